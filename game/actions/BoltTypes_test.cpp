@@ -11,6 +11,7 @@
 #include "game/actions/MagicEffects.h"
 #include "game/actions/GameBoltLinks.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -31,30 +32,7 @@
 
 namespace {
 
-// A scene in memory whose display record holds the named objects, as the
-// reader's object keywords find them.
-struct MemoryScene {
-    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
-    {
-        specials.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            specials[i].namePtr = names[i].c_str();
-        display.specialCount = uint32_t(specials.size());
-        display.specials = specials.data();
-        scene.displayRecord = &display;
-    }
-    const RySpecial* Special(const char* name) const
-    {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                return &specials[i];
-        return nullptr;
-    }
-    std::vector<std::string> names;
-    std::vector<RySpecial> specials;
-    RySceneDisplay display{};
-    RyGScene scene;
-};
+using ry::test::MemoryScene;
 
 // The reader's neighbours as the game has them loaded: the effect-name list
 // (spark 1, smoke 2, flash 3, dust 4; entry 0 is not a named entry) and a

@@ -7,7 +7,7 @@
 #include "game/actions/Jumping.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/SpecialNames.h"
-#include "game/pickups/PickupTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -215,26 +215,10 @@ TEST_F(FreezeTest, TheShellHalvesAreTheWorldsObjectsNinetyTwoAndNinetyThree)
     SpecialNames_Reset();
 }
 
-// The studs of a shattered creature fly out as pickups of the level.
-class FreezeShatterTest : public pickup_test::PickupFixture {
+// The studs of a shattered creature fly out as studs in flight.
+class FreezeShatterTest : public ::testing::Test {
 protected:
-    // The value of the stud parts in flight.
-    static int32_t StudValue()
-    {
-        int32_t value = 0;
-        for (int32_t i = 0; i < effectParts.count; ++i) {
-            const EffectPart& p = effectParts.parts[i];
-            if (!(p.flags & PART_STATE_LIVE))
-                continue;
-            GizmoPickup probe;
-            Pickups_KindFromModel(Pickups_PartModel(&p), &probe);
-            for (int32_t kind : kPickupStudKinds)
-                if (probe.kind == kind)
-                    value += Pickups_Kind(kind)->value;
-        }
-        return value;
-    }
-
+    pickup_test::StudsInFlight studs;
     GameActionsInUse actions;
 };
 
@@ -244,11 +228,11 @@ TEST_F(FreezeShatterTest, ASecondFreezeShattersACreatureIntoItsStudsAndAPlayerIn
     creature.stateFlags = 3u;
     creature.centre[1] = 1.0f;
     Character_SetAction(&creature.typeBlock.action, -1);
-    Parts_Reset();
+    studs.Clear();
     ASSERT_EQ(Character_Freeze(&creature, 3.0f, nullptr), 1);
-    EXPECT_EQ(StudValue(), 0);
+    EXPECT_EQ(int32_t(studs.Value()), 0);
     ASSERT_EQ(Character_Freeze(&creature, 3.8f, nullptr), 1);
-    const int32_t value = StudValue();
+    const int32_t value = int32_t(studs.Value());
     // Freeze_ShatterStuds' range, in tens.
     EXPECT_GE(value, Freeze_ShatterStuds(0));
     EXPECT_LE(value, Freeze_ShatterStuds(0xFFFF));
@@ -258,10 +242,10 @@ TEST_F(FreezeShatterTest, ASecondFreezeShattersACreatureIntoItsStudsAndAPlayerIn
     player.stateFlags = 3u | kCharPlayerControlled;
     player.centre[1] = 1.0f;
     Character_SetAction(&player.typeBlock.action, -1);
-    Parts_Reset();
+    studs.Clear();
     ASSERT_EQ(Character_Freeze(&player, 3.0f, nullptr), 1);
     ASSERT_EQ(Character_Freeze(&player, 5.0f, nullptr), 1);
-    EXPECT_EQ(StudValue(), 0) << "a player scatters none";
+    EXPECT_EQ(int32_t(studs.Value()), 0) << "a player scatters none";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -26,22 +27,7 @@
 
 namespace {
 
-// A scene in memory whose display record holds the named objects.
-struct MemoryScene {
-    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
-    {
-        specials.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            specials[i].namePtr = names[i].c_str();
-        display.specialCount = uint32_t(specials.size());
-        display.specials = specials.data();
-        scene.displayRecord = &display;
-    }
-    std::vector<std::string> names;
-    std::vector<RySpecial> specials;
-    RySceneDisplay display{};
-    RyGScene scene;
-};
+using ry::test::MemoryScene;
 
 // Four listed characters: a and b share the icon "icon_x", c has "plain", d none.
 struct CharIconsTest : ::testing::Test {

@@ -8,6 +8,7 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/transitions/ScreenFade.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylighting.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -24,21 +25,7 @@
 
 namespace {
 
-struct MemoryScene {
-    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
-    {
-        specials.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            specials[i].namePtr = names[i].c_str();
-        display.specialCount = uint32_t(specials.size());
-        display.specials = specials.data();
-        scene.displayRecord = &display;
-    }
-    std::vector<std::string> names;
-    std::vector<RySpecial> specials;
-    RySceneDisplay display{};
-    RyGScene scene;
-};
+using ry::test::MemoryScene;
 
 class CauldronTest : public ::testing::Test {
 protected:

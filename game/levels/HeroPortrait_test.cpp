@@ -21,6 +21,7 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "game/app/GameServices.h"
 #include "game/chartypes/CharIcons.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -42,22 +43,7 @@ struct Drawn {
 };
 std::vector<Drawn>* gDrawn = nullptr;
 
-// A scene in memory whose display record holds the named objects.
-struct MemoryScene {
-    explicit MemoryScene(std::vector<std::string> objectNames) : names(std::move(objectNames))
-    {
-        specials.resize(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            specials[i].namePtr = names[i].c_str();
-        display.specialCount = uint32_t(specials.size());
-        display.specials = specials.data();
-        scene.displayRecord = &display;
-    }
-    std::vector<std::string> names;
-    std::vector<RySpecial> specials;
-    RySceneDisplay display{};
-    RyGScene scene;
-};
+using ry::test::MemoryScene;
 
 constexpr char kHeroIcon[] = "DovanIcon";
 
