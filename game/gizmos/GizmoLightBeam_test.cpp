@@ -102,6 +102,15 @@ protected:
         // The receiver faces +z (yaw half a turn): its origin is 0.1 towards +z from its position.
         return Make(kLightReceiver | extra, x, o[1], z - 0.1f, 0x8000);
     }
+    // The character stands at x on the beams' line; its control steps list it for the beams.
+    void StandInBeamPath(CharacterInstance* c, float x)
+    {
+        c->position[0] = c->centre[0] = x;
+        c->position[2] = c->centre[2] = -4.0f;
+        c->centre[1] = 0.5f;
+        CharControl_LaterGizmoSteps(c, CharInputs{});
+        Frames(3);
+    }
     void Frames(int32_t n)
     {
         for (int32_t i = 0; i < n; ++i)
@@ -426,13 +435,7 @@ TEST_F(LightBeamTest, ACharacterInTheBeamTakesTheHit)
     c->scaledRadius = 0.3f;
     c->hitPoints = 4;
     c->stunClock = 4.0f;
-    auto place = [&](float x) {
-        c->position[0] = c->centre[0] = x;
-        c->position[2] = c->centre[2] = -4.0f;
-        c->centre[1] = 0.5f;
-        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
-        Frames(3);
-    };
+    auto place = [&](float x) { StandInBeamPath(c.get(), x); };
     PlayerSlots[0] = c.get();
     place(0.0f);
     EXPECT_EQ(lamp->segment.HitKind(), kLightHitCharacter);
@@ -564,13 +567,7 @@ TEST_F(LightBeamTest, APlayerRunThroughTheControlStepsStopsTheBeamItStandsIn)
     c->playerIndex = -1;
     c->stateFlags |= kCharPlayerControlled | kCharInUse;
     c->scaledRadius = 0.3f;
-    auto place = [&](float x) {
-        c->position[0] = c->centre[0] = x;
-        c->position[2] = c->centre[2] = -4.0f;
-        c->centre[1] = 0.5f;
-        CharControl_LaterGizmoSteps(c.get(), CharInputs{});
-        Frames(3);
-    };
+    auto place = [&](float x) { StandInBeamPath(c.get(), x); };
     PlayerSlots[0] = c.get();
     place(0.0f);
     EXPECT_EQ(lamp->segment.HitKind(), kLightHitCharacter);
