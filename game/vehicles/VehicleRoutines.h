@@ -8,11 +8,10 @@
 
 struct CharacterInstance;
 
-// The game-wide switches these routines read: the area's special control mode
-// (the timed throttle) and its two-player distance mode (the lift spread).
+// The game-wide switch the throttle routines read: the area's special control
+// mode (the timed throttle).
 struct VehicleAreaModes {
     int32_t specialControl = 0;
-    int32_t twoPlayerDistance = 0;
 };
 extern VehicleAreaModes gVehicleAreaModes;
 
