@@ -681,13 +681,11 @@ TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
 // The vehicle routines.
 
 struct VehicleRoutinesTest : SpecialControlTest {
-    VehicleAreaModes savedModes = gVehicleAreaModes;
-    uint32_t savedFlying = gAreaKind.flying;
+    AreaKindWords savedKind = gAreaKind;
     CharacterInstance* savedFocus[2] = {PlayerFocus1, PlayerFocus2};
     ~VehicleRoutinesTest() override
     {
-        gVehicleAreaModes = savedModes;
-        gAreaKind.flying = savedFlying;
+        gAreaKind = savedKind;
         PlayerFocus1 = savedFocus[0];
         PlayerFocus2 = savedFocus[1];
     }
@@ -750,8 +748,9 @@ TEST_F(VehicleRoutinesTest, ThePlayersAverageThrottle)
     gPlayerTable.count = 2;
     PlayerSlots[0] = &a;
     a.throttle = 0.6f;
+    gAreaKind.freeRoam = 0;
     EXPECT_EQ(Players_AverageThrottle(), 0.0f) << "outside the special control mode";
-    gVehicleAreaModes.specialControl = 1;
+    gAreaKind.freeRoam = 1;
     EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f) << "one vehicle: its own";
     a.throttle = 0.1f;
     EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f) << "at least 0.25";

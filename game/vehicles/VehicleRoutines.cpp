@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 
-VehicleAreaModes gVehicleAreaModes;
 namespace {
 
 // The physics body's matrix (false without a body).
@@ -100,7 +99,8 @@ float Vehicle_ThrottleFromStick(const CharacterInstance* c, float s)
 
 float Players_AverageThrottle()
 {
-    if (!gVehicleAreaModes.specialControl)
+    // The special control mode is the vehicle area (area flag bit 0) the area start marks.
+    if (!gAreaKind.freeRoam)
         return 0.0f;
     float sum = 0.0f;
     int32_t count = 0;
