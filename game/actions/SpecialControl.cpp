@@ -192,16 +192,6 @@ void CharControl_Cannon(CharacterInstance* c)
     }
 }
 
-float CharControl_VehicleLift(const CharacterInstance* c)
-{
-    const float lift = c->liftOverride != kNoLimit ? c->liftOverride : c->hoverHeight;
-    const CharacterInstance* a = PlayerSlots[0];
-    const CharacterInstance* b = PlayerSlots[1];
-    if (gAreaKind.flying && a && b && !a->followPlayers && !b->followPlayers)
-        return Vehicle_SpreadLift(c, lift, nullptr);
-    return lift;
-}
-
 namespace {
 
 void VehicleVerticalSpeed(CharacterInstance* c)
@@ -211,7 +201,7 @@ void VehicleVerticalSpeed(CharacterInstance* c)
     CharActionBlock& a = c->typeBlock.action;
     // A sinking vehicle (the sink bit, riding nothing) would get no lift; no type is marked to sink.
     if (c->hoverHeight > 0.0f) {
-        const float lift = CharControl_VehicleLift(c);
+        const float lift = Vehicle_TwoPlayerLift(c, nullptr);
         if (a.id == kDeactivated)
             Character_UpdateVerticalSpeed(c, nullptr, 0.0f, 8.0f, nullptr);
         else

@@ -71,6 +71,3 @@ void SpecialControl_DefaultStep(CharacterInstance* character, SpecialStep step);
 // techno gizmo whose target is the character).
 void SpecialControl_InstallHooks();
 
-// The lift a hovering vehicle keeps: its override or its hover height, spread
-// between two players' vehicles in a flying-vehicle area (the area start's flying word).
-float CharControl_VehicleLift(const CharacterInstance* character);

@@ -681,11 +681,11 @@ TEST_F(SpecialDefaultsTest, ADerailedRiderLosesAHitPointThroughTheGamesHit)
 // The vehicle routines.
 
 struct VehicleRoutinesTest : SpecialControlTest {
-    VehicleAreaModes savedModes = gVehicleAreaModes;
+    AreaKindWords savedKind = gAreaKind;
     CharacterInstance* savedFocus[2] = {PlayerFocus1, PlayerFocus2};
     ~VehicleRoutinesTest() override
     {
-        gVehicleAreaModes = savedModes;
+        gAreaKind = savedKind;
         PlayerFocus1 = savedFocus[0];
         PlayerFocus2 = savedFocus[1];
     }
@@ -748,8 +748,9 @@ TEST_F(VehicleRoutinesTest, ThePlayersAverageThrottle)
     gPlayerTable.count = 2;
     PlayerSlots[0] = &a;
     a.throttle = 0.6f;
+    gAreaKind.freeRoam = 0;
     EXPECT_EQ(Players_AverageThrottle(), 0.0f) << "outside the special control mode";
-    gVehicleAreaModes.specialControl = 1;
+    gAreaKind.freeRoam = 1;
     EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.6f) << "one vehicle: its own";
     a.throttle = 0.1f;
     EXPECT_FLOAT_EQ(Players_AverageThrottle(), 0.25f) << "at least 0.25";
@@ -769,7 +770,7 @@ TEST_F(VehicleRoutinesTest, TwoOverlappingPlayerVehiclesFloatTwoKApart)
     a.bodyHeight = b.bodyHeight = 1.0f; // k = 1.2 overlapping
     a.hoverHeight = b.hoverHeight = 3.0f;
     PlayerSlots[0] = &a, PlayerSlots[1] = &b;
-    gVehicleAreaModes.twoPlayerDistance = 1;
+    gAreaKind.flying = 1;
     float offset = 0.0f;
     EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&a, &offset), 4.2f);
     EXPECT_FLOAT_EQ(offset, 1.2f);
@@ -787,7 +788,7 @@ TEST_F(VehicleRoutinesTest, TwoOverlappingPlayerVehiclesFloatTwoKApart)
     a.followPlayers = 1;
     PlayerFocus1 = &a;
     EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.0f) << "a player in follow mode keeps the plain lift";
-    gVehicleAreaModes.twoPlayerDistance = 0;
+    gAreaKind.flying = 0;
     PlayerFocus1 = nullptr;
     EXPECT_FLOAT_EQ(Vehicle_TwoPlayerLift(&b, nullptr), 1.0f);
 }
@@ -908,23 +909,38 @@ TEST_F(SpecialControlTest, ALockedVehicleKeepsItsVerticalSpeed)
 }
 
 // In a flying-vehicle area (as the area start marks it) two players' vehicles close together
-// float apart: the first higher, the second lower; elsewhere both keep their hover height.
+// float apart: the first climbs above its hover height, the second sinks below it; elsewhere,
+// or while a current player follows the others, the vehicle holds its hover height.
 TEST_F(SpecialControlTest, TwoPlayersVehiclesSpreadTheirLiftInAFlyingVehicleArea)
 {
+    Text("vehicle\n");
     const uint32_t savedFlying = gAreaKind.flying;
-    CharacterInstance second;
-    PlayerSlots[0] = c.get();
-    PlayerSlots[1] = &second;
-    c->scaledRadius = second.scaledRadius = 1.0f;
-    c->bodyHeight = second.bodyHeight = 1.0f;
-    c->hoverHeight = second.hoverHeight = 3.0f;
-    gAreaKind.flying = 0;
-    EXPECT_EQ(CharControl_VehicleLift(c.get()), 3.0f);
-    EXPECT_EQ(CharControl_VehicleLift(&second), 3.0f);
-    gAreaKind.flying = 1;
-    EXPECT_GT(CharControl_VehicleLift(c.get()), 3.0f);
-    EXPECT_LT(CharControl_VehicleLift(&second), 3.0f);
+    CharacterInstance* savedFocus[2] = {PlayerFocus1, PlayerFocus2};
+    CharacterInstance other, follower;
+    follower.followPlayers = 1;
+    c->scaledRadius = other.scaledRadius = 1.0f;
+    c->bodyHeight = other.bodyHeight = 1.0f;
+    c->hoverHeight = other.hoverHeight = 3.0f;
+    c->groundHeight = 0.0f;
+    const auto climb = [&](bool flying, int32_t slot, CharacterInstance* focus2) {
+        gAreaKind.flying = flying ? 1u : 0u;
+        PlayerSlots[slot] = c.get();
+        PlayerSlots[1 - slot] = &other;
+        PlayerFocus1 = c.get();
+        PlayerFocus2 = focus2;
+        c->position[1] = 3.0f;
+        c->velocity[1] = 0.0f;
+        CharControl_Vehicle(c.get());
+        return c->velocity[1];
+    };
+    EXPECT_EQ(climb(false, 0, &other), 0.0f) << "held at its hover height";
+    EXPECT_EQ(climb(false, 1, &other), 0.0f);
+    EXPECT_GT(climb(true, 0, &other), 0.0f) << "the first player's vehicle rises";
+    EXPECT_LT(climb(true, 1, &other), 0.0f) << "the second's sinks";
+    EXPECT_EQ(climb(true, 0, &follower), 0.0f) << "a current player in follow mode keeps the plain lift";
     gAreaKind.flying = savedFlying;
+    PlayerFocus1 = savedFocus[0];
+    PlayerFocus2 = savedFocus[1];
     PlayerSlots[0] = PlayerSlots[1] = nullptr;
 }
 

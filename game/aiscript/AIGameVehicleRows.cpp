@@ -99,8 +99,8 @@ int32_t AIAct_SetVehicleTurnRates(RY_AIACT_ARGS)
 {
     CharacterInstance* c = first ? AIGame_OwnOrNamed(system, creature, words, count) : nullptr;
     if (c)
-        Vehicle_SetTurnRates(c, ValueOr(instance, words, count, "TurnRate1=", 0.0f),
-                             ValueOr(instance, words, count, "TurnRate2=", 0.0f));
+        Vehicles_SetTurnRates(c, ValueOr(instance, words, count, "TurnRate1=", 0.0f),
+                              ValueOr(instance, words, count, "TurnRate2=", 0.0f));
     return 1;
 }
 
@@ -108,7 +108,7 @@ int32_t AIAct_SetVehicleMaxVelocity(RY_AIACT_ARGS)
 {
     CharacterInstance* c = first ? AIGame_OwnOrNamed(system, creature, words, count) : nullptr;
     if (c)
-        Vehicle_SetMaxVelocity(c, ValueOr(instance, words, count, "MaxVelocity=", 0.0f));
+        Vehicles_SetMaxVelocity(c, ValueOr(instance, words, count, "MaxVelocity=", 0.0f));
     return 1;
 }
 
@@ -116,8 +116,8 @@ int32_t AIAct_SetVehicleCurrentSpline(RY_AIACT_ARGS)
 {
     CharacterInstance* c = first ? AIGame_OwnOrNamed(system, creature, words, count) : nullptr;
     if (c)
-        Vehicle_SetCurrentSpline(c, AIGame_FindKeyValue(words, count, "CurrentSpline="),
-                                 ValueOr(instance, words, count, "Strength=", 0.0f));
+        Vehicles_SetPathSpline(c, AIGame_FindKeyValue(words, count, "CurrentSpline="),
+                               ValueOr(instance, words, count, "Strength=", 0.0f));
     return 1;
 }
 

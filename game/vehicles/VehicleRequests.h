@@ -55,24 +55,11 @@ void Vehicles_SetPickupValueHook(float* value);
 // cost from its maximum hit points; the vehicle is released next update.
 void Vehicle_OnCharacterRemoved(CharacterInstance* character);
 
-// The names the script rows use for the same requests. The minimum velocity
-// for a time is the boost: the forward speed is kept at least that high
-// until the timer runs out.
-inline void Vehicle_SetTurnRates(const CharacterInstance* character, float rate1, float rate2)
-{
-    Vehicles_SetTurnRates(character, rate1, rate2);
-}
-inline void Vehicle_SetMaxVelocity(const CharacterInstance* character, float velocity)
-{
-    Vehicles_SetMaxVelocity(character, velocity);
-}
+// The minimum velocity for a time is the boost: the forward speed is kept at
+// least that high until the timer runs out.
 inline void Vehicle_SetMinVelocity(const CharacterInstance* character, float velocity, float time)
 {
     Vehicles_SetBoost(character, velocity, time);
-}
-inline void Vehicle_SetCurrentSpline(const CharacterInstance* character, const char* spline, float strength)
-{
-    Vehicles_SetPathSpline(character, spline, strength);
 }
 
 // The same requests by the vehicle's driver, as the level scripts name them.

@@ -7,6 +7,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
+#include "game/front-end/AreaLoading.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 
-VehicleAreaModes gVehicleAreaModes;
 namespace {
 
 // The physics body's matrix (false without a body).
@@ -99,7 +99,8 @@ float Vehicle_ThrottleFromStick(const CharacterInstance* c, float s)
 
 float Players_AverageThrottle()
 {
-    if (!gVehicleAreaModes.specialControl)
+    // The special control mode is the vehicle area (area flag bit 0) the area start marks.
+    if (!gAreaKind.freeRoam)
         return 0.0f;
     float sum = 0.0f;
     int32_t count = 0;
@@ -146,7 +147,8 @@ float Vehicle_TwoPlayerLift(const CharacterInstance* c, float* offset)
     if (!c)
         return 0.0f;
     const float lift = c->liftOverride != kNoOverride ? c->liftOverride : c->hoverHeight;
-    if (!gVehicleAreaModes.twoPlayerDistance || Follows(PlayerFocus1) || Follows(PlayerFocus2))
+    // The two-player distance mode is the flying-vehicle area the area start marks.
+    if (!gAreaKind.flying || Follows(PlayerFocus1) || Follows(PlayerFocus2))
         return lift;
     return Vehicle_SpreadLift(c, lift, offset);
 }

@@ -8,14 +8,6 @@
 
 struct CharacterInstance;
 
-// The game-wide switches these routines read: the area's special control mode
-// (the timed throttle) and its two-player distance mode (the lift spread).
-struct VehicleAreaModes {
-    int32_t specialControl = 0;
-    int32_t twoPlayerDistance = 0;
-};
-extern VehicleAreaModes gVehicleAreaModes;
-
 // Bit of CharacterInstance::stateFlags: the character follows its physics
 // vehicle (the vehicle flag word's bit 7 is kinematic driving, another thing).
 constexpr uint32_t kVehicleDrivenByPhysics = 0x80;
