@@ -125,7 +125,7 @@ BENCHMARK(BM_ChangeType);
 void BM_CharInstAllocRelease(benchmark::State& state)
 {
     for (auto _ : state) {
-        CharInst* inst = Character_NewCharInst(nullptr, nullptr);
+        CharInst* const inst = Character_NewCharInst(nullptr, nullptr);
         benchmark::DoNotOptimize(inst);
         Character_FreeCharInst(inst);
     }

@@ -107,8 +107,15 @@ void BM_CutSceneLoadImage(benchmark::State& state)
     for (auto _ : state) {
         std::memcpy(arena.data(), file.data(), file.size()); // the read into the arena
         uint8_t* cursor = arena.data();
-        CutSceneData* d = CutScene_FromImage(arena.data(), uint32_t(file.size()), &cursor, arena.data() + arena.size(), 0);
+        // Const, so DoNotOptimize only reads it: in a sanitized build GCC 12 stores the
+        // read-write form's result in a copy, and the release would get a stale pointer.
+        CutSceneData* const d =
+            CutScene_FromImage(arena.data(), uint32_t(file.size()), &cursor, arena.data() + arena.size(), 0);
         benchmark::DoNotOptimize(d);
+        if (!d) {
+            state.SkipWithError("the image was refused");
+            break;
+        }
         CutScene_ReleaseData(d);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));

@@ -597,6 +597,7 @@ struct RectBench {
     RectBench()
     {
         RyPrimInitFormats();
+        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr; // another bench's, not to be walked
         ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
         ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 24, 1));
         ryDynamicVertexBuffer.capacity = 1 << 24;
@@ -609,18 +610,35 @@ struct RectBench {
         std::free(ryDynamicVertexBuffer.base);
         ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
         ryPrimDefaultMaterial2D = nullptr;
+        // The frame's meshes live in this bench's arena: a later frame end must not walk them,
+        // and the vertex formats they hold are handed back, so their declarations are freed.
+        ReleaseMeshes();
+        for (int sweep = 0; sweep < 3; ++sweep)
+            RyVertexFormatSweep();
         ryFrameMeshArena = nullptr;
         RyFrameMemorySet(nullptr, nullptr);
     }
     // A frame's worth of rectangles from empty pools; the vertex bytes written.
+    // What the frame's end does to the last frame's meshes, short of the upload.
+    void ReleaseMeshes()
+    {
+        for (RyRenderMesh*& list : ryFramePrimMeshes) {
+            for (RyRenderMesh* mesh = list; mesh;) {
+                RyRenderMesh* next = mesh->link;
+                RyRenderMeshRelease(mesh, &meshArena);
+                mesh = next;
+            }
+            list = nullptr;
+        }
+    }
     uint32_t Frame(int rects)
     {
+        ReleaseMeshes();
         frameCursor = frame.data();
         RyFrameMemorySet(&frameCursor, frame.data() + frame.size());
         arenaCursor = arena.data();
         meshArena = RyMemArena{&arenaCursor, arena.data() + arena.size()};
         ryFrameMeshArena = &meshArena;
-        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
         ryDynamicVertexBuffer.used = 0;
         ryDListImmediate.Reset();
         for (int i = 0; i < rects; ++i)
@@ -1172,6 +1190,14 @@ FrameBench& Bench()
     return bench;
 }
 
+// The frame bench made the device's frame pools already; the mesh init makes them again,
+// so the ones it replaces are released first.
+void MeshInitAgain()
+{
+    RyFramePoolsReleaseDevice();
+    RyMeshInit();
+}
+
 void BM_RyFrameTextPresent(benchmark::State& state)
 {
     FrameBench& bench = Bench();
@@ -1255,7 +1281,7 @@ struct PostBench {
         RyGLContextSection section;
         ryShaderLevel = 6;
         ryPostRenderState.advancedEffects = 1;
-        RyMeshInit();
+        MeshInitAgain();
         scene = RyTexCreate(103, 1280, 720, 0, 1, false, false, 1, nullptr, nullptr);
         ryDeviceRecord.targetTextures[0] = scene;
         ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
@@ -1499,7 +1525,7 @@ struct DeferredBench {
         RyEngineSettings.shadowMethod = 2;
         ryShaderPreambleInputs.sceneDepthFormat = 1;
         ryShaderPreambleInputs.shadowDepthFormat = 1;
-        RyMeshInit();
+        MeshInitAgain();
         for (RyTexture*& t : targets)
             t = RyTexCreate(103, kFrameWidth, kFrameHeight, 0, 1, false, false, 1, nullptr, nullptr);
         ryDeviceRecord.targetTextures[0] = targets[0];

@@ -688,7 +688,7 @@ void BM_RyFileOpenCloseHost(benchmark::State& state)
     WriteBenchFile("open.bin", std::string(4096, 'o'));
     for (int i = 0; i < 8; ++i) RyFileClose(RyFileOpen("open.bin", 0)); // warm-up
     for (auto _ : state) {
-        uint32_t h = RyFileOpen("open.bin", 0);
+        const uint32_t h = RyFileOpen("open.bin", 0);
         benchmark::DoNotOptimize(h);
         RyFileClose(h);
     }
@@ -701,7 +701,7 @@ void BM_RyFileOpenCloseMemory(benchmark::State& state)
     char block[64];
     for (int i = 0; i < 8; ++i) RyFileClose(RyFileMemOpen(block, sizeof block, 0));
     for (auto _ : state) {
-        uint32_t h = RyFileMemOpen(block, sizeof block, 0);
+        const uint32_t h = RyFileMemOpen(block, sizeof block, 0);
         benchmark::DoNotOptimize(h);
         RyFileClose(h);
     }

@@ -839,7 +839,7 @@ void BM_ShaderTranslateAndCompile(benchmark::State& state)
     uint64_t runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        char* text = Tevra::TranslateShaderToARB(code.data(), 0, nullptr, nullptr, nullptr, nullptr, code.size() * 4);
+        char* const text = Tevra::TranslateShaderToARB(code.data(), 0, nullptr, nullptr, nullptr, nullptr, code.size() * 4);
         const auto translated = std::chrono::steady_clock::now();
         if (!text) {
             state.SkipWithError("translation failed");
