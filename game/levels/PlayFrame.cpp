@@ -319,6 +319,8 @@ GameStep gStage800Scene[] = {
     {"Backdrop_Step", Backdrop_Step},
     {"Render_ClearScreen", Render_ClearScreen},
     {"Camera_SetSceneCamera", Camera_SetSceneCamera},
+    // The main view's matrix of this frame and the last, once the scene camera has set it.
+    {"Render_SwapCameraMatrix", Render_SwapCameraMatrix},
     // A playing cutscene's lighting and its shadow and reflection ranges.
     {"Cutscene_SetupShadows", [] { Cutscene_SetupShadows(gCurrentWorld, [](WorldInfo*) { Game_UpdateLighting(); }); }},
     {"Framework_ShadowPass", Framework_ShadowPass, StepWhen::NoCutscene},

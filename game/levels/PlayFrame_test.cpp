@@ -1,4 +1,5 @@
 #include "game/app/GameCoreTestSupport_test.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/controls/GamePadPlayers.h"
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/RyPadTestSupport_test.h"
@@ -33,6 +34,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 
 #include "game/levels/WorldLoad.h"
@@ -234,7 +236,7 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
     Game_SetMode(&thing_, kModePlay);
     Game_RenderStage(&thing_, 800, 0.0f);
     EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
-                              "Camera_SetSceneCamera", "Cutscene_SetupShadows", "Framework_ShadowPass", "Characters_ShadowStep",
+                              "Camera_SetSceneCamera", "Render_SwapCameraMatrix", "Cutscene_SetupShadows", "Framework_ShadowPass", "Characters_ShadowStep",
                               "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
                               "Gizmos_Draw", "Doors_Draw", "Area_Draw", "Level_Draw", "DoorWeb_Draw", "Characters_Draw", "Grapples_DrawHeldRopes", "ZipLines_Draw", "Detonators_Draw", "Effects_Draw", "Game_SetWandLight",
                               "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
@@ -274,6 +276,45 @@ TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
         EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
         EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
     }
+}
+
+TEST_F(GameCoreTest, EachMainPassKeepsTheMainViewsMatrixOfThisFrameAndTheLast)
+{
+    Game_SetMode(&thing_, kModePlay);
+    const int32_t index = RyViewGetMain();
+    RYVIEW& view = ryViewTable[index >= 0 && index < RY_VIEW_COUNT ? index : 0];
+    const RYVIEW saved = view;
+    const CameraMatrixPair savedPair = gCameraMatrixPair;
+    rec_.real.insert("Render_SwapCameraMatrix");
+    auto pass = [&](float v) {
+        for (int i = 0; i < 16; ++i)
+            view.view[i] = v + float(i);
+        Game_RenderStage(&thing_, 800, 0.0f);
+    };
+    auto holds = [](const float* m, float v) {
+        for (int i = 0; i < 16; ++i)
+            if (m[i] != v + float(i))
+                return false;
+        return true;
+    };
+    Render_ResetCameraMatrices();
+    pass(1.0f);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[0], 1.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[1], 1.0f));
+    pass(50.0f);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[gCameraMatrixPair.current], 50.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[gCameraMatrixPair.current ^ 1], 1.0f));
+    // Other stages leave the pair alone.
+    pass(90.0f);
+    const CameraMatrixPair after = gCameraMatrixPair;
+    for (int i = 0; i < 16; ++i)
+        view.view[i] = -1.0f;
+    Game_RenderStage(&thing_, 1234, 0.0f);
+    EXPECT_EQ(gCameraMatrixPair.current, after.current);
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[after.current], 90.0f));
+    EXPECT_TRUE(holds(gCameraMatrixPair.matrices[after.current ^ 1], 50.0f));
+    gCameraMatrixPair = savedPair;
+    view = saved;
 }
 
 // The world update runs the numbered-track music player and the effect links
