@@ -902,6 +902,16 @@ TEST_F(ControlSwapTest, ReleasingAVehicleLeavesTheRiderMovingOnItsOwnAndEndsTheV
     EXPECT_EQ(m->protectionTimer, 0.0f);
 }
 
+// A named AI locator of the level's AI data, at the point.
+void AddLocator(AIManager& ai, const char* name, float x, float y, float z)
+{
+    auto* l = new AIConvexLocator(-1);
+    l->SetName(name);
+    const float at[3] = {x, y, z};
+    l->SetPosition(at);
+    ai.locators.Append(l);
+}
+
 TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
 {
     CharacterInstance* r = Make(0, true);
@@ -909,11 +919,7 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
     CharacterInstance* second = Make(1, true, 8.0f, 8.0f);
     // The level has only its second eject locator.
     AIManager ai;
-    auto* l = new AIConvexLocator(-1);
-    l->SetName("ejectLocator1");
-    const float at[3] = {10.0f, 2.0f, -4.0f};
-    l->SetPosition(at);
-    ai.locators.Append(l);
+    AddLocator(ai, "ejectLocator1", 10.0f, 2.0f, -4.0f);
     AreaRecord area;
     area.flags |= kAreaAnyCharacterTag;
     LevelRecord level;
@@ -934,15 +940,8 @@ TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
 TEST_F(ControlSwapTest, TheLevelsOwnEjectLocatorsAreItsAILocatorsInAnAnyCharacterArea)
 {
     AIManager ai;
-    const auto locator = [&ai](const char* name, float x, float y, float z) {
-        auto* l = new AIConvexLocator(-1);
-        l->SetName(name);
-        const float at[3] = {x, y, z};
-        l->SetPosition(at);
-        ai.locators.Append(l);
-    };
-    locator("ejectLocator2", 30.0f, 0.0f, 0.0f);
-    locator("ejectLocator1", 4.0f, 1.0f, 2.0f);
+    AddLocator(ai, "ejectLocator2", 30.0f, 0.0f, 0.0f);
+    AddLocator(ai, "ejectLocator1", 4.0f, 1.0f, 2.0f);
     AreaRecord area;
     LevelRecord level;
     WorldInfo world;

@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         saved_ = gHitStepServices;
+        savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = 1.0f / 64.0f;
         gH = &w_;
@@ -52,9 +53,18 @@ protected:
     }
     void TearDown() override
     {
+        gCurrentWorld = savedWorld_;
         gHitStepServices = saved_;
         Game_FrameTime = savedFrame_;
         gH = nullptr;
+    }
+    // The current world is in a bonus area (the type-value drop mode) until the test ends.
+    AreaRecord& EnterBonusArea()
+    {
+        bonusArea_.flags = kAreaBonus;
+        bonusWorld_.area = &bonusArea_;
+        gCurrentWorld = &bonusWorld_;
+        return bonusArea_;
     }
     CharacterInstance* Make(bool player)
     {
@@ -87,6 +97,9 @@ protected:
 
 private:
     float savedFrame_ = 0.0f;
+    WorldInfo* savedWorld_ = nullptr;
+    AreaRecord bonusArea_;
+    WorldInfo bonusWorld_;
 };
 
 TEST_F(HitStepTest, ARecoilFromTheGroundNeedsTheGroundAndFacesThePush)
@@ -204,12 +217,7 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     EXPECT_EQ(w_.kills, 1);
     EXPECT_TRUE(w_.drops.empty());
     // In the type-value mode (a bonus area) a "coinvalue" of 0 still drops the heart the roll gives.
-    AreaRecord area;
-    area.flags = kAreaBonus;
-    WorldInfo world;
-    world.area = &area;
-    WorldInfo* savedWorld = gCurrentWorld;
-    gCurrentWorld = &world;
+    EnterBonusArea();
     CharacterInstance* c = Make(false);
     Enter(c, kActionDieAir, 5, 0.0f);
     c->typeBlock.action.value = 1.0f / 64.0f;
@@ -234,7 +242,6 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     EXPECT_EQ(w_.kills, 3);
     CharAction_HitStep(e);
     EXPECT_EQ(w_.kills, 4);
-    gCurrentWorld = savedWorld;
 }
 
 TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
@@ -246,12 +253,7 @@ TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
     const int32_t studs = Extras_FindByName("CHEAT_CHARACTER_STUDS");
     ASSERT_GE(studs, 0);
     Extras_SetOn(gExtras.list[studs].definition, 1);
-    AreaRecord area;
-    area.flags = kAreaBonus;
-    WorldInfo world;
-    world.area = &area;
-    WorldInfo* savedWorld = gCurrentWorld;
-    gCurrentWorld = &world;
+    AreaRecord& area = EnterBonusArea();
     CharacterParams params;
     params.coinValue = 1230;
     CharListEntry entry;
@@ -266,7 +268,6 @@ TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
     die();
     area.flags = 0;
     die();
-    gCurrentWorld = savedWorld;
     Extras_SetOn(gExtras.list[studs].definition, 0);
     gExtras = savedExtras;
     EXPECT_EQ(w_.drops, (std::vector<int64_t>{1230, 1250})) << "the coin value, then the character studs";
