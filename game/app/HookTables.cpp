@@ -87,7 +87,6 @@
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/LevelExtraKeywords.h"
-#include "game/front-end/MenuInputStep.h"
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
@@ -893,10 +892,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
              listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
-    // menuHold optional: nothing sets the engine's menu-hold byte; the mode follows the open menus.
-    RY_HOOKS(gMenuInputSources, worldLoaded, paused, firstPadPressed, shopLevelSelect, setMenuInputMode,
-             transitionLevel, nextLevel, pendingFlag, builderPause, inBoardHubLevel, areaTimer, frameTime, playSound,
-             resume),
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.

@@ -25,6 +25,7 @@
 #include "game/levels/LevelExit.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/progress/StoryYears.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/front-end/MenuInputStep.h"
 #include "game/levels/LevelFlow.h"
 #include "game/app/GameModes.h"
@@ -307,10 +308,8 @@ TEST_F(LeaveRunningLevelTest, BackingOutOfTheEpisodeSpecialMenuReturnsToTheHubTh
 // While the level is being left the menus take no input.
 TEST_F(LeaveRunningLevelTest, TheMenusTakeNoInputWhileTheLevelExitRequestIsPending)
 {
-    const MenuInputSources savedSources = gMenuInputSources;
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gMenuInputSources.playSound = [](int32_t id) { sounds.push_back(id); };
+    game::test::GameSounds sounds{kSoundAccept};
+    ASSERT_TRUE(sounds.ok());
     ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
     Frame(0);
     RyPadRecord pad{};
@@ -318,12 +317,11 @@ TEST_F(LeaveRunningLevelTest, TheMenusTakeNoInputWhileTheLevelExitRequestIsPendi
     gPlayState.exitRequest = 1;
     gMenuInput.active = 1;
     MenuInput_Update(&pad, 0);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
     gPlayState.exitRequest = 0;
     gMenuInput.active = 1;
     MenuInput_Update(&pad, 0);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundAccept}) << "resume chosen";
-    gMenuInputSources = savedSources;
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{kSoundAccept}) << "resume chosen";
 }
 
 // The episode special menu's starts and the selection's free play, in the

@@ -32,28 +32,7 @@ MenuInputStepState gMenuInputStep;
 
 namespace {
 
-MenuInputSources DefaultSources()
-{
-    MenuInputSources s{};
-    s.worldLoaded = [] { return gCurrentWorld != nullptr; };
-    s.firstPadPressed = []() -> uint32_t { return gGamePads ? gGamePads[0].requested : 0; };
-    s.shopLevelSelect = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
-    s.transitionLevel = [] { return ScreenFade_GetLevel(nullptr); };
-    s.frameTime = [] { return Game_FrameTime; };
-    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.resume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
-    s.nextLevel = Game_NextLevelHandle;
-    s.pendingFlag = [] { return gPlayState.exitRequest != 0; };
-    s.inBoardHubLevel = World_InBoardHubLevel;
-    s.builderPause = [] { return gBuilderPaused; };
-    s.setMenuInputMode = [](bool on) { RyInputSetMode(on ? 1 : 0); };
-    s.areaTimer = [] { return gGameTimers.areaChallenge.time; };
-    return s;
-}
-
-MenuInputSources& S() { return gMenuInputSources; }
-bool Ask(bool (*query)()) { return query && query(); }
+bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
 
 // The top page's id, or -1.
 int64_t TopPage()
@@ -67,14 +46,14 @@ int64_t TopPage()
 void RecordHistory()
 {
     MenuInputStepState& m = gMenuInputStep;
-    if (!Ask(S().worldLoaded))
+    if (!gCurrentWorld)
         return;
-    if (Ask(S().paused) || Menu_Depth() > 0) {
+    if (Paused() || Menu_Depth() > 0) {
         m.historyCount = 0;
         std::fill(std::begin(m.history), std::end(m.history), 0u);
         return;
     }
-    const uint32_t pressed = S().firstPadPressed ? S().firstPadPressed() : 0;
+    const uint32_t pressed = gGamePads ? gGamePads[0].requested : 0;
     if (!pressed)
         return;
     std::copy_backward(m.history, m.history + kMenuHistoryLength - 1, m.history + kMenuHistoryLength);
@@ -86,11 +65,12 @@ void FollowMenuMode()
 {
     const bool noMenu = Menu_Depth() == 0;
     const bool titles = gCurrentWorld && gTitlesLevel && gCurrentWorld->level == gTitlesLevel;
-    const bool off = (noMenu && !Ask(S().menuHold) && !titles) ||
-                     TopPage() == kMenuPageCharacterSelection || Ask(S().shopLevelSelect);
+    // Nothing sets the engine's menu-hold byte: with no menu open the mode follows the titles alone.
+    const bool levelSelect = gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0;
+    const bool off = (noMenu && !titles) || TopPage() == kMenuPageCharacterSelection || levelSelect;
     const uint8_t on = off ? 0 : 1;
-    if (on != gMenuInputStep.active && S().setMenuInputMode)
-        S().setMenuInputMode(on != 0);
+    if (on != gMenuInputStep.active)
+        RyInputSetMode(on);
     gMenuInputStep.active = on;
 }
 
@@ -108,15 +88,13 @@ MenuInputWords ReadWords(const RyPadRecord* pad)
 
 bool HeldBack()
 {
-    const bool covered = S().transitionLevel && S().transitionLevel() > 0.0f;
-    const bool levelChange = S().nextLevel && S().nextLevel() >= 0;
-    const bool builder = S().builderPause && S().builderPause() != 0;
-    return (covered || levelChange || Ask(S().pendingFlag) || builder) && !Ask(S().inBoardHubLevel);
+    const bool covered = ScreenFade_GetLevel(nullptr) > 0.0f;
+    const bool levelChange = Game_NextLevelHandle() >= 0;
+    const bool pending = gPlayState.exitRequest != 0;
+    return (covered || levelChange || pending || gBuilderPaused != 0) && !World_InBoardHubLevel();
 }
 
 } // namespace
-
-MenuInputSources gMenuInputSources = DefaultSources();
 
 int32_t Game_NextLevelHandle() { return gLevelChangePending ? gCurrentLevelIndex : -1; }
 
@@ -135,32 +113,30 @@ void MenuInput_Update(const RyPadRecord* pad, int32_t history, bool clockRuns)
     MenuInputWords w = ReadWords(pad);
     if (HeldBack())
         return;
-    if (TopPage() == int64_t(kMenuPageFirst) && S().areaTimer && S().areaTimer() < kMenuFirstPageHold)
+    if (TopPage() == int64_t(kMenuPageFirst) && gGameTimers.areaChallenge.time < kMenuFirstPageHold)
         w = MenuInputWords{};
 
     const int64_t pageBefore = TopPage();
     const MenuState* before = Menu_Top();
     const int16_t itemBefore = before ? int16_t(before->items[1]) : 0;
     const bool open = before != nullptr;
-    const float dt = clockRuns && S().frameTime ? S().frameTime() : 0.0f;
+    const float dt = clockRuns ? Game_FrameTime : 0.0f;
     const int32_t result = MenuStack_UpdateInput(w.held, w.pressed, w.heldDirections, w.newDirections, dt,
                                                  kMenuAcceptMask, kMenuBackMask, kMenuThirdMask, kMenuFourthMask);
 
     // The sound a page chose this frame plays once its callbacks are done.
     if (gMenuPages.menuSound >= 0) {
-        if (S().playSound)
-            S().playSound(gMenuPages.menuSound);
+        GameSfx_Play(gMenuPages.menuSound, nullptr, 0);
         gMenuPages.menuSound = -1;
     }
     const MenuState* after = Menu_Top();
-    if (after && pageBefore >= 0 && TopPage() == pageBefore && int16_t(after->items[1]) != itemBefore &&
-        S().playSound)
-        S().playSound(kSoundMove);
+    if (after && pageBefore >= 0 && TopPage() == pageBefore && int16_t(after->items[1]) != itemBefore)
+        GameSfx_Play(kSoundMove, nullptr, 0);
     // A page that closed the last menu, or asked the stack to close, while
     // the game is paused hands the frame back to play.
     const bool closed = open && (result != 0 || Menu_Depth() == 0);
-    if (closed && Ask(S().paused) && S().resume)
-        S().resume();
+    if (closed && Paused())
+        GameThing_RequestResume(KuboGameThing_Instance(), 1, 1);
 }
 
 const RyPadRecord* MenuInput_FirstRecord()

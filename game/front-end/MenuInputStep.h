@@ -34,27 +34,6 @@ struct MenuInputStepState {
 };
 extern MenuInputStepState gMenuInputStep;
 
-// What the step reads and does beyond the menu stack (null: the neutral
-// answer: no world, not paused, nothing pending, nothing pressed).
-struct MenuInputSources {
-    bool (*worldLoaded)();
-    bool (*paused)();
-    uint32_t (*firstPadPressed)();        // the first game pad's newly pressed word
-    bool (*menuHold)();                   // the engine's menu-hold byte
-    bool (*shopLevelSelect)();            // the shop's current category is the level-select one
-    void (*setMenuInputMode)(bool on);    // off also resets the engine's selection byte
-    float (*transitionLevel)();           // above 0: the screen is (partly) covered
-    int32_t (*nextLevel)();               // the next-level handle, negative none
-    bool (*pendingFlag)();
-    int32_t (*builderPause)();
-    bool (*inBoardHubLevel)();
-    float (*areaTimer)();                 // the area's game timer, seconds
-    float (*frameTime)();
-    void (*playSound)(int32_t id);
-    void (*resume)();
-};
-extern MenuInputSources gMenuInputSources;
-
 // The running game's next-level handle (the level a pending change goes to,
 // -1 none), and whether the world is in the board's hub level (a hub level
 // whose level-select board is up).

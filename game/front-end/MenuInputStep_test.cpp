@@ -10,6 +10,19 @@
 #include "game/app/GameModes.h"
 #include "game/controls/GamePads.h"
 #include "game/app/KuboGameThingHooks.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/app/PlayModes.h"
+#include "game/basics/GameMaths.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/transitions/ScreenFade.h"
+#include "tools/testmain/TestSupport.h"
 
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
@@ -29,35 +42,21 @@ namespace {
 constexpr uint32_t kListPage = 1; // the first page: held for 4 s of area time
 constexpr uint32_t kPadDown = 0x4000;
 
-struct World {
-    bool loaded = true;
-    bool paused = false;
-    uint32_t firstPressed = 0;
-    bool hold = false;
-    bool levelSelect = false;
-    float cover = 0.0f;
-    int32_t nextLevel = -1;
-    bool pending = false;
-    int32_t builderPause = 0;
-    bool boardHub = false;
-    float areaTimer = 10.0f;
-    std::vector<std::string> calls;
-};
-World* gW = nullptr;
-
 void ThreeLines(MenuState* s) { s->entry += 3; }
 
+// The step on the game's real state: a loaded world with its shop, the first
+// game pad, the framework's pause, the screen transition, the level change
+// and exit request, the builder's pause, the area timer, the engine's pad
+// context (its menu mode), the board's display manager and the game's sounds.
 class MenuInputStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedInput_ = gMenuInput;
-        savedSources_ = gMenuInputSources;
         savedStep_ = gMenuInputStep;
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
-        gW = &w_;
         gMenuInput = MenuInputState{};
         gMenuInputStep = MenuInputStepState{};
         gMenuPageServices = MenuPageServices{};
@@ -72,33 +71,50 @@ protected:
         Menu_RegisterGameMenus(table.data(), int32_t(table.size()), kGameMenusArgA, 0, kGameMenusArgC);
         Menu_ResetStack();
 
-        MenuInputSources s{};
-        s.worldLoaded = [] { return gW->loaded; };
-        s.paused = [] { return gW->paused; };
-        s.firstPadPressed = [] { return gW->firstPressed; };
-        s.menuHold = [] { return gW->hold; };
-        s.shopLevelSelect = [] { return gW->levelSelect; };
-        s.setMenuInputMode = [](bool on) { gW->calls.push_back(on ? "mode on" : "mode off"); };
-        s.transitionLevel = [] { return gW->cover; };
-        s.nextLevel = [] { return gW->nextLevel; };
-        s.pendingFlag = [] { return gW->pending; };
-        s.builderPause = [] { return gW->builderPause; };
-        s.inBoardHubLevel = [] { return gW->boardHub; };
-        s.areaTimer = [] { return gW->areaTimer; };
-        s.frameTime = [] { return 1.0f / 60.0f; };
-        s.playSound = [](int32_t id) { gW->calls.push_back("sound " + std::to_string(id)); };
-        s.resume = [] { gW->calls.push_back("resume"); };
-        gMenuInputSources = s;
+        keep_(gCurrentWorld, &world_);
+        keep_(gTitlesLevel, static_cast<LevelRecord*>(nullptr));
+        world_.level = &level_;
+        world_.shop = &shop_;
+        shop_.slots[kShopSlotLevelSelect] = &levelSelect_;
+        keep_(gGamePads, pads_);
+        keep_(gGameFramework, static_cast<GameFramework*>(&gKuboGameFramework));
+        keep_(gKuboGameFramework.frame.paused, 0);
+        keep_(gScreenFadeTable, ScreenFadeTable{});
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
+        keep_(gLevelChangePending, 0);
+        keep_(gCurrentLevelIndex, -1);
+        keep_(gPlayState.exitRequest, 0);
+        keep_(gBuilderPaused, 0);
+        keep_(gGameTimers.areaChallenge.time, 10.0f);
+        keep_(Game_FrameTime, 1.0f / 60.0f);
+        ry::test::UsePadContext(&context_);
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        theInteractiveDisplayManager.Reset();
     }
     void TearDown() override
     {
+        if (board_)
+            board_->~InteractiveDisplay();
+        theInteractiveDisplayManager.Reset();
+        if (KuboGameThing* thing = KuboGameThing_Instance()) {
+            delete thing->pauseRequest;
+            thing->pauseRequest = nullptr;
+        }
+        if (builtThing_)
+            GameThingGlobals_Destroy();
+        RyPadContext = nullptr;
+        RyPadRecordsReset();
+        keep_.Restore();
         gMenuSystem = *savedSystem_;
         gMenuInput = savedInput_;
-        gMenuInputSources = savedSources_;
         gMenuInputStep = savedStep_;
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
-        gW = nullptr;
     }
     // One step with a pad pressing these buttons; the menu draw has switched input on.
     void Step(uint32_t pressed, bool clockRuns = true)
@@ -108,10 +124,41 @@ protected:
         gMenuInput.active = 1;
         MenuInput_Update(&pad, 1, clockRuns);
     }
-    World w_;
+    // The shop's current category: its level-select one, or none.
+    void ShopLevelSelect(bool on) { shop_.current = on ? &levelSelect_ : nullptr; }
+    // The world's level is a hub level with the level-select board up.
+    void OnTheBoard()
+    {
+        level_.flags |= kLevelHub;
+        uint8_t* cursor = boardArena_.data();
+        uint8_t* const end = boardArena_.data() + boardArena_.size();
+        board_ = LevelSelectMap_CreateDisplay(&cursor, &end);
+        ASSERT_NE(board_, nullptr);
+        displays_[0] = board_;
+        theInteractiveDisplayManager.displays = displays_;
+        theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+        ASSERT_TRUE(World_InBoardHubLevel());
+    }
+    void Paused(bool on) { gKuboGameFramework.frame.paused = on ? 1 : 0; }
+    bool ResumeAsked() const
+    {
+        const KuboGameThing* thing = KuboGameThing_Instance();
+        return thing && thing->pauseRequest != nullptr;
+    }
+
+    WorldInfo world_;
+    LevelRecord level_;
+    Shop shop_;
+    ShopCategory_LevelSelectMap levelSelect_;
+    GamePadState pads_[kGamePadSlots];
+    RyPadInputContext context_{};
+    InteractiveDisplay* board_ = nullptr;
+    InteractiveDisplay* displays_[1] = {};
+    std::vector<uint8_t> boardArena_ = std::vector<uint8_t>(1 << 14);
+    bool builtThing_ = false;
+    ry::test::KeptGlobals keep_;
     std::unique_ptr<MenuSystem> savedSystem_;
     MenuInputState savedInput_;
-    MenuInputSources savedSources_;
     MenuInputStepState savedStep_;
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
@@ -120,20 +167,20 @@ protected:
 TEST_F(MenuInputStepTest, PlayKeepsTheNewestFifteenPressesAndAMenuOrPauseClearsThem)
 {
     for (uint32_t i = 1; i <= 17; ++i) {
-        w_.firstPressed = i;
+        pads_[0].requested = i;
         Step(0);
     }
-    w_.firstPressed = 0;
+    pads_[0].requested = 0;
     Step(0); // nothing pressed: nothing recorded
     EXPECT_EQ(gMenuInputStep.historyCount, kMenuHistoryLength);
     EXPECT_EQ(gMenuInputStep.history[0], 17u);
     EXPECT_EQ(gMenuInputStep.history[kMenuHistoryLength - 1], 3u);
 
-    w_.paused = true;
+    Paused(true);
     Step(0);
     EXPECT_EQ(gMenuInputStep.historyCount, 0);
-    w_.paused = false;
-    w_.firstPressed = 5;
+    Paused(false);
+    pads_[0].requested = 5;
     Step(0);
     EXPECT_EQ(gMenuInputStep.historyCount, 1);
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
@@ -142,99 +189,142 @@ TEST_F(MenuInputStepTest, PlayKeepsTheNewestFifteenPressesAndAMenuOrPauseClearsT
 
     // Without a world nothing is kept or cleared.
     Menu_ResetStack();
-    w_.loaded = false;
+    gCurrentWorld = nullptr;
     Step(0);
     EXPECT_EQ(gMenuInputStep.historyCount, 0);
 }
 
 TEST_F(MenuInputStepTest, TheMenuModeFollowsTheOpenMenus)
 {
-    Step(0);
+    // The engine's menu mode after each step, and how often it was switched.
+    std::vector<int> modes;
+    int32_t switches = 0;
+    auto step = [&] {
+        context_.settleCounter = 0;
+        Step(0);
+        switches += context_.settleCounter == 6;
+        modes.push_back(context_.menuMode);
+    };
+    step();
     EXPECT_EQ(gMenuInputStep.active, 0);
-    EXPECT_TRUE(w_.calls.empty()); // already off
+    EXPECT_EQ(switches, 0); // already off
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    Step(0);
+    step();
     EXPECT_EQ(gMenuInputStep.active, 1);
-    w_.levelSelect = true; // the shop's level-select category takes the pads
-    Step(0);
+    ShopLevelSelect(true); // the shop's level-select category takes the pads
+    step();
     EXPECT_EQ(gMenuInputStep.active, 0);
-    w_.levelSelect = false;
-    Step(0);
+    ShopLevelSelect(false);
+    step();
     ASSERT_EQ(Menu_Push(kMenuPageCharacterSelection, -1), 1);
-    Step(0);
+    step();
     EXPECT_EQ(gMenuInputStep.active, 0);
     Menu_ResetStack();
-    w_.hold = true; // the engine's hold keeps the mode with no menu
-    Step(0);
+    gTitlesLevel = &level_; // the titles keep the mode with no menu
+    step();
     EXPECT_EQ(gMenuInputStep.active, 1);
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"mode on", "mode off", "mode on", "mode off", "mode on"}));
+    gTitlesLevel = nullptr;
+    step();
+    EXPECT_EQ(modes, (std::vector<int>{0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(switches, 6);
 }
 
 TEST_F(MenuInputStepTest, APageTakesThePadThroughTheStackAndClosingWhilePausedResumesPlay)
 {
-    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    w_.paused = true;
-    Step(0);
-    Step(kMenuBackMask);
-    EXPECT_EQ(Menu_Depth(), 0);
-    // The page's back sound plays once, after its callbacks.
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"mode on", "sound 70", "resume"}));
-    EXPECT_EQ(gMenuPages.menuSound, -1);
-    Step(0);
-    EXPECT_EQ(w_.calls.size(), 4u); // only the mode going off
+    {
+        game::test::GameSounds sounds{kSoundBack};
+        ASSERT_TRUE(sounds.ok());
+        ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+        Paused(true);
+        Step(0);
+        EXPECT_EQ(context_.menuMode, 1);
+        Step(kMenuBackMask);
+        EXPECT_EQ(Menu_Depth(), 0);
+        // The page's back sound plays once, after its callbacks.
+        EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{kSoundBack});
+        EXPECT_TRUE(ResumeAsked());
+        EXPECT_EQ(gMenuPages.menuSound, -1);
+        Step(0);
+        EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{kSoundBack}) << "only the mode going off";
+        EXPECT_EQ(context_.menuMode, 0);
+    }
 
     // Not paused: the page closes and play is not asked to resume.
-    w_.calls.clear();
-    w_.paused = false;
+    KuboGameThing* thing = KuboGameThing_Instance();
+    delete thing->pauseRequest;
+    thing->pauseRequest = nullptr;
+    Paused(false);
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
     Step(0);
     Step(kMenuBackMask);
     EXPECT_EQ(Menu_Depth(), 0);
-    for (const std::string& call : w_.calls)
-        EXPECT_NE(call, "resume");
+    EXPECT_FALSE(ResumeAsked());
 }
 
 TEST_F(MenuInputStepTest, ACoveredScreenOrAComingLevelChangeHoldsTheInputBackExceptOnTheBoard)
 {
     struct Case {
         const char* name;
-        void (*set)(World&);
+        void (*set)();
+        void (*clear)();
     };
     const Case cases[] = {
-        {"covered", [](World& w) { w.cover = 0.01f; }},
-        {"next level", [](World& w) { w.nextLevel = 0; }},
-        {"pending", [](World& w) { w.pending = true; }},
-        {"builder", [](World& w) { w.builderPause = 1; }},
+        {"covered", [] { ScreenFade_SetLevel(&gScreenFadeTable, 0.01f); },
+         [] { ScreenFade_SetLevel(&gScreenFadeTable, 0.0f); }},
+        {"next level",
+         [] {
+             gLevelChangePending = 1;
+             gCurrentLevelIndex = 0;
+         },
+         [] {
+             gLevelChangePending = 0;
+             gCurrentLevelIndex = -1;
+         }},
+        {"pending", [] { gPlayState.exitRequest = 1; }, [] { gPlayState.exitRequest = 0; }},
+        {"builder", [] { gBuilderPaused = 1; }, [] { gBuilderPaused = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w_ = World{};
         Menu_ResetStack();
         ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-        c.set(w_);
+        c.set();
         Step(0);
         Step(kMenuBackMask);
         EXPECT_EQ(Menu_Depth(), 1);
-        w_.boardHub = true; // the board's hub level reads the menus regardless
+        c.clear();
+        Step(0);
+        Step(kMenuBackMask);
+        EXPECT_EQ(Menu_Depth(), 0) << "nothing holding it back";
+    }
+    // The board's hub level reads the menus regardless.
+    OnTheBoard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu_ResetStack();
+        ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
+        c.set();
         Step(0);
         Step(kMenuBackMask);
         EXPECT_EQ(Menu_Depth(), 0);
+        c.clear();
     }
 }
 
 TEST_F(MenuInputStepTest, AMoveOnThePagePlaysTheMoveSoundAndTheFirstPageWaitsForTheArea)
 {
+    game::test::GameSounds sounds{kSoundMove};
+    ASSERT_TRUE(sounds.ok());
     ASSERT_EQ(Menu_Push(kListPage, 0), 1);
-    w_.areaTimer = 3.9f; // the first page takes nothing in the area's first 4 s
+    gGameTimers.areaChallenge.time = 3.9f; // the first page takes nothing in the area's first 4 s
     Step(0);
     Step(kPadDown);
     EXPECT_EQ(int16_t(Menu_Top()->items[1]), 0);
-    EXPECT_TRUE(w_.calls.empty() || w_.calls.back() != "sound 68");
-    w_.areaTimer = 4.0f;
+    EXPECT_TRUE(sounds.Playing().empty());
+    gGameTimers.areaChallenge.time = 4.0f;
     Step(0);
     Step(kPadDown);
     EXPECT_EQ(int16_t(Menu_Top()->items[1]), 1);
-    EXPECT_EQ(w_.calls.back(), "sound " + std::to_string(kSoundMove));
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{kSoundMove});
 
     // A second step in the same frame takes the buttons without running the clock.
     const float time = Menu_Top()->menuTime;
@@ -273,10 +363,6 @@ TEST_F(MenuInputStepTest, APushedPageTakesInputOnceTheGameHasDrawnTheMenus)
 
 TEST_F(MenuInputStepTest, TheBuilderPauseHoldsTheInput)
 {
-    // The builder's pause word, as the game installs it.
-    gMenuInputSources.builderPause = savedSources_.builderPause;
-    const int32_t keptPause = gBuilderPaused;
-
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
     gBuilderPaused = 1;
     Step(0);
@@ -286,8 +372,6 @@ TEST_F(MenuInputStepTest, TheBuilderPauseHoldsTheInput)
     Step(0);
     Step(kMenuBackMask);
     EXPECT_EQ(Menu_Depth(), 0);
-
-    gBuilderPaused = keptPause;
 }
 
 } // namespace
@@ -314,7 +398,6 @@ TEST_F(MenuInputStepTest, TheWorldStepReadsTheDeviceTheEngineGivesTheMenuKeys)
             RyPadMultiPort = 0;
         }
     } restore;
-    gMenuInputSources.setMenuInputMode = savedSources_.setMenuInputMode;
     RyPadAssign(0, 10);
     const int32_t keyboard = RyPadGetSlot(0, 1);
     ASSERT_TRUE(RyPadIsKeyboard(keyboard));
