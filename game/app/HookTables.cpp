@@ -983,9 +983,6 @@ const HookTable kHookTables[] = {
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
              startFreePlay, playerCharacter, playerPresent),
-    // resetStatusCounters optional: the credits leave the status counters as they are.
-    RY_HOOKS(gCreditsServices, printBox, beginSecondaryFont, endSecondaryFont, playSound,
-             setMusicVolume),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,

@@ -46,13 +46,6 @@ constexpr CreditStyle kStyleStart[kCreditStyles] = {
 constexpr float kRollTail = 2.2f;
 constexpr float kExitTime = 1.1f;
 
-void RealPrintBox(const char* text, float x, float y, float scale, uint32_t flags, uint8_t r, uint8_t g, uint8_t b,
-                  float width, uint8_t alpha)
-{
-    GUIText_PrintBox(text, x, y, 1.0f, scale, scale, scale, flags, r, g, b, width, 1, nullptr, false, alpha, false);
-}
-int32_t RealBeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
-void RealEndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
 } // namespace
 
 // The name text of the level's chapter (its area index, a signed byte) for
@@ -73,11 +66,6 @@ int32_t Credits_SkipPressed(const MenuState* state)
 {
     return state && (uint32_t(state->outputs[4]) & gPadMasks[12]) ? 1 : 0;
 }
-
-namespace {
-
-void RealPlaySound(int32_t sound, float volume) { GameSfx_PlayVolume(sound, nullptr, volume); }
-} // namespace
 
 void Credits_StopMusic()
 {
@@ -109,15 +97,12 @@ namespace {
 void PrintBox(const char* text, float x, float y, float scale, uint32_t flags, const uint8_t* rgb, float width,
               uint8_t alpha)
 {
-    if (gCreditsServices.printBox && text)
-        gCreditsServices.printBox(text, x, y, scale, flags, rgb[0], rgb[1], rgb[2], width, alpha);
+    if (text)
+        GUIText_PrintBox(text, x, y, 1.0f, scale, scale, scale, flags, rgb[0], rgb[1], rgb[2], width, 1, nullptr,
+                         false, alpha, false);
 }
-int32_t BeginFont() { return gCreditsServices.beginSecondaryFont ? gCreditsServices.beginSecondaryFont() : 0; }
-void EndFont()
-{
-    if (gCreditsServices.endSecondaryFont)
-        gCreditsServices.endSecondaryFont();
-}
+int32_t BeginFont() { return GameText_BeginSecondaryFont(gCurrentWorld); }
+void EndFont() { GameText_EndSecondaryFont(gCurrentWorld); }
 float Cover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 
 uint8_t ColourByte(float v, float scale)
@@ -291,16 +276,6 @@ CreditStyle gCreditStyles[kCreditStyles] = {
     kStyleStart[0], kStyleStart[1], kStyleStart[2], kStyleStart[3], kStyleStart[4], kStyleStart[5],
 };
 
-CreditsServices gCreditsServices = [] {
-    CreditsServices s;
-    s.printBox = RealPrintBox;
-    s.beginSecondaryFont = RealBeginFont;
-    s.endSecondaryFont = RealEndFont;
-    s.playSound = RealPlaySound;
-    s.setMusicVolume = GameMusic_SetVolume;
-    return s;
-}();
-
 void CreditStyles_Reset()
 {
     for (int32_t k = 0; k < kCreditStyles; ++k)
@@ -447,9 +422,7 @@ void Credits_Reset()
     gCredits.exitTimer = 0.0f;
     gCredits.phase = 0;
     gCredits.titleCardSounds = 0;
-    const bool status = Credits_CurrentLevelIsStatus();
-    if (!status && gCreditsServices.resetStatusCounters)
-        gCreditsServices.resetStatusCounters();
+    // No reset of the status counters is given: they stay as they are.
 }
 
 void Credits_DrawTitleCard(WorldInfo*)
@@ -471,8 +444,7 @@ void Credits_DrawTitleCard(WorldInfo*)
         float factor = t - lines[i].start;
         factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
         if (factor > 0.001f && gCredits.titleCardSounds == i) {
-            if (gCreditsServices.playSound)
-                gCreditsServices.playSound(274, lines[i].volume);
+            GameSfx_PlayVolume(274, nullptr, lines[i].volume);
             ++gCredits.titleCardSounds;
         }
         const float* at = gCredits.titleCardPositions[i];
@@ -496,10 +468,7 @@ void Credits_Update(MenuState* state)
         return;
     }
     const float setting = Credits_MusicSetting();
-    auto setVolume = [](float v) {
-        if (gCreditsServices.setMusicVolume)
-            gCreditsServices.setMusicVolume(v);
-    };
+    auto setVolume = [](float v) { GameMusic_SetVolume(v); };
     if (c.phase == 0) {
         if (Cover() == 0.0f)
             c.elapsed += dt;
@@ -528,8 +497,7 @@ void Credits_Update(MenuState* state)
         if (c.elapsed >= 1.0f) {
             c.phase = 2;
             c.fade = 1.0f;
-            if (gCreditsServices.playSound)
-                gCreditsServices.playSound(64, 1.0f);
+            GameSfx_PlayVolume(64, nullptr, 1.0f);
         } else {
             c.fade = Angle_SinQuarter(c.elapsed);
         }

@@ -53,18 +53,6 @@ struct CreditsState {
 };
 extern CreditsState gCredits;
 
-// What the credits reach outside the front end; tests record these.
-struct CreditsServices {
-    void (*printBox)(const char* text, float x, float y, float scale, uint32_t flags, uint8_t red, uint8_t green,
-                     uint8_t blue, float boxWidth, uint8_t alpha) = nullptr;
-    int32_t (*beginSecondaryFont)() = nullptr;
-    void (*endSecondaryFont)() = nullptr;
-    void (*playSound)(int32_t sound, float volume) = nullptr;
-    void (*setMusicVolume)(float volume) = nullptr;
-    void (*resetStatusCounters)() = nullptr;
-};
-extern CreditsServices gCreditsServices;
-
 // The chapter title of the current level record; null when there is none.
 const char* Credits_ChapterTitle();
 // Whether the menu level's presses hold the skip mask (start or cross).

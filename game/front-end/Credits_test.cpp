@@ -18,7 +18,10 @@
 #include "game/sound/GameMusic.h"
 #include "game/controls/GamePads.h"
 #include "game/progress/SaveData.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
@@ -32,26 +35,14 @@
 
 namespace {
 
-struct Drawn {
-    std::string text;
-    float x, y, scale;
-    uint32_t flags;
-    uint8_t r, g, b, a;
-    bool secondary;
-};
-
-struct Record {
-    std::vector<Drawn> drawn;
-    std::vector<std::pair<int32_t, float>> sounds;
-    int32_t fontDepth = 0;
-    int32_t statusResets = 0;
-    float volume = -1.0f;
-};
-Record* rec;
-
+// The credits print through the real text printer (the level's own font is
+// the printer's second font) and play their sounds and set the music volume
+// on the framework's real sound thing.
 struct CreditsTest : ::testing::Test {
-    Record r;
-    CreditsServices saved = gCreditsServices;
+    game::test::PrintedText printed;
+    game::test::GameSounds sounds{274, 64};
+    WorldInfo world;
+    WorldInfo* savedWorld = gCurrentWorld;
     CreditsState savedState = gCredits;
     uint32_t savedLanguage = gGameLanguage;
     float savedFrame = Game_FrameTime;
@@ -63,18 +54,11 @@ struct CreditsTest : ::testing::Test {
 
     void SetUp() override
     {
-        rec = &r;
+        ASSERT_TRUE(sounds.ok());
         CreditStyles_Reset();
         gCredits = CreditsState{};
-        CreditsServices s;
-        s.printBox = [](const char* t, float x, float y, float sc, uint32_t f, uint8_t cr, uint8_t cg, uint8_t cb,
-                        float, uint8_t a) { rec->drawn.push_back({t, x, y, sc, f, cr, cg, cb, a, rec->fontDepth > 0}); };
-        s.beginSecondaryFont = [] { return ++rec->fontDepth; };
-        s.endSecondaryFont = [] { --rec->fontDepth; };
-        s.playSound = [](int32_t sound, float volume) { rec->sounds.push_back({sound, volume}); };
-        s.setMusicVolume = [](float v) { rec->volume = v; };
-        s.resetStatusCounters = [] { ++rec->statusResets; };
-        gCreditsServices = s;
+        world.secondaryFont = printed.Second();
+        gCurrentWorld = &world;
         // No cutscene plays and no transition covers the screen unless a test says so.
         savedCutscene = gCutscenePlaying;
         gCutscenePlaying = 0;
@@ -86,7 +70,7 @@ struct CreditsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gCreditsServices = saved;
+        gCurrentWorld = savedWorld;
         gCutscenePlaying = savedCutscene;
         gScreenFadeTable = savedFade;
         gPadMasks = savedMasks;
@@ -94,8 +78,30 @@ struct CreditsTest : ::testing::Test {
         CreditStyles_Reset();
         gGameLanguage = savedLanguage;
         Game_FrameTime = savedFrame;
-        rec = nullptr;
     }
+    std::vector<game::test::PrintedText::Run>& Drawn() { return printed.runs(); }
+    bool Secondary(const game::test::PrintedText::Run& run) { return run.font == printed.Second(); }
+    // The run of a box printed straight through the printer, in its box width, not kept.
+    game::test::PrintedText::Run Reference(const char* text, float x, float y, float scale, uint32_t flags,
+                                          float width)
+    {
+        const size_t before = Drawn().size();
+        GUIText_PrintBox(text, x, y, 1.0f, scale, scale, scale, flags, 255, 255, 255, width, 1, nullptr, false, 128,
+                         false);
+        const game::test::PrintedText::Run run = Drawn().at(before);
+        Drawn().resize(before);
+        return run;
+    }
+    // The volumes of the voices of a game sound playing now.
+    static std::vector<float> Volumes(int32_t id)
+    {
+        std::vector<float> out;
+        for (const SfxVoiceSlot& slot : gSoundSystem->voices)
+            if (slot.object && slot.object->sampleAsked == gGameSfx.samples[id])
+                out.push_back(slot.object->volumeFactor);
+        return out;
+    }
+    static float MusicVolume() { return gSoundSystem->music.kindVolumes[0]; }
     int32_t Load(std::string text)
     {
         uint8_t* cursor = region.data();
@@ -198,11 +204,13 @@ TEST_F(CreditsTest, RollPlacesLinesAndStopsAtAnEmptyText)
     gCredits.elapsed = 1.0f;
     gCredits.duration = 1.0f; // R = roll length
     Credits_Draw();
-    ASSERT_EQ(r.drawn.size(), 0u) << "R past every line's window";
+    ASSERT_EQ(Drawn().size(), 0u) << "R past every line's window";
     gCredits.elapsed = 0.0f;
     Credits_Draw();
-    ASSERT_EQ(r.drawn.size(), 1u) << "drawing stops at the line without text";
-    EXPECT_FLOAT_EQ(r.drawn[0].y, -1.0f);
+    ASSERT_EQ(Drawn().size(), 1u) << "drawing stops at the line without text";
+    EXPECT_EQ(Drawn()[0].text, "a");
+    EXPECT_FLOAT_EQ(Drawn()[0].y,
+                    Reference("a", Line(0).x, -1.0f, Line(0).size, Line(0).alignment, gCreditStyles[Line(0).kind].boxWidth).y);
 
     gCredits.duration = 60.0f;
     gCredits.rollLength = 12.2f;
@@ -210,18 +218,21 @@ TEST_F(CreditsTest, RollPlacesLinesAndStopsAtAnEmptyText)
     EXPECT_NEAR(Credits_RollPosition(), 6.1f, 1e-5f);
 
     // Company lines are drawn in the level's font, white, at 0.75 of their size.
-    r.drawn.clear();
+    Drawn().clear();
     Load("credit colour 1 0 0 1\ncompany Studio\n");
     gCredits.elapsed = 0.0f;
     gCredits.duration = 60.0f;
     gCredits.fade = 0.5f;
     Credits_Draw();
-    ASSERT_EQ(r.drawn.size(), 1u);
-    EXPECT_TRUE(r.drawn[0].secondary);
-    EXPECT_FLOAT_EQ(r.drawn[0].scale, 0.45f);
-    EXPECT_EQ(r.drawn[0].g, 255);
-    EXPECT_EQ(r.drawn[0].a, 64);
-    EXPECT_EQ(r.fontDepth, 0);
+    ASSERT_EQ(Drawn().size(), 1u);
+    EXPECT_EQ(Drawn()[0].text, "Studio");
+    EXPECT_TRUE(Secondary(Drawn()[0]));
+    EXPECT_FLOAT_EQ(Drawn()[0].scale, Reference("Studio", 0.0f, 0.0f, 0.45f, 0, 1.7f).scale) << "0.75 of 0.6";
+    EXPECT_GT(Drawn()[0].Red(), 0);
+    EXPECT_EQ(Drawn()[0].Green(), Drawn()[0].Red()) << "white, whatever the line's colour";
+    EXPECT_EQ(Drawn()[0].Blue(), Drawn()[0].Red());
+    EXPECT_EQ(Drawn()[0].Alpha(), 64);
+    EXPECT_EQ(GUIText_CurrentFont(), printed.Main()) << "the level's font only for the line";
 }
 
 TEST_F(CreditsTest, LineTableHoldsAThousandLinesAndNeedsItsRegion)
@@ -243,7 +254,7 @@ TEST_F(CreditsTest, LineTableHoldsAThousandLinesAndNeedsItsRegion)
     EXPECT_EQ(gCredits.lineCount, 0);
     EXPECT_EQ(gCredits.lines, nullptr);
     Credits_Draw();
-    EXPECT_TRUE(r.drawn.empty() || r.drawn.back().text != "a");
+    EXPECT_TRUE(Drawn().empty() || Drawn().back().text != "a");
 }
 
 TEST_F(CreditsTest, CompletionAndTitleCard)
@@ -281,22 +292,24 @@ TEST_F(CreditsTest, CompletionAndTitleCard)
     gCurrentWorld = savedWorld;
     gKuboapiText = savedText;
     RyStringBankLoad("none", "LABEL", "ENGLISH");
-    ASSERT_EQ(r.drawn.size(), 3u);
-    EXPECT_EQ(r.drawn[0].text, "Line one");
-    EXPECT_EQ(r.drawn[1].text, "Line two");
-    EXPECT_EQ(r.drawn[2].text, "Testers of the Big Game");
-    EXPECT_EQ(r.drawn[0].a, 0);
-    EXPECT_TRUE(r.sounds.empty());
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"Line one", "Line two", "Testers of the Big Game"}));
+    ASSERT_FALSE(Drawn().empty());
+    EXPECT_EQ(Drawn()[0].Alpha(), 0);
+    EXPECT_TRUE(sounds.Playing().empty());
     // The sounds play once each, in order, as their lines first show.
-    for (float t : {0.6f, 0.7f, 2.5f, 3.5f, 4.0f}) {
-        gCredits.titleCardTimer = t;
+    struct Step {
+        float t;
+        std::vector<float> volumes; // of the card's sound playing afterwards
+    };
+    const Step steps[] = {{0.6f, {0.4f}}, {0.7f, {0.4f}}, {2.5f, {0.4f, 0.15f}}, {3.5f, {0.4f, 0.15f, 0.35f}},
+                          {4.0f, {0.4f, 0.15f, 0.35f}}};
+    for (const Step& step : steps) {
+        gCredits.titleCardTimer = step.t;
         Credits_DrawTitleCard(nullptr);
+        EXPECT_EQ(Volumes(274), step.volumes) << step.t;
     }
-    ASSERT_EQ(r.sounds.size(), 3u);
-    EXPECT_FLOAT_EQ(r.sounds[0].second, 0.4f);
-    EXPECT_FLOAT_EQ(r.sounds[1].second, 0.15f);
-    EXPECT_FLOAT_EQ(r.sounds[2].second, 0.35f);
-    EXPECT_EQ(r.drawn.back().a, 255);
+    EXPECT_EQ(gCredits.titleCardSounds, 3);
+    EXPECT_EQ(Drawn().back().Alpha(), 255);
 }
 
 TEST_F(CreditsTest, TheChapterTitleIsTheLevelsAreaNameForChaptersZeroToFive)
@@ -359,7 +372,6 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
     Credits_Reset();
-    EXPECT_EQ(r.statusResets, 1);
     gCredits.duration = 120.0f;
     // The title card runs while the cut-scene plays, and only uncovered.
     gCutscenePlaying = 1;
@@ -380,7 +392,7 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     Frames(1.0f);
     EXPECT_EQ(gCredits.phase, 0);
     EXPECT_LT(gCredits.fade, 0.1f);
-    EXPECT_NEAR(r.volume, gCredits.fade, 1e-6f);
+    EXPECT_NEAR(MusicVolume(), gCredits.fade, 1e-6f);
     Frames(0.1f); // the exit timer reaches 1.1 on the second frame
     ASSERT_EQ(gCredits.phase, 1) << "1.1 s after the skip";
     EXPECT_FLOAT_EQ(gCredits.fade, 0.0f);
@@ -393,8 +405,7 @@ TEST_F(CreditsTest, PhasesFromSkipToTheNextLevel)
     EXPECT_NEAR(gCredits.fade, std::sin(0.5f * 3.14159265f / 2.0f), 2e-3f);
     Frames(0.5f);
     ASSERT_EQ(gCredits.phase, 2);
-    ASSERT_EQ(r.sounds.size(), 1u);
-    EXPECT_EQ(r.sounds[0].first, 64);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{64});
     // Phase 3 waits for 3 s and for the system menu to close.
     GameFramework* const savedFramework = gGameFramework;
     const int32_t savedPage = gKuboGameFramework.apiMenuFlow.currentPage;

@@ -19,12 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RyParCloseFile(p);
     if (cursor < region.data() || cursor > region.data() + region.size())
         __builtin_trap();
-    CreditsServices none;
-    const CreditsServices saved = gCreditsServices;
-    gCreditsServices = none;
     gCredits.elapsed = 1.0f;
     Credits_Draw();
-    gCreditsServices = saved;
     CreditStyles_Reset();
     gCredits = CreditsState{};
     return 0;
