@@ -17,8 +17,6 @@
 #include "game/front-end/CustomiserServices.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/front-end/AreaCharacters.h"
-#include "game/hub/AreaPurchase.h"
-#include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubState.h"
 
 #include "game/gizmos/GizmoDig.h"
@@ -258,8 +256,6 @@ void Game_InstallHooks()
 
     // The service tables each folder fills with its own routines.
     FrontEndTitleServices_Install();
-    AreaPurchaseServices_Install();
-    AreaPurchaseMenuServices_Install();
     ActionServices_Install();
     ServiceTables_Install();
 }

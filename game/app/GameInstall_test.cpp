@@ -13,8 +13,6 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoDig.h"
-#include "game/hub/AreaPurchase.h"
-#include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubState.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
@@ -90,8 +88,6 @@ protected:
         // The installation fills these; later tests find them as they were.
         servicesKept_(gFrontEndTitleServices);
         servicesKept_(gAreaCharacterServices);
-        servicesKept_(gAreaPurchaseServices);
-        servicesKept_(gAreaPurchaseMenuServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
         servicesKept_(gBuilderWallServices);
@@ -203,20 +199,19 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     ry::test::KeptGlobals kept;
     kept(gFrontEndTitleServices, FrontEndTitleServices{});
     kept(gAreaCharacterServices, AreaCharacterServices{});
-    kept(gAreaPurchaseServices, AreaPurchaseServices{});
-    kept(gAreaPurchaseMenuServices, AreaPurchaseMenuServices{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    static int32_t ownSaves = 0;
-    ownSaves = 0;
-    gAreaPurchaseServices.requestSave = [] { ++ownSaves; };
+    static int32_t ownScenes = 0;
+    ownScenes = 0;
+    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) -> RyGScene* {
+        ++ownScenes;
+        return nullptr;
+    };
     Game_InstallHooks();
 
     EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
-    EXPECT_NE(gAreaPurchaseServices.studs, nullptr);
-    EXPECT_NE(gAreaPurchaseMenuServices.push, nullptr);
-    gAreaPurchaseServices.requestSave();
-    EXPECT_EQ(ownSaves, 1) << "a set entry stays";
+    gFrontEndTitleServices.loadSecondScene(nullptr, "scene");
+    EXPECT_EQ(ownScenes, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);

@@ -135,8 +135,6 @@
 #include "game/gizmos/GizmoTurret.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/hub/AreaPurchase.h"
-#include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/CharSelect.h"
 #include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubHud.h"
@@ -524,9 +522,6 @@ const HookTable kHookTables[] = {
              kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
-    RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
-    RY_HOOKS(gAreaPurchaseMenuServices, readPlayers, menuAccept, areaCount, areaFlags, snapshotPlayers, dismissHint,
-             push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
     // game/gizmos, game/locomote, game/specials, game/items

@@ -10,7 +10,6 @@
 #include "gameapi/sound/SfxPlayer.h"
 
 AreaPurchaseState gAreaPurchase;
-AreaPurchaseServices gAreaPurchaseServices = {};
 
 namespace {
 
@@ -18,19 +17,31 @@ constexpr int32_t kSoundClose = 70;
 constexpr int32_t kSoundBought = 278;
 constexpr float kStudPulse = 1.5f;
 
-AreaPurchaseServices& S() { return gAreaPurchaseServices; }
+// The area's save entry: the collectable count in byte 7, the flag word in bytes 8 to 11.
+uint8_t Collectables(int32_t area)
+{
+    const uint8_t* record = area >= 0 ? AreaSave_Record(area) : nullptr;
+    return record ? record[7] : uint8_t(0);
+}
 
 uint32_t Flags(int32_t area)
 {
-    const uint32_t* f = S().areaFlags && area >= 0 ? S().areaFlags(area) : nullptr;
-    return f ? *f : 0;
+    const uint8_t* e = area >= 0 ? AreaSave_Entry(area) : nullptr;
+    return e ? uint32_t(e[8]) | uint32_t(e[9]) << 8 | uint32_t(e[10]) << 16 | uint32_t(e[11]) << 24 : 0;
 }
 
-void Pulse()
+void MarkBought(int32_t area)
 {
-    if (S().pulseStudCounter)
-        S().pulseStudCounter(kStudPulse);
+    uint8_t* e = area >= 0 ? AreaSave_Entry(area) : nullptr;
+    if (!e)
+        return;
+    const uint32_t flags = Flags(area) | kAreaBought;
+    for (int32_t i = 0; i < 4; ++i)
+        e[8 + i] = uint8_t(flags >> (8 * i));
 }
+
+// The stud counter's flash, as the shop sets it.
+void Pulse() { gStatusDisplay.counterFlash = kStudPulse; }
 
 } // namespace
 
@@ -46,11 +57,10 @@ uint32_t AreaPurchase_Price(uint32_t collectables, uint32_t purchases)
 int32_t AreaPurchase_CanBuy()
 {
     const int32_t area = gAreaPurchase.area;
-    const uint32_t count = S().collectables && area >= 0 ? S().collectables(area) : 0;
-    gAreaPurchase.price = AreaPurchase_Price(count, S().purchasesMade ? *S().purchasesMade : 0);
+    gAreaPurchase.price = AreaPurchase_Price(Collectables(area), gAreaPurchase.purchasesMade);
     if (area < 0 || (Flags(area) & (kAreaNoPurchase | kAreaBought)))
         return 0;
-    return S().studs && *S().studs > gAreaPurchase.price ? 1 : 0;
+    return gPickupGame.sharedStuds > gAreaPurchase.price ? 1 : 0;
 }
 
 uint32_t AreaPurchase_GetPrice() { return gAreaPurchase.price; }
@@ -67,8 +77,7 @@ int32_t AreaPurchase_Accept()
     }
     if (!AreaPurchase_IsBought(gAreaPurchase.area)) {
         Pulse();
-        if (S().playNamedSound)
-            S().playNamedSound("Shop_NotEnufMuny");
+        Sfx_PlayNamed("Shop_NotEnufMuny", nullptr);
     }
     return 0;
 }
@@ -79,26 +88,23 @@ void AreaPurchase_Confirm(int32_t item)
         return;
     // Re-checked here: the studs may have changed while the question was up.
     if (item == 0 && AreaPurchase_CanBuy()) {
-        *S().studs -= gAreaPurchase.price;
-        if (uint32_t* flags = S().areaFlags ? S().areaFlags(gAreaPurchase.area) : nullptr)
-            *flags |= kAreaBought;
-        if (S().purchasesMade && *S().purchasesMade < 255)
-            ++*S().purchasesMade;
+        gPickupGame.sharedStuds -= gAreaPurchase.price;
+        MarkBought(gAreaPurchase.area);
+        if (gAreaPurchase.purchasesMade < 255)
+            ++gAreaPurchase.purchasesMade;
         Pulse();
         ++gAreaPurchase.boughtHere;
-        if (S().playSound)
-            S().playSound(kSoundBought);
+        GameSfx_Play(kSoundBought, nullptr, 0);
     }
     gAreaPurchase.confirmOpen = 0;
 }
 
 void AreaPurchase_Close()
 {
-    if (AreaPurchase_IsBought(gAreaPurchase.area) && gAreaPurchase.boughtHere > 0 && S().requestSave)
-        S().requestSave();
+    if (AreaPurchase_IsBought(gAreaPurchase.area) && gAreaPurchase.boughtHere > 0)
+        FrameworkSave_RequestKind3();
     gAreaPurchase.boughtHere = 0;
-    if (S().playSound)
-        S().playSound(kSoundClose);
+    GameSfx_Play(kSoundClose, nullptr, 0);
     gAreaPurchase.area = -1;
     gAreaPurchase.browseFade = 0.0f;
     gAreaPurchase.confirmOpen = 0;
@@ -113,32 +119,4 @@ void AreaPurchase_SetOffer(int32_t area, int32_t offer)
 {
     gAreaPurchase.area = area;
     gAreaPurchase.offer = offer;
-}
-
-void AreaPurchaseServices_Install()
-{
-    AreaPurchaseServices& s = gAreaPurchaseServices;
-    if (!s.studs)
-        s.studs = &gPickupGame.sharedStuds;
-    // The collectable count is byte 7 of the area's save record.
-    if (!s.collectables)
-        s.collectables = [](int32_t area) {
-            const uint8_t* record = AreaSave_Record(area);
-            return record ? record[7] : uint8_t(0);
-        };
-    // The flag word is bytes 8 to 11 of the area's save entry.
-    if (!s.areaFlags)
-        s.areaFlags = [](int32_t area) {
-            uint8_t* entry = AreaSave_Entry(area);
-            return entry ? reinterpret_cast<uint32_t*>(entry + 8) : nullptr;
-        };
-    // The stud counter's flash, as the shop sets it.
-    if (!s.pulseStudCounter)
-        s.pulseStudCounter = [](float value) { gStatusDisplay.counterFlash = value; };
-    if (!s.requestSave)
-        s.requestSave = [] { FrameworkSave_RequestKind3(); };
-    if (!s.playSound)
-        s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    if (!s.playNamedSound)
-        s.playNamedSound = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
 }

@@ -16,27 +16,12 @@ struct AreaPurchaseState {
     float slideTimer = 0.0f;   // input waits while above 0
     int32_t confirmOpen = 0;
     int32_t boughtHere = 0;    // purchases since the screen opened
+    uint8_t purchasesMade = 0; // the game's purchases so far; the screen never resets it
 };
 extern AreaPurchaseState gAreaPurchase;
 
 constexpr uint32_t kAreaNoPurchase = 0x100;
 constexpr uint32_t kAreaBought = 0x2000;
-
-// The game progress and feedback the screen reaches (null: none, 0).
-struct AreaPurchaseServices {
-    uint64_t* studs;
-    uint8_t* purchasesMade;
-    // An area's collectable count (0-10) and its progress flag word (null: no entry).
-    uint8_t (*collectables)(int32_t area);
-    uint32_t* (*areaFlags)(int32_t area);
-    void (*requestSave)();
-    void (*pulseStudCounter)(float value);
-    void (*playSound)(int32_t id);
-    void (*playNamedSound)(const char* name);
-};
-extern AreaPurchaseServices gAreaPurchaseServices;
-// Puts the game's stud total, save request and sounds into the services still empty.
-void AreaPurchaseServices_Install();
 
 // The price of an area after n purchases: (10 - count) x 1000 x 5^min(n, 4).
 uint32_t AreaPurchase_Price(uint32_t collectables, uint32_t purchases);

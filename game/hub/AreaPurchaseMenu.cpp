@@ -12,23 +12,13 @@
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/rypad.h"
 
-AreaPurchaseMenuServices gAreaPurchaseMenuServices;
-
 namespace {
-
-const AreaPurchaseMenuServices& S() { return gAreaPurchaseMenuServices; }
-void Run(void (*action)())
-{
-    if (action)
-        action();
-}
 
 void CloseScreen()
 {
     AreaPurchase_Close();
-    Run(S().resetMenus);
-    if (S().armTrigger)
-        S().armTrigger(kPurchaseTriggerDelay);
+    Menu_Reset();
+    Hub_LatchTrigger(&gHub.triggers[kHubTriggerPurchase], kPurchaseTriggerDelay);
 }
 
 // A present player's accept, with the top menu's selected row.
@@ -48,13 +38,13 @@ bool MenuAccept(int32_t* item)
 
 int32_t AreaPurchase_NextForSale(int32_t index, int32_t step)
 {
-    const int32_t count = S().areaCount ? S().areaCount() : 0;
-    if (count <= 0 || !S().areaFlags)
+    const int32_t count = gAreas ? gAreaCount : 0;
+    if (count <= 0)
         return index;
     int32_t at = index;
     for (int32_t tries = 0; tries < count; ++tries) {
         at = ((at + step) % count + count) % count;
-        if (S().areaFlags(at) & kAreaForSale)
+        if (gAreas[at].flags & kAreaForSale)
             return at;
     }
     return index;
@@ -65,8 +55,7 @@ void AreaPurchase_UpdateBrowse()
     if (gAreaPurchase.slideTimer > 0.0f)
         return;
     AreaPurchasePlayerInput players[2];
-    if (S().readPlayers)
-        S().readPlayers(players);
+    HubMenuPages_ReadPads(players);
     bool forward = false, backward = false;
     for (const AreaPurchasePlayerInput& p : players) {
         if (!p.present)
@@ -78,10 +67,9 @@ void AreaPurchase_UpdateBrowse()
             return;
         }
         if (p.accept && AreaPurchase_Accept()) {
-            Run(S().snapshotPlayers);
-            Run(S().dismissHint);
-            if (S().push)
-                S().push(kMenuAreaPurchaseConfirm, 1);
+            Players_SnapshotCharacters(0);
+            Hint_Dismiss();
+            Menu_Push(uint32_t(kMenuAreaPurchaseConfirm), 1);
             return;
         }
     }
@@ -96,7 +84,7 @@ void AreaPurchase_UpdateBrowse()
     gAreaPurchase.browseIndex = next;
     gAreaPurchase.browseFade = 0.0f;
     gAreaPurchase.slideTimer = kPurchaseSlideTime;
-    Run(S().browseSound);
+    Sfx_PlayNamed("JMagicPush", nullptr);
 }
 
 void AreaPurchase_UpdateConfirm()
@@ -104,48 +92,20 @@ void AreaPurchase_UpdateConfirm()
     if (gAreaPurchase.slideTimer > 0.0f || !gAreaPurchase.confirmOpen)
         return;
     AreaPurchasePlayerInput players[2];
-    if (S().readPlayers)
-        S().readPlayers(players);
+    HubMenuPages_ReadPads(players);
     for (const AreaPurchasePlayerInput& p : players)
         if (p.present && p.back) {
-            Run(S().snapshotPlayers);
-            Run(S().dismissHint);
-            Run(S().pop);
+            Players_SnapshotCharacters(0);
+            Hint_Dismiss();
+            Menu_Pop();
             gAreaPurchase.confirmOpen = 0;
             return;
         }
     int32_t item = 0;
-    if (S().menuAccept && S().menuAccept(&item)) {
+    if (MenuAccept(&item)) {
         // Once per confirmation, whichever player confirmed.
         AreaPurchase_Confirm(item);
         gAreaPurchase.confirmOpen = 0;
-        Run(S().pop);
+        Menu_Pop();
     }
-}
-
-void AreaPurchaseMenuServices_Install()
-{
-    AreaPurchaseMenuServices& s = gAreaPurchaseMenuServices;
-    if (!s.areaCount)
-        s.areaCount = [] { return gAreas ? gAreaCount : 0; };
-    if (!s.areaFlags)
-        s.areaFlags = [](int32_t area) { return gAreas && area >= 0 && area < gAreaCount ? gAreas[area].flags : 0u; };
-    if (!s.push)
-        s.push = [](int32_t menu, int32_t item) { Menu_Push(uint32_t(menu), item); };
-    if (!s.pop)
-        s.pop = [] { Menu_Pop(); };
-    if (!s.resetMenus)
-        s.resetMenus = Menu_Reset;
-    if (!s.readPlayers)
-        s.readPlayers = HubMenuPages_ReadPads;
-    if (!s.menuAccept)
-        s.menuAccept = MenuAccept;
-    if (!s.snapshotPlayers)
-        s.snapshotPlayers = [] { Players_SnapshotCharacters(0); };
-    if (!s.dismissHint)
-        s.dismissHint = Hint_Dismiss;
-    if (!s.browseSound)
-        s.browseSound = [] { Sfx_PlayNamed("JMagicPush", nullptr); };
-    if (!s.armTrigger)
-        s.armTrigger = [](float delay) { Hub_LatchTrigger(&gHub.triggers[kHubTriggerPurchase], delay); };
 }

@@ -15,25 +15,6 @@ constexpr float kPurchaseTriggerDelay = 0.6f;
 struct HubMenuPad;
 using AreaPurchasePlayerInput = HubMenuPad;
 
-// What the menus reach (null: skipped, or the neutral answer).
-struct AreaPurchaseMenuServices {
-    void (*readPlayers)(AreaPurchasePlayerInput players[2]);
-    // The menu's accept this frame and its selected item (false: none).
-    bool (*menuAccept)(int32_t* item);
-    int32_t (*areaCount)();
-    uint32_t (*areaFlags)(int32_t area); // the area record's flags
-    void (*snapshotPlayers)();
-    void (*dismissHint)();
-    void (*push)(int32_t menu, int32_t item);
-    void (*pop)();
-    void (*resetMenus)();
-    void (*browseSound)();
-    void (*armTrigger)(float delay); // the purchase-screen trigger latch
-};
-extern AreaPurchaseMenuServices gAreaPurchaseMenuServices;
-// Puts the area table and the menu stack into the services still empty.
-void AreaPurchaseMenuServices_Install();
-
 void AreaPurchase_UpdateBrowse();
 void AreaPurchase_UpdateConfirm();
 // The next area for sale from the index one way (+1 or -1), wrapping; the

@@ -4,7 +4,13 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/app/PlayModes.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,36 +19,48 @@
 
 namespace {
 
-struct World {
-    uint64_t studs = 0;
-    uint8_t purchases = 0;
-    uint8_t count[4] = {7, 10, 0, 0};
-    uint32_t flags[4] = {};
-    std::vector<std::string> calls;
-};
-World* gWorld = nullptr;
-
+// The purchase on the game's real state: four areas whose save entries hold
+// 7, 10, 0 and 0 collectables, the stud total, the framework's save, the HUD's
+// stud counter and the sounds on the real sound thing.
 class AreaPurchaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gWorld = &w_;
-        auto& s = gAreaPurchaseServices;
-        s.studs = &w_.studs;
-        s.purchasesMade = &w_.purchases;
-        s.collectables = [](int32_t a) { return a < 4 ? gWorld->count[a] : uint8_t(0); };
-        s.areaFlags = [](int32_t a) { return a < 4 ? &gWorld->flags[a] : nullptr; };
-        s.requestSave = [] { gWorld->calls.push_back("save"); };
-        s.pulseStudCounter = [](float v) { gWorld->calls.push_back("pulse " + std::to_string(int(v * 10))); };
-        s.playSound = [](int32_t id) { gWorld->calls.push_back("sound " + std::to_string(id)); };
-        s.playNamedSound = [](const char* n) { gWorld->calls.push_back(n); };
+        ASSERT_TRUE(save_.allocated());
+        ASSERT_TRUE(sounds_.ok());
+        for (int32_t id : {70, 278})
+            keep_(gGameSfx.samples[id], int16_t(sounds_.Index(("sfx" + std::to_string(id)).c_str())));
+        keep_(gAreas, areas_);
+        keep_(gAreaCount, 4);
+        AreaSaves_SetSource(&kSaveDataAreaSaves);
+        keep_.Later([] { AreaSaves_SetSource(nullptr); });
+        const uint8_t counts[4] = {7, 10, 0, 0};
+        for (int32_t a = 0; a < 4; ++a)
+            AreaSave_Entry(a)[7] = counts[a];
+        keep_(gPickupGame.sharedStuds, uint64_t(0));
+        keep_(gFrameworkSave, &frameworkSave_);
+        keep_(gStatusDisplay.counterFlash, 0.0f);
+        gAreaPurchase = AreaPurchaseState{};
     }
     void TearDown() override
     {
-        gAreaPurchaseServices = AreaPurchaseServices{};
         gAreaPurchase = AreaPurchaseState{};
+        keep_.Restore();
     }
-    World w_;
+    static uint64_t& Studs() { return gPickupGame.sharedStuds; }
+    static void SetFlags(int32_t area, uint32_t flags)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            AreaSave_Entry(area)[8 + i] = uint8_t(flags >> (8 * i));
+    }
+    bool SaveAsked() const { return frameworkSave_.pendingRequest == 0; }
+    int32_t Voices(const char* name) const { return sounds_.Voices(name); }
+
+    ScopedSaveData save_;
+    ry::test::SoundScope sounds_{{"sfxnone", "sfx70", "sfx278", "Shop_NotEnufMuny"}};
+    ry::test::KeptGlobals keep_;
+    AreaRecord areas_[4];
+    FrameworkSave frameworkSave_;
 };
 
 TEST(AreaPurchasePrice, FivefoldUpToTheFourthPurchase)
@@ -59,56 +77,64 @@ TEST(AreaPurchasePrice, FivefoldUpToTheFourthPurchase)
 TEST_F(AreaPurchaseTest, StudsMustExceedThePrice)
 {
     AreaPurchase_SetOffer(0, 1);
-    w_.studs = 3000;
+    Studs() = 3000;
     EXPECT_EQ(AreaPurchase_CanBuy(), 0);
     EXPECT_EQ(AreaPurchase_GetPrice(), 3000u);
-    w_.studs = 3001;
+    Studs() = 3001;
     EXPECT_EQ(AreaPurchase_CanBuy(), 1);
     // A count of 10 costs nothing, which any studs exceed; none do not.
     gAreaPurchase.area = 1;
-    w_.studs = 0;
+    Studs() = 0;
     EXPECT_EQ(AreaPurchase_CanBuy(), 0);
-    w_.studs = 1;
+    Studs() = 1;
     EXPECT_EQ(AreaPurchase_CanBuy(), 1);
-    w_.flags[1] = kAreaNoPurchase;
+    SetFlags(1, kAreaNoPurchase);
     EXPECT_EQ(AreaPurchase_CanBuy(), 0);
 }
 
 TEST_F(AreaPurchaseTest, BuyingChargesOnceAndLeavingSavesOnce)
 {
     AreaPurchase_SetOffer(0, 1);
-    w_.studs = 2000;
+    Studs() = 2000;
     EXPECT_EQ(AreaPurchase_Accept(), 0); // refused: the counter pulses, the sound plays
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pulse 15", "Shop_NotEnufMuny"}));
-    w_.calls.clear();
-    w_.studs = 10000;
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 1.5f);
+    EXPECT_EQ(Voices("Shop_NotEnufMuny"), 1);
+    gStatusDisplay.counterFlash = 0.0f;
+    Studs() = 10000;
     ASSERT_EQ(AreaPurchase_Accept(), 1);
     EXPECT_EQ(AreaPurchase_Accept(), 0); // already asking
     AreaPurchase_Confirm(0);
     AreaPurchase_Confirm(0); // a second player's yes: nothing more
-    EXPECT_EQ(w_.studs, 7000u);
-    EXPECT_EQ(w_.purchases, 1);
+    EXPECT_EQ(Studs(), 7000u);
+    EXPECT_EQ(gAreaPurchase.purchasesMade, 1);
     EXPECT_TRUE(AreaPurchase_IsBought(0));
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 1.5f);
+    EXPECT_EQ(Voices("sfx278"), 1);
+    EXPECT_EQ(Voices("Shop_NotEnufMuny"), 1);
     EXPECT_EQ(AreaPurchase_Accept(), 0); // bought: no feedback
+    EXPECT_EQ(Voices("Shop_NotEnufMuny"), 1);
+    EXPECT_FALSE(SaveAsked());
     AreaPurchase_Close();
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pulse 15", "sound 278", "save", "sound 70"}));
+    EXPECT_TRUE(SaveAsked());
+    EXPECT_EQ(Voices("sfx70"), 1);
     EXPECT_EQ(gAreaPurchase.area, -1);
 
     // Leaving without a purchase requests no save; a no leaves the studs.
-    w_.calls.clear();
+    frameworkSave_.pendingRequest = -1;
     AreaPurchase_SetOffer(2, 1);
-    w_.studs = 1u << 30;
+    Studs() = 1u << 30;
     ASSERT_EQ(AreaPurchase_Accept(), 1);
     AreaPurchase_Confirm(1);
     AreaPurchase_Close();
-    EXPECT_EQ(w_.studs, 1u << 30);
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"sound 70"}));
+    EXPECT_EQ(Studs(), 1u << 30);
+    EXPECT_FALSE(SaveAsked());
+    EXPECT_EQ(Voices("sfx70"), 2);
 }
 
 TEST_F(AreaPurchaseTest, InputWaitsForTheSlide)
 {
     AreaPurchase_SetOffer(0, 1);
-    w_.studs = 10000;
+    Studs() = 10000;
     gAreaPurchase.slideTimer = 1.0f;
     EXPECT_EQ(AreaPurchase_Accept(), 0);
     AreaPurchase_Tick(0.5f);
@@ -121,15 +147,8 @@ TEST_F(AreaPurchaseTest, InputWaitsForTheSlide)
 // The offer's price counts the collectables the save data holds for the area.
 TEST_F(AreaPurchaseTest, ThePriceCountsTheAreasCollectablesInTheSaveData)
 {
-    ScopedSaveData saveData;
-    ASSERT_TRUE(saveData.allocated());
-    AreaRecord areas[2];
-    gAreas = areas;
-    gAreaCount = 2;
-    AreaSaves_SetSource(&kSaveDataAreaSaves);
-    gAreaPurchaseServices.collectables = nullptr;
-    AreaPurchaseServices_Install();
     gSaveData.areas[20 + 7] = 6; // area 1: six of ten
+    gSaveData.areas[7] = 0;
     AreaPurchase_SetOffer(1, 1);
     AreaPurchase_CanBuy();
     EXPECT_EQ(AreaPurchase_GetPrice(), 4000u);
@@ -137,25 +156,15 @@ TEST_F(AreaPurchaseTest, ThePriceCountsTheAreasCollectablesInTheSaveData)
     AreaPurchase_CanBuy();
     EXPECT_EQ(AreaPurchase_GetPrice(), 10000u) << "none collected";
     AreaSaves_SetSource(nullptr);
-    gAreas = nullptr;
-    gAreaCount = 0;
+    AreaPurchase_CanBuy();
+    EXPECT_EQ(AreaPurchase_GetPrice(), 10000u) << "no save source: none collected";
 }
 
 // A purchase marks the area bought in its save entry, which the next offer
 // reads back, and flashes the HUD's stud counter.
 TEST_F(AreaPurchaseTest, ABoughtAreaIsKeptInItsSaveEntryAndFlashesTheStudCounter)
 {
-    ScopedSaveData saveData;
-    ASSERT_TRUE(saveData.allocated());
-    AreaRecord areas[2];
-    gAreas = areas;
-    gAreaCount = 2;
-    const float savedFlash = gStatusDisplay.counterFlash;
-    gStatusDisplay.counterFlash = 0.0f;
-    gAreaPurchaseServices.areaFlags = nullptr;
-    gAreaPurchaseServices.pulseStudCounter = nullptr;
-    AreaPurchaseServices_Install();
-    w_.studs = 1000000;
+    Studs() = 1000000;
     AreaPurchase_SetOffer(1, 1);
     ASSERT_EQ(AreaPurchase_Accept(), 1);
     AreaPurchase_Confirm(0);
@@ -165,13 +174,10 @@ TEST_F(AreaPurchaseTest, ABoughtAreaIsKeptInItsSaveEntryAndFlashesTheStudCounter
     EXPECT_EQ(AreaPurchase_IsBought(1), 1);
     EXPECT_EQ(AreaPurchase_IsBought(0), 0);
     EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 1.5f);
-    const uint64_t after = w_.studs;
+    const uint64_t after = Studs();
     AreaPurchase_SetOffer(1, 1);
     EXPECT_EQ(AreaPurchase_Accept(), 0) << "a bought area is not offered again";
-    EXPECT_EQ(w_.studs, after);
-    gStatusDisplay.counterFlash = savedFlash;
-    gAreas = nullptr;
-    gAreaCount = 0;
+    EXPECT_EQ(Studs(), after);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "game/hub/AreaPurchase.h"
 #include "game/sound/GameSfx.h"
 #include "game/actions/Minecarts.h"
 #include "game/actions/Phobias.h"
 #include "gameapi/framework/MenuInput.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "tools/testmain/TestSupport.h"
@@ -50,16 +50,14 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(hit, 0);
     ASSERT_GE(far, 0);
     ASSERT_GE(flat, 0);
-    kept_(gAreaPurchaseServices, AreaPurchaseServices{});
     kept_(gMinecartServices, MinecartServices{});
-    AreaPurchaseServices_Install();
     MinecartServices_Install();
 
     const float at[3] = {1.0f, 0.0f, 2.0f};
-    gAreaPurchaseServices.playSound(3);
+    GameSfx_Play(3, nullptr, 0);
     EXPECT_EQ(Started(), (std::vector<int32_t>{hit}));
 
-    gAreaPurchaseServices.playNamedSound("flat");
+    Sfx_PlayNamed("flat", nullptr);
     gMinecartServices.playSample("hit", at);
     EXPECT_EQ(Started(), (std::vector<int32_t>{hit, flat, hit}));
 }
