@@ -208,7 +208,6 @@
 #include "game/combat/Detonators.h"
 #include "game/levels/EffectSlots.h"
 #include "game/shop/EnteredCodes.h"
-#include "game/front-end/ExitPage.h"
 #include "game/characters/Flattening.h"
 #include "game/actions/Freezing.h"
 #include "game/app/GameHookRecords.h"
@@ -957,10 +956,6 @@ const HookTable kHookTables[] = {
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
              pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow, drawIcon),
-    // releaseSoundBank optional: no per-level sound bank is built; nothing to release.
-    // loadingWork optional: the level container reports no loading work; the page goes on after its wait.
-    RY_HOOKS(gExitPageServices, settingsMusicVolume, setMusicVolume, resetMusic, destroySounds, playSound,
-             changeLevel),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),

@@ -22,20 +22,10 @@ constexpr int32_t kSoundHold = 64;
 
 float Dt() { return Game_FrameTime; }
 float Cover() { return ScreenFade_GetLevel(&gScreenFadeTable); }
-void MusicVolume(float v)
-{
-    if (gExitPageServices.setMusicVolume)
-        gExitPageServices.setMusicVolume(v);
-}
-void Call(void (*f)())
-{
-    if (f)
-        f();
-}
+void MusicVolume(float v) { GameMusic_SetVolume(v); }
 
 // The menu stack's accept press of the frame.
 bool AcceptPressed(const MenuState* state) { return state && state->outputs[12] != 0; }
-void ChangeLevel(LevelRecord* level) { Level_RequestChange(level, 0, 0); }
 // The settings' music volume, set on the level music and returned.
 float SettingsMusicVolume()
 {
@@ -45,19 +35,6 @@ float SettingsMusicVolume()
 }
 
 } // namespace
-
-ExitPageServices ExitPageServices_Defaults()
-{
-    ExitPageServices s;
-    s.settingsMusicVolume = SettingsMusicVolume;
-    s.setMusicVolume = GameMusic_SetVolume;
-    s.resetMusic = GameMusic_Reset;
-    s.destroySounds = SoundObjects_DestroyAll;
-    s.playSound = GameSound_Play;
-    s.changeLevel = ChangeLevel;
-    return s;
-}
-ExitPageServices gExitPageServices = ExitPageServices_Defaults();
 
 void ExitPage_Reset(LevelRecord* target)
 {
@@ -71,7 +48,6 @@ void ExitPage_Reset(LevelRecord* target)
 void ExitPage_Update(MenuState* state)
 {
     ExitPageState& e = gExitPage;
-    const ExitPageServices& s = gExitPageServices;
     const float dt = Dt();
     // A playing cutscene holds the wait.
     if (gCutscenePlaying != 0) {
@@ -95,7 +71,7 @@ void ExitPage_Update(MenuState* state)
             e.secondTimer = 0.001f;
         }
         if (e.state == kExitWaiting) {
-            MusicVolume((s.settingsMusicVolume ? s.settingsMusicVolume() : 1.0f) * e.fade);
+            MusicVolume(SettingsMusicVolume() * e.fade);
             return;
         }
         break;
@@ -104,24 +80,24 @@ void ExitPage_Update(MenuState* state)
         e.timer += dt;
         if (e.timer > 0.1f && !e.soundsStopped) {
             e.soundsStopped = true;
-            Call(s.resetMusic);
-            Call(s.destroySounds);
-            Call(s.releaseSoundBank);
+            GameMusic_Reset();
+            SoundObjects_DestroyAll();
+            // No per-level sound bank is built: there is none to release.
         }
         e.linear = std::fmin(e.timer, 1.0f);
         if (e.timer >= 1.0f) {
             e.state = kExitHolding;
             e.timer = 0.0f;
             e.linear = 1.0f;
-            if (s.playSound)
-                s.playSound(kSoundHold);
+            GameSound_Play(kSoundHold);
         }
         break;
     case kExitHolding:
         MusicVolume(0.0f);
         e.timer += dt;
         e.linear = 1.0f;
-        if (e.timer >= 3.0f && !(s.loadingWork && s.loadingWork())) {
+        // The level container reports no loading work: the page goes on after its wait.
+        if (e.timer >= 3.0f) {
             e.state = kExitMovingOn;
             e.timer = 0.0f;
         }
@@ -132,8 +108,7 @@ void ExitPage_Update(MenuState* state)
         if (e.timer >= 1.1f && e.timer - dt < 1.1f) {
             LevelRecord* target = e.target;
             e.target = nullptr;
-            if (s.changeLevel)
-                s.changeLevel(target);
+            Level_RequestChange(target, 0, 0);
         }
         e.linear = std::fmax(0.0f, 1.0f - e.timer);
         break;

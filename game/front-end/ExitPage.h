@@ -24,20 +24,6 @@ struct ExitPageState {
 };
 extern ExitPageState gExitPage;
 
-// What the page reaches; null entries answer neutrally.
-struct ExitPageServices {
-    float (*settingsMusicVolume)() = nullptr;
-    void (*setMusicVolume)(float volume) = nullptr;
-    void (*resetMusic)() = nullptr;
-    void (*destroySounds)() = nullptr;
-    void (*releaseSoundBank)() = nullptr;
-    void (*playSound)(int32_t id) = nullptr;
-    bool (*loadingWork)() = nullptr; // the level container still has loading work
-    void (*changeLevel)(LevelRecord* level) = nullptr; // null: the default level
-};
-extern ExitPageServices gExitPageServices;
-ExitPageServices ExitPageServices_Defaults();
-
 // Back to waiting with the given target (null: the default level).
 void ExitPage_Reset(LevelRecord* target);
 void ExitPage_Update(MenuState* state);
