@@ -341,8 +341,7 @@ const HookTable kHookTables[] = {
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
-    RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
-             requestResume, dropIn),
+    RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
     // Kept: the rule slots are the hooks this game installs into the shared game modules.
     RY_HOOKS(gRuleSlots, countFoundExtras, extraAllowedInLevel, doomedRecovery, isChristmas, shopEntryBought,
              yearUnlocked, currentYear, yearHubArea, yearVariant, firstYearVariant, doorTargetOpen, doorTimeScale,

@@ -82,7 +82,7 @@ void DropOutStep(const WorldInfo* world)
             continue;
         if (Paused())
             gPadPlayers.pausingPlayer = i == 0 ? 1 : 0;
-        gPadPlayerServices.dropOut(i);
+        Player_DropOut(i, 0, 0, 0, 0);
         return;
     }
 }
@@ -154,14 +154,8 @@ bool StartPressed(int32_t i, int32_t keyboardPort)
 PadPlayerServices PadPlayerServices_Defaults()
 {
     PadPlayerServices s;
-    s.dropOut = [](int32_t i) { Player_DropOut(i, 0, 0, 0, 0); };
-    s.pathBlocking = AIPathControl_IsBlocking;
     s.keyPressed = KeyPressed;
     s.keyboardPort = KeyboardPort;
-    s.applyStoredOptions = Audio_ApplyStoredOptions;
-    s.requestPause = [](int32_t slot) { GameThing_RequestPause(KuboGameThing_Instance(), slot, 1); };
-    s.requestResume = [] { GameThing_RequestResume(KuboGameThing_Instance(), 1, 1); };
-    s.dropIn = Player_UpdateDropIn;
     return s;
 }
 PadPlayerServices gPadPlayerServices = PadPlayerServices_Defaults();
@@ -179,12 +173,12 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
         return;
 
     const PadPlayerServices& s = gPadPlayerServices;
-    if (s.dropIn && s.dropIn())
+    if (Player_UpdateDropIn())
         return;
     const int32_t keyboardPort = s.keyboardPort();
     const LevelRecord* level = world ? world->level : nullptr;
     bool blocked = level && (level->flags & 0x4) && !SpecialLevel(level) && !(level->flags & kLevelNoBlock) &&
-                   s.pathBlocking();
+                   AIPathControl_IsBlocking();
     for (int32_t i = 0; i < players; ++i) {
         const int32_t read = gPadPlayers.reads[i];
         IdleStep(i, world, read);
@@ -202,12 +196,12 @@ void GamePads_UpdatePlayers(const WorldInfo* world)
         const bool infoActive = gPlayerTable.records && i < gPlayerTable.count;
         if (!Paused() && !Builder_IsEditorActive(world) && !MenuActive() && Area_GetCurrentId() == -1 &&
             !gCutscenes.current && gPlayState.playStateWord == 0 && infoActive) {
-            s.requestPause(PadSlotIndex(c));
+            GameThing_RequestPause(KuboGameThing_Instance(), PadSlotIndex(c), 1);
             blocked = true;
         } else if ((Paused() || gGamePauseScreen) &&
                    (gPadPlayers.pausingPlayer == -1 || gPadPlayers.pausingPlayer == i) && !MenuActive()) {
-            s.requestResume();
-            s.applyStoredOptions();
+            GameThing_RequestResume(KuboGameThing_Instance(), 1, 1);
+            Audio_ApplyStoredOptions();
         }
     }
 }

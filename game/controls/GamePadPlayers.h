@@ -8,23 +8,13 @@
 
 struct WorldInfo;
 
-// The neighbours the update calls (the player drop-out, the AI path
-// controllers' follow test, the keyboard, the stored sound options, the game
-// thing's pause requests).
+// The keyboard, which the update reads beside the pads: these stay entries
+// because they read the keyboard device.
 struct PadPlayerServices {
-    void (*dropOut)(int32_t player) = nullptr;
-    int32_t (*pathBlocking)() = nullptr;
-    // 1 when the key (a DirectInput key code) went down this frame. This and the keyboard port
-    // stay entries: they read the keyboard device.
+    // 1 when the key (a DirectInput key code) went down this frame.
     int32_t (*keyPressed)(int32_t key) = nullptr;
     // The port whose device is the keyboard (1 before 0), -1 none.
     int32_t (*keyboardPort)() = nullptr;
-    void (*applyStoredOptions)() = nullptr;
-    // The game thing's pause and resume requests.
-    void (*requestPause)(int32_t padSlot) = nullptr;
-    void (*requestResume)() = nullptr;
-    // The players' drop-in step; non-zero skips the per-player handling this frame.
-    int32_t (*dropIn)() = nullptr;
 };
 extern PadPlayerServices gPadPlayerServices;
 PadPlayerServices PadPlayerServices_Defaults();

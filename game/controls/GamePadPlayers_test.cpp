@@ -14,7 +14,15 @@
 #include "game/app/PlayModes.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/app/KuboGameFramework.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/characters/PlayerDropIn.h"
+#include "game/progress/SaveData.h"
+#include "game/sound/AudioOptions.h"
+#include "game/transitions/FrameFx.h"
+#include "tools/testmain/TestSupport.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +61,23 @@ public:
         }
         gCalls = &calls_;
         PadPlayerServices& s = gPadPlayerServices;
-        s.dropOut = [](int32_t i) { gCalls->push_back("drop " + std::to_string(i)); };
-        s.pathBlocking = [] { return int32_t{0}; };
         s.keyPressed = [](int32_t) { return int32_t{0}; };
         s.keyboardPort = [] { return int32_t{-1}; };
-        s.applyStoredOptions = [] { gCalls->push_back("options"); };
-        s.requestPause = [](int32_t slot) { gCalls->push_back("pause " + std::to_string(slot)); };
-        s.requestResume = [] { gCalls->push_back("resume"); };
-        s.dropIn = nullptr;
+        // The game thing in play takes the pause and resume requests; the
+        // stored options' effects volume (0.3) shows when they are applied.
+        ASSERT_TRUE(sounds_.ok());
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        ClearRequest();
+        savedMode_ = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = kModePlay;
+        keep_(gStillScreen);
+        keep_(gSaveData.options, options_);
+        options_[kAudioOptionsOffset] = 3; // effects
+        gSoundSystem->effectsVolume = kUnapplied;
+        keep_(gPlayerJoin);
         gPadPlayers = PadPlayerState{};
 
         level_.flags = 0x2;
@@ -94,6 +111,12 @@ public:
         Game_FrameTime = savedFrame_;
         gPadPlayerServices = savedServices_;
         gPadPlayers = savedState_;
+        ClearRequest();
+        KuboGameThing_Instance()->mode = savedMode_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
+        builtThing_ = false;
+        keep_.Restore();
         for (int i = 0; i < 2; ++i) {
             PlayerSlots[i] = savedSlots_[i];
             RyPadRecords[i] = savedRecords_[i];
@@ -103,10 +126,42 @@ public:
         GamePads_Clear();
         gCalls = nullptr;
     }
+    // One update; what it asked of its neighbours goes into the calls: a
+    // player dropped (no longer player-controlled), the game thing's pause
+    // (with the pad slot) or resume request, and the stored options applied.
+    void Update()
+    {
+        bool controlled[2];
+        for (int i = 0; i < 2; ++i)
+            controlled[i] = (players_[i].stateFlags & kCharPlayerControlled) != 0;
+        GamePads_UpdatePlayers(nullptr);
+        for (int i = 0; i < 2; ++i)
+            if (controlled[i] && !(players_[i].stateFlags & kCharPlayerControlled) && PlayerSlots[i] == &players_[i])
+                calls_.push_back("drop " + std::to_string(i));
+        if (const KuboGameThingPauseRequest* r = KuboGameThing_Instance()->pauseRequest)
+            calls_.push_back(r->kind == 1 ? "pause " + std::to_string(r->padPort) : std::string("resume"));
+        ClearRequest();
+        if (gSoundSystem->effectsVolume != kUnapplied)
+            calls_.push_back("options");
+        gSoundSystem->effectsVolume = kUnapplied;
+    }
+    static void ClearRequest()
+    {
+        KuboGameThing* thing = KuboGameThing_Instance();
+        delete thing->pauseRequest;
+        thing->pauseRequest = nullptr;
+    }
+    static constexpr float kUnapplied = -1.0f;
     std::vector<std::string> calls_;
+    ry::test::SoundScope sounds_{{"sfxnone"}};
+    ry::test::KeptGlobals keep_;
+    uint8_t options_[32] = {};
+    bool builtThing_ = false;
+    int32_t savedMode_ = -1;
     std::vector<uint8_t> memory_;
     WorldInfo world_;
     LevelRecord level_;
+    AIPathControlSys paths_{};
     CharacterInstance players_[2];
     PlayerInfo info_[2];
     WorldInfo* savedWorld_ = nullptr;
@@ -125,7 +180,7 @@ TEST_F(PadPlayers, StartAsksForThePauseOnceAFrame)
 {
     RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0x800;
     RyPadRecords[1].pressed = RyPadRecords[1].buttons = 0x800;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
     EXPECT_EQ(gPadPlayers.reads[0], 2);
     EXPECT_EQ(gPadPlayers.reads[1], 2);
@@ -137,13 +192,13 @@ TEST_F(PadPlayers, ACharacterWithoutAnActionPausesWhenNoActionIsExcluded)
 {
     players_[0].typeBlock.action.id = -1;
     RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0x800;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
     calls_.clear();
     RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0;
     gPadPlayerServices.keyboardPort = [] { return int32_t{0}; };
     gPadPlayerServices.keyPressed = [](int32_t key) { return key == kKeyEscape ? int32_t{1} : int32_t{0}; };
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
 }
 
@@ -162,7 +217,9 @@ TEST_F(PadPlayers, NoPauseWhereTheRulesHoldItBack)
         {"blocked by path control",
          [](PadPlayers* t) {
              t->level_.flags |= 0x4;
-             gPadPlayerServices.pathBlocking = [] { return int32_t{1}; };
+             t->paths_.followMode = 1; // the party follows a path
+             t->paths_.following = 1;
+             t->world_.pathControl = &t->paths_;
          }},
     };
     for (const Case& c : cases) {
@@ -170,7 +227,7 @@ TEST_F(PadPlayers, NoPauseWhereTheRulesHoldItBack)
         SetUp();
         RyPadRecords[0].pressed = RyPadRecords[0].buttons = 0x800;
         c.change(this);
-        GamePads_UpdatePlayers(nullptr);
+        Update();
         EXPECT_TRUE(calls_.empty()) << c.what << ": " << (calls_.empty() ? "" : calls_[0]);
     }
 }
@@ -184,11 +241,11 @@ TEST_F(PadPlayers, WhilePausedStartResumesForThePausingPlayer)
     gGameFramework->frame.paused = 1;
     gPadPlayers.pausingPlayer = 1;
     RyPadRecords[0].pressed = 0x800;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_TRUE(calls_.empty()); // player 0 did not pause
     RyPadRecords[0].pressed = 0;
     RyPadRecords[1].pressed = 0x800;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"resume", "options"}), calls_);
     gGameFramework->frame.paused = savedPaused;
     gGameFramework = savedFramework;
@@ -197,13 +254,13 @@ TEST_F(PadPlayers, WhilePausedStartResumesForThePausingPlayer)
 TEST_F(PadPlayers, EscapeCountsAsStartOutsideTheAreas)
 {
     gPadPlayerServices.keyPressed = [](int32_t key) { return key == kKeyBackspace ? int32_t{1} : int32_t{0}; };
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"pause 0"}), calls_);
     EXPECT_EQ(gPadPlayers.pauseByKey, 1);
     // With a keyboard port only Escape counts.
     calls_.clear();
     gPadPlayerServices.keyboardPort = [] { return int32_t{0}; };
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_TRUE(calls_.empty());
 }
 
@@ -211,27 +268,27 @@ TEST_F(PadPlayers, APlayerWhosePadWentAwayIsDropped)
 {
     gGamePads[1].active = 1;
     RyPadRecords[1].flags = 0; // disconnected
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_EQ((std::vector<std::string>{"drop 1"}), calls_);
 
     // Inside an area that is no hub nobody is dropped.
     calls_.clear();
     gGameHookState.areaHistoryCurrent = [] { return int32_t{2}; };
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(PadPlayers, IdleTimeGrowsOnlyForAStillPlayerInPlainPlay)
 {
-    GamePads_UpdatePlayers(nullptr);
-    GamePads_UpdatePlayers(nullptr);
+    Update();
+    Update();
     EXPECT_FLOAT_EQ(info_[0].idleTime, 1.0f);
     RyPadRecords[0].buttons = 0x40;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_FLOAT_EQ(info_[0].idleTime, 0.0f);
     EXPECT_FLOAT_EQ(info_[1].idleTime, 1.5f);
     gPlayState.playStateWord = 2;
-    GamePads_UpdatePlayers(nullptr);
+    Update();
     EXPECT_FLOAT_EQ(info_[1].idleTime, 0.0f);
 }
 

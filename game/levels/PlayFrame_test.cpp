@@ -854,7 +854,6 @@ TEST_F(GameCoreTest, AVirtualControllersStickAndStartReachTheGamePadAndThePause)
         RyPadContext = nullptr;
         pads.TearDown();
     }};
-    gPadPlayerServices.dropIn = nullptr; // no second player joins here
     KuboGameThing* thing = KuboGameThing_Instance();
     ASSERT_NE(thing, nullptr);
     delete thing->pauseRequest;
