@@ -520,8 +520,6 @@ const HookTable kHookTables[] = {
              kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
-    RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
-             setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
     // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights

@@ -59,7 +59,6 @@ protected:
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
         savedFrameTime_ = Game_FrameTime;
-        savedSpecial_ = gEpisodeSpecialServices;
         gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
@@ -77,7 +76,6 @@ protected:
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
         Game_FrameTime = savedFrameTime_;
-        gEpisodeSpecialServices = savedSpecial_;
         gHubMenuOptions = HubMenuOptions{};
     }
     // One frame of the stack's input; the menu draw switches input on first.
@@ -93,7 +91,6 @@ protected:
     HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
     float savedFrameTime_ = 0.0f;
-    EpisodeSpecialServices savedSpecial_;
 };
 
 TEST_F(GameMenusTest, EveryGamePageIsRegisteredOnceAfterTheBuiltInMenus)

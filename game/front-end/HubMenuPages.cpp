@@ -225,18 +225,6 @@ void HubMenuPages_Connect()
             board->SetActive(false);
     });
 
-    EpisodeSpecialServices& e = gEpisodeSpecialServices;
-    Connect<int32_t()>(e.selectedArea, Hub_SelectedArea);
-    Connect<int32_t(int32_t)>(e.episodeOfArea, [](int32_t area) { return Episode_FindByArea(area, nullptr); });
-    Connect<void(int32_t)>(e.setSelectedLevel, [](int32_t level) {
-        gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1;
-    });
-    Connect<Pop>(e.leaveToHub, HubMenus_ReturnToHub);
-    Connect<void(const int16_t*)>(e.startVehicleBonus, EpisodeSpecial_StartVehicleBonus);
-    Connect<int32_t(int32_t)>(e.firstAreaLevel, EpisodeSpecial_FirstAreaLevel);
-    Connect<int32_t(int32_t, bool)>(e.bonusLevel, EpisodeSpecial_BonusLevel);
-    Connect<int32_t(int16_t*)>(e.vehicleCharacters, EpisodeSpecial_VehicleCharacters);
-    Connect<void(bool)>(e.openSelection, EpisodeSpecial_OpenSelection);
     Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
 }
 

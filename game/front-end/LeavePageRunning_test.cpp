@@ -59,11 +59,9 @@ protected:
         savedHook_ = gLevelExitHook;
         savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
-        savedSpecial_ = gEpisodeSpecialServices;
         savedPlay_ = gPlayState;
         savedSelect_ = gCharSelectServices;
         gHubMenuServices = HubMenuServices{};
-        gEpisodeSpecialServices = EpisodeSpecialServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -100,7 +98,6 @@ protected:
         gLevelExitHook = savedHook_;
         gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
-        gEpisodeSpecialServices = savedSpecial_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
         gCharSelectServices = savedSelect_;
@@ -137,7 +134,6 @@ protected:
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuServices savedHub_{};
     HubMenuPageSources savedHubPages_{};
-    EpisodeSpecialServices savedSpecial_{};
     PlayState savedPlay_{};
     CharSelectServices savedSelect_{};
 };

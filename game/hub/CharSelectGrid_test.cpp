@@ -353,7 +353,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     const HubMenuServices savedMenus = gHubMenuServices;
     const HubMenuPageSources savedSources = gHubMenuPageSources;
     const float savedFrameTime = Game_FrameTime;
-    const EpisodeSpecialServices savedSpecial = gEpisodeSpecialServices;
     const HubState savedHub = gHub;
     LevelRecord* const savedLevels = gLevels;
     const int32_t savedLevelCount = gLevelCount, savedLevelIndex = gCurrentLevelIndex, savedId = GameId_Index;
@@ -385,7 +384,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     Game_FrameTime = 0.1f;
     gHubMenuServices = HubMenuServices{};
     gHubMenuServices.playSound = [](int32_t id) { gSounds->push_back(id); };
-    gEpisodeSpecialServices = EpisodeSpecialServices{};
     gMenuPageServices = MenuPageServices{};
     gMenuInput = MenuInputState{};
     CharSelectServices select = CharSelectServices_Defaults();
@@ -433,7 +431,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     gHubMenuServices = savedMenus;
     gHubMenuPageSources = savedSources;
     Game_FrameTime = savedFrameTime;
-    gEpisodeSpecialServices = savedSpecial;
     gHub = savedHub;
     gHubMenuOptions = HubMenuOptions{};
     gLevels = savedLevels;

@@ -322,8 +322,7 @@ void EpisodeSpecial_DrawList(bool highlight, float alpha)
         lines[n++] = {r ? r->nameText : GameText_Get(0), kLineOn};
     } else {
         int16_t one = -1;
-        const auto vehicles = gEpisodeSpecialServices.vehicleCharacters;
-        const bool anyVehicle = (vehicles ? vehicles(&one) : EpisodeSpecial_VehicleCharacters(&one)) > 0;
+        const bool anyVehicle = EpisodeSpecial_VehicleCharacters(&one) > 0;
         lines[n++] = {Key("SUPERSTORY"), kLineOn};
         lines[n++] = {bonus(0, "CHARACTER_BONUS", 0x4), kLineOn};
         lines[n++] = {bonus(1, "VEHICLE_BONUS", 0x5), anyVehicle ? kLineOn : kLineOn / 4};

@@ -23,6 +23,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/hub/CollectionGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,7 +65,7 @@ void SetCovered(bool covered)
     gCovered = covered;
     ScreenFade_SetLevel(&gScreenFadeTable, covered ? 1.0f : 0.0f);
 }
-int32_t gBelow = -1, gVehicles = 0, gTutorialStep = 0;
+int32_t gBelow = -1, gTutorialStep = 0;
 uint32_t gAreaFlags = 0;
 
 const uint8_t kNormal[3] = {0, 127, 255};
@@ -106,7 +109,7 @@ protected:
         savedDraw_ = gHubPanelDraw;
         savedSources_ = gHubMenuDrawSources;
         savedMenus_ = gHubMenuServices;
-        savedSpecials_ = gEpisodeSpecialServices;
+        savedGrids_ = gCharGrids;
         savedHud_ = gHubHudSources;
         savedHub_ = gHub;
         savedText_ = gMenuText.blend;
@@ -123,7 +126,7 @@ protected:
         ScreenFade_StartKind(6, 1, 0.0f);
         SetCovered(false);
         gPresent[0] = true, gPresent[1] = false, gStoryDone = gLevelDone = false;
-        gBelow = -1, gVehicles = 0, gTutorialStep = 0, gAreaFlags = 0;
+        gBelow = -1, gTutorialStep = 0, gAreaFlags = 0;
         gFreezeFade = 0.0f;
         gMenuInput.fade = 1.0f;
         // The pads are the one part the test stands in for: a present player has one.
@@ -154,9 +157,10 @@ protected:
         m.tutorialOffered = [] { return gTutorialStep > 0; };
         m.firstClearTutorialStep = [] { return gTutorialStep; };
         gHubMenuServices = m;
-        EpisodeSpecialServices e{};
-        e.vehicleCharacters = [](int16_t*) { return gVehicles; };
-        gEpisodeSpecialServices = e;
+        // The vehicle grid's characters the players can use: none unless a test adds them.
+        vehicleGrid_[0].type = 77, vehicleGrid_[1].type = 78;
+        gCharGrids.vehicle.records = vehicleGrid_;
+        gCharGrids.vehicle.count = 0;
         HubHudSources h{};
         h.drawBar = [](float, float y, uint64_t v, uint64_t t, float, float) { gBars.push_back({v, t, y}); };
         gHubHudSources = h;
@@ -174,7 +178,7 @@ protected:
         gHubPanelDraw = savedDraw_;
         gHubMenuDrawSources = savedSources_;
         gHubMenuServices = savedMenus_;
-        gEpisodeSpecialServices = savedSpecials_;
+        gCharGrids = savedGrids_;
         gHubHudSources = savedHud_;
         gHub = savedHub_;
         gMenuText.blend = savedText_;
@@ -206,7 +210,9 @@ protected:
     HubPanelDraw savedDraw_;
     HubMenuDrawSources savedSources_;
     HubMenuServices savedMenus_;
-    EpisodeSpecialServices savedSpecials_;
+    CharGrids savedGrids_;
+    CollectionRecord vehicleGrid_[2];
+    chartypes::test::CollectedTypes collected_{77, 78};
     HubHudSources savedHud_;
     HubState savedHub_;
     float savedText_ = 0.0f;
@@ -410,7 +416,7 @@ TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFad
 
     // Freezing: the list loses its highlight and fades; at 1 it is gone.
     gPrinted.clear(), gPrompts.clear();
-    gVehicles = 2;
+    gCharGrids.vehicle.count = 2;
     gFreezeFade = 0.5f;
     EpisodeSpecial_Draw();
     ASSERT_NE(Find("Vehicle Bonus (Wheels)"), nullptr);

@@ -62,7 +62,6 @@ HubMenuServices MenuDefaults()
 HubMenuServices gHubMenuServices = MenuDefaults();
 int32_t gEpisodeMenuEntry = 0;
 EpisodeSpecialMenu gEpisodeSpecial;
-EpisodeSpecialServices gEpisodeSpecialServices{};
 
 namespace {
 
@@ -369,23 +368,10 @@ void HubMenus_StartStoryLevel(const LevelRecord* level)
 }
 
 namespace {
-EpisodeSpecialServices& E() { return gEpisodeSpecialServices; }
-int32_t VehicleCharacters(int16_t* one)
-{
-    *one = -1;
-    return E().vehicleCharacters ? E().vehicleCharacters(one) : EpisodeSpecial_VehicleCharacters(one);
-}
-void SelectLevel(int32_t level)
-{
-    if (E().setSelectedLevel)
-        E().setSelectedLevel(level);
-}
+void SelectLevel(int32_t level) { gHub.selectedLevel = gLevels && level >= 0 && level < gLevelCount ? level : -1; }
 void OpenSelection(bool suggested)
 {
-    if (E().openSelection)
-        E().openSelection(suggested);
-    else
-        EpisodeSpecial_OpenSelection(suggested);
+    EpisodeSpecial_OpenSelection(suggested);
     if (S().push)
         S().push(kMenuCharacterSelection);
 }
@@ -395,8 +381,8 @@ void EpisodeSpecial_Enter()
 {
     EpisodeSpecialMenu& m = gEpisodeSpecial;
     m.option = 0;
-    m.area = E().selectedArea ? E().selectedArea() : -1;
-    m.episode = m.area >= 0 && E().episodeOfArea ? E().episodeOfArea(m.area) : -1;
+    m.area = Hub_SelectedArea();
+    m.episode = m.area >= 0 ? Episode_FindByArea(m.area, nullptr) : -1;
     m.state = kSpecialChoosing;
     m.timer = 0.0f;
     m.delay = kHubMenuCloseDelay;
@@ -418,8 +404,7 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
             break;
         case kSpecialVehicle:
         case kSpecialVehicle2:
-            if (E().startVehicleBonus)
-                E().startVehicleBonus(m.characters);
+            EpisodeSpecial_StartVehicleBonus(m.characters);
             break;
         case kSpecialLeaving:
             HubMenus_LeaveToHub();
@@ -431,12 +416,12 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
         return;
     }
     int16_t one = -1;
-    const int32_t vehicles = VehicleCharacters(&one);
+    const int32_t vehicles = EpisodeSpecial_VehicleCharacters(&one);
     if (HubMenus_Accept(pads)) {
         Sound(kSoundAccept);
         if (m.option == 0) {
             if (m.episode >= 0) {
-                SelectLevel(E().firstAreaLevel ? E().firstAreaLevel(m.episode) : -1);
+                SelectLevel(EpisodeSpecial_FirstAreaLevel(m.episode));
                 m.state = kSpecialSuperstory;
                 m.timer = 0.0f;
             } else {
@@ -444,7 +429,7 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
             }
             return;
         }
-        const int32_t level = m.episode >= 0 && E().bonusLevel ? E().bonusLevel(m.episode, m.option == 2) : -1;
+        const int32_t level = m.episode >= 0 ? EpisodeSpecial_BonusLevel(m.episode, m.option == 2) : -1;
         if (m.option == 1 && level >= 0) {
             SelectLevel(level);
             OpenSelection(false);
@@ -482,8 +467,7 @@ void EpisodeSpecial_Update(const HubMenuPad pads[2], float dt)
 
 void HubMenus_LeaveToHub()
 {
-    if (E().leaveToHub)
-        E().leaveToHub();
+    HubMenus_ReturnToHub();
 }
 
 void HubMenus_ReturnToHub()
@@ -589,7 +573,7 @@ void EpisodeSpecial_OpenSelection(bool suggested)
     int32_t first = -1, second = -1;
     if (suggested)
         Collection_ListAvailable(&gCharGrids.vehicle, 0, 0, nullptr, &first, &second);
-    const int32_t area = E().selectedArea ? E().selectedArea() : gEpisodeSpecial.area;
+    const int32_t area = Hub_SelectedArea();
     CharSelect_Open(area, int16_t(first), int16_t(second));
     gCharSelect.bonus = 1;
 }

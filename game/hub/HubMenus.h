@@ -95,21 +95,6 @@ struct EpisodeSpecialMenu {
 };
 extern EpisodeSpecialMenu gEpisodeSpecial;
 
-struct EpisodeSpecialServices {
-    int32_t (*selectedArea)();
-    int32_t (*episodeOfArea)(int32_t area); // -1 none
-    // The episode's first area's level, its character and vehicle bonus areas' levels (-1 none).
-    int32_t (*firstAreaLevel)(int32_t episode);
-    int32_t (*bonusLevel)(int32_t episode, bool vehicle);
-    // The vehicle characters the players can use: 0, 1 (into one) or more.
-    int32_t (*vehicleCharacters)(int16_t* one);
-    void (*setSelectedLevel)(int32_t level);
-    void (*openSelection)(bool suggested); // the character selection with the bonus flag set
-    void (*startVehicleBonus)(const int16_t characters[2]);
-    void (*leaveToHub)();
-};
-extern EpisodeSpecialServices gEpisodeSpecialServices;
-
 // Back to the hub from the episode special menu: the menus and the level
 // clock reset, the used door's name as the arrival door, the level-exit
 // request and its companion, the return-to-hub request, the screen covered.

@@ -6,6 +6,14 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/app/PlayModes.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/hub/CharSelect.h"
+#include "game/hub/CollectionGrid.h"
+#include "game/hud/GameTimers.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/MenuStack.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -248,44 +256,93 @@ namespace {
 
 struct SpecialRecord {
     std::vector<std::string> calls;
-    int32_t vehicles = 1;
-    int32_t episode = 2;
+    int32_t selectedLevel = -1;
 };
 SpecialRecord* gSpecial = nullptr;
 
+// The menu on the game's real state: level 3 of area 4 selected, episode 2
+// listing areas 4 (its first level 5), 0 (the character bonus, level 30)
+// and 1 (the vehicle bonus, level 31), one vehicle character (77) the
+// players can use. What the menu did goes into the calls as it shows in the
+// state: the selected level, the character selection opened for a bonus,
+// the vehicle bonus started, the return to the hub.
 class EpisodeSpecialTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedMenus_ = gHubMenuServices;
-        savedSpecial_ = gEpisodeSpecialServices;
         gSpecial = &rec_;
         HubMenuServices h{};
-        h.playSound = [](int32_t id) { gSpecial->calls.push_back("sound " + std::to_string(id)); };
-        h.push = [](int32_t id) { gSpecial->calls.push_back("push " + std::to_string(id)); };
+        h.playSound = [](int32_t id) {
+            Observe();
+            gSpecial->calls.push_back("sound " + std::to_string(id));
+        };
+        h.push = [](int32_t id) {
+            Observe();
+            gSpecial->calls.push_back("push " + std::to_string(id));
+        };
         gHubMenuServices = h;
-        EpisodeSpecialServices s{};
-        s.selectedArea = [] { return 4; };
-        s.episodeOfArea = [](int32_t) { return gSpecial->episode; };
-        s.bonusLevel = [](int32_t, bool vehicle) { return vehicle ? 31 : 30; };
-        s.vehicleCharacters = [](int16_t* one) {
-            *one = 77;
-            return gSpecial->vehicles;
-        };
-        s.setSelectedLevel = [](int32_t level) { gSpecial->calls.push_back("level " + std::to_string(level)); };
-        s.startVehicleBonus = [](const int16_t c[2]) {
-            gSpecial->calls.push_back("vehicle " + std::to_string(c[0]) + " " + std::to_string(c[1]));
-        };
-        s.openSelection = [](bool) { gSpecial->calls.push_back("selection"); };
-        s.leaveToHub = [] { gSpecial->calls.push_back("hub"); };
-        gEpisodeSpecialServices = s;
+
+        for (int32_t i = 0; i < kLevels; ++i)
+            levels_[i].index = decltype(levels_[i].index)(i);
+        levels_[3].areaIndex = 4;
+        areas_[0].flags = kAreaBonus;
+        areas_[0].levels[0] = 30;
+        areas_[1].flags = kAreaBonus | kAreaVehicle;
+        areas_[1].levels[0] = 31;
+        areas_[4].levels[0] = 5;
+        episodes_[2].areas[0] = 4;
+        episodes_[2].areas[1] = 0;
+        episodes_[2].areas[2] = 1;
+        episodes_[2].areaCount = 3;
+        keep_(gLevels, levels_);
+        keep_(gLevelCount, kLevels);
+        keep_(gAreas, areas_);
+        keep_(gAreaCount, 6);
+        keep_(gEpisodes, episodes_);
+        keep_(gEpisodeCount, 3);
+        keep_(gHub);
+        gHub.selectedLevel = 3;
+        rec_.selectedLevel = 3;
+        vehicleGrid_[0].type = 77;
+        keep_(gCharGrids);
+        gCharGrids.vehicle.records = vehicleGrid_;
+        gCharGrids.vehicle.count = 1;
+        keep_(gCharSelect);
+        gCharSelect.bonus = 0;
+        keep_(gPlayState);
+        keep_(gScreenFadeTable);
+        keep_(gGameTimers);
+        keep_(gMenuSystem);
     }
     void TearDown() override
     {
+        keep_.Restore();
         gHubMenuServices = savedMenus_;
-        gEpisodeSpecialServices = savedSpecial_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gSpecial = nullptr;
+    }
+    // The menu's effects on the state since the last look, as calls.
+    static void Observe()
+    {
+        SpecialRecord& r = *gSpecial;
+        if (gHub.selectedLevel != r.selectedLevel) {
+            r.selectedLevel = gHub.selectedLevel;
+            r.calls.push_back("level " + std::to_string(gHub.selectedLevel));
+        }
+        if (gCharSelect.bonus) {
+            gCharSelect.bonus = 0;
+            r.calls.push_back("selection");
+        }
+        if (gPlayState.startMode == 2) {
+            gPlayState.startMode = 0;
+            r.calls.push_back("vehicle " + std::to_string(gEpisodeSpecial.characters[0]) + " " +
+                              std::to_string(gEpisodeSpecial.characters[1]));
+        }
+        if (gPlayState.returnToHub) {
+            gPlayState.returnToHub = 0;
+            r.calls.push_back("hub");
+        }
     }
     static void Press(bool accept, bool back, bool down)
     {
@@ -295,10 +352,20 @@ protected:
         pads[0].back = back;
         pads[0].down = down;
         EpisodeSpecial_Update(pads, 0.1f);
+        Observe();
     }
+    void NoEpisode() { episodes_[2].areaCount = 0; }
+    void NoVehicleCharacters() { gCharGrids.vehicle.count = 0; }
+
+    static constexpr int32_t kLevels = 32;
     HubMenuServices savedMenus_;
-    EpisodeSpecialServices savedSpecial_;
     SpecialRecord rec_;
+    chartypes::test::CollectedTypes collected_{77};
+    ry::test::KeptGlobals keep_;
+    LevelRecord levels_[kLevels];
+    AreaRecord areas_[6];
+    EpisodeRecord episodes_[3];
+    CollectionRecord vehicleGrid_[1];
 };
 
 TEST_F(EpisodeSpecialTest, WithOneVehicleCharacterTheVehicleBonusStartsAfterPointSixSeconds)
@@ -319,7 +386,7 @@ TEST_F(EpisodeSpecialTest, WithOneVehicleCharacterTheVehicleBonusStartsAfterPoin
 
 TEST_F(EpisodeSpecialTest, WithoutVehicleCharactersTheThirdOptionIsOutOfReachAndRefused)
 {
-    rec_.vehicles = 0;
+    NoVehicleCharacters();
     EpisodeSpecial_Enter();
     Press(false, false, true);
     Press(false, false, true);
@@ -331,7 +398,7 @@ TEST_F(EpisodeSpecialTest, WithoutVehicleCharactersTheThirdOptionIsOutOfReachAnd
 
 TEST_F(EpisodeSpecialTest, WithoutAnEpisodeOneLineOpensTheSelectionAndBackLeavesToTheHubLater)
 {
-    rec_.episode = -1;
+    NoEpisode();
     EpisodeSpecial_Enter();
     Press(false, false, true);
     EXPECT_EQ(gEpisodeSpecial.option, 0);
@@ -363,12 +430,13 @@ TEST_F(EpisodeSpecialTest, TheOptionsStartTheLevelsOfTheEpisodesAreas)
     episodes[1].areas[0] = 2;
     episodes[1].areaCount = 1;
     LevelRecord levels[8];
+    for (int32_t i = 0; i < 8; ++i)
+        levels[i].index = decltype(levels[i].index)(i);
+    levels[3].areaIndex = 0; // the selected level is in the character bonus area, listed by episode 2 only
     gAreas = areas;
     gAreaCount = 3;
     gEpisodes = episodes;
     gEpisodeCount = 3;
-    LevelRecord* const savedLevels = gLevels;
-    const int32_t savedLevelCount = gLevelCount;
     gLevels = levels;
     gLevelCount = 8;
     EXPECT_EQ(EpisodeSpecial_FirstAreaLevel(2), 5);
@@ -377,24 +445,17 @@ TEST_F(EpisodeSpecialTest, TheOptionsStartTheLevelsOfTheEpisodesAreas)
     EXPECT_EQ(EpisodeSpecial_BonusLevel(1, false), -1) << "an episode without bonus areas";
     EXPECT_EQ(EpisodeSpecial_FirstAreaLevel(3), -1);
 
-    gEpisodeSpecialServices.firstAreaLevel = EpisodeSpecial_FirstAreaLevel;
-    gEpisodeSpecialServices.bonusLevel = EpisodeSpecial_BonusLevel;
     EpisodeSpecial_Enter();
+    EXPECT_EQ(gEpisodeSpecial.episode, 2);
     Press(true, false, false);
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "level 5"}));
     gEpisodeSpecial = EpisodeSpecialMenu{};
     rec_.calls.clear();
+    gHub.selectedLevel = rec_.selectedLevel = 3;
     EpisodeSpecial_Enter();
     Press(false, false, true);
     Press(true, false, false);
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 68", "sound 69", "level 6", "selection", "push 25"}));
-
-    gLevels = savedLevels;
-    gLevelCount = savedLevelCount;
-    gEpisodes = nullptr;
-    gEpisodeCount = 0;
-    gAreas = nullptr;
-    gAreaCount = 0;
 }
 
 } // namespace
