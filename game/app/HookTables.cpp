@@ -806,6 +806,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelLights, loadLightFile),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
+    // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
     // carry no setup records; names bind through the framework's tables.
@@ -983,6 +984,7 @@ const HookTable kHookTables[] = {
     // clearSpotTable optional: the shop keeps no spot table.
     RY_HOOKS(gShopPageServices, drawPlayerIcon, refreshProgress, prepareSave, requestSave),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
+    // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.
     RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.

@@ -11,7 +11,8 @@ struct MenuRegistration;
 struct RyPadRecord;
 struct HubMenuPad;
 
-// What the pages read (null: no player present, no time passes).
+// What the pages read (null: no player present, no time passes). It stays an
+// entry: the players' pad records come from the pad layer, a device.
 struct HubMenuPageSources {
     // Player 0 or 1's pad record; null when the player is not present.
     const RyPadRecord* (*playerPad)(int32_t player);

@@ -20,7 +20,8 @@ struct StatusPageData {
 };
 extern StatusPageData gStatusPageData;
 
-// The engine's configuration words, kept across begins.
+// The engine's configuration words, kept across begins: the hooks the status
+// pages hand the status screen once, through StatusScreen_Configure.
 struct StatusConfig {
     void* pageData = nullptr; // the screen does nothing while null
     int32_t (*begin)(void* pageData) = nullptr; // non-zero stops the begin
