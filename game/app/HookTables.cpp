@@ -921,9 +921,7 @@ const HookTable kHookTables[] = {
     // challengeMode optional: the game sets no challenge mode; the challenge option is not offered.
     // firstTutorialStepSet, tutorialOffered, firstClearTutorialStep optional: no builder tutorial series is built.
     // setBuilderPlayMode, leaveBuilderDoor optional: the builder door's actions are not built; nothing runs.
-    RY_HOOKS(gHubMenuServices, playSound, menuBelow, pop, push, transitionCovers, areaFlags, storyCompleted, levelDone,
-             setNextLevel, freePlay, introductionLevel, setContinueLevel, startCoverTransition, tutorialLevel,
-             selectedLevel, setSelectedLevel, levelChangePending, mapStoryLevel, launchStory, switchMapOff),
+    RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,

@@ -23,6 +23,7 @@
 #include "game/app/PlayFrameSteps.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/gui/MenuText.h"
 
@@ -56,10 +57,8 @@ protected:
         savedInput_ = gMenuInput;
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
-        savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
         savedFrameTime_ = Game_FrameTime;
-        gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -73,7 +72,6 @@ protected:
         gMenuInput = savedInput_;
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
-        gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
         Game_FrameTime = savedFrameTime_;
         gHubMenuOptions = HubMenuOptions{};
@@ -88,7 +86,6 @@ protected:
     MenuInputState savedInput_;
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
-    HubMenuServices savedHub_;
     HubMenuPageSources savedHubPages_;
     float savedFrameTime_ = 0.0f;
 };
@@ -254,32 +251,32 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 1 ? &pad : nullptr; };
     Game_FrameTime = 1.0f / 60.0f;
-    // Connected by the registration, sound aside.
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gHubMenuServices.playSound = [](int32_t id) { sounds.push_back(id); };
     GameMenus_Register();
     StateRecordTable_Reset();
-    ASSERT_NE(gHubMenuServices.pop, nullptr);
-    ASSERT_NE(gHubMenuServices.menuBelow, nullptr);
 
     // The level options opened from the episode menu: player 2's back returns at once.
-    ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
-    ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
-    EXPECT_EQ(gHubMenuServices.menuBelow(), kMenuEpisodeList);
-    Frame(0);
-    EXPECT_EQ(Menu_Depth(), 2);
-    pad.pressed = kBack;
-    Frame(0);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack}));
-    EXPECT_EQ(Menu_Depth(), 1);
-    EXPECT_EQ(GameMenus_CurrentPage(), kMenuEpisodeList);
+    {
+        game::test::GameSounds sounds{kSoundBack};
+        ASSERT_TRUE(sounds.ok());
+        ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
+        ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+        EXPECT_EQ(HubMenus_MenuBelow(), kMenuEpisodeList);
+        Frame(0);
+        EXPECT_EQ(Menu_Depth(), 2);
+        pad.pressed = kBack;
+        Frame(0);
+        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundBack}));
+        EXPECT_EQ(Menu_Depth(), 1);
+        EXPECT_EQ(GameMenus_CurrentPage(), kMenuEpisodeList);
+    }
 
     // Opened alone it closes 0.6 s later with a second back sound.
     pad.pressed = 0;
     Menu_ResetStack();
-    sounds.clear();
+    game::test::GameSounds sounds{kSoundBack};
+    ASSERT_TRUE(sounds.ok());
     ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+    EXPECT_EQ(HubMenus_MenuBelow(), -1);
     Frame(0);
     pad.pressed = kBack;
     Frame(0);
@@ -287,7 +284,7 @@ TEST_F(GameMenusTest, TheHubMenusReadThePlayersPadsOnTheStack)
     EXPECT_EQ(Menu_Depth(), 1);
     for (int frame = 0; frame < 60 && Menu_Depth() > 0; ++frame)
         Frame(0);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundBack, kSoundBack}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundBack, kSoundBack}));
     EXPECT_EQ(Menu_Depth(), 0);
 }
 
@@ -384,12 +381,11 @@ TEST_F(GameMenusTest, TheStoryFromTheLevelOptionsAsksForTheSelectedLevelOnceNoCh
     {
         ScopedSaveData save;
         ASSERT_TRUE(save.allocated());
-        ASSERT_NE(gHubMenuServices.levelDone, nullptr);
-        EXPECT_FALSE(gHubMenuServices.levelDone());
+        EXPECT_FALSE(HubMenus_LevelDone());
         gSaveData.levels[3 * 12 + 3] = 0x01;
-        EXPECT_TRUE(gHubMenuServices.levelDone());
+        EXPECT_TRUE(HubMenus_LevelDone());
         gHub.selectedLevel = -1;
-        EXPECT_FALSE(gHubMenuServices.levelDone());
+        EXPECT_FALSE(HubMenus_LevelDone());
     }
 
     gHub = savedHub;

@@ -91,24 +91,11 @@ void CharacterSelectionFrame(MenuState*)
     CharSelect_Step(FrameTime());
 }
 
-bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 
 template <typename F> void Connect(F*& slot, F* value)
 {
     if (!slot)
         slot = value;
-}
-
-// The menu id of the page under the top one, -1 without one.
-int32_t PageBelow()
-{
-    const int32_t below = Menu_Depth() - 2;
-    if (below < 0 || below >= kMenuStackLevels)
-        return -1;
-    const MenuState& state = gMenuSystem.stack.levels[below];
-    if (state.menuIndex == kMenuNone || state.menuIndex >= gMenuSystem.count)
-        return -1;
-    return int32_t(gMenuSystem.registrations[state.menuIndex].id);
 }
 
 void EpisodeEnter(MenuState*) { EpisodeMenu_Enter(); }
@@ -183,48 +170,7 @@ uint32_t HubMenuPages_ReadDirections(int32_t player)
 
 void HubMenuPages_Connect()
 {
-    HubMenuServices& s = gHubMenuServices;
-    using Sound = void(int32_t);
-    using Push = void(int32_t);
     using Pop = void();
-    Connect<Sound>(s.playSound, [](int32_t id) { GameSfx_Play(id, nullptr, 0); });
-    Connect<Push>(s.push, [](int32_t id) { Menu_Push(uint32_t(id), -1); });
-    Connect<Pop>(s.pop, [] { Menu_Pop(); });
-    Connect<int32_t()>(s.menuBelow, PageBelow);
-
-    // The hub's selected level and the game's level change.
-    using Query = bool();
-    Connect<Query>(s.transitionCovers, Covered);
-    Connect<const LevelRecord*()>(s.selectedLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
-    Connect<void(const LevelRecord*)>(s.setSelectedLevel, Hub_SetSelectedLevel);
-    Connect<uint32_t()>(s.areaFlags, [] {
-        const int32_t area = Hub_SelectedArea();
-        return area >= 0 ? gAreas[area].flags : 0u;
-    });
-    Connect<Query>(s.storyCompleted, [] { return AreaSave_IsComplete(Hub_SelectedArea()) != 0; });
-    Connect<Query>(s.levelDone, [] { return (Level_ProgressFlags(Hub_SelectedLevel()) & kLevelProgressCompleted) != 0; });
-    Connect<void(const LevelRecord*)>(s.setNextLevel, [](const LevelRecord* level) {
-        if (level)
-            Level_RequestChange(const_cast<LevelRecord*>(level), -1, -1);
-    });
-    Connect<Query>(s.levelChangePending, [] { return gLevelChangePending != 0; });
-    Connect<Query>(s.freePlay, [] { return gPlayState.freePlay != 0; });
-    Connect<Pop>(s.startCoverTransition, GameMenus_CoverScreen);
-    // A story start from the hub drops free play and marks the launch.
-    Connect<Pop>(s.launchStory, [] {
-        gPlayState.freePlay = gPlayState.freePlay2 = 0;
-        gPlayState.levelLaunch = 1;
-    });
-
-    // The story start: the selected level is the chosen location's story
-    // level (the board's counter selects the pin's); the board goes off.
-    Connect<const LevelRecord*()>(s.mapStoryLevel, [] { return static_cast<const LevelRecord*>(Hub_SelectedLevel()); });
-    Connect<Pop>(s.switchMapOff, [] {
-        if (auto* board = dynamic_cast<LevelSelectMap*>(
-                theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
-            board->SetActive(false);
-    });
-
     Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
 }
 

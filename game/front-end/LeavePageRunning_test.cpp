@@ -57,11 +57,9 @@ protected:
         savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
         savedHook_ = gLevelExitHook;
-        savedHub_ = gHubMenuServices;
         savedHubPages_ = gHubMenuPageSources;
         savedPlay_ = gPlayState;
         savedSelect_ = gCharSelectServices;
-        gHubMenuServices = HubMenuServices{};
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -96,7 +94,6 @@ protected:
         gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
         gLevelExitHook = savedHook_;
-        gHubMenuServices = savedHub_;
         gHubMenuPageSources = savedHubPages_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
@@ -132,7 +129,6 @@ protected:
     MenuPageServices savedServices_;
     MenuPagesState savedPages_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
-    HubMenuServices savedHub_{};
     HubMenuPageSources savedHubPages_{};
     PlayState savedPlay_{};
     CharSelectServices savedSelect_{};

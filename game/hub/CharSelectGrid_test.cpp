@@ -35,6 +35,8 @@
 
 #include <memory>
 
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,31 +317,47 @@ TEST_F(CharSelectGrid, TheSpareTypeIsTheFirstSelectableFreeLoadedOneNotInPlay)
 
 TEST_F(CharSelectGrid, FreePlayFromTheLevelOptionsOpensTheSelectionForTheLevelsArea)
 {
-    const HubMenuServices savedMenus = gHubMenuServices;
-    static std::vector<int32_t> pushes;
-    pushes.clear();
-    static LevelRecord level;
-    level.areaIndex = 1;
-    HubMenuServices m{};
-    m.push = [](int32_t id) { pushes.push_back(id); };
-    m.selectedLevel = []() -> const LevelRecord* { return &level; };
-    m.storyCompleted = [] { return true; };
-    gHubMenuServices = m;
+    const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
+    const HubState savedHub = gHub;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedLevelCount = gLevelCount;
+    // The hub's selected level is in area 1, whose story the save marks complete.
+    LevelRecord levels[2];
+    levels[1].index = 1;
+    levels[1].areaIndex = 1;
+    gLevels = levels;
+    gLevelCount = 2;
+    gHub.selectedLevel = 1;
+    static uint8_t storyDone[20];
+    storyDone[10] = 0x20; // bit 21 of the entry's third word
+    static const AreaSaveSource kSaves = {[](int32_t area) -> const uint8_t* { return area == 1 ? storyDone : nullptr; },
+                                          nullptr};
+    AreaSaves_SetSource(&kSaves);
+    GameMenus_Register();
+    StateRecordTable_Reset();
     gPlayerChars[0] = kMage;
     gCharSelect.bonus = 1;
     gCharSelect.state = kSelectClosing;
 
     LevelOptions_Enter(); // a finished story starts on free play
+    EXPECT_EQ(gHubMenuOptions.option, 1);
     HubMenuPad pads[2];
     pads[0].present = pads[0].accept = true;
     LevelOptions_Update(pads, 0.1f, false);
-    EXPECT_EQ(pushes, (std::vector<int32_t>{kMenuCharacterSelection}));
+    EXPECT_EQ(GameMenus_CurrentPage(), kMenuCharacterSelection);
     EXPECT_EQ(gCharSelect.area, 1);
     EXPECT_EQ(gCharSelect.state, kSelectIntro);
     EXPECT_EQ(gCharSelect.bonus, 0);
     EXPECT_EQ(gCharSelect.players[0].character, kMage);
     EXPECT_EQ(gCharSelect.grid, &gCharGrids.standard);
-    gHubMenuServices = savedMenus;
+
+    StateRecordTable_Reset();
+    AreaSaves_SetSource(nullptr);
+    gMenuSystem = *savedSystem;
+    gHub = savedHub;
+    gHubMenuOptions = HubMenuOptions{};
+    gLevels = savedLevels;
+    gLevelCount = savedLevelCount;
 }
 
 // Free play chosen at the level options on the real menu stack, the pick
@@ -350,7 +368,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
     const MenuInputState savedInput = gMenuInput;
     const MenuPageServices savedPageServices = gMenuPageServices;
-    const HubMenuServices savedMenus = gHubMenuServices;
     const HubMenuPageSources savedSources = gHubMenuPageSources;
     const float savedFrameTime = Game_FrameTime;
     const HubState savedHub = gHub;
@@ -382,8 +399,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
     Game_FrameTime = 0.1f;
-    gHubMenuServices = HubMenuServices{};
-    gHubMenuServices.playSound = [](int32_t id) { gSounds->push_back(id); };
     gMenuPageServices = MenuPageServices{};
     gMenuInput = MenuInputState{};
     CharSelectServices select = CharSelectServices_Defaults();
@@ -393,6 +408,9 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     gCharSelectServices = select;
     gPlayerChars[0] = kMage;
     gPresent[1] = false;
+    // The level options' own sounds play on the sound thing; the selection's are recorded.
+    game::test::GameSounds menuSounds{kSoundAccept};
+    ASSERT_TRUE(menuSounds.ok());
 
     GameMenus_Register();
     StateRecordTable_Reset();
@@ -422,13 +440,13 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     EXPECT_EQ(gLevelChangePending, 1);
     EXPECT_EQ(gCurrentLevelIndex, 2) << "the selected level is asked for";
     EXPECT_EQ(gCharSelect.state, kSelectClosing);
-    EXPECT_EQ(*gSounds, (std::vector<int32_t>{kSoundAccept, kSoundAccept, kSoundAccept, kSoundBack}));
+    EXPECT_EQ(menuSounds.Playing(), (std::vector<int32_t>{kSoundAccept})) << "the level options' accept";
+    EXPECT_EQ(*gSounds, (std::vector<int32_t>{kSoundAccept, kSoundAccept, kSoundBack}));
 
     AreaSaves_SetSource(nullptr);
     gMenuSystem = *savedSystem;
     gMenuInput = savedInput;
     gMenuPageServices = savedPageServices;
-    gHubMenuServices = savedMenus;
     gHubMenuPageSources = savedSources;
     Game_FrameTime = savedFrameTime;
     gHub = savedHub;

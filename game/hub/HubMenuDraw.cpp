@@ -110,7 +110,7 @@ float ClosingFade(float timer, float delay)
 // Lists shown over the episode menu fade in with the menu system's title fade.
 float OverEpisodeList()
 {
-    const int32_t below = gHubMenuServices.menuBelow ? gHubMenuServices.menuBelow() : -1;
+    const int32_t below = HubMenus_MenuBelow();
     return below == kMenuEpisodeList ? SinceMove() : 1.0f;
 }
 
@@ -254,7 +254,7 @@ void LevelOptions_Draw(bool door)
         if (name && gHubPanelDraw.print)
             gHubPanelDraw.print(name, 0.0f, kDoorNameY, kDoorNameScale, kDoorNameScale, c[0], c[1], c[2],
                                 uint8_t(a), kHubMenuLineFactor);
-        const bool done = gHubMenuServices.levelDone && gHubMenuServices.levelDone();
+        const bool done = HubMenus_LevelDone();
         if (gHubHudSources.drawBar)
             gHubHudSources.drawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
     }

@@ -7,6 +7,12 @@
 
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubPanels.h"
+#include "game/hub/HubState.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "game/progress/StoryYears.h"
 #include "game/hud/HudScreenDeviceTest_test.h"
 #include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -25,14 +31,22 @@ protected:
                                             "STORY All \"\" \"STORY STORY\"\nFREEPLAY All \"\" \"FREE PLAY\"\n");
         RyStringBankSetCurrent(0);
         ASSERT_GT(RyStringBankLoad("text.txt", "LABEL", "ENGLISH"), 0);
-        gHubMenuServices = HubMenuServices{};
-        gHubMenuServices.storyCompleted = [] { return false; };
-        gHubMenuServices.levelDone = [] { return true; }; // the door variant offers free play at full alpha
+        // The hub's selected level is marked done in the save (its story is not):
+        // the door variant offers free play at full alpha.
+        ASSERT_TRUE(save_.allocated());
+        levels_[0].index = 0;
+        gLevels = levels_;
+        gLevelCount = 1;
+        gHub.selectedLevel = 0;
+        gSaveData.levels[3] = kLevelProgressCompleted;
+        ASSERT_TRUE(HubMenus_LevelDone());
     }
     void TearDown() override
     {
         gHubPanelDraw = savedDraw_;
-        gHubMenuServices = savedMenus_;
+        gHub = savedHub_;
+        gLevels = savedLevels_;
+        gLevelCount = savedLevelCount_;
         gHubMenuOptions = HubMenuOptions{};
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         HudScreenDeviceTest::TearDown();
@@ -76,7 +90,11 @@ protected:
 
     ry::test::FileLayerRoot files_;
     HubPanelDraw savedDraw_ = gHubPanelDraw;
-    HubMenuServices savedMenus_ = gHubMenuServices;
+    HubState savedHub_ = gHub;
+    LevelRecord* savedLevels_ = gLevels;
+    int32_t savedLevelCount_ = gLevelCount;
+    ScopedSaveData save_;
+    LevelRecord levels_[1];
 };
 
 TEST_F(HubMenuOnTheDevice, TheHighlightedOptionIsPurpleAndTheOtherBlue)

@@ -24,6 +24,13 @@
 #include "game/levels/LevelTable.h"
 
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/app/EngineSteps.h"
+#include "game/front-end/GameMenus.h"
+#include "game/levels/Episodes.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "game/progress/StoryYears.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/hub/CollectionGrid.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +63,15 @@ std::vector<Printed> gPrinted;
 std::vector<IconDrawn> gIcons;
 std::vector<PanelPrompts> gPrompts; // two per strip
 std::vector<Bar> gBars;
-bool gCovered = false, gPresent[2] = {true, false}, gStoryDone = false, gLevelDone = false;
+bool gPresent[2] = {true, false};
 RyPadRecord gPads[2];
 
 // A covering transition: the screen fade's level, as the menus' own query reads it too.
 void SetCovered(bool covered)
 {
-    gCovered = covered;
     ScreenFade_SetLevel(&gScreenFadeTable, covered ? 1.0f : 0.0f);
 }
-int32_t gBelow = -1, gTutorialStep = 0;
-uint32_t gAreaFlags = 0;
+int32_t gTutorialStep = 0;
 
 const uint8_t kNormal[3] = {0, 127, 255};
 const uint8_t kHighlightB[3] = {127, 0, 255};
@@ -125,8 +130,8 @@ protected:
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_StartKind(6, 1, 0.0f);
         SetCovered(false);
-        gPresent[0] = true, gPresent[1] = false, gStoryDone = gLevelDone = false;
-        gBelow = -1, gTutorialStep = 0, gAreaFlags = 0;
+        gPresent[0] = true, gPresent[1] = false;
+        gTutorialStep = 0;
         gFreezeFade = 0.0f;
         gMenuInput.fade = 1.0f;
         // The pads are the one part the test stands in for: a present player has one.
@@ -139,7 +144,10 @@ protected:
         // The door's two destinations.
         std::snprintf(doorLevels_[0].name, sizeof doorLevels_[0].name, "%s", "First Door");
         std::snprintf(doorLevels_[1].name, sizeof doorLevels_[1].name, "%s", "Second Door");
+        doorLevels_[0].index = 0, doorLevels_[1].index = 1;
         gLevels = doorLevels_, gLevelCount = 2;
+        ASSERT_TRUE(save_.allocated());
+        savedMenuSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
 
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
@@ -147,12 +155,8 @@ protected:
         d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gIcons.push_back({c, x, y, s, a}); };
         d.drawPrompts = [](const PanelPrompts p[2]) { gPrompts.insert(gPrompts.end(), p, p + 2); };
         gHubMenuDrawSources = d;
+        // The builder tutorial series is the one part nothing builds: the test gives it.
         HubMenuServices m{};
-        m.transitionCovers = [] { return gCovered; };
-        m.menuBelow = [] { return gBelow; };
-        m.areaFlags = [] { return gAreaFlags; };
-        m.storyCompleted = [] { return gStoryDone; };
-        m.levelDone = [] { return gLevelDone; };
         m.firstTutorialStepSet = [] { return gTutorialStep > 1; };
         m.tutorialOffered = [] { return gTutorialStep > 0; };
         m.firstClearTutorialStep = [] { return gTutorialStep; };
@@ -179,6 +183,9 @@ protected:
         gHubMenuDrawSources = savedSources_;
         gHubMenuServices = savedMenus_;
         gCharGrids = savedGrids_;
+        StateRecordTable_Reset();
+        gMenuSystem = *savedMenuSystem_;
+        AreaSaves_SetSource(nullptr);
         gHubHudSources = savedHud_;
         gHub = savedHub_;
         gMenuText.blend = savedText_;
@@ -209,7 +216,34 @@ protected:
 
     HubPanelDraw savedDraw_;
     HubMenuDrawSources savedSources_;
+    // The page under the level options is the episode menu, on the real menu stack.
+    void OverTheEpisodeMenu()
+    {
+        const HubMenuOptions options = gHubMenuOptions;
+        GameMenus_Register();
+        StateRecordTable_Reset();
+        ASSERT_EQ(Menu_Push(kMenuEpisodeList, -1), 1);
+        ASSERT_EQ(Menu_Push(kMenuLevelOptions, -1), 1);
+        ASSERT_EQ(HubMenus_MenuBelow(), kMenuEpisodeList);
+        gHubMenuOptions = options; // as the test left them, not as the page's entry set them
+    }
+    // The selected level is in the first area, with these flags; its story done or not.
+    void InTheFirstArea(uint32_t flags, bool storyDone)
+    {
+        static uint8_t entry[20];
+        entry[10] = storyDone ? 0x20 : 0; // bit 21 of the entry's third word
+        static const AreaSaveSource kSaves = {
+            [](int32_t area) -> const uint8_t* { return area == 0 ? entry : nullptr; }, nullptr};
+        AreaSaves_SetSource(&kSaves);
+        doorLevels_[0].areaIndex = 0;
+        areas_[0].flags = flags;
+    }
+    // The selected level marked done in the save.
+    void LevelDone() { gSaveData.levels[3] = kLevelProgressCompleted; }
+
     HubMenuServices savedMenus_;
+    std::unique_ptr<MenuSystem> savedMenuSystem_;
+    ScopedSaveData save_;
     CharGrids savedGrids_;
     CollectionRecord vehicleGrid_[2];
     chartypes::test::CollectedTypes collected_{77, 78};
@@ -253,8 +287,7 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
 
     // A finished story replays; in challenge mode a challenge area adds a third line.
     gPrinted.clear();
-    gStoryDone = true;
-    gAreaFlags = kAreaChallenge;
+    InTheFirstArea(kAreaChallenge, true);
     gHubMenuServices.challengeMode = [] { return true; };
     gMenuText.blend = 0.25f;
     LevelOptions_Draw(false);
@@ -307,7 +340,7 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
     SetCovered(false);
     gMenuText.hideText = 0;
     gHubMenuOptions.state = kHubMenuChoosing;
-    gBelow = kMenuEpisodeList;
+    OverTheEpisodeMenu();
     gMenuInput.fade = 0.5f;
     LevelOptions_Draw(false);
     ASSERT_NE(Find("Story"), nullptr);
@@ -331,7 +364,7 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
 
     gPrinted.clear(), gBars.clear();
     gHubMenuOptions.option = 1;
-    gLevelDone = true;
+    LevelDone();
     LevelOptions_Draw(true);
     const uint8_t pink[3] = {255, 0, 191};
     EXPECT_TRUE(Colour(Find("Second Door"), pink));
@@ -360,7 +393,7 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_EQ(gPrompts[1].circle, 0);
 
     gPrinted.clear();
-    gLevelDone = true;
+    LevelDone();
     gTutorialStep = 3;
     BuilderDoor_Draw();
     ASSERT_EQ(gPrinted.size(), 3u);

@@ -22,6 +22,12 @@
 #include "game/levels/LevelTable.h"
 #include "game/hub/CollectionGrid.h"
 #include "game/basics/GameMaths.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
+#include "game/front-end/GameMenus.h"
+#include "game/levels/LevelSelection.h"
+#include "game/progress/StoryYears.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <cstdio>
@@ -49,17 +55,9 @@ const LevelRecord* TutorialLevel(int32_t step)
     std::snprintf(name, sizeof name, "TutorialBuilder%d", step + 1);
     return Level_FindByName(name, nullptr);
 }
-HubMenuServices MenuDefaults()
-{
-    HubMenuServices s{};
-    s.introductionLevel = IntroductionLevel;
-    s.setContinueLevel = [](const LevelRecord* level) { gHub.continueLevel = level ? level->index : -1; };
-    s.tutorialLevel = TutorialLevel;
-    return s;
-}
 } // namespace
 
-HubMenuServices gHubMenuServices = MenuDefaults();
+HubMenuServices gHubMenuServices{};
 int32_t gEpisodeMenuEntry = 0;
 EpisodeSpecialMenu gEpisodeSpecial;
 
@@ -70,12 +68,21 @@ constexpr int32_t kAlphaDim = 0x20;
 
 HubMenuServices& S() { return gHubMenuServices; }
 bool Ask(bool (*query)()) { return query && query(); }
-void Sound(int32_t id)
+void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
+// The selected level's area flags.
+uint32_t AreaFlags()
 {
-    if (S().playSound)
-        S().playSound(id);
+    const int32_t area = Hub_SelectedArea();
+    return area >= 0 ? gAreas[area].flags : 0u;
 }
-uint32_t AreaFlags() { return S().areaFlags ? S().areaFlags() : 0; }
+bool StoryCompleted() { return AreaSave_IsComplete(Hub_SelectedArea()) != 0; }
+bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
+void SetNextLevel(const LevelRecord* level)
+{
+    if (level)
+        Level_RequestChange(const_cast<LevelRecord*>(level), -1, -1);
+}
+const LevelRecord* Selected() { return Hub_SelectedLevel(); }
 
 void StartClosing()
 {
@@ -87,10 +94,8 @@ void StartClosing()
 // Back over the episode list pops to it; otherwise the menu closes.
 void BackToListOrClose()
 {
-    const int32_t below = S().menuBelow ? S().menuBelow() : -1;
-    if (below == kMenuEpisodeList) {
-        if (S().pop)
-            S().pop();
+    if (HubMenus_MenuBelow() == kMenuEpisodeList) {
+        Menu_Pop();
     } else {
         StartClosing();
     }
@@ -114,21 +119,35 @@ void MoveOption(int32_t direction, int32_t last, bool downAllowed)
 // the board goes off. Without a story level the menu comes back unchanged.
 void StartStory()
 {
-    const LevelRecord* level = S().mapStoryLevel ? S().mapStoryLevel() : nullptr;
+    // The board's counter selects the pin's level as the hub's selected one.
+    const LevelRecord* level = Hub_SelectedLevel();
     if (!level) {
         gHubMenuOptions.state = kHubMenuChoosing;
         return;
     }
-    if (S().setSelectedLevel)
-        S().setSelectedLevel(level);
-    if (S().launchStory)
-        S().launchStory();
+    Hub_SetSelectedLevel(level);
+    // A story start from the hub drops free play and marks the launch.
+    gPlayState.freePlay = gPlayState.freePlay2 = 0;
+    gPlayState.levelLaunch = 1;
     HubMenus_StartStoryLevel(level);
-    if (S().switchMapOff)
-        S().switchMapOff();
+    if (auto* board = dynamic_cast<LevelSelectMap*>(theInteractiveDisplayManager.FindByType("LevelSelectMap", 0)))
+        board->SetActive(false);
 }
 
 } // namespace
+
+int32_t HubMenus_MenuBelow()
+{
+    const int32_t below = Menu_Depth() - 2;
+    if (below < 0 || below >= kMenuStackLevels)
+        return -1;
+    const MenuState& state = gMenuSystem.stack.levels[below];
+    if (state.menuIndex == kMenuNone || state.menuIndex >= gMenuSystem.count)
+        return -1;
+    return int32_t(gMenuSystem.registrations[state.menuIndex].id);
+}
+
+bool HubMenus_LevelDone() { return (Level_ProgressFlags(Hub_SelectedLevel()) & kLevelProgressCompleted) != 0; }
 
 int32_t HubMenus_Direction(const HubMenuPad pads[2])
 {
@@ -155,14 +174,14 @@ bool HubMenus_Back(const HubMenuPad pads[2])
 void LevelOptions_Enter()
 {
     const uint32_t flags = AreaFlags();
-    gHubMenuOptions.option = !(flags & kAreaStoryOnly) && Ask(S().storyCompleted) ? 1 : 0;
+    gHubMenuOptions.option = !(flags & kAreaStoryOnly) && StoryCompleted() ? 1 : 0;
     gHubMenuOptions.state = kHubMenuChoosing;
 }
 
 void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
 {
     HubMenuOptions& m = gHubMenuOptions;
-    if (Ask(S().transitionCovers))
+    if (Covered())
         return;
     m.optionFade = Math_Approach(m.optionFade, 1.0f, kOptionFadeRate * dt);
     if (m.state != kHubMenuChoosing) {
@@ -171,10 +190,9 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
             return;
         if (m.state == kHubMenuClosing) {
             Sound(kSoundBack);
-            if (S().pop)
-                S().pop();
+            Menu_Pop();
             m.state = kHubMenuChoosing;
-        } else if (m.state == kHubMenuStoryPending && !Ask(S().levelChangePending)) {
+        } else if (m.state == kHubMenuStoryPending && !gLevelChangePending) {
             StartStory();
         }
         // The free-play start belongs to the character selection.
@@ -191,11 +209,10 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
         } else {
             // Free play and the challenge start from the character selection
             // with the players' own characters.
-            const LevelRecord* level = S().selectedLevel ? S().selectedLevel() : nullptr;
+            const LevelRecord* level = Selected();
             gCharSelect.bonus = 0;
             CharSelect_Open(level && level->areaIndex != 255 ? level->areaIndex : -1, -1, -1);
-            if (S().push)
-                S().push(kMenuCharacterSelection);
+            Menu_Push(uint32_t(kMenuCharacterSelection), -1);
         }
         return;
     }
@@ -204,7 +221,7 @@ void LevelOptions_Update(const HubMenuPad pads[2], float dt, bool door)
         BackToListOrClose();
         return;
     }
-    const bool downAllowed = Ask(S().storyCompleted) || (door && Ask(S().levelDone));
+    const bool downAllowed = StoryCompleted() || (door && HubMenus_LevelDone());
     MoveOption(HubMenus_Direction(pads), last, downAllowed);
 }
 
@@ -217,7 +234,7 @@ void BuilderDoor_Enter()
 void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
 {
     HubMenuOptions& m = gHubMenuOptions;
-    if (Ask(S().transitionCovers))
+    if (Covered())
         return;
     m.optionFade = Math_Approach(m.optionFade, 1.0f, kOptionFadeRate * dt);
     if (m.state == kHubMenuClosing) {
@@ -225,37 +242,34 @@ void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
         if (m.timer < m.delay)
             return;
         Sound(kSoundBack);
-        if (S().pop)
-            S().pop();
+        Menu_Pop();
         m.state = kHubMenuChoosing;
         return;
     }
     if (m.state != kHubMenuChoosing)
         return;
-    const bool build = Ask(S().levelDone) && Ask(S().firstTutorialStepSet);
+    const bool build = HubMenus_LevelDone() && Ask(S().firstTutorialStepSet);
     const bool tutorial = Ask(S().tutorialOffered);
     const int32_t last = (build ? 1 : 0) + (tutorial ? 1 : 0);
     if (HubMenus_Accept(pads)) {
         Sound(kSoundAccept);
         const int32_t tutorialOption = build ? 2 : 1;
-        const LevelRecord* level = S().selectedLevel ? S().selectedLevel() : nullptr;
+        const LevelRecord* level = Selected();
         int32_t playMode = 0;
         if (m.option == 0) {
             playMode = 1;
         } else if (m.option == tutorialOption && tutorial) {
             const int32_t step = S().firstClearTutorialStep ? S().firstClearTutorialStep() : 0;
-            const LevelRecord* t = step > 0 && S().tutorialLevel ? S().tutorialLevel(step) : nullptr;
+            const LevelRecord* t = step > 0 ? TutorialLevel(step) : nullptr;
             // With every step set the selected level stays.
             if (t) {
                 level = t;
-                if (S().setSelectedLevel)
-                    S().setSelectedLevel(level);
+                Hub_SetSelectedLevel(level);
             }
         } else if (!(m.option == 1 && build)) {
             return;
         }
-        if (S().setNextLevel)
-            S().setNextLevel(level);
+        SetNextLevel(level);
         if (S().setBuilderPlayMode)
             S().setBuilderPlayMode(playMode);
         return;
@@ -267,13 +281,13 @@ void BuilderDoor_Update(const HubMenuPad pads[2], float dt)
         BackToListOrClose();
         return;
     }
-    const bool downAllowed = Ask(S().storyCompleted) || Ask(S().levelDone);
+    const bool downAllowed = StoryCompleted() || HubMenus_LevelDone();
     MoveOption(HubMenus_Direction(pads), last, downAllowed);
 }
 
 int32_t BuilderDoor_Lines(const char* out[3])
 {
-    const bool done = Ask(S().levelDone);
+    const bool done = HubMenus_LevelDone();
     int32_t n = 0;
     out[n++] = done ? "REPLAY_BONUS" : "PLAY_BONUS";
     if (done && Ask(S().firstTutorialStepSet))
@@ -285,8 +299,8 @@ int32_t BuilderDoor_Lines(const char* out[3])
 
 int32_t LevelOptions_Lines(const char* out[3], int32_t alpha[3], bool twoOptionMode, bool door)
 {
-    const bool story = Ask(S().storyCompleted);
-    const bool done = story || (door && Ask(S().levelDone));
+    const bool story = StoryCompleted();
+    const bool done = story || (door && HubMenus_LevelDone());
     const uint32_t flags = AreaFlags();
     int32_t n = 0;
     if (twoOptionMode) {
@@ -313,21 +327,14 @@ namespace {
 // Outside free play a level with an introduction starts there, the level kept to continue with.
 const LevelRecord* ThroughIntroduction(const LevelRecord* level)
 {
-    if (Ask(S().freePlay))
+    if (gPlayState.freePlay)
         return level;
-    const LevelRecord* intro = S().introductionLevel ? S().introductionLevel(level) : nullptr;
+    const LevelRecord* intro = IntroductionLevel(level);
     if (!intro)
         return level;
-    if (S().setContinueLevel)
-        S().setContinueLevel(level);
+    gHub.continueLevel = level ? level->index : -1;
     return intro;
 }
-void SetNextLevel(const LevelRecord* level)
-{
-    if (S().setNextLevel)
-        S().setNextLevel(level);
-}
-const LevelRecord* Selected() { return S().selectedLevel ? S().selectedLevel() : nullptr; }
 } // namespace
 
 void EpisodeSpecial_StartSuperstory(int32_t episode)
@@ -363,8 +370,7 @@ void HubMenus_StartStoryLevel(const LevelRecord* level)
 {
     SetNextLevel(ThroughIntroduction(level));
     gAIGameTakeOverReleaseLock = 0; // the flow box's take-over release lock goes with the old level
-    if (S().startCoverTransition)
-        S().startCoverTransition();
+    GameMenus_CoverScreen();
 }
 
 namespace {
@@ -372,8 +378,7 @@ void SelectLevel(int32_t level) { gHub.selectedLevel = gLevels && level >= 0 && 
 void OpenSelection(bool suggested)
 {
     EpisodeSpecial_OpenSelection(suggested);
-    if (S().push)
-        S().push(kMenuCharacterSelection);
+    Menu_Push(uint32_t(kMenuCharacterSelection), -1);
 }
 } // namespace
 
@@ -502,15 +507,14 @@ void EpisodeMenu_Enter()
 
 void EpisodeMenu_Update(const HubMenuPad pads[2], float dt)
 {
-    if (Ask(S().transitionCovers))
+    if (Covered())
         return;
     gHubMenuOptions.flashTimer += dt;
     if (HubMenus_Accept(pads)) {
         Sound(kSoundAccept);
         EpisodeMenu_ChooseEntry(gEpisodeMenuEntry);
         gHub.focus[kHubFocusEpisode].fade = gHub.focus[kHubFocusArea].fade = 0.0f;
-        if (S().push)
-            S().push(kMenuLevelOptions);
+        Menu_Push(uint32_t(kMenuLevelOptions), -1);
         return;
     }
     if (HubMenus_Back(pads)) {

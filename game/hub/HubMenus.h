@@ -41,46 +41,24 @@ int32_t HubMenus_Direction(const HubMenuPad pads[2]);
 bool HubMenus_Accept(const HubMenuPad pads[2]);
 bool HubMenus_Back(const HubMenuPad pads[2]);
 
-// What the menus reach (null: skipped or the neutral answer).
+// The builder door's tutorial series and the challenge mode: nothing builds
+// them yet, so these entries answer neutrally (off, none) unless set.
 struct HubMenuServices {
-    void (*playSound)(int32_t id);
-    int32_t (*menuBelow)();
-    void (*pop)();
-    void (*push)(int32_t id);
-    bool (*transitionCovers)();
-    // The selected level's area flags, whether its story is done, whether the level is marked done.
-    uint32_t (*areaFlags)();
-    bool (*storyCompleted)();
-    bool (*levelDone)();
     bool (*challengeMode)();
     // Builder door: the first builder tutorial step set, the series offered (unlocked, not finished),
     // the first clear tutorial step (1..4; 0 none).
     bool (*firstTutorialStepSet)();
     bool (*tutorialOffered)();
     int32_t (*firstClearTutorialStep)();
-    // A story level's start.
-    void (*setNextLevel)(const LevelRecord* level);
-    bool (*freePlay)();
-    const LevelRecord* (*introductionLevel)(const LevelRecord* level); // null: none
-    void (*setContinueLevel)(const LevelRecord* level);
-    void (*startCoverTransition)(); // type 6, direction 2, rate 1.0
-    // Builder door: the tutorial level of a step (1..4, "TutorialBuilder2" to
-    // "TutorialBuilder5"; null none), the selected level, the builder's play
-    // mode, and backing out (the vault's key items taken, "PickedUp" set).
-    const LevelRecord* (*tutorialLevel)(int32_t step);
-    const LevelRecord* (*selectedLevel)();
-    void (*setSelectedLevel)(const LevelRecord* level);
+    // Builder door: the builder's play mode, and backing out (the vault's key items taken, "PickedUp" set).
     void (*setBuilderPlayMode)(int32_t mode);
     void (*leaveBuilderDoor)();
-    // The story start of the level options: a level change still pending,
-    // the chosen map location's story level, the launch (free-play flags
-    // cleared, level-launch flag set) and the board switched off.
-    bool (*levelChangePending)();
-    const LevelRecord* (*mapStoryLevel)();
-    void (*launchStory)();
-    void (*switchMapOff)();
 };
 extern HubMenuServices gHubMenuServices;
+// The menu id of the page under the top one (-1 none), and whether the
+// hub's selected level is marked done.
+int32_t HubMenus_MenuBelow();
+bool HubMenus_LevelDone();
 
 // The episode special menu (24): superstory, character bonus, vehicle bonus.
 enum EpisodeSpecialState : int32_t { kSpecialChoosing, kSpecialSuperstory, kSpecialVehicle, kSpecialVehicle2, kSpecialLeaving };

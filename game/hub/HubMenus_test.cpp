@@ -14,48 +14,120 @@
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/MenuStack.h"
 #include "tools/testmain/TestSupport.h"
+#include "game/app/EngineSteps.h"
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/MenuPages.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/WorldLoad.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "game/progress/StoryYears.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Record {
-    std::vector<std::string> calls;
-    int32_t below = -1;
-    bool story = false;
-    bool done = false;
-};
-Record* gRec = nullptr;
-
+// The hub menus on the game's real state: the game's menus on the real menu
+// stack, four levels (0 and 1 story levels of areas 0 and 1, 2 the
+// introduction of area 2, 3 "TutorialBuilder3"), level 0 selected, the area
+// saves and the level progress in save data of the test's own, the screen
+// transition, and the menus' sounds on the real sound thing.
 class HubMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(save_.allocated());
+        ASSERT_TRUE(sounds_.ok());
         saved_ = gHubMenuServices;
-        gRec = &rec_;
+        gHubMenuServices = HubMenuServices{};
         gHubMenuOptions = HubMenuOptions{};
-        HubMenuServices s{};
-        s.playSound = [](int32_t id) { gRec->calls.push_back("sound " + std::to_string(id)); };
-        s.menuBelow = [] { return gRec->below; };
-        s.pop = [] { gRec->calls.push_back("pop"); };
-        s.push = [](int32_t id) { gRec->calls.push_back("push " + std::to_string(id)); };
-        s.storyCompleted = [] { return gRec->story; };
-        s.levelDone = [] { return gRec->done; };
-        gHubMenuServices = s;
+        const char* const names[4] = {"Story1", "Story2", "Intro", "TutorialBuilder3"};
+        for (int32_t i = 0; i < 4; ++i) {
+            std::snprintf(levels_[i].name, sizeof levels_[i].name, "%s", names[i]);
+            levels_[i].index = int16_t(i);
+            levels_[i].areaIndex = uint8_t(i < 3 ? i : 255);
+        }
+        areas_[2].levels[0] = 2;
+        keep_(gLevels, levels_);
+        keep_(gLevelCount, 4);
+        keep_(gAreas, areas_);
+        keep_(gAreaCount, 3);
+        keep_(gEpisodes, static_cast<EpisodeRecord*>(nullptr));
+        keep_(gEpisodeCount, 0);
+        keep_(gHub);
+        gHub.selectedLevel = 0;
+        AreaSaves_SetSource(&kSaves);
+        keep_.Later([] { AreaSaves_SetSource(nullptr); });
+        sStoryDone = false;
+        keep_(gLevelChangePending, uint8_t(0));
+        keep_(gCurrentLevelIndex, -1);
+        keep_.Later([] { Game_SetLoading(0); });
+        keep_(gPlayState, PlayState{});
+        keep_(gCharSelect);
+        keep_.Later([] { ScreenFade_ClearCurrent(); });
+        keep_(gScreenFadeTable, ScreenFadeTable{});
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_StartKind(6, 1, 0.0f);
+        ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
+        keep_(gMenuSystem);
+        GameMenus_Register();
+        StateRecordTable_Reset();
+        keep_.Later([] { StateRecordTable_Reset(); });
     }
     void TearDown() override
     {
+        keep_.Restore();
         gHubMenuServices = saved_;
         gHubMenuOptions = HubMenuOptions{};
-        gRec = nullptr;
     }
+    // The menus' sounds so far, in order.
+    std::vector<int32_t> Sounds() const { return sounds_.Playing(); }
+    // The selected level's area story done in the save, and the level itself marked done.
+    static void StoryDone(bool on) { sStoryDone = on; }
+    static void LevelDone(int32_t level = 0) { gSaveData.levels[level * 12 + 3] = kLevelProgressCompleted; }
+    // The page on top over another (or alone), as the stack holds them; the
+    // menu options as the test leaves them.
+    static void Open(int32_t page, int32_t below = -1)
+    {
+        const HubMenuOptions options = gHubMenuOptions;
+        Menu_ResetStack();
+        if (below >= 0) {
+            ASSERT_EQ(Menu_Push(uint32_t(below), -1), 1);
+        }
+        ASSERT_EQ(Menu_Push(uint32_t(page), -1), 1);
+        gHubMenuOptions = options;
+    }
+    // The level a level change asks for, -1 none; the change is then let go.
+    static int32_t TakeLevelChange()
+    {
+        const int32_t level = gLevelChangePending ? gCurrentLevelIndex : -1;
+        gLevelChangePending = 0;
+        gCurrentLevelIndex = -1;
+        return level;
+    }
+
+    static inline bool sStoryDone = false;
+    static inline uint8_t sEntry[20];
+    static constexpr AreaSaveSource kSaves = {[](int32_t area) -> const uint8_t* {
+                                                  sEntry[10] = sStoryDone ? 0x20 : 0; // bit 21 of the third word
+                                                  return area == 0 ? sEntry : nullptr;
+                                              },
+                                              nullptr};
     HubMenuServices saved_;
-    Record rec_;
+    ScopedSaveData save_;
+    game::test::GameSounds sounds_{kSoundMove, kSoundAccept, kSoundBack, kSoundRefused};
+    ry::test::KeptGlobals keep_;
+    LevelRecord levels_[4];
+    AreaRecord areas_[3];
 };
 
 TEST_F(HubMenusTest, WithTwoPlayersUpFromOneAndDownFromTheOtherMovesUp)
@@ -68,13 +140,13 @@ TEST_F(HubMenusTest, WithTwoPlayersUpFromOneAndDownFromTheOtherMovesUp)
     pads[1].present = false; // an absent player's buttons do not count
     EXPECT_EQ(HubMenus_Direction(pads), 1);
 
-    rec_.story = true;
+    StoryDone(true);
     LevelOptions_Enter();
     EXPECT_EQ(gHubMenuOptions.option, 1);
     pads[1].present = true;
     LevelOptions_Update(pads, 0.1f, false);
     EXPECT_EQ(gHubMenuOptions.option, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 68"}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundMove}));
 }
 
 TEST_F(HubMenusTest, BackingOutReturnsAtOnceToTheEpisodeMenuAndElsewhereClosesLaterWithASecondBackSound)
@@ -83,28 +155,30 @@ TEST_F(HubMenusTest, BackingOutReturnsAtOnceToTheEpisodeMenuAndElsewhereClosesLa
     back[0].present = true;
     back[0].back = true;
     const HubMenuPad none[2] = {{true}, {}};
-    rec_.below = kMenuEpisodeList;
+    Open(kMenuLevelOptions, kMenuEpisodeList);
     LevelOptions_Enter();
     LevelOptions_Update(back, 0.1f, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "pop"}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundBack}));
+    EXPECT_EQ(GameMenus_CurrentPage(), kMenuEpisodeList) << "popped back to the episode menu";
 
-    rec_.calls.clear();
-    rec_.below = 17; // opened from the shop
+    Open(kMenuLevelOptions); // opened from elsewhere
     LevelOptions_Enter();
     LevelOptions_Update(back, 0.1f, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70"}));
+    EXPECT_EQ(Sounds().size(), 2u);
     for (int i = 0; i < 5; ++i)
         LevelOptions_Update(none, 0.1f, false); // 0.5 s
-    EXPECT_EQ(rec_.calls.size(), 1u);
+    EXPECT_EQ(Sounds().size(), 2u);
+    EXPECT_EQ(Menu_Depth(), 1);
     LevelOptions_Update(none, 0.1f, false); // 0.6 s
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 70", "sound 70", "pop"}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundBack, kSoundBack, kSoundBack}));
+    EXPECT_EQ(Menu_Depth(), 0);
 }
 
 TEST_F(HubMenusTest, StoryOnlyAreasShowOneOptionAndFreePlayIsDimmedUntilTheStoryIsDone)
 {
     const char* lines[3];
     int32_t alpha[3];
-    gHubMenuServices.areaFlags = [] { return kAreaStoryOnly; };
+    areas_[0].flags = kAreaStoryOnly;
     EXPECT_EQ(LevelOptions_Lines(lines, alpha, false, false), 1);
     HubMenuPad down[2];
     down[0].present = down[0].down = true;
@@ -112,17 +186,21 @@ TEST_F(HubMenusTest, StoryOnlyAreasShowOneOptionAndFreePlayIsDimmedUntilTheStory
     LevelOptions_Update(down, 0.1f, false);
     EXPECT_EQ(gHubMenuOptions.option, 0);
 
-    gHubMenuServices.areaFlags = [] { return 0u; };
+    areas_[0].flags = 0;
     ASSERT_EQ(LevelOptions_Lines(lines, alpha, false, false), 2);
     EXPECT_STREQ(lines[0], "STORY");
     EXPECT_EQ(alpha[1], 0x20);
     LevelOptions_Update(down, 0.1f, false); // refused while dimmed
     EXPECT_EQ(gHubMenuOptions.option, 0);
-    rec_.done = true; // the door variant goes by the level's own mark
+    LevelDone(); // the door variant goes by the level's own mark
     LevelOptions_Update(down, 0.1f, true);
     EXPECT_EQ(gHubMenuOptions.option, 1);
     ASSERT_EQ(LevelOptions_Lines(lines, alpha, false, true), 2);
     EXPECT_EQ(alpha[1], 0x80);
+    StoryDone(true);
+    ASSERT_EQ(LevelOptions_Lines(lines, alpha, false, false), 2);
+    EXPECT_STREQ(lines[0], "REPLAY_STORY");
+    EXPECT_EQ(alpha[1], 0x80) << "a finished story offers free play";
 }
 
 TEST_F(HubMenusTest, ABuilderDoorWithNoProgressShowsOnlyPlayBonus)
@@ -130,7 +208,7 @@ TEST_F(HubMenusTest, ABuilderDoorWithNoProgressShowsOnlyPlayBonus)
     const char* lines[3];
     ASSERT_EQ(BuilderDoor_Lines(lines), 1);
     EXPECT_STREQ(lines[0], "PLAY_BONUS");
-    rec_.done = true;
+    LevelDone();
     gHubMenuServices.firstTutorialStepSet = [] { return true; };
     gHubMenuServices.tutorialOffered = [] { return true; };
     ASSERT_EQ(BuilderDoor_Lines(lines), 3);
@@ -141,18 +219,11 @@ TEST_F(HubMenusTest, ABuilderDoorWithNoProgressShowsOnlyPlayBonus)
 
 TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial)
 {
-    static LevelRecord selected, tutorials[4];
-    gHubMenuServices.selectedLevel = []() -> const LevelRecord* { return &selected; };
-    gHubMenuServices.setSelectedLevel = [](const LevelRecord* l) {
-        gRec->calls.push_back("select " + std::to_string(l == &tutorials[1] ? 3 : -1));
-    };
-    gHubMenuServices.tutorialLevel = [](int32_t step) -> const LevelRecord* { return &tutorials[step - 1]; };
+    static std::vector<std::string> calls;
+    calls.clear();
     gHubMenuServices.firstClearTutorialStep = [] { return 2; };
-    gHubMenuServices.setNextLevel = [](const LevelRecord* l) {
-        gRec->calls.push_back(l == &selected ? "next selected" : l == &tutorials[1] ? "next tutorial 2" : "next ?");
-    };
-    gHubMenuServices.setBuilderPlayMode = [](int32_t m) { gRec->calls.push_back("mode " + std::to_string(m)); };
-    gHubMenuServices.leaveBuilderDoor = [] { gRec->calls.push_back("leave"); };
+    gHubMenuServices.setBuilderPlayMode = [](int32_t m) { calls.push_back("mode " + std::to_string(m)); };
+    gHubMenuServices.leaveBuilderDoor = [] { calls.push_back("leave"); };
     HubMenuPad pads[2];
     pads[0].present = true;
     auto frame = [&](bool accept, bool back, bool down) {
@@ -160,94 +231,122 @@ TEST_F(HubMenusTest, TheBuilderDoorPlaysBuildsOrStartsTheFirstUnfinishedTutorial
         BuilderDoor_Update(pads, 1.0f / 60.0f);
     };
 
-    // No progress: one option, down does nothing, accept plays.
+    // No progress: one option, down does nothing, accept plays the selected level.
     BuilderDoor_Enter();
     frame(false, false, true);
     EXPECT_EQ(gHubMenuOptions.option, 0);
     frame(true, false, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "next selected", "mode 1"}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundAccept}));
+    EXPECT_EQ(TakeLevelChange(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mode 1"}));
 
     // Done, building allowed and the tutorial offered: build is option 1, the tutorial 2.
-    rec_.done = true;
+    LevelDone();
     gHubMenuServices.firstTutorialStepSet = [] { return true; };
     gHubMenuServices.tutorialOffered = [] { return true; };
     for (int32_t option : {1, 2}) {
+        gHub.selectedLevel = 0;
         BuilderDoor_Enter();
         for (int32_t i = 0; i < option; ++i)
             frame(false, false, true);
         ASSERT_EQ(gHubMenuOptions.option, option);
-        rec_.calls.clear();
+        calls.clear();
         frame(true, false, false);
-        if (option == 1)
-            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "next selected", "mode 0"}));
-        else
-            EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "select 3", "next tutorial 2", "mode 0"}));
+        EXPECT_EQ(calls, (std::vector<std::string>{"mode 0"}));
+        if (option == 1) {
+            EXPECT_EQ(TakeLevelChange(), 0) << "build on the selected level";
+        } else {
+            EXPECT_EQ(gHub.selectedLevel, 3) << "the second step's tutorial level selected";
+            EXPECT_EQ(TakeLevelChange(), 3);
+        }
     }
 
     // Back from elsewhere: the key items go at once, the menu closes 0.6 s later with a second back sound.
+    Open(kMenuBuilderDoor);
     BuilderDoor_Enter();
-    rec_.calls.clear();
+    calls.clear();
+    const size_t sounds = Sounds().size();
     frame(false, true, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"leave", "sound 70"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"leave"}));
+    EXPECT_EQ(Sounds().size(), sounds + 1);
     for (int i = 0; i < 40 && gHubMenuOptions.state == kHubMenuClosing; ++i)
         frame(false, false, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"leave", "sound 70", "sound 70", "pop"}));
+    EXPECT_EQ(Sounds().size(), sounds + 2);
+    EXPECT_EQ(Sounds().back(), kSoundBack);
+    EXPECT_EQ(Menu_Depth(), 0);
 }
 
 TEST_F(HubMenusTest, AStoryLevelOfAnEpisodeWithAnIntroductionStartsTheIntroductionFirst)
 {
-    static LevelRecord level, intro;
-    static const LevelRecord* next = nullptr;
-    static const LevelRecord* continued = nullptr;
-    next = continued = nullptr;
-    gHubMenuServices.introductionLevel = [](const LevelRecord*) -> const LevelRecord* { return &intro; };
-    gHubMenuServices.setNextLevel = [](const LevelRecord* l) { next = l; };
-    gHubMenuServices.setContinueLevel = [](const LevelRecord* l) { continued = l; };
-    HubMenus_StartStoryLevel(&level);
-    EXPECT_EQ(next, &intro);
-    EXPECT_EQ(continued, &level);
-    gHubMenuServices.freePlay = [] { return true; };
-    HubMenus_StartStoryLevel(&level);
-    EXPECT_EQ(next, &level);
+    EpisodeRecord episodes[1];
+    episodes[0].areas[0] = 0;
+    episodes[0].areas[1] = 1;
+    episodes[0].areaCount = 2;
+    episodes[0].introArea = &areas_[2];
+    gEpisodes = episodes;
+    gEpisodeCount = 1;
+    gHub.continueLevel = -1;
+    HubMenus_StartStoryLevel(&levels_[0]);
+    EXPECT_EQ(TakeLevelChange(), 2) << "the introduction";
+    EXPECT_EQ(gHub.continueLevel, 0) << "the level to continue with";
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2) << "the screen is being covered";
+    gHub.continueLevel = -1;
+    gPlayState.freePlay = 1;
+    HubMenus_StartStoryLevel(&levels_[0]);
+    EXPECT_EQ(TakeLevelChange(), 0) << "free play starts the level itself";
+    EXPECT_EQ(gHub.continueLevel, -1);
 }
 
 TEST_F(HubMenusTest, ChoosingTheStoryStartsTheMapsStoryLevelOnceTheDelayHasRunAndNoLevelChangeWaits)
 {
-    static LevelRecord story;
-    static bool pending = false;
-    static const LevelRecord* mapLevel = nullptr;
-    pending = false, mapLevel = nullptr;
-    gHubMenuServices.levelChangePending = [] { return pending; };
-    gHubMenuServices.mapStoryLevel = [] { return mapLevel; };
-    gHubMenuServices.setNextLevel = [](const LevelRecord* l) {
-        gRec->calls.push_back(l == &story ? "next story" : "next other");
-    };
-    gHubMenuServices.setSelectedLevel = [](const LevelRecord*) { gRec->calls.push_back("select"); };
-    gHubMenuServices.launchStory = [] { gRec->calls.push_back("launch"); };
-    gHubMenuServices.startCoverTransition = [] { gRec->calls.push_back("cover"); };
-    gHubMenuServices.switchMapOff = [] { gRec->calls.push_back("map off"); };
     HubMenuPad accept[2];
     accept[0].present = accept[0].accept = true;
     const HubMenuPad idle[2];
+    // The level-select board is up.
+    theInteractiveDisplayManager.Reset();
+    std::vector<uint8_t> arena(1 << 14);
+    uint8_t* cursor = arena.data();
+    uint8_t* const end = arena.data() + arena.size();
+    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
+    ASSERT_NE(board, nullptr);
+    InteractiveDisplay* displays[1] = {board};
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+    struct Restore {
+        InteractiveDisplay* board;
+        ~Restore()
+        {
+            board->~InteractiveDisplay();
+            theInteractiveDisplayManager.Reset();
+        }
+    } restore{board};
+    static_cast<LevelSelectMap*>(board)->SetActive(true);
 
     // No story level at the map location: the menu comes back.
+    gHub.selectedLevel = -1;
     LevelOptions_Enter();
     LevelOptions_Update(accept, 0.1f, false);
     EXPECT_EQ(gHubMenuOptions.state, kHubMenuStoryPending);
     LevelOptions_Update(idle, 0.7f, false);
     EXPECT_EQ(gHubMenuOptions.state, kHubMenuChoosing);
 
-    mapLevel = &story;
-    rec_.calls.clear();
+    gHub.selectedLevel = 1;
+    gPlayState.freePlay = gPlayState.freePlay2 = 1;
     LevelOptions_Update(accept, 0.1f, false);
     LevelOptions_Update(idle, 0.3f, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69"})) << "before the delay";
-    pending = true;
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundAccept, kSoundAccept}));
+    EXPECT_EQ(gPlayState.levelLaunch, 0) << "before the delay";
+    gLevelChangePending = 1;
     LevelOptions_Update(idle, 0.4f, false);
-    EXPECT_EQ(rec_.calls.size(), 1u) << "a level change still waits";
-    pending = false;
+    EXPECT_EQ(gPlayState.levelLaunch, 0) << "a level change still waits";
+    gLevelChangePending = 0;
     LevelOptions_Update(idle, 0.0f, false);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"sound 69", "select", "launch", "next story", "cover", "map off"}));
+    EXPECT_EQ(gHub.selectedLevel, 1);
+    EXPECT_EQ(gPlayState.levelLaunch, 1);
+    EXPECT_EQ(gPlayState.freePlay, 0) << "a story start leaves free play";
+    EXPECT_EQ(gPlayState.freePlay2, 0);
+    EXPECT_EQ(TakeLevelChange(), 1) << "the map location's story level";
+    EXPECT_FALSE(static_cast<LevelSelectMap*>(board)->IsEngaged()) << "the board goes off";
 }
 
 } // namespace
@@ -257,31 +356,26 @@ namespace {
 struct SpecialRecord {
     std::vector<std::string> calls;
     int32_t selectedLevel = -1;
+    size_t sounds = 0;
+    int32_t page = -1;
 };
-SpecialRecord* gSpecial = nullptr;
 
 // The menu on the game's real state: level 3 of area 4 selected, episode 2
 // listing areas 4 (its first level 5), 0 (the character bonus, level 30)
 // and 1 (the vehicle bonus, level 31), one vehicle character (77) the
-// players can use. What the menu did goes into the calls as it shows in the
-// state: the selected level, the character selection opened for a bonus,
-// the vehicle bonus started, the return to the hub.
+// players can use, the game's menus on the real menu stack. What the menu
+// did goes into the calls as it shows in the state: the sounds played, the
+// selected level, the character selection opened for a bonus, the page
+// pushed, the vehicle bonus started, the return to the hub.
 class EpisodeSpecialTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedMenus_ = gHubMenuServices;
-        gSpecial = &rec_;
-        HubMenuServices h{};
-        h.playSound = [](int32_t id) {
-            Observe();
-            gSpecial->calls.push_back("sound " + std::to_string(id));
-        };
-        h.push = [](int32_t id) {
-            Observe();
-            gSpecial->calls.push_back("push " + std::to_string(id));
-        };
-        gHubMenuServices = h;
+        ASSERT_TRUE(sounds_.ok());
+        keep_(gMenuSystem);
+        GameMenus_Register();
+        StateRecordTable_Reset();
+        keep_.Later([] { StateRecordTable_Reset(); });
 
         for (int32_t i = 0; i < kLevels; ++i)
             levels_[i].index = decltype(levels_[i].index)(i);
@@ -310,22 +404,23 @@ protected:
         gCharGrids.vehicle.count = 1;
         keep_(gCharSelect);
         gCharSelect.bonus = 0;
-        keep_(gPlayState);
+        keep_(gPlayState, PlayState{});
         keep_(gScreenFadeTable);
         keep_(gGameTimers);
-        keep_(gMenuSystem);
     }
     void TearDown() override
     {
         keep_.Restore();
-        gHubMenuServices = savedMenus_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
-        gSpecial = nullptr;
     }
     // The menu's effects on the state since the last look, as calls.
-    static void Observe()
+    void Observe()
     {
-        SpecialRecord& r = *gSpecial;
+        SpecialRecord& r = rec_;
+        const std::vector<int32_t> playing = sounds_.Playing();
+        for (size_t i = r.sounds; i < playing.size(); ++i)
+            r.calls.push_back("sound " + std::to_string(playing[i]));
+        r.sounds = playing.size();
         if (gHub.selectedLevel != r.selectedLevel) {
             r.selectedLevel = gHub.selectedLevel;
             r.calls.push_back("level " + std::to_string(gHub.selectedLevel));
@@ -333,6 +428,11 @@ protected:
         if (gCharSelect.bonus) {
             gCharSelect.bonus = 0;
             r.calls.push_back("selection");
+        }
+        if (GameMenus_CurrentPage() != r.page) {
+            r.page = GameMenus_CurrentPage();
+            if (r.page >= 0)
+                r.calls.push_back("push " + std::to_string(r.page));
         }
         if (gPlayState.startMode == 2) {
             gPlayState.startMode = 0;
@@ -344,7 +444,7 @@ protected:
             r.calls.push_back("hub");
         }
     }
-    static void Press(bool accept, bool back, bool down)
+    void Press(bool accept, bool back, bool down)
     {
         HubMenuPad pads[2];
         pads[0].present = true;
@@ -358,8 +458,8 @@ protected:
     void NoVehicleCharacters() { gCharGrids.vehicle.count = 0; }
 
     static constexpr int32_t kLevels = 32;
-    HubMenuServices savedMenus_;
     SpecialRecord rec_;
+    game::test::GameSounds sounds_{kSoundMove, kSoundAccept, kSoundBack, kSoundRefused};
     chartypes::test::CollectedTypes collected_{77};
     ry::test::KeptGlobals keep_;
     LevelRecord levels_[kLevels];
@@ -464,17 +564,16 @@ namespace {
 
 TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
 {
-    const HubMenuServices savedMenus = gHubMenuServices;
     const HubState savedHub = gHub;
     AreaRecord* const savedAreas = gAreas;
     const int32_t savedAreaCount = gAreaCount;
     EpisodeRecord* const savedEpisodes = gEpisodes;
     const int32_t savedEpisodeCount = gEpisodeCount;
-    static std::vector<std::string> calls;
-    calls.clear();
-    gHubMenuServices = HubMenuServices{};
-    gHubMenuServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
-    gHubMenuServices.push = [](int32_t id) { calls.push_back("push " + std::to_string(id)); };
+    const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
+    game::test::GameSounds sounds{kSoundMove, kSoundAccept};
+    ASSERT_TRUE(sounds.ok());
+    GameMenus_Register();
+    StateRecordTable_Reset();
     // The open episode lists two areas; the second's first level is not in the table.
     AreaRecord areas[3];
     EpisodeRecord episode;
@@ -496,7 +595,8 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
     pads[0].down = false;
     pads[0].accept = true;
     EpisodeMenu_Update(pads, 0.1f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound 68", "sound 69", "push 21"}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundMove, kSoundAccept}));
+    EXPECT_EQ(GameMenus_CurrentPage(), kMenuLevelOptions);
     EXPECT_EQ(gHub.mapHubArea, 2) << "the second entry's area is chosen";
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
     pads[0].accept = false;
@@ -505,7 +605,9 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
     EXPECT_EQ(gHub.triggers[kHubTriggerEpisode].latched, 1);
     EXPECT_FLOAT_EQ(gHub.triggers[kHubTriggerEpisode].delay, 1.0f);
 
-    gHubMenuServices = savedMenus;
+    StateRecordTable_Reset();
+    gMenuSystem = *savedSystem;
+    gHubMenuOptions = HubMenuOptions{};
     gHub = savedHub;
     gAreas = savedAreas, gAreaCount = savedAreaCount, gEpisodes = savedEpisodes, gEpisodeCount = savedEpisodeCount;
 }
@@ -518,64 +620,44 @@ TEST(EpisodeMenuTest, BackLatchesTheEpisodeTriggerAndAcceptOpensTheLevelOptions)
 // The builder's tutorial steps name their levels.
 TEST_F(HubMenusTest, TheGamesTablesChooseTheIntroductionAndTheTutorialLevels)
 {
-    LevelRecord* const keptLevels = gLevels;
-    const int32_t keptLevelCount = gLevelCount;
-    AreaRecord* const keptAreas = gAreas;
-    const int32_t keptAreaCount = gAreaCount;
-    EpisodeRecord* const keptEpisodes = gEpisodes;
-    const int32_t keptEpisodeCount = gEpisodeCount;
-    const int32_t keptContinue = gHub.continueLevel;
-    static LevelRecord levels[4];
-    static AreaRecord areas[3];
-    static EpisodeRecord episodes[1];
-    static const LevelRecord* next = nullptr;
-    const char* const names[4] = {"Story1", "Story2", "Intro", "TutorialBuilder3"};
-    for (int32_t i = 0; i < 4; ++i) {
-        levels[i] = LevelRecord{};
-        snprintf(levels[i].name, sizeof levels[i].name, "%s", names[i]);
-        levels[i].index = int16_t(i);
-        levels[i].areaIndex = uint8_t(i < 3 ? i : 255);
-    }
-    for (AreaRecord& a : areas)
-        a = AreaRecord{};
-    areas[2].levels[0] = 2;
-    episodes[0] = EpisodeRecord{};
+    EpisodeRecord episodes[1];
     episodes[0].areas[0] = 0;
     episodes[0].areas[1] = 1;
     episodes[0].areaCount = 2;
-    episodes[0].introArea = &areas[2];
-    gLevels = levels;
-    gLevelCount = 4;
-    gAreas = areas;
-    gAreaCount = 3;
+    episodes[0].introArea = &areas_[2];
     gEpisodes = episodes;
     gEpisodeCount = 1;
-    gHubMenuServices.introductionLevel = saved_.introductionLevel;
-    gHubMenuServices.setContinueLevel = saved_.setContinueLevel;
-    gHubMenuServices.setNextLevel = [](const LevelRecord* l) { next = l; };
 
     gHub.continueLevel = -1;
-    HubMenus_StartStoryLevel(&levels[0]);
-    EXPECT_EQ(next, &levels[2]);
+    HubMenus_StartStoryLevel(&levels_[0]);
+    EXPECT_EQ(TakeLevelChange(), 2);
     EXPECT_EQ(gHub.continueLevel, 0);
     gHub.continueLevel = -1;
-    HubMenus_StartStoryLevel(&levels[1]);
-    EXPECT_EQ(next, &levels[1]);
+    HubMenus_StartStoryLevel(&levels_[1]);
+    EXPECT_EQ(TakeLevelChange(), 1);
     EXPECT_EQ(gHub.continueLevel, -1);
     episodes[0].introArea = nullptr;
-    HubMenus_StartStoryLevel(&levels[0]);
-    EXPECT_EQ(next, &levels[0]);
+    HubMenus_StartStoryLevel(&levels_[0]);
+    EXPECT_EQ(TakeLevelChange(), 0);
 
-    ASSERT_NE(saved_.tutorialLevel, nullptr);
-    EXPECT_EQ(saved_.tutorialLevel(2), &levels[3]);
-    for (int32_t step : {0, 1, 5})
-        EXPECT_EQ(saved_.tutorialLevel(step), nullptr) << step;
-
-    gLevels = keptLevels;
-    gLevelCount = keptLevelCount;
-    gAreas = keptAreas;
-    gAreaCount = keptAreaCount;
-    gEpisodes = keptEpisodes;
-    gEpisodeCount = keptEpisodeCount;
-    gHub.continueLevel = keptContinue;
+    // The builder door's tutorial of a step is the level named for the step after it.
+    static int32_t step;
+    gHubMenuServices.tutorialOffered = [] { return true; };
+    gHubMenuServices.firstClearTutorialStep = [] { return step; };
+    HubMenuPad pads[2];
+    pads[0].present = true;
+    struct Case {
+        int32_t step, selected, next;
+    };
+    for (const Case& c : {Case{2, 3, 3}, Case{0, 0, 0}, Case{1, 0, 0}, Case{5, 0, 0}}) {
+        step = c.step;
+        gHub.selectedLevel = 0;
+        BuilderDoor_Enter();
+        gHubMenuOptions.option = 1; // the tutorial
+        pads[0].accept = true;
+        BuilderDoor_Update(pads, 0.0f);
+        EXPECT_EQ(gHub.selectedLevel, c.selected) << c.step;
+        EXPECT_EQ(TakeLevelChange(), c.next) << c.step << ": no such tutorial keeps the selected level";
+    }
 }
+
