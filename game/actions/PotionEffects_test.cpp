@@ -322,8 +322,11 @@ TEST_F(PotionEffectTest, DisguiseOnlyOutsideAreas)
 TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacters)
 {
     const CharSelectState savedSelect = gCharSelect;
-    const CharSelectServices savedSelectServices = gCharSelectServices;
-    gCharSelectServices.playerCharacter = [](int32_t player) { return int16_t(player == 0 ? 12 : 34); };
+    // The players' slots hold characters of types 12 and 34.
+    CharacterInstance* const savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance slotCharacters[2];
+    slotCharacters[0].typeId = 12, slotCharacters[1].typeId = 34;
+    PlayerSlots[0] = &slotCharacters[0], PlayerSlots[1] = &slotCharacters[1];
     gCharSelect.area = 5;
     gCharSelect.state = kSelectChoosing;
     PotionRecord& r = Named("Guisebrew");
@@ -336,7 +339,7 @@ TEST_F(PotionEffectTest, TheDisguiseOpensTheCharacterChoiceForTheCurrentCharacte
     EXPECT_EQ(gCharSelect.players[1].character, 34);
     EXPECT_TRUE(ChoiceMenuShown()) << "then the choice menu is pushed";
     gCharSelect = savedSelect;
-    gCharSelectServices = savedSelectServices;
+    PlayerSlots[0] = savedSlots[0], PlayerSlots[1] = savedSlots[1];
 }
 
 TEST_F(PotionEffectTest, NothingWithoutAPotionOrItsType)

@@ -967,8 +967,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
-    RY_HOOKS(gCharSelectServices, playSound, jolt, available, allReady, random, ordinaryArea, resetMenus, startLevel,
-             startFreePlay, playerCharacter, playerPresent),
+    RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,

@@ -205,5 +205,4 @@ void GameMenus_Register()
     Connect(s.selectLanguage, &SelectLanguage);
     Connect(s.storedSettings, &StoredSettings);
     Connect(s.applySettings, &ApplySettings);
-    HubMenuPages_Connect();
 }

@@ -92,12 +92,6 @@ void CharacterSelectionFrame(MenuState*)
 }
 
 
-template <typename F> void Connect(F*& slot, F* value)
-{
-    if (!slot)
-        slot = value;
-}
-
 void EpisodeEnter(MenuState*) { EpisodeMenu_Enter(); }
 void LevelOptionsEnter(MenuState*) { LevelOptions_Enter(); }
 void BuilderDoorEnter(MenuState*) { BuilderDoor_Enter(); }
@@ -168,11 +162,6 @@ uint32_t HubMenuPages_ReadDirections(int32_t player)
     return MenuPad_ReadRepeat(pressed, held, player, kCharSelectRepeatDelay, kCharSelectRepeatRate) & 0xFu;
 }
 
-void HubMenuPages_Connect()
-{
-    using Pop = void();
-    Connect<Pop>(gCharSelectServices.startFreePlay, HubMenus_StartFreePlay);
-}
 
 const MenuRegistration* HubMenuPages_Rows(int32_t* count)
 {

@@ -27,6 +27,3 @@ void HubMenuPages_ReadPads(HubMenuPad pads[2]);
 uint32_t HubMenuPages_ReadDirections(int32_t player);
 constexpr float kCharSelectRepeatDelay = 0.5f, kCharSelectRepeatRate = 0.1f;
 const MenuRegistration* HubMenuPages_Rows(int32_t* count);
-// Connects the hub menus to the menu stack and the game's sounds where
-// nothing else has: push, pop, the page below, the stack reset and the sound.
-void HubMenuPages_Connect();

@@ -59,7 +59,6 @@ protected:
         savedHook_ = gLevelExitHook;
         savedHubPages_ = gHubMenuPageSources;
         savedPlay_ = gPlayState;
-        savedSelect_ = gCharSelectServices;
         gMenuInput = MenuInputState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
@@ -97,7 +96,6 @@ protected:
         gHubMenuPageSources = savedHubPages_;
         gEpisodeSpecial = EpisodeSpecialMenu{};
         gPlayState = savedPlay_;
-        gCharSelectServices = savedSelect_;
         gAreas = nullptr;
         gAreaCount = 0;
         game_test::GameCoreTest::TearDown();
@@ -131,7 +129,6 @@ protected:
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuPageSources savedHubPages_{};
     PlayState savedPlay_{};
-    CharSelectServices savedSelect_{};
 };
 
 TEST_F(LeaveRunningLevelTest, YesLeavesAnUnfinishedLevelForTheFrontEndAndThePlayFrameChangesLevel)
@@ -348,8 +345,7 @@ TEST_F(LeaveRunningLevelTest, TheSuperstoryAndTheBonusRunsStartTheSelectedLevelB
     EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
 
     gPlayState.freePlay = gPlayState.freePlay2 = 0;
-    ASSERT_NE(gCharSelectServices.startFreePlay, nullptr);
-    gCharSelectServices.startFreePlay();
+    HubMenus_StartFreePlay(); // the selection's free-play start
     EXPECT_EQ(gPlayState.startMode, 1);
     EXPECT_EQ(gPlayState.freePlay, 1);
     EXPECT_EQ(gPlayState.freePlay2, 1);

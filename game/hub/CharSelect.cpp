@@ -10,6 +10,7 @@
 #include "game/front-end/MenuPages.h"
 #include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubLevels.h"
+#include "game/hub/HubMenus.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
@@ -51,7 +52,7 @@ int16_t SlotCharacter(int32_t player)
 // slot takes the picked character and an absent player's slot is refreshed.
 void CharSelect_SwitchSlots()
 {
-    if (!gCharSelectServices.ordinaryArea || !gCharSelectServices.ordinaryArea())
+    if (!CharSelect_OrdinaryArea())
         return;
     for (int32_t i = 0; i < 2; ++i) {
         const CharSelectPlayer& p = gCharSelect.players[i];
@@ -62,49 +63,30 @@ void CharSelect_SwitchSlots()
     }
 }
 
-CharSelectServices CharSelectServices_Defaults()
+CharSelectServices gCharSelectServices{};
+
+int16_t CharSelect_SlotCharacter(int32_t player) { return SlotCharacter(player); }
+bool CharSelect_Available(int16_t id) { return CharType_IsAvailable(id, -1, 1) != 0; }
+bool CharSelect_PlayerPresent(int32_t player) { return player >= 0 && player < kMaxPlayers && PlayerSlots[player]; }
+
+// An ordinary area (no line-up flag) or hub level 2: the picks go straight
+// into the players' slots and no line-up is shown.
+bool CharSelect_OrdinaryArea()
 {
-    CharSelectServices s{};
-    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.jolt = [] { GameCam_Jolt(gGameCamDefault, kRefusalJolt, 0, nullptr); };
-    s.available = [](int16_t id) { return CharType_IsAvailable(id, -1, 1) != 0; };
-    s.random = [] { return uint16_t(Game_Random() & 0xFFFFu); };
-    s.resetMenus = Menu_ResetStack;
-    s.playerCharacter = SlotCharacter;
-    s.playerPresent = [](int32_t player) { return player >= 0 && player < kMaxPlayers && PlayerSlots[player]; };
-    s.ordinaryArea = [] {
-        const int32_t a = gCharSelect.area;
-        const bool lineUp = gAreas && a >= 0 && a < gAreaCount && (gAreas[a].flags & kAreaLineUp);
-        const LevelRecord* current = gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount
-                                         ? &gLevels[gCurrentLevelIndex]
-                                         : nullptr;
-        return !lineUp || (current && current == gHubLevels[2]);
-    };
-    s.startLevel = [] {
-        if (LevelRecord* level = Hub_SelectedLevel())
-            Level_RequestChange(level, -1, -1);
-    };
-    s.allReady = CharSelect_SwitchSlots;
-    return s;
+    const int32_t a = gCharSelect.area;
+    const bool lineUp = gAreas && a >= 0 && a < gAreaCount && (gAreas[a].flags & kAreaLineUp);
+    const LevelRecord* current =
+        gLevels && gCurrentLevelIndex >= 0 && gCurrentLevelIndex < gLevelCount ? &gLevels[gCurrentLevelIndex] : nullptr;
+    return !lineUp || (current && current == gHubLevels[2]);
 }
-CharSelectServices gCharSelectServices = CharSelectServices_Defaults();
 
 namespace {
 
 constexpr int32_t kShuffleSwaps = 64;
 
 CharSelectServices& S() { return gCharSelectServices; }
-void Sound(int32_t id)
-{
-    if (S().playSound)
-        S().playSound(id);
-}
+void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 bool Ask(bool (*q)()) { return q && q(); }
-void Do(void (*f)())
-{
-    if (f)
-        f();
-}
 void Enter(int32_t state, float delay)
 {
     gCharSelect.state = state;
@@ -125,14 +107,13 @@ void CharSelect_PlayerInput(int32_t player, bool accept, bool back)
     const bool ready = p.cooldown <= 0.0f;
     if (accept) {
         if (p.pick == kPickChoosing && ready) {
-            if (S().available && S().available(p.character)) {
+            if (CharSelect_Available(p.character)) {
                 p.pick = kPickPicked;
                 p.cooldown = kCharSelectLock;
                 Sound(kSoundAccept);
             } else {
                 Sound(kSoundRefused);
-                if (S().jolt)
-                    S().jolt();
+                GameCam_Jolt(gGameCamDefault, kRefusalJolt, 0, nullptr);
             }
         } else if (p.pick == kPickPicked && ready) {
             p.pick = kPickReady;
@@ -185,10 +166,10 @@ void ChoosingStep()
         return;
     CharSelect_BuildCompanions(gCharSelect.players[0].character, gCharSelect.players[1].character);
     // Only a line-up that is shown waits the longer delay.
-    Enter(kSelectLineUp, Ask(S().ordinaryArea) ? kCharSelectClose : kCharSelectLineUp);
+    Enter(kSelectLineUp, CharSelect_OrdinaryArea() ? kCharSelectClose : kCharSelectLineUp);
     gHub.secondDestination = -1;
     Sound(kSoundBack);
-    Do(S().allReady);
+    CharSelect_SwitchSlots();
 }
 
 int32_t GridIndexOf(int16_t id)
@@ -232,20 +213,22 @@ void CharSelect_Step(float dt)
         break;
     case kSelectClosing:
         if (due)
-            Do(S().resetMenus);
+            Menu_ResetStack();
         break;
     case kSelectLineUp:
-        if (Ask(S().ordinaryArea))
+        if (CharSelect_OrdinaryArea())
             s.state = kSelectClosing;
         else if (due)
             Enter(kSelectStarting, kCharSelectStart);
         break;
     case kSelectStarting:
         if (due) {
-            Do(S().startLevel);
+            // The next-level handle takes the selected level.
+            if (LevelRecord* level = Hub_SelectedLevel())
+                Level_RequestChange(level, -1, -1);
             s.state = kSelectClosing;
             if (!Ask(S().areaStartFlag))
-                Do(S().startFreePlay);
+                HubMenus_StartFreePlay();
         }
         break;
     default:
@@ -261,11 +244,11 @@ void CharSelect_Step(float dt)
 
 void CharSelect_Shuffle(int16_t* ids, int32_t n)
 {
-    if (!ids || n <= 3 || !S().random)
+    if (!ids || n <= 3)
         return;
     for (int32_t k = 0; k < kShuffleSwaps; ++k) {
-        const int32_t r1 = S().random();
-        const int32_t r2 = S().random();
+        const int32_t r1 = int32_t(Game_Random() & 0xFFFFu);
+        const int32_t r2 = int32_t(Game_Random() & 0xFFFFu);
         const int32_t i = r1 / (65535 / (n - 2) + 1) + 2;
         const int32_t j = (r2 / (65535 / (n - 3) + 1) + i - 2) % (n - 2) + 2;
         std::swap(ids[i], ids[j]);
@@ -300,9 +283,9 @@ void CharSelect_Open(int32_t area, int16_t character1, int16_t character2)
         CharSelect_BuildCompanions(-1, -1);
     }
     for (int32_t p = 0; p < 2; ++p) {
-        s.players[p].present = S().playerPresent && S().playerPresent(p);
+        s.players[p].present = CharSelect_PlayerPresent(p);
         if (!fromGrid)
-            s.players[p].character = S().playerCharacter ? S().playerCharacter(p) : int16_t(-1);
+            s.players[p].character = SlotCharacter(p);
         gMenuRepeat[p] = MenuRepeatState{};
     }
     std::fill(std::begin(s.groupMarks), std::end(s.groupMarks), uint8_t(0));
@@ -334,7 +317,7 @@ void CharSelect_BuildCompanions(int16_t character1, int16_t character2)
             const int16_t id = list.entries[i].id;
             if (id >= 0 && (listFlags(id) & kCharFlagVehicleCapable) &&
                 CollectionView_IndexOf(id, &gCharGrids.vehicle) >= 0 && id != character1 && id != character2 &&
-                S().available && S().available(id))
+                CharSelect_Available(id))
                 add(id);
         }
     } else {
@@ -401,7 +384,7 @@ int32_t CharSelect_LineUp(int16_t* out, int32_t capacity)
             out[n++] = p.character;
     for (int32_t i = 0; i < gCharSelect.companionCount && n < capacity - 1; ++i) {
         const int16_t id = gCharSelect.companions[i];
-        if (id >= 0 && !listed(id) && S().available && S().available(id))
+        if (id >= 0 && !listed(id) && CharSelect_Available(id))
             out[n++] = id;
     }
     out[n] = -1;

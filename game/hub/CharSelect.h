@@ -38,29 +38,21 @@ struct CharSelectState {
 extern CharSelectState gCharSelect;
 
 // What the selection reaches (null: skipped or the neutral answer).
+// The current area's start flag: areas carry none yet, so it answers no
+// (a started level starts free play) unless set.
 struct CharSelectServices {
-    void (*playSound)(int32_t id);
-    void (*jolt)();
-    bool (*available)(int16_t id);
-    void (*allReady)();             // every present player is ready
-    uint16_t (*random)();           // the game random generator
-    // An ordinary area (no area flag 0x40) or hub level 2: the picks go
-    // straight into the players' slots and no line-up is shown.
-    bool (*ordinaryArea)();
-    void (*resetMenus)();
-    void (*startLevel)();           // the next-level handle takes the selected level
-    bool (*areaStartFlag)();        // the current area's start flag
-    void (*startFreePlay)();        // start mode 1 and both free-play flags
-    // The character in the player's slot, or the player record's default id;
-    // whether the player is present (both null: no character, absent).
-    int16_t (*playerCharacter)(int32_t player);
-    bool (*playerPresent)(int32_t player);
+    bool (*areaStartFlag)();
 };
 extern CharSelectServices gCharSelectServices;
-// The game's own answers: its sounds, camera jolt, availability, random
-// generator and menu stack, the players' slots.
-CharSelectServices CharSelectServices_Defaults();
-// The game's answer to every present player being ready (the default allReady).
+// The character in the player's slot, or the player record's default id (-1 none);
+// whether the player is present; whether the character may be chosen.
+int16_t CharSelect_SlotCharacter(int32_t player);
+bool CharSelect_PlayerPresent(int32_t player);
+bool CharSelect_Available(int16_t id);
+// An ordinary area (no area flag 0x40) or hub level 2: the picks go
+// straight into the players' slots and no line-up is shown.
+bool CharSelect_OrdinaryArea();
+// Every present player being ready: the picks go into the slots in an ordinary area.
 void CharSelect_SwitchSlots();
 
 // Before menu 25 is pushed: the area (-1 none) and the two characters (-1

@@ -49,8 +49,7 @@ void Icon(int32_t character, float x, float y, float scale, float alpha)
 }
 bool Available(int32_t character)
 {
-    const auto available = gCharSelectServices.available;
-    return character >= 0 && available && available(int16_t(character));
+    return character >= 0 && CharSelect_Available(int16_t(character));
 }
 // An unavailable character shown marks the map's locked-character flag.
 void NoteLocked(int32_t character)
@@ -71,8 +70,7 @@ float CentreX(int32_t player)
 float GridIconScale(const CollectionView* grid) { return grid ? grid->scales[0] : 1.0f; }
 int32_t SlotCharacter(int32_t player)
 {
-    const auto character = gCharSelectServices.playerCharacter;
-    return character ? character(player) : -1;
+    return CharSelect_SlotCharacter(player);
 }
 bool CellPlace(const CollectionView* grid, int32_t cell, float* x, float* y)
 {

@@ -11,6 +11,10 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/MenuText.h"
 
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +56,6 @@ protected:
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_StartKind(6, 1, 0.0f);
-        savedServices_ = gCharSelectServices;
         savedSettings_ = gCharSelectDrawSettings;
         savedId_ = GameId_Index;
         GameId_Index = 1;
@@ -73,10 +76,13 @@ protected:
         };
         d.drawAreaPanel = [](int32_t, float fade) { gDrawn->panels.push_back(fade); };
         gCharSelectDrawSources = d;
-        CharSelectServices s{};
-        s.available = [](int16_t id) { return id != 13; };
-        s.playerCharacter = [](int32_t p) { return int16_t(p == 0 ? 40 : 41); }; // the slots' characters
-        gCharSelectServices = s;
+        // Every type the test shows is collected and free except 13; the
+        // players' slots hold characters of types 40 and 41.
+        slotCharacters_[0].typeId = 40, slotCharacters_[1].typeId = 41;
+        savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
+        PlayerSlots[0] = &slotCharacters_[0], PlayerSlots[1] = &slotCharacters_[1];
+        ASSERT_TRUE(CharSelect_Available(12));
+        ASSERT_FALSE(CharSelect_Available(13));
         gCharSelectDrawSettings = CharSelectDrawSettings{};
         gCharSelectZoom = CharSelectZoom{};
 
@@ -105,7 +111,7 @@ protected:
         gScreenFadeTable = savedFade_;
         gSaveData.options = savedOptions_;
         gGameFramework = savedFramework_;
-        gCharSelectServices = savedServices_;
+        PlayerSlots[0] = savedSlots_[0], PlayerSlots[1] = savedSlots_[1];
         gCharSelectDrawSettings = savedSettings_;
         gCharSelectZoom = CharSelectZoom{};
         gCharSelect = CharSelectState{};
@@ -131,13 +137,15 @@ protected:
     }
 
     Drawn drawn_;
+    chartypes::test::CollectedTypes collected_{10, 11, 12, 14, 40, 41};
+    CharacterInstance slotCharacters_[2];
+    CharacterInstance* savedSlots_[2] = {};
     CollectionRecord records_[5];
     CollectionView grid_;
     CharSelectDrawSources savedSources_;
     ScreenFadeTable savedFade_;
     uint8_t* savedOptions_ = nullptr;
     GameFramework* savedFramework_ = nullptr;
-    CharSelectServices savedServices_;
     CharSelectDrawSettings savedSettings_;
     int32_t savedId_ = 0;
 };

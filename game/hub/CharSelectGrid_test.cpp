@@ -47,16 +47,12 @@ namespace {
 
 constexpr int16_t kHero = 1, kMage = 2, kTroll = 3, kRat = 4, kOwl = 5, kExtra6 = 6, kExtra7 = 7;
 
-std::vector<int32_t>* gSounds = nullptr;
-int16_t gPlayerChars[2] = {-1, -1};
-bool gPresent[2] = {true, true};
 
 class CharSelectGrid : public CollectionFixture {
 protected:
     void SetUp() override
     {
         CollectionFixture::SetUp();
-        savedServices_ = gCharSelectServices;
         savedGrids_ = gCharGrids;
         savedCursors_ = gGridCursors;
         list_[kTroll].kindFlags = kCharFlagParty;
@@ -68,24 +64,19 @@ protected:
         uint8_t* cursor = gridArena_.data();
         CharGrids_Build(&cursor, gridArena_.data() + gridArena_.size());
 
-        gSounds = &sounds_;
-        gPlayerChars[0] = gPlayerChars[1] = -1;
-        gPresent[0] = gPresent[1] = true;
-        CharSelectServices s{};
-        s.playSound = [](int32_t id) { gSounds->push_back(id); };
-        s.available = [](int16_t id) { return CharType_IsAvailable(id, -1, 0) != 0; };
-        s.playerCharacter = [](int32_t p) { return gPlayerChars[p]; };
-        s.playerPresent = [](int32_t p) { return gPresent[p]; };
-        gCharSelectServices = s;
+        ASSERT_TRUE(sounds_.ok());
+        // Both players present, their slots' characters of no type yet.
+        savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
+        SetSlot(0, -1);
+        SetSlot(1, -1);
         gCharSelect = CharSelectState{};
     }
     void TearDown() override
     {
         gCharSelect = CharSelectState{};
-        gCharSelectServices = savedServices_;
+        PlayerSlots[0] = savedSlots_[0], PlayerSlots[1] = savedSlots_[1];
         gCharGrids = savedGrids_;
         gGridCursors = savedCursors_;
-        gSounds = nullptr;
         CollectionFixture::TearDown();
     }
     static std::vector<int16_t> Types(const CollectionView& view)
@@ -107,11 +98,20 @@ protected:
         return std::vector<int16_t>(gCharSelect.companions, gCharSelect.companions + gCharSelect.companionCount);
     }
 
-    CharSelectServices savedServices_;
+    // The player's slot holds a character of the type (present), or none (absent).
+    void SetSlot(int32_t player, int16_t type)
+    {
+        slots_[player].typeId = type;
+        PlayerSlots[player] = &slots_[player];
+    }
+    void Absent(int32_t player) { PlayerSlots[player] = nullptr; }
+
+    CharacterInstance slots_[2];
+    CharacterInstance* savedSlots_[2] = {};
     CharGrids savedGrids_;
     GridCursorState savedCursors_;
     std::vector<uint8_t> gridArena_;
-    std::vector<int32_t> sounds_;
+    game::test::GameSounds sounds_{kSoundMove, kSoundAccept, kSoundBack, kSoundRefused};
 };
 
 TEST_F(CharSelectGrid, TheCollectionSplitsIntoTheDefaultPartyAndVehicleGrids)
@@ -155,8 +155,8 @@ TEST_F(CharSelectGrid, TheIntroPutsTheCursorsOnThePlayersCharactersNeverOnOneCel
         {kTroll, kExtra6, 0, 2, "a character off the grid starts on cell 0"},
     };
     for (const Case& c : cases) {
-        gPlayerChars[0] = c.first;
-        gPlayerChars[1] = c.second;
+        SetSlot(0, c.first);
+        SetSlot(1, c.second);
         CharSelect_Open(-1, -1, -1);
         EXPECT_EQ(gCharSelect.state, kSelectIntro) << c.what;
         EXPECT_EQ(gCharSelect.players[0].character, c.first) << "the players' own characters";
@@ -172,7 +172,7 @@ TEST_F(CharSelectGrid, TheIntroPutsTheCursorsOnThePlayersCharactersNeverOnOneCel
 TEST_F(CharSelectGrid, TheGridNamingTwoDefaultsGivesThePlayersItsFirstTwoEntries)
 {
     gCharGrids.standard.flags |= kGridTwoDefaults;
-    gPlayerChars[0] = kExtra6;
+    SetSlot(0, kExtra6);
     CharSelect_Open(-1, -1, kExtra7);
     EXPECT_EQ(gCharSelect.players[0].character, kHero);
     EXPECT_EQ(gCharSelect.players[1].character, kExtra7) << "a given character stays";
@@ -180,19 +180,19 @@ TEST_F(CharSelectGrid, TheGridNamingTwoDefaultsGivesThePlayersItsFirstTwoEntries
 
 TEST_F(CharSelectGrid, MovesStepOverTheOtherCursorNeverWrapAndSetTheCharacter)
 {
-    gPlayerChars[0] = kHero;
-    gPlayerChars[1] = kMage;
+    SetSlot(0, kHero);
+    SetSlot(1, kMage);
     OpenAndChoose(-1);
     CharSelect_PlayerMove(0, kCharSelectDirRight);
     EXPECT_EQ(gCharSelect.players[0].cursor, 2) << "the other player's cell is skipped";
     EXPECT_EQ(gCharSelect.players[0].character, kExtra6);
-    EXPECT_EQ(sounds_, (std::vector<int32_t>{68}));
+    EXPECT_EQ(sounds_.Playing(), (std::vector<int32_t>{68}));
     EXPECT_FALSE(gGridCursors.clamp) << "the other screens keep their own setting";
 
     CharSelect_PlayerMove(0, kCharSelectDirRight);
     CharSelect_PlayerMove(0, kCharSelectDirRight);
     EXPECT_EQ(gCharSelect.players[0].cursor, 3);
-    EXPECT_EQ(sounds_.size(), 2u) << "the edge stops the cursor without a sound";
+    EXPECT_EQ(sounds_.Playing().size(), 2u) << "the edge stops the cursor without a sound";
     CharSelect_PlayerMove(0, kCharSelectDirUp);
     EXPECT_EQ(gCharSelect.players[0].cursor, 3) << "one row: up has nowhere to go";
 
@@ -200,7 +200,7 @@ TEST_F(CharSelectGrid, MovesStepOverTheOtherCursorNeverWrapAndSetTheCharacter)
     CharSelect_PlayerMove(1, kCharSelectDirLeft);
     EXPECT_EQ(gCharSelect.players[1].cursor, 1) << "a picked player's cursor stays";
     gCharSelect.players[1].pick = kPickChoosing;
-    gPresent[1] = false;
+    Absent(1);
     gCharSelect.players[1].present = false;
     CharSelect_PlayerMove(0, kCharSelectDirLeft);
     CharSelect_PlayerMove(0, kCharSelectDirLeft);
@@ -335,7 +335,7 @@ TEST_F(CharSelectGrid, FreePlayFromTheLevelOptionsOpensTheSelectionForTheLevelsA
     AreaSaves_SetSource(&kSaves);
     GameMenus_Register();
     StateRecordTable_Reset();
-    gPlayerChars[0] = kMage;
+    SetSlot(0, kMage);
     gCharSelect.bonus = 1;
     gCharSelect.state = kSelectClosing;
 
@@ -401,16 +401,8 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     Game_FrameTime = 0.1f;
     gMenuPageServices = MenuPageServices{};
     gMenuInput = MenuInputState{};
-    CharSelectServices select = CharSelectServices_Defaults();
-    select.playSound = gCharSelectServices.playSound;
-    select.playerCharacter = gCharSelectServices.playerCharacter;
-    select.playerPresent = gCharSelectServices.playerPresent;
-    gCharSelectServices = select;
-    gPlayerChars[0] = kMage;
-    gPresent[1] = false;
-    // The level options' own sounds play on the sound thing; the selection's are recorded.
-    game::test::GameSounds menuSounds{kSoundAccept};
-    ASSERT_TRUE(menuSounds.ok());
+    SetSlot(0, kMage);
+    Absent(1);
 
     GameMenus_Register();
     StateRecordTable_Reset();
@@ -440,8 +432,8 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     EXPECT_EQ(gLevelChangePending, 1);
     EXPECT_EQ(gCurrentLevelIndex, 2) << "the selected level is asked for";
     EXPECT_EQ(gCharSelect.state, kSelectClosing);
-    EXPECT_EQ(menuSounds.Playing(), (std::vector<int32_t>{kSoundAccept})) << "the level options' accept";
-    EXPECT_EQ(*gSounds, (std::vector<int32_t>{kSoundAccept, kSoundAccept, kSoundBack}));
+    EXPECT_EQ(sounds_.Playing(), (std::vector<int32_t>{kSoundAccept, kSoundAccept, kSoundAccept, kSoundBack}))
+        << "the level options' accept, then the selection's";
 
     AreaSaves_SetSource(nullptr);
     gMenuSystem = *savedSystem;

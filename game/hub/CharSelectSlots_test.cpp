@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
 
 using namespace chartest;
 
@@ -18,7 +19,8 @@ protected:
     {
         CharacterMakeTest::SetUp();
         Keep(gCharSelect);
-        Keep(gCharSelectServices);
+        Keep(gAreas);
+        Keep(gAreaCount);
         Keep(gHub);
         Keep(gAreaCharacters);
     }
@@ -50,14 +52,18 @@ TEST_F(CharSelectSlots, EveryoneReadyInAnOrdinaryAreaPutsThePicksIntoTheSlots)
     ASSERT_TRUE(first && second);
     PlayerSlots[0] = first;
     PlayerSlots[1] = second;
+    AreaRecord area;
     for (const bool ordinary : {false, true}) {
         if (first->typeId != 0) {
             ASSERT_EQ(Character_ChangeType(first, 0, -1), 1);
         }
-        gCharSelectServices = CharSelectServices{};
-        gCharSelectServices.allReady = CharSelectServices_Defaults().allReady;
-        gCharSelectServices.ordinaryArea = ordinary ? +[] { return true; } : +[] { return false; };
+        // The selection's area shows a line-up unless it is an ordinary one.
+        area.flags = ordinary ? 0u : 0x40u;
+        gAreas = &area;
+        gAreaCount = 1;
         gCharSelect = CharSelectState{};
+        gCharSelect.area = 0;
+        ASSERT_EQ(CharSelect_OrdinaryArea(), ordinary);
         gCharSelect.state = kSelectChoosing;
         gCharSelect.players[0] = CharSelectPlayer{};
         gCharSelect.players[0].present = true;

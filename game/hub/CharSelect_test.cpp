@@ -1,5 +1,23 @@
 #include "game/hub/CharSelect.h"
 
+#include "game/app/EngineSteps.h"
+#include "game/app/PlayModes.h"
+#include "game/basics/GameRandom.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/MenuPages.h"
+#include "game/hub/HubMenus.h"
+#include "game/hub/HubState.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/framework/MenuStack.h"
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,34 +26,57 @@
 
 namespace {
 
-std::vector<int32_t>* gSounds = nullptr;
-int gJolts = 0;
-
+// The selection on the game's real state: the collection holding type 5 (13
+// is not in it), the game camera the refusal jolts, the menu stack with the
+// selection pushed, the area (a line-up area unless a test says otherwise),
+// the hub's selected level, and the sounds on the real sound thing.
 class CharSelectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gCharSelectServices;
-        gSounds = &sounds_;
-        gJolts = 0;
+        ASSERT_TRUE(sounds_.ok());
         gCharSelect = CharSelectState{};
         gCharSelect.state = kSelectChoosing;
         gCharSelect.players[0].present = true;
         gCharSelect.players[0].character = 5;
-        CharSelectServices s{};
-        s.playSound = [](int32_t id) { gSounds->push_back(id); };
-        s.jolt = [] { ++gJolts; };
-        s.available = [](int16_t id) { return id != 13; };
-        gCharSelectServices = s;
+        gCharSelect.area = 0;
+        keep_(PlayerSlots);
+        for (CharacterInstance*& slot : PlayerSlots)
+            slot = nullptr;
+        keep_(gCharSelectServices, CharSelectServices{});
+        keep_(gGameCamDefault, &camera_);
+        keep_(gAreas, &area_);
+        keep_(gAreaCount, 1);
+        area_.flags = 0x40; // the picks start the level after a line-up
+        levels_[0].index = 0;
+        keep_(gLevels, levels_);
+        keep_(gLevelCount, 1);
+        keep_(gHub);
+        gHub.selectedLevel = 0;
+        keep_(gLevelChangePending, uint8_t(0));
+        keep_(gCurrentLevelIndex, -1);
+        keep_.Later([] { Game_SetLoading(0); });
+        keep_(gPlayState, PlayState{});
+        keep_(gMenuSystem);
+        GameMenus_Register();
+        StateRecordTable_Reset();
+        keep_.Later([] { StateRecordTable_Reset(); });
+        const uint32_t seed = Game_GetRandomSeed();
+        keep_.Later([seed] { Game_SetRandomSeed(seed); });
     }
     void TearDown() override
     {
-        gCharSelectServices = saved_;
+        keep_.Restore();
         gCharSelect = CharSelectState{};
-        gSounds = nullptr;
     }
-    CharSelectServices saved_;
-    std::vector<int32_t> sounds_;
+    std::vector<int32_t> Sounds() const { return sounds_.Playing(); }
+
+    chartypes::test::CollectedTypes collected_{5};
+    game::test::GameSounds sounds_{kSoundAccept, kSoundBack, kSoundRefused};
+    ry::test::KeptGlobals keep_;
+    GameCamera camera_{};
+    AreaRecord area_;
+    LevelRecord levels_[1];
 };
 
 TEST_F(CharSelectTest, TheFirstBackUnpicksAndOnlyAChoosingPlayerLeaves)
@@ -51,7 +92,7 @@ TEST_F(CharSelectTest, TheFirstBackUnpicksAndOnlyAChoosingPlayerLeaves)
     CharSelect_Step(0.75f);
     CharSelect_PlayerInput(0, false, true);
     EXPECT_EQ(gCharSelect.state, kSelectClosing);
-    EXPECT_EQ(sounds_, (std::vector<int32_t>{69, 70, 70}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{69, 70, 70}));
 }
 
 TEST_F(CharSelectTest, AnUnavailableCharacterIsRefusedWithASoundAndAJolt)
@@ -59,8 +100,8 @@ TEST_F(CharSelectTest, AnUnavailableCharacterIsRefusedWithASoundAndAJolt)
     gCharSelect.players[0].character = 13;
     CharSelect_PlayerInput(0, true, false);
     EXPECT_EQ(gCharSelect.players[0].pick, kPickChoosing);
-    EXPECT_EQ(sounds_, (std::vector<int32_t>{71}));
-    EXPECT_EQ(gJolts, 1);
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{71}));
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.05f) << "the game camera jolts";
 }
 
 TEST_F(CharSelectTest, OnePresentPlayersReadinessCompletesTheSelection)
@@ -81,16 +122,33 @@ TEST_F(CharSelectTest, OnePresentPlayersReadinessCompletesTheSelection)
 
 TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesAtOnce)
 {
-    static std::vector<std::string> calls;
-    static bool ordinary = false, startFlag = false;
-    calls.clear();
-    gCharSelectServices.ordinaryArea = [] { return ordinary; };
-    gCharSelectServices.resetMenus = [] { calls.push_back("reset"); };
-    gCharSelectServices.startLevel = [] { calls.push_back("start"); };
+    static bool startFlag = false;
     gCharSelectServices.areaStartFlag = [] { return startFlag; };
-    gCharSelectServices.startFreePlay = [] { calls.push_back("free play"); };
-    const auto ready = [] {
+    // What the selection did, as it shows: the selected level asked for, free
+    // play started, the menus reset.
+    std::vector<std::string> calls;
+    bool open = false;
+    const auto observe = [&] {
+        if (gLevelChangePending) {
+            EXPECT_EQ(gCurrentLevelIndex, 0) << "the selected level";
+            gLevelChangePending = 0;
+            calls.push_back("start");
+        }
+        if (gPlayState.startMode == 1 && gPlayState.freePlay && gPlayState.freePlay2) {
+            gPlayState = PlayState{};
+            calls.push_back("free play");
+        }
+        if (open && Menu_Depth() == 0) {
+            open = false;
+            calls.push_back("reset");
+        }
+    };
+    const auto ready = [&] {
+        Menu_ResetStack();
+        ASSERT_EQ(Menu_Push(uint32_t(kMenuCharacterSelection), -1), 1);
+        open = true;
         gCharSelect = CharSelectState{};
+        gCharSelect.area = 0;
         gCharSelect.state = kSelectChoosing;
         gCharSelect.players[0].present = true;
         gCharSelect.players[0].pick = kPickReady;
@@ -106,20 +164,24 @@ TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesA
         {true, false, {"reset"}},
     };
     for (const Case& c : cases) {
-        ordinary = c.ordinary, startFlag = c.startFlag;
+        area_.flags = c.ordinary ? 0u : 0x40u;
+        startFlag = c.startFlag;
         calls.clear();
         ready();
         ASSERT_EQ(gCharSelect.state, kSelectLineUp);
         EXPECT_FLOAT_EQ(gCharSelect.delay, c.ordinary ? 0.6f : 1.0f);
         // Ten seconds of frames take the selection through every state it runs.
-        for (int frame = 0; frame < 600 && calls.size() < c.calls.size(); ++frame)
+        for (int frame = 0; frame < 600 && calls.size() < c.calls.size(); ++frame) {
             CharSelect_Step(1.0f / 60.0f);
+            observe();
+        }
         EXPECT_EQ(calls, c.calls) << c.ordinary << c.startFlag;
         EXPECT_EQ(gCharSelect.state, kSelectClosing);
     }
     // The party's line-up is 1.0 s and its start 1.5 s; the close that follows
     // has already waited its time.
-    ordinary = startFlag = false;
+    area_.flags = 0x40;
+    startFlag = false;
     calls.clear();
     ready();
     CharSelect_Step(0.99f);
@@ -127,10 +189,13 @@ TEST_F(CharSelectTest, APartyAreasLineUpStartsTheLevelWhileAnOrdinaryAreaClosesA
     CharSelect_Step(0.02f);
     EXPECT_EQ(gCharSelect.state, kSelectStarting);
     CharSelect_Step(1.49f);
+    observe();
     EXPECT_TRUE(calls.empty());
     CharSelect_Step(0.02f);
+    observe();
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "free play"}));
     CharSelect_Step(0.0f);
+    observe();
     EXPECT_EQ(calls.back(), "reset");
 }
 
@@ -148,11 +213,7 @@ TEST_F(CharSelectTest, HighlightsRiseAtTwoPerSecondWhileChoosingAndAreZeroOtherw
 
 TEST_F(CharSelectTest, ThreeOrFewerCandidatesAreNotShuffledAndTheFirstTwoNeverMove)
 {
-    gCharSelectServices.random = [] {
-        static uint16_t r = 0;
-        r = uint16_t(r * 31 + 17);
-        return r;
-    };
+    Game_SetRandomSeed(12345); // the game's random generator shuffles
     int16_t three[] = {1, 2, 3};
     CharSelect_Shuffle(three, 3);
     EXPECT_EQ(std::vector<int16_t>(three, three + 3), (std::vector<int16_t>{1, 2, 3}));
