@@ -530,8 +530,6 @@ const HookTable kHookTables[] = {
              push, pop, resetMenus, browseSound, armTrigger),
     RY_HOOKS(gEpisodeSpecialServices, selectedArea, episodeOfArea, firstAreaLevel, bonusLevel, vehicleCharacters,
              setSelectedLevel, openSelection, startVehicleBonus, leaveToHub),
-    // game/gizmos, game/locomote, game/specials, game/items
-    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons

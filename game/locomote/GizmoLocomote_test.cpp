@@ -13,6 +13,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
+#include "game/hud/WorldText.h"
+#include "game/items/ItemMarkersTestSupport_test.h"
+#include "game/levels/LevelLightPool.h"
 #include "physics/Entity.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
@@ -1051,30 +1055,20 @@ TEST_F(LocomoteUpdateTest, IncompleteConstructionKeepsItsEdgesClosedEveryFrame)
 
 TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
 {
-    static std::vector<std::string> texts;
-    texts.clear();
-    const LocomoteDebugHooks savedDraw = gLocomoteDebugDraw;
-    gLocomoteDebugDraw.line = [](const float*, const float*, uint32_t) {};
-    gLocomoteDebugDraw.arrow = [](const float*, const float*, float, uint32_t) {};
-    gLocomoteDebugDraw.text = [](const float*, const char* t, uint8_t, uint8_t, uint8_t) { texts.push_back(t); };
+    ItemMarkerPool texts;
+    gizmo_test::PrimFrame frame;
+    static std::vector<std::pair<uint32_t, float>> lines; // colour, length
+    lines.clear();
+    const auto savedLine = gDebugLineHook;
+    gDebugLineHook = [](const float* a, const float* b, uint32_t argb) {
+        const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        lines.emplace_back(argb, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    };
     gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
     GizmoLocomote* g = Build();
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
-    static std::vector<uint32_t> markers;
-    static int32_t boxes;
-    markers.clear();
-    boxes = 0;
-    gLocomoteDebugDraw.marker = [](const float* at, float size, uint32_t argb) {
-        EXPECT_FLOAT_EQ(size, 0.02f);
-        EXPECT_GT(at[1], -1.0f);
-        markers.push_back(argb);
-    };
-    gLocomoteDebugDraw.box = [](const float*, const float*, const float*, uint32_t argb) {
-        EXPECT_EQ(argb, 0xFF0000FFu);
-        ++boxes;
-    };
     gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
         lo[0] = lo[1] = lo[2] = -0.5f;
         hi[0] = hi[1] = hi[2] = 0.5f;
@@ -1083,13 +1077,26 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
-    gLocomoteDebugDraw = savedDraw;
+    gDebugLineHook = savedLine;
     gGizmoLocomote.localBounds = nullptr;
-    EXPECT_EQ(boxes, 2) << "one box per piece";
-    ASSERT_EQ(markers.size(), 5u) << "each piece's top stud and socket, the plate's stud";
-    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFFFF0000u), 2) << "sockets red";
-    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFF0000FFu), 3) << "top studs blue";
-    auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // Each box is a strip of ten and six loose corners in the engine's line batch.
+    const PrimVertexFormat& lineFormat = g_PrimVertexFormats[5];
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 2u * 16u * lineFormat.stride) << "one box per piece";
+    uint32_t boxColour = 0;
+    std::memcpy(&boxColour, ryDynamicVertexBuffer.base + lineFormat.colour, sizeof boxColour);
+    EXPECT_EQ(boxColour, 0xFFFF0000u) << "blue as the batch stores it";
+    // A stud marker is a cross of three lines 0.04 long.
+    int32_t red = 0, blue = 0;
+    for (const auto& [argb, length] : lines)
+        if (std::fabs(length - 0.04f) < 1e-4f)
+            red += argb == 0xFFFF0000u, blue += argb == 0xFF0000FFu;
+    EXPECT_EQ(red, 2 * 3) << "each piece's socket red";
+    EXPECT_EQ(blue, 3 * 3) << "each piece's top stud and the plate's stud blue";
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse && (gWorldTextPool[i].flags & kWTOneFrame))
+            shown.emplace_back(gWorldTextPool[i].text);
+    auto has = [&](const char* t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
     EXPECT_TRUE(has("Idle"));
     EXPECT_TRUE(has("Dynamic"));
     EXPECT_TRUE(has("Joins: 0"));
