@@ -601,8 +601,7 @@ const HookTable kHookTables[] = {
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
     // no use veto and no controller for levitation is given; without them nothing levitates.
-    RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
-             hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
+    RY_HOOKS(gLocomoteCaster, project),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,

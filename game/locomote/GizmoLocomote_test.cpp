@@ -5,6 +5,7 @@
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/actions/ActionTypes.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/app/GameHookRecords.h"
@@ -1171,22 +1172,27 @@ protected:
     {
         LocomoteJoinTest::SetUp();
         savedCaster_ = gLocomoteCaster;
+        keptInterface_ = gLocomoteInterface;
+        gLocomoteInterface = &levitates;
+        ActionTypes_Install();
         gLocomoteCaster = LocomoteCasterHooks{};
-        gLocomoteCaster.locomoteAction = 128;
+        gLocomoteCaster.locomoteAction = ActionType_FindByName("Locomote");
         gLocomoteCaster.forceAnim = 7;
-        gLocomoteCaster.actionAllowsUse = [](LocomoteCaster*) { return true; };
-        gLocomoteCaster.isUsingObject = [](LocomoteCaster*, int32_t) { return true; };
         gLocomoteCaster.frameTime = 0.05f;
+        player->stateFlags = kCharPlayerControlled;
+        player->typeBlock.action.id = -1;
     }
     void TearDown() override
     {
+        gLocomoteInterface = keptInterface_;
         gLocomoteCaster = savedCaster_;
         LocomoteJoinTest::TearDown();
     }
-    // A player aiming at piece 0 of the construction.
+    // The player's character, aiming at piece 0 of the construction.
     LocomoteCaster Aiming(GizmoLocomote* g)
     {
         LocomoteCaster c;
+        c.character = player.get();
         c.playerDriven = true;
         c.useGizmo = g;
         c.useKind = kLocomoteUseKind;
@@ -1194,8 +1200,16 @@ protected:
         return c;
     }
 
+    // The game's locomote interface, letting the player levitate unless told otherwise.
+    struct Levitates : LocomoteInterface {
+        int32_t answer = 1;
+        int32_t CanLevitate(CharacterInstance*) override { return answer; }
+    } levitates;
+    std::unique_ptr<CharacterInstance> player = std::make_unique<CharacterInstance>();
+
 private:
     LocomoteCasterHooks savedCaster_{};
+    LocomoteInterface* keptInterface_ = nullptr;
 };
 
 TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
@@ -1206,7 +1220,7 @@ TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
         c.definitionFlags = flags;
         c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
         Character_UpdateLocomote(&world, &c);
-        EXPECT_EQ(c.actionId, flags ? -1 : 128) << flags;
+        EXPECT_EQ(c.actionId, flags ? -1 : gLocomoteCaster.locomoteAction) << flags;
         EXPECT_EQ(c.carried, flags ? nullptr : g->Piece(0)) << flags;
     }
 }
@@ -1218,60 +1232,52 @@ TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
     LocomoteCaster c = Aiming(g);
     c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
     Character_UpdateLocomote(&world, &c);
-    ASSERT_EQ(c.actionId, 128);
+    ASSERT_EQ(c.actionId, gLocomoteCaster.locomoteAction);
     c.buttonsPressed = 0;
     Character_UpdateLocomote(&world, &c);
     EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
     c.buttonsHeld = 0;
     for (int32_t frame = 0; frame < 2; ++frame)
         Character_UpdateLocomote(&world, &c);
-    EXPECT_EQ(c.actionId, 128) << "0.125 s after the release";
+    EXPECT_EQ(c.actionId, gLocomoteCaster.locomoteAction) << "0.125 s after the release";
     c.buttonsHeld = kLocomoteButton; // pressed again in time: topped up
     Character_UpdateLocomote(&world, &c);
     EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
     c.buttonsHeld = 0;
     for (int32_t frame = 0; frame < 3; ++frame)
         Character_UpdateLocomote(&world, &c);
-    EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
+    EXPECT_EQ(c.actionId, gLocomoteCaster.locomoteAction) << "0.1875 s after the release";
     Character_UpdateLocomote(&world, &c);
     EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
 }
 
 // The installed hooks are the characters' own: a player's press at a piece puts its character
 // record into the Locomote action, and the game's locomote interface decides who may.
-TEST_F(LocomoteCharacterTest, TheInstalledHooksStartTheLocomoteActionOnTheCharacter)
+TEST_F(LocomoteCharacterTest, APressStartsTheLocomoteActionOnTheCharacterTheInterfaceLets)
 {
-    struct Levitates : LocomoteInterface {
-        int32_t answer = 1;
-        int32_t CanLevitate(CharacterInstance*) override { return answer; }
-    } levitates;
-    LocomoteInterface* const keptInterface = gLocomoteInterface;
-    gLocomoteInterface = &levitates;
-    ActionTypes_Install();
-    gLocomoteCaster = LocomoteCasterHooks{};
-    gLocomoteCaster.locomoteAction = ActionType_FindByName("Locomote");
-    gLocomoteCaster.forceAnim = 7;
-    LocomoteCharacter_InstallHooks();
     GizmoLocomote* g = Build();
-    auto ch = std::make_unique<CharacterInstance>();
-    ch->stateFlags = kCharPlayerControlled;
-    ch->typeBlock.action.id = -1;
+    ASSERT_GE(gLocomoteCaster.locomoteAction, 0);
     for (int32_t answer : {0, 1}) {
         levitates.answer = answer;
         LocomoteCaster c = Aiming(g);
-        c.character = ch.get();
         c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
         Character_UpdateLocomote(&world, &c);
-        EXPECT_EQ(ch->typeBlock.action.id, answer ? gLocomoteCaster.locomoteAction : -1) << answer;
-        EXPECT_EQ(c.actionId, ch->typeBlock.action.id) << answer;
+        EXPECT_EQ(player->typeBlock.action.id, answer ? gLocomoteCaster.locomoteAction : -1) << answer;
+        EXPECT_EQ(c.actionId, player->typeBlock.action.id) << answer;
     }
     // Ending it takes the character out of the action.
     LocomoteCaster held = Aiming(g);
-    held.character = ch.get();
-    held.actionId = ch->typeBlock.action.id;
+    held.actionId = player->typeBlock.action.id;
     Character_EndLocomote(&held, 0);
-    EXPECT_EQ(ch->typeBlock.action.id, -1);
-    gLocomoteInterface = keptInterface;
+    EXPECT_EQ(player->typeBlock.action.id, -1);
+    // Nobody levitates in the level builder's editing mode.
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    LocomoteCaster editing = Aiming(g);
+    editing.buttonsPressed = editing.buttonsHeld = kLocomoteButton;
+    Character_UpdateLocomote(&world, &editing);
+    EXPECT_EQ(player->typeBlock.action.id, -1);
+    gBuilderMode = keptMode;
 }
 
 TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheController)

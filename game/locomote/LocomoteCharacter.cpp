@@ -23,6 +23,46 @@ LocomoteCasterHooks gLocomoteCaster{};
 namespace {
 LocomoteCasterHooks& C() { return gLocomoteCaster; }
 
+CharacterInstance* Of(LocomoteCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+
+// The character side, on the caster's own character record.
+bool ActionAllowsUse(LocomoteCaster* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; }
+bool IsUsingObject(LocomoteCaster* c, int32_t action) { return Of(c) && Character_IsUsingObject(Of(c), action) != 0; }
+bool NotUsingGizmo(LocomoteCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; }
+void CheckUseReach(LocomoteCaster* c, int32_t kind, GizmoLocomote* g, int32_t slot)
+{
+    if (Of(c) && g)
+        Character_CheckUseReach(Of(c), kind, static_cast<GizmoBase*>(g), 0, slot);
+}
+// The view follows the character's action.
+void SetAction(LocomoteCaster* c, int32_t action)
+{
+    if (CharacterInstance* ch = Of(c)) {
+        Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
+        c->actionId = ch->typeBlock.action.id;
+    }
+}
+void CameraBlend(LocomoteCaster* c, float time, float delay)
+{
+    if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
+        GameCam_StartBlend(camera, time, delay, 1);
+}
+bool HasActionAnim(LocomoteCaster* c)
+{
+    const CharacterInstance* ch = Of(c);
+    return ch && ch->record && CharDef_HasAnim(ch->record, ch->typeBlock.action.animation) != 0;
+}
+bool ActionAnimPlaying(LocomoteCaster* c)
+{
+    CharacterInstance* ch = Of(c);
+    return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
+}
+// The game's locomote interface: without it nobody levitates pieces.
+bool LocomotePermission(LocomoteCaster* c)
+{
+    return gLocomoteInterface && Of(c) && gLocomoteInterface->CanLevitate(Of(c)) != 0;
+}
+
 constexpr float kFacing = 0.2617994f;
 constexpr float kNormalSpeed = 300.0f, kBoostSpeed = 600.0f, kAcceleration = 20.0f;
 constexpr uint32_t kBoostExtra = 0x800000u;
@@ -88,18 +128,16 @@ uint32_t LevitateButton(LocomoteCaster* c)
 {
     const bool alternative =
         gLocomoteHighlight.reachTest &&
-        ((C().controlSetting ? C().controlSetting() : 0) == 0 ||
+        (gGameSwitches.controlSetting == 0 ||
          (c->actionId == C().locomoteAction && (c->behaviourFlags & 0x10)));
     return alternative ? kLocomoteAltButton : kLocomoteButton;
 }
 
 void EndNow(LocomoteCaster* c)
 {
-    if (C().setAction)
-        C().setAction(c, -1);
+    SetAction(c, -1);
     c->actionId = -1;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
+    CameraBlend(c, 0.75f, 0.0f);
     if (C().levitationEnd)
         C().levitationEnd(c);
 }
@@ -163,8 +201,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
         return;
     gLiftRamp = 0.0f;
     c->actionId = C().locomoteAction;
-    if (C().setAction)
-        C().setAction(c, C().locomoteAction);
+    SetAction(c, C().locomoteAction);
     c->actionFloat = 0.1f;
     c->carried = piece;
     if (Entity* body = LocomotePart_Body(piece)) {
@@ -172,12 +209,11 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
         piece->mass = gGizmoLocomote.bodyMass ? gGizmoLocomote.bodyMass(body) : piece->mass;
     }
     c->reach = static_cast<uint8_t>(reach ? 1 : 0);
-    if ((reach || gLocomoteHighlight.reachTest) && C().checkUseReach)
-        C().checkUseReach(c, kLocomoteUseKind, g, index);
+    if (reach || gLocomoteHighlight.reachTest)
+        CheckUseReach(c, kLocomoteUseKind, g, index);
     float frame[16];
     GizmoLocomote_GetConstructionFrame(g, frame);
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
+    CameraBlend(c, 0.75f, 0.0f);
     // An Idle piece, or a Clicked one resting on something with nothing above, starts 0.1 higher.
     float m4[16];
     LocomotePart_Matrix(piece, m4);
@@ -236,11 +272,9 @@ void Character_EndLocomote(LocomoteCaster* c, int32_t blend)
 {
     if (!c || C().locomoteAction < 0 || c->actionId != C().locomoteAction)
         return;
-    if (C().setAction)
-        C().setAction(c, -1);
+    SetAction(c, -1);
     c->actionId = -1;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
+    CameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
     if (C().levitationEnd)
         C().levitationEnd(c);
 }
@@ -270,11 +304,9 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
             LocomotePiece* slot = c->useGizmo == g ? g->Piece(c->useSlot) : nullptr;
             if (slot) {
                 const bool unusable = slot->special && gGizmoLocomote.visible && !gGizmoLocomote.visible(slot->special);
-                if (C().checkUseReach)
-                    C().checkUseReach(c, kLocomoteUseKind, g, c->useSlot);
+                CheckUseReach(c, kLocomoteUseKind, g, c->useSlot);
                 LocomotePiece_StartLevitate(m, c, c->carried);
-                const bool animated = !C().hasActionAnim || !C().hasActionAnim(c) ||
-                                      (C().actionAnimPlaying && C().actionAnimPlaying(c));
+                const bool animated = !HasActionAnim(c) || ActionAnimPlaying(c);
                 if (animated) {
                     const LocomotePiece* p = c->carried;
                     const bool holdable =
@@ -309,24 +341,23 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
     }
     // Permission.
     bool allowed = C().forceAnim != -1;
-    if (!(C().actionAllowsUse && C().actionAllowsUse(c)))
-        allowed = allowed && C().isUsingObject && C().isUsingObject(c, C().locomoteAction);
-    if ((C().builderMode && C().builderMode() == 1) || (C().locomotePermission && !C().locomotePermission(c)))
+    if (!ActionAllowsUse(c))
+        allowed = allowed && IsUsingObject(c, C().locomoteAction);
+    if (gBuilderMode == 1 || !LocomotePermission(c))
         return;
     if (c->playerDriven && C().canUse)
         allowed = C().canUse(c, kLocomoteUseKind);
     if (!allowed)
         return;
     // The candidate.
-    if (c->playerDriven && (!C().notUsingGizmo || C().notUsingGizmo(c))) {
+    if (c->playerDriven && NotUsingGizmo(c)) {
         if (GizmoLocomote* g = GizmoLocomoteManager_FindForCharacter(m, c))
             if (LocomotePiece* p = GizmoLocomote_ChoosePiece(g, c))
-                if (C().checkUseReach)
-                    C().checkUseReach(c, kLocomoteUseKind, g, GizmoLocomote_GetPieceIndex(g, p));
+                CheckUseReach(c, kLocomoteUseKind, g, GizmoLocomote_GetPieceIndex(g, p));
     }
     LocomotePiece* piece = c->useKind == kLocomoteUseKind && c->useGizmo ? c->useGizmo->Piece(c->useSlot) : nullptr;
     if (!(c->buttonsPressed & button)) {
-        if (!(C().isUsingObject && C().isUsingObject(c, C().locomoteAction)))
+        if (!IsUsingObject(c, C().locomoteAction))
             return;
         if (c->latch) {
             if (c->buttonsPressed & kLocomoteCancelButton) {
@@ -427,56 +458,15 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* m, Loc
     return best;
 }
 
-namespace {
-CharacterInstance* Of(LocomoteCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
-} // namespace
-
 void LocomoteCharacter_InstallHooks()
 {
     LocomoteCasterHooks& h = gLocomoteCaster;
-    auto fill = [](auto& slot, auto value) {
-        if (!slot)
-            slot = value;
-    };
-    fill(h.actionAllowsUse, +[](LocomoteCaster* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; });
-    fill(h.isUsingObject, +[](LocomoteCaster* c, int32_t action) {
-        return Of(c) && Character_IsUsingObject(Of(c), action) != 0;
-    });
-    fill(h.notUsingGizmo, +[](LocomoteCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
-    fill(h.checkUseReach, +[](LocomoteCaster* c, int32_t kind, GizmoLocomote* g, int32_t slot) {
-        if (Of(c) && g)
-            Character_CheckUseReach(Of(c), kind, static_cast<GizmoBase*>(g), 0, slot);
-    });
-    // The view follows the character's action.
-    fill(h.setAction, +[](LocomoteCaster* c, int32_t action) {
-        if (CharacterInstance* ch = Of(c)) {
-            Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
-            c->actionId = ch->typeBlock.action.id;
-        }
-    });
-    fill(h.cameraBlend, +[](LocomoteCaster* c, float time, float delay) {
-        if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
-            GameCam_StartBlend(camera, time, delay, 1);
-    });
-    fill(h.hasActionAnim, +[](LocomoteCaster* c) {
-        const CharacterInstance* ch = Of(c);
-        return ch && ch->record && CharDef_HasAnim(ch->record, ch->typeBlock.action.animation) != 0;
-    });
-    fill(h.actionAnimPlaying, +[](LocomoteCaster* c) {
-        CharacterInstance* ch = Of(c);
-        return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
-    });
-    fill(h.builderMode, +[] { return gBuilderMode; });
-    // The game's locomote interface: without it nobody levitates pieces.
-    fill(h.locomotePermission, +[](LocomoteCaster* c) {
-        return gLocomoteInterface && Of(c) && gLocomoteInterface->CanLevitate(Of(c)) != 0;
-    });
-    fill(h.controlSetting, +[] { return gGameSwitches.controlSetting; });
     // The player's view: x, y and depth after the divide, so w is 1.
-    fill(h.project, +[](LocomoteCaster* c, const float* point, float* out) {
-        if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
-            return false;
-        out[3] = 1.0f;
-        return true;
-    });
+    if (!h.project)
+        h.project = +[](LocomoteCaster* c, const float* point, float* out) {
+            if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
+                return false;
+            out[3] = 1.0f;
+            return true;
+        };
 }

@@ -39,24 +39,12 @@ constexpr uint32_t kLocomoteAltButton = 0x80;
 constexpr uint32_t kLocomoteCancelButton = 0x40;
 constexpr float kLocomoteHoldGrace = 0.2f;
 
-// What the character side needs of the characters, cameras, levitation controller and the game.
+// What the character side needs of the levitation controller, the player's view and the game.
 struct LocomoteCasterHooks {
     int32_t locomoteAction = -1;   // "Locomote", 128
     int32_t superCarryAction = -1; // "SuperCarry", 84
     int32_t forceAnim = -1;        // "force"
-    bool (*actionAllowsUse)(LocomoteCaster* c);
-    bool (*isUsingObject)(LocomoteCaster* c, int32_t action);
-    bool (*notUsingGizmo)(LocomoteCaster* c);
-    // Records the construction as the use candidate when the character can reach it.
-    void (*checkUseReach)(LocomoteCaster* c, int32_t kind, GizmoLocomote* gizmo, int32_t slot);
-    void (*setAction)(LocomoteCaster* c, int32_t action);
-    void (*cameraBlend)(LocomoteCaster* c, float time, float second);
-    bool (*hasActionAnim)(LocomoteCaster* c);
-    bool (*actionAnimPlaying)(LocomoteCaster* c);
-    int32_t (*builderMode)();
-    bool (*locomotePermission)(LocomoteCaster* c);
     bool (*canUse)(LocomoteCaster* c, int32_t kind); // optional: the game's use-permission hook; absent answers yes
-    uint32_t (*controlSetting)();
     // The levitation controller.
     void (*levitationBegin)(LocomoteCaster* c, const float* point, const float* frame);
     void (*levitationAttach)(LocomoteCaster* c, LocomoteLevitateTarget* block, GizmoLocomote* gizmo);
