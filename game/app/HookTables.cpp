@@ -644,8 +644,7 @@ const HookTable kHookTables[] = {
              drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
              shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
-    RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
-             cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
+    RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
