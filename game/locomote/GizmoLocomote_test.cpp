@@ -1164,6 +1164,9 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
 } // namespace
 
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/actions/CharActionRoutines.h"
+#include "game/controls/GamePads.h"
+#include "game/gizmos/GizmoUse.h"
 
 namespace {
 class LocomoteCharacterTest : public LocomoteJoinTest {
@@ -1278,6 +1281,39 @@ TEST_F(LocomoteCharacterTest, APressStartsTheLocomoteActionOnTheCharacterTheInte
     Character_UpdateLocomote(&world, &editing);
     EXPECT_EQ(player->typeBlock.action.id, -1);
     gBuilderMode = keptMode;
+}
+
+// The character action update runs the locomote step: a player whose use record holds a construction's
+// piece and who presses the levitate button takes the piece up, holds it while the button stays down, and
+// lets it go 0.2 s after the release.
+TEST_F(LocomoteCharacterTest, TheCharacterActionUpdateLevitatesThePieceThePlayerAimsAt)
+{
+    gLocomoteCaster.frameTime = 0.0625f;
+    GizmoLocomote* g = Build();
+    GamePadState pad;
+    player->typeBlock.control = &pad;
+    UseLinkRecord& use = player->typeBlock.useLink;
+    auto Frame = [&](uint32_t held, uint32_t pressed) {
+        use.currentObject = static_cast<GizmoBase*>(g);
+        use.currentInfo = uint32_t(kLocomoteUseKind) | kUseInfoHasIndex; // slot 0
+        pad.words[1] = held;
+        pad.requested = pressed;
+        CharAction_RunRoutines(&world, player.get());
+    };
+    Frame(0, 0);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "no press, no levitation";
+    Frame(kLocomoteButton, kLocomoteButton);
+    ASSERT_EQ(player->typeBlock.action.id, gLocomoteCaster.locomoteAction);
+    EXPECT_EQ(player->typeBlock.action.object, g->Piece(0)) << "the action carries the piece";
+    Frame(kLocomoteButton, 0);
+    EXPECT_EQ(player->typeBlock.action.id, gLocomoteCaster.locomoteAction) << "held";
+    EXPECT_FLOAT_EQ(player->typeBlock.action.timer, kLocomoteHoldGrace);
+    int32_t frames = 0;
+    for (; frames < 20 && player->typeBlock.action.id == gLocomoteCaster.locomoteAction; ++frames)
+        Frame(0, 0);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "released";
+    EXPECT_EQ(frames, 4) << "the first 1/16 s frame past 0.2 s";
+    player->typeBlock.control = nullptr;
 }
 
 TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheController)

@@ -16,7 +16,14 @@
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/levels/GroundProbe.h"
 
+#include "game/basics/GameAngles.h"
+#include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
+
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 
 LocomoteCasterHooks gLocomoteCaster{};
 
@@ -456,6 +463,62 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* m, Loc
         }
     });
     return best;
+}
+
+namespace {
+// What a character's view keeps between frames (the latch, the piece it held last); the rest is filled each frame.
+std::unordered_map<const CharacterInstance*, LocomoteCaster> gCasters;
+
+// The construction the character's use record names (this frame's offer first, then the accepted one).
+void FillUse(CharacterInstance* c, LocomoteCaster& v)
+{
+    v.useGizmo = nullptr;
+    v.useKind = 0;
+    v.useSlot = -1;
+    const UseLinkRecord* r = Character_UseLink(c);
+    if (!r)
+        return;
+    for (auto [object, info] : {std::pair{r->requestedObject, r->requestedInfo}, std::pair{r->currentObject, r->currentInfo}})
+        if (object && UseInfo_Kind(info) == kLocomoteUseKind) {
+            v.useGizmo = dynamic_cast<GizmoLocomote*>(static_cast<GizmoBase*>(object));
+            v.useKind = kLocomoteUseKind;
+            v.useSlot = (info & kUseInfoHasIndex) ? UseInfo_Index(info) : -1;
+            return;
+        }
+}
+} // namespace
+
+void Character_LocomoteStep(WorldInfo* level, CharacterInstance* c)
+{
+    if (!c || C().locomoteAction < 0)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    LocomoteCaster& v = gCasters[c];
+    const bool levitating = a.id == C().locomoteAction;
+    v.character = c;
+    v.playerDriven = (c->stateFlags & kCharPlayerControlled) != 0;
+    v.actionId = a.id;
+    v.definitionFlags = c->entry ? c->entry->kindFlags : 0u;
+    v.carried = levitating ? static_cast<LocomotePiece*>(a.object) : nullptr;
+    v.holdTimer = levitating ? a.timer : 0.0f;
+    FillUse(c, v);
+    const GamePadState* pad = c->typeBlock.control;
+    v.buttonsHeld = pad ? pad->words[1] : 0u;
+    v.buttonsPressed = pad ? pad->requested : 0u;
+    std::memcpy(v.position, c->position, sizeof v.position);
+    v.facing[0] = Angle_Sin16(c->yaw);
+    v.facing[1] = 0.0f;
+    v.facing[2] = Angle_Cos16(c->yaw);
+
+    Character_UpdateLocomote(level, &v);
+
+    // The action changes went to the character's own block; the carried piece and the timer live in it.
+    if (a.id == C().locomoteAction) {
+        a.object = v.carried;
+        a.timer = v.holdTimer;
+    } else if (!v.latch && v.lastEngineObject < 0) {
+        gCasters.erase(c);
+    }
 }
 
 void LocomoteCharacter_InstallHooks()

@@ -90,3 +90,7 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* manage
 void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c);
 // Puts the characters' and the game's routines into the caster hooks still empty (start-up).
 void LocomoteCharacter_InstallHooks();
+// The character action update's locomote step: the character's view (its action, the piece it carries in the
+// action's object, the hold timer in the action timer, its use record, pad and placement) through
+// Character_UpdateLocomote, and what changed back into the character.
+void Character_LocomoteStep(WorldInfo* level, CharacterInstance* character);
