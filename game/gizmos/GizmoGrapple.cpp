@@ -13,6 +13,8 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 #include "game/gizmos/GizmoGrappleAI.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialHookup.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,9 +45,9 @@ int32_t CountGrapples(GizmoManager* manager)
 GizmoManager* MakeManager(WorldInfo* level)
 {
     auto* m = new (std::nothrow) GizmoGrappleManager();
-    if (m && gGizmoGrapple.findSpecial) {
-        m->floatSpecial = gGizmoGrapple.findSpecial(level, "GrappleFloat");
-        m->propSpecial = gGizmoGrapple.findSpecial(level, "GrappleProp");
+    if (m) {
+        m->floatSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), "GrappleFloat", 0);
+        m->propSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), "GrappleProp", 0);
     }
     return m;
 }
@@ -170,8 +172,9 @@ bool GizmoGrapple::LoadData(WorldInfo* level, int32_t v)
     if (v >= 7) {
         char attached[256] = {};
         const uint8_t n = GizmoFile_ReadU8();
-        if (n > 0 && GizmoFile_ReadBytes(attached, n) && gGizmoGrapple.findAttached)
-            attachedSpecial = gGizmoGrapple.findAttached(level, attached);
+        // The attached object is one of the level's own specials, not an instance.
+        if (n > 0 && GizmoFile_ReadBytes(attached, n))
+            attachedSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), attached, 1);
     }
     if (v >= 8)
         SetFlagBit(kGrappleShowMarker, (GizmoFile_ReadU8() & 1) != 0);
@@ -203,7 +206,7 @@ bool GizmoGrapple::SaveData(WorldInfo*)
     GizmoFile_WriteS16(static_cast<int16_t>(angleX));
     GizmoFile_WriteU8((grappleFlags & kGrappleFixedPosition) ? 1 : 0);
     // The length byte is the name cut to 255 characters, and exactly that many bytes follow.
-    const char* attached = attachedSpecial && gGizmoGrapple.specialName ? gGizmoGrapple.specialName(attachedSpecial) : nullptr;
+    const char* attached = attachedSpecial ? attachedSpecial->Name() : nullptr;
     size_t n = attached ? std::strlen(attached) : 0;
     if (n > 255)
         n = 255;
@@ -401,9 +404,12 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
     ForEachGrapple(this, [&](GizmoGrapple* g) {
         const int32_t i = index++;
         float at[3];
-        if ((g->flags & kGizmoVisible) && g->attachedSpecial && gGizmoGrapple.specialTranslation &&
-            gGizmoGrapple.specialTranslation(g->attachedSpecial, at))
+        if (const float* m = (g->flags & kGizmoVisible) && g->attachedSpecial ? g->attachedSpecial->GetMatrix() : nullptr) {
+            at[0] = m[12];
+            at[1] = m[13];
+            at[2] = m[14];
             GizmoGrapple_Place(g, at, 0, nullptr);
+        }
         if (!g->IsOn())
             return;
         if (g->regrabDelay > 0.0f)

@@ -105,10 +105,6 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    KuboSpecial* (*findAttached)(WorldInfo* level, const char* name);
-    const char* (*specialName)(KuboSpecial* special);
-    bool (*specialTranslation)(KuboSpecial* special, float* out);
     // A ray straight down from the point by length: the hit's y offset (negative) and its normal.
     bool (*castDown)(const float* from, float length, float* hitOffsetY, float* normal);
     // The level may place hooks now (it is the current world with its scene active).

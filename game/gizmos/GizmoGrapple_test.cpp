@@ -8,6 +8,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -202,10 +203,9 @@ TEST_F(GrappleTest, SectionVersions)
     EXPECT_EQ(g->swingFactor, 0.5f);
     EXPECT_EQ(g->angleY, 0x4000);
 
-    static int32_t raft = 0;
-    gGizmoGrapple.findAttached = [](WorldInfo*, const char* n) {
-        return std::strcmp(n, "raft") == 0 ? reinterpret_cast<KuboSpecial*>(&raft) : nullptr;
-    };
+    // The attached object is found among the level's specials.
+    LevelSpecials specials(world);
+    KuboSpecial* raft = specials.Add("raft");
     auto v7 = [&](const char* attached) {
         Giz r;
         r.raw(name.data(), 16).vec(4, 5, 6).u16(0).f32(1.0f).u8(1).f32(3.0f).u16(0).u8(1);
@@ -216,7 +216,7 @@ TEST_F(GrappleTest, SectionVersions)
     };
     g = v7("raft");
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->attachedSpecial, reinterpret_cast<KuboSpecial*>(&raft));
+    EXPECT_EQ(g->attachedSpecial, raft);
     EXPECT_EQ(g->grappleFlags & kGrappleShowMarker, 0u); // the marker shows only without an attached object
     EXPECT_TRUE(g->HasRope());
     EXPECT_NE(g->grappleFlags & kGrappleFixedPosition, 0u);
