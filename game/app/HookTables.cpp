@@ -640,8 +640,8 @@ const HookTable kHookTables[] = {
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
-    RY_HOOKS(gGizmoGrapple, castDown, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded,
-             drawLevelObject, groundShadow, characterEye, groundSurface, shadowSwitch),
+    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject,
+             groundShadow, characterEye, groundSurface, shadowSwitch),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),

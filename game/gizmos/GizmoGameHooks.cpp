@@ -270,15 +270,6 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 void GizmoGrapple_InstallGameHooks()
 {
     GizmoGrappleHooks& g = gGizmoGrapple;
-    // A ray straight down over every layer; the hit's offset and normal.
-    Fill(g.castDown, +[](const float* from, float length, float* hitOffsetY, float* normal) {
-        float along[3] = {0.0f, -length, 0.0f};
-        if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
-            return false;
-        *hitOffsetY = along[1];
-        Collision_GetLastHitNormal(normal);
-        return true;
-    });
     Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
         DrawNamedThing(thing, matrix, opacity);
     });

@@ -14,6 +14,7 @@
 #include "ry2api/rycore/rystring.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/SpecialHookup.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ void ProbeGround(GizmoGrapple* g)
 {
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    if (!gGizmoGrapple.castDown || !gGizmoGrapple.castDown(g->hookPoint, kProbeLength, &dy, normal)) {
+    if (!GizmoGrapple_CastDown(g->hookPoint, kProbeLength, &dy, normal)) {
         g->groundPoint[1] = kGrappleNoGround;
         return;
     }
@@ -638,4 +639,14 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
         }
     });
     return best;
+}
+
+bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal)
+{
+    float along[3] = {0.0f, -length, 0.0f};
+    if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
+        return false;
+    *hitOffsetY = along[1];
+    Collision_GetLastHitNormal(normal);
+    return true;
 }

@@ -105,8 +105,6 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    // A ray straight down from the point by length: the hit's y offset (negative) and its normal.
-    bool (*castDown)(const float* from, float length, float* hitOffsetY, float* normal);
     // The level may place hooks now (it is the current world with its scene active).
     bool (*canPlace)(WorldInfo* level);
     bool (*grappleLevel)(WorldInfo* level);
@@ -131,6 +129,8 @@ struct GizmoGrappleHooks {
 };
 extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();
+// A ray straight down from the point by length over every layer: the hit's y offset (negative) and its normal.
+bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal);
 void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
 
 // -1 until registration.

@@ -8,6 +8,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,14 +38,6 @@ protected:
         savedId_ = GizmoGrapple_TypeId;
         current = this;
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.castDown = [](const float*, float length, float* dy, float* normal) {
-            if (current->groundBelow < 0.0f || current->groundBelow > length)
-                return false;
-            *dy = -current->groundBelow;
-            normal[0] = normal[2] = 0.0f;
-            normal[1] = 1.0f;
-            return true;
-        };
         gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
             for (int32_t i = 0; i < current->occupants; ++i)
                 out[i] = &current->holders[i];
@@ -85,7 +79,14 @@ protected:
         LoadGizBytes(file.bytes);
         return Grapples() ? dynamic_cast<GizmoGrapple*>(Grapples()->gizmos.Last()) : nullptr;
     }
-    float groundBelow = -1.0f;
+    // A level floor the given distance below the hook of a point made at 10 (none for a negative distance).
+    void GroundBelow(float below)
+    {
+        floor_.reset();
+        if (below >= 0.0f)
+            floor_ = std::make_unique<FloorScene>(kHookHeight - below);
+    }
+    static constexpr float kHookHeight = 10.0f - 0.023f;
     int32_t occupants = 0;
     float holders[2][3] = {};
     static inline GrappleTest* current = nullptr;
@@ -93,12 +94,13 @@ protected:
 private:
     GizmoGrappleHooks saved_{};
     int32_t savedId_ = -1;
+    std::unique_ptr<FloorScene> floor_;
 };
 
 TEST_F(GrappleTest, RopeLengthFollowsTheGroundAndItsBounds)
 {
     EXPECT_EQ(GizmoGrapple_TypeId, kTypeGrapple);
-    groundBelow = 3.0f;
+    GroundBelow(3.0f);
     GizmoGrapple* g = Make(6.0f);
     // The hook hangs at its offset from the gizmo.
     EXPECT_NEAR(g->hookPoint[1], 10.0f - 0.023f, 1e-5f);
@@ -109,9 +111,9 @@ TEST_F(GrappleTest, RopeLengthFollowsTheGroundAndItsBounds)
     EXPECT_NEAR(g->ropeNodes[5].position[1], g->hookPoint[1] - g->ropeLength, 1e-4f);
     EXPECT_EQ(g->ropeNodes[0].colour, 0xFFFFFFFFu);
 
-    groundBelow = 0.5f;
+    GroundBelow(0.5f);
     EXPECT_NEAR(Make(6.0f)->ropeLength, 0.7f, 1e-6f);
-    groundBelow = -1.0f;
+    GroundBelow(-1.0f);
     GizmoGrapple* free = Make(6.0f);
     EXPECT_EQ(free->groundPoint[1], kGrappleNoGround);
     EXPECT_EQ(free->ropeLength, 6.0f);
@@ -171,7 +173,7 @@ TEST_F(GrappleTest, OutputsRoomAndOccupants)
 
 TEST_F(GrappleTest, RopeConvergesBelowTheHookOrOnTheLowerHolder)
 {
-    groundBelow = -1.0f;
+    GroundBelow(-1.0f);
     GizmoGrapple* g = Make(3.0f);
     for (int32_t i = 0; i < 600; ++i)
         Grapples()->LateUpdate(&world, 1.0f / 60.0f);
@@ -330,7 +332,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     gGizmoGrapple.shadowSwitch = [] { return seen.shadowsOn; };
     const int32_t savedBuilder = gBuilderMode;
     gBuilderMode = 0;
-    groundBelow = 3.0f;
+    GroundBelow(3.0f);
     GizmoGrapple* g = Make(2.0f);
     auto draw = [&] {
         seen.ropes.clear();
@@ -441,8 +443,6 @@ TEST(GrappleRopeTest, SwingGrowsWithPushesAndDecaysAtRest)
 // hook, and the rope shortened to reach just above it.
 TEST_F(GrappleTest, TheGamesRayFindsTheFloorBelowTheHook)
 {
-    gGizmoGrapple.castDown = nullptr;
-    GizmoGrapple_InstallGameHooks();
     KineScene scene(64);
     Collision_SetWorld(&scene);
     RigidBody floor(MOTION_FIXED);
