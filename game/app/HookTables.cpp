@@ -598,7 +598,7 @@ const HookTable kHookTables[] = {
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
     // no use veto and no controller for levitation is given; without them nothing levitates.
-    RY_HOOKS(gLocomoteCaster, project),
+    RY_HOOKS(gLocomoteCaster),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
@@ -641,7 +641,7 @@ const HookTable kHookTables[] = {
     // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
     // with the hook offset.
     RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject,
-             groundShadow, characterEye, groundSurface, shadowSwitch),
+             groundShadow, characterEye, groundSurface),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),

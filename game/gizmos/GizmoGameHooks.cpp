@@ -279,7 +279,6 @@ void GizmoGrapple_InstallGameHooks()
     Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {
         TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
     });
-    Fill(g.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
 }
 
 void GizmoSpellIt_InstallGameHooks()

@@ -12,6 +12,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoGrappleAI.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -491,7 +492,7 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
             gGizmoGrapple.drawRope(g, whip ? kRopeWhip : g->ropeType, whip);
         // The point's own shadow: always without a rope, with one only while
         // the game's shadows are on; a moving point only when it asks for it.
-        const bool roped = g->HasRope() && !(gGizmoGrapple.shadowSwitch && gGizmoGrapple.shadowSwitch());
+        const bool roped = g->HasRope() && gGameShadowSwitch == 0;
         const bool still = !g->Dynamic() || (g->grappleFlags & kGrappleGroundShadow);
         if (active && !roped && still && gGizmoGrapple.groundShadow && GroundKnown(g))
             gGizmoGrapple.groundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);

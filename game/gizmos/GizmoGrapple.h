@@ -124,8 +124,6 @@ struct GizmoGrappleHooks {
     bool (*characterEye)(void* character, float* out);
     // The surface type of the ground the last downward probe found (-1 for none).
     int32_t (*groundSurface)();
-    // The game-wide shadow switch: roped points cast their ground shadow too.
-    bool (*shadowSwitch)();
 };
 extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();

@@ -320,7 +320,6 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     struct Seen {
         std::vector<std::pair<int32_t, bool>> ropes;
         int32_t shadows = 0;
-        bool shadowsOn = false;
     };
     static Seen seen;
     seen = Seen{};
@@ -329,7 +328,8 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
         EXPECT_EQ(opacity, 1.0f);
         ++seen.shadows;
     };
-    gGizmoGrapple.shadowSwitch = [] { return seen.shadowsOn; };
+    const int32_t savedSwitch = gGameShadowSwitch;
+    gGameShadowSwitch = 0; // the game's shadow switch
     const int32_t savedBuilder = gBuilderMode;
     gBuilderMode = 0;
     GroundBelow(3.0f);
@@ -344,7 +344,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     ASSERT_EQ(seen.ropes.size(), 1u);
     EXPECT_EQ(seen.ropes[0].first, g->ropeType);
     EXPECT_EQ(seen.shadows, 0);
-    seen.shadowsOn = true;
+    gGameShadowSwitch = 1;
     draw();
     EXPECT_EQ(seen.shadows, 1);
     // A moving point casts it only when it asks for it.
@@ -356,7 +356,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     EXPECT_EQ(seen.shadows, 1);
     // Without a rope the switch does not matter; inactive points cast none.
     g->grappleFlags &= ~(kGrappleHasRope | kGrappleGroundShadow | 3u);
-    seen.shadowsOn = false;
+    gGameShadowSwitch = 0;
     draw();
     EXPECT_TRUE(seen.ropes.empty());
     EXPECT_EQ(seen.shadows, 1);
@@ -377,6 +377,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     EXPECT_TRUE(seen.ropes[0].second);
     (void)whip;
     gBuilderMode = savedBuilder;
+    gGameShadowSwitch = savedSwitch;
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)
