@@ -1165,6 +1165,9 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
 
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/actions/CharActionRoutines.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 #include "game/controls/GamePads.h"
 #include "game/gizmos/GizmoUse.h"
 
@@ -1323,15 +1326,17 @@ TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheCon
     Translate(M(a), 0.5f, 0, 4);
     Translate(M(b), -0.2f, 0, 4);
     gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
-    // The view: x and y as they lie, depth = z, so z below 0 is behind the camera.
-    gLocomoteCaster.project = [](LocomoteCaster*, const float* p, float* out) {
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = 1.0f;
-        return true;
-    };
+    // The current view: x and y as they lie, depth = z, so z below 0 is behind the camera.
+    RYCAMERA camera{};
+    RyMtxSetIdentity(camera.world);
+    RyMtxSetIdentity(camera.viewProj);
+    struct KeptView {
+        RYCAMERA* camera = GameFramework_GetViewCamera(nullptr, 0);
+        ~KeptView() { GameFramework_SetViewCamera(nullptr, camera, 0, 0); }
+    } keptView;
+    GameFramework_SetViewCamera(nullptr, &camera, 0, 0);
     LocomoteCaster c;
+    c.character = player.get();
     c.screenAim[0] = 0.3f;
     GizmoPieceNode* node = nullptr;
     float screen[4] = {};

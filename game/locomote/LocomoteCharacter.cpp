@@ -64,6 +64,15 @@ bool ActionAnimPlaying(LocomoteCaster* c)
     CharacterInstance* ch = Of(c);
     return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
 }
+// A world point on the character's player view (the split view when the screen is split): x, y and depth
+// after the divide, so w is 1; false when it cannot be projected.
+bool Project(LocomoteCaster* c, const float* point, float* out)
+{
+    if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
+        return false;
+    out[3] = 1.0f;
+    return true;
+}
 // The game's locomote interface: without it nobody levitates pieces.
 bool LocomotePermission(LocomoteCaster* c)
 {
@@ -404,7 +413,7 @@ void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, Locom
 LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c, GizmoPieceNode** node,
                                              float* screen)
 {
-    if (!g || !c || !C().project)
+    if (!g || !c)
         return nullptr;
     const GizmoLocomoteHooks& h = gGizmoLocomote;
     LocomotePiece* best = nullptr;
@@ -413,7 +422,7 @@ LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c
         LocomotePiece* p = g->Piece(i);
         float at[3], s[4];
         if (!p->special || !h.visible || !h.visible(p->special) || !g->GetPartPosition(at, i) ||
-            !C().project(c, at, s))
+            !Project(c, at, s))
             continue;
         const float dx = s[0] - c->screenAim[0], dy = s[1] - c->screenAim[1];
         if (std::fabs(dx) > 1.0f || std::fabs(dy) > 1.0f)
@@ -523,13 +532,6 @@ void Character_LocomoteStep(WorldInfo* level, CharacterInstance* c)
 
 void LocomoteCharacter_InstallHooks()
 {
-    LocomoteCasterHooks& h = gLocomoteCaster;
-    // The player's view: x, y and depth after the divide, so w is 1.
-    if (!h.project)
-        h.project = +[](LocomoteCaster* c, const float* point, float* out) {
-            if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
-                return false;
-            out[3] = 1.0f;
-            return true;
-        };
+    // The character side calls the characters, cameras and views directly; the levitation controller's hooks
+    // stay empty until one is given.
 }

@@ -39,7 +39,7 @@ constexpr uint32_t kLocomoteAltButton = 0x80;
 constexpr uint32_t kLocomoteCancelButton = 0x40;
 constexpr float kLocomoteHoldGrace = 0.2f;
 
-// What the character side needs of the levitation controller, the player's view and the game.
+// What the character side needs of the levitation controller and the game.
 struct LocomoteCasterHooks {
     int32_t locomoteAction = -1;   // "Locomote", 128
     int32_t superCarryAction = -1; // "SuperCarry", 84
@@ -52,9 +52,6 @@ struct LocomoteCasterHooks {
     void (*levitationEnd)(LocomoteCaster* c);
     // The controller's held point; false when it has none.
     bool (*heldPoint)(LocomoteCaster* c, float* out);
-    // A world point on the character's player view (the split view when the screen is split):
-    // x, y, depth and w; false when it cannot be projected.
-    bool (*project)(LocomoteCaster* c, const float* point, float* out);
     float frameTime = 1.0f / 60.0f;
 };
 extern LocomoteCasterHooks gLocomoteCaster;
