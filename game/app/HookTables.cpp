@@ -489,8 +489,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetServices, project, characters),
     RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
-             playerSlot, partPosition, engineObject, targetable, project, playerNear),
+    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
+             partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
