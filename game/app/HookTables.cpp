@@ -590,8 +590,7 @@ const HookTable kHookTables[] = {
     // character fills its builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
-    // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
-    // no use veto and no controller for levitation is given; without them nothing levitates.
+    // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.

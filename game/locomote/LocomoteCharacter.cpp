@@ -154,8 +154,7 @@ void EndNow(LocomoteCaster* c)
     SetAction(c, -1);
     c->actionId = -1;
     CameraBlend(c, 0.75f, 0.0f);
-    if (C().levitationEnd)
-        C().levitationEnd(c);
+    // No levitation controller is given, so there is none to stop.
 }
 } // namespace
 
@@ -249,8 +248,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
     g->frameBounds[0] = g->boundsHalfWidth;
     g->frameBounds[1] = g->boundsHalfDepth;
     g->frameBounds[2] = g->boundsHeight;
-    if (C().levitationBegin)
-        C().levitationBegin(c, at, frame);
+    // No levitation controller is given to start at the piece; the piece follows none.
     g->liftHeight = (g->options & LOCO_HIGH_LIFT) ? 1.9f : 0.0f;
     if (start)
         for (int32_t k = 0; k < 3; ++k)
@@ -273,8 +271,7 @@ void LocomotePiece_StartLevitate(GizmoLocomoteManager* m, LocomoteCaster* c, Loc
         gLiftRamp = gLiftRamp < 1.0f ? gLiftRamp + C().frameTime : 1.0f;
     else
         gLiftRamp = 0.0f;
-    if (C().levitationAttach)
-        C().levitationAttach(c, &piece->levitate, g);
+    // No levitation controller is given to take the piece over.
 }
 
 float LocomotePiece_LiftSpeed(GizmoLocomote* g)
@@ -291,8 +288,7 @@ void Character_EndLocomote(LocomoteCaster* c, int32_t blend)
     SetAction(c, -1);
     c->actionId = -1;
     CameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
-    if (C().levitationEnd)
-        C().levitationEnd(c);
+    // No levitation controller is given, so there is none to stop.
 }
 
 int32_t Character_IsUsingLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLocomote* g)
@@ -349,8 +345,7 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
                 g->placementChanged = 0;
             }
         }
-        if (GizmoLocomote* owner = OwnerOf(m, c->carried); owner && C().levitationUpdate)
-            C().levitationUpdate(c, C().frameTime, owner->constructionFrame);
+        // No levitation controller is given to steer the carried piece in its construction's frame.
         if (stop && c->actionId == C().locomoteAction)
             EndNow(c);
         return;
@@ -361,8 +356,7 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
         allowed = allowed && IsUsingObject(c, C().locomoteAction);
     if (gBuilderMode == 1 || !LocomotePermission(c))
         return;
-    if (c->playerDriven && C().canUse)
-        allowed = C().canUse(c, kLocomoteUseKind);
+    // The game installs no use veto, so a player may always use the construction.
     if (!allowed)
         return;
     // The candidate.

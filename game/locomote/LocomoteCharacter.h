@@ -44,13 +44,7 @@ struct LocomoteCasterHooks {
     int32_t locomoteAction = -1;   // "Locomote", 128
     int32_t superCarryAction = -1; // "SuperCarry", 84
     int32_t forceAnim = -1;        // "force"
-    bool (*canUse)(LocomoteCaster* c, int32_t kind); // optional: the game's use-permission hook; absent answers yes
-    // The levitation controller.
-    void (*levitationBegin)(LocomoteCaster* c, const float* point, const float* frame);
-    void (*levitationAttach)(LocomoteCaster* c, LocomoteLevitateTarget* block, GizmoLocomote* gizmo);
-    void (*levitationUpdate)(LocomoteCaster* c, float dt, const float* frame);
-    void (*levitationEnd)(LocomoteCaster* c);
-    // The controller's held point; false when it has none.
+    // The levitation controller's held point; false when it has none.
     bool (*heldPoint)(LocomoteCaster* c, float* out);
     float frameTime = 1.0f / 60.0f;
 };
