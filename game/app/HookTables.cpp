@@ -631,10 +631,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
-    // with the hook offset.
-    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject,
-             groundShadow, characterEye, groundSurface),
+    // grappleLevel optional: the level records have no grapple-level flag; hooks are placed with the hook offset.
+    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, characterEye,
+             groundSurface),
     // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
     RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),

@@ -273,7 +273,6 @@ void GizmoGrapple_InstallGameHooks()
     Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
         DrawNamedThing(thing, matrix, opacity);
     });
-    Fill(g.drawLevelObject, DrawLit);
     Fill(g.groundSurface, Collision_GetGroundSurface3);
     // The game's shadow marker on the ground, size 1.
     Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {

@@ -14,6 +14,7 @@
 #include "ry2api/rycore/rystring.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/specials/SpecialHookup.h"
@@ -122,11 +123,10 @@ void GizmoGrapple_Place(GizmoGrapple* g, const float* position, int32_t, const f
 
 void GizmoGrapple::Reset(WorldInfo* level)
 {
-    if (!gGizmoGrapple.canPlace || gGizmoGrapple.canPlace(level)) {
-        const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
-        const float at[3] = {position[0], position[1], position[2]};
-        GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
-    }
+    // The game installs no placing veto: hooks are placed at every reset.
+    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    const float at[3] = {position[0], position[1], position[2]};
+    GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
     if (WhipHook() && ropeLength > kGrappleMaxWhip)
         ropeLength = kGrappleMaxWhip;
     float l = ropeLength;
@@ -325,13 +325,13 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             at[i] += turned[i];
     }
     float m4[16];
-    if (m && gGizmoGrapple.drawLevelObject && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
+    if (m && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
         RyMtxSetRotationY(m4, angleY);
         RyMtxTranslate(m4, at);
         if (m->floatSpecial)
-            gGizmoGrapple.drawLevelObject(m->floatSpecial, m4);
+            Gizmo_DrawLit(m->floatSpecial, m4);
         if (m->propSpecial)
-            gGizmoGrapple.drawLevelObject(m->propSpecial, m4);
+            Gizmo_DrawLit(m->propSpecial, m4);
     }
     Gizmo_MatrixFromAngles(m4, angleX, angleY, angleZ);
     RyMtxTranslate(m4, at);
@@ -460,17 +460,17 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;
         float m[16];
-        if (grappleLevel && gGizmoGrapple.drawLevelObject) {
+        if (grappleLevel) {
             RyMtxSetRotationY(m, g->angleY);
             m[12] = g->position[0];
             m[13] = g->position[1];
             m[14] = g->position[2];
             if (floatSpecial)
-                gGizmoGrapple.drawLevelObject(floatSpecial, m);
+                Gizmo_DrawLit(floatSpecial, m);
             if (propSpecial) {
                 const float clock = GizmoGrapple_Clock();
                 RyMtxRotateY(m, static_cast<int32_t>(std::fmod(clock, 1.0f) * 65536.0f));
-                gGizmoGrapple.drawLevelObject(propSpecial, m);
+                Gizmo_DrawLit(propSpecial, m);
             }
         }
         if ((g->grappleFlags & kGrappleShowMarker)) {

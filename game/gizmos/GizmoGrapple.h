@@ -105,8 +105,7 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    // The level may place hooks now (it is the current world with its scene active).
-    bool (*canPlace)(WorldInfo* level);
+    // Whether the level is a grapple level (its float and prop objects drawn, hooks without their offset).
     bool (*grappleLevel)(WorldInfo* level);
     // The characters on the grapple point, the upper first; at most two.
     int32_t (*occupants)(GizmoGrapple* grapple, void** out);
@@ -118,7 +117,6 @@ struct GizmoGrappleHooks {
                          int32_t ropeType);
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
-    void (*drawLevelObject)(KuboSpecial* special, const float* matrix);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
     // A character's eye point.
     bool (*characterEye)(void* character, float* out);
