@@ -586,8 +586,8 @@ const HookTable kHookTables[] = {
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
     RY_HOOKS(gWallServices, pushblockTryStart),
-    // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
-    // character fills its builder slots; they never run.
+    // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
+    // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
@@ -603,8 +603,8 @@ const HookTable kHookTables[] = {
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    // markSpecialEntry, setGroupPresent, clearObstacleMarker, settleOnGround optional: no special-table mark, AI group
-    // bit, obstacle marker or settle setting of the level record is kept; falling blocks land by the probe.
+    // markSpecialEntry, setGroupPresent, settleOnGround optional: no special-table mark, AI group bit or settle setting
+    // of the level record is kept; falling blocks land by the probe.
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
              setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
@@ -626,8 +626,8 @@ const HookTable kHookTables[] = {
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
              addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
              movingPartNodes, attachEvaluator, refreshGroup),
-    // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
-    // and no plug highlight model is given; plugged items stand upright.
+    // typeFlags, drawHighlight optional: item types keep no lie-flat flag and no plug highlight model is given; plugged
+    // items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
