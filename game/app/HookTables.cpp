@@ -634,7 +634,8 @@ const HookTable kHookTables[] = {
     // grappleLevel optional: the level records have no grapple-level flag; hooks are placed with the hook offset.
     RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, characterEye,
              groundSurface),
-    // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
+    // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
+    // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
