@@ -128,6 +128,7 @@ void CharAction_RunRoutines(WorldInfo* world, CharacterInstance* c)
     Barrel_Steer(c);
     Character_UpdateItemUse(c, attack, use, 1);
     Character_UpdateThrowAiming(world, c);
+    Character_LocomoteStep(world, c);
     Character_UpdateThrowDetonator(c, 0);
     if (Detonator_CharacterType(c) >= 0) // only characters with detonators place them
         Character_DetonatorControl(world, c);

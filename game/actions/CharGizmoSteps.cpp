@@ -52,7 +52,6 @@
 namespace {
 
 constexpr int32_t kUseKindPullChain = 41;
-constexpr int32_t kUseKindTeleport = 38;
 
 std::unordered_map<const CharacterInstance*, ChainPuller> gPullers;
 std::unordered_map<const CharacterInstance*, TeleportCrawler> gCrawlers;
@@ -163,12 +162,6 @@ void ClearUse(ChainPuller* p)
         r->requestedInfo = 0;
     }
 }
-bool HasTeleportCandidate(TeleportCrawler* t) { return Character_HasRequestedUse(Of(t->character)) != 0; }
-void OfferTeleport(TeleportCrawler* t, GizmoTeleport* hatch)
-{
-    Character_CheckUseReach(Of(t->character), kUseKindTeleport, hatch, 0, -1);
-}
-GizmoTeleport* TeleportTarget(TeleportCrawler* t) { return Requested<GizmoTeleport>(t->character, kUseKindTeleport); }
 
 // The animations of the character's model, through the action services.
 bool ChainHasAnim(ChainPuller* p, int32_t anim)
@@ -216,50 +209,6 @@ void ChainJoltAndRumble(ChainPuller* p)
         GamePad_RumbleFrames(pad->engineRecord, 2);
     }
 }
-bool CrawlBuilderPlay(WorldInfo*) { return gBuilderMode == 1; }
-bool CrawlActionAllowsUse(TeleportCrawler* t) { return Character_ActionAllowsUse(Of(t->character)) != 0; }
-bool CrawlWaiting(TeleportCrawler* t)
-{
-    return Character_IsUsingObject(Of(t->character), gTeleportCrawl.teleportAction) != 0;
-}
-float CrawlZSpeed(TeleportCrawler* t, int32_t anim) { return CharDef_GetAnimZSpeed(Of(t->character)->record, anim); }
-bool CrawlAnimPlaying(TeleportCrawler* t, int32_t anim)
-{
-    return CharAnim_GetCurrentAction(&Of(t->character)->animation) == anim;
-}
-void CrawlRestartAnim(TeleportCrawler* t) { CharAnim_SetNow(&Of(t->character)->animation, t->actionAnim); }
-void CrawlActionSfx(TeleportCrawler* t) { Character_PlayActionSfx(Of(t->character)); }
-void CrawlSound(int32_t id) { GameSfx_Play(id, nullptr, 0xFFFFFFFFu); }
-void CrawlRumble(TeleportCrawler* t, int32_t frames)
-{
-    if (const GamePadState* pad = Of(t->character)->typeBlock.control; pad && pad->engineRecord)
-        GamePad_RumbleFrames(pad->engineRecord, frames);
-}
-void CrawlCameraBlend(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-// The game keeps no teleport hints of its own.
-constexpr int32_t kTeleportHintIds[2] = {-1, -1};
-void CrawlHintsSeen()
-{
-    for (int32_t id : kTeleportHintIds)
-        Hint_MarkSeen(id);
-}
-void CrawlNoteLast(TeleportCrawler* t) { Character_GetTeamSide(Of(t->character), t->centrePoint, 0); }
-bool CrawlHasAnim(TeleportCrawler* t, int32_t anim)
-{
-    return ActionAsk_HasAnim(Of(t->character), anim) != 0;
-}
-float CrawlAnimLength(TeleportCrawler* t, int32_t anim)
-{
-    return ActionAsk_AnimLength(Of(t->character), anim);
-}
-
-// The level's hatches (none before the type is registered).
-GizmoManager* Hatches(WorldInfo* level)
-{
-    return level && gGizmoTeleportType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTeleportType)
-                                            : nullptr;
-}
-
 } // namespace
 
 void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
@@ -358,43 +307,6 @@ void CharControl_InstallGizmoUseHooks()
         h.playDrop = ChainDrop;
     if (!h.joltAndRumble)
         h.joltAndRumble = ChainJoltAndRumble;
-    if (!gTeleportCrawl.hasAnim)
-        gTeleportCrawl.hasAnim = CrawlHasAnim;
-    if (!gTeleportCrawl.animLength)
-        gTeleportCrawl.animLength = CrawlAnimLength;
-    if (!gTeleportCrawl.manager)
-        gTeleportCrawl.manager = Hatches;
-    if (!gTeleportCrawl.hasUseCandidate)
-        gTeleportCrawl.hasUseCandidate = HasTeleportCandidate;
-    if (!gTeleportCrawl.offerUse)
-        gTeleportCrawl.offerUse = OfferTeleport;
-    if (!gTeleportCrawl.useTarget)
-        gTeleportCrawl.useTarget = TeleportTarget;
-    TeleportCrawlHooks& t = gTeleportCrawl;
-    if (!t.builderPlay)
-        t.builderPlay = CrawlBuilderPlay;
-    if (!t.actionAllowsUse)
-        t.actionAllowsUse = CrawlActionAllowsUse;
-    if (!t.waitingForTeleport)
-        t.waitingForTeleport = CrawlWaiting;
-    if (!t.animZSpeed)
-        t.animZSpeed = CrawlZSpeed;
-    if (!t.animPlaying)
-        t.animPlaying = CrawlAnimPlaying;
-    if (!t.restartAnim)
-        t.restartAnim = CrawlRestartAnim;
-    if (!t.playActionSfx)
-        t.playActionSfx = CrawlActionSfx;
-    if (!t.playSound)
-        t.playSound = CrawlSound;
-    if (!t.rumble)
-        t.rumble = CrawlRumble;
-    if (!t.cameraBlend)
-        t.cameraBlend = CrawlCameraBlend;
-    if (!t.markHintsSeen)
-        t.markHintsSeen = CrawlHintsSeen;
-    if (!t.noteLastCharacter)
-        t.noteLastCharacter = CrawlNoteLast;
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();

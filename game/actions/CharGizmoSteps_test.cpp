@@ -55,7 +55,6 @@ public:
             return 0.0f;
         };
         gTeleportCrawl = TeleportCrawlHooks{};
-        gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
         // The model has every animation, each half a second long.
         std::vector<int32_t> every(actiontest::TypeAnims::kActions);
         for (size_t a = 0; a < every.size(); ++a)
@@ -130,7 +129,7 @@ private:
 
 TEST_F(CharGizmoStepsTest, TheControlRoutineCrawlsThroughAHatchAndOutOfItsPartner)
 {
-    ASSERT_EQ(gTeleportCrawl.manager(&world), GizmoSys_GetManager(sys, kTypeHatch));
+    ASSERT_EQ(gGizmoTeleportType, kTypeHatch);
     GizmoTeleport* a = HatchPair();
     GizmoTeleport* b = a->partner;
 

@@ -454,9 +454,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
-    RY_HOOKS(gTeleportCrawl, manager, builderPlay, actionAllowsUse, waitingForTeleport, hasUseCandidate, offerUse,
-             useTarget, hasAnim, animLength, animZSpeed, animPlaying, restartAnim, playActionSfx, playSound,
-             rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
              builderPlay, fastGrapple, random),
     RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, specialBox, drawCell, drawOverlay,
@@ -487,8 +484,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTargetServices, project, characters),
     RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, setAction, notUsingGizmo, spellItTarget,
-             playerSlot, partPosition, engineObject, targetable, project, playerNear),
+    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
+             partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
@@ -519,9 +516,6 @@ const HookTable kHookTables[] = {
              animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed,
              kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
-    // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
-    // game/gizmos, game/locomote, game/specials, game/items
-    RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons
@@ -587,14 +581,12 @@ const HookTable kHookTables[] = {
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
     RY_HOOKS(gWallServices, pushblockTryStart),
-    // markHint, rumble, takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no
-    // character fills its builder slots; they never run.
+    // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
+    // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
-    // canUse, levitationBegin, levitationAttach, levitationUpdate, levitationEnd, heldPoint optional: the game installs
-    // no use veto and no controller for levitation is given; without them nothing levitates.
-    RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
-             hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
+    // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
+    RY_HOOKS(gLocomoteCaster),
     // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
     // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
@@ -606,8 +598,8 @@ const HookTable kHookTables[] = {
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    // markSpecialEntry, setGroupPresent, clearObstacleMarker, settleOnGround optional: no special-table mark, AI group
-    // bit, obstacle marker or settle setting of the level record is kept; falling blocks land by the probe.
+    // markSpecialEntry, setGroupPresent, settleOnGround optional: no special-table mark, AI group bit or settle setting
+    // of the level record is kept; falling blocks land by the probe.
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
              animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
              setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
@@ -629,19 +621,17 @@ const HookTable kHookTables[] = {
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
              addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
              movingPartNodes, attachEvaluator, refreshGroup),
-    // itemKeepsInPlug, typeFlags, drawHighlight optional: items and item types keep no keep-in-plug or lie-flat flag
-    // and no plug highlight model is given; plugged items stand upright.
+    // typeFlags, drawHighlight optional: item types keep no lie-flat flag and no plug highlight model is given; plugged
+    // items stand upright.
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    // canPlace, grappleLevel optional: the level records have no grapple-level flag; hooks are placed at every reset
-    // with the hook offset.
-    RY_HOOKS(gGizmoGrapple, findSpecial, findAttached, specialName, specialTranslation, castDown, occupants, lowerHand,
-             drawRope, drawHeldRope, drawMarkerFaded, drawLevelObject, groundShadow, characterEye, groundSurface,
-             shadowSwitch),
-    // objectTransform, scale optional: only the clip-transform query reads them and no built routine asks it.
-    RY_HOOKS(gGizmoCutscene, findDefinition, definitionName, definitionSecondName, definitionOrder, levelCutscene,
-             cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
+    // grappleLevel optional: the level records have no grapple-level flag; hooks are placed with the hook offset.
+    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, characterEye,
+             groundSurface),
+    // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
+    // gizmo keeps its own view.
+    RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),

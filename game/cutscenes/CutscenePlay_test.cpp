@@ -670,13 +670,11 @@ TEST_F(CutscenePlayTest, ClipGizmosPlayTheLevelsCutscenesThroughTheRealSystem)
     Defs(Def("lvl", "level LevelA\n") + Def("giz", "can_be_gizcutscene\n") + Def("far", "level LevelB\n"));
     rec_.frames = 50.0f;
     LoadSet();
-    Cutscene_InstallGizmoHooks();
     gCurrentWorld = &world_;
-    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "far", ""), nullptr); // another level's
-    void* def = gGizmoCutscene.findDefinition(&world_, "lvl", "LevelA");
+    EXPECT_EQ(GizmoCutscene_FindDefinition(&world_, "far", ""), nullptr); // another level's
+    void* def = GizmoCutscene_FindDefinition(&world_, "lvl", "LevelA");
     ASSERT_EQ(def, &gCutsceneDefs[0]);
-    EXPECT_STREQ(gGizmoCutscene.definitionSecondName(def), "LevelA");
-    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "giz", ""), &gCutsceneDefs[1]);
+    EXPECT_EQ(GizmoCutscene_FindDefinition(&world_, "giz", ""), &gCutsceneDefs[1]);
     {
         GizmoCutscene g;
         g.clips.push_back(def);
@@ -686,26 +684,19 @@ TEST_F(CutscenePlayTest, ClipGizmosPlayTheLevelsCutscenesThroughTheRealSystem)
         EXPECT_EQ(g.playing, c);
         EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
         EXPECT_EQ(gCutscenes.current, c);
-        gGizmoCutscene.setFrame(c, 7.0f);
-        EXPECT_FLOAT_EQ(gGizmoCutscene.currentFrame(c), 7.0f);
-        EXPECT_FLOAT_EQ(gGizmoCutscene.length(c), 50.0f);
-        // The clip's scene flags are those of its instance's slot in the scene table.
-        SceneSlot& slot = gLevelEditor.slots[kSceneSlotCount - 1];
-        const int32_t savedState = slot.state;
-        const int32_t savedIndex = c->instance->sceneSlot;
-        c->instance->sceneSlot = kSceneSlotCount - 1;
-        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), nullptr) << "a free slot";
-        slot.state = kSceneSlotInstance;
-        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), &slot.flags);
-        c->instance->sceneSlot = -1;
-        EXPECT_EQ(gGizmoCutscene.sceneFlags(c), nullptr);
-        c->instance->sceneSlot = savedIndex;
-        slot.state = savedState;
+        GizmoCutscene_Stop(&g, &world_);
+        EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(gCutscenes.current, nullptr);
+        // Played again from frame 7, it starts there.
+        GizmoCutscene_PlayFrom(&g, 0, 7.0f, 1);
+        GizmoCutscene_Update(&g, &world_);
+        EXPECT_EQ(g.playing, c);
+        EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_FLOAT_EQ(c->instance->time, 7.0f);
         GizmoCutscene_Stop(&g, &world_);
         EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
         EXPECT_EQ(gCutscenes.current, nullptr);
     }
-    gGizmoCutscene = GizmoCutsceneHooks{};
     gCurrentWorld = nullptr;
 }
 

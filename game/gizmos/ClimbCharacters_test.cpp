@@ -67,12 +67,6 @@ protected:
         savedGrappleHang_ = gGrappleHang;
         gGizmoGrapple = GizmoGrappleHooks{};
         // The ground 8 below every hook.
-        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
-            *dy = -8.0f;
-            normal[0] = normal[2] = 0.0f;
-            normal[1] = 1.0f;
-            return true;
-        };
         gGrappleHang = GrappleHangServices{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;

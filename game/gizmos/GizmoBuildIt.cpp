@@ -114,8 +114,7 @@ int32_t PaceK(int32_t p, int32_t c, int32_t n)
 
 void Finish(GizmoBuildIt* p)
 {
-    if (gGizmoBuildIt.markHint)
-        gGizmoBuildIt.markHint();
+    // The game keeps no build-it hint to mark seen.
     p->state = 2;
     if (p->buildFlags & kBuildItHideFinished) {
         if (p->animSet && gGizmoBuildIt.showSet)
@@ -128,9 +127,7 @@ void Finish(GizmoBuildIt* p)
     for (int32_t i = 0; i < 3; ++i)
         at[i] = p->endCentre[i] + p->rewardOffset[i];
     Sound(kSoundFinish, at);
-    for (BuildItCharacter* c : gBuildItPlayers)
-        if (c && gGizmoBuildIt.rumble)
-            gGizmoBuildIt.rumble(c, 0.1f);
+    // No character fills the builder slots, so no builder's pad rumbles.
     if (gGizmoBuildIt.jolt)
         gGizmoBuildIt.jolt(-0.4f);
     if (!(p->stateBits & kBuildItRewardGiven)) {
@@ -516,12 +513,8 @@ void GizmoBuildItManager::PostUpdate(WorldInfo* level, float dt)
                         p->state = 1;
                         p->timer = 0.0f;
                         EndBursts(p);
-                        if (builder && gGizmoBuildIt.rumble)
-                            gGizmoBuildIt.rumble(builder, 0.1f);
                     } else {
                         p->timer = p->pieceTime = GizmoBuildIt_NextFlightTime(p, builder);
-                        if (builder && gGizmoBuildIt.rumble)
-                            gGizmoBuildIt.rumble(builder, 0.0f);
                     }
                     if (builder) {
                         if (p->state == 0 && (builder->dropPressed || builder->lockFacing)) {

@@ -151,8 +151,6 @@ struct GizmoBuildItHooks {
     // Puts a placed brick's object at its animation's end time.
     void (*settle)(KuboSpecial* object, float endTime);
     void (*playSound)(int32_t sound, const float* position);
-    void (*markHint)();
-    void (*rumble)(BuildItCharacter* character, float seconds);
     void (*jolt)(float amount);
     void (*cameraBlend)(float seconds, float arg);
     void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);

@@ -4,6 +4,13 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/cutscenes/LevelCutscene.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
@@ -17,12 +24,74 @@ GizmoCutsceneHooks gGizmoCutscene{};
 int32_t gGizmoCutsceneType = -1;
 
 namespace {
-const char* DefName(void* def)
+// The clips are definitions of the cutscene table; what plays is the level's cutscene of one.
+CutsceneDef* Def(void* d) { return static_cast<CutsceneDef*>(d); }
+LevelCutscene* Scene(void* cs) { return static_cast<LevelCutscene*>(cs); }
+SceneAnimInstance* Instance(void* cs) { return cs ? Scene(cs)->instance : nullptr; }
+
+const char* DefName(void* def) { return def && Def(def)->name ? Def(def)->name : ""; }
+const char* DefLevelName(void* def)
 {
-    const char* n = def && gGizmoCutscene.definitionName ? gGizmoCutscene.definitionName(def) : nullptr;
-    return n ? n : "";
+    const LevelRecord* level = def ? Level_FindByIndex(Def(def)->level) : nullptr;
+    return level ? level->name : "";
 }
-uint32_t* ObjectFlags(void* cs) { return cs && gGizmoCutscene.objectFlags ? gGizmoCutscene.objectFlags(cs) : nullptr; }
+void* LevelCutsceneOf(WorldInfo* level, void* def)
+{
+    LevelCutsceneSet* set = level ? level->cutscenes : nullptr;
+    for (int32_t i = 0; set && i < set->count; ++i)
+        if (set->objects[i]->def == def)
+            return set->objects[i];
+    return nullptr;
+}
+void* DefinitionOf(void* cs) { return cs ? Scene(cs)->def : nullptr; }
+uint32_t* ObjectFlags(void* cs) { return Instance(cs) ? &Instance(cs)->state : nullptr; }
+float CurrentFrame(void* cs) { return Instance(cs) ? Instance(cs)->time : 0.0f; }
+float Length(void* cs) { return Instance(cs) ? Instance(cs)->frames : 0.0f; }
+void SetFrame(void* cs, float frame)
+{
+    if (SceneAnimInstance* i = Instance(cs))
+        i->time = i->evaluatedTime = i->previousTime = frame;
+}
+// The flag word of the cutscene's scene in the framework's scene table; null without one.
+uint32_t* SceneFlags(void* cs)
+{
+    SceneAnimInstance* i = Instance(cs);
+    SceneSlot* slot = i ? SceneTable_GetSlotState(&gLevelEditor, i->sceneSlot) : nullptr;
+    return slot && slot->state != kSceneSlotFree ? &slot->flags : nullptr;
+}
+// Played at the matrix, or in world space (null).
+void PlaceAt(void* cs, const float* matrix)
+{
+    SceneAnimInstance* i = Instance(cs);
+    if (!i)
+        return;
+    if (!matrix) {
+        i->state &= ~(kSceneAnimPlaced | CUTSCENE_USE_ORIGIN);
+        return;
+    }
+    std::memcpy(i->origin, matrix, sizeof i->origin);
+    i->state |= kSceneAnimPlaced | CUTSCENE_USE_ORIGIN;
+}
+// Started through the cutscene system, handing over from the previous clip; the new state shows the same frame.
+void StartScene(void* cs, void* previous)
+{
+    LevelCutscene* c = Scene(cs);
+    if (!c)
+        return;
+    if (previous && Instance(previous))
+        c->blendSource = Instance(previous);
+    Cutscene_Start(gCurrentWorld, c);
+    if (c->instance)
+        c->instance->state &= ~kSceneAnimStarted;
+    Cutscene_Update(gCurrentWorld, 1);
+}
+void StopScene(void* cs)
+{
+    if (!cs)
+        return;
+    Cutscene_Release(Scene(cs));
+    Cutscene_Update(gCurrentWorld, 1);
+}
 bool Finished(void* cs)
 {
     uint32_t* f = ObjectFlags(cs);
@@ -63,22 +132,22 @@ void ClearQueue(GizmoCutscene* g)
 
 void Place(GizmoCutscene* g)
 {
-    if (!g->playing || !gGizmoCutscene.place)
+    if (!g->playing)
         return;
     if (g->options & 1) {
-        gGizmoCutscene.place(g->playing, nullptr);
+        PlaceAt(g->playing, nullptr);
         return;
     }
     float matrix[16];
     g->GetMatrix(matrix);
-    gGizmoCutscene.place(g->playing, matrix);
+    PlaceAt(g->playing, matrix);
 }
 
 void EventPass(GizmoCutscene* g)
 {
     if (!g->current)
         return;
-    const float frame = g->playing && gGizmoCutscene.currentFrame ? gGizmoCutscene.currentFrame(g->playing) : 0.0f;
+    const float frame = CurrentFrame(g->playing);
     const bool finished = Finished(g->playing);
     for (CutsceneEvent& e : g->events) {
         if (e.clip < 0 || e.clip != g->current->clip)
@@ -108,6 +177,25 @@ void ForEachClip(GizmoManager* m, Visit visit)
             visit(c);
 }
 } // namespace
+
+void* GizmoCutscene_FindDefinition(WorldInfo* level, const char* name, const char* levelName)
+{
+    if (!name || !name[0])
+        return nullptr;
+    CutsceneDef* d = nullptr;
+    if (levelName && levelName[0]) {
+        char joined[160];
+        if (std::snprintf(joined, sizeof joined, "%s|%s", levelName, name) < static_cast<int>(sizeof joined))
+            d = Cutscene_FindByName(joined);
+    } else {
+        d = Cutscene_FindByName(name);
+    }
+    if (!d)
+        return nullptr;
+    // A clip gizmo plays object cutscenes, and those of its own level.
+    const int32_t index = level ? level->levelIndex : -1;
+    return (d->flags & kCutsceneDefObject) || d->level == index || d->level < 0 ? d : nullptr;
+}
 
 GizmoCutscene::GizmoCutscene()
 {
@@ -165,14 +253,12 @@ bool GizmoCutscene::LoadData(WorldInfo* level, int32_t version)
             first[0] = 0;
         if (!GizmoFile_ReadString(second))
             second[0] = 0;
-        void* def = gGizmoCutscene.findDefinition ? gGizmoCutscene.findDefinition(level, first, second) : nullptr;
+        void* def = GizmoCutscene_FindDefinition(level, first, second);
         if (!def || std::find(clips.begin(), clips.end(), def) != clips.end())
             continue;
         clips.push_back(def);
-        if (gGizmoCutscene.definitionOrder)
-            std::stable_sort(clips.begin(), clips.end(), [](void* a, void* b) {
-                return gGizmoCutscene.definitionOrder(a) < gGizmoCutscene.definitionOrder(b);
-            });
+        // In the cutscene table's order.
+        std::stable_sort(clips.begin(), clips.end(), [](void* a, void* b) { return Def(a)->index < Def(b)->index; });
     }
     options = (GizmoFile_ReadS8() & 1) ? 1u : 0u;
     for (CutsceneEvent& e : events) {
@@ -193,8 +279,7 @@ bool GizmoCutscene::SaveData(WorldInfo*)
     GizmoFile_WriteU8(static_cast<uint8_t>(std::min<size_t>(clips.size(), 255)));
     for (size_t i = 0; i < clips.size() && i < 255; ++i) {
         GizmoFile_WriteString(DefName(clips[i]));
-        const char* second = gGizmoCutscene.definitionSecondName ? gGizmoCutscene.definitionSecondName(clips[i]) : "";
-        GizmoFile_WriteString(second);
+        GizmoFile_WriteString(DefLevelName(clips[i]));
     }
     GizmoFile_WriteS8(options & 1 ? 1 : 0);
     for (const CutsceneEvent& e : events) {
@@ -217,8 +302,7 @@ void GizmoCutscene_Stop(GizmoCutscene* g, WorldInfo* level)
 {
     if (!g->playing)
         return;
-    if (gGizmoCutscene.stop)
-        gGizmoCutscene.stop(g->playing);
+    StopScene(g->playing);
     Refresh(level);
     delete g->current;
     g->current = nullptr;
@@ -275,15 +359,15 @@ int32_t GizmoCutscene_UsesDefinition(GizmoManager* m, void* def)
 
 int32_t GizmoCutscene_OwnsCutscene(GizmoManager* m, void* cutscene)
 {
-    if (!cutscene || !gGizmoCutscene.cutsceneDefinition || !gGizmoCutscene.definitionName)
+    void* def = DefinitionOf(cutscene);
+    const char* name = def ? Def(def)->name : nullptr;
+    if (!name)
         return 0;
-    void* def = gGizmoCutscene.cutsceneDefinition(cutscene);
-    const char* name = def ? gGizmoCutscene.definitionName(def) : nullptr;
     int32_t owns = 0;
     ForEachClip(m, [&](GizmoCutscene* g) {
         for (void* clip : g->clips) {
-            const char* clipName = clip ? gGizmoCutscene.definitionName(clip) : nullptr;
-            owns |= name && clipName && RyStrICmp(name, clipName) == 0 ? 1 : 0;
+            const char* clipName = clip ? Def(clip)->name : nullptr;
+            owns |= clipName && RyStrICmp(name, clipName) == 0 ? 1 : 0;
         }
     });
     return owns;
@@ -293,10 +377,9 @@ void GizmoCutscene_ShowScenes(GizmoCutscene* g, int32_t on)
 {
     constexpr uint32_t kShown = 1u | 8u;
     WorldInfo* level = g && g->manager ? GizmoManager_GetLevel(g->manager) : nullptr;
-    for (void* clip : g && gGizmoCutscene.levelCutscene && gGizmoCutscene.sceneFlags ? g->clips
-                                                                                      : std::vector<void*>{}) {
-        void* cutscene = gGizmoCutscene.levelCutscene(level, clip);
-        if (uint32_t* flags = cutscene ? gGizmoCutscene.sceneFlags(cutscene) : nullptr)
+    for (void* clip : g ? g->clips : std::vector<void*>{}) {
+        void* cutscene = LevelCutsceneOf(level, clip);
+        if (uint32_t* flags = cutscene ? SceneFlags(cutscene) : nullptr)
             *flags = on ? (*flags | kShown) : (*flags & ~kShown);
     }
 }
@@ -333,9 +416,7 @@ void GizmoCutscene_Update(GizmoCutscene* g, WorldInfo* level)
         return;
     void* def = g->clips[static_cast<size_t>(next->clip)];
     const bool same = !g->playing ||
-                      RyStrICmp(DefName(gGizmoCutscene.cutsceneDefinition ? gGizmoCutscene.cutsceneDefinition(g->playing)
-                                                                           : nullptr),
-                                DefName(def)) == 0;
+                      RyStrICmp(DefName(DefinitionOf(g->playing)), DefName(def)) == 0;
     g->queue.erase(g->queue.begin());
     void* previous = nullptr;
     if (g->playing) {
@@ -348,7 +429,7 @@ void GizmoCutscene_Update(GizmoCutscene* g, WorldInfo* level)
             g->playing = nullptr;
         }
     }
-    void* cs = gGizmoCutscene.levelCutscene ? gGizmoCutscene.levelCutscene(level, def) : nullptr;
+    void* cs = LevelCutsceneOf(level, def);
     if (!cs) {
         delete next;
         return;
@@ -356,13 +437,12 @@ void GizmoCutscene_Update(GizmoCutscene* g, WorldInfo* level)
     g->playing = cs;
     g->current = next;
     Place(g);
-    if (gGizmoCutscene.start)
-        gGizmoCutscene.start(cs, same ? nullptr : previous);
+    StartScene(cs, same ? nullptr : previous);
     if ((next->mode == 1 || next->mode == 2) && g->queue.empty() && (g->options & 2))
         Queue(g, next->clip, 0.0f, 2);
     Refresh(level);
-    if (next->startFrame > 1.0f && gGizmoCutscene.setFrame)
-        gGizmoCutscene.setFrame(cs, next->startFrame);
+    if (next->startFrame > 1.0f)
+        SetFrame(cs, next->startFrame);
     EventPass(g);
 }
 
@@ -392,9 +472,9 @@ GizmoProgress* GizmoCutsceneManager::CreateProgress(WorldInfo* level)
     p->items[5]->SetAll(1);
     int32_t i = 0;
     ForEachClip(this, [&](GizmoCutscene* g) {
-        if ((g->options & 4) && !g->clips.empty() && gGizmoCutscene.length)
-            if (void* cs = gGizmoCutscene.levelCutscene ? gGizmoCutscene.levelCutscene(level, g->clips[0]) : nullptr)
-                p->items[2]->SetFloat(i, RyRandFloat() * gGizmoCutscene.length(cs));
+        if ((g->options & 4) && !g->clips.empty())
+            if (void* cs = LevelCutsceneOf(level, g->clips[0]))
+                p->items[2]->SetFloat(i, RyRandFloat() * Length(cs));
         ++i;
     });
     return p;
@@ -408,8 +488,7 @@ void GizmoCutsceneManager::SaveProgress(WorldInfo*, GizmoProgress* p)
     ForEachClip(this, [&](GizmoCutscene* g) {
         p->items[0]->SetByte(i, g->current ? static_cast<uint8_t>(g->current->clip) : 255);
         p->items[1]->SetByte(i, g->current ? static_cast<uint8_t>(g->current->mode) : 3);
-        const bool both = g->current && g->playing && gGizmoCutscene.currentFrame;
-        p->items[2]->SetFloat(i, both ? gGizmoCutscene.currentFrame(g->playing) : 0.0f);
+        p->items[2]->SetFloat(i, g->current && g->playing ? CurrentFrame(g->playing) : 0.0f);
         uint8_t fired = 0;
         for (int32_t k = 0; k < 8; ++k)
             fired |= g->events[k].fired ? static_cast<uint8_t>(1 << k) : 0;

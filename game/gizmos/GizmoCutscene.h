@@ -60,27 +60,8 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// What clip gizmos need of the cutscene system and the game core; their
-// owners install them. A missing hook answers as an absent neighbour.
+// The playing clip's object transform; nothing builds these, so a clip gives no transform without them.
 struct GizmoCutsceneHooks {
-    // The cutscene table: the definition a clip name pair resolves to (usable
-    // by clip gizmos, of the current level or none), its name, its table position.
-    void* (*findDefinition)(WorldInfo* level, const char* name, const char* secondName);
-    const char* (*definitionName)(void* definition);
-    const char* (*definitionSecondName)(void* definition);
-    int32_t (*definitionOrder)(void* definition);
-    // The level cutscene of a definition, and what a playing one offers.
-    void* (*levelCutscene)(WorldInfo* level, void* definition);
-    void* (*cutsceneDefinition)(void* cutscene);
-    uint32_t* (*objectFlags)(void* cutscene);
-    float (*currentFrame)(void* cutscene);
-    void (*setFrame)(void* cutscene, float frame);
-    float (*length)(void* cutscene);
-    void (*place)(void* cutscene, const float* matrix); // null: world space
-    void (*start)(void* cutscene, void* previous);      // clears state bit 0, hands over from previous
-    void (*stop)(void* cutscene);
-    // The flag word of the cutscene's scene in the framework's scene table; null without one.
-    uint32_t* (*sceneFlags)(void* cutscene);
     // The cutscene object's world matrix (4 x 4) and its second value; false
     // while the object is not set up (no animation, or a negative scene index).
     bool (*objectTransform)(void* cutscene, float* matrix, float* value);
@@ -90,6 +71,9 @@ extern GizmoCutsceneHooks gGizmoCutscene;
 extern int32_t gGizmoCutsceneType;
 
 void GizCutscene_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+// The cutscene definition a clip's name pair resolves to: one of the table usable by clip gizmos (an object
+// cutscene, one of the level's own or of none); null otherwise.
+void* GizmoCutscene_FindDefinition(WorldInfo* level, const char* name, const char* levelName);
 void GizmoCutscene_QueueClip(GizmoCutscene* gizmo, int32_t clip, int32_t transition, int32_t mode);
 void GizmoCutscene_PlayFrom(GizmoCutscene* gizmo, int32_t clip, float frame, int32_t mode);
 int32_t GizmoCutscene_FindClipByName(GizmoCutscene* gizmo, const char* text);

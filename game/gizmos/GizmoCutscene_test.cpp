@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoCutscene.h"
 
+#include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,76 +20,38 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kCutTypes[] = {{RegisterTestA, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeCut = 1;
 
-// A recording cutscene system: one level cutscene per definition, whose
-// frame the test moves on and which finishes at its length.
-struct FakeDef {
-    std::string name;
-};
-struct FakeCutscene {
-    FakeDef* def;
-    float frame = 0.0f;
-    float length = 10.0f;
-    uint32_t flags = 0;
-};
-
+// Clip gizmos over the level's cutscenes as the cutscene system plays them:
+// three definitions, each with a cutscene of 10 frames.
 class CutsceneClipTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kCutTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoCutscene;
         GizmoFixture::SetUp();
-        current = this;
-        for (const char* n : {"cut_idle", "cut_trans", "cut_open"}) {
-            defs.push_back(std::make_unique<FakeDef>(FakeDef{n}));
-            scenes.push_back(std::make_unique<FakeCutscene>(FakeCutscene{defs.back().get()}));
-        }
-        gGizmoCutscene = GizmoCutsceneHooks{};
-        gGizmoCutscene.definitionName = [](void* d) { return static_cast<FakeDef*>(d)->name.c_str(); };
-        gGizmoCutscene.levelCutscene = [](WorldInfo*, void* d) -> void* {
-            for (size_t i = 0; i < current->defs.size(); ++i)
-                if (current->defs[i].get() == d)
-                    return current->scenes[i].get();
-            return nullptr;
-        };
-        gGizmoCutscene.cutsceneDefinition = [](void* c) -> void* { return static_cast<FakeCutscene*>(c)->def; };
-        gGizmoCutscene.objectFlags = [](void* c) { return &static_cast<FakeCutscene*>(c)->flags; };
-        gGizmoCutscene.currentFrame = [](void* c) { return static_cast<FakeCutscene*>(c)->frame; };
-        gGizmoCutscene.start = [](void* c, void*) {
-            auto* s = static_cast<FakeCutscene*>(c);
-            s->frame = 0.0f;
-            s->flags &= ~kCutsceneObjectFinished;
-            current->started.push_back(s->def->name);
-        };
-        gGizmoCutscene.stop = [](void* c) { current->stopped.push_back(static_cast<FakeCutscene*>(c)->def->name); };
+        scenes = std::make_unique<ClipScenes>(&world, std::initializer_list<const char*>{"cut_idle", "cut_trans", "cut_open"});
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoCutscene = saved_;
-        current = nullptr;
+        scenes.reset();
     }
     GizmoManager* Clips() { return GizmoSys_GetManager(sys, kTypeCut); }
     GizmoCutscene* Make()
     {
         auto* g = static_cast<GizmoCutscene*>(GizmoManager::CreateGizmo(Clips(), &world, nullptr, 0, 0));
-        for (auto& d : defs)
-            g->clips.push_back(d.get());
+        for (size_t i = 0; i < scenes->Count(); ++i)
+            g->clips.push_back(scenes->Def(i));
         return g;
     }
-    FakeCutscene* Playing(GizmoCutscene* g) { return static_cast<FakeCutscene*>(g->playing); }
+    LevelCutscene* Playing(GizmoCutscene* g) { return static_cast<LevelCutscene*>(g->playing); }
     void Finish(GizmoCutscene* g)
     {
-        Playing(g)->frame = Playing(g)->length;
-        Playing(g)->flags |= kCutsceneObjectFinished;
+        for (size_t i = 0; i < scenes->Count(); ++i)
+            if (scenes->Scene(i) == Playing(g))
+                scenes->Finish(i);
     }
-    std::vector<std::unique_ptr<FakeDef>> defs;
-    std::vector<std::unique_ptr<FakeCutscene>> scenes;
-    std::vector<std::string> started, stopped;
-    static inline CutsceneClipTest* current = nullptr;
-
-private:
-    GizmoCutsceneHooks saved_{};
+    const std::vector<std::string>& Started() const { return scenes->started; }
+    std::unique_ptr<ClipScenes> scenes;
 };
 
 TEST_F(CutsceneClipTest, EventsGiveTheOutputsAndFireAtTheirFrames)
@@ -105,7 +69,7 @@ TEST_F(CutsceneClipTest, EventsGiveTheOutputsAndFireAtTheirFrames)
     g->options = 1; // no loop
     g->Reset(&world);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started, (std::vector<std::string>{"cut_idle"}));
+    EXPECT_EQ(Started(), (std::vector<std::string>{"cut_idle"}));
     EXPECT_EQ(g->GetOutput(5, 0), 1u);
     EXPECT_EQ(g->lastEvent, &g->events[5]);
     EXPECT_EQ(g->GetOutput(2, 0), 0u);
@@ -121,7 +85,7 @@ TEST_F(CutsceneClipTest, EventsGiveTheOutputsAndFireAtTheirFrames)
     Clips()->Update(&world, 0.1f);
     Finish(g);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started.back(), "cut_idle");
+    EXPECT_EQ(Started().back(), "cut_idle");
     EXPECT_EQ(g->GetOutput(2, 0), 0u);
     EXPECT_EQ(g->GetOutput(5, 0), 1u);
 }
@@ -131,23 +95,23 @@ TEST_F(CutsceneClipTest, ATransitionInterruptsTheLoopAndTheNextClipWaitsForIt)
     GizmoCutscene* g = Make();
     g->Reset(&world);
     Clips()->Update(&world, 0.1f);
-    ASSERT_EQ(started, (std::vector<std::string>{"cut_idle"}));
+    ASSERT_EQ(Started(), (std::vector<std::string>{"cut_idle"}));
     // The loop keeps re-queueing clip 0 in mode 2.
     ASSERT_EQ(g->queue.size(), 1u);
     EXPECT_EQ(g->queue[0]->mode, 2);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started.size(), 1u); // a mode 2 command waits for the loop's end
+    EXPECT_EQ(Started().size(), 1u); // a mode 2 command waits for the loop's end
 
     GizmoCutscene_QueueClip(g, 2, 1, 1);
     ASSERT_EQ(g->queue.size(), 2u);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started, (std::vector<std::string>{"cut_idle", "cut_trans"}));
+    EXPECT_EQ(Started(), (std::vector<std::string>{"cut_idle", "cut_trans"}));
     EXPECT_EQ(g->current->clip, 1);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started.size(), 2u); // the transition runs to its end
+    EXPECT_EQ(Started().size(), 2u); // the transition runs to its end
     Finish(g);
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started.back(), "cut_open");
+    EXPECT_EQ(Started().back(), "cut_open");
     EXPECT_EQ(g->current->mode, 1);
 
     // Out-of-range clips are ignored.
@@ -155,7 +119,7 @@ TEST_F(CutsceneClipTest, ATransitionInterruptsTheLoopAndTheNextClipWaitsForIt)
     EXPECT_EQ(g->queue.size(), 1u);
     EXPECT_EQ(GizmoCutscene_FindClipByName(g, "OPEN"), 2);
     EXPECT_EQ(GizmoCutscene_FindClipByName(g, "cut"), -1);
-    EXPECT_EQ(GizmoCutscene_UsesDefinition(Clips(), defs[1].get()), 1);
+    EXPECT_EQ(GizmoCutscene_UsesDefinition(Clips(), scenes->Def(1)), 1);
 }
 
 TEST_F(CutsceneClipTest, AClipPlayedOnceMarksItsObjectDoneEveryFrame)
@@ -164,15 +128,15 @@ TEST_F(CutsceneClipTest, AClipPlayedOnceMarksItsObjectDoneEveryFrame)
     g->options = 1; // world space, no loop
     GizmoCutscene_QueueClip(g, 2, -1, 0); // what "noLoop" asks for
     Clips()->Update(&world, 0.1f);
-    EXPECT_EQ(started, (std::vector<std::string>{"cut_open"}));
+    EXPECT_EQ(Started(), (std::vector<std::string>{"cut_open"}));
     EXPECT_TRUE(g->queue.empty());
     Finish(g);
     for (int frame = 0; frame < 3; ++frame) {
-        Playing(g)->flags &= ~kCutsceneObjectDone;
+        Playing(g)->instance->state &= ~kCutsceneObjectDone;
         Clips()->Update(&world, 0.1f);
-        EXPECT_TRUE(Playing(g)->flags & kCutsceneObjectDone);
+        EXPECT_TRUE(Playing(g)->instance->state & kCutsceneObjectDone);
     }
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(Started().size(), 1u);
 }
 
 // A reset while the framework is paused queues nothing; a clip with a random
@@ -192,7 +156,6 @@ TEST_F(CutsceneClipTest, APausedResetQueuesNothingAndARandomStartLiesWithinTheCl
     gKuboGameFramework.frame.paused = savedPaused;
     gGameFramework = savedFramework;
 
-    gGizmoCutscene.length = [](void* c) { return static_cast<FakeCutscene*>(c)->length; };
     g->options |= 4;
     std::vector<float> starts;
     for (uint32_t seed : {1u, 2u, 3u}) {
@@ -216,7 +179,7 @@ TEST_F(CutsceneClipTest, ProgressOfAGizmoPlayingNothing)
     GizmoCutscene* busy = Make();
     busy->Reset(&world);
     Clips()->Update(&world, 0.1f);
-    Playing(busy)->frame = 4.5f;
+    Playing(busy)->instance->time = 4.5f;
     busy->events[1].fired = 1;
     busy->lastEvent = &busy->events[1];
     GizmoProgress* p = Clips()->CreateProgress(&world);
@@ -241,31 +204,29 @@ TEST_F(CutsceneClipTest, ProgressOfAGizmoPlayingNothing)
 TEST_F(CutsceneClipTest, OwnershipScenesAndTheClipTransform)
 {
     GizmoCutscene* g = Make();
-    FakeDef other{"CUT_OPEN"};
-    FakeDef stranger{"cut_elsewhere"};
-    FakeCutscene byName{&other};
-    FakeCutscene foreign{&stranger};
+    char otherName[] = "CUT_OPEN", strangerName[] = "cut_elsewhere";
+    CutsceneDef other, stranger;
+    other.name = otherName;
+    stranger.name = strangerName;
+    LevelCutscene byName, foreign;
+    byName.def = &other;
+    foreign.def = &stranger;
     // Ownership goes by the definition's name, in any case.
     EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), &byName), 1);
     EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), &foreign), 0);
     EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), nullptr), 0);
 
-    static std::vector<uint32_t> sceneFlags;
-    static std::vector<void*> sceneOf;
-    sceneFlags.assign(scenes.size(), 0x10);
-    sceneOf.clear();
-    for (auto& c : scenes)
-        sceneOf.push_back(c.get());
-    gGizmoCutscene.sceneFlags = [](void* c) -> uint32_t* {
-        for (size_t i = 0; i < sceneOf.size(); ++i)
-            if (sceneOf[i] == c)
-                return i == 1 ? nullptr : &sceneFlags[i]; // the transition's scene is not loaded
-        return nullptr;
-    };
+    // The clips' scenes shown and hidden in the scene table; the transition's scene slot is free.
+    gLevelEditor.slots[scenes->Scene(1)->instance->sceneSlot].state = kSceneSlotFree;
+    for (size_t i = 0; i < scenes->Count(); ++i)
+        scenes->SlotFlags(i) = 0x10;
     GizmoCutscene_ShowScenes(g, 1);
-    EXPECT_EQ(sceneFlags, (std::vector<uint32_t>{0x19, 0x10, 0x19}));
+    EXPECT_EQ(scenes->SlotFlags(0), 0x19u);
+    EXPECT_EQ(scenes->SlotFlags(1), 0x10u);
+    EXPECT_EQ(scenes->SlotFlags(2), 0x19u);
     GizmoCutscene_ShowScenes(g, 0);
-    EXPECT_EQ(sceneFlags, (std::vector<uint32_t>{0x10, 0x10, 0x10}));
+    for (size_t i = 0; i < scenes->Count(); ++i)
+        EXPECT_EQ(scenes->SlotFlags(i), 0x10u) << i;
 
     float matrix[16] = {}, value = -1.0f, scale = 7.0f;
     EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0); // nothing plays

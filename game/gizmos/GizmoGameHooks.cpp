@@ -270,25 +270,14 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 void GizmoGrapple_InstallGameHooks()
 {
     GizmoGrappleHooks& g = gGizmoGrapple;
-    // A ray straight down over every layer; the hit's offset and normal.
-    Fill(g.castDown, +[](const float* from, float length, float* hitOffsetY, float* normal) {
-        float along[3] = {0.0f, -length, 0.0f};
-        if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
-            return false;
-        *hitOffsetY = along[1];
-        Collision_GetLastHitNormal(normal);
-        return true;
-    });
     Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
         DrawNamedThing(thing, matrix, opacity);
     });
-    Fill(g.drawLevelObject, DrawLit);
     Fill(g.groundSurface, Collision_GetGroundSurface3);
     // The game's shadow marker on the ground, size 1.
     Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {
         TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
     });
-    Fill(g.shadowSwitch, +[] { return gGameShadowSwitch != 0; });
 }
 
 void GizmoSpellIt_InstallGameHooks()

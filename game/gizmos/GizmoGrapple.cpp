@@ -12,7 +12,12 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoGrappleAI.h"
+#include "game/gizmos/GizmoLitDraw.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "game/specials/SpecialHookup.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,9 +48,9 @@ int32_t CountGrapples(GizmoManager* manager)
 GizmoManager* MakeManager(WorldInfo* level)
 {
     auto* m = new (std::nothrow) GizmoGrappleManager();
-    if (m && gGizmoGrapple.findSpecial) {
-        m->floatSpecial = gGizmoGrapple.findSpecial(level, "GrappleFloat");
-        m->propSpecial = gGizmoGrapple.findSpecial(level, "GrappleProp");
+    if (m) {
+        m->floatSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), "GrappleFloat", 0);
+        m->propSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), "GrappleProp", 0);
     }
     return m;
 }
@@ -54,7 +59,7 @@ void ProbeGround(GizmoGrapple* g)
 {
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    if (!gGizmoGrapple.castDown || !gGizmoGrapple.castDown(g->hookPoint, kProbeLength, &dy, normal)) {
+    if (!GizmoGrapple_CastDown(g->hookPoint, kProbeLength, &dy, normal)) {
         g->groundPoint[1] = kGrappleNoGround;
         return;
     }
@@ -118,11 +123,10 @@ void GizmoGrapple_Place(GizmoGrapple* g, const float* position, int32_t, const f
 
 void GizmoGrapple::Reset(WorldInfo* level)
 {
-    if (!gGizmoGrapple.canPlace || gGizmoGrapple.canPlace(level)) {
-        const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
-        const float at[3] = {position[0], position[1], position[2]};
-        GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
-    }
+    // The game installs no placing veto: hooks are placed at every reset.
+    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    const float at[3] = {position[0], position[1], position[2]};
+    GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
     if (WhipHook() && ropeLength > kGrappleMaxWhip)
         ropeLength = kGrappleMaxWhip;
     float l = ropeLength;
@@ -170,8 +174,9 @@ bool GizmoGrapple::LoadData(WorldInfo* level, int32_t v)
     if (v >= 7) {
         char attached[256] = {};
         const uint8_t n = GizmoFile_ReadU8();
-        if (n > 0 && GizmoFile_ReadBytes(attached, n) && gGizmoGrapple.findAttached)
-            attachedSpecial = gGizmoGrapple.findAttached(level, attached);
+        // The attached object is one of the level's own specials, not an instance.
+        if (n > 0 && GizmoFile_ReadBytes(attached, n))
+            attachedSpecial = SpecialSystem_FindSpecial(Specials_OfLevel(level), attached, 1);
     }
     if (v >= 8)
         SetFlagBit(kGrappleShowMarker, (GizmoFile_ReadU8() & 1) != 0);
@@ -203,7 +208,7 @@ bool GizmoGrapple::SaveData(WorldInfo*)
     GizmoFile_WriteS16(static_cast<int16_t>(angleX));
     GizmoFile_WriteU8((grappleFlags & kGrappleFixedPosition) ? 1 : 0);
     // The length byte is the name cut to 255 characters, and exactly that many bytes follow.
-    const char* attached = attachedSpecial && gGizmoGrapple.specialName ? gGizmoGrapple.specialName(attachedSpecial) : nullptr;
+    const char* attached = attachedSpecial ? attachedSpecial->Name() : nullptr;
     size_t n = attached ? std::strlen(attached) : 0;
     if (n > 255)
         n = 255;
@@ -320,13 +325,13 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             at[i] += turned[i];
     }
     float m4[16];
-    if (m && gGizmoGrapple.drawLevelObject && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
+    if (m && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
         RyMtxSetRotationY(m4, angleY);
         RyMtxTranslate(m4, at);
         if (m->floatSpecial)
-            gGizmoGrapple.drawLevelObject(m->floatSpecial, m4);
+            Gizmo_DrawLit(m->floatSpecial, m4);
         if (m->propSpecial)
-            gGizmoGrapple.drawLevelObject(m->propSpecial, m4);
+            Gizmo_DrawLit(m->propSpecial, m4);
     }
     Gizmo_MatrixFromAngles(m4, angleX, angleY, angleZ);
     RyMtxTranslate(m4, at);
@@ -401,9 +406,12 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
     ForEachGrapple(this, [&](GizmoGrapple* g) {
         const int32_t i = index++;
         float at[3];
-        if ((g->flags & kGizmoVisible) && g->attachedSpecial && gGizmoGrapple.specialTranslation &&
-            gGizmoGrapple.specialTranslation(g->attachedSpecial, at))
+        if (const float* m = (g->flags & kGizmoVisible) && g->attachedSpecial ? g->attachedSpecial->GetMatrix() : nullptr) {
+            at[0] = m[12];
+            at[1] = m[13];
+            at[2] = m[14];
             GizmoGrapple_Place(g, at, 0, nullptr);
+        }
         if (!g->IsOn())
             return;
         if (g->regrabDelay > 0.0f)
@@ -452,17 +460,17 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;
         float m[16];
-        if (grappleLevel && gGizmoGrapple.drawLevelObject) {
+        if (grappleLevel) {
             RyMtxSetRotationY(m, g->angleY);
             m[12] = g->position[0];
             m[13] = g->position[1];
             m[14] = g->position[2];
             if (floatSpecial)
-                gGizmoGrapple.drawLevelObject(floatSpecial, m);
+                Gizmo_DrawLit(floatSpecial, m);
             if (propSpecial) {
                 const float clock = GizmoGrapple_Clock();
                 RyMtxRotateY(m, static_cast<int32_t>(std::fmod(clock, 1.0f) * 65536.0f));
-                gGizmoGrapple.drawLevelObject(propSpecial, m);
+                Gizmo_DrawLit(propSpecial, m);
             }
         }
         if ((g->grappleFlags & kGrappleShowMarker)) {
@@ -484,7 +492,7 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
             gGizmoGrapple.drawRope(g, whip ? kRopeWhip : g->ropeType, whip);
         // The point's own shadow: always without a rope, with one only while
         // the game's shadows are on; a moving point only when it asks for it.
-        const bool roped = g->HasRope() && !(gGizmoGrapple.shadowSwitch && gGizmoGrapple.shadowSwitch());
+        const bool roped = g->HasRope() && gGameShadowSwitch == 0;
         const bool still = !g->Dynamic() || (g->grappleFlags & kGrappleGroundShadow);
         if (active && !roped && still && gGizmoGrapple.groundShadow && GroundKnown(g))
             gGizmoGrapple.groundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
@@ -632,4 +640,14 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
         }
     });
     return best;
+}
+
+bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal)
+{
+    float along[3] = {0.0f, -length, 0.0f};
+    if (!Collision_CastRay(from, along, 0.0f, 0.0f, 0, 0, 0xFFFF))
+        return false;
+    *hitOffsetY = along[1];
+    Collision_GetLastHitNormal(normal);
+    return true;
 }

@@ -105,14 +105,7 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    KuboSpecial* (*findAttached)(WorldInfo* level, const char* name);
-    const char* (*specialName)(KuboSpecial* special);
-    bool (*specialTranslation)(KuboSpecial* special, float* out);
-    // A ray straight down from the point by length: the hit's y offset (negative) and its normal.
-    bool (*castDown)(const float* from, float length, float* hitOffsetY, float* normal);
-    // The level may place hooks now (it is the current world with its scene active).
-    bool (*canPlace)(WorldInfo* level);
+    // Whether the level is a grapple level (its float and prop objects drawn, hooks without their offset).
     bool (*grappleLevel)(WorldInfo* level);
     // The characters on the grapple point, the upper first; at most two.
     int32_t (*occupants)(GizmoGrapple* grapple, void** out);
@@ -124,17 +117,16 @@ struct GizmoGrappleHooks {
                          int32_t ropeType);
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
-    void (*drawLevelObject)(KuboSpecial* special, const float* matrix);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
     // A character's eye point.
     bool (*characterEye)(void* character, float* out);
     // The surface type of the ground the last downward probe found (-1 for none).
     int32_t (*groundSurface)();
-    // The game-wide shadow switch: roped points cast their ground shadow too.
-    bool (*shadowSwitch)();
 };
 extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();
+// A ray straight down from the point by length over every layer: the hit's y offset (negative) and its normal.
+bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal);
 void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
 
 // -1 until registration.

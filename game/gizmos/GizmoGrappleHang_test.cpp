@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,6 @@ protected:
         savedServices_ = gGrappleHang;
         current = this;
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
-            *dy = -8.0f;
-            normal[0] = normal[2] = 0.0f;
-            normal[1] = 1.0f;
-            return true;
-        };
         gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
             if (out && current->holder)
                 out[0] = current->holder;
@@ -132,6 +127,9 @@ protected:
     std::vector<float> frames;
     GrappleHanger* partner = nullptr;
     bool fast = false;
+
+    // The level's floor 8 below the hook of a point made at 10.
+    gizmo_test::FloorScene floor_{10.0f - 0.023f - 8.0f};
 
 private:
     GizmoGrappleHooks savedHooks_{};

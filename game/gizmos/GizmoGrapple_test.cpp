@@ -8,6 +8,8 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,14 +38,6 @@ protected:
         savedId_ = GizmoGrapple_TypeId;
         current = this;
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.castDown = [](const float*, float length, float* dy, float* normal) {
-            if (current->groundBelow < 0.0f || current->groundBelow > length)
-                return false;
-            *dy = -current->groundBelow;
-            normal[0] = normal[2] = 0.0f;
-            normal[1] = 1.0f;
-            return true;
-        };
         gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
             for (int32_t i = 0; i < current->occupants; ++i)
                 out[i] = &current->holders[i];
@@ -84,7 +79,14 @@ protected:
         LoadGizBytes(file.bytes);
         return Grapples() ? dynamic_cast<GizmoGrapple*>(Grapples()->gizmos.Last()) : nullptr;
     }
-    float groundBelow = -1.0f;
+    // A level floor the given distance below the hook of a point made at 10 (none for a negative distance).
+    void GroundBelow(float below)
+    {
+        floor_.reset();
+        if (below >= 0.0f)
+            floor_ = std::make_unique<FloorScene>(kHookHeight - below);
+    }
+    static constexpr float kHookHeight = 10.0f - 0.023f;
     int32_t occupants = 0;
     float holders[2][3] = {};
     static inline GrappleTest* current = nullptr;
@@ -92,12 +94,13 @@ protected:
 private:
     GizmoGrappleHooks saved_{};
     int32_t savedId_ = -1;
+    std::unique_ptr<FloorScene> floor_;
 };
 
 TEST_F(GrappleTest, RopeLengthFollowsTheGroundAndItsBounds)
 {
     EXPECT_EQ(GizmoGrapple_TypeId, kTypeGrapple);
-    groundBelow = 3.0f;
+    GroundBelow(3.0f);
     GizmoGrapple* g = Make(6.0f);
     // The hook hangs at its offset from the gizmo.
     EXPECT_NEAR(g->hookPoint[1], 10.0f - 0.023f, 1e-5f);
@@ -108,9 +111,9 @@ TEST_F(GrappleTest, RopeLengthFollowsTheGroundAndItsBounds)
     EXPECT_NEAR(g->ropeNodes[5].position[1], g->hookPoint[1] - g->ropeLength, 1e-4f);
     EXPECT_EQ(g->ropeNodes[0].colour, 0xFFFFFFFFu);
 
-    groundBelow = 0.5f;
+    GroundBelow(0.5f);
     EXPECT_NEAR(Make(6.0f)->ropeLength, 0.7f, 1e-6f);
-    groundBelow = -1.0f;
+    GroundBelow(-1.0f);
     GizmoGrapple* free = Make(6.0f);
     EXPECT_EQ(free->groundPoint[1], kGrappleNoGround);
     EXPECT_EQ(free->ropeLength, 6.0f);
@@ -170,7 +173,7 @@ TEST_F(GrappleTest, OutputsRoomAndOccupants)
 
 TEST_F(GrappleTest, RopeConvergesBelowTheHookOrOnTheLowerHolder)
 {
-    groundBelow = -1.0f;
+    GroundBelow(-1.0f);
     GizmoGrapple* g = Make(3.0f);
     for (int32_t i = 0; i < 600; ++i)
         Grapples()->LateUpdate(&world, 1.0f / 60.0f);
@@ -202,10 +205,9 @@ TEST_F(GrappleTest, SectionVersions)
     EXPECT_EQ(g->swingFactor, 0.5f);
     EXPECT_EQ(g->angleY, 0x4000);
 
-    static int32_t raft = 0;
-    gGizmoGrapple.findAttached = [](WorldInfo*, const char* n) {
-        return std::strcmp(n, "raft") == 0 ? reinterpret_cast<KuboSpecial*>(&raft) : nullptr;
-    };
+    // The attached object is found among the level's specials.
+    LevelSpecials specials(world);
+    KuboSpecial* raft = specials.Add("raft");
     auto v7 = [&](const char* attached) {
         Giz r;
         r.raw(name.data(), 16).vec(4, 5, 6).u16(0).f32(1.0f).u8(1).f32(3.0f).u16(0).u8(1);
@@ -216,7 +218,7 @@ TEST_F(GrappleTest, SectionVersions)
     };
     g = v7("raft");
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->attachedSpecial, reinterpret_cast<KuboSpecial*>(&raft));
+    EXPECT_EQ(g->attachedSpecial, raft);
     EXPECT_EQ(g->grappleFlags & kGrappleShowMarker, 0u); // the marker shows only without an attached object
     EXPECT_TRUE(g->HasRope());
     EXPECT_NE(g->grappleFlags & kGrappleFixedPosition, 0u);
@@ -318,7 +320,6 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     struct Seen {
         std::vector<std::pair<int32_t, bool>> ropes;
         int32_t shadows = 0;
-        bool shadowsOn = false;
     };
     static Seen seen;
     seen = Seen{};
@@ -327,10 +328,11 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
         EXPECT_EQ(opacity, 1.0f);
         ++seen.shadows;
     };
-    gGizmoGrapple.shadowSwitch = [] { return seen.shadowsOn; };
+    const int32_t savedSwitch = gGameShadowSwitch;
+    gGameShadowSwitch = 0; // the game's shadow switch
     const int32_t savedBuilder = gBuilderMode;
     gBuilderMode = 0;
-    groundBelow = 3.0f;
+    GroundBelow(3.0f);
     GizmoGrapple* g = Make(2.0f);
     auto draw = [&] {
         seen.ropes.clear();
@@ -342,7 +344,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     ASSERT_EQ(seen.ropes.size(), 1u);
     EXPECT_EQ(seen.ropes[0].first, g->ropeType);
     EXPECT_EQ(seen.shadows, 0);
-    seen.shadowsOn = true;
+    gGameShadowSwitch = 1;
     draw();
     EXPECT_EQ(seen.shadows, 1);
     // A moving point casts it only when it asks for it.
@@ -354,7 +356,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     EXPECT_EQ(seen.shadows, 1);
     // Without a rope the switch does not matter; inactive points cast none.
     g->grappleFlags &= ~(kGrappleHasRope | kGrappleGroundShadow | 3u);
-    seen.shadowsOn = false;
+    gGameShadowSwitch = 0;
     draw();
     EXPECT_TRUE(seen.ropes.empty());
     EXPECT_EQ(seen.shadows, 1);
@@ -375,6 +377,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     EXPECT_TRUE(seen.ropes[0].second);
     (void)whip;
     gBuilderMode = savedBuilder;
+    gGameShadowSwitch = savedSwitch;
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)
@@ -441,8 +444,6 @@ TEST(GrappleRopeTest, SwingGrowsWithPushesAndDecaysAtRest)
 // hook, and the rope shortened to reach just above it.
 TEST_F(GrappleTest, TheGamesRayFindsTheFloorBelowTheHook)
 {
-    gGizmoGrapple.castDown = nullptr;
-    GizmoGrapple_InstallGameHooks();
     KineScene scene(64);
     Collision_SetWorld(&scene);
     RigidBody floor(MOTION_FIXED);

@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoSteps.h"
+#include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -28,8 +29,9 @@
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kPaintingTypes[] = {{RegisterTestA, nullptr}, {Painting_Register, nullptr}, {nullptr, nullptr}};
-constexpr int32_t kTypePainting = 1;
+constexpr GizmoTypeTableRow kPaintingTypes[] = {
+    {RegisterTestA, nullptr}, {Painting_Register, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
 // A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
 struct FakeSpecial {
@@ -296,12 +298,9 @@ TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
 TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
 {
     const GizmoCutsceneHooks savedCutscene = gGizmoCutscene;
-    static uint32_t sceneFlags = 0;
     static float nearZ = 0.0f;
-    static int clip = 0, playing = 0;
-    sceneFlags = 1u | 8u | 2u;
-    gGizmoCutscene.levelCutscene = [](WorldInfo*, void* c) -> void* { return c; };
-    gGizmoCutscene.sceneFlags = [](void*) { return &sceneFlags; };
+    ClipScenes scenes(&world, {"cut_picture"});
+    scenes.SlotFlags(0) = 1u | 8u | 2u;
     gGizmoCutscene.objectTransform = [](void*, float* m, float* v) {
         const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
         std::memcpy(m, k, sizeof k);
@@ -313,21 +312,22 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
     gGizmoPainting.prepareCutscene = defaults.prepareCutscene;
     gGizmoPainting.cutsceneCamera = defaults.cutsceneCamera;
 
-    GizmoCutscene cutscene;
-    cutscene.clips.push_back(&clip);
-    gGizmoPainting.prepareCutscene(&cutscene);
-    EXPECT_EQ(sceneFlags, 2u) << "its scenes hidden, the other bits kept";
+    auto* cutscene = static_cast<GizmoCutscene*>(
+        GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeClips), &world, nullptr, 0, 0));
+    cutscene->clips.push_back(scenes.Def(0));
+    gGizmoPainting.prepareCutscene(cutscene);
+    EXPECT_EQ(scenes.SlotFlags(0), 2u) << "its scenes hidden, the other bits kept";
 
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
     gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
-    p->cutscene = &cutscene;
+    p->cutscene = cutscene;
     p->camera.nearZ = 0.5f;
     GizmoPainting_Render(p);
     EXPECT_EQ(p->camera.view[12], 0.0f) << "nothing plays: its own view stays";
-    cutscene.playing = &playing;
+    cutscene->playing = scenes.Scene(0);
     GizmoPainting_Render(p);
     EXPECT_EQ(std::vector<float>(p->camera.view + 12, p->camera.view + 15), (std::vector<float>{1, 2, 3}));
     EXPECT_FLOAT_EQ(p->camera.fov, 2.0f * std::atan(0.5f));
@@ -340,6 +340,7 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
     GizmoPainting_Render(p);
     EXPECT_EQ(p->camera.view[12], 9.0f) << "a fixed view keeps its own";
     p->cutscene = nullptr;
+    cutscene->playing = nullptr; // never started
     p->Shutdown();
     gGizmoCutscene = savedCutscene;
 }

@@ -221,7 +221,8 @@ int32_t GizmoPlug_Insert(GizmoPlug* p, void*, uint16_t bits, GizmoBase* item, vo
     p->pluggedBits = bits & p->acceptMask;
     if (item) {
         type = gGizmoPlug.itemType ? gGizmoPlug.itemType(item) : type;
-        const bool keep = (p->plugFlags & kPlugKeepItem) || (gGizmoPlug.itemKeepsInPlug && gGizmoPlug.itemKeepsInPlug(item));
+        // Items keep no keep-in-plug flag of their own: the plug's option decides.
+        const bool keep = (p->plugFlags & kPlugKeepItem) != 0;
         p->item = nullptr;
         if (keep) {
             p->item = item;

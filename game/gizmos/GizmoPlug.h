@@ -66,7 +66,6 @@ struct GizmoPlugHooks {
     // Items.
     uint16_t (*itemFlags)(GizmoBase* item);
     void* (*itemType)(GizmoBase* item);
-    bool (*itemKeepsInPlug)(GizmoBase* item);
     bool (*itemInPlug)(GizmoBase* item);
     void (*setItemInPlug)(GizmoBase* item, bool in);
     void (*placeItemAtMatrix)(GizmoBase* item, const float* matrix);

@@ -312,8 +312,7 @@ void GizmoPushblockManager::OnGizmoDeleted(GizmoBase* gizmo)
         gGizmoPushblock.setGroupPresent(b->engineObject, 0);
     if (blockCount > 0)
         --blockCount;
-    if (gGizmoPushblock.clearObstacleMarker)
-        gGizmoPushblock.clearObstacleMarker(context);
+    // The level record keeps no obstacle marker to clear.
 }
 
 GizmoBase* GizmoPushblockManager::NewGizmo(WorldInfo* level, const float* position, uint16_t)

@@ -143,8 +143,6 @@ struct GizmoPushblockHooks {
     // The AI: navigation edges tied to the block opened or closed, and the object group's present bit.
     void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
     void (*setGroupPresent)(int32_t engineObject, int32_t present);
-    // The obstacle table's push-block marker.
-    void (*clearObstacleMarker)(WorldInfo* level);
 
     // Movement: the special's state and body.
     bool (*specialShown)(KuboSpecial* special);

@@ -304,21 +304,16 @@ struct SpellItCasterHooks {
     bool (*animPlaying)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    void (*setAction)(SpellItCaster* c, int32_t action, int32_t anim);
     bool (*notUsingGizmo)(SpellItCaster* c);
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
     // The eight player-slot characters (null for an empty slot).
     SpellItCaster* (*playerSlot)(int32_t slot);
-    // A special's world translation, from its engine object's matrix; its body as the collision
-    // queries name it (-1 without).
+    // A special's world translation, from its engine object's matrix.
     bool (*partPosition)(KuboSpecial* special, float* out);
-    intptr_t (*engineObject)(KuboSpecial* special);
     // Whether the set may be targeted at all.
     bool (*targetable)(GameAnimSet* set);
     // The point on the screen of the caster's player; false when behind the view.
     bool (*project)(SpellItCaster* c, const float* point, float* x, float* y);
-    // The first player-driven character within the radius of a point.
-    SpellItCaster* (*playerNear)(const float* point, float radius);
 };
 extern SpellItCasterHooks gSpellItCaster;
 

@@ -37,15 +37,13 @@ void EnterCast(SpellItCaster* c, GizmoSpellIt* g)
     c->actionTarget = g;
     c->flags &= ~0x20000u;
     c->actionWord = 0;
-    if (C().setAction)
-        C().setAction(c, C().spellItAction, anim);
+    SpellItCaster_SetAction(c, C().spellItAction, anim);
 }
 
 void EndCast(SpellItCaster* c, float blend, float delay)
 {
     c->actionId = -1;
-    if (C().setAction)
-        C().setAction(c, -1, -1);
+    SpellItCaster_SetAction(c, -1, -1);
     SpellItCaster_BlendCamera(c, blend, delay);
 }
 
@@ -291,12 +289,12 @@ bool GizmoSpellIt_GetPartPosition(GizmoSpellIt* g, float* out, int32_t part)
 
 int32_t GizmoSpellIt_HasPart(GizmoSpellIt* g, const void* a, const void* b, const void* c, intptr_t id)
 {
-    if (!g || !a || !b || !c || id == -1 || !g->animSet || !C().engineObject)
+    if (!g || !a || !b || !c || id == -1 || !g->animSet)
         return 0;
     const int32_t n = gGizmoSpellIt.objectCount ? gGizmoSpellIt.objectCount(g->animSet) : 0;
     for (int32_t i = 0; i < n; ++i) {
         SpellItAnimObject o{};
-        if (gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, i, &o) && o.special && C().engineObject(o.special) == id)
+        if (gGizmoSpellIt.object && gGizmoSpellIt.object(g->animSet, i, &o) && o.special && SpellItCaster_PartBody(o.special) == id)
             return 1;
     }
     return 0;
@@ -337,9 +335,9 @@ int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId)
 {
     int32_t result = 0;
     ForEachSpellIt(Manager(level), [&](GizmoSpellIt* g) {
-        if (result || !g->IsOn() || g->state != kSpellItIdle || !C().playerNear)
+        if (result || !g->IsOn() || g->state != kSpellItIdle)
             return;
-        SpellItCaster* c = C().playerNear(g->startPosition, 1.5f * g->pileRadius);
+        SpellItCaster* c = SpellItCaster_PlayerNear(g->startPosition, 1.5f * g->pileRadius);
         if (!c)
             return;
         const bool can = Character_CanSpellIt(c) != 0;

@@ -1,6 +1,21 @@
 #include "game/gizmos/GizmoTeleportCrawl.h"
 
+#include "game/actions/ActionAsks.h"
+#include "game/app/GameFlow.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterAlert.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterPredicates.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/controls/GamePads.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/hud/Hints.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 
@@ -10,11 +25,53 @@ namespace {
 
 constexpr uint32_t kSmall = 0x8;
 constexpr uint32_t kCanCrawl = 0x40000;
+constexpr int32_t kUseKindTeleport = 38;
+// The game keeps no teleport hints of its own.
+constexpr int32_t kTeleportHintIds[2] = {-1, -1};
 
-bool Has(TeleportCrawler* c, int32_t anim) { return anim >= 0 && gTeleportCrawl.hasAnim && gTeleportCrawl.hasAnim(c, anim); }
-void Sound(int32_t id) { if (gTeleportCrawl.playSound) gTeleportCrawl.playSound(id); }
-void Rumble(TeleportCrawler* c, int32_t frames) { if (gTeleportCrawl.rumble) gTeleportCrawl.rumble(c, frames); }
-void Blend() { if (gTeleportCrawl.cameraBlend) gTeleportCrawl.cameraBlend(0.5f); }
+// The character side, on the crawler's own character record.
+CharacterInstance* Of(const TeleportCrawler* c) { return static_cast<CharacterInstance*>(c->character); }
+// The level's hatches (none before the type is registered).
+GizmoManager* Hatches(WorldInfo* level)
+{
+    return level && gGizmoTeleportType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoTeleportType)
+                                            : nullptr;
+}
+bool ActionAllowsUse(TeleportCrawler* c) { return Character_ActionAllowsUse(Of(c)) != 0; }
+// In NetWait with the teleport pending.
+bool WaitingForTeleport(TeleportCrawler* c) { return Character_IsUsingObject(Of(c), gTeleportCrawl.teleportAction) != 0; }
+bool HasUseCandidate(TeleportCrawler* c) { return Character_HasRequestedUse(Of(c)) != 0; }
+void OfferUse(TeleportCrawler* c, GizmoTeleport* hatch) { Character_CheckUseReach(Of(c), kUseKindTeleport, hatch, 0, -1); }
+// The hatch the character's use record asks for.
+GizmoTeleport* UseTarget(TeleportCrawler* c)
+{
+    UseLinkRecord* r = Character_UseLink(Of(c));
+    return r && UseInfo_Kind(r->requestedInfo) == kUseKindTeleport ? static_cast<GizmoTeleport*>(r->requestedObject)
+                                                                    : nullptr;
+}
+bool Has(TeleportCrawler* c, int32_t anim) { return anim >= 0 && ActionAsk_HasAnim(Of(c), anim) != 0; }
+float AnimZSpeed(TeleportCrawler* c, int32_t anim) { return Of(c) ? CharDef_GetAnimZSpeed(Of(c)->record, anim) : 0.0f; }
+bool AnimPlaying(TeleportCrawler* c, int32_t anim)
+{
+    return Of(c) && CharAnim_GetCurrentAction(&Of(c)->animation) == anim;
+}
+void RestartAnim(TeleportCrawler* c)
+{
+    if (Of(c))
+        CharAnim_SetNow(&Of(c)->animation, c->actionAnim);
+}
+void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0xFFFFFFFFu); }
+void Rumble(TeleportCrawler* c, int32_t frames)
+{
+    if (const GamePadState* pad = Of(c) ? Of(c)->typeBlock.control : nullptr; pad && pad->engineRecord)
+        GamePad_RumbleFrames(pad->engineRecord, frames);
+}
+void Blend() { GameCam_StartBlend(gGameCamDefault, 0.5f, 0.0f, 1); }
+void MarkHintsSeen()
+{
+    for (int32_t id : kTeleportHintIds)
+        Hint_MarkSeen(id);
+}
 // The character step writes the action back to the character record.
 void SetAction(TeleportCrawler* c, int32_t action) { c->actionId = action; }
 void Copy(float* out, const float* v) { out[0] = v[0]; out[1] = v[1]; out[2] = v[2]; }
@@ -61,9 +118,9 @@ void Start(TeleportCrawler* c, GizmoTeleport* hatch)
     if (!c->destination) { Free(hatch); SetAction(c, -1); return; }
     c->destination->options |= kTeleportOccupied;
     c->sourceFlapIn = c->sourceFlapClosed = c->destFlapIn = c->destFlapClosed = false;
-    if (gTeleportCrawl.playActionSfx) gTeleportCrawl.playActionSfx(c);
+    if (Of(c)) Character_PlayActionSfx(Of(c));
     Blend();
-    if (c->playerControlled && gTeleportCrawl.markHintsSeen) gTeleportCrawl.markHintsSeen();
+    if (c->playerControlled) MarkHintsSeen();
     if ((c->typeFlags & kSmall) && Has(c, gTeleportCrawl.smallCrawlIn)) c->actionAnim = gTeleportCrawl.smallCrawlIn;
     else if (c->hasOwnCrawlAnim) c->actionAnim = c->ownCrawlAnim;
     else c->actionAnim = gTeleportCrawl.defaultCrawl;
@@ -83,9 +140,10 @@ void Crawl(TeleportCrawler* c, float frameTime)
     GizmoTeleport* dst = c->destination;
     Flap(c, src, 49152, c->sourceFlapIn, c->sourceFlapClosed);
     Flap(c, dst, 16384, c->destFlapIn, c->destFlapClosed);
-    if (!Has(c, c->actionAnim) || (gTeleportCrawl.animPlaying && gTeleportCrawl.animPlaying(c, c->actionAnim))) {
+    if (!Has(c, c->actionAnim) || AnimPlaying(c, c->actionAnim)) {
         c->actionTimer -= frameTime;
-        if (c->actionTimer <= 0.0f && gTeleportCrawl.noteLastCharacter) gTeleportCrawl.noteLastCharacter(c);
+        // The last character through notes its side.
+        if (c->actionTimer <= 0.0f && Of(c)) Character_GetTeamSide(Of(c), c->centrePoint, 0);
     }
     const float t = c->crawlTime > 0.0f ? 1.0f - (c->actionTimer > 0.0f ? c->actionTimer : 0.0f) / c->crawlTime : 1.0f;
     const bool direct = (src->options & kTeleportDirect) != 0;
@@ -127,7 +185,7 @@ void Travel(TeleportCrawler* c, float frameTime)
         c->phase = 0;
         if (c->actionAnim == gTeleportCrawl.smallCrawlIn && c->actionAnim >= 0 && small && Has(c, gTeleportCrawl.smallCrawlOut)) {
             c->actionAnim = gTeleportCrawl.smallCrawlOut;
-            if (gTeleportCrawl.restartAnim) gTeleportCrawl.restartAnim(c);
+            RestartAnim(c);
         } else {
             c->actionAnim = gTeleportCrawl.defaultCrawl;
         }
@@ -145,11 +203,11 @@ void Travel(TeleportCrawler* c, float frameTime)
 
 void GizmoTeleport_SetCrawlTime(TeleportCrawler* c, const float* from, const float* to)
 {
-    if (SmallCrawlAnim(c) && gTeleportCrawl.animLength) {
-        c->crawlTime = gTeleportCrawl.animLength(c, c->actionAnim);
+    if (SmallCrawlAnim(c)) {
+        c->crawlTime = ActionAsk_AnimLength(Of(c), c->actionAnim);
         return;
     }
-    const float speed = Has(c, c->actionAnim) && gTeleportCrawl.animZSpeed ? gTeleportCrawl.animZSpeed(c, c->actionAnim) : 0.0f;
+    const float speed = Has(c, c->actionAnim) ? AnimZSpeed(c, c->actionAnim) : 0.0f;
     if (speed != 0.0f) {
         const float dx = to[0] - from[0], dz = to[2] - from[2];
         c->crawlTime = std::sqrt(dx * dx + dz * dz) / std::fabs(speed);
@@ -160,7 +218,7 @@ void GizmoTeleport_SetCrawlTime(TeleportCrawler* c, const float* from, const flo
 
 void Character_TeleportUpdate(WorldInfo* level, TeleportCrawler* c, int32_t usePressed, float frameTime)
 {
-    GizmoManager* manager = gTeleportCrawl.manager ? gTeleportCrawl.manager(level) : nullptr;
+    GizmoManager* manager = Hatches(level);
     if (!manager || !c) return;
     if ((c->typeFlags & kSmall) && Has(c, gTeleportCrawl.smallCrawlIn) && Has(c, gTeleportCrawl.smallCrawlOut))
         c->typeFlags |= kCanCrawl;
@@ -171,19 +229,18 @@ void Character_TeleportUpdate(WorldInfo* level, TeleportCrawler* c, int32_t useP
         else Crawl(c, frameTime);
         return;
     }
-    if (gTeleportCrawl.builderPlay && gTeleportCrawl.builderPlay(level)) return;
+    if (gBuilderMode == 1) return; // builder play
     if (!c->inputRequest || c->useBlocked) return;
     if (!c->playerControlled && c->moveMode != 3) return;
-    const bool waiting = c->actionId == gTeleportCrawl.netWaitAction && gTeleportCrawl.waitingForTeleport &&
-                         gTeleportCrawl.waitingForTeleport(c);
-    const bool allows = (gTeleportCrawl.actionAllowsUse && gTeleportCrawl.actionAllowsUse(c)) ||
+    const bool waiting = c->actionId == gTeleportCrawl.netWaitAction && WaitingForTeleport(c);
+    const bool allows = ActionAllowsUse(c) ||
                         c->actionId == gTeleportCrawl.wallShuffleAction || waiting;
     if (!allows) return;
-    if (gTeleportCrawl.offerUse && !(gTeleportCrawl.hasUseCandidate && gTeleportCrawl.hasUseCandidate(c))) {
+    if (!HasUseCandidate(c)) {
         if (GizmoTeleport* near = GizmoTeleport_FindAt(manager, c->searchPoint, 0.0f, nullptr, nullptr))
-            gTeleportCrawl.offerUse(c, near);
+            OfferUse(c, near);
     }
-    GizmoTeleport* target = gTeleportCrawl.useTarget ? gTeleportCrawl.useTarget(c) : nullptr;
+    GizmoTeleport* target = UseTarget(c);
     if (!target || GizmoTeleport_FindAt(manager, c->searchPoint, 0.0f, target, nullptr) != target) return;
     bool go = usePressed != 0;
     if (waiting) {

@@ -2,8 +2,8 @@
 
 // Crawling through hatches: the character side of teleports. The character
 // code fills a TeleportCrawler from its record each frame and copies it back;
-// the services it needs of the character, camera, sound and hints come
-// through hooks.
+// it calls the character, camera, sound and hints through the crawler's
+// character.
 
 #include "game/gizmos/GizmoTeleport.h"
 
@@ -41,27 +41,10 @@ struct TeleportCrawler {
     bool destFlapIn = false, destFlapClosed = false;
 };
 
+// The action and animation ids of the crawl.
 struct TeleportCrawlHooks {
     int32_t teleportAction = 14, wallShuffleAction = 67, netWaitAction = 94;
     int32_t smallCrawlIn = -1, smallCrawlOut = -1, defaultCrawl = -1;
-    GizmoManager* (*manager)(WorldInfo* level);
-    bool (*builderPlay)(WorldInfo* level);
-    bool (*actionAllowsUse)(TeleportCrawler* c);
-    bool (*waitingForTeleport)(TeleportCrawler* c); // NetWait with Teleport pending
-    bool (*hasUseCandidate)(TeleportCrawler* c);
-    void (*offerUse)(TeleportCrawler* c, GizmoTeleport* hatch); // use kind 38, category 19
-    GizmoTeleport* (*useTarget)(TeleportCrawler* c);
-    bool (*hasAnim)(TeleportCrawler* c, int32_t anim);
-    float (*animLength)(TeleportCrawler* c, int32_t anim);
-    float (*animZSpeed)(TeleportCrawler* c, int32_t anim);
-    bool (*animPlaying)(TeleportCrawler* c, int32_t anim);
-    void (*restartAnim)(TeleportCrawler* c);
-    void (*playActionSfx)(TeleportCrawler* c);
-    void (*playSound)(int32_t id);
-    void (*rumble)(TeleportCrawler* c, int32_t frames);
-    void (*cameraBlend)(float seconds);
-    void (*markHintsSeen)();
-    void (*noteLastCharacter)(TeleportCrawler* c);
 };
 extern TeleportCrawlHooks gTeleportCrawl;
 

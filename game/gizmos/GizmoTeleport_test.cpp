@@ -1,7 +1,13 @@
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoTeleportCrawl.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/basics/GameRandom.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -12,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,30 +211,27 @@ TEST_F(TeleportTest, FlapsCloseEachFrame)
 
 namespace {
 
-// The character side: a crawler record and recording stand-ins for the character services.
+// The character side: the crawler record of a real character of a model whose
+// animations a test gives, with its own use record, and the game's flap sounds
+// on the real sound thing.
 class CrawlTest : public TeleportTest {
 public:
     void SetUp() override
     {
         TeleportTest::SetUp();
         savedCrawl_ = gTeleportCrawl;
-        gTeleportCrawl = TeleportCrawlHooks{};
-        current = this;
-        gTeleportCrawl.manager = [](WorldInfo*) { return current->Hatches(); };
-        gTeleportCrawl.builderPlay = [](WorldInfo*) { return current->builder; };
-        gTeleportCrawl.actionAllowsUse = [](TeleportCrawler*) { return true; };
-        gTeleportCrawl.hasUseCandidate = [](TeleportCrawler*) { return current->offered != nullptr; };
-        gTeleportCrawl.offerUse = [](TeleportCrawler*, GizmoTeleport* t) { current->offered = t; };
-        gTeleportCrawl.useTarget = [](TeleportCrawler*) { return current->offered; };
-        gTeleportCrawl.playSound = [](int32_t id) { current->sounds.push_back(id); };
-        gTeleportCrawl.hasAnim = [](TeleportCrawler*, int32_t a) { return a == current->anim; };
-        gTeleportCrawl.animLength = [](TeleportCrawler*, int32_t) { return 0.8f; };
-        gTeleportCrawl.animZSpeed = [](TeleportCrawler*, int32_t) { return current->zSpeed; };
-        gTeleportCrawl.animPlaying = [](TeleportCrawler*, int32_t) { return true; };
+        keptBuilderMode_ = gBuilderMode;
+        gBuilderMode = 0;
+        ActionTypes_Install();
+        model.Give(character.get());
+        character->typeBlock.action.id = -1;
+        character->playerIndex = -1;
+        ASSERT_TRUE(sounds.ok());
         a = Make("a", 0.0f);
         b = Make("b", 2.0f);
         b->angleY = 0x1000;
         a->partner = b;
+        c.character = character.get();
         c.typeFlags = 0x40000;
         c.inputRequest = 1;
         c.playerControlled = true;
@@ -237,19 +241,21 @@ public:
     }
     void TearDown() override
     {
+        gBuilderMode = keptBuilderMode_;
         gTeleportCrawl = savedCrawl_;
         TeleportTest::TearDown();
     }
-    static inline CrawlTest* current = nullptr;
-    GizmoTeleport *a = nullptr, *b = nullptr, *offered = nullptr;
+    // The hatch the character's use record was offered.
+    GizmoTeleport* Offered() const { return static_cast<GizmoTeleport*>(character->typeBlock.useLink.requestedObject); }
+    actiontest::TypeAnims model;
+    std::unique_ptr<CharacterInstance> character = std::make_unique<CharacterInstance>();
+    game::test::GameSounds sounds{160, 161};
+    GizmoTeleport *a = nullptr, *b = nullptr;
     TeleportCrawler c;
-    bool builder = false;
-    int32_t anim = -1;
-    float zSpeed = 0.0f;
-    std::vector<int32_t> sounds;
 
 private:
     TeleportCrawlHooks savedCrawl_{};
+    int32_t keptBuilderMode_ = 0;
 };
 
 TEST_F(CrawlTest, ACrawlGoesInTravelsAndComesOutFacingAwayFromTheOtherHatch)
@@ -266,8 +272,8 @@ TEST_F(CrawlTest, ACrawlGoesInTravelsAndComesOutFacingAwayFromTheOtherHatch)
     EXPECT_TRUE(c.secondHalf);
     EXPECT_FLOAT_EQ(c.actionTimer, 2.0f);
     EXPECT_FLOAT_EQ(c.position[0], a->innerPoint[0] + 2.0f);
-    // The character was never at the flap (the stand-in does not move its centre): no flap sounds.
-    EXPECT_TRUE(sounds.empty());
+    // The character was never at the flap (the test does not move its centre): no flap sounds.
+    EXPECT_TRUE(sounds.Playing().empty());
     Character_TeleportUpdate(&world, &c, 0, 1.0f);
     EXPECT_NEAR(c.position[0], 1.0f, 1e-5f); // halfway along inner to inner
     Character_TeleportUpdate(&world, &c, 0, 1.0f);
@@ -280,7 +286,7 @@ TEST_F(CrawlTest, ACrawlGoesInTravelsAndComesOutFacingAwayFromTheOtherHatch)
     EXPECT_EQ(c.inputRequest, 0);
     EXPECT_FLOAT_EQ(c.velocity[1], -0.1f);
     EXPECT_FLOAT_EQ(c.useCooldown, 0.2f);
-    EXPECT_EQ(sounds, std::vector<int32_t>{161}); // the closing sound, flaps never closed
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{161}); // the closing sound, flaps never closed
 }
 
 TEST_F(CrawlTest, NoCrawlStartsWithoutTheAbilityInputOrControl)
@@ -294,7 +300,7 @@ TEST_F(CrawlTest, NoCrawlStartsWithoutTheAbilityInputOrControl)
         {"no input", [](CrawlTest* t) { t->c.inputRequest = 0; }},
         {"use blocked", [](CrawlTest* t) { t->c.useBlocked = 1; }},
         {"AI not in mode 3", [](CrawlTest* t) { t->c.playerControlled = false; }},
-        {"builder play", [](CrawlTest* t) { t->builder = true; }},
+        {"builder play", [](CrawlTest*) { gBuilderMode = 1; }},
         {"too far", [](CrawlTest* t) { t->c.searchPoint[0] = 0.4f; }},
         {"hatch taken", [](CrawlTest* t) { t->a->options |= kTeleportOccupied; }},
     };
@@ -305,8 +311,8 @@ TEST_F(CrawlTest, NoCrawlStartsWithoutTheAbilityInputOrControl)
         Character_TeleportUpdate(&world, &c, 1, 0.1f);
         EXPECT_EQ(c.actionId, -1);
         c = saved;
-        builder = false;
-        offered = nullptr;
+        gBuilderMode = 0;
+        character->typeBlock.useLink = UseLinkRecord{};
         a->options &= ~kTeleportOccupied;
     }
     // An AI in move mode 3 may crawl; the ability bit stands for the type's.
@@ -323,7 +329,7 @@ TEST_F(CrawlTest, APlayerAtAHatchWithoutPressingIsFlaggedAndTheRecordReleasesBot
     Character_TeleportUpdate(&world, &c, 0, 0.1f);
     EXPECT_EQ(c.actionId, -1);
     EXPECT_TRUE(c.moveFlags & 0x80);
-    EXPECT_EQ(offered, a);
+    EXPECT_EQ(Offered(), a);
     Character_TeleportUpdate(&world, &c, 1, 0.1f);
     ASSERT_EQ(c.actionId, 14);
     Character_ReleaseTeleports(&c);
@@ -334,17 +340,18 @@ TEST_F(CrawlTest, APlayerAtAHatchWithoutPressingIsFlaggedAndTheRecordReleasesBot
 TEST_F(CrawlTest, TheCrawlTimeComesFromTheAnimationTheDistanceOrTheHatchKind)
 {
     gTeleportCrawl.smallCrawlIn = 5;
+    model.Add(5, 0.8f);
     c.actionObject = a;
     const float from[3] = {0, 0, 0}, to[3] = {3, 7, 4};
     c.actionAnim = 5;
     GizmoTeleport_SetCrawlTime(&c, from, to);
     EXPECT_FLOAT_EQ(c.crawlTime, 0.8f); // the small crawl's own length
     c.actionAnim = 9;
-    anim = 9;
-    zSpeed = -2.0f;
+    model.Add(9, 1.0f);
+    model.Data(9).zSpeed = -2.0f;
     GizmoTeleport_SetCrawlTime(&c, from, to);
     EXPECT_FLOAT_EQ(c.crawlTime, 2.5f); // horizontal 5 at speed 2
-    zSpeed = 0.0f;
+    model.Data(9).zSpeed = 0.0f;
     a->options |= kTeleportDirect;
     GizmoTeleport_SetCrawlTime(&c, from, to);
     EXPECT_FLOAT_EQ(c.crawlTime, 3.0f);
@@ -362,11 +369,11 @@ TEST_F(CrawlTest, TheSourceFlapSwingsInWhileTheCharacterIsAtItAndClosesOnceAfter
     Character_TeleportUpdate(&world, &c, 0, 0.1f);
     EXPECT_EQ(a->flapTarget, 49152);
     Character_TeleportUpdate(&world, &c, 0, 0.1f);
-    EXPECT_EQ(sounds, std::vector<int32_t>{160}); // once, not every frame
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{160}); // once, not every frame
     c.centrePoint[0] = 10.0f;
     Character_TeleportUpdate(&world, &c, 0, 0.1f);
     Character_TeleportUpdate(&world, &c, 0, 0.1f);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{160, 161}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{160, 161}));
     EXPECT_TRUE(c.sourceFlapClosed);
 }
 

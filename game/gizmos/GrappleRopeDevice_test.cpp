@@ -4,6 +4,7 @@
 #include "game/gizmos/GrappleRopeDraw.h"
 
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GameRope.h"
@@ -40,12 +41,6 @@ protected:
         gGizmoGrapple = GizmoGrappleHooks{};
         GrappleRope_InstallDrawing();
         // Ground 3 below every point, level.
-        gGizmoGrapple.castDown = [](const float*, float, float* dy, float* normal) {
-            *dy = -3.0f;
-            normal[0] = normal[2] = 0.0f;
-            normal[1] = 1.0f;
-            return true;
-        };
         gGizmoGrapple.groundShadow = [](const float* p, uint16_t, uint16_t, float opacity) {
             gShadows.push_back({{p[0], p[1], p[2]}, opacity});
         };
@@ -89,6 +84,8 @@ protected:
 
     DeviceFrame rig_;
     GizmoGrapple grapple_;
+    // The level's floor, its top at -3.
+    gizmo_test::FloorScene floor_{-3.0f};
 
 private:
     RYCAMERA savedCamera_;
@@ -142,7 +139,7 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     EXPECT_FALSE(Lit(8, 32));
     EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
     ASSERT_EQ(gShadows.size(), 1u);
-    EXPECT_FLOAT_EQ(gShadows[0].at[1], -3.995f);
+    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the floor under the rope's end";
 
     // Ground of a surface type whose first flag bit is set takes no rope shadow.
     static int32_t surface;

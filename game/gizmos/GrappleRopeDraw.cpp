@@ -28,11 +28,11 @@ bool SurfaceTakesNoShadow()
 // (and, when asked, of a surface that takes it).
 void ShadowUnder(const float* point, bool checkSurface)
 {
-    if (!gGizmoGrapple.castDown || !gGizmoGrapple.groundShadow)
+    if (!gGizmoGrapple.groundShadow)
         return;
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    if (!gGizmoGrapple.castDown(point, kShadowProbe, &dy, normal))
+    if (!GizmoGrapple_CastDown(point, kShadowProbe, &dy, normal))
         return;
     if (checkSurface && SurfaceTakesNoShadow())
         return;

@@ -88,7 +88,7 @@ void LookUpAnims()
         h.swimAnim = CharAnim_FindActionByName("Swim_Spellit");
 }
 
-void SetAction(SpellItCaster* v, int32_t action, int32_t anim)
+void SetActionOf(SpellItCaster* v, int32_t action, int32_t anim)
 {
     CharacterInstance* c = Of(v);
     if (!c)
@@ -155,6 +155,28 @@ void SpellItCaster_CheckUseReach(SpellItCaster* c, GizmoSpellIt* g, int32_t part
         Character_CheckUseReach(Of(c), kSpellItUseType, static_cast<GizmoBase*>(g), 0, part);
 }
 
+void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation)
+{
+    SetActionOf(caster, action, animation);
+}
+
+SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius)
+{
+    CharacterInstance* c = Players_FindNear(point, radius * radius, nullptr);
+    if (!c)
+        return nullptr;
+    Fill(c, &gNearView);
+    return &gNearView;
+}
+
+intptr_t SpellItCaster_PartBody(KuboSpecial* special)
+{
+    RigidBody* body = special ? special->GetEngineObject() : nullptr;
+    if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+        return -1;
+    return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+}
+
 void SpellItCharacter_InstallHooks()
 {
     SpellItCasterHooks& h = gSpellItCaster;
@@ -170,7 +192,6 @@ void SpellItCharacter_InstallHooks()
     });
     fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
     fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
-    fill(h.setAction, SetAction);
     fill(h.notUsingGizmo, +[](SpellItCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
     // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
     fill(h.spellItTarget, +[](SpellItCaster* c) -> GizmoSpellIt* {
@@ -204,13 +225,6 @@ void SpellItCharacter_InstallHooks()
         std::memcpy(out, m + 12, 3 * sizeof(float));
         return true;
     });
-    // A part's collision tag is its body, as the collision queries name what they hit.
-    fill(h.engineObject, +[](KuboSpecial* special) -> intptr_t {
-        RigidBody* body = special ? special->GetEngineObject() : nullptr;
-        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
-            return -1;
-        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
-    });
     // A set with objects can be aimed at.
     fill(h.targetable, +[](GameAnimSet* set) { return set && set->objects != nullptr; });
     fill(h.project, +[](SpellItCaster* c, const float* point, float* x, float* y) {
@@ -220,12 +234,5 @@ void SpellItCharacter_InstallHooks()
         *x = screen[0];
         *y = screen[1];
         return true;
-    });
-    fill(h.playerNear, +[](const float* point, float radius) -> SpellItCaster* {
-        CharacterInstance* c = Players_FindNear(point, radius * radius, nullptr);
-        if (!c)
-            return nullptr;
-        Fill(c, &gNearView);
-        return &gNearView;
     });
 }

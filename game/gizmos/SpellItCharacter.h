@@ -9,6 +9,7 @@ struct CharacterInstance;
 struct GamePadState;
 struct SpellItCaster;
 class GizmoSpellIt;
+class KuboSpecial;
 struct WorldInfo;
 
 // One frame of the character's casting (starting, holding and ending the cast).
@@ -27,3 +28,9 @@ bool SpellItCaster_InSwimZone(SpellItCaster* caster);
 void SpellItCaster_BlendCamera(SpellItCaster* caster, float time, float delay);
 void SpellItCaster_NoteSide(SpellItCaster* caster);
 void SpellItCaster_CheckUseReach(SpellItCaster* caster, GizmoSpellIt* gizmo, int32_t part);
+// The view's character enters the action (-1 none) with the animation; the old action's bits do not carry over.
+void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation);
+// The first player-driven character within the radius of a point, as a caster view; null for none.
+SpellItCaster* SpellItCaster_PlayerNear(const float* point, float radius);
+// A part's collision tag: its body, as the collision queries name what they hit (-1 without).
+intptr_t SpellItCaster_PartBody(KuboSpecial* special);

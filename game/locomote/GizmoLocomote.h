@@ -495,17 +495,8 @@ void GizmoLocomote_LinkSteps(uint32_t graph, void* builderPiece, GizmoLocomote* 
 void GizmoLocomote_LinkBridgeEnds(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
 void GizmoLocomote_LinkLumps(uint32_t graph, void* builderPiece, GizmoLocomote* gizmo);
 
-// The debug display: floating texts and lines through the hooks below.
+// The debug display: one-frame world texts, the debug lines and the engine's boxes.
 extern int32_t gLocomoteDebug;
-struct LocomoteDebugHooks {
-    void (*text)(const float* point, const char* text, uint8_t r, uint8_t g, uint8_t b);
-    void (*line)(const float* from, const float* to, uint32_t argb);
-    void (*arrow)(const float* from, const float* direction, float length, uint32_t argb);
-    void (*marker)(const float* point, float size, uint32_t argb);
-    // A box given in its own frame, drawn through the matrix.
-    void (*box)(const float* min, const float* max, const float* matrix, uint32_t argb);
-};
-extern LocomoteDebugHooks gLocomoteDebugDraw;
 void GizmoLocomote_DrawDebug(GizmoLocomote* gizmo);
 // The part's first count studs in world space as markers of size 0.02: sockets red, top studs blue.
 void GizmoLocomote_DrawStuds(const LocomotePart* part, const std::vector<std::unique_ptr<LocomoteStud>>& studs,

@@ -5,6 +5,7 @@
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/actions/ActionTypes.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/app/GameHookRecords.h"
@@ -13,6 +14,10 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
+#include "game/hud/WorldText.h"
+#include "game/items/ItemMarkersTestSupport_test.h"
+#include "game/levels/LevelLightPool.h"
 #include "physics/Entity.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
@@ -1051,30 +1056,20 @@ TEST_F(LocomoteUpdateTest, IncompleteConstructionKeepsItsEdgesClosedEveryFrame)
 
 TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
 {
-    static std::vector<std::string> texts;
-    texts.clear();
-    const LocomoteDebugHooks savedDraw = gLocomoteDebugDraw;
-    gLocomoteDebugDraw.line = [](const float*, const float*, uint32_t) {};
-    gLocomoteDebugDraw.arrow = [](const float*, const float*, float, uint32_t) {};
-    gLocomoteDebugDraw.text = [](const float*, const char* t, uint8_t, uint8_t, uint8_t) { texts.push_back(t); };
+    ItemMarkerPool texts;
+    gizmo_test::PrimFrame frame;
+    static std::vector<std::pair<uint32_t, float>> lines; // colour, length
+    lines.clear();
+    const auto savedLine = gDebugLineHook;
+    gDebugLineHook = [](const float* a, const float* b, uint32_t argb) {
+        const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        lines.emplace_back(argb, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    };
     gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
     GizmoLocomote* g = Build();
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
-    static std::vector<uint32_t> markers;
-    static int32_t boxes;
-    markers.clear();
-    boxes = 0;
-    gLocomoteDebugDraw.marker = [](const float* at, float size, uint32_t argb) {
-        EXPECT_FLOAT_EQ(size, 0.02f);
-        EXPECT_GT(at[1], -1.0f);
-        markers.push_back(argb);
-    };
-    gLocomoteDebugDraw.box = [](const float*, const float*, const float*, uint32_t argb) {
-        EXPECT_EQ(argb, 0xFF0000FFu);
-        ++boxes;
-    };
     gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
         lo[0] = lo[1] = lo[2] = -0.5f;
         hi[0] = hi[1] = hi[2] = 0.5f;
@@ -1083,13 +1078,26 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
-    gLocomoteDebugDraw = savedDraw;
+    gDebugLineHook = savedLine;
     gGizmoLocomote.localBounds = nullptr;
-    EXPECT_EQ(boxes, 2) << "one box per piece";
-    ASSERT_EQ(markers.size(), 5u) << "each piece's top stud and socket, the plate's stud";
-    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFFFF0000u), 2) << "sockets red";
-    EXPECT_EQ(std::count(markers.begin(), markers.end(), 0xFF0000FFu), 3) << "top studs blue";
-    auto has = [](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // Each box is a strip of ten and six loose corners in the engine's line batch.
+    const PrimVertexFormat& lineFormat = g_PrimVertexFormats[5];
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 2u * 16u * lineFormat.stride) << "one box per piece";
+    uint32_t boxColour = 0;
+    std::memcpy(&boxColour, ryDynamicVertexBuffer.base + lineFormat.colour, sizeof boxColour);
+    EXPECT_EQ(boxColour, 0xFFFF0000u) << "blue as the batch stores it";
+    // A stud marker is a cross of three lines 0.04 long.
+    int32_t red = 0, blue = 0;
+    for (const auto& [argb, length] : lines)
+        if (std::fabs(length - 0.04f) < 1e-4f)
+            red += argb == 0xFFFF0000u, blue += argb == 0xFF0000FFu;
+    EXPECT_EQ(red, 2 * 3) << "each piece's socket red";
+    EXPECT_EQ(blue, 3 * 3) << "each piece's top stud and the plate's stud blue";
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse && (gWorldTextPool[i].flags & kWTOneFrame))
+            shown.emplace_back(gWorldTextPool[i].text);
+    auto has = [&](const char* t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
     EXPECT_TRUE(has("Idle"));
     EXPECT_TRUE(has("Dynamic"));
     EXPECT_TRUE(has("Joins: 0"));
@@ -1156,6 +1164,12 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
 } // namespace
 
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/actions/CharActionRoutines.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
+#include "game/controls/GamePads.h"
+#include "game/gizmos/GizmoUse.h"
 
 namespace {
 class LocomoteCharacterTest : public LocomoteJoinTest {
@@ -1164,22 +1178,27 @@ protected:
     {
         LocomoteJoinTest::SetUp();
         savedCaster_ = gLocomoteCaster;
+        keptInterface_ = gLocomoteInterface;
+        gLocomoteInterface = &levitates;
+        ActionTypes_Install();
         gLocomoteCaster = LocomoteCasterHooks{};
-        gLocomoteCaster.locomoteAction = 128;
+        gLocomoteCaster.locomoteAction = ActionType_FindByName("Locomote");
         gLocomoteCaster.forceAnim = 7;
-        gLocomoteCaster.actionAllowsUse = [](LocomoteCaster*) { return true; };
-        gLocomoteCaster.isUsingObject = [](LocomoteCaster*, int32_t) { return true; };
         gLocomoteCaster.frameTime = 0.05f;
+        player->stateFlags = kCharPlayerControlled;
+        player->typeBlock.action.id = -1;
     }
     void TearDown() override
     {
+        gLocomoteInterface = keptInterface_;
         gLocomoteCaster = savedCaster_;
         LocomoteJoinTest::TearDown();
     }
-    // A player aiming at piece 0 of the construction.
+    // The player's character, aiming at piece 0 of the construction.
     LocomoteCaster Aiming(GizmoLocomote* g)
     {
         LocomoteCaster c;
+        c.character = player.get();
         c.playerDriven = true;
         c.useGizmo = g;
         c.useKind = kLocomoteUseKind;
@@ -1187,8 +1206,16 @@ protected:
         return c;
     }
 
+    // The game's locomote interface, letting the player levitate unless told otherwise.
+    struct Levitates : LocomoteInterface {
+        int32_t answer = 1;
+        int32_t CanLevitate(CharacterInstance*) override { return answer; }
+    } levitates;
+    std::unique_ptr<CharacterInstance> player = std::make_unique<CharacterInstance>();
+
 private:
     LocomoteCasterHooks savedCaster_{};
+    LocomoteInterface* keptInterface_ = nullptr;
 };
 
 TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
@@ -1199,7 +1226,7 @@ TEST_F(LocomoteCharacterTest, ExcludedDefinitionsNeverTakeUpAPiece)
         c.definitionFlags = flags;
         c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
         Character_UpdateLocomote(&world, &c);
-        EXPECT_EQ(c.actionId, flags ? -1 : 128) << flags;
+        EXPECT_EQ(c.actionId, flags ? -1 : gLocomoteCaster.locomoteAction) << flags;
         EXPECT_EQ(c.carried, flags ? nullptr : g->Piece(0)) << flags;
     }
 }
@@ -1211,60 +1238,85 @@ TEST_F(LocomoteCharacterTest, ReleasedButtonKeepsThePieceForTwoTenths)
     LocomoteCaster c = Aiming(g);
     c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
     Character_UpdateLocomote(&world, &c);
-    ASSERT_EQ(c.actionId, 128);
+    ASSERT_EQ(c.actionId, gLocomoteCaster.locomoteAction);
     c.buttonsPressed = 0;
     Character_UpdateLocomote(&world, &c);
     EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
     c.buttonsHeld = 0;
     for (int32_t frame = 0; frame < 2; ++frame)
         Character_UpdateLocomote(&world, &c);
-    EXPECT_EQ(c.actionId, 128) << "0.125 s after the release";
+    EXPECT_EQ(c.actionId, gLocomoteCaster.locomoteAction) << "0.125 s after the release";
     c.buttonsHeld = kLocomoteButton; // pressed again in time: topped up
     Character_UpdateLocomote(&world, &c);
     EXPECT_FLOAT_EQ(c.holdTimer, 0.2f);
     c.buttonsHeld = 0;
     for (int32_t frame = 0; frame < 3; ++frame)
         Character_UpdateLocomote(&world, &c);
-    EXPECT_EQ(c.actionId, 128) << "0.1875 s after the release";
+    EXPECT_EQ(c.actionId, gLocomoteCaster.locomoteAction) << "0.1875 s after the release";
     Character_UpdateLocomote(&world, &c);
     EXPECT_EQ(c.actionId, -1) << "past 0.2 s";
 }
 
 // The installed hooks are the characters' own: a player's press at a piece puts its character
 // record into the Locomote action, and the game's locomote interface decides who may.
-TEST_F(LocomoteCharacterTest, TheInstalledHooksStartTheLocomoteActionOnTheCharacter)
+TEST_F(LocomoteCharacterTest, APressStartsTheLocomoteActionOnTheCharacterTheInterfaceLets)
 {
-    struct Levitates : LocomoteInterface {
-        int32_t answer = 1;
-        int32_t CanLevitate(CharacterInstance*) override { return answer; }
-    } levitates;
-    LocomoteInterface* const keptInterface = gLocomoteInterface;
-    gLocomoteInterface = &levitates;
-    ActionTypes_Install();
-    gLocomoteCaster = LocomoteCasterHooks{};
-    gLocomoteCaster.locomoteAction = ActionType_FindByName("Locomote");
-    gLocomoteCaster.forceAnim = 7;
-    LocomoteCharacter_InstallHooks();
     GizmoLocomote* g = Build();
-    auto ch = std::make_unique<CharacterInstance>();
-    ch->stateFlags = kCharPlayerControlled;
-    ch->typeBlock.action.id = -1;
+    ASSERT_GE(gLocomoteCaster.locomoteAction, 0);
     for (int32_t answer : {0, 1}) {
         levitates.answer = answer;
         LocomoteCaster c = Aiming(g);
-        c.character = ch.get();
         c.buttonsPressed = c.buttonsHeld = kLocomoteButton;
         Character_UpdateLocomote(&world, &c);
-        EXPECT_EQ(ch->typeBlock.action.id, answer ? gLocomoteCaster.locomoteAction : -1) << answer;
-        EXPECT_EQ(c.actionId, ch->typeBlock.action.id) << answer;
+        EXPECT_EQ(player->typeBlock.action.id, answer ? gLocomoteCaster.locomoteAction : -1) << answer;
+        EXPECT_EQ(c.actionId, player->typeBlock.action.id) << answer;
     }
     // Ending it takes the character out of the action.
     LocomoteCaster held = Aiming(g);
-    held.character = ch.get();
-    held.actionId = ch->typeBlock.action.id;
+    held.actionId = player->typeBlock.action.id;
     Character_EndLocomote(&held, 0);
-    EXPECT_EQ(ch->typeBlock.action.id, -1);
-    gLocomoteInterface = keptInterface;
+    EXPECT_EQ(player->typeBlock.action.id, -1);
+    // Nobody levitates in the level builder's editing mode.
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    LocomoteCaster editing = Aiming(g);
+    editing.buttonsPressed = editing.buttonsHeld = kLocomoteButton;
+    Character_UpdateLocomote(&world, &editing);
+    EXPECT_EQ(player->typeBlock.action.id, -1);
+    gBuilderMode = keptMode;
+}
+
+// The character action update runs the locomote step: a player whose use record holds a construction's
+// piece and who presses the levitate button takes the piece up, holds it while the button stays down, and
+// lets it go 0.2 s after the release.
+TEST_F(LocomoteCharacterTest, TheCharacterActionUpdateLevitatesThePieceThePlayerAimsAt)
+{
+    gLocomoteCaster.frameTime = 0.0625f;
+    GizmoLocomote* g = Build();
+    GamePadState pad;
+    player->typeBlock.control = &pad;
+    UseLinkRecord& use = player->typeBlock.useLink;
+    auto Frame = [&](uint32_t held, uint32_t pressed) {
+        use.currentObject = static_cast<GizmoBase*>(g);
+        use.currentInfo = uint32_t(kLocomoteUseKind) | kUseInfoHasIndex; // slot 0
+        pad.words[1] = held;
+        pad.requested = pressed;
+        CharAction_RunRoutines(&world, player.get());
+    };
+    Frame(0, 0);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "no press, no levitation";
+    Frame(kLocomoteButton, kLocomoteButton);
+    ASSERT_EQ(player->typeBlock.action.id, gLocomoteCaster.locomoteAction);
+    EXPECT_EQ(player->typeBlock.action.object, g->Piece(0)) << "the action carries the piece";
+    Frame(kLocomoteButton, 0);
+    EXPECT_EQ(player->typeBlock.action.id, gLocomoteCaster.locomoteAction) << "held";
+    EXPECT_FLOAT_EQ(player->typeBlock.action.timer, kLocomoteHoldGrace);
+    int32_t frames = 0;
+    for (; frames < 20 && player->typeBlock.action.id == gLocomoteCaster.locomoteAction; ++frames)
+        Frame(0, 0);
+    EXPECT_EQ(player->typeBlock.action.id, -1) << "released";
+    EXPECT_EQ(frames, 4) << "the first 1/16 s frame past 0.2 s";
+    player->typeBlock.control = nullptr;
 }
 
 TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheController)
@@ -1274,15 +1326,17 @@ TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheCon
     Translate(M(a), 0.5f, 0, 4);
     Translate(M(b), -0.2f, 0, 4);
     gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
-    // The view: x and y as they lie, depth = z, so z below 0 is behind the camera.
-    gLocomoteCaster.project = [](LocomoteCaster*, const float* p, float* out) {
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = 1.0f;
-        return true;
-    };
+    // The current view: x and y as they lie, depth = z, so z below 0 is behind the camera.
+    RYCAMERA camera{};
+    RyMtxSetIdentity(camera.world);
+    RyMtxSetIdentity(camera.viewProj);
+    struct KeptView {
+        RYCAMERA* camera = GameFramework_GetViewCamera(nullptr, 0);
+        ~KeptView() { GameFramework_SetViewCamera(nullptr, camera, 0, 0); }
+    } keptView;
+    GameFramework_SetViewCamera(nullptr, &camera, 0, 0);
     LocomoteCaster c;
+    c.character = player.get();
     c.screenAim[0] = 0.3f;
     GizmoPieceNode* node = nullptr;
     float screen[4] = {};

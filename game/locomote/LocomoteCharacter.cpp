@@ -16,12 +16,68 @@
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "game/levels/GroundProbe.h"
 
+#include "game/basics/GameAngles.h"
+#include "game/chartypes/CharList.h"
+#include "game/controls/GamePads.h"
+
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 
 LocomoteCasterHooks gLocomoteCaster{};
 
 namespace {
 LocomoteCasterHooks& C() { return gLocomoteCaster; }
+
+CharacterInstance* Of(LocomoteCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+
+// The character side, on the caster's own character record.
+bool ActionAllowsUse(LocomoteCaster* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; }
+bool IsUsingObject(LocomoteCaster* c, int32_t action) { return Of(c) && Character_IsUsingObject(Of(c), action) != 0; }
+bool NotUsingGizmo(LocomoteCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; }
+void CheckUseReach(LocomoteCaster* c, int32_t kind, GizmoLocomote* g, int32_t slot)
+{
+    if (Of(c) && g)
+        Character_CheckUseReach(Of(c), kind, static_cast<GizmoBase*>(g), 0, slot);
+}
+// The view follows the character's action.
+void SetAction(LocomoteCaster* c, int32_t action)
+{
+    if (CharacterInstance* ch = Of(c)) {
+        Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
+        c->actionId = ch->typeBlock.action.id;
+    }
+}
+void CameraBlend(LocomoteCaster* c, float time, float delay)
+{
+    if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
+        GameCam_StartBlend(camera, time, delay, 1);
+}
+bool HasActionAnim(LocomoteCaster* c)
+{
+    const CharacterInstance* ch = Of(c);
+    return ch && ch->record && CharDef_HasAnim(ch->record, ch->typeBlock.action.animation) != 0;
+}
+bool ActionAnimPlaying(LocomoteCaster* c)
+{
+    CharacterInstance* ch = Of(c);
+    return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
+}
+// A world point on the character's player view (the split view when the screen is split): x, y and depth
+// after the divide, so w is 1; false when it cannot be projected.
+bool Project(LocomoteCaster* c, const float* point, float* out)
+{
+    if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
+        return false;
+    out[3] = 1.0f;
+    return true;
+}
+// The game's locomote interface: without it nobody levitates pieces.
+bool LocomotePermission(LocomoteCaster* c)
+{
+    return gLocomoteInterface && Of(c) && gLocomoteInterface->CanLevitate(Of(c)) != 0;
+}
 
 constexpr float kFacing = 0.2617994f;
 constexpr float kNormalSpeed = 300.0f, kBoostSpeed = 600.0f, kAcceleration = 20.0f;
@@ -88,20 +144,17 @@ uint32_t LevitateButton(LocomoteCaster* c)
 {
     const bool alternative =
         gLocomoteHighlight.reachTest &&
-        ((C().controlSetting ? C().controlSetting() : 0) == 0 ||
+        (gGameSwitches.controlSetting == 0 ||
          (c->actionId == C().locomoteAction && (c->behaviourFlags & 0x10)));
     return alternative ? kLocomoteAltButton : kLocomoteButton;
 }
 
 void EndNow(LocomoteCaster* c)
 {
-    if (C().setAction)
-        C().setAction(c, -1);
+    SetAction(c, -1);
     c->actionId = -1;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
-    if (C().levitationEnd)
-        C().levitationEnd(c);
+    CameraBlend(c, 0.75f, 0.0f);
+    // No levitation controller is given, so there is none to stop.
 }
 } // namespace
 
@@ -163,8 +216,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
         return;
     gLiftRamp = 0.0f;
     c->actionId = C().locomoteAction;
-    if (C().setAction)
-        C().setAction(c, C().locomoteAction);
+    SetAction(c, C().locomoteAction);
     c->actionFloat = 0.1f;
     c->carried = piece;
     if (Entity* body = LocomotePart_Body(piece)) {
@@ -172,12 +224,11 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
         piece->mass = gGizmoLocomote.bodyMass ? gGizmoLocomote.bodyMass(body) : piece->mass;
     }
     c->reach = static_cast<uint8_t>(reach ? 1 : 0);
-    if ((reach || gLocomoteHighlight.reachTest) && C().checkUseReach)
-        C().checkUseReach(c, kLocomoteUseKind, g, index);
+    if (reach || gLocomoteHighlight.reachTest)
+        CheckUseReach(c, kLocomoteUseKind, g, index);
     float frame[16];
     GizmoLocomote_GetConstructionFrame(g, frame);
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, 0.0f);
+    CameraBlend(c, 0.75f, 0.0f);
     // An Idle piece, or a Clicked one resting on something with nothing above, starts 0.1 higher.
     float m4[16];
     LocomotePart_Matrix(piece, m4);
@@ -197,8 +248,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
     g->frameBounds[0] = g->boundsHalfWidth;
     g->frameBounds[1] = g->boundsHalfDepth;
     g->frameBounds[2] = g->boundsHeight;
-    if (C().levitationBegin)
-        C().levitationBegin(c, at, frame);
+    // No levitation controller is given to start at the piece; the piece follows none.
     g->liftHeight = (g->options & LOCO_HIGH_LIFT) ? 1.9f : 0.0f;
     if (start)
         for (int32_t k = 0; k < 3; ++k)
@@ -221,8 +271,7 @@ void LocomotePiece_StartLevitate(GizmoLocomoteManager* m, LocomoteCaster* c, Loc
         gLiftRamp = gLiftRamp < 1.0f ? gLiftRamp + C().frameTime : 1.0f;
     else
         gLiftRamp = 0.0f;
-    if (C().levitationAttach)
-        C().levitationAttach(c, &piece->levitate, g);
+    // No levitation controller is given to take the piece over.
 }
 
 float LocomotePiece_LiftSpeed(GizmoLocomote* g)
@@ -236,13 +285,10 @@ void Character_EndLocomote(LocomoteCaster* c, int32_t blend)
 {
     if (!c || C().locomoteAction < 0 || c->actionId != C().locomoteAction)
         return;
-    if (C().setAction)
-        C().setAction(c, -1);
+    SetAction(c, -1);
     c->actionId = -1;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
-    if (C().levitationEnd)
-        C().levitationEnd(c);
+    CameraBlend(c, 0.75f, blend ? 0.6f : 0.0f);
+    // No levitation controller is given, so there is none to stop.
 }
 
 int32_t Character_IsUsingLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLocomote* g)
@@ -270,11 +316,9 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
             LocomotePiece* slot = c->useGizmo == g ? g->Piece(c->useSlot) : nullptr;
             if (slot) {
                 const bool unusable = slot->special && gGizmoLocomote.visible && !gGizmoLocomote.visible(slot->special);
-                if (C().checkUseReach)
-                    C().checkUseReach(c, kLocomoteUseKind, g, c->useSlot);
+                CheckUseReach(c, kLocomoteUseKind, g, c->useSlot);
                 LocomotePiece_StartLevitate(m, c, c->carried);
-                const bool animated = !C().hasActionAnim || !C().hasActionAnim(c) ||
-                                      (C().actionAnimPlaying && C().actionAnimPlaying(c));
+                const bool animated = !HasActionAnim(c) || ActionAnimPlaying(c);
                 if (animated) {
                     const LocomotePiece* p = c->carried;
                     const bool holdable =
@@ -301,32 +345,29 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
                 g->placementChanged = 0;
             }
         }
-        if (GizmoLocomote* owner = OwnerOf(m, c->carried); owner && C().levitationUpdate)
-            C().levitationUpdate(c, C().frameTime, owner->constructionFrame);
+        // No levitation controller is given to steer the carried piece in its construction's frame.
         if (stop && c->actionId == C().locomoteAction)
             EndNow(c);
         return;
     }
     // Permission.
     bool allowed = C().forceAnim != -1;
-    if (!(C().actionAllowsUse && C().actionAllowsUse(c)))
-        allowed = allowed && C().isUsingObject && C().isUsingObject(c, C().locomoteAction);
-    if ((C().builderMode && C().builderMode() == 1) || (C().locomotePermission && !C().locomotePermission(c)))
+    if (!ActionAllowsUse(c))
+        allowed = allowed && IsUsingObject(c, C().locomoteAction);
+    if (gBuilderMode == 1 || !LocomotePermission(c))
         return;
-    if (c->playerDriven && C().canUse)
-        allowed = C().canUse(c, kLocomoteUseKind);
+    // The game installs no use veto, so a player may always use the construction.
     if (!allowed)
         return;
     // The candidate.
-    if (c->playerDriven && (!C().notUsingGizmo || C().notUsingGizmo(c))) {
+    if (c->playerDriven && NotUsingGizmo(c)) {
         if (GizmoLocomote* g = GizmoLocomoteManager_FindForCharacter(m, c))
             if (LocomotePiece* p = GizmoLocomote_ChoosePiece(g, c))
-                if (C().checkUseReach)
-                    C().checkUseReach(c, kLocomoteUseKind, g, GizmoLocomote_GetPieceIndex(g, p));
+                CheckUseReach(c, kLocomoteUseKind, g, GizmoLocomote_GetPieceIndex(g, p));
     }
     LocomotePiece* piece = c->useKind == kLocomoteUseKind && c->useGizmo ? c->useGizmo->Piece(c->useSlot) : nullptr;
     if (!(c->buttonsPressed & button)) {
-        if (!(C().isUsingObject && C().isUsingObject(c, C().locomoteAction)))
+        if (!IsUsingObject(c, C().locomoteAction))
             return;
         if (c->latch) {
             if (c->buttonsPressed & kLocomoteCancelButton) {
@@ -366,7 +407,7 @@ void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, Locom
 LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c, GizmoPieceNode** node,
                                              float* screen)
 {
-    if (!g || !c || !C().project)
+    if (!g || !c)
         return nullptr;
     const GizmoLocomoteHooks& h = gGizmoLocomote;
     LocomotePiece* best = nullptr;
@@ -375,7 +416,7 @@ LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c
         LocomotePiece* p = g->Piece(i);
         float at[3], s[4];
         if (!p->special || !h.visible || !h.visible(p->special) || !g->GetPartPosition(at, i) ||
-            !C().project(c, at, s))
+            !Project(c, at, s))
             continue;
         const float dx = s[0] - c->screenAim[0], dy = s[1] - c->screenAim[1];
         if (std::fabs(dx) > 1.0f || std::fabs(dy) > 1.0f)
@@ -428,55 +469,63 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* m, Loc
 }
 
 namespace {
-CharacterInstance* Of(LocomoteCaster* c) { return c ? static_cast<CharacterInstance*>(c->character) : nullptr; }
+// What a character's view keeps between frames (the latch, the piece it held last); the rest is filled each frame.
+std::unordered_map<const CharacterInstance*, LocomoteCaster> gCasters;
+
+// The construction the character's use record names (this frame's offer first, then the accepted one).
+void FillUse(CharacterInstance* c, LocomoteCaster& v)
+{
+    v.useGizmo = nullptr;
+    v.useKind = 0;
+    v.useSlot = -1;
+    const UseLinkRecord* r = Character_UseLink(c);
+    if (!r)
+        return;
+    for (auto [object, info] : {std::pair{r->requestedObject, r->requestedInfo}, std::pair{r->currentObject, r->currentInfo}})
+        if (object && UseInfo_Kind(info) == kLocomoteUseKind) {
+            v.useGizmo = dynamic_cast<GizmoLocomote*>(static_cast<GizmoBase*>(object));
+            v.useKind = kLocomoteUseKind;
+            v.useSlot = (info & kUseInfoHasIndex) ? UseInfo_Index(info) : -1;
+            return;
+        }
+}
 } // namespace
+
+void Character_LocomoteStep(WorldInfo* level, CharacterInstance* c)
+{
+    if (!c || C().locomoteAction < 0)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    LocomoteCaster& v = gCasters[c];
+    const bool levitating = a.id == C().locomoteAction;
+    v.character = c;
+    v.playerDriven = (c->stateFlags & kCharPlayerControlled) != 0;
+    v.actionId = a.id;
+    v.definitionFlags = c->entry ? c->entry->kindFlags : 0u;
+    v.carried = levitating ? static_cast<LocomotePiece*>(a.object) : nullptr;
+    v.holdTimer = levitating ? a.timer : 0.0f;
+    FillUse(c, v);
+    const GamePadState* pad = c->typeBlock.control;
+    v.buttonsHeld = pad ? pad->words[1] : 0u;
+    v.buttonsPressed = pad ? pad->requested : 0u;
+    std::memcpy(v.position, c->position, sizeof v.position);
+    v.facing[0] = Angle_Sin16(c->yaw);
+    v.facing[1] = 0.0f;
+    v.facing[2] = Angle_Cos16(c->yaw);
+
+    Character_UpdateLocomote(level, &v);
+
+    // The action changes went to the character's own block; the carried piece and the timer live in it.
+    if (a.id == C().locomoteAction) {
+        a.object = v.carried;
+        a.timer = v.holdTimer;
+    } else if (!v.latch && v.lastEngineObject < 0) {
+        gCasters.erase(c);
+    }
+}
 
 void LocomoteCharacter_InstallHooks()
 {
-    LocomoteCasterHooks& h = gLocomoteCaster;
-    auto fill = [](auto& slot, auto value) {
-        if (!slot)
-            slot = value;
-    };
-    fill(h.actionAllowsUse, +[](LocomoteCaster* c) { return Of(c) && Character_ActionAllowsUse(Of(c)) != 0; });
-    fill(h.isUsingObject, +[](LocomoteCaster* c, int32_t action) {
-        return Of(c) && Character_IsUsingObject(Of(c), action) != 0;
-    });
-    fill(h.notUsingGizmo, +[](LocomoteCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
-    fill(h.checkUseReach, +[](LocomoteCaster* c, int32_t kind, GizmoLocomote* g, int32_t slot) {
-        if (Of(c) && g)
-            Character_CheckUseReach(Of(c), kind, static_cast<GizmoBase*>(g), 0, slot);
-    });
-    // The view follows the character's action.
-    fill(h.setAction, +[](LocomoteCaster* c, int32_t action) {
-        if (CharacterInstance* ch = Of(c)) {
-            Character_SetAction(&ch->typeBlock.action, static_cast<int16_t>(action));
-            c->actionId = ch->typeBlock.action.id;
-        }
-    });
-    fill(h.cameraBlend, +[](LocomoteCaster* c, float time, float delay) {
-        if (GameCamera* camera = Of(c) ? GameCam_ForCharacter(Of(c)) : nullptr)
-            GameCam_StartBlend(camera, time, delay, 1);
-    });
-    fill(h.hasActionAnim, +[](LocomoteCaster* c) {
-        const CharacterInstance* ch = Of(c);
-        return ch && ch->record && CharDef_HasAnim(ch->record, ch->typeBlock.action.animation) != 0;
-    });
-    fill(h.actionAnimPlaying, +[](LocomoteCaster* c) {
-        CharacterInstance* ch = Of(c);
-        return ch && CharAnim_GetFramePtr(&ch->animation, ch->typeBlock.action.animation, 1, 1) != nullptr;
-    });
-    fill(h.builderMode, +[] { return gBuilderMode; });
-    // The game's locomote interface: without it nobody levitates pieces.
-    fill(h.locomotePermission, +[](LocomoteCaster* c) {
-        return gLocomoteInterface && Of(c) && gLocomoteInterface->CanLevitate(Of(c)) != 0;
-    });
-    fill(h.controlSetting, +[] { return gGameSwitches.controlSetting; });
-    // The player's view: x, y and depth after the divide, so w is 1.
-    fill(h.project, +[](LocomoteCaster* c, const float* point, float* out) {
-        if (!Of(c) || !Player_ProjectToScreen(Of(c), point, out, nullptr))
-            return false;
-        out[3] = 1.0f;
-        return true;
-    });
+    // The character side calls the characters, cameras and views directly; the levitation controller's hooks
+    // stay empty until one is given.
 }

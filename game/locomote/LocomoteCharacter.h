@@ -39,34 +39,13 @@ constexpr uint32_t kLocomoteAltButton = 0x80;
 constexpr uint32_t kLocomoteCancelButton = 0x40;
 constexpr float kLocomoteHoldGrace = 0.2f;
 
-// What the character side needs of the characters, cameras, levitation controller and the game.
+// What the character side needs of the levitation controller and the game.
 struct LocomoteCasterHooks {
     int32_t locomoteAction = -1;   // "Locomote", 128
     int32_t superCarryAction = -1; // "SuperCarry", 84
     int32_t forceAnim = -1;        // "force"
-    bool (*actionAllowsUse)(LocomoteCaster* c);
-    bool (*isUsingObject)(LocomoteCaster* c, int32_t action);
-    bool (*notUsingGizmo)(LocomoteCaster* c);
-    // Records the construction as the use candidate when the character can reach it.
-    void (*checkUseReach)(LocomoteCaster* c, int32_t kind, GizmoLocomote* gizmo, int32_t slot);
-    void (*setAction)(LocomoteCaster* c, int32_t action);
-    void (*cameraBlend)(LocomoteCaster* c, float time, float second);
-    bool (*hasActionAnim)(LocomoteCaster* c);
-    bool (*actionAnimPlaying)(LocomoteCaster* c);
-    int32_t (*builderMode)();
-    bool (*locomotePermission)(LocomoteCaster* c);
-    bool (*canUse)(LocomoteCaster* c, int32_t kind); // optional: the game's use-permission hook; absent answers yes
-    uint32_t (*controlSetting)();
-    // The levitation controller.
-    void (*levitationBegin)(LocomoteCaster* c, const float* point, const float* frame);
-    void (*levitationAttach)(LocomoteCaster* c, LocomoteLevitateTarget* block, GizmoLocomote* gizmo);
-    void (*levitationUpdate)(LocomoteCaster* c, float dt, const float* frame);
-    void (*levitationEnd)(LocomoteCaster* c);
-    // The controller's held point; false when it has none.
+    // The levitation controller's held point; false when it has none.
     bool (*heldPoint)(LocomoteCaster* c, float* out);
-    // A world point on the character's player view (the split view when the screen is split):
-    // x, y, depth and w; false when it cannot be projected.
-    bool (*project)(LocomoteCaster* c, const float* point, float* out);
     float frameTime = 1.0f / 60.0f;
 };
 extern LocomoteCasterHooks gLocomoteCaster;
@@ -102,3 +81,7 @@ LocomotePiece* GizmoLocomoteManager_FindScreenPiece(GizmoLocomoteManager* manage
 void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c);
 // Puts the characters' and the game's routines into the caster hooks still empty (start-up).
 void LocomoteCharacter_InstallHooks();
+// The character action update's locomote step: the character's view (its action, the piece it carries in the
+// action's object, the hold timer in the action timer, its use record, pad and placement) through
+// Character_UpdateLocomote, and what changed back into the character.
+void Character_LocomoteStep(WorldInfo* level, CharacterInstance* character);

@@ -43,10 +43,7 @@ void DebugArrow(const float* from, const float* direction, float length, uint32_
     const float to[3] = {from[0] + d[0] / n * length, from[1] + d[1] / n * length, from[2] + d[2] / n * length};
     DebugLine(from, to, argb);
 }
-void DebugBox(const float* lo, const float* hi, const float* matrix, uint32_t argb) { RyDrawBox(lo, hi, matrix, argb); }
 } // namespace
-
-LocomoteDebugHooks gLocomoteDebugDraw{DebugText, DebugLine, DebugArrow, Debug_DrawCross, DebugBox};
 
 namespace {
 constexpr uint32_t kEdgeClosed = 0x80000000u;
@@ -433,11 +430,7 @@ void LocomotePiece_ModeText(GizmoLocomote* g, LocomotePiece* p, char* out, int32
 }
 
 namespace {
-void Text(const float* at, const char* text, uint8_t r, uint8_t g, uint8_t b)
-{
-    if (gLocomoteDebugDraw.text)
-        gLocomoteDebugDraw.text(at, text, r, g, b);
-}
+void Text(const float* at, const char* text, uint8_t r, uint8_t g, uint8_t b) { DebugText(at, text, r, g, b); }
 
 float AngleDegrees(const float* m)
 {
@@ -463,13 +456,13 @@ void Angles(const LocomotePart* part, const char* format)
 void GizmoLocomote_DrawStuds(const LocomotePart* part, const std::vector<std::unique_ptr<LocomoteStud>>& studs,
                              size_t count)
 {
-    if (!part || !gLocomoteDebugDraw.marker)
+    if (!part)
         return;
     float m[16], w[3];
     LocomotePart_Matrix(part, m);
     for (size_t i = 0; i < studs.size() && i < count; ++i) {
         LocomoteStud_World(studs[i].get(), m, w);
-        gLocomoteDebugDraw.marker(w, 0.02f, studs[i]->kind == 1 ? 0xFFFF0000u : 0xFF0000FFu);
+        Debug_DrawCross(w, 0.02f, studs[i]->kind == 1 ? 0xFFFF0000u : 0xFF0000FFu);
     }
 }
 
@@ -487,9 +480,9 @@ void GizmoLocomote_DrawDebug(GizmoLocomote* g)
         LocomotePart_Matrix(p, m);
         const float* at = m + 12;
         float lo[3], hi[3];
-        if (p->special && gGizmoLocomote.localBounds && gLocomoteDebugDraw.box &&
+        if (p->special && gGizmoLocomote.localBounds &&
             gGizmoLocomote.localBounds(p->special, lo, hi))
-            gLocomoteDebugDraw.box(lo, hi, m, 0xFF0000FFu);
+            RyDrawBox(lo, hi, m, 0xFF0000FFu);
         GizmoLocomote_DrawStuds(p, p->studsA, kLocoMaxStuds);
         GizmoLocomote_DrawStuds(p, p->studsB, kLocoMaxStuds);
         char mode[32];
@@ -506,17 +499,17 @@ void GizmoLocomote_DrawDebug(GizmoLocomote* g)
         Text(at, LocomotePiece_StateName(p->state), r, gr, b);
         Text(modeAt, mode, r, gr, b);
         Text(localAt, "LOCAL", 0xFF, 0, 0);
-        if (p->body && gLocomoteDebugDraw.arrow) {
-            gLocomoteDebugDraw.arrow(at, m + 0, 1.0f, 0xFF00FF00u);
-            gLocomoteDebugDraw.arrow(at, m + 4, 1.0f, 0xFFFF0000u);
+        if (p->body) {
+            DebugArrow(at, m + 0, 1.0f, 0xFF00FF00u);
+            DebugArrow(at, m + 4, 1.0f, 0xFFFF0000u);
         }
         LocomotePart* list[8];
         const int32_t n = GizmoLocomote_GetJoinedNeighbours(g, p, list, 8, 0);
         for (int32_t i = 0; i < n; ++i)
-            if (list[i] && gLocomoteDebugDraw.line) {
+            if (list[i]) {
                 float o[16];
                 LocomotePart_Matrix(list[i], o);
-                gLocomoteDebugDraw.line(at, o + 12, 0xFF00FF00u);
+                DebugLine(at, o + 12, 0xFF00FF00u);
             }
         Text(p->placeMatrix + 12, "Correct Pos", 0, 0xFF, 0);
     }

@@ -198,21 +198,6 @@ void Specials_InstallHooks()
             ClassObject_SetUserByte(s->object, v);
     };
 
-    gGizmoGrapple.findSpecial = FindInLevel;
-    gGizmoGrapple.findAttached = [](WorldInfo* level, const char* name) {
-        return SpecialSystem_FindSpecial(Specials_OfLevel(level), name, 1);
-    };
-    gGizmoGrapple.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
-    gGizmoGrapple.specialTranslation = [](KuboSpecial* s, float* out) {
-        const float* m = Matrix(s);
-        if (!m)
-            return false;
-        out[0] = m[12];
-        out[1] = m[13];
-        out[2] = m[14];
-        return true;
-    };
-
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;
     gGizmoMixer.releaseSpecial = Release;
