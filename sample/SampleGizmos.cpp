@@ -21,7 +21,6 @@ SampleGizmos::SampleGizmos() : SampleGizmos(kSampleTypes) {}
 SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
 {
     savedTypes_ = gGizmoTypes;
-    savedWorld_ = gGizmoWorld;
     savedDoor_ = gGizmoDoor;
     savedPlatform_ = gGizmoPlatform;
     savedDoorId_ = GizmoDoor_TypeId;
@@ -35,7 +34,6 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizSwitch = GizSwitchHooks{};
     gGizmoLift = GizmoLiftHooks{};
-    gGizmoWorld = GizmoWorldHooks{};
     gGizmoDoor = GizmoDoorHooks{};
     gGizmoPlatform = GizmoPlatformHooks{};
     current_ = this;
@@ -64,7 +62,6 @@ SampleGizmos::~SampleGizmos()
     KUBOMessageSys_Destroy();
     gCurrentWorld = savedCurrent_;
     gGizmoTypes = savedTypes_;
-    gGizmoWorld = savedWorld_;
     gGizmoDoor = savedDoor_;
     gGizmoPlatform = savedPlatform_;
     GizmoDoor_TypeId = savedDoorId_;

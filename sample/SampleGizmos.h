@@ -49,7 +49,6 @@ private:
     WorldInfo world_;
     GizmoSys* sys_ = nullptr;
     GizmoTypeRegistry* savedTypes_ = nullptr;
-    GizmoWorldHooks savedWorld_{};
     GizmoDoorHooks savedDoor_{};
     GizmoPlatformHooks savedPlatform_{};
     GizSwitchHooks savedSwitch_{};

@@ -626,9 +626,6 @@ const HookTable kHookTables[] = {
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
-    // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
-    // they were.
-    RY_HOOKS(gGizmoWorld, findSpecial),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,

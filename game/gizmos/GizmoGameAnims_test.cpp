@@ -80,7 +80,6 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedWorld_ = gGizmoWorld;
         savedChain_ = gGizmoPullChain;
         savedMixer_ = gGizmoMixer;
         gGizmoMixer = GizmoMixerHooks{};
@@ -131,7 +130,6 @@ protected:
         for (SceneObject* object : rigidOriginals_)
             delete object;
         gSpecialHooks = savedSpecials_;
-        gGizmoWorld = savedWorld_;
         gGizmoPullChain = savedChain_;
         gGizmoMixer = savedMixer_;
         gGizmoSignal = savedSignal_;
@@ -214,7 +212,6 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
-    GizmoWorldHooks savedWorld_{};
     GizmoPullChainHooks savedChain_{};
     GizmoMixerHooks savedMixer_{};
     GizmoSignalHooks savedSignal_{};
@@ -1102,9 +1099,6 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
 TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
 {
     KuboSpecial* gate = Named("gate", 5);
-    gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
-        return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
-    };
     GizmoSpecial* s = GizmoSpecial_Create(&world, "gate");
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->animSet, nullptr);

@@ -120,7 +120,7 @@ bool GizmoPullChain::LoadData(WorldInfo* level, int32_t v)
     char specialName[32];
     if (!GizmoFile_ReadString(specialName))
         specialName[0] = 0;
-    special = specialName[0] && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, specialName) : nullptr;
+    special = specialName[0] ? GizmoWorld_FindLevelSpecial(level, specialName) : nullptr;
     return true;
 }
 

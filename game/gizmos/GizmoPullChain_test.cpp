@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,8 @@ TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
 
 TEST_F(PullChainTest, SectionsProgressAndClones)
 {
-    static KuboSpecial* door = reinterpret_cast<KuboSpecial*>(0x1234);
-    gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return std::string(name) == "door" ? door : nullptr; };
+    LevelSpecials specials(world);
+    KuboSpecial* const door = specials.Add("door");
     Giz v1;
     v1.str("old").vec(1, 2, 3).i16(0x100).i8(1).i8(0).i8(1).str("door");
     v1.i32(1).i32(0); // the common record of file version 3: flag word and user value

@@ -55,7 +55,7 @@ GizmoSocketHooks GizmoSocket_DefaultHooks()
     h.builderMode = [] { return gBuilderMode; };
     h.clock = Builder_GameClock;
     h.findModel = [](WorldInfo* level, const char* name) {
-        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+        return GizmoWorld_FindLevelSpecial(level, name);
     };
     h.drawModel = [](KuboSpecial* s, const float* m) {
         if (s->object)

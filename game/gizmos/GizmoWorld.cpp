@@ -8,8 +8,6 @@
 #include <cassert>
 #include <thread>
 
-// The specials and the builder install these at start-up.
-GizmoWorldHooks gGizmoWorld = {};
 int32_t gBuilderPaused = 0;
 
 KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name)

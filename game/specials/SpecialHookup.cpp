@@ -175,8 +175,6 @@ void Specials_InstallHooks()
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
 
-    gGizmoWorld.findSpecial = FindInLevel;
-
     // Lit, flags 0; the builder's fade is not applied to lit pieces.
     gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
         if (s && s->object && m)
