@@ -451,8 +451,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gGizmoLadder, drawPiece),
-    RY_HOOKS(gGizmoLedge, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
     RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
              animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),

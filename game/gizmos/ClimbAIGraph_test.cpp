@@ -79,8 +79,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedLedge_ = gGizmoLedge;
-        savedLadder_ = gGizmoLadder;
         savedGrapple_ = gGizmoGrapple;
         savedLift_ = gGizmoLift;
         savedNav_ = gGizmoNav;
@@ -96,8 +94,6 @@ protected:
         savedIds_[1] = GizmoLadder_TypeId;
         savedIds_[2] = GizmoGrapple_TypeId;
         savedIds_[3] = GizmoLift_TypeId;
-        gGizmoLedge = GizmoLedgeHooks{};
-        gGizmoLadder = GizmoLadderHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoLift = GizmoLiftHooks{};
         gGizmoNav = GizmoNavHooks{};
@@ -135,8 +131,6 @@ protected:
             p->object = nullptr;
         platforms.clear();
         platformObjects.clear();
-        gGizmoLedge = savedLedge_;
-        gGizmoLadder = savedLadder_;
         gGizmoGrapple = savedGrapple_;
         gGizmoLift = savedLift_;
         gGizmoNav = savedNav_;
@@ -241,8 +235,6 @@ protected:
     }
 
 private:
-    GizmoLedgeHooks savedLedge_{};
-    GizmoLadderHooks savedLadder_{};
     GizmoGrappleHooks savedGrapple_{};
     GizmoLiftHooks savedLift_{};
     GizmoNavHooks savedNav_{};

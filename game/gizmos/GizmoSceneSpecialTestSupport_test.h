@@ -141,14 +141,17 @@ private:
 };
 
 struct NamedSpecialObject {
-    std::unique_ptr<SceneObject> own = std::make_unique<SceneObject>(nullptr, RyHSpecial{}, 3);
+    explicit NamedSpecialObject(const RyHSpecial& drawn) : own(std::make_unique<SceneObject>(nullptr, drawn, 3)) {}
+    std::unique_ptr<SceneObject> own;
 };
 
-// A special over a bare scene object of its own; filed under a name, the
-// game's look-up by name finds it. A test's record derives from it.
+// A special over a scene object of its own (bare, or drawing the given engine
+// special); filed under a name, the game's look-up by name finds it. A test's
+// record derives from it.
 class NamedSpecial : private NamedSpecialObject, public KuboSpecial {
 public:
-    NamedSpecial() : KuboSpecial(own.get()) {}
+    NamedSpecial() : NamedSpecial(RyHSpecial{}) {}
+    explicit NamedSpecial(const RyHSpecial& drawn) : NamedSpecialObject(drawn), KuboSpecial(own.get()) {}
     NamedSpecial(SpecialSystem* list, const char* name) : NamedSpecial() { File(list, name); }
     ~NamedSpecial() override
     {

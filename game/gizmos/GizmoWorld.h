@@ -21,6 +21,10 @@ class LevelContainer;
 KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name);
 // The special's world matrix (4 x 4, row vectors); null without a special.
 const float* GizmoWorld_SpecialMatrix(KuboSpecial* special);
+// The special's object drawn lit at a world matrix (flags 0), or faded by an
+// opacity (builder previews); nothing without a special, object or matrix.
+void GizmoWorld_DrawSpecialLit(KuboSpecial* special, const float* matrix);
+void GizmoWorld_DrawSpecialFaded(KuboSpecial* special, const float* matrix, float alpha);
 // A builder level being built (builder mode 1), whose gizmos stand still;
 // a gizmo whose builder piece has the option "StartInvisible".
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level);

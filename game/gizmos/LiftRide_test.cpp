@@ -206,8 +206,6 @@ protected:
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
         GizmoLiftHooks lift;
-        GizmoLedgeHooks ledge;
-        GizmoLadderHooks ladder;
         GizmoGrappleHooks grapple;
         GizmoPlatformHooks platform;
         GizmoMixerHooks mixer;
@@ -218,8 +216,6 @@ protected:
         void Keep()
         {
             lift = gGizmoLift;
-            ledge = gGizmoLedge;
-            ladder = gGizmoLadder;
             grapple = gGizmoGrapple;
             platform = gGizmoPlatform;
             mixer = gGizmoMixer;
@@ -231,8 +227,6 @@ protected:
         void Restore()
         {
             gGizmoLift = lift;
-            gGizmoLedge = ledge;
-            gGizmoLadder = ladder;
             gGizmoGrapple = grapple;
             gGizmoPlatform = platform;
             gGizmoMixer = mixer;

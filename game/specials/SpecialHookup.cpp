@@ -175,15 +175,7 @@ void Specials_InstallHooks()
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
 
-    // Lit, flags 0; the builder's fade is not applied to lit pieces.
-    gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
-        if (s && s->object && m)
-            SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-    };
-
     GizmoAIGraph_Install();
-
-    gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
 
     gGizmoLift.findSpecial = FindInLevel;
     gGizmoLift.instancePart = Specials_InstanceOfModel;
