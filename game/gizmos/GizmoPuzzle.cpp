@@ -38,10 +38,6 @@
 GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
 {
     GizmoPuzzleHooks h{};
-    h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
-    h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
-    h.groundHeight = Gizmo_GroundBelow;
-    h.groundReady = [] { return Collision_GetWorld() != nullptr; };
     h.specialBox = [](KuboSpecial* s, float* lo, float* hi) {
         if (!s->object || !s->object->HasValidSpecial())
             return false;
@@ -75,8 +71,7 @@ constexpr float kStepTime = 0.9f;
 
 void Play(GizmoPuzzle* p, int32_t sound)
 {
-    if (gGizmoPuzzle.playSound)
-        gGizmoPuzzle.playSound(sound, p->position);
+    GameSfx_Play(sound, p->position, 0xFFFFFFFFu);
 }
 
 template <typename Visit>
@@ -251,8 +246,7 @@ void GizmoPuzzle_PlaceStandPoint(WorldInfo* level, GizmoPuzzle* p)
     const float probe = level && GizmoPuzzle_VehicleArea(level) ? 50.0f : 5.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     // No ground leaves the probe's no-ground height, which the manager's update tries again.
-    const float ground = gGizmoPuzzle.groundHeight ? gGizmoPuzzle.groundHeight(p->standPoint, probe, normal)
-                                                   : kPuzzleNoGround;
+    const float ground = Gizmo_GroundBelow(p->standPoint, probe, normal);
     p->standPoint[1] = ground;
     if (ground != kPuzzleNoGround)
         Gizmo_NormalAngles(normal, &p->groundYaw, &p->groundPitch);
@@ -280,7 +274,7 @@ void GizmoPuzzle::Reset(WorldInfo* level)
     for (int8_t i = 0; i < remaining; ++i)
         left[i] = i;
     for (int i = 0; i < 4; ++i) {
-        const uint32_t r = gGizmoPuzzle.random ? gGizmoPuzzle.random() : 0;
+        const uint32_t r = Game_Random() & 0xFFFFu;
         const auto pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(remaining) + 1u));
         sequence[i] = left[pick];
         std::memmove(left + pick, left + pick + 1, static_cast<size_t>(remaining - pick - 1));
@@ -537,7 +531,8 @@ void GizmoPuzzleManager::Draw(WorldInfo*, float)
 
 void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
 {
-    const bool ready = gGizmoPuzzle.groundReady && gGizmoPuzzle.groundReady();
+    // The level's ground can be probed once its collision world is there.
+    const bool ready = Collision_GetWorld() != nullptr;
     ForEachPuzzle(this, [&](GizmoPuzzle* p) {
         if (!(p->flags & kGizmoVisible))
             return;

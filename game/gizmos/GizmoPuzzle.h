@@ -101,12 +101,6 @@ public:
 };
 
 struct GizmoPuzzleHooks {
-    uint16_t (*random)();
-    void (*playSound)(int32_t sound, const float* position);
-    // The ground below a point within the probe distance (kPuzzleNoGround none) with its normal,
-    // the normal's yaw and pitch, whether the level's ground can be probed yet, a vehicle area.
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    bool (*groundReady)();
     // Drawing: a special's local box, a cell special at a matrix with its light level (0 to 0.75),
     // a glow or target special at a matrix and opacity, and the use marker at the stand point.
     bool (*specialBox)(KuboSpecial* special, float* min, float* max);
