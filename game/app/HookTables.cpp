@@ -462,7 +462,6 @@ const HookTable kHookTables[] = {
              rumble, cameraBlend, markHintsSeen, noteLastCharacter),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
              builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoPuzzle, specialBox, drawCell, drawOverlay, placeUseMarker),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,

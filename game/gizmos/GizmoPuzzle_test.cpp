@@ -12,6 +12,8 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/app/PermResources.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/Hints.h"
@@ -46,7 +48,6 @@ public:
     const GizmoTypeTableRow* Types() const override { return kPuzzleTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPuzzle;
         keptSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
         // A seed whose next four draws each fall in the lowest share: the sequence 0, 1, 2, 3.
@@ -61,7 +62,6 @@ public:
         GizmoFixture::TearDown();
         sounds_.reset();
         floor_.reset();
-        gGizmoPuzzle = saved_;
         Game_SetRandomSeed(keptSeed_);
     }
     static constexpr uint32_t kFirstCellsSeed = 877;
@@ -103,9 +103,6 @@ public:
         select.select = true;
         return GizmoPuzzle_Use(p, select, 0.05f);
     }
-
-private:
-    GizmoPuzzleHooks saved_{};
 };
 
 TEST_F(GizmoPuzzleTest, ASequenceShowsFourDistinctCells)
@@ -497,15 +494,11 @@ struct DrawnSpecial {
     float scale;
 };
 std::vector<DrawnSpecial> gCellsDrawn, gOverlaysDrawn;
-int gSpecialIds[11];
-int IdOf(KuboSpecial* s) { return static_cast<int>(reinterpret_cast<int*>(s) - gSpecialIds); }
-DrawnSpecial Drawn(KuboSpecial* s, const float* m, float value)
-{
-    return {IdOf(s), {m[12], m[13], m[14]}, value, std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])};
-}
-
+// The level's pieces drawn through the engine: 0 to 8 the cells, 9 the glow,
+// 10 the target and 11 the game's use marker.
 class PuzzleDrawTest : public GizmoPuzzleTest {
 public:
+    static constexpr int32_t kGlow = 9, kTarget = 10, kMarker = 11;
     void SetUp() override
     {
         GizmoPuzzleTest::SetUp();
@@ -514,21 +507,39 @@ public:
         markers = 0;
         auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
         for (int i = 0; i < 9; ++i)
-            m->cellSpecials[i] = reinterpret_cast<KuboSpecial*>(&gSpecialIds[i]);
-        m->glowSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[9]);
-        m->targetSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[10]);
-        gGizmoPuzzle.specialBox = [](KuboSpecial*, float* lo, float* hi) {
-            lo[0] = -0.25f, lo[1] = -0.2f, lo[2] = 0.0f;
-            hi[0] = 0.25f, hi[1] = 0.2f, hi[2] = 0.0f; // a cell 0.5 wide, 0.4 high
-            return true;
-        };
-        gGizmoPuzzle.drawCell = [](KuboSpecial* s, const float* m, float light) { gCellsDrawn.push_back(Drawn(s, m, light)); };
-        gGizmoPuzzle.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
-            gOverlaysDrawn.push_back(Drawn(s, m, opacity));
-        };
-        gGizmoPuzzle.placeUseMarker = [](const float*, uint16_t, uint16_t, float) { ++markers; };
+            m->cellSpecials[i] = scene.Piece();
+        m->glowSpecial = scene.Piece();
+        m->targetSpecial = scene.Piece();
+        KuboSpecial* const marker = scene.Piece();
+        RySpecial* cell = LitDrawScene::EngineOf(m->cellSpecials[0]);
+        const float lo[3] = {-0.25f, -0.2f, 0.0f}, hi[3] = {0.25f, 0.2f, 0.0f}; // a cell 0.5 wide, 0.4 high
+        std::memcpy(cell->extentA, lo, sizeof lo);
+        std::memcpy(cell->extentB, hi, sizeof hi);
+        keptMarkers_ = gTargetMarkers;
+        gTargetMarkers = TargetMarkers{};
+        gTargetMarkers.markers[0].special = marker->object->drawn.special;
     }
-    static inline int markers = 0;
+    void TearDown() override
+    {
+        gTargetMarkers = keptMarkers_;
+        GizmoPuzzleTest::TearDown();
+    }
+    // The manager's draw, its pieces' draws added to the lists.
+    void Draw()
+    {
+        Puzzles()->Draw(&world, 0.0f);
+        for (const LitDraw& d : scene.Draws()) {
+            const DrawnSpecial drawn{d.piece, {d.at[0], d.at[1], d.at[2]}, d.opacity, d.scale};
+            if (d.piece == kMarker)
+                ++markers;
+            else
+                (d.piece < kGlow ? gCellsDrawn : gOverlaysDrawn).push_back(drawn);
+        }
+        scene.Clear();
+    }
+    LitDrawScene scene;
+    TargetMarkers keptMarkers_;
+    int markers = 0;
 };
 
 TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForInput)
@@ -538,17 +549,19 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->sequence[0] = 4;
     p->step = 0;
     p->timer = 0.675f; // a quarter into the step
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gCellsDrawn.size(), 9u);
     EXPECT_FLOAT_EQ(gCellsDrawn[0].at[0], -0.5f) << "cell 0: the upper left";
     EXPECT_FLOAT_EQ(gCellsDrawn[0].at[1], 1.4f);
     EXPECT_FLOAT_EQ(gCellsDrawn[8].at[0], 0.5f);
     EXPECT_FLOAT_EQ(gCellsDrawn[8].at[1], 0.6f);
     EXPECT_EQ(gCellsDrawn[4].special, 4);
-    EXPECT_NEAR(gCellsDrawn[4].value, 0.75f * (1.0f - std::sin(3.14159265f / 4.0f)), 1e-4f);
-    EXPECT_FLOAT_EQ(gCellsDrawn[0].value, 0.0f) << "the others are dark while showing";
+    const float pulse = 0.75f * (1.0f - std::sin(3.14159265f / 4.0f));
+    EXPECT_NEAR(GizmoPuzzle_CellLight(p, 4), pulse, 1e-4f);
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 0), 0.0f) << "the others are dark while showing";
     ASSERT_EQ(gOverlaysDrawn.size(), 1u) << "one glow, no target while the sequence shows";
     EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.0f) << "over cell 4";
     EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[2], -0.0005f) << "just in front of the cell";
     EXPECT_EQ(markers, 1);
@@ -559,7 +572,7 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->cursorColumn = 2;
     p->cursorRow = 0;
     gOverlaysDrawn.clear();
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gOverlaysDrawn.size(), 1u);
     EXPECT_EQ(gOverlaysDrawn[0].special, 10);
     EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.5f);
@@ -569,7 +582,7 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->state |= kPuzzleSolved;
     p->SetActive(0);
     gOverlaysDrawn.clear();
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     EXPECT_TRUE(gOverlaysDrawn.empty());
     EXPECT_EQ(markers, 2);
 }
@@ -603,7 +616,7 @@ TEST_F(PuzzleDrawTest, LightsAndTheTargetFollowThePicks)
     // A 2 x 2 grid draws no cells of its own: only the glow of its lit cell, at the upper-left places.
     p->state &= ~kPuzzleComplete;
     p->timer = 0.0f;
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     EXPECT_TRUE(gCellsDrawn.empty());
     ASSERT_EQ(gOverlaysDrawn.size(), 2u); // the glow of cell 2 and the target
     EXPECT_EQ(gOverlaysDrawn[0].special, 9);
@@ -621,7 +634,7 @@ TEST_F(PuzzleDrawTest, ASlidingTileIsDrawnBetweenItsCells)
     right.right = true;
     GizmoPuzzle_Use(p, right, 0.0f);
     GizmoPuzzle_Use(p, PuzzleInput{}, 0.1f); // half way
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gCellsDrawn.size(), 8u) << "seven resting tiles and the moving one";
     const DrawnSpecial& moving = gCellsDrawn.back();
     EXPECT_EQ(moving.special, 7);

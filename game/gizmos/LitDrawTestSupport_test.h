@@ -22,6 +22,7 @@
 
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -35,12 +36,15 @@ namespace gizmo_test {
 struct LitDraw {
     int32_t piece; // the order the piece was made in
     float at[3];   // the matrix's translation
+    // The fade of a faded draw (PlaceableInstance_Draw); a lit draw's own
+    // opacity applies after the engine samples its light, so it reads 1.
     float opacity;
+    float scale; // the length of the matrix's first row
 };
 
 class LitDrawScene {
 public:
-    static constexpr int32_t kMaxPieces = 8;
+    static constexpr int32_t kMaxPieces = 16;
 
     LitDrawScene()
     {
@@ -125,6 +129,8 @@ public:
             p.special->File(list, name);
         return p.special.get();
     }
+    // A piece's engine special (its box, its sphere).
+    static RySpecial* EngineOf(KuboSpecial* piece) { return piece->object->drawn.special.special; }
     // The draws of the pieces since the scene was made or last cleared, in order.
     std::vector<LitDraw> Draws() const
     {
@@ -152,6 +158,7 @@ private:
             d.at[0] = record[3];
             d.at[1] = record[7];
             d.at[2] = record[11];
+            d.scale = std::sqrt(record[0] * record[0] + record[4] * record[4] + record[8] * record[8]);
             float fade = 1.0f;
             for (const auto& [count, alpha] : spy_.marks)
                 if (count <= i)
