@@ -22,7 +22,6 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
 {
     savedTypes_ = gGizmoTypes;
     savedDoor_ = gGizmoDoor;
-    savedPlatform_ = gGizmoPlatform;
     savedDoorId_ = GizmoDoor_TypeId;
     savedPlatformId_ = GizmoPlatform_TypeId;
     savedPickupId_ = gGizmoPickupType;
@@ -35,7 +34,6 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     gGizSwitch = GizSwitchHooks{};
     gGizmoLift = GizmoLiftHooks{};
     gGizmoDoor = GizmoDoorHooks{};
-    gGizmoPlatform = GizmoPlatformHooks{};
     current_ = this;
     // The set holds one level, "sample", at index 0.
     gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 0 ? "sample" : nullptr; };
@@ -63,7 +61,6 @@ SampleGizmos::~SampleGizmos()
     gCurrentWorld = savedCurrent_;
     gGizmoTypes = savedTypes_;
     gGizmoDoor = savedDoor_;
-    gGizmoPlatform = savedPlatform_;
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;

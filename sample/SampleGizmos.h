@@ -50,7 +50,6 @@ private:
     GizmoSys* sys_ = nullptr;
     GizmoTypeRegistry* savedTypes_ = nullptr;
     GizmoDoorHooks savedDoor_{};
-    GizmoPlatformHooks savedPlatform_{};
     GizSwitchHooks savedSwitch_{};
     GizmoLiftHooks savedLift_{};
     WorldInfo* savedCurrent_ = nullptr;

@@ -548,8 +548,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
              drawSpecial),
-    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
-             specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
              emitAt, startEmitter, emitAngled, playerInGame),

@@ -207,7 +207,6 @@ protected:
     struct Kept {
         GizmoLiftHooks lift;
         GizmoGrappleHooks grapple;
-        GizmoPlatformHooks platform;
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoNavHooks nav;
@@ -217,7 +216,6 @@ protected:
         {
             lift = gGizmoLift;
             grapple = gGizmoGrapple;
-            platform = gGizmoPlatform;
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             nav = gGizmoNav;
@@ -228,7 +226,6 @@ protected:
         {
             gGizmoLift = lift;
             gGizmoGrapple = grapple;
-            gGizmoPlatform = platform;
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoNav = nav;

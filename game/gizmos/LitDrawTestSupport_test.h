@@ -4,7 +4,8 @@
 // scene object of one hand-built scene block whose pieces share one material:
 // a draw of a piece leaves its matrix record and its geometry item in that
 // material's own display list, and Draws() reads them back in order (which
-// piece, where, how opaque). The pieces are lit by the engine's light sets,
+// piece, where, how opaque). The scene's display record lists the pieces, so
+// a named one is found in the scene by its name. The pieces are lit by the engine's light sets,
 // whose hook runs inside each draw and notes the render fade then in force.
 
 #include "game/specials/KuboSpecial.h"
@@ -16,6 +17,7 @@
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rysettings.h"
@@ -73,6 +75,8 @@ public:
         RySceneRecordInit(&record_);
         record_.geometry = &block_;
         block_.scene = &record_;
+        display_.specials = engines_;
+        scene_.displayRecord = &display_;
         RySceneRecordBind(&scene_, &record_);
         ryRndrSubmit = RyRndrSubmitState{};
         ryRndrSubmit.clipOverride = 1; // every draw is in view
@@ -111,24 +115,29 @@ public:
     {
         const int32_t index = static_cast<int32_t>(pieces_.size());
         Piece_& p = pieces_.emplace_back();
-        std::memcpy(&p.engine.matrix, RyMtxIdentity, sizeof p.engine.matrix);
+        RySpecial& engine = engines_[index];
+        std::memcpy(&engine.matrix, RyMtxIdentity, sizeof engine.matrix);
         for (int j = 0; j < 3; ++j)
-            p.engine.extentA[j] = -1.0f, p.engine.extentB[j] = 1.0f;
-        p.engine.levelPtr = &levels_[index];
-        p.engine.levelDistances.data = thresholds_;
-        p.engine.levelDistances.count = 1;
-        p.engine.levelDistances.capacity = 2;
-        p.engine.instance = 0;
-        p.engine.sphereRadius = radius;
+            engine.extentA[j] = -1.0f, engine.extentB[j] = 1.0f;
+        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        engine.levelPtr = &levels_[index];
+        engine.levelDistances.data = thresholds_;
+        engine.levelDistances.count = 1;
+        engine.levelDistances.capacity = 2;
+        engine.instance = 0;
+        engine.sphereRadius = radius;
         if (name) {
             p.name = name;
-            p.engine.namePtr = p.name.c_str();
+            engine.namePtr = p.name.c_str();
         }
-        p.special = std::make_unique<NamedSpecial>(RyHSpecial{&scene_, &p.engine});
+        display_.specialCount = static_cast<uint32_t>(index + 1);
+        p.special = std::make_unique<NamedSpecial>(RyHSpecial{&scene_, &engine});
         if (list && name)
             p.special->File(list, name);
         return p.special.get();
     }
+    // The scene the pieces belong to.
+    RyGScene* Scene() { return &scene_; }
     // A piece's engine special (its box, its sphere).
     static RySpecial* EngineOf(KuboSpecial* piece) { return piece->object->drawn.special.special; }
     // The draws of the pieces since the scene was made or last cleared, in order.
@@ -172,7 +181,6 @@ private:
 private:
     struct Piece_ {
         std::string name;
-        RySpecial engine{};
         std::unique_ptr<NamedSpecial> special;
     };
 
@@ -218,6 +226,8 @@ private:
     uint8_t instanceFlags_[1] = {RY_INST_PRESENT};
     RySceneGeometry block_ = {};
     RySceneRecord record_ = {};
+    RySpecial engines_[kMaxPieces] = {};
+    RySceneDisplay display_{};
     RyGScene scene_;
     float thresholds_[2] = {0, 0};
     std::deque<Piece_> pieces_;

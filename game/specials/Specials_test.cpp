@@ -863,7 +863,6 @@ TEST_F(Specials, ACreatedObjectBecomesASpecialOnlyUnderALevelsLoadInformation)
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 {
     const GizmoMixerHooks mixer = gGizmoMixer;
-    const GizmoPlatformHooks platform = gGizmoPlatform;
     const GizmoPullChainHooks chain = gGizmoPullChain;
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
@@ -903,7 +902,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     delete object;
 
     gGizmoMixer = mixer;
-    gGizmoPlatform = platform;
     gGizmoPullChain = chain;
 }
 
