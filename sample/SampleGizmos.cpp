@@ -26,13 +26,11 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedPlatformId_ = GizmoPlatform_TypeId;
     savedPickupId_ = gGizmoPickupType;
     savedSwitch_ = gGizSwitch;
-    savedLift_ = gGizmoLift;
     savedSwitchId_ = gGizSwitchType;
     savedLiftId_ = GizmoLift_TypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizSwitch = GizSwitchHooks{};
-    gGizmoLift = GizmoLiftHooks{};
     gGizmoDoor = GizmoDoorHooks{};
     current_ = this;
     // The set holds one level, "sample", at index 0.
@@ -65,7 +63,6 @@ SampleGizmos::~SampleGizmos()
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;
     gGizSwitch = savedSwitch_;
-    gGizmoLift = savedLift_;
     gGizSwitchType = savedSwitchId_;
     GizmoLift_TypeId = savedLiftId_;
     current_ = nullptr;

@@ -479,8 +479,6 @@ const HookTable kHookTables[] = {
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
              drawThingFaded, random, createLevelObject, releaseLevelObject),
-    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, playSound, drawPart, drawStrutPiece),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,

@@ -80,7 +80,6 @@ protected:
     void SetUp() override
     {
         savedGrapple_ = gGizmoGrapple;
-        savedLift_ = gGizmoLift;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -95,7 +94,6 @@ protected:
         savedIds_[2] = GizmoGrapple_TypeId;
         savedIds_[3] = GizmoLift_TypeId;
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoLift = GizmoLiftHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTube = GizmoTubeHooks{};
@@ -132,7 +130,6 @@ protected:
         platforms.clear();
         platformObjects.clear();
         gGizmoGrapple = savedGrapple_;
-        gGizmoLift = savedLift_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -236,7 +233,6 @@ protected:
 
 private:
     GizmoGrappleHooks savedGrapple_{};
-    GizmoLiftHooks savedLift_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;

@@ -54,25 +54,3 @@ void GizmoPlatform_ClearTopFlag19(KuboSpecial* top)
     if (top && top->object)
         top->object->SetStateBit(kSceneObjectKept, false);
 }
-
-void Platforms_InstallGameHooks()
-{
-    // The lifts' parts are the level's named models; their sounds the game's.
-    GizmoLiftHooks& l = gGizmoLift;
-    if (!l.findPart)
-        l.findPart = GizmoPlatform_FindPiece;
-    if (!l.setLayer)
-        l.setLayer = [](KuboSpecial* s, int8_t value) {
-            if (s && s->object)
-                s->object->SetDisplayFlags(uint8_t(value));
-        };
-    if (!l.playSound)
-        l.playSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
-    if (!l.drawPart)
-        l.drawPart = [](const RyHSpecial* part, const float* m) { RySpecialDraw(part, m, nullptr); };
-    if (!l.drawStrutPiece)
-        l.drawStrutPiece = [](KuboSpecial* s, const float* m) {
-            if (s && s->object && m)
-                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-        };
-}

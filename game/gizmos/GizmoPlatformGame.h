@@ -10,9 +10,6 @@ struct WorldInfo;
 struct RyHSpecial;
 class KuboSpecial;
 
-// Installs the lifts' level hooks.
-void Platforms_InstallGameHooks();
-
 // The named piece model among the level's scenes (Level_FindNamedPosition); false leaves the handle empty.
 bool GizmoPlatform_FindPiece(WorldInfo* level, RyHSpecial* handle, const char* modelName);
 // A new top: an instance of the level special named as the top model; null when none.

@@ -17,7 +17,6 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
-#include "game/gizmos/GizmoPlatformGame.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
@@ -182,7 +181,6 @@ protected:
         platformObject->body = body;
         characters.scene->AddEntity(body);
         platform = std::make_unique<KuboSpecial>(platformObject.get());
-        Platforms_InstallGameHooks();
         top.special = platform.get();
         top.position[0] = x;
         top.position[2] = z;
@@ -205,7 +203,6 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoLiftHooks lift;
         GizmoGrappleHooks grapple;
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
@@ -214,7 +211,6 @@ protected:
         int32_t liftType;
         void Keep()
         {
-            lift = gGizmoLift;
             grapple = gGizmoGrapple;
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
@@ -224,7 +220,6 @@ protected:
         }
         void Restore()
         {
-            gGizmoLift = lift;
             gGizmoGrapple = grapple;
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;

@@ -177,17 +177,6 @@ void Specials_InstallHooks()
 
     GizmoAIGraph_Install();
 
-    gGizmoLift.findSpecial = FindInLevel;
-    gGizmoLift.instancePart = Specials_InstanceOfModel;
-    gGizmoLift.releasePart = Release;
-    gGizmoLift.setVisible = SetVisible;
-    gGizmoLift.setMatrix = Specials_MoveCarrier;
-    gGizmoLift.getUserByte = [](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; };
-    gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) {
-        if (s)
-            ClassObject_SetUserByte(s->object, v);
-    };
-
     gGizmoGrapple.findSpecial = FindInLevel;
     gGizmoGrapple.findAttached = [](WorldInfo* level, const char* name) {
         return SpecialSystem_FindSpecial(Specials_OfLevel(level), name, 1);
