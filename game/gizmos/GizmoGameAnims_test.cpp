@@ -1066,11 +1066,9 @@ TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpe
 
     KuboSpecial* moon = Still("moon", 3.0f);
     world.specialSystem = &specials;
-    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "MOON"), moon);
-    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "sun"), nullptr);
-    float m[16] = {};
-    ASSERT_TRUE(gGizmoSignal.specialMatrix(moon, m));
-    EXPECT_EQ(m[12], 3.0f);
+    EXPECT_EQ(GizmoWorld_FindLevelSpecial(&world, "MOON"), moon);
+    EXPECT_EQ(GizmoWorld_FindLevelSpecial(&world, "sun"), nullptr);
+    EXPECT_EQ(moon->GetMatrix()[12], 3.0f);
     world.specialSystem = nullptr;
 }
 
