@@ -477,7 +477,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
-    RY_HOOKS(gGizmoSignal, thingLoaded, drawThing, drawThingFaded, createLevelObject, releaseLevelObject),
+    RY_HOOKS(gGizmoSignal, createLevelObject, releaseLevelObject),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,

@@ -510,24 +510,6 @@ void GizmoTypes_InstallGameHooks()
         return Players_FindNear(point, distanceSq, nullptr);
     });
 
-    GizmoSignalHooks& signal = gGizmoSignal;
-    // The lamp's base, moon and beam are things of the level's shared object table.
-    Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });
-    Fill(signal.drawThing, +[](WorldInfo* level, int16_t thing, const float* matrix) {
-        if (!Game_ThingLoaded(level, thing))
-            return false;
-        Game_DrawThing(level, thing, matrix);
-        return true;
-    });
-    Fill(signal.drawThingFaded, +[](WorldInfo* level, int16_t thing, const float* matrix, float opacity) {
-        const RyHSpecial* special = Game_ThingObject(level, thing);
-        if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
-            return;
-        alignas(16) float m[16];
-        std::memcpy(m, matrix, sizeof m);
-        gGameServices.drawSpecial(special, m, opacity, 1);
-    });
-
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {

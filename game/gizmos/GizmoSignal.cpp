@@ -3,6 +3,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterTilt.h"
+#include "game/app/GameDrawing.h"
+#include "game/app/GameServices.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -72,9 +74,20 @@ bool LastGroundProbe(float* normal, float* height)
 
 uint32_t Random() { return Game_Random() & 0xFFFFu; }
 
+void DrawThingFaded(WorldInfo* level, int16_t thing, const float* matrix, float opacity)
+{
+    const RyHSpecial* special = Game_ThingObject(level, thing);
+    if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, opacity, 1);
+}
+
 bool ThingLoaded(WorldInfo* level, int16_t thing)
 {
-    return thing >= 0 && gGizmoSignal.thingLoaded && gGizmoSignal.thingLoaded(level, thing);
+    // The lamp's base, moon and beam are things of the level's shared object table.
+    return thing >= 0 && Game_ThingLoaded(level, thing);
 }
 
 GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoSignalsManager(); }
@@ -275,14 +288,14 @@ void GizmoSignalsManager::Draw(WorldInfo* level, float)
             return;
         const int16_t base = gSignalSettings.moonBaseThing;
         const bool baseDrawn =
-            ThingLoaded(level, base) && gGizmoSignal.drawThing && gGizmoSignal.drawThing(level, base, s->matrix);
+            ThingLoaded(level, base) && Game_DrawThing(level, base, s->matrix);
         s->signalFlags = baseDrawn ? (s->signalFlags | kSignalBaseDrawn) : (s->signalFlags & ~kSignalBaseDrawn);
         const bool lit = (s->flags & kGizmoActive) != 0;
         const int16_t moon = s->moonThings[lit ? 1 : 0];
-        if (baseDrawn && ThingLoaded(level, moon) && gGizmoSignal.drawThing)
-            gGizmoSignal.drawThing(level, moon, s->matrix);
+        if (baseDrawn && ThingLoaded(level, moon))
+            Game_DrawThing(level, moon, s->matrix);
         const int16_t beam = s->moonThings[2];
-        if (!lit || !ThingLoaded(level, beam) || !gGizmoSignal.drawThingFaded)
+        if (!lit || !ThingLoaded(level, beam))
             return;
         const float* view = ryFrameState.currentCamera.world;
         const float camera[3] = {view[12], view[13], view[14]};
@@ -291,14 +304,14 @@ void GizmoSignalsManager::Draw(WorldInfo* level, float)
         if (opacity <= 0.0f)
             return;
         if (s->groundRatio == 1.0f) {
-            gGizmoSignal.drawThingFaded(level, beam, s->matrix, opacity);
+            DrawThingFaded(level, beam, s->matrix, opacity);
             return;
         }
         float m[16];
         std::memcpy(m, s->matrix, sizeof m);
         const float scale[3] = {1.0f, s->groundRatio, 1.0f};
         RyMtxScale(m, scale);
-        gGizmoSignal.drawThingFaded(level, beam, m, opacity);
+        DrawThingFaded(level, beam, m, opacity);
     });
 }
 

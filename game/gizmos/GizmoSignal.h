@@ -97,14 +97,9 @@ struct GizmoSignalSettings {
 };
 extern GizmoSignalSettings gSignalSettings;
 
-// What signals need of the specials, the level's light and things, the
-// camera and the level-object maker; their owners install them. A missing
-// hook answers as an absent neighbour.
+// The level-object maker, installed by the level layer at start-up; without it
+// a signal keeps no level object.
 struct GizmoSignalHooks {
-    bool (*thingLoaded)(WorldInfo* level, int16_t thing);
-    // Draws the thing's model at the matrix; true when it was drawn.
-    bool (*drawThing)(WorldInfo* level, int16_t thing, const float* matrix);
-    void (*drawThingFaded)(WorldInfo* level, int16_t thing, const float* matrix, float opacity);
     int32_t (*createLevelObject)(float* matrix, int32_t kind);
     void (*releaseLevelObject)(int32_t id);
 };

@@ -14,6 +14,8 @@
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/levels/SpecialNames.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/sound/GameSfx.h"
@@ -41,7 +43,7 @@ constexpr int32_t kSignalSound = 132;
 
 struct Drawn {
     int16_t thing;
-    float opacity; // -1 for a plain draw
+    float opacity; // 1 for a plain draw
     float scaleY;
 };
 
@@ -80,14 +82,6 @@ protected:
             return current->nextObject++;
         };
         gGizmoSignal.releaseLevelObject = [](int32_t id) { current->released.push_back(id); };
-        gGizmoSignal.thingLoaded = [](WorldInfo*, int16_t thing) { return thing != current->missingThing; };
-        gGizmoSignal.drawThing = [](WorldInfo*, int16_t thing, const float*) {
-            current->drawn.push_back({thing, -1.0f, 1.0f});
-            return true;
-        };
-        gGizmoSignal.drawThingFaded = [](WorldInfo*, int16_t thing, const float* m, float opacity) {
-            current->drawn.push_back({thing, opacity, std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6])});
-        };
 
         gSignalCharacter = SignalCharacterHooks{};
         gSignalCharacter.hasAnim = [](SignalCharacter*, int32_t anim) { return anim == 5 && current->hasChange; };
@@ -110,12 +104,26 @@ protected:
         UseSamples({"signal"});
         specials_.emplace(world);
         tower = specials_->Add("tower");
+        // The level's things: the moons, beams and the moon base, each a piece of the drawn scene.
+        uint8_t* cursor = names_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor, names_.data() + names_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles_.assign(static_cast<size_t>(SpecialNames_Count()), SpecialHandle{});
+        for (int16_t thing : {int16_t(43), int16_t(44), int16_t(45), int16_t(46), int16_t(47), int16_t(48), kMoonBase}) {
+            SpecialHandle& h = handles_[static_cast<size_t>(thing)];
+            h.special = scene_.Piece()->object->drawn.special;
+            h.resolved = 1;
+            things_.push_back(thing);
+        }
+        world.specialHandles = handles_.data();
         ProbeNoGround();
         gGameSfx.samples[kSignalSound] = int16_t(Sfx_FindSampleIndex(sound_.get(), "signal"));
     }
     void TearDown() override
     {
         GizmoFixtureOn::TearDown();
+        world.specialHandles = nullptr;
+        SpecialNames_Reset();
         specials_.reset();
         ProbeNoGround();
         gGizmoSignal = savedHooks_;
@@ -174,9 +182,7 @@ protected:
 
     std::vector<int32_t> created, released, actions;
     std::vector<std::pair<int16_t, int16_t>> changes;
-    std::vector<Drawn> drawn;
     int32_t nextObject = 100;
-    int16_t missingThing = -2;
     int32_t falls = 0;
     float frame = 0.0f;
     bool hasChange = true;
@@ -188,7 +194,26 @@ protected:
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
         tower->SetMatrix(m);
     }
+    // The things drawn since the last call: {thing, opacity, the matrix's y scale}.
+    std::vector<Drawn> TakeDrawn()
+    {
+        std::vector<Drawn> out;
+        for (const LitDraw& d : scene_.Draws())
+            out.push_back({things_[static_cast<size_t>(d.piece)], d.opacity, d.scaleY});
+        scene_.Clear();
+        return out;
+    }
+    // A thing the level has not loaded, or all loaded again (-1).
+    void Missing(int16_t thing)
+    {
+        for (int16_t t : things_)
+            handles_[static_cast<size_t>(t)].resolved = t == thing ? 0 : 1;
+    }
     std::optional<LevelSpecials> specials_;
+    LitDrawScene scene_;
+    std::vector<uint8_t> names_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    std::vector<SpecialHandle> handles_;
+    std::vector<int16_t> things_;
     KuboSpecial* tower = nullptr;
     static inline SignalTest* current = nullptr;
 
@@ -418,6 +443,7 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     GizmoSignal* s = Make();
     s->groundRatio = 0.5f;
     Signals()->Draw(&world, 0.0f);
+    std::vector<Drawn> drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].thing, kMoonBase);
     EXPECT_EQ(drawn[1].thing, 44);
@@ -427,22 +453,21 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     EXPECT_NE(s->signalFlags & kSignalBaseDrawn, 0u);
 
     // Without the base no moon is drawn, yet the beam is; switched off, the dark moon and no beam.
-    drawn.clear();
-    missingThing = kMoonBase;
+    Missing(kMoonBase);
     Signals()->Draw(&world, 0.0f);
+    drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].thing, 45);
     EXPECT_EQ(s->signalFlags & kSignalBaseDrawn, 0u);
-    drawn.clear();
-    missingThing = -2;
+    Missing(-1);
     s->Switch(1, 0);
     Signals()->Draw(&world, 0.0f);
+    drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1].thing, 43);
-    drawn.clear();
     s->SetVisible(0);
     Signals()->Draw(&world, 0.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(TakeDrawn().empty());
     ryFrameState = savedFrame;
 }
 

@@ -41,7 +41,8 @@ struct LitDraw {
     // The fade of a faded draw (PlaceableInstance_Draw); a lit draw's own
     // opacity applies after the engine samples its light, so it reads 1.
     float opacity;
-    float scale; // the length of the matrix's first row
+    float scale;  // the length of the matrix's first row
+    float scaleY; // the length of its second row
 };
 
 class LitDrawScene {
@@ -168,6 +169,7 @@ private:
             d.at[1] = record[7];
             d.at[2] = record[11];
             d.scale = std::sqrt(record[0] * record[0] + record[4] * record[4] + record[8] * record[8]);
+            d.scaleY = std::sqrt(record[1] * record[1] + record[5] * record[5] + record[9] * record[9]);
             float fade = 1.0f;
             for (const auto& [count, alpha] : spy_.marks)
                 if (count <= i)
