@@ -596,8 +596,6 @@ const HookTable kHookTables[] = {
     // no use veto and no controller for levitation is given; without them nothing levitates.
     RY_HOOKS(gLocomoteCaster, actionAllowsUse, isUsingObject, notUsingGizmo, checkUseReach, setAction, cameraBlend,
              hasActionAnim, actionAnimPlaying, builderMode, locomotePermission, controlSetting, project),
-    // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
-    // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
              drawWire, project, drawText, adjustWireEnds),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
