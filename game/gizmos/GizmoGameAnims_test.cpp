@@ -1050,20 +1050,9 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     PlayerSlots[1] = savedSlot;
 }
 
-// A pull chain feels the player whose centre is near it, and a signal finds
-// its moon among the level's specials by name.
-TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpecial)
+// A signal finds its moon among the level's specials by name.
+TEST_F(GizmoGameAnimsTest, ASignalFindsTheLevelsSpecial)
 {
-    CharacterInstance* savedSlot = PlayerSlots[0];
-    CharacterInstance player;
-    player.stateFlags = kCharPlayerControlled;
-    player.centre[0] = 1.0f;
-    PlayerSlots[0] = &player;
-    const float chain[3] = {0.0f, 0.0f, 0.0f};
-    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 4.0f), &player);
-    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 0.5f), nullptr);
-    PlayerSlots[0] = savedSlot;
-
     KuboSpecial* moon = Still("moon", 3.0f);
     world.specialSystem = &specials;
     EXPECT_EQ(GizmoWorld_FindLevelSpecial(&world, "MOON"), moon);

@@ -500,14 +500,9 @@ void GizmoTypes_InstallGameHooks()
     GizmoNav_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
-    Fill(chain.groundHeight, Gizmo_GroundBelow);
-    Fill(chain.normalAngles, Gizmo_NormalAngles);
     Fill(chain.drawLit, DrawLit);
     Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
         DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
-    });
-    Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
-        return Players_FindNear(point, distanceSq, nullptr);
     });
 
     GizmoDigHooks& dig = gGizmoDig;
