@@ -46,7 +46,6 @@ public:
         end_ = perm_.data() + perm_.size();
         RegisterGizmoTypes(&cursor_, &end_, table, 256);
         current_ = this;
-        gGizmoWorld = GizmoWorldHooks{};
     }
     // The level's gizmo system, its buffer a 64 KiB arena.
     void Create()
@@ -74,7 +73,6 @@ public:
 
 private:
     Saved<GizmoTypeRegistry*> types_{gGizmoTypes};
-    Saved<GizmoWorldHooks> worldHooks_{gGizmoWorld};
     std::vector<uint8_t> perm_, levelArena_;
     uint8_t* cursor_ = nullptr;
     uint8_t* end_ = nullptr;

@@ -25,14 +25,12 @@ public:
     {
         static const GizmoTypeTableRow table[] = {{Ledge_Register, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
         Register(table, 1 << 22);
-        gGizmoLedge = GizmoLedgeHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
         Create();
     }
     ~Level() { Destroy(); }
 
 private:
-    benchgizmo::Saved<GizmoLedgeHooks> ledge_{gGizmoLedge};
     benchgizmo::Saved<GizmoGrappleHooks> grapple_{gGizmoGrapple};
     benchgizmo::Saved<int32_t> ledgeId_{GizmoLedge_TypeId};
     benchgizmo::Saved<int32_t> grappleId_{GizmoGrapple_TypeId};

@@ -32,9 +32,6 @@ public:
                                                   {Ledge_Register, nullptr},     {nullptr, nullptr}};
         Register(table, 1 << 22);
         gGizSwitch = GizSwitchHooks{};
-        gGizmoLift = GizmoLiftHooks{};
-        gGizmoPlatform = GizmoPlatformHooks{};
-        gGizmoLedge = GizmoLedgeHooks{};
         Create();
         for (int32_t type : {gGizSwitchType, GizmoLift_TypeId, GizmoPlatform_TypeId, gGizmoTimerType, GizmoLedge_TypeId})
             for (int i = 0; i < kEachType; ++i) {
@@ -56,9 +53,6 @@ public:
 
 private:
     benchgizmo::Saved<GizSwitchHooks> switch_{gGizSwitch};
-    benchgizmo::Saved<GizmoLiftHooks> lift_{gGizmoLift};
-    benchgizmo::Saved<GizmoPlatformHooks> platform_{gGizmoPlatform};
-    benchgizmo::Saved<GizmoLedgeHooks> ledge_{gGizmoLedge};
     benchgizmo::Saved<int32_t> switchId_{gGizSwitchType};
     benchgizmo::Saved<int32_t> liftId_{GizmoLift_TypeId};
     benchgizmo::Saved<int32_t> platformId_{GizmoPlatform_TypeId};

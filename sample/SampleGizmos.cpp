@@ -21,23 +21,17 @@ SampleGizmos::SampleGizmos() : SampleGizmos(kSampleTypes) {}
 SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
 {
     savedTypes_ = gGizmoTypes;
-    savedWorld_ = gGizmoWorld;
     savedDoor_ = gGizmoDoor;
-    savedPlatform_ = gGizmoPlatform;
     savedDoorId_ = GizmoDoor_TypeId;
     savedPlatformId_ = GizmoPlatform_TypeId;
     savedPickupId_ = gGizmoPickupType;
     savedSwitch_ = gGizSwitch;
-    savedLift_ = gGizmoLift;
     savedSwitchId_ = gGizSwitchType;
     savedLiftId_ = GizmoLift_TypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizSwitch = GizSwitchHooks{};
-    gGizmoLift = GizmoLiftHooks{};
-    gGizmoWorld = GizmoWorldHooks{};
     gGizmoDoor = GizmoDoorHooks{};
-    gGizmoPlatform = GizmoPlatformHooks{};
     current_ = this;
     // The set holds one level, "sample", at index 0.
     gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 0 ? "sample" : nullptr; };
@@ -64,14 +58,11 @@ SampleGizmos::~SampleGizmos()
     KUBOMessageSys_Destroy();
     gCurrentWorld = savedCurrent_;
     gGizmoTypes = savedTypes_;
-    gGizmoWorld = savedWorld_;
     gGizmoDoor = savedDoor_;
-    gGizmoPlatform = savedPlatform_;
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;
     gGizSwitch = savedSwitch_;
-    gGizmoLift = savedLift_;
     gGizSwitchType = savedSwitchId_;
     GizmoLift_TypeId = savedLiftId_;
     current_ = nullptr;

@@ -49,11 +49,8 @@ private:
     WorldInfo world_;
     GizmoSys* sys_ = nullptr;
     GizmoTypeRegistry* savedTypes_ = nullptr;
-    GizmoWorldHooks savedWorld_{};
     GizmoDoorHooks savedDoor_{};
-    GizmoPlatformHooks savedPlatform_{};
     GizSwitchHooks savedSwitch_{};
-    GizmoLiftHooks savedLift_{};
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
 };

@@ -50,10 +50,6 @@ public:
         Game_FrameTime = 0.1f;
         gPullChainCharacter = PullChainCharacterHooks{};
         gGizmoPullChain = GizmoPullChainHooks{};
-        gGizmoPullChain.groundHeight = [](const float*, float, float* normal) {
-            normal[0] = 0.0f;
-            return 0.0f;
-        };
         gTeleportCrawl = TeleportCrawlHooks{};
         // The model has every animation, each half a second long.
         std::vector<int32_t> every(actiontest::TypeAnims::kActions);

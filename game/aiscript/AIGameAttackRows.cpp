@@ -541,7 +541,7 @@ int32_t AIAct_EngageObject(RY_AIACT_ARGS)
         instance->scratchValues[6] = Random01() * Interval(instance);
         bool found = false;
         if (kubo) {
-            KuboSpecial* s = name && gCurrentWorld && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(gCurrentWorld, name)
+            KuboSpecial* s = name && gCurrentWorld ? GizmoWorld_FindLevelSpecial(gCurrentWorld, name)
                                                                            : nullptr;
             if (const float* p = s ? s->GetPosition() : nullptr) {
                 for (int k = 0; k < 3; ++k)
@@ -703,7 +703,7 @@ int32_t AIAct_ThrowPart(RY_AIACT_ARGS)
     for (int32_t i = 0; i < count; ++i) {
         const char* w = words[i];
         if (const char* s = After(w, "special="))
-            special = gCurrentWorld && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(gCurrentWorld, s) : nullptr;
+            special = gCurrentWorld ? GizmoWorld_FindLevelSpecial(gCurrentWorld, s) : nullptr;
         else if (const char* v = After(w, "speed="))
             speed = Value(instance, v);
         else if (Whole(w, "target=opponent"))

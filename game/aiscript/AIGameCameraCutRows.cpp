@@ -67,7 +67,7 @@ const float* ResolveTarget(AISystem* system, AICreature* creature, const TargetW
         return c ? c->centre : nullptr; // a following cut tracks the character
     }
     if (t.object) {
-        KuboSpecial* s = gCurrentWorld && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(gCurrentWorld, t.object)
+        KuboSpecial* s = gCurrentWorld ? GizmoWorld_FindLevelSpecial(gCurrentWorld, t.object)
                                                                     : nullptr;
         if (!s || !s->GetPosition())
             return nullptr;

@@ -78,9 +78,9 @@ void FlowAct_ActivateChar(RY_FLOWACT_ARGS)
             hasAngle = 1;
             angle = pile->angleY;
         }
-    } else if (AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "special"), other) && gGizmoWorld.findSpecial) {
+    } else if (AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "special"), other)) {
         WorldInfo* level = GizmoWorld_CurrentLevel();
-        KuboSpecial* special = level ? gGizmoWorld.findSpecial(level, other) : nullptr;
+        KuboSpecial* special = level ? GizmoWorld_FindLevelSpecial(level, other) : nullptr;
         if (const float* m = GizmoWorld_SpecialMatrix(special)) {
             std::memcpy(position, m + 12, sizeof position);
             placed = true;

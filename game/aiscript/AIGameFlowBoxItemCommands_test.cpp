@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        keptWorld_ = gGizmoWorld;
         gItemLevel = Level();
-        gGizmoWorld = GizmoWorldHooks{};
         keptCurrent_ = gCurrentWorld;
         gCurrentWorld = gItemLevel;
         types_ = Load("item_type Sword\n obj sword\n sword\n hold_locator\n  locator right_hand\n }\n"
@@ -49,7 +47,6 @@ protected:
     void TearDown() override
     {
         characters_.reset();
-        gGizmoWorld = keptWorld_;
         gCurrentWorld = keptCurrent_;
         gItemLevel = nullptr;
         ItemTypesFixture::TearDown();
@@ -76,7 +73,6 @@ protected:
     CharacterPool* pool_ = nullptr;
     CharacterInstance* hero_ = nullptr;
     std::vector<std::unique_ptr<GizItem>> items_;
-    GizmoWorldHooks keptWorld_{};
     WorldInfo* keptCurrent_ = nullptr;
     std::optional<AIGameTestCharacterPool> characters_;
 };

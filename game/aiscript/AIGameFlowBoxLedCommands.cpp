@@ -60,7 +60,7 @@ void FlowAct_PlayLEDAnimationInstance(RY_FLOWACT_ARGS)
     KuboSpecial* model = nullptr;
     if (AIGame_FlowCopyName(AIGame_FindKeyValue(words, count, "special="), specialName)) {
         WorldInfo* level = GizmoWorld_CurrentLevel();
-        model = level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, specialName) : nullptr;
+        model = level ? GizmoWorld_FindLevelSpecial(level, specialName) : nullptr;
     }
     (void)flow, (void)box;
     PlayInstance(model ? Display_FindModelAnimInstance(set, model, name) : Display_FindAnimInstanceByName(set, name),

@@ -18,7 +18,7 @@ KuboSpecial* LevelSpecial(const char* value)
     if (!AIGame_FlowCopyName(value, name))
         return nullptr;
     WorldInfo* level = GizmoWorld_CurrentLevel();
-    return level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    return level ? GizmoWorld_FindLevelSpecial(level, name) : nullptr;
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 
 namespace {
 
-SpecialSystem* gSystem = nullptr;
 WorldInfo gLevel;
 
 class AIGameFlowBoxSpecials : public ::testing::Test {
@@ -28,22 +27,18 @@ protected:
     void SetUp() override
     {
         keptHooks_ = gSpecialHooks;
-        keptWorld_ = gGizmoWorld;
         keptClass_ = gSpecialSceneClass;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system_);
-        gSystem = &system_;
-        gGizmoWorld = GizmoWorldHooks{};
         keptCurrent_ = gCurrentWorld;
         gCurrentWorld = &gLevel;
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return SpecialSystem_FindByName(gSystem, name, 0); };
+        gLevel.specialSystem = &system_;
     }
     void TearDown() override
     {
         SpecialSystem_DeleteAll(&system_);
-        gSystem = nullptr;
-        gGizmoWorld = keptWorld_;
+        gLevel.specialSystem = nullptr;
         gCurrentWorld = keptCurrent_;
         gSpecialHooks = keptHooks_;
         gSpecialSceneClass = keptClass_;
@@ -64,7 +59,6 @@ protected:
 
     SpecialSystem system_;
     SpecialHooks keptHooks_{};
-    GizmoWorldHooks keptWorld_{};
     WorldInfo* keptCurrent_ = nullptr;
     int32_t keptClass_ = 0;
 };

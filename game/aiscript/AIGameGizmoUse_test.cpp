@@ -53,7 +53,6 @@ protected:
         keptLedgeType_ = GizmoLedge_TypeId;
         keptMagicType_ = GizmoMagic_TypeId;
         keptMagicAnswers_ = gGizmoMagicInterface;
-        keptLedgeHooks_ = gGizmoLedge;
         keptFlags_ = gAILinkFlags;
         keptMotion_ = gAIGameMotion;
         keptWorld_ = gCurrentWorld;
@@ -68,7 +67,6 @@ protected:
             ++gMoves;
             gMoveLog.push_back({{p[0], p[1], p[2]}, mode, goal});
         };
-        gGizmoLedge = GizmoLedgeHooks{};
         AINavLinkFlags_Reset();
         AINavLinkFlags_Register("Can Grapple", "grapple", 0x2);
         AINavLinkFlags_Register("Can Ledge", "ledge", 0x8);
@@ -88,7 +86,6 @@ protected:
         GizmoLedge_TypeId = keptLedgeType_;
         GizmoMagic_TypeId = keptMagicType_;
         gGizmoMagicInterface = keptMagicAnswers_;
-        gGizmoLedge = keptLedgeHooks_;
         gAILinkFlags = keptFlags_;
         TriggerSets_Reset();
         gAIGameMotion = keptMotion_;
@@ -141,7 +138,6 @@ protected:
     int32_t keptType_ = -1;
     int32_t keptGrappleType_ = -1, keptLedgeType_ = -1, keptMagicType_ = -1;
     GizmoMagicInterface* keptMagicAnswers_ = nullptr;
-    GizmoLedgeHooks keptLedgeHooks_{};
     AILinkFlagRegistry keptFlags_{};
     AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;

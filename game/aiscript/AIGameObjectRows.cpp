@@ -52,7 +52,7 @@ const char* ValueOf(char** words, int32_t count, const char* key)
 
 KuboSpecial* SpecialNamed(const char* name)
 {
-    return name && gCurrentWorld && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(gCurrentWorld, name) : nullptr;
+    return name && gCurrentWorld ? GizmoWorld_FindLevelSpecial(gCurrentWorld, name) : nullptr;
 }
 
 GizmoHandle GizmoNamed(const char* name)

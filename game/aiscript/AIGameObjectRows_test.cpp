@@ -32,22 +32,18 @@
 
 namespace {
 
-SpecialSystem* gSystem = nullptr;
 
 class AIGameObjectRows : public ::testing::Test {
 protected:
     void SetUp() override
     {
         keptHooks_ = gSpecialHooks;
-        keptGizmoWorld_ = gGizmoWorld;
         keptClass_ = gSpecialSceneClass;
         keptWorld_ = gCurrentWorld;
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
         SpecialSystem_Init(&system_);
-        gSystem = &system_;
-        gGizmoWorld = GizmoWorldHooks{};
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return SpecialSystem_FindByName(gSystem, name, 0); };
+        level_.specialSystem = &system_;
         gCurrentWorld = &level_;
         characters_.emplace();
         self_ = characters_->Add("Hero", kCharInUse | kCharActive);
@@ -57,9 +53,7 @@ protected:
     {
         characters_.reset();
         SpecialSystem_DeleteAll(&system_);
-        gSystem = nullptr;
         gCurrentWorld = keptWorld_;
-        gGizmoWorld = keptGizmoWorld_;
         gSpecialHooks = keptHooks_;
         gSpecialSceneClass = keptClass_;
     }
@@ -79,7 +73,6 @@ protected:
 
     SpecialSystem system_;
     SpecialHooks keptHooks_{};
-    GizmoWorldHooks keptGizmoWorld_{};
     int32_t keptClass_ = 0;
     WorldInfo level_;
     WorldInfo* keptWorld_ = nullptr;

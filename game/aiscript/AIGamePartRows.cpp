@@ -73,7 +73,7 @@ bool PlaceFromWords(AISystem* system, AIScriptInstance* instance, AICreature* cr
         } else if (const char* s = After(w, "special=")) {
             if (!specials)
                 continue;
-            KuboSpecial* sp = gCurrentWorld && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(gCurrentWorld, s)
+            KuboSpecial* sp = gCurrentWorld ? GizmoWorld_FindLevelSpecial(gCurrentWorld, s)
                                                                        : nullptr;
             if (sp)
                 std::memcpy(out, sp->GetPosition(), sizeof(float) * 3);

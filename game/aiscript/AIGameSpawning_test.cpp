@@ -642,18 +642,15 @@ struct SpawnGizmos : gizmo_test::GizmoFixture {
     {
         keptObstacle = GizmoObstacle_TypeId;
         keptLedge = GizmoLedge_TypeId;
-        keptLedgeHooks = gGizmoLedge;
         SetUp();
         GizmoObstacle_TypeId = 1;
         GizmoLedge_TypeId = 2;
-        gGizmoLedge = GizmoLedgeHooks{};
     }
     void Close()
     {
         TearDown();
         GizmoObstacle_TypeId = keptObstacle;
         GizmoLedge_TypeId = keptLedge;
-        gGizmoLedge = keptLedgeHooks;
     }
     template <typename T> T* Make(int32_t type, const char* name, const float* at)
     {
@@ -664,7 +661,6 @@ struct SpawnGizmos : gizmo_test::GizmoFixture {
     }
     WorldInfo* World() { return &world; }
     int32_t keptObstacle = -1, keptLedge = -1;
-    GizmoLedgeHooks keptLedgeHooks{};
 };
 
 constexpr GizmoTypeTableRow kSpawnItemTypes[] = {{gizmo_test::RegisterTestA, nullptr},

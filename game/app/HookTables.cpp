@@ -446,18 +446,14 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gGizmoLadder, drawPiece),
-    RY_HOOKS(gGizmoLedge, drawSpecial),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
-    RY_HOOKS(gGizmoPullChain, groundHeight, normalAngles, findObject, objectMatrix, animSpeed, animFrameCount,
-             animTime, setAnimTime, matrixAtTime, drawLit, drawMarker, playerNear),
+    RY_HOOKS(gGizmoPullChain, findObject, objectMatrix, animSpeed, animFrameCount, animTime, setAnimTime,
+             matrixAtTime, drawLit, drawMarker),
     RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
              checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
              joltAndRumble),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
              builderPlay, fastGrapple, random),
-    RY_HOOKS(gGizmoPuzzle, random, playSound, groundHeight, groundReady, specialBox, drawCell, drawOverlay,
-             placeUseMarker),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
@@ -473,10 +469,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
-    RY_HOOKS(gGizmoSignal, findSpecial, specialName, specialMatrix, specialOn, lastGroundProbe, thingLoaded, drawThing,
-             drawThingFaded, random, createLevelObject, releaseLevelObject),
-    RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
-             setUserByte, setLayer, playSound, drawPart, drawStrutPiece),
+    RY_HOOKS(gGizmoSignal, createLevelObject, releaseLevelObject),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
@@ -536,8 +529,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
              drawSpecial),
-    RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
-             specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
              emitAt, startEmitter, emitAngled, playerInGame),
@@ -587,8 +578,6 @@ const HookTable kHookTables[] = {
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
-    // boxGroup, setBoxGroup, setBoxSingleSource, clearBoxGroups, socketsHidden optional: flow boxes keep no wire-group
-    // number or single-source flag and the builder no socket-hiding option; sockets wire without groups and show.
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
              drawWire, project, drawText, adjustWireEnds),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
@@ -608,9 +597,6 @@ const HookTable kHookTables[] = {
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
-    // builderRefresh optional: no level refresh of the builder is given for a deleted tree; its data stay marked as
-    // they were.
-    RY_HOOKS(gGizmoWorld, findSpecial),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,

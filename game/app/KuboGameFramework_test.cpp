@@ -85,14 +85,12 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     // The start-up builds the builder's object in the permanent buffer and
     // hooks it into the game; the hooks go back after each start-up.
     BuilderEditor* const savedBuilder = theBuilderEditor;
-    const GizmoWorldHooks savedGizmoWorld = gGizmoWorld;
     const WorldLoadServices savedWorldLoad = gWorldLoad;
     auto restoreBuilder = [&] {
         if (theBuilderEditor != savedBuilder && gGameFramework)
             CMListBase::RemoveItem(&gGameFramework->listeners,
                                    static_cast<IFrameworkEventListener*>(theBuilderEditor));
         theBuilderEditor = savedBuilder;
-        gGizmoWorld = savedGizmoWorld;
         gWorldLoad = savedWorldLoad;
     };
 

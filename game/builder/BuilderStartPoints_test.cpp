@@ -377,6 +377,7 @@ TEST_F(StartPointFixture, TheLevelStartCountsTheGoalsTakesThePromptButtonsAndSwi
 } // namespace
 
 #include "game/gizmos/GizmoLift.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 
 namespace {
 
@@ -385,10 +386,6 @@ TEST_F(StartPointFixture, BuildModeRaisesEveryLiftToItsHeight)
 {
     const int32_t keptPending = gBuilderPendingMode;
     const int32_t keptType = GizmoLift_TypeId;
-    const GizmoLiftHooks keptHooks = gGizmoLift;
-    static int32_t placed = 0;
-    placed = 0;
-    gGizmoLift.setMatrix = [](KuboSpecial*, const float*) { ++placed; };
     GizmoLift_TypeId = 1;
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
@@ -399,7 +396,8 @@ TEST_F(StartPointFixture, BuildModeRaisesEveryLiftToItsHeight)
     lift->manager = managers[1].get();
     lift->height = 10;
     lift->offset = 0.2f;
-    lift->parts[1] = reinterpret_cast<KuboSpecial*>(&record); // a part to place, never used as one
+    gizmo_test::SceneSpecial platform; // the lift's platform part, at the origin
+    lift->parts[0] = platform;
     managers[1]->gizmos.Append(lift);
 
     gBuilderPendingMode = 2;
@@ -408,12 +406,13 @@ TEST_F(StartPointFixture, BuildModeRaisesEveryLiftToItsHeight)
     gBuilderPendingMode = 1;
     Builder_OnLevelStart(builder.get(), &world, 1);
     EXPECT_FLOAT_EQ(lift->offset, 10.0f * kLiftStep);
-    EXPECT_EQ(placed, 1);
+    EXPECT_FLOAT_EQ(platform.get()->GetMatrix()[13], kLiftPartTable[0].verticalOffset + 10.0f * kLiftStep)
+        << "the platform placed at the top";
+    platform.MoveTo(0.0f, 0.0f, 0.0f);
     Builder_OnLevelStart(builder.get(), &world, 1);
-    EXPECT_EQ(placed, 1) << "an unchanged height places nothing";
+    EXPECT_FLOAT_EQ(platform.get()->GetMatrix()[13], 0.0f) << "an unchanged height places nothing";
 
-    lift->parts[1] = nullptr;
-    gGizmoLift = keptHooks;
+    lift->parts[0] = nullptr;
     GizmoLift_TypeId = keptType;
     gBuilderPendingMode = keptPending;
     world.level = nullptr;

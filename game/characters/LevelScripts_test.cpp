@@ -136,7 +136,6 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 // only those.
 TEST_F(LevelScriptsTest, TheSetUpClearsTheMessagesOfTheLastLevelsScripts)
 {
-    Keep(gGizmoWorld);
     fake.scripts = {"Level"};
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 1);

@@ -1,7 +1,7 @@
 #include "game/displays/LedDisplays.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
-#include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/charsys/Animation.h"
@@ -16,20 +16,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 SceneObject* const kDoorA = reinterpret_cast<SceneObject*>(uintptr_t{0x4000});
-SceneObject* const kDoorB = reinterpret_cast<SceneObject*>(uintptr_t{0x5000});
 
 // The level's keyframe animations: "doors" (ten frames) played by two
-// instances, one on each door, and "lamp" with none.
+// instances, one on each door (the second the level special "doorB"), and
+// "lamp" with none.
 class LedDisplaysTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedWorld_ = gCurrentWorld;
-        savedGizmoWorld_ = gGizmoWorld;
+        specials_.emplace(world_);
+        doorB_ = specials_->Add("doorB");
         manager_ = std::make_unique<AnimationManager>(&container_);
         ASSERT_TRUE(LevelContainer_SetManager(&container_, kManagerAnimation, manager_.get()));
         doors_ = new Animation(nullptr);
@@ -39,7 +41,7 @@ protected:
         auto* lamp = new Animation(nullptr);
         lamp->SetName("lamp");
         manager_->animations.Append(lamp);
-        for (SceneObject* door : {kDoorA, kDoorB}) {
+        for (SceneObject* door : {kDoorA, doorB_->object}) {
             AnimationInstance* i = AnimationInstance_New();
             ASSERT_NE(i, nullptr);
             i->animation = doors_;
@@ -51,34 +53,26 @@ protected:
         second_ = CSListHeader<AnimationInstance>::Next(first_);
         world_.container = &container_;
         gCurrentWorld = &world_;
-        gSpecial = &special_;
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
-            return std::string(name) == "doorB" ? gSpecial : nullptr;
-        };
-        special_.object = kDoorB;
     }
     void TearDown() override
     {
-        special_.object = nullptr;
-        gSpecial = nullptr;
-        gGizmoWorld = savedGizmoWorld_;
+        specials_.reset();
         gCurrentWorld = savedWorld_;
         LevelContainer_SetManager(&container_, kManagerAnimation, nullptr);
         manager_.reset();
     }
 
-    static inline KuboSpecial* gSpecial = nullptr;
     LevelContainer container_{"levels\\leds", nullptr};
     std::unique_ptr<AnimationManager> manager_;
     Animation* doors_ = nullptr;
     AnimationInstance* first_ = nullptr;
     AnimationInstance* second_ = nullptr;
     WorldInfo world_;
-    KuboSpecial special_{nullptr};
+    std::optional<gizmo_test::LevelSpecials> specials_;
+    KuboSpecial* doorB_ = nullptr;
 
 private:
     WorldInfo* savedWorld_ = nullptr;
-    GizmoWorldHooks savedGizmoWorld_{};
 };
 
 TEST_F(LedDisplaysTest, TheLookUpsFindTheLevelsAnimationsAndTheirInstances)
@@ -91,8 +85,8 @@ TEST_F(LedDisplaysTest, TheLookUpsFindTheLevelsAnimationsAndTheirInstances)
     EXPECT_EQ(Display_FindAnimInstance(set, doors_, 0), first_);
     EXPECT_EQ(Display_FindAnimInstanceByName(set, "doors"), first_);
     EXPECT_EQ(Display_FindAnimInstanceByName(set, "lamp"), nullptr) << "an animation nothing plays";
-    EXPECT_EQ(Display_FindModelAnimInstance(set, &special_, "doors"), second_) << "the instance on the model";
-    EXPECT_EQ(Display_FindModelAnimInstance(set, &special_, "lamp"), nullptr);
+    EXPECT_EQ(Display_FindModelAnimInstance(set, doorB_, "doors"), second_) << "the instance on the model";
+    EXPECT_EQ(Display_FindModelAnimInstance(set, doorB_, "lamp"), nullptr);
     EXPECT_EQ(Display_FindModelAnimInstance(set, nullptr, "doors"), nullptr);
     EXPECT_EQ(Display_FindAnim(nullptr, "doors"), nullptr);
 

@@ -79,10 +79,7 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedLedge_ = gGizmoLedge;
-        savedLadder_ = gGizmoLadder;
         savedGrapple_ = gGizmoGrapple;
-        savedLift_ = gGizmoLift;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -96,10 +93,7 @@ protected:
         savedIds_[1] = GizmoLadder_TypeId;
         savedIds_[2] = GizmoGrapple_TypeId;
         savedIds_[3] = GizmoLift_TypeId;
-        gGizmoLedge = GizmoLedgeHooks{};
-        gGizmoLadder = GizmoLadderHooks{};
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoLift = GizmoLiftHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTube = GizmoTubeHooks{};
@@ -135,10 +129,7 @@ protected:
             p->object = nullptr;
         platforms.clear();
         platformObjects.clear();
-        gGizmoLedge = savedLedge_;
-        gGizmoLadder = savedLadder_;
         gGizmoGrapple = savedGrapple_;
-        gGizmoLift = savedLift_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -241,10 +232,7 @@ protected:
     }
 
 private:
-    GizmoLedgeHooks savedLedge_{};
-    GizmoLadderHooks savedLadder_{};
     GizmoGrappleHooks savedGrapple_{};
-    GizmoLiftHooks savedLift_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;

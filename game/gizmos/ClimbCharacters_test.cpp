@@ -50,8 +50,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kClimbTypes; }
     void SetUp() override
     {
-        savedLedgeHooks_ = gGizmoLedge;
-        savedLadderHooks_ = gGizmoLadder;
         savedLedgeId_ = GizmoLedge_TypeId;
         savedLadderId_ = GizmoLadder_TypeId;
         savedHangIds_ = gLedgeHangIds;
@@ -74,8 +72,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gGizmoLedge = GizmoLedgeHooks{};
-        gGizmoLadder = GizmoLadderHooks{};
         gLedgeHang = LedgeHangServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
@@ -105,8 +101,6 @@ protected:
         LadderCharacter_Clear();
         GrappleCharacter_Clear();
         GizmoFixture::TearDown();
-        gGizmoLedge = savedLedgeHooks_;
-        gGizmoLadder = savedLadderHooks_;
         GizmoLedge_TypeId = savedLedgeId_;
         GizmoLadder_TypeId = savedLadderId_;
         gLedgeHangIds = savedHangIds_;
@@ -174,8 +168,6 @@ protected:
     std::unique_ptr<CharacterInstance> c;
 
 private:
-    GizmoLedgeHooks savedLedgeHooks_{};
-    GizmoLadderHooks savedLadderHooks_{};
     int32_t savedLedgeId_ = -1, savedLadderId_ = -1;
     LedgeHangIds savedHangIds_;
     LedgeHangServices savedHang_;

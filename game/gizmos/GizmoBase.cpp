@@ -288,9 +288,9 @@ void ObjectLink_CopyFromTemplate(GizmoBase* gizmo, WorldInfo* level, int32_t arg
         return;
     GizmoBase* source = gizmo->templateGizmo;
     GizmoObjectLink* from = source ? source->objectLink : nullptr;
-    if (from && from->kind == 1 && from->target && gGizmoWorld.findSpecial) {
+    if (from && from->kind == 1 && from->target) {
         KuboSpecial* special =
-            gGizmoWorld.findSpecial(level, GizmoWorld_SpecialName(static_cast<KuboSpecial*>(from->target)));
+            GizmoWorld_FindLevelSpecial(level, GizmoWorld_SpecialName(static_cast<KuboSpecial*>(from->target)));
         if (special) {
             ObjectLink_AttachSpecial(gizmo, special, false);
             if (gizmo->objectLink)
@@ -642,7 +642,7 @@ bool ObjectLink_Load(GizmoBase* gizmo, WorldInfo* level)
         float offset[3];
         GizmoFile_ReadVec3(offset);
         KuboSpecial* special =
-            text[0] && level && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, text) : nullptr;
+            text[0] && level ? GizmoWorld_FindLevelSpecial(level, text) : nullptr;
         if (special) {
             ObjectLink_AttachSpecial(gizmo, special, false);
             if (gizmo->objectLink)

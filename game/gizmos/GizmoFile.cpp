@@ -482,7 +482,7 @@ void GizmoFile_ReportMissing(const char* name, const char* context1, const char*
 KuboSpecial* Gizmo_FindSpecialReported(WorldInfo* level, const char* name, GizmoSys* gizmoSys, const char* context1,
                                        const char* context2)
 {
-    KuboSpecial* special = gGizmoWorld.findSpecial && name ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    KuboSpecial* special = name ? GizmoWorld_FindLevelSpecial(level, name) : nullptr;
     if (!special && gizmoSys && (gizmoSys->flags & kGizmoSysLoading))
         AppendLine(gizmoSys, name ? name : "", context1, context2);
     return special;

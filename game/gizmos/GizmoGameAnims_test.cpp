@@ -80,7 +80,6 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedWorld_ = gGizmoWorld;
         savedChain_ = gGizmoPullChain;
         savedMixer_ = gGizmoMixer;
         gGizmoMixer = GizmoMixerHooks{};
@@ -131,7 +130,6 @@ protected:
         for (SceneObject* object : rigidOriginals_)
             delete object;
         gSpecialHooks = savedSpecials_;
-        gGizmoWorld = savedWorld_;
         gGizmoPullChain = savedChain_;
         gGizmoMixer = savedMixer_;
         gGizmoSignal = savedSignal_;
@@ -214,7 +212,6 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
-    GizmoWorldHooks savedWorld_{};
     GizmoPullChainHooks savedChain_{};
     GizmoMixerHooks savedMixer_{};
     GizmoSignalHooks savedSignal_{};
@@ -1053,27 +1050,14 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     PlayerSlots[1] = savedSlot;
 }
 
-// A pull chain feels the player whose centre is near it, and a signal finds
-// its moon among the level's specials by name.
-TEST_F(GizmoGameAnimsTest, APullChainFeelsANearPlayerAndASignalFindsTheLevelsSpecial)
+// A signal finds its moon among the level's specials by name.
+TEST_F(GizmoGameAnimsTest, ASignalFindsTheLevelsSpecial)
 {
-    CharacterInstance* savedSlot = PlayerSlots[0];
-    CharacterInstance player;
-    player.stateFlags = kCharPlayerControlled;
-    player.centre[0] = 1.0f;
-    PlayerSlots[0] = &player;
-    const float chain[3] = {0.0f, 0.0f, 0.0f};
-    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 4.0f), &player);
-    EXPECT_EQ(gGizmoPullChain.playerNear(&world, chain, 0.5f), nullptr);
-    PlayerSlots[0] = savedSlot;
-
     KuboSpecial* moon = Still("moon", 3.0f);
     world.specialSystem = &specials;
-    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "MOON"), moon);
-    EXPECT_EQ(gGizmoSignal.findSpecial(&world, "sun"), nullptr);
-    float m[16] = {};
-    ASSERT_TRUE(gGizmoSignal.specialMatrix(moon, m));
-    EXPECT_EQ(m[12], 3.0f);
+    EXPECT_EQ(GizmoWorld_FindLevelSpecial(&world, "MOON"), moon);
+    EXPECT_EQ(GizmoWorld_FindLevelSpecial(&world, "sun"), nullptr);
+    EXPECT_EQ(moon->GetMatrix()[12], 3.0f);
     world.specialSystem = nullptr;
 }
 
@@ -1102,9 +1086,6 @@ TEST_F(GizmoGameAnimsTest, GizmosHideWithTheZonesTheLevelDoesNotDraw)
 TEST_F(GizmoGameAnimsTest, ASpecialGizmoPlaysItsLevelObjectForwardAndBack)
 {
     KuboSpecial* gate = Named("gate", 5);
-    gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
-        return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
-    };
     GizmoSpecial* s = GizmoSpecial_Create(&world, "gate");
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->animSet, nullptr);

@@ -113,13 +113,6 @@ void DrawLit(KuboSpecial* s, const float* m)
         SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
 }
 
-KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
-{
-    return level && level->specialSystem && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
-}
-
-const char* SpecialName(KuboSpecial* s) { return s ? s->Name() : nullptr; }
-
 // A level object drawn as a ground marker: turned about Z, then X, at the
 // point, faded; nothing where no ground was found.
 void DrawMarkerThing(int32_t thing, const float* point, uint16_t x, uint16_t z, float alpha)
@@ -496,51 +489,9 @@ void GizmoTypes_InstallGameHooks()
     GizmoNav_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
-    Fill(chain.groundHeight, Gizmo_GroundBelow);
-    Fill(chain.normalAngles, Gizmo_NormalAngles);
     Fill(chain.drawLit, DrawLit);
     Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
         DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
-    });
-    Fill(chain.playerNear, +[](WorldInfo*, const float* point, float distanceSq) -> void* {
-        return Players_FindNear(point, distanceSq, nullptr);
-    });
-
-    GizmoSignalHooks& signal = gGizmoSignal;
-    Fill(signal.findSpecial, FindSpecial);
-    Fill(signal.specialName, SpecialName);
-    Fill(signal.specialMatrix, +[](KuboSpecial* s, float* m) {
-        if (!s)
-            return false;
-        std::memcpy(m, s->GetMatrix(), 16 * sizeof(float));
-        return true;
-    });
-    // A special's state query: what a gizmo's link to it reads.
-    Fill(signal.specialOn, +[](KuboSpecial* s) { return s && s->QueryState(0) != 0; });
-    Fill(signal.random, +[]() -> uint32_t { return Game_Random() & 0xFFFFu; });
-    // The lamp's base, moon and beam are things of the level's shared object table.
-    Fill(signal.thingLoaded, +[](WorldInfo* level, int16_t thing) { return Game_ThingLoaded(level, thing); });
-    Fill(signal.drawThing, +[](WorldInfo* level, int16_t thing, const float* matrix) {
-        if (!Game_ThingLoaded(level, thing))
-            return false;
-        Game_DrawThing(level, thing, matrix);
-        return true;
-    });
-    Fill(signal.drawThingFaded, +[](WorldInfo* level, int16_t thing, const float* matrix, float opacity) {
-        const RyHSpecial* special = Game_ThingObject(level, thing);
-        if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
-            return;
-        alignas(16) float m[16];
-        std::memcpy(m, matrix, sizeof m);
-        gGameServices.drawSpecial(special, m, opacity, 1);
-    });
-    Fill(signal.lastGroundProbe, +[](float* normal, float* height) {
-        const GroundSlot* ground = Collision_GetGroundSlot(0);
-        if (!ground || ground->height == kSignalNoGround)
-            return false;
-        std::memcpy(normal, ground->normal, 3 * sizeof(float));
-        *height = ground->height;
-        return true;
     });
 
     GizmoDigHooks& dig = gGizmoDig;

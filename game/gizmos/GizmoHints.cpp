@@ -37,7 +37,7 @@ void ForEachHint(GizmoManager* m, Visit visit)
 
 void SetFollowedObject(GizmoHint* hint, WorldInfo* level, const char* name)
 {
-    hint->followedObject = name[0] && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    hint->followedObject = name[0] ? GizmoWorld_FindLevelSpecial(level, name) : nullptr;
 }
 
 void SetTypeName(GizmoHint* hint, const char* name)

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <new>
 
-GizmoLadderHooks gGizmoLadder{};
 int32_t GizmoLadder_TypeId = -1;
 
 namespace {
@@ -75,20 +74,23 @@ struct DrawContext {
     KuboSpecial* const* pieces;
     float matrix[16];
     float up[3];
-    float alpha;
+    float alpha; // below 0: the level's own pass, drawn lit
 };
 
 void DrawStacked(void* context, int32_t row, float offset)
 {
     auto* c = static_cast<DrawContext*>(context);
     KuboSpecial* s = c->pieces[row];
-    if (!s || !gGizmoLadder.drawPiece)
+    if (!s)
         return;
     float m[16];
     std::memcpy(m, c->matrix, sizeof m);
     for (int32_t k = 0; k < 3; ++k)
         m[12 + k] += c->up[k] * offset;
-    gGizmoLadder.drawPiece(s, m, c->alpha);
+    if (c->alpha < 0.0f)
+        GizmoWorld_DrawSpecialLit(s, m);
+    else
+        GizmoWorld_DrawSpecialFaded(s, m, c->alpha);
 }
 } // namespace
 
@@ -265,7 +267,7 @@ void GizmoLadderManager::Draw(WorldInfo*, float)
     ForEachLadder(this, [&](GizmoLadder* l) {
         if (!(l->flags & kGizmoVisible) || !l->type || (l->flags & kGizmoObjectsParam) || !(l->showFlags & 1))
             return;
-        DrawContext c{pieces[l->type->index], {}, {0.0f, 1.0f, 0.0f}, 1.0f};
+        DrawContext c{pieces[l->type->index], {}, {0.0f, 1.0f, 0.0f}, -1.0f};
         RyMtxSetRotationY(c.matrix, l->angleY);
         RyMtxTranslate(c.matrix, l->position);
         const bool growing = l->appearScale > 0.0f && l->appearScale < 1.0f;

@@ -79,12 +79,6 @@ public:
     uint32_t regrow = 0;
 };
 
-struct GizmoLadderHooks {
-    // One piece lit at a matrix (the level pass), or faded for the builder preview.
-    void (*drawPiece)(KuboSpecial* piece, const float* matrix, float alpha);
-};
-extern GizmoLadderHooks gGizmoLadder;
-
 extern int32_t GizmoLadder_TypeId;
 
 // Installs a type table ended by a row with an empty name and numbers its rows; an empty

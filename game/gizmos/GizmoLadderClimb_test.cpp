@@ -28,13 +28,11 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kClimbTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoLadder;
         savedId_ = GizmoLadder_TypeId;
         savedIds_ = gLadderClimbIds;
         savedFrameTime_ = Game_FrameTime;
         Game_FrameTime = kDt;
         Ladder_InitDefault();
-        gGizmoLadder = GizmoLadderHooks{};
         LadderClimb_InstallIds();
         GizmoFixture::SetUp();
         entry.bottom = 0.0f;
@@ -46,7 +44,6 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLadder = savedHooks_;
         GizmoLadder_TypeId = savedId_;
         gLadderClimbIds = savedIds_;
         Game_FrameTime = savedFrameTime_;
@@ -129,7 +126,6 @@ protected:
     LadderClimber a, b;
 
 private:
-    GizmoLadderHooks savedHooks_{};
     int32_t savedId_ = -1;
     LadderClimbIds savedIds_;
     float savedFrameTime_ = 0.0f;

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
@@ -40,24 +41,17 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLadderTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoLadder;
         savedId_ = GizmoLadder_TypeId;
         current = this;
         Ladder_InitDefault();
-        gGizmoLadder = GizmoLadderHooks{};
         // Each piece's object has a bounding sphere of radius 0.1.
         for (size_t i = 0; i < std::size(kPieceNames); ++i)
-            gPieces[i] = specials.Add(kPieceNames[i], 0.1f);
-        gGizmoLadder.drawPiece = [](KuboSpecial* s, const float* m, float alpha) {
-            current->drawn.push_back({Row(s), m[13]});
-            current->alpha = alpha;
-        };
+            gPieces[i] = scene.Piece(specials, kPieceNames[i], 0.1f);
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLadder = saved_;
         GizmoLadder_TypeId = savedId_;
         GizmoLadder_SetTypes(nullptr);
         current = nullptr;
@@ -73,20 +67,26 @@ protected:
         g->Reset(&world);
         return g;
     }
+    // The pieces drawn since the last Clear: {row, height}, in order.
+    std::vector<std::pair<int32_t, float>> Drawn() const
+    {
+        std::vector<std::pair<int32_t, float>> r;
+        for (const LitDraw& d : scene.Draws())
+            r.push_back({d.piece, d.at[1]});
+        return r;
+    }
     std::vector<int32_t> Rows() const
     {
         std::vector<int32_t> r;
-        for (const auto& d : drawn)
+        for (const auto& d : Drawn())
             r.push_back(d.first);
         return r;
     }
-    LevelSpecials specials{world};
-    std::vector<std::pair<int32_t, float>> drawn;
-    float alpha = 0.0f;
+    LevelSpecialList specials{world};
+    LitDrawScene scene;
     static inline LadderTest* current = nullptr;
 
 private:
-    GizmoLadderHooks saved_{};
     int32_t savedId_ = -1;
 };
 
@@ -118,30 +118,31 @@ TEST_F(LadderTest, Stacking)
     EXPECT_NEAR(l->climbHeight, 6 * 0.0762f, 1e-6f);
     Ladders()->Draw(&world, 0.0f);
     EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 1}));
-    EXPECT_NEAR(drawn[1].second - drawn[0].second, 0.2286f, 1e-5f);
-    drawn.clear();
+    EXPECT_NEAR(Drawn()[1].second - Drawn()[0].second, 0.2286f, 1e-5f);
+    scene.Clear();
     l->height = 7;
     Ladders()->Draw(&world, 0.0f);
     EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 2, 1}));
-    drawn.clear();
+    scene.Clear();
     l->height = 21;
     Ladders()->Draw(&world, 0.0f);
     EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 5, 4, 3, 2, 1}));
-    EXPECT_NEAR(drawn.back().second - drawn.front().second, 18 * 0.0762f, 1e-5f);
+    EXPECT_NEAR(Drawn().back().second - Drawn().front().second, 18 * 0.0762f, 1e-5f);
 
     // Preview, with the colour's alpha; a ladder of an unknown type is neither drawn nor previewed.
-    drawn.clear();
+    scene.Clear();
     const float at[3] = {0, 0, 0};
     EXPECT_EQ(GizmoLadderManager_DrawAt(l, at, 0, 0, 0, 1.0f, 0x40000000u, 7.0f), 1u);
     EXPECT_EQ(Rows(), (std::vector<int32_t>{0, 2, 1}));
-    EXPECT_NEAR(alpha, 64.0f / 255.0f, 1e-6f);
+    for (const LitDraw& d : scene.Draws())
+        EXPECT_NEAR(d.opacity, 64.0f / 255.0f, 1e-6f) << "piece " << d.piece;
     GizmoLadder* odd = Make(8, "nope");
     EXPECT_EQ(odd->type, nullptr);
     EXPECT_EQ(GizmoLadderManager_DrawAt(odd, at, 0, 0, 0, 1.0f, 0, 0.0f), 0u);
-    drawn.clear();
+    scene.Clear();
     l->SetVisible(0);
     Ladders()->Draw(&world, 0.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(Drawn().empty());
 }
 
 TEST_F(LadderTest, RegrowsWhenShownAgain)
@@ -153,8 +154,8 @@ TEST_F(LadderTest, RegrowsWhenShownAgain)
     Ladders()->PostUpdate(&world, 0.016f);
     EXPECT_NEAR(l->appearScale, 0.05f, 1e-6f);
     Ladders()->Draw(&world, 0.0f);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_NEAR(drawn[1].second - drawn[0].second, 0.2286f * 0.05f, 1e-6f);
+    ASSERT_EQ(Drawn().size(), 2u);
+    EXPECT_NEAR(Drawn()[1].second - Drawn()[0].second, 0.2286f * 0.05f, 1e-6f);
     for (int i = 0; i < 25; ++i)
         Ladders()->PostUpdate(&world, 0.016f);
     EXPECT_EQ(l->appearScale, 1.0f);

@@ -40,7 +40,6 @@ LedgePieceKind gLedgePieceTable[kLedgePieceKinds] = {
     {"ledge_8", '1', true, {-0.0381f, 0, 0}, {0.0381f, 0, 0}, 0, 0, nullptr, nullptr},
 };
 
-GizmoLedgeHooks gGizmoLedge = {};
 int32_t GizmoLedge_TypeId = -1;
 
 namespace {
@@ -439,12 +438,12 @@ void GizmoLedgeManager::Draw(WorldInfo*, float)
         if (!(l->flags & kGizmoVisible) || (l->flags & kGizmoObjectsParam) || (l->ledgeFlags & LedgeFlag_Hidden))
             return;
         KuboSpecial* special = PieceSpecial(l);
-        if (!special || !gGizmoLedge.drawSpecial)
+        if (!special)
             return;
         float m[16];
         RyMtxSetRotationY(m, l->angleY);
         RyMtxTranslate(m, l->position);
-        gGizmoLedge.drawSpecial(special, m, 1.0f);
+        GizmoWorld_DrawSpecialLit(special, m);
     });
 }
 
@@ -460,8 +459,7 @@ uint32_t GizmoLedgeManager_DrawAt(GizmoBase* gizmo, const float* position, uint1
     float m[16];
     Gizmo_MatrixFromAngles(m, angleX, angleY, angleZ);
     RyMtxTranslate(m, position);
-    if (gGizmoLedge.drawSpecial)
-        gGizmoLedge.drawSpecial(special, m, static_cast<float>((colour >> 24) & 255) / 255.0f);
+    GizmoWorld_DrawSpecialFaded(special, m, static_cast<float>((colour >> 24) & 255) / 255.0f);
     return 1;
 }
 

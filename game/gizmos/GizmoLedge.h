@@ -90,13 +90,6 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What ledges need of specials and the renderer; their owners install them. A missing hook answers as an absent neighbour.
-struct GizmoLedgeHooks {
-    // The special's object drawn lit at a world matrix with an opacity (1 for the level's own pass).
-    void (*drawSpecial)(KuboSpecial* special, const float* matrix, float alpha);
-};
-extern GizmoLedgeHooks gGizmoLedge;
-
 // -1 until registration.
 extern int32_t GizmoLedge_TypeId;
 

@@ -18,15 +18,12 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLedgeTypes; }
     void SetUp() override
     {
-        savedLedge_ = gGizmoLedge;
         savedId_ = GizmoLedge_TypeId;
-        gGizmoLedge = GizmoLedgeHooks{};
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLedge = savedLedge_;
         GizmoLedge_TypeId = savedId_;
     }
     GizmoLedgeManager* Ledges() { return static_cast<GizmoLedgeManager*>(GizmoSys_GetManager(sys, 1)); }
@@ -41,7 +38,6 @@ protected:
     }
 
 private:
-    GizmoLedgeHooks savedLedge_{};
     int32_t savedId_ = -1;
 };
 

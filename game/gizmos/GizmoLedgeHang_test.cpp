@@ -23,12 +23,10 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kHangTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoLedge;
         savedId_ = GizmoLedge_TypeId;
         savedIds_ = gLedgeHangIds;
         savedServices_ = gLedgeHang;
         current = this;
-        gGizmoLedge = GizmoLedgeHooks{};
         LedgeHang_InstallIds();
         gLedgeHang = LedgeHangServices{};
         gLedgeHang.hasAnim = [](LedgeHanger*, int32_t anim) {
@@ -54,7 +52,6 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLedge = savedHooks_;
         GizmoLedge_TypeId = savedId_;
         gLedgeHangIds = savedIds_;
         gLedgeHang = savedServices_;
@@ -136,7 +133,6 @@ protected:
     int32_t feedback = 0;
 
 private:
-    GizmoLedgeHooks savedHooks_{};
     int32_t savedId_ = -1;
     LedgeHangIds savedIds_;
     LedgeHangServices savedServices_;

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,14 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLedgeTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoLedge;
         savedId_ = GizmoLedge_TypeId;
         std::memcpy(savedTable_, gLedgePieceTable, sizeof savedTable_);
         current = this;
-        gGizmoLedge = GizmoLedgeHooks{};
-        gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float alpha) {
-            current->drawn.push_back({s, m[12], alpha});
-        };
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLedge = saved_;
         GizmoLedge_TypeId = savedId_;
         std::memcpy(gLedgePieceTable, savedTable_, sizeof savedTable_);
         current = nullptr;
@@ -74,16 +69,9 @@ protected:
         return r;
     }
 
-    struct Drawn {
-        KuboSpecial* special;
-        float x;
-        float alpha;
-    };
-    std::vector<Drawn> drawn;
     static inline LedgeTest* current = nullptr;
 
 private:
-    GizmoLedgeHooks saved_{};
     int32_t savedId_ = -1;
     LedgePieceKind savedTable_[kLedgePieceKinds];
 };
@@ -310,11 +298,12 @@ TEST_F(LedgeTest, ProgressAndDrawing)
     GizmoLedge* hidden = Make('2', 3.0f, 0, 0, "h");
     hidden->ledgeFlags = LedgeFlag_Hidden;
     b->ledgeFlags = LedgeFlag_Hot;
-    // The level's piece models; the second kind has no hot model of its own.
-    LevelSpecials specials{world};
-    KuboSpecial* const one = specials.Add("ledge_1");
-    KuboSpecial* const two = specials.Add("ledge_2");
-    KuboSpecial* const oneHot = specials.Add("ledge_1_hot");
+    // The level's piece models (drawn as pieces 0, 1, 2); the second kind has no hot model of its own.
+    LevelSpecialList specials{world};
+    LitDrawScene scene;
+    KuboSpecial* const one = scene.Piece(specials, "ledge_1");
+    KuboSpecial* const two = scene.Piece(specials, "ledge_2");
+    KuboSpecial* const oneHot = scene.Piece(specials, "ledge_1_hot");
     GizmoProgress* progress = Ledges()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
     a->SetActive(0);
@@ -326,19 +315,24 @@ TEST_F(LedgeTest, ProgressAndDrawing)
     Ledges()->LoadProgress(&world, progress);
     EXPECT_EQ(a->flags & kGizmoActive, 0u);
     EXPECT_EQ(b->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(gLedgePieceTable[1].piece, one);
     EXPECT_EQ(gLedgePieceTable[1].hot, oneHot);
     EXPECT_EQ(gLedgePieceTable[2].hot, two); // falls back to the piece special
     b->SetVisible(1);
     Ledges()->Draw(&world, 0.0f);
+    std::vector<LitDraw> drawn = scene.Draws();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].special, one);
-    EXPECT_EQ(drawn[1].special, two);
-    EXPECT_EQ(drawn[1].x, 2.0f);
-    drawn.clear();
+    EXPECT_EQ(drawn[0].piece, 0) << "ledge_1";
+    EXPECT_EQ(drawn[1].piece, 1) << "ledge_2, its kind's hot model";
+    EXPECT_EQ(drawn[1].at[0], 2.0f);
+    EXPECT_EQ(drawn[1].opacity, 1.0f);
+    scene.Clear();
     const float at[3] = {5, 0, 0};
     EXPECT_EQ(GizmoLedgeManager_DrawAt(a, at, 0, 0, 0, 1.0f, 0x80FFFFFFu), 1u);
+    drawn = scene.Draws();
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_NEAR(drawn[0].alpha, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(drawn[0].at[0], 5.0f);
+    EXPECT_NEAR(drawn[0].opacity, 128.0f / 255.0f, 1e-6f) << "a preview is faded";
     GizmoLedge* none = Make('8');
     EXPECT_EQ(GizmoLedgeManager_DrawAt(none, at, 0, 0, 0, 1.0f, 0), 0u);
     EXPECT_EQ(GizmoLedgeManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0), 0u);

@@ -7,7 +7,11 @@
 #include "game/gizmos/GizmoHeightProperty.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoPlatformGame.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialHookup.h"
+#include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
@@ -18,7 +22,6 @@
 
 const LiftPart kLiftPartTable[kLiftParts] = {{"lift", 0.0305f}, {"liftbase", -0.061f}, {"liftstrut", 0.0305f}};
 
-GizmoLiftHooks gGizmoLift = {};
 int32_t GizmoLift_TypeId = -1;
 
 namespace {
@@ -48,11 +51,7 @@ int32_t CountLifts(GizmoManager* manager)
 
 bool BuilderPaused() { return gBuilderPaused != 0; }
 
-void Sound(int32_t id, const float* at)
-{
-    if (gGizmoLift.playSound)
-        gGizmoLift.playSound(id, at);
-}
+void Sound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
 GizmoManager* MakeManager(WorldInfo* level)
 {
@@ -60,10 +59,10 @@ GizmoManager* MakeManager(WorldInfo* level)
     if (!m)
         return nullptr;
     for (int32_t i = 0; i < kLiftParts; ++i)
-        if (!gGizmoLift.findPart || !gGizmoLift.findPart(level, &m->partHandles[i], kLiftPartTable[i].sceneName))
+        if (!GizmoPlatform_FindPiece(level, &m->partHandles[i], kLiftPartTable[i].sceneName))
             m->partHandles[i] = RyHSpecial{};
     for (int32_t i = 0; i < kLiftStrutPieces; ++i)
-        m->strutPieces[i] = gGizmoLift.findSpecial ? gGizmoLift.findSpecial(level, kStrutNames[i]) : nullptr;
+        m->strutPieces[i] = GizmoWorld_FindLevelSpecial(level, kStrutNames[i]);
     return m;
 }
 } // namespace
@@ -71,8 +70,8 @@ GizmoManager* MakeManager(WorldInfo* level)
 GizmoLift::~GizmoLift()
 {
     for (KuboSpecial*& p : parts) {
-        if (p && gGizmoLift.releasePart)
-            gGizmoLift.releasePart(p);
+        if (p)
+            p->ReleaseInstance();
         p = nullptr;
     }
 }
@@ -97,29 +96,29 @@ void GizmoLift::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
     for (KuboSpecial* p : parts)
-        if (p && gGizmoLift.setVisible)
-            gGizmoLift.setVisible(p, on);
+        if (p)
+            p->SetVisible(on);
 }
 
 void GizmoLift::SetInstanceByte(uint8_t value, int32_t keepHigher)
 {
     for (KuboSpecial* p : parts) {
-        if (!p || !gGizmoLift.setUserByte)
+        if (!p)
             continue;
         uint8_t v = value;
-        if (keepHigher && gGizmoLift.getUserByte) {
-            const uint8_t held = gGizmoLift.getUserByte(p);
+        if (keepHigher) {
+            const uint8_t held = ClassObject_GetUserByte(p->object);
             v = held > v ? held : v;
         }
-        gGizmoLift.setUserByte(p, v);
+        ClassObject_SetUserByte(p->object, v);
     }
 }
 
 void GizmoLift::SetCollisionLayer(int32_t value)
 {
     for (KuboSpecial* p : parts)
-        if (p && gGizmoLift.setLayer)
-            gGizmoLift.setLayer(p, static_cast<int8_t>(value));
+        if (p && p->object)
+            p->object->SetDisplayFlags(static_cast<uint8_t>(static_cast<int8_t>(value)));
 }
 
 void GizmoLift::Reset(WorldInfo*)
@@ -130,8 +129,8 @@ void GizmoLift::Reset(WorldInfo*)
     state = kLiftBottom;
     const bool paused = BuilderPaused();
     for (KuboSpecial* p : parts)
-        if (p && gGizmoLift.setVisible)
-            gGizmoLift.setVisible(p, paused ? 0 : 1);
+        if (p)
+            p->SetVisible(paused ? 0 : 1);
     GizmoLift_PlaceParts(this);
 }
 
@@ -202,7 +201,7 @@ bool GizmoLift::DragProperty(const float* delta)
 
 void GizmoLift_PlaceParts(GizmoLift* lift)
 {
-    if (!lift || !gGizmoLift.setMatrix)
+    if (!lift)
         return;
     for (int32_t i = 0; i < kLiftParts; ++i) {
         if (!lift->parts[i])
@@ -211,7 +210,8 @@ void GizmoLift_PlaceParts(GizmoLift* lift)
         RyMtxSetRotationY(m, lift->angleY);
         RyMtxTranslate(m, lift->position);
         m[13] = lift->position[1] + kLiftPartTable[i].verticalOffset + (i == kBase ? 0.0f : lift->offset);
-        gGizmoLift.setMatrix(lift->parts[i], m);
+        // Sets the matrix and wakes a rigid part's body.
+        Specials_MoveCarrier(lift->parts[i], m);
     }
 }
 
@@ -298,11 +298,11 @@ GizmoBase* GizmoLiftManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
     if (!g)
         return nullptr;
     for (int32_t i = 0; i < kLiftParts; ++i) {
-        if (!RySpecialIsValid(&partHandles[i]) || !gGizmoLift.instancePart)
+        if (!RySpecialIsValid(&partHandles[i]))
             continue;
-        g->parts[i] = gGizmoLift.instancePart(level, &partHandles[i]);
-        if (g->parts[i] && BuilderPaused() && gGizmoLift.setVisible)
-            gGizmoLift.setVisible(g->parts[i], 0);
+        g->parts[i] = Specials_InstanceOfModel(level, &partHandles[i]);
+        if (g->parts[i] && BuilderPaused())
+            g->parts[i]->SetVisible(0);
     }
     return g;
 }
@@ -376,10 +376,7 @@ uint32_t GizmoLiftManager_DrawAt(GizmoLiftManager* manager, GizmoBase* gizmo, co
         RyMtxTranslate(m, position);
         if (scale != 1.0f)
             RyMtxScaleUniform(m, scale);
-        if (gGizmoLift.drawPart)
-            gGizmoLift.drawPart(&manager->partHandles[i], m);
-        else
-            RySpecialDraw(&manager->partHandles[i], m, nullptr);
+        RySpecialDraw(&manager->partHandles[i], m, nullptr);
         if (i != kPlatform)
             continue;
         // The strut column hangs from just above the platform down to the base.
@@ -399,8 +396,7 @@ uint32_t GizmoLiftManager_DrawAt(GizmoLiftManager* manager, GizmoBase* gizmo, co
                 pm[12] = at[0];
                 pm[13] = at[1];
                 pm[14] = at[2];
-                if (gGizmoLift.drawStrutPiece)
-                    gGizmoLift.drawStrutPiece(s, pm);
+                GizmoWorld_DrawSpecialLit(s, pm);
             }
             for (int32_t k = 0; k < 3; ++k)
                 at[k] -= u[k] * static_cast<float>(piece) * kLiftStep * scale;

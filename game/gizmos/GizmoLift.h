@@ -93,26 +93,6 @@ public:
     KuboSpecial* strutPieces[kLiftStrutPieces] = {};
 };
 
-// What lifts need of the scene, the specials, sound and the AI graph; their
-// owners install them. A missing hook answers as an absent neighbour.
-struct GizmoLiftHooks {
-    bool (*findPart)(WorldInfo* level, RyHSpecial* handle, const char* sceneName);
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    // The lift's own instance of the part's special; null when the level lacks it.
-    KuboSpecial* (*instancePart)(WorldInfo* level, const RyHSpecial* handle);
-    void (*releasePart)(KuboSpecial* part);
-    void (*setVisible)(KuboSpecial* part, int32_t on);
-    // Sets the matrix and wakes a rigid part's body.
-    void (*setMatrix)(KuboSpecial* part, const float* matrix);
-    uint8_t (*getUserByte)(KuboSpecial* part);
-    void (*setUserByte)(KuboSpecial* part, uint8_t value);
-    void (*setLayer)(KuboSpecial* part, int8_t value);
-    void (*playSound)(int32_t soundId, const float* position);
-    void (*drawPart)(const RyHSpecial* part, const float* matrix);
-    void (*drawStrutPiece)(KuboSpecial* piece, const float* matrix);
-};
-extern GizmoLiftHooks gGizmoLift;
-
 constexpr int32_t kLiftSoundStart = 0x108;
 constexpr int32_t kLiftSoundMove = 0x109;
 constexpr int32_t kLiftSoundStop = 0x10A;

@@ -2,12 +2,18 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,64 +23,38 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kLiftTypes[] = {{RegisterTestA, nullptr}, {Lift_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeLift = 1;
 
-struct Part {
-    int32_t row = 0;
-    int32_t visible = -1;
-    float y = 0.0f;
-    uint8_t userByte = 0;
-};
-
+// The level's scene holds the part models and the strut pieces, drawn
+// through the engine (pieces 0 to 2 the parts in the part table's order, 3 to
+// 6 the struts of 1, 2, 4 and 8 steps); its special system holds the part
+// models each lift instances and the strut pieces.
 class LiftTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kLiftTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoLift;
         savedId_ = GizmoLift_TypeId;
-        current = this;
-        gGizmoLift = GizmoLiftHooks{};
-        gGizmoLift.findPart = [](WorldInfo*, RyHSpecial* h, const char* name) {
-            for (int32_t i = 0; i < kLiftParts; ++i)
-                if (std::strcmp(name, kLiftPartTable[i].sceneName) == 0) {
-                    h->special = reinterpret_cast<RySpecial*>(static_cast<uintptr_t>(0x1000 + i * 16));
-                    return true;
-                }
-            return false;
-        };
-        gGizmoLift.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            static const char* const names[] = {"LiftStrut1", "LiftStrut2", "LiftStrut4", "LiftStrut8"};
-            for (int32_t i = 0; i < 4; ++i)
-                if (std::strcmp(name, names[i]) == 0)
-                    return reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x3000 + (1 << i) * 16));
-            return nullptr;
-        };
-        gGizmoLift.instancePart = [](WorldInfo*, const RyHSpecial* h) -> KuboSpecial* {
-            current->parts.emplace_back(new Part());
-            current->parts.back()->row = static_cast<int32_t>((reinterpret_cast<uintptr_t>(h->special) - 0x1000) / 16);
-            return reinterpret_cast<KuboSpecial*>(current->parts.back().get());
-        };
-        gGizmoLift.setVisible = [](KuboSpecial* s, int32_t on) { P(s)->visible = on; };
-        gGizmoLift.setMatrix = [](KuboSpecial* s, const float* m) { P(s)->y = m[13]; };
-        gGizmoLift.getUserByte = [](KuboSpecial* s) { return P(s)->userByte; };
-        gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) { P(s)->userByte = v; };
-        gGizmoLift.playSound = [](int32_t id, const float*) { current->sounds.push_back(id); };
-        gGizmoLift.drawPart = [](const RyHSpecial* h, const float* m) {
-            current->drawnParts.push_back(static_cast<int32_t>((reinterpret_cast<uintptr_t>(h->special) - 0x1000) / 16));
-            (void)m;
-        };
-        gGizmoLift.drawStrutPiece = [](KuboSpecial* s, const float*) {
-            current->struts.push_back(static_cast<int32_t>((reinterpret_cast<uintptr_t>(s) - 0x3000) / 16));
-        };
+        keptFlags2_ = levelRecord.flags2;
+        levelRecord.flags2 |= 1u; // the scene's names are plain
+        for (int32_t i = 0; i < kLiftParts; ++i) {
+            scene.Piece(nullptr, kLiftPartTable[i].sceneName);
+            specials.Add(kLiftPartTable[i].sceneName);
+        }
+        for (const char* strut : {"LiftStrut1", "LiftStrut2", "LiftStrut4", "LiftStrut8"})
+            scene.Piece(specials.system(), strut);
+        world.levelScene = scene.Scene();
+        // The start and stop sounds; the moving hum has no sample here.
+        sounds.emplace(std::initializer_list<int32_t>{kLiftSoundStart, kLiftSoundStop});
+        ASSERT_TRUE(sounds->ok());
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoLift = saved_;
+        sounds.reset();
+        world.levelScene = nullptr;
+        levelRecord.flags2 = keptFlags2_;
         GizmoLift_TypeId = savedId_;
-        current = nullptr;
     }
-    static Part* P(KuboSpecial* s) { return reinterpret_cast<Part*>(s); }
     GizmoLiftManager* Lifts() { return static_cast<GizmoLiftManager*>(GizmoSys_GetManager(sys, kTypeLift)); }
     GizmoLift* Make(uint8_t height)
     {
@@ -83,6 +63,37 @@ protected:
         g->height = height;
         g->Reset(&world);
         return g;
+    }
+    // The lift's part instances that were made.
+    static std::vector<KuboSpecial*> Parts(const GizmoLift* l)
+    {
+        std::vector<KuboSpecial*> out;
+        for (KuboSpecial* p : l->parts)
+            if (p)
+                out.push_back(p);
+        return out;
+    }
+    static float Y(KuboSpecial* part) { return part->GetMatrix()[13]; }
+    static bool Shown(KuboSpecial* part) { return part->object->IsVisible() != 0; }
+    static uint8_t UserByte(KuboSpecial* part) { return ClassObject_GetUserByte(part->object); }
+    // The parts (rows) and struts (steps) drawn since the last call.
+    void TakeDraws()
+    {
+        for (const LitDraw& d : scene.Draws()) {
+            if (d.piece < kLiftParts)
+                drawnParts.push_back(d.piece);
+            else
+                struts.push_back(1 << (d.piece - kLiftParts));
+        }
+        scene.Clear();
+    }
+    // The lift sounds started since the last call, in order.
+    std::vector<int32_t> Heard()
+    {
+        std::vector<int32_t> all = sounds->Playing();
+        std::vector<int32_t> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(heard_, all.size())), all.end());
+        heard_ = all.size();
+        return fresh;
     }
     // Seconds of frames of dt until the lift leaves its state.
     static float Time(GizmoLift* l, float limit = 20.0f)
@@ -96,28 +107,30 @@ protected:
         return t;
     }
     static constexpr float kDt = 0.001f;
-    std::vector<std::unique_ptr<Part>> parts;
-    std::vector<int32_t> sounds, drawnParts, struts;
-    static inline LiftTest* current = nullptr;
+    LevelSpecials specials{world};
+    LitDrawScene scene;
+    std::optional<game::test::GameSounds> sounds;
+    std::vector<int32_t> drawnParts, struts;
+    size_t heard_ = 0;
 
 private:
-    GizmoLiftHooks saved_{};
     int32_t savedId_ = -1;
+    uint32_t keptFlags2_ = 0;
 };
 
 TEST_F(LiftTest, CyclesAndPlacesItsParts)
 {
     EXPECT_EQ(GizmoLift_TypeId, kTypeLift);
     GizmoLift* l = Make(10);
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_EQ(Parts(l).size(), 3u);
     l->Advance(kDt); // the first active frame starts the rise
     EXPECT_EQ(l->state, kLiftRising);
     EXPECT_NEAR(Time(l), 1.143f, 0.003f);
     EXPECT_EQ(l->state, kLiftTop);
     EXPECT_NEAR(l->offset, 0.9144f, 1e-5f);
-    EXPECT_NEAR(parts[0]->y, 1.0f + 0.0305f + 0.9144f, 1e-5f);
-    EXPECT_NEAR(parts[1]->y, 1.0f - 0.061f, 1e-5f);
-    EXPECT_NEAR(parts[2]->y, 1.0f + 0.0305f + 0.9144f, 1e-5f);
+    EXPECT_NEAR(Y(l->parts[0]), 1.0f + 0.0305f + 0.9144f, 1e-5f);
+    EXPECT_NEAR(Y(l->parts[1]), 1.0f - 0.061f, 1e-5f);
+    EXPECT_NEAR(Y(l->parts[2]), 1.0f + 0.0305f + 0.9144f, 1e-5f);
     EXPECT_NEAR(Time(l), 2.0f, 0.003f);
     EXPECT_EQ(l->state, kLiftLowering);
     EXPECT_NEAR(Time(l), 1.143f, 0.003f);
@@ -125,7 +138,7 @@ TEST_F(LiftTest, CyclesAndPlacesItsParts)
     EXPECT_EQ(l->offset, 0.0f);
     EXPECT_NEAR(Time(l), 2.0f, 0.003f);
     EXPECT_EQ(l->state, kLiftRising);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{kLiftSoundStart, kLiftSoundStop, kLiftSoundStart, kLiftSoundStop,
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{kLiftSoundStart, kLiftSoundStop, kLiftSoundStart, kLiftSoundStop,
                                             kLiftSoundStart}));
     EXPECT_EQ(l->GetOutput(0, 0), 1u);
 
@@ -206,26 +219,28 @@ TEST_F(LiftTest, PropertiesPreviewAndProgress)
     l->height = 5;
     const float at[3] = {0, 0, 0};
     EXPECT_EQ(GizmoLiftManager_DrawAt(Lifts(), l, at, 0, 0, 0, 1.0f, 0, 0, 0.0f), 1u);
+    TakeDraws();
     EXPECT_EQ(drawnParts, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(struts, (std::vector<int32_t>{4, 2, 1}));
     drawnParts.clear();
     struts.clear();
     GizmoLiftManager_DrawAt(Lifts(), l, at, 0, 0, 0, 1.0f, 0, 1, 6.0f);
+    TakeDraws();
     EXPECT_EQ(drawnParts, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(struts, (std::vector<int32_t>{8}));
 
     // Instance bytes: set, or kept when higher.
-    parts[0]->userByte = 9;
+    ClassObject_SetUserByte(l->parts[0]->object, 9);
     l->SetInstanceByte(5, 1);
-    EXPECT_EQ(parts[0]->userByte, 9);
-    EXPECT_EQ(parts[1]->userByte, 5);
+    EXPECT_EQ(UserByte(l->parts[0]), 9);
+    EXPECT_EQ(UserByte(l->parts[1]), 5);
     l->SetInstanceByte(5, 0);
-    EXPECT_EQ(parts[0]->userByte, 5);
+    EXPECT_EQ(UserByte(l->parts[0]), 5);
 
     GizmoProgress* progress = Lifts()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
     l->SetVisible(0);
-    EXPECT_EQ(parts[2]->visible, 0);
+    EXPECT_FALSE(Shown(l->parts[2]));
     Lifts()->SaveProgress(&world, progress);
     l->SetVisible(1);
     Lifts()->LoadProgress(&world, progress);
@@ -275,12 +290,12 @@ TEST_F(LiftTest, PartsStayHiddenWhileTheBuilderHoldsTheLevelPaused)
 {
     gBuilderPaused = 1;
     GizmoLift* l = Make(10);
-    ASSERT_EQ(parts.size(), 3u);
-    for (const auto& p : parts)
-        EXPECT_EQ(p->visible, 0);
+    ASSERT_EQ(Parts(l).size(), 3u);
+    for (KuboSpecial* p : Parts(l))
+        EXPECT_FALSE(Shown(p));
     gBuilderPaused = 0;
     l->Reset(&world);
-    for (const auto& p : parts)
-        EXPECT_EQ(p->visible, 1);
+    for (KuboSpecial* p : Parts(l))
+        EXPECT_TRUE(Shown(p));
 }
 } // namespace

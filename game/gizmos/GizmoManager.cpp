@@ -273,8 +273,7 @@ void GizmoManager::DeleteGizmoTree(GizmoManager* manager, GizmoBase* gizmo)
     } else {
         DeleteGizmo(manager, gizmo, 1);
     }
-    if (gGizmoWorld.builderRefresh)
-        gGizmoWorld.builderRefresh(level);
+    // No builder refresh is built: the builder's data stay marked as they were.
 }
 
 void GizmoManager::UpdateActiveList(GizmoManager* manager)

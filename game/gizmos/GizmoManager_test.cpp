@@ -399,15 +399,11 @@ TEST_F(GizmoSysTest, DeletingAGroupedInstanceTreeTakesTheWholeGroup)
     TestGizmo* ia = Instance(a);
     TestGizmo* ib = Instance(b, nullptr, static_cast<int16_t>(ia->groupRecord->id));
     ASSERT_EQ(ia->groupRecord, ib->groupRecord);
-    static int refreshes = 0;
-    refreshes = 0;
-    gGizmoWorld.builderRefresh = [](WorldInfo*) { ++refreshes; };
     GizmoManager::DeleteGizmoTree(ib->manager, ib);
     EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "ia"), nullptr);
     EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "ib"), nullptr);
     EXPECT_NE(GizmoSys_FindGizmo(sys, -1, "a"), nullptr);
     EXPECT_EQ(GizmoGroups_Manager(&world)->groups.count, 0u);
-    EXPECT_EQ(refreshes, 1);
 }
 
 // With the game's hooks a locator link finds its character by name in the level's own character

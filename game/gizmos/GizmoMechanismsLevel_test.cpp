@@ -37,7 +37,6 @@ protected:
         savedObstacle_ = gGizmoObstacle;
         savedMixer_ = gGizmoMixer;
         savedCharacter_ = gGizmoMixerCharacter;
-        savedPlatform_ = gGizmoPlatform;
         savedTable_ = gPotionTable;
         savedIds_[0] = GizmoPlatform_TypeId;
         savedIds_[1] = GizmoMixer_TypeId;
@@ -47,7 +46,6 @@ protected:
         gShopRules.boughtSpells = bought_;
         BoughtSpells_Set(~0ull);
         current = this;
-        gGizmoPlatform = GizmoPlatformHooks{};
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
         gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
@@ -77,7 +75,6 @@ protected:
         gGizmoObstacle = savedObstacle_;
         gGizmoMixer = savedMixer_;
         gGizmoMixerCharacter = savedCharacter_;
-        gGizmoPlatform = savedPlatform_;
         gPotionTable = savedTable_;
         GizmoPlatform_TypeId = savedIds_[0];
         GizmoMixer_TypeId = savedIds_[1];
@@ -139,7 +136,6 @@ private:
     GizmoObstacleHooks savedObstacle_{};
     GizmoMixerHooks savedMixer_{};
     GizmoMixerCharacterHooks savedCharacter_{};
-    GizmoPlatformHooks savedPlatform_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedIds_[3] = {-1, -1, -1};
     uint8_t bought_[8] = {};

@@ -94,7 +94,7 @@ void GizmoMiniCut_ResolveTargets(GizmoMiniCut* g, WorldInfo* level)
         }
         if (!s.targetName[0])
             continue;
-        if (KuboSpecial* special = gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, s.targetName) : nullptr) {
+        if (KuboSpecial* special = GizmoWorld_FindLevelSpecial(level, s.targetName)) {
             if (const float* m = GizmoWorld_SpecialMatrix(special))
                 s.fallback[0] = m[12], s.fallback[1] = m[13], s.fallback[2] = m[14];
             const float* live = GizmoMiniCut_SpecialPosition(special);

@@ -723,7 +723,7 @@ Bolt* Painting_ShootBolt(GizmoPainting* p, const char* sourceName, const float* 
     if (!p)
         return nullptr;
     WorldInfo* level = GizmoManager_GetLevel(p->manager);
-    KuboSpecial* s = sourceName && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, sourceName) : nullptr;
+    KuboSpecial* s = sourceName ? GizmoWorld_FindLevelSpecial(level, sourceName) : nullptr;
     float m[16];
     if (s && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(s, m))
         return Painting_ShootBoltFrom(p, m + 12, target, boltType);

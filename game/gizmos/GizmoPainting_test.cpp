@@ -6,6 +6,7 @@
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/ClipScenesTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -34,7 +35,7 @@ constexpr GizmoTypeTableRow kPaintingTypes[] = {
 constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
 // A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
-struct FakeSpecial {
+struct FakeSpecial : NamedSpecial {
     float z = 0.0f;
     float centre[3] = {};
     int32_t visible = 1;
@@ -57,10 +58,6 @@ public:
         gSpecials = &specials;
         gTargetsLeft = 100;
         gFixtureLevel = &world;
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
-            auto it = gSpecials->find(name);
-            return it == gSpecials->end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
-        };
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
         h.createTarget = [](int32_t, int32_t) {
@@ -100,7 +97,7 @@ public:
         h.forEachSpecial = [](WorldInfo*, void (*visit)(KuboSpecial*, void*), void* a) {
             ++gLog->rebuilt;
             for (auto& [n, s] : *gSpecials)
-                visit(reinterpret_cast<KuboSpecial*>(s.get()), a);
+                visit(s.get(), a);
         };
         h.currentLevel = [] { return gFixtureLevel; };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
@@ -111,7 +108,7 @@ public:
         GizmoFixture::TearDown();
         gGizmoPainting = saved_;
     }
-    static FakeSpecial* Fake(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+    static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
     GizmoPaintingManager* Paintings() { return static_cast<GizmoPaintingManager*>(GizmoSys_GetManager(sys, kTypePainting)); }
     FakeSpecial* AddSpecial(const std::string& name, float z)
     {
@@ -119,6 +116,7 @@ public:
         s->z = z;
         s->centre[2] = z;
         FakeSpecial* raw = s.get();
+        raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
         return raw;
     }
@@ -128,7 +126,7 @@ public:
         if (p && specialName) {
             std::strcpy(p->specialName, specialName);
             auto it = specials.find(specialName);
-            p->special = it == specials.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
+            p->special = it == specials.end() ? nullptr : it->second.get();
         }
         return p;
     }
@@ -137,6 +135,7 @@ public:
     static inline int32_t gTargetsLeft = 0;
     static inline WorldInfo* gFixtureLevel = nullptr;
     PaintingLog log;
+    LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
 
 private:
@@ -365,7 +364,7 @@ TEST_F(PaintingTest, TheNearbyListIsKeptWhileTheCameraStaysWithin005)
     Paintings()->Draw(&world, 0.0f);
     EXPECT_FALSE(GizmoPainting_UpdateNearby(&world, p, step));
     // A special going away leaves every list.
-    GizmoPainting_ForgetSpecial(Paintings(), reinterpret_cast<KuboSpecial*>(near));
+    GizmoPainting_ForgetSpecial(Paintings(), near);
     EXPECT_EQ(p->nearby.size(), 1u);
     (void)far;
 }

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPlatformGame.h"
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHeightProperty.h"
@@ -19,7 +20,6 @@ const PlatformPiece kPlatformPieceTable[kPlatformPieces] = {
     {"platformtop", 0}, {"platform1", 1}, {"platform2", 2}, {"platform4", 4}, {"platform8", 8},
 };
 
-GizmoPlatformHooks gGizmoPlatform = {};
 int32_t GizmoPlatform_TypeId = -1;
 
 namespace {
@@ -55,10 +55,7 @@ void DrawPiece(const RyHSpecial* piece, const float* offset, const float* positi
     RyMtxTranslate(m, position);
     if (scale != 1.0f)
         RyMtxScaleUniform(m, scale);
-    if (gGizmoPlatform.drawPiece)
-        gGizmoPlatform.drawPiece(piece, m, kPieceOpacity);
-    else
-        RySpecialDrawFaded(piece, m, kPieceOpacity, nullptr);
+    RySpecialDrawFaded(piece, m, kPieceOpacity, nullptr);
 }
 
 GizmoManager* MakeManager(WorldInfo* level)
@@ -66,18 +63,16 @@ GizmoManager* MakeManager(WorldInfo* level)
     auto* manager = new (std::nothrow) GizmoPlatformManager();
     if (!manager)
         return nullptr;
-    if (gGizmoPlatform.findPiece)
-        for (int32_t i = 0; i < kPlatformPieces; ++i)
-            if (!gGizmoPlatform.findPiece(level, &manager->pieces[i], kPlatformPieceTable[i].modelName))
-                manager->pieces[i] = RyHSpecial{};
+    for (int32_t i = 0; i < kPlatformPieces; ++i)
+        if (!GizmoPlatform_FindPiece(level, &manager->pieces[i], kPlatformPieceTable[i].modelName))
+            manager->pieces[i] = RyHSpecial{};
     return manager;
 }
 } // namespace
 
 GizmoPlatform::~GizmoPlatform()
 {
-    if (special && gGizmoPlatform.releaseSpecial)
-        gGizmoPlatform.releaseSpecial(special);
+    GizmoPlatform_ReleaseTop(special);
     special = nullptr;
 }
 
@@ -91,8 +86,7 @@ const char* GizmoPlatform::GetOutputName(int32_t index) { return index == 0 ? "A
 void GizmoPlatform::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on & 1);
-    if (special && gGizmoPlatform.specialSetVisible)
-        gGizmoPlatform.specialSetVisible(special, on & 1);
+    GizmoPlatform_SetTopVisible(special, on & 1);
 }
 
 void GizmoPlatform::PlaceTop()
@@ -103,8 +97,7 @@ void GizmoPlatform::PlaceTop()
     RyMtxSetRotationY(m, angleY);
     RyMtxTranslate(m, position);
     m[13] += static_cast<float>(height) * kPlatformStep;
-    if (gGizmoPlatform.specialSetMatrix)
-        gGizmoPlatform.specialSetMatrix(special, m, false);
+    GizmoPlatform_SetTopMatrix(special, m, false);
 }
 
 void GizmoPlatform::Reset(WorldInfo*)
@@ -112,8 +105,7 @@ void GizmoPlatform::Reset(WorldInfo*)
     flags |= kGizmoActive | kGizmoVisible;
     if (!special)
         return;
-    if (gGizmoPlatform.specialSetVisible)
-        gGizmoPlatform.specialSetVisible(special, 1);
+    GizmoPlatform_SetTopVisible(special, 1);
     PlaceTop();
 }
 
@@ -146,14 +138,14 @@ void GizmoPlatform::SaveExtraData(WorldInfo*) { GizmoFile_WriteU8(height); }
 
 void GizmoPlatform::OnPlacementChanged()
 {
-    if (!special || !gGizmoPlatform.specialSetMatrix)
+    if (!special)
         return;
     float m[16];
     Gizmo_MatrixFromAngles(m, angleX, angleY, AngleZ());
     m[12] = position[0];
     m[13] = position[1];
     m[14] = position[2];
-    gGizmoPlatform.specialSetMatrix(special, m, true);
+    GizmoPlatform_SetTopMatrix(special, m, true);
 }
 
 bool GizmoPlatform::GetPropertyPosition(int32_t index, float* out)
@@ -192,10 +184,9 @@ GizmoBase* GizmoPlatformManager::NewGizmo(WorldInfo* level, const float*, uint16
     auto* g = new (std::nothrow) GizmoPlatform();
     if (!g)
         return nullptr;
-    if (gGizmoPlatform.cloneTop && RySpecialIsValid(&pieces[kTopPiece])) {
-        g->special = gGizmoPlatform.cloneTop(level, &pieces[kTopPiece]);
-        if (g->special && gGizmoPlatform.specialSetVisible)
-            gGizmoPlatform.specialSetVisible(g->special, 0);
+    if (RySpecialIsValid(&pieces[kTopPiece])) {
+        g->special = GizmoPlatform_CloneTop(level, &pieces[kTopPiece]);
+        GizmoPlatform_SetTopVisible(g->special, 0);
     }
     return g;
 }
@@ -268,8 +259,7 @@ void GizmoPlatformManager::LoadProgress(WorldInfo* level, GizmoProgress* progres
 void GizmoPlatformManager::MarkTopsSaveMatrix()
 {
     ForEachPlatform(this, [](GizmoPlatform* p) {
-        if (p->special && gGizmoPlatform.specialSetSaveMatrix)
-            gGizmoPlatform.specialSetSaveMatrix(p->special);
+        GizmoPlatform_SetTopSaveMatrix(p->special);
     });
 }
 
@@ -329,8 +319,7 @@ void GizmoPlatformManager::OnGraphBuilt(uint32_t graph)
 void GizmoPlatformManager::OnGraphEvent103(uint32_t graph)
 {
     ForEachPlaced(this, [&](GizmoPlatform* p, void* piece) {
-        if (p->special && gGizmoPlatform.clearTopFlag19)
-            gGizmoPlatform.clearTopFlag19(p->special);
+        GizmoPlatform_ClearTopFlag19(p->special);
         GizmoPlatform_AddToNodeGroup(graph, piece, p, p->special);
     });
 }

@@ -78,26 +78,6 @@ public:
     RyHSpecial pieces[kPlatformPieces] = {};
 };
 
-// What platforms need of the scene, the special system and the renderer;
-// their owners install them. A missing hook answers as an absent neighbour.
-struct GizmoPlatformHooks {
-    // Level_FindNamedPosition over the level's resources; false leaves the handle empty.
-    bool (*findPiece)(WorldInfo* level, RyHSpecial* handle, const char* modelName);
-    // A new top special cloned (owner 0) from the level special named as the top model; null when none.
-    KuboSpecial* (*cloneTop)(WorldInfo* level, const RyHSpecial* topModel);
-    void (*releaseSpecial)(KuboSpecial* special);
-    void (*specialSetVisible)(KuboSpecial* special, int32_t on);
-    // Sets the world matrix; with `stored` also the special's stored matrix.
-    void (*specialSetMatrix)(KuboSpecial* special, const float* matrix, bool stored);
-    void (*specialSetSaveMatrix)(KuboSpecial* special);
-    // One piece model at a matrix (RySpecialDrawFaded with the opacity).
-    void (*drawPiece)(const RyHSpecial* piece, const float* matrix, float opacity);
-    // Bit 19 of a builder-placed platform top's engine special, cleared before its node joins the
-    // platform node group.
-    void (*clearTopFlag19)(KuboSpecial* top);
-};
-extern GizmoPlatformHooks gGizmoPlatform;
-
 // -1 until registration.
 extern int32_t GizmoPlatform_TypeId;
 

@@ -11,56 +11,46 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryscenelitdraw.h"
 
-void Platforms_InstallGameHooks()
+bool GizmoPlatform_FindPiece(WorldInfo* level, RyHSpecial* handle, const char* modelName)
 {
-    GizmoPlatformHooks& p = gGizmoPlatform;
-    p.findPiece = [](WorldInfo* level, RyHSpecial* handle, const char* modelName) {
-        return level && Level_FindNamedPosition(level->setList, level, handle, modelName, 1) != 0;
-    };
-    p.cloneTop = Specials_InstanceOfModel;
-    p.releaseSpecial = [](KuboSpecial* s) {
-        if (s)
-            s->ReleaseInstance();
-    };
-    p.specialSetVisible = [](KuboSpecial* s, int32_t on) {
-        if (s)
-            s->SetVisible(on);
-    };
-    // The top carries what stands on it when the height changes.
-    p.specialSetMatrix = [](KuboSpecial* s, const float* m, bool stored) {
-        if (!s || !m)
-            return;
-        Specials_MoveCarrier(s, m);
-        if (stored)
-            for (int i = 0; i < 16; ++i)
-                s->startMatrix[i] = m[i];
-    };
-    p.specialSetSaveMatrix = [](KuboSpecial* s) {
-        if (s)
-            s->flags |= kSpecialSaveMatrix;
-    };
-    p.drawPiece = [](const RyHSpecial* piece, const float* m, float opacity) { RySpecialDrawFaded(piece, m, opacity, nullptr); };
-    p.clearTopFlag19 = [](KuboSpecial* top) {
-        if (top && top->object)
-            top->object->SetStateBit(kSceneObjectKept, false);
-    };
+    return level && Level_FindNamedPosition(level->setList, level, handle, modelName, 1) != 0;
+}
 
-    // The lifts' parts are the level's named models; their sounds the game's.
-    GizmoLiftHooks& l = gGizmoLift;
-    if (!l.findPart)
-        l.findPart = p.findPiece;
-    if (!l.setLayer)
-        l.setLayer = [](KuboSpecial* s, int8_t value) {
-            if (s && s->object)
-                s->object->SetDisplayFlags(uint8_t(value));
-        };
-    if (!l.playSound)
-        l.playSound = [](int32_t id, const float* at) { GameSfx_Play(id, at, 0); };
-    if (!l.drawPart)
-        l.drawPart = [](const RyHSpecial* part, const float* m) { RySpecialDraw(part, m, nullptr); };
-    if (!l.drawStrutPiece)
-        l.drawStrutPiece = [](KuboSpecial* s, const float* m) {
-            if (s && s->object && m)
-                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-        };
+KuboSpecial* GizmoPlatform_CloneTop(WorldInfo* level, const RyHSpecial* topModel)
+{
+    return Specials_InstanceOfModel(level, topModel);
+}
+
+void GizmoPlatform_ReleaseTop(KuboSpecial* s)
+{
+    if (s)
+        s->ReleaseInstance();
+}
+
+void GizmoPlatform_SetTopVisible(KuboSpecial* s, int32_t on)
+{
+    if (s)
+        s->SetVisible(on);
+}
+
+void GizmoPlatform_SetTopMatrix(KuboSpecial* s, const float* m, bool stored)
+{
+    if (!s || !m)
+        return;
+    Specials_MoveCarrier(s, m);
+    if (stored)
+        for (int i = 0; i < 16; ++i)
+            s->startMatrix[i] = m[i];
+}
+
+void GizmoPlatform_SetTopSaveMatrix(KuboSpecial* s)
+{
+    if (s)
+        s->flags |= kSpecialSaveMatrix;
+}
+
+void GizmoPlatform_ClearTopFlag19(KuboSpecial* top)
+{
+    if (top && top->object)
+        top->object->SetStateBit(kSceneObjectKept, false);
 }

@@ -4,7 +4,9 @@
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,59 +26,37 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kPlatformTypes[] = {{RegisterTestA, nullptr}, {Platform_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypePlatform = 1;
 
-// Scene handles stand for the piece models by their index in the piece table.
-RySpecial* FakePiece(int32_t row) { return reinterpret_cast<RySpecial*>(static_cast<uintptr_t>(0x1000 + row * 16)); }
-int32_t PieceRow(const RyHSpecial* h) { return static_cast<int32_t>((reinterpret_cast<uintptr_t>(h->special) - 0x1000) / 16); }
-
-struct TopSpecial {
-    int32_t visible = -1;
-    float matrix[16] = {};
-    bool saveMatrix = false;
-    bool released = false;
-};
-
+// The level's scene holds the piece models, drawn through the engine as
+// pieces in the piece table's order; its special system holds the top model,
+// each platform's top an instance of it.
 class PlatformTypeTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kPlatformTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPlatform;
         savedId_ = GizmoPlatform_TypeId;
-        current = this;
-        gGizmoPlatform = GizmoPlatformHooks{};
-        gGizmoPlatform.findPiece = [](WorldInfo*, RyHSpecial* h, const char* name) {
-            for (int32_t i = 0; i < kPlatformPieces; ++i)
-                if (std::strcmp(name, kPlatformPieceTable[i].modelName) == 0 && current->missing != i) {
-                    h->special = FakePiece(i);
-                    return true;
-                }
-            return false;
-        };
-        gGizmoPlatform.cloneTop = [](WorldInfo*, const RyHSpecial* top) -> KuboSpecial* {
-            EXPECT_EQ(PieceRow(top), 0);
-            current->tops.emplace_back(new TopSpecial());
-            return reinterpret_cast<KuboSpecial*>(current->tops.back().get());
-        };
-        gGizmoPlatform.releaseSpecial = [](KuboSpecial* s) { Top(s)->released = true; };
-        gGizmoPlatform.specialSetVisible = [](KuboSpecial* s, int32_t on) { Top(s)->visible = on; };
-        gGizmoPlatform.specialSetMatrix = [](KuboSpecial* s, const float* m, bool) {
-            std::memcpy(Top(s)->matrix, m, sizeof Top(s)->matrix);
-        };
-        gGizmoPlatform.specialSetSaveMatrix = [](KuboSpecial* s) { Top(s)->saveMatrix = true; };
-        gGizmoPlatform.drawPiece = [](const RyHSpecial* piece, const float* m, float opacity) {
-            EXPECT_GE(opacity, 1.0f);
-            current->drawn.push_back({kPlatformPieceTable[PieceRow(piece)].modelName, m[13]});
-        };
+        keptFlags2_ = levelRecord.flags2;
+        levelRecord.flags2 |= 1u; // the scene's names are plain
+        MakePieces(-1);
         GizmoFixture::SetUp();
+        topModel_ = specials_.Add("platformtop");
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoPlatform = saved_;
+        levelRecord.flags2 = keptFlags2_;
+        world.levelScene = nullptr;
         GizmoPlatform_TypeId = savedId_;
-        current = nullptr;
     }
-    static TopSpecial* Top(KuboSpecial* s) { return reinterpret_cast<TopSpecial*>(s); }
+    // The scene's piece models, all but the missing row (found under no name of the table).
+    void MakePieces(int32_t missing)
+    {
+        scene_.reset();
+        scene_.emplace();
+        for (int32_t i = 0; i < kPlatformPieces; ++i)
+            scene_->Piece(nullptr, i == missing ? "absent" : kPlatformPieceTable[i].modelName);
+        world.levelScene = scene_->Scene();
+    }
     GizmoPlatformManager* Platforms() { return static_cast<GizmoPlatformManager*>(GizmoSys_GetManager(sys, kTypePlatform)); }
     GizmoPlatform* Make(uint8_t height, float y = 0.0f)
     {
@@ -84,24 +65,37 @@ protected:
         g->height = height;
         return g;
     }
-    // Names and heights in steps of the pieces drawn.
-    std::vector<std::pair<std::string, int>> Steps() const
+    // Names and heights in steps of the pieces drawn since the last call.
+    std::vector<std::pair<std::string, int>> Steps()
     {
         std::vector<std::pair<std::string, int>> out;
-        for (const auto& d : drawn)
-            out.push_back({d.first, static_cast<int>(std::lround((d.second - base) / kPlatformStep))});
+        for (const LitDraw& d : scene_->Draws()) {
+            EXPECT_GE(d.opacity, 1.0f);
+            out.push_back({kPlatformPieceTable[d.piece].modelName,
+                           static_cast<int>(std::lround((d.at[1] - base) / kPlatformStep))});
+        }
+        scene_->Clear();
         return out;
     }
+    // The top instances made of the level's top model.
+    std::vector<KuboSpecial*> Tops()
+    {
+        std::vector<KuboSpecial*> out;
+        for (KuboSpecial* s = specials_.system()->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            if (s->templateSpecial == topModel_)
+                out.push_back(s);
+        return out;
+    }
+    static bool Shown(KuboSpecial* top) { return top->object->IsVisible() != 0; }
 
-    std::vector<std::unique_ptr<TopSpecial>> tops;
-    std::vector<std::pair<std::string, float>> drawn;
     float base = 0.0f;
-    int32_t missing = -1;
-    static inline PlatformTypeTest* current = nullptr;
+    LevelSpecials specials_{world};
+    std::optional<LitDrawScene> scene_;
+    KuboSpecial* topModel_ = nullptr;
 
 private:
-    GizmoPlatformHooks saved_{};
     int32_t savedId_ = -1;
+    uint32_t keptFlags2_ = 0;
 };
 
 using Pieces = std::vector<std::pair<std::string, int>>;
@@ -114,33 +108,33 @@ TEST_F(PlatformTypeTest, ColumnsStackTheLargestPiecesFirst)
     Platforms()->Draw(&world, 0.0f);
     EXPECT_EQ(Steps(), (Pieces{{"platform8", 13}, {"platform4", 5}, {"platform1", 1}}));
 
-    drawn.clear();
+    scene_->Clear();
     g->height = 16;
     Platforms()->Draw(&world, 0.0f);
     EXPECT_EQ(Steps(), (Pieces{{"platform8", 16}, {"platform8", 8}}));
 
-    drawn.clear();
+    scene_->Clear();
     g->height = 0;
     Platforms()->Draw(&world, 0.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(Steps().empty());
 
     // A placement draw adds the top at the column's height; an override replaces the height.
-    drawn.clear();
+    scene_->Clear();
     GizmoPlatformManager_DrawPlatform(Platforms(), g, g->position, 0, 0, 0, 1.0f, true, 3.5f);
     EXPECT_EQ(Steps(), (Pieces{{"platformtop", 3}, {"platform2", 3}, {"platform1", 1}}));
 
     // Hidden platforms draw nothing.
-    drawn.clear();
+    scene_->Clear();
     g->height = 4;
     g->SetVisible(0);
     Platforms()->Draw(&world, 0.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(Steps().empty());
 }
 
 TEST_F(PlatformTypeTest, AMissingPieceLeavesAGapWithTheSameOffsets)
 {
     GizmoSys_Destroy(sys);
-    missing = 3; // "platform4"
+    MakePieces(3); // "platform4"
     sys = CreateGizmoSys(&world, &cursor, &end);
     Make(13);
     Platforms()->Draw(&world, 0.0f);
@@ -175,33 +169,36 @@ TEST_F(PlatformTypeTest, HeightPropertyStepsAndOutput)
     EXPECT_EQ(g->GetOutput(0, 0), 1u);
     g->SetVisible(0);
     EXPECT_EQ(g->GetOutput(0, 0), 0u); // active but hidden
-    EXPECT_EQ(tops[0]->visible, 0);
+    ASSERT_EQ(Tops().size(), 1u);
+    EXPECT_FALSE(Shown(Tops()[0]));
 }
 
 TEST_F(PlatformTypeTest, TopSpecialIsClonedHiddenPlacedAndReleased)
 {
     GizmoPlatform* g = Make(10);
-    ASSERT_EQ(tops.size(), 1u);
-    EXPECT_EQ(g->GetSpecial(), reinterpret_cast<KuboSpecial*>(tops[0].get()));
-    EXPECT_EQ(tops[0]->visible, 0);
+    ASSERT_EQ(Tops().size(), 1u);
+    KuboSpecial* const top = Tops()[0];
+    EXPECT_EQ(g->GetSpecial(), top);
+    EXPECT_FALSE(Shown(top));
     g->Reset(&world);
-    EXPECT_EQ(tops[0]->visible, 1);
-    EXPECT_FLOAT_EQ(tops[0]->matrix[13], 10 * kPlatformStep);
-    EXPECT_FLOAT_EQ(tops[0]->matrix[12], 1.0f);
+    EXPECT_TRUE(Shown(top));
+    EXPECT_FLOAT_EQ(top->GetMatrix()[13], 10 * kPlatformStep);
+    EXPECT_FLOAT_EQ(top->GetMatrix()[12], 1.0f);
     g->height = 2;
     Platforms()->PostUpdate(&world, 0.0f);
-    EXPECT_FLOAT_EQ(tops[0]->matrix[13], 2 * kPlatformStep);
+    EXPECT_FLOAT_EQ(top->GetMatrix()[13], 2 * kPlatformStep);
+    EXPECT_FALSE(top->flags & kSpecialSaveMatrix);
     Platforms()->LevelStarted(0);
-    EXPECT_TRUE(tops[0]->saveMatrix);
+    EXPECT_TRUE(top->flags & kSpecialSaveMatrix);
 
     GizmoPlatform* copy = static_cast<GizmoPlatform*>(Platforms()->CloneGizmo(&world, g, g->position, 0, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->height, 2);
     EXPECT_EQ(Platforms()->CloneGizmo(&world, nullptr, nullptr, 0, 0, 0, 0), nullptr);
 
-    TopSpecial* top = tops[0].get();
+    ASSERT_EQ(Tops().size(), 2u) << "the copy has a top of its own";
     GizmoManager::DeleteGizmo(Platforms(), g, 0);
-    EXPECT_TRUE(top->released);
+    EXPECT_EQ(Tops(), (std::vector<KuboSpecial*>{copy->GetSpecial()})) << "the deleted platform's top is released";
 }
 
 TEST_F(PlatformTypeTest, ProgressKeepsActiveAndVisibleBits)
@@ -222,7 +219,7 @@ TEST_F(PlatformTypeTest, ProgressKeepsActiveAndVisibleBits)
     EXPECT_EQ(a->flags & kGizmoActive, 0u);
     EXPECT_NE(a->flags & kGizmoVisible, 0u);
     EXPECT_EQ(b->flags & kGizmoVisible, 0u); // saved hidden, back hidden
-    drawn.clear();
+    scene_->Clear();
     Platforms()->Draw(&world, 0.0f);
     EXPECT_EQ(Steps(), (Pieces{{"platform1", 1}}));
     // Without a record every platform is only reset.
@@ -238,7 +235,7 @@ TEST_F(PlatformTypeTest, DrawAtShowsTheTopAndTheOverriddenColumn)
     base = 2.0f;
     EXPECT_EQ(GizmoPlatformManager_DrawAt(g, at, 0, 0, 0, 1.0f, 5.0f), 1u);
     EXPECT_EQ(Steps(), (Pieces{{"platformtop", 5}, {"platform4", 5}, {"platform1", 1}}));
-    drawn.clear();
+    scene_->Clear();
     GizmoPlatformManager_DrawAt(g, at, 0, 0, 0, 1.0f, 0.0f); // no override: its own height
     EXPECT_EQ(Steps().front(), (std::pair<std::string, int>{"platformtop", 13}));
 }
@@ -257,10 +254,11 @@ TEST_F(PlatformTypeTest, BuilderPlacedPlatformsJoinTheAiGraph)
     gGizmoNav.addToNodeGroup = [](uint32_t graph, const char* group, void*) {
         calls.push_back(std::string(group) + " " + std::to_string(graph));
     };
-    gGizmoPlatform.clearTopFlag19 = [](KuboSpecial*) { calls.push_back("flag19"); };
+    placed->GetSpecial()->object->SetStateBit(kSceneObjectKept, true);
     Platforms()->OnGraphBuilt(7);
     Platforms()->OnGraphEvent103(7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"flag19", "GenericPlatformNodeGroup 7"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"GenericPlatformNodeGroup 7"}));
+    EXPECT_FALSE(placed->GetSpecial()->object->drawn.zoneWord & kSceneObjectKept) << "its top's kept bit is cleared first";
     gGizmoNav = savedNav;
 }
 

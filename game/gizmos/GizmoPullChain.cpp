@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoPullChain.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -85,15 +87,13 @@ void GizmoPullChain_Measure(GizmoPullChain* c)
     for (int i = 0; i < 3; ++i)
         c->standPoint[i] += c->position[i];
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    const float ground =
-        gGizmoPullChain.groundHeight ? gGizmoPullChain.groundHeight(c->standPoint, 0.2f, normal) : kChainNoGround;
+    const float ground = Gizmo_GroundBelow(c->standPoint, 0.2f, normal);
     if (ground == kChainNoGround) {
         c->standPoint[1] = kChainNoGround;
         return;
     }
     c->standPoint[1] = ground + 0.01f;
-    if (gGizmoPullChain.normalAngles)
-        gGizmoPullChain.normalAngles(normal, &c->groundAngleA, &c->groundAngleB);
+    Gizmo_NormalAngles(normal, &c->groundAngleA, &c->groundAngleB);
 }
 
 void GizmoPullChain::Reset(WorldInfo*)
@@ -120,7 +120,7 @@ bool GizmoPullChain::LoadData(WorldInfo* level, int32_t v)
     char specialName[32];
     if (!GizmoFile_ReadString(specialName))
         specialName[0] = 0;
-    special = specialName[0] && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, specialName) : nullptr;
+    special = specialName[0] ? GizmoWorld_FindLevelSpecial(level, specialName) : nullptr;
     return true;
 }
 
@@ -151,9 +151,9 @@ int32_t GizmoPullChain_StrengthHintDue(WorldInfo* level, int32_t hintId)
                                               : nullptr;
     int32_t due = 0;
     ForEachChain(m, [&](GizmoPullChain* c) {
-        if (due || !c->IsOn() || (c->chainFlags & (kChainInUse | kChainDown)) || !gGizmoPullChain.playerNear)
+        if (due || !c->IsOn() || (c->chainFlags & (kChainInUse | kChainDown)))
             return;
-        void* player = gGizmoPullChain.playerNear(level, c->standPoint, 0.16f);
+        void* player = Players_FindNear(c->standPoint, 0.16f, nullptr);
         if (!player)
             return;
         const int32_t strong = GizmoPullChain_Strength(level, player);

@@ -73,13 +73,9 @@ public:
     KuboSpecial* objects[kChainObjects] = {};
 };
 
-// What chains need of the ground, the scene objects, the sounds, the
-// builder and the players; their owners install them. A missing hook
-// answers as an absent neighbour.
+// What chains need of the scene objects and the renderer; their owners
+// install them. A missing hook answers as an absent neighbour.
 struct GizmoPullChainHooks {
-    // The ground below a point (probe offset above it) and its normal; 2000000.0 for none.
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
     // The level's scene objects: by name, the object's world matrix, the chain animation.
     KuboSpecial* (*findObject)(WorldInfo* level, const char* name);
     const float* (*objectMatrix)(KuboSpecial* object);
@@ -91,8 +87,6 @@ struct GizmoPullChainHooks {
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The ground marker ("target2") at a point, tilted by two angles.
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
-    // A player-controlled character within the squared distance of a point (null when none), and its strength.
-    void* (*playerNear)(WorldInfo* level, const float* point, float distanceSq);
 };
 extern GizmoPullChainHooks gGizmoPullChain;
 extern int32_t gGizmoPullChainType;

@@ -2,12 +2,18 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoGround.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,18 +33,13 @@ public:
         self = this;
         gGizmoPullChain = GizmoPullChainHooks{};
         GizmoPullChain_SetStrengthHook(nullptr);
-        gGizmoPullChain.groundHeight = [](const float* p, float probe, float* normal) {
-            normal[0] = 0.0f;
-            return probe == 0.2f && p[0] < 50.0f ? self->ground : kChainNoGround;
-        };
-        gGizmoPullChain.normalAngles = [](const float*, uint16_t* a, uint16_t* b) {
-            *a = 11;
-            *b = 22;
-        };
+        // A level floor at 1.5 wherever the chains stand, up to 200 along each axis.
+        floor_.emplace(ground);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        floor_.reset();
         gGizmoPullChain = saved_;
         GizmoPullChain_SetStrengthHook(nullptr);
         self = nullptr;
@@ -55,6 +56,7 @@ public:
         return c;
     }
     float ground = 1.5f;
+    std::optional<FloorScene> floor_;
     static inline PullChainTest* self = nullptr;
 
 private:
@@ -63,18 +65,27 @@ private:
 
 TEST_F(PullChainTest, ThePullerStandsBehindTheChainOnTheGround)
 {
+    // A floor through (0, 1.5, 0) rising toward +z: the marker leans with it.
+    const float tilt = 0.25f;
+    floor_.reset();
+    floor_.emplace(ground, tilt);
     GizmoPullChain* c = Make(2.0f);
     EXPECT_NEAR(c->standPoint[0], 2.0f, 1e-6f);
     EXPECT_NEAR(c->standPoint[2], -kChainStandDistance, 1e-6f);
-    EXPECT_FLOAT_EQ(c->standPoint[1], 1.51f);
-    EXPECT_EQ(c->groundAngleA, 11);
+    EXPECT_NEAR(c->standPoint[1], 1.5f - kChainStandDistance * std::tan(tilt) + 0.01f, 1e-4f);
+    const float up[3] = {0.0f, std::cos(tilt), -std::sin(tilt)};
+    uint16_t a = 0, b = 0;
+    Gizmo_NormalAngles(up, &a, &b);
+    EXPECT_NE(a | b, 0);
+    EXPECT_NEAR(c->groundAngleA, a, 2);
+    EXPECT_NEAR(c->groundAngleB, b, 2);
     EXPECT_FLOAT_EQ(c->matrix[12], 2.0f);
     // A quarter turn puts the stand point off the chain's other side in x.
     GizmoPullChain* turned = Make(0.0f, 0x4000);
     EXPECT_NEAR(std::abs(turned->standPoint[0]), kChainStandDistance, 1e-5f);
     EXPECT_NEAR(turned->standPoint[2], 0.0f, 1e-5f);
     // No ground: the stand point says so and keeps the last marker angles.
-    GizmoPullChain* air = Make(60.0f);
+    GizmoPullChain* air = Make(300.0f);
     EXPECT_EQ(air->standPoint[1], kChainNoGround);
     EXPECT_EQ(air->groundAngleA, 0);
 }
@@ -134,8 +145,8 @@ TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
 
 TEST_F(PullChainTest, SectionsProgressAndClones)
 {
-    static KuboSpecial* door = reinterpret_cast<KuboSpecial*>(0x1234);
-    gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return std::string(name) == "door" ? door : nullptr; };
+    LevelSpecials specials(world);
+    KuboSpecial* const door = specials.Add("door");
     Giz v1;
     v1.str("old").vec(1, 2, 3).i16(0x100).i8(1).i8(0).i8(1).str("door");
     v1.i32(1).i32(0); // the common record of file version 3: flag word and user value
@@ -228,12 +239,12 @@ TEST_F(PullChainTest, DrawingPlacesTheSharedObjectsAtTheHandle)
 TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint)
 {
     GizmoPullChain* c = Make(0.0f);
-    static int player;
-    static bool near;
-    near = true;
-    gGizmoPullChain.playerNear = [](WorldInfo*, const float*, float d2) -> void* {
-        return near && d2 == 0.16f ? &player : nullptr;
-    };
+    // A player at the stand point.
+    CharacterInstance* const keptSlot = PlayerSlots[0];
+    CharacterInstance player;
+    player.stateFlags = kCharPlayerControlled;
+    std::memcpy(player.centre, c->standPoint, sizeof player.centre);
+    PlayerSlots[0] = &player;
     EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 6), 1); // strong without a hook
     EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 7), 0);
     GizmoPullChain_SetStrengthHook([](WorldInfo*, void*) { return 0; });
@@ -246,6 +257,11 @@ TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint
     c->chainFlags = kChainInUse | kChainDown;
     GizmoPullChain_ReleaseChain(c);
     EXPECT_EQ(c->chainFlags, kChainInUse | kChainDown);
+    // A player farther than 0.4 from the stand point is no reason for a hint.
+    c->chainFlags = 0;
+    player.centre[0] += 0.5f;
+    EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 7), 0);
+    PlayerSlots[0] = keptSlot;
 }
 } // namespace
 
@@ -383,7 +399,7 @@ TEST_F(PullingTest, WhatStartsNothing)
     EXPECT_EQ(used, chain);
     // A chain on a spot without ground is never found.
     used = nullptr;
-    GizmoPullChain* air = Make(60.0f);
+    GizmoPullChain* air = Make(300.0f);
     ChainPuller far = Puller(air);
     far.searchPoint[1] = 0.0f;
     chain->SetActive(0);

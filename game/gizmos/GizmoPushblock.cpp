@@ -40,7 +40,7 @@ bool HasArrays(const GizmoProgress* p)
 
 KuboSpecial* FindSpecial(WorldInfo* level, const char* name)
 {
-    return name[0] && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    return name[0] ? GizmoWorld_FindLevelSpecial(level, name) : nullptr;
 }
 
 void ReadOption(uint32_t& word, uint32_t bit)

@@ -4,6 +4,7 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -21,7 +22,7 @@ using namespace gizmo_test;
 
 // Scene specials by name: a translation, bounds and an animation of some frames
 // whose translation at time t is (t, 0, 0).
-struct FakeSpecial {
+struct FakeSpecial : NamedSpecial {
     std::string name;
     float translation[3] = {};
     float frames = 0.0f;
@@ -33,7 +34,7 @@ struct Scene {
     std::vector<std::string> calls;
 };
 Scene* gScene = nullptr;
-FakeSpecial* Of(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+FakeSpecial* Of(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
 
 constexpr GizmoTypeTableRow kPushTypes[] = {{RegisterTestA, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
 
@@ -46,10 +47,6 @@ protected:
         savedHooks_ = gGizmoPushblock;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            auto it = gScene->specials.find(name);
-            return it == gScene->specials.end() ? nullptr : reinterpret_cast<KuboSpecial*>(&it->second);
-        };
         gGizmoPushblock.specialName = [](KuboSpecial* s) { return Of(s)->name.c_str(); };
         gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
         gGizmoPushblock.translation = [](KuboSpecial* s) { return Of(s)->translation; };
@@ -82,6 +79,8 @@ protected:
     FakeSpecial& Special(const std::string& name, float frames = 0.0f, float x = 0.0f)
     {
         FakeSpecial& s = scene.specials[name];
+        if (!s.system)
+            s.File(levelSpecials, name.c_str());
         s.name = name;
         s.frames = frames;
         s.translation[0] = x;
@@ -122,6 +121,7 @@ protected:
             g.u8(i == options ? 1 : 0);
         return g;
     }
+    LevelSpecialList levelSpecials{world};
     Scene scene;
 
 private:
@@ -136,7 +136,7 @@ TEST_F(PushblockTest, BlocksWithoutASpecialGoWithTheirInstancesAtTheEndOfTheLoad
 {
     auto* kept = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
     ASSERT_NE(kept, nullptr);
-    kept->special = reinterpret_cast<KuboSpecial*>(&Special("crate"));
+    kept->special = &Special("crate");
     auto* bare = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
     ASSERT_NE(bare, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -393,7 +393,7 @@ protected:
         s.translation[1] = y;
         s.translation[2] = z;
         auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
-        b->special = reinterpret_cast<KuboSpecial*>(&s);
+        b->special = &s;
         b->Reset(&world);
         return b;
     }

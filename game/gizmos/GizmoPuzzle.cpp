@@ -35,48 +35,41 @@
 #include <cstring>
 #include <new>
 
-GizmoPuzzleHooks GizmoPuzzle_DefaultHooks()
-{
-    GizmoPuzzleHooks h{};
-    h.random = [] { return static_cast<uint16_t>(Game_Random() & 0xFFFFu); };
-    h.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); };
-    h.groundHeight = Gizmo_GroundBelow;
-    h.groundReady = [] { return Collision_GetWorld() != nullptr; };
-    h.specialBox = [](KuboSpecial* s, float* lo, float* hi) {
-        if (!s->object || !s->object->HasValidSpecial())
-            return false;
-        RySpecialGetExtents(&s->object->drawn.special, lo, hi);
-        return true;
-    };
-    // The engine draws a special at one brightness: a cell's light shows through its glow.
-    h.drawCell = [](KuboSpecial* s, const float* m, float) {
-        if (s->object)
-            s->object->Draw(m, 0);
-    };
-    h.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
-        if (!s->object || opacity <= 0.0f)
-            return;
-        const uint8_t kept = s->object->drawn.opacity;
-        s->object->drawn.opacity = static_cast<uint8_t>(std::min(opacity, 1.0f) * 255.0f + 0.5f);
-        s->object->Draw(m, 0);
-        s->object->drawn.opacity = kept;
-    };
-    h.placeUseMarker = [](const float* point, uint16_t yaw, uint16_t pitch, float scale) {
-        TargetMarkers_Draw(nullptr, point, yaw, pitch, 1.0f, scale, -1, -1);
-    };
-    return h;
-}
-GizmoPuzzleHooks gGizmoPuzzle = GizmoPuzzle_DefaultHooks();
 int32_t gGizmoPuzzleType = -1;
 
 namespace {
 constexpr int32_t kSoundShow = 169, kSoundRight = 170, kSoundWrong = 171, kSoundDone = 172, kSoundCursor = 173;
 constexpr float kStepTime = 0.9f;
 
+// The special's local box; false without an engine special.
+bool SpecialBox(KuboSpecial* s, float* lo, float* hi)
+{
+    if (!s->object || !s->object->HasValidSpecial())
+        return false;
+    RySpecialGetExtents(&s->object->drawn.special, lo, hi);
+    return true;
+}
+
+// The engine draws a special at one brightness: a cell's light shows through its glow.
+void DrawCell(KuboSpecial* s, const float* m)
+{
+    if (s->object)
+        s->object->Draw(m, 0);
+}
+
+void DrawOverlay(KuboSpecial* s, const float* m, float opacity)
+{
+    if (!s->object || opacity <= 0.0f)
+        return;
+    const uint8_t kept = s->object->drawn.opacity;
+    s->object->drawn.opacity = static_cast<uint8_t>(std::min(opacity, 1.0f) * 255.0f + 0.5f);
+    s->object->Draw(m, 0);
+    s->object->drawn.opacity = kept;
+}
+
 void Play(GizmoPuzzle* p, int32_t sound)
 {
-    if (gGizmoPuzzle.playSound)
-        gGizmoPuzzle.playSound(sound, p->position);
+    GameSfx_Play(sound, p->position, 0xFFFFFFFFu);
 }
 
 template <typename Visit>
@@ -251,8 +244,7 @@ void GizmoPuzzle_PlaceStandPoint(WorldInfo* level, GizmoPuzzle* p)
     const float probe = level && GizmoPuzzle_VehicleArea(level) ? 50.0f : 5.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     // No ground leaves the probe's no-ground height, which the manager's update tries again.
-    const float ground = gGizmoPuzzle.groundHeight ? gGizmoPuzzle.groundHeight(p->standPoint, probe, normal)
-                                                   : kPuzzleNoGround;
+    const float ground = Gizmo_GroundBelow(p->standPoint, probe, normal);
     p->standPoint[1] = ground;
     if (ground != kPuzzleNoGround)
         Gizmo_NormalAngles(normal, &p->groundYaw, &p->groundPitch);
@@ -280,7 +272,7 @@ void GizmoPuzzle::Reset(WorldInfo* level)
     for (int8_t i = 0; i < remaining; ++i)
         left[i] = i;
     for (int i = 0; i < 4; ++i) {
-        const uint32_t r = gGizmoPuzzle.random ? gGizmoPuzzle.random() : 0;
+        const uint32_t r = Game_Random() & 0xFFFFu;
         const auto pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(remaining) + 1u));
         sequence[i] = left[pick];
         std::memmove(left + pick, left + pick + 1, static_cast<size_t>(remaining - pick - 1));
@@ -475,15 +467,14 @@ float GizmoPuzzle_TargetScale(const GizmoPuzzle* p)
 
 void GizmoPuzzleManager::Draw(WorldInfo*, float)
 {
-    const GizmoPuzzleHooks& h = gGizmoPuzzle;
     float lo[3], hi[3];
-    const bool sized = cellSpecials[0] && h.specialBox && h.specialBox(cellSpecials[0], lo, hi);
+    const bool sized = cellSpecials[0] && SpecialBox(cellSpecials[0], lo, hi);
     const float w = sized ? hi[0] - lo[0] : 0.0f, hgt = sized ? hi[1] - lo[1] : 0.0f;
     ForEachPuzzle(this, [&](GizmoPuzzle* p) {
         if (!(p->flags & kGizmoVisible))
             return;
-        if ((p->flags & kGizmoActive) && !(p->state & kPuzzleSolved) && h.placeUseMarker)
-            h.placeUseMarker(p->standPoint, p->groundYaw, p->groundPitch, 1.0f);
+        if ((p->flags & kGizmoActive) && !(p->state & kPuzzleSolved))
+            TargetMarkers_Draw(nullptr, p->standPoint, p->groundYaw, p->groundPitch, 1.0f, 1.0f, -1, -1);
         if (!sized)
             return;
         float frame[16], m[16];
@@ -491,21 +482,21 @@ void GizmoPuzzleManager::Draw(WorldInfo*, float)
         if (p->Kind() == kPuzzleSlidingTiles) {
             for (int32_t cell = 0; cell < 9; ++cell) {
                 const uint8_t tile = p->cells[cell];
-                if (tile >= 9 || cell == p->moveSource || !cellSpecials[tile] || !h.drawCell)
+                if (tile >= 9 || cell == p->moveSource || !cellSpecials[tile])
                     continue;
                 float x, y;
                 CellPoint(cell, 3, w, hgt, &x, &y);
                 At(frame, x, y, 0.0f, m);
-                h.drawCell(cellSpecials[tile], m, kLit);
+                DrawCell(cellSpecials[tile], m);
             }
-            if (p->movingTile < 9 && p->moveSource >= 0 && p->step >= 0 && cellSpecials[p->movingTile] && h.drawCell) {
+            if (p->movingTile < 9 && p->moveSource >= 0 && p->step >= 0 && cellSpecials[p->movingTile]) {
                 const float f = std::clamp(1.0f - p->timer / 0.2f, 0.0f, 1.0f);
                 const float ease = f * f * (3.0f - 2.0f * f);
                 float x0, y0, x1, y1;
                 CellPoint(p->moveSource, 3, w, hgt, &x0, &y0);
                 CellPoint(p->step, 3, w, hgt, &x1, &y1);
                 At(frame, x0 + (x1 - x0) * ease, y0 + (y1 - y0) * ease, 0.0f, m);
-                h.drawCell(cellSpecials[p->movingTile], m, kLit);
+                DrawCell(cellSpecials[p->movingTile], m);
             }
             return;
         }
@@ -516,28 +507,29 @@ void GizmoPuzzleManager::Draw(WorldInfo*, float)
             CellPoint(cell % columns + 3 * (cell / columns), 3, w, hgt, &x, &y);
             const float light = GizmoPuzzle_CellLight(p, cell);
             At(frame, x, y, 0.0f, m);
-            if (p->Kind() == kPuzzleSequence3 && cellSpecials[cell] && h.drawCell)
-                h.drawCell(cellSpecials[cell], m, light);
-            if (light > 0.0f && glowSpecial && h.drawOverlay) {
+            if (p->Kind() == kPuzzleSequence3 && cellSpecials[cell])
+                DrawCell(cellSpecials[cell], m);
+            if (light > 0.0f && glowSpecial) {
                 At(frame, x, y, -0.0005f, m);
                 RyMtxScaleUniform(m, kOverlayScale * w);
-                h.drawOverlay(glowSpecial, m, light);
+                DrawOverlay(glowSpecial, m, light);
             }
         }
         const float factor = GizmoPuzzle_TargetScale(p);
-        if ((p->flags & kGizmoActive) && targetSpecial && h.drawOverlay && factor > 0.0f) {
+        if ((p->flags & kGizmoActive) && targetSpecial && factor > 0.0f) {
             float x, y;
             CellPoint(p->cursorColumn + 3 * p->cursorRow, 3, w, hgt, &x, &y);
             At(frame, x, y, -0.0005f, m);
             RyMtxScaleUniform(m, kOverlayScale * w * factor);
-            h.drawOverlay(targetSpecial, m, 1.0f);
+            DrawOverlay(targetSpecial, m, 1.0f);
         }
     });
 }
 
 void GizmoPuzzleManager::PostUpdate(WorldInfo* level, float)
 {
-    const bool ready = gGizmoPuzzle.groundReady && gGizmoPuzzle.groundReady();
+    // The level's ground can be probed once its collision world is there.
+    const bool ready = Collision_GetWorld() != nullptr;
     ForEachPuzzle(this, [&](GizmoPuzzle* p) {
         if (!(p->flags & kGizmoVisible))
             return;
@@ -601,7 +593,7 @@ GizmoBase* GizmoPuzzleManager::NewGizmo(WorldInfo*, const float* position, uint1
         return nullptr;
     p->flags |= kGizmoActive | kGizmoVisible;
     float lo[3], hi[3];
-    if (cellSpecials[0] && gGizmoPuzzle.specialBox && gGizmoPuzzle.specialBox(cellSpecials[0], lo, hi)) {
+    if (cellSpecials[0] && SpecialBox(cellSpecials[0], lo, hi)) {
         for (int i = 0; i < 3; ++i) {
             const float spread = i < 2 ? 3.0f : 1.0f;
             p->gridMin[i] = lo[i] * spread;

@@ -100,23 +100,6 @@ public:
     KuboSpecial* glowSpecial = nullptr;
 };
 
-struct GizmoPuzzleHooks {
-    uint16_t (*random)();
-    void (*playSound)(int32_t sound, const float* position);
-    // The ground below a point within the probe distance (kPuzzleNoGround none) with its normal,
-    // the normal's yaw and pitch, whether the level's ground can be probed yet, a vehicle area.
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    bool (*groundReady)();
-    // Drawing: a special's local box, a cell special at a matrix with its light level (0 to 0.75),
-    // a glow or target special at a matrix and opacity, and the use marker at the stand point.
-    bool (*specialBox)(KuboSpecial* special, float* min, float* max);
-    void (*drawCell)(KuboSpecial* special, const float* matrix, float light);
-    void (*drawOverlay)(KuboSpecial* special, const float* matrix, float opacity);
-    void (*placeUseMarker)(const float* point, uint16_t yaw, uint16_t pitch, float scale);
-};
-// The game's own services (what gGizmoPuzzle starts as).
-GizmoPuzzleHooks GizmoPuzzle_DefaultHooks();
-extern GizmoPuzzleHooks gGizmoPuzzle;
 bool GizmoPuzzle_VehicleArea(WorldInfo* level);
 extern int32_t gGizmoPuzzleType;
 

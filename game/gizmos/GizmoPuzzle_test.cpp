@@ -6,17 +6,22 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPuzzle.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/app/PermResources.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/hud/Hints.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,35 +42,42 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kPuzzleTypes[] = {{RegisterTestA, nullptr}, {GizPuzzle_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypePuzzle = 1;
 
-std::vector<uint16_t> gRandoms;
-size_t gNextRandom = 0;
-std::vector<int32_t> gSounds;
 
 class GizmoPuzzleTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kPuzzleTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPuzzle;
+        keptSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
-        gRandoms = {0, 0, 0, 0};
-        gNextRandom = 0;
-        gSounds.clear();
-        gGizmoPuzzle.random = [] { return gRandoms[gNextRandom++ % gRandoms.size()]; };
-        gGizmoPuzzle.playSound = [](int32_t sound, const float*) { gSounds.push_back(sound); };
-        // A level floor at height 0 under every stand point, sloping along +x.
-        gGizmoPuzzle.groundHeight = [](const float*, float, float* normal) {
-            normal[0] = 0.6f;
-            normal[1] = 0.8f;
-            normal[2] = 0.0f;
-            return 0.0f;
-        };
+        // A seed whose next four draws each fall in the lowest share: the sequence 0, 1, 2, 3.
+        Game_SetRandomSeed(kFirstCellsSeed);
+        // A level floor at height 0 under every stand point.
+        floor_.emplace();
+        sounds_.emplace(std::initializer_list<int32_t>{kShow, kRight, kWrong, kDone, kCursor});
+        ASSERT_TRUE(sounds_->ok());
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoPuzzle = saved_;
+        sounds_.reset();
+        floor_.reset();
+        Game_SetRandomSeed(keptSeed_);
     }
+    static constexpr uint32_t kFirstCellsSeed = 877;
+    static constexpr int32_t kShow = 169, kRight = 170, kWrong = 171, kDone = 172, kCursor = 173;
+    // The puzzle sounds started since the last call, in order.
+    std::vector<int32_t> Heard()
+    {
+        std::vector<int32_t> all = sounds_->Playing();
+        std::vector<int32_t> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(heard_, all.size())), all.end());
+        heard_ = all.size();
+        return fresh;
+    }
+    std::optional<FloorScene> floor_;
+    std::optional<game::test::GameSounds> sounds_;
+    size_t heard_ = 0;
+    uint32_t keptSeed_ = 0;
     GizmoManager* Puzzles() { return GizmoSys_GetManager(sys, kTypePuzzle); }
     GizmoPuzzle* Make(uint8_t kind)
     {
@@ -90,17 +103,13 @@ public:
         select.select = true;
         return GizmoPuzzle_Use(p, select, 0.05f);
     }
-
-private:
-    GizmoPuzzleHooks saved_{};
 };
 
 TEST_F(GizmoPuzzleTest, ASequenceShowsFourDistinctCells)
 {
     for (uint8_t kind : {kPuzzleSequence3, kPuzzleSequence2}) {
-        for (std::vector<uint16_t> r : {std::vector<uint16_t>{0, 0, 0, 0}, {65535, 65535, 65535, 65535}, {40000, 1, 30000, 65000}}) {
-            gRandoms = r;
-            gNextRandom = 0;
+        for (uint32_t seed : {0u, 1u, kFirstCellsSeed, 40000u, 65535u}) {
+            Game_SetRandomSeed(seed);
             GizmoPuzzle* p = Make(kind);
             std::set<int> cells(p->sequence, p->sequence + 4);
             EXPECT_EQ(cells.size(), 4u);
@@ -110,8 +119,7 @@ TEST_F(GizmoPuzzleTest, ASequenceShowsFourDistinctCells)
             EXPECT_EQ(p->Length(), 4);
         }
     }
-    gRandoms = {0, 0, 0, 0};
-    gNextRandom = 0;
+    Game_SetRandomSeed(kFirstCellsSeed);
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     EXPECT_EQ(std::vector<int>(p->sequence, p->sequence + 4), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_STREQ(p->GetOutputName(0), "Solved");
@@ -122,7 +130,8 @@ TEST_F(GizmoPuzzleTest, TheShowPlaysEachStepOnceAndTheRightSequenceSolves)
 {
     GizmoPuzzle* p = Make(kPuzzleSequence2);
     WaitForInput(p);
-    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), 169), 4);
+    const std::vector<int32_t> shown = Heard();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kShow), 4);
     EXPECT_EQ(p->step, 0);
     for (int i = 0; i < 4; ++i) {
         PointAt(p, p->sequence[i]);
@@ -148,9 +157,10 @@ TEST_F(GizmoPuzzleTest, AWrongPickShowsTheSequenceAgain)
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     WaitForInput(p);
     PointAt(p, (p->sequence[0] + 1) % 9);
+    Heard();
     Pick(p);
     EXPECT_TRUE(p->state & kPuzzleWrongEntry);
-    EXPECT_EQ(gSounds.back(), 171);
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{kWrong}));
     for (int f = 0; f < 25; ++f)
         GizmoPuzzle_Use(p, PuzzleInput{}, 0.05f);
     EXPECT_TRUE(p->state & kPuzzleShowing);
@@ -168,9 +178,10 @@ TEST_F(GizmoPuzzleTest, CancellingDuringTheShowRestartsIt)
     EXPECT_FALSE(GizmoPuzzle_Use(p, cancel, 0.05f));
     EXPECT_EQ(p->step, -1);
     EXPECT_TRUE(p->state & kPuzzleShowing);
-    gSounds.clear();
+    Heard();
     WaitForInput(p);
-    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), 169), 4); // every step shown again
+    const std::vector<int32_t> again = Heard();
+    EXPECT_EQ(std::count(again.begin(), again.end(), kShow), 4); // every step shown again
 }
 
 TEST_F(GizmoPuzzleTest, CursorMovesOneCellAFrameWithinItsGrid)
@@ -298,14 +309,17 @@ TEST_F(GizmoPuzzleTest, WithoutABookTheCharacterIsOfferedThePuzzleButNeverStarts
 
 TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
 {
+    // A floor through the origin rising toward +z, its normal (0, 0.8, -0.6).
+    floor_.reset();
+    floor_.emplace(0.0f, std::atan2(0.6f, 0.8f));
     GizmoPuzzle* p = Make(kPuzzleSequence3);
     const float at[3] = {1.0f, 3.0f, 2.0f};
     std::memcpy(p->position, at, sizeof at);
     p->standPoint[0] = 1.0f;
     p->standPoint[2] = 4.0f;
     p->Reset(&world);
-    EXPECT_FLOAT_EQ(p->standPoint[1], 0.005f) << "just above the ground";
-    EXPECT_EQ(p->groundYaw, 16384) << "the slope faces +x";
+    EXPECT_NEAR(p->standPoint[1], 3.005f, 1e-4f) << "just above the ground, 4 along z";
+    EXPECT_EQ(p->groundYaw, 32768) << "the slope faces -z";
     EXPECT_NEAR(p->groundPitch, 6710, 2) << "leaning by the normal's angle from the vertical";
     // Moved and turned a quarter, the stand point keeps its place beside the puzzle.
     const float moved[3] = {10.0f, 0.0f, 0.0f};
@@ -314,21 +328,17 @@ TEST_F(GizmoPuzzleTest, TheStandPointSitsOnTheGroundAndFollowsThePlacement)
     p->OnPlacementChanged();
     EXPECT_NEAR(std::fabs(p->standPoint[0] - 10.0f), 2.0f, 1e-4f);
     EXPECT_NEAR(p->standPoint[2], 0.0f, 1e-4f);
-    EXPECT_NEAR(p->standPoint[1], 0.005f - 3.0f, 1e-4f);
+    EXPECT_NEAR(p->standPoint[1], 3.005f - 3.0f, 1e-4f);
 
     // Without ground the point waits at the no-ground height until the ground can be probed.
-    static bool ground = false, ready = false;
-    ground = ready = false;
-    gGizmoPuzzle.groundHeight = [](const float*, float, float*) { return ground ? 1.0f : kPuzzleNoGround; };
-    gGizmoPuzzle.groundReady = [] { return ready; };
+    floor_.reset();
     p->Reset(&world);
     EXPECT_EQ(p->standPoint[1], kPuzzleNoGround);
-    ground = true;
     static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
     EXPECT_EQ(p->standPoint[1], kPuzzleNoGround) << "not before the ground is ready";
-    ready = true;
+    floor_.emplace(-1.0f);
     static_cast<GizmoPuzzleManager*>(Puzzles())->PostUpdate(&world, 0.05f);
-    EXPECT_FLOAT_EQ(p->standPoint[1], 1.005f);
+    EXPECT_NEAR(p->standPoint[1], -0.995f, 1e-4f);
 
     // On a moving object the puzzle takes the object's placement and its points follow.
     SceneSpecial object;
@@ -484,15 +494,11 @@ struct DrawnSpecial {
     float scale;
 };
 std::vector<DrawnSpecial> gCellsDrawn, gOverlaysDrawn;
-int gSpecialIds[11];
-int IdOf(KuboSpecial* s) { return static_cast<int>(reinterpret_cast<int*>(s) - gSpecialIds); }
-DrawnSpecial Drawn(KuboSpecial* s, const float* m, float value)
-{
-    return {IdOf(s), {m[12], m[13], m[14]}, value, std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])};
-}
-
+// The level's pieces drawn through the engine: 0 to 8 the cells, 9 the glow,
+// 10 the target and 11 the game's use marker.
 class PuzzleDrawTest : public GizmoPuzzleTest {
 public:
+    static constexpr int32_t kGlow = 9, kTarget = 10, kMarker = 11;
     void SetUp() override
     {
         GizmoPuzzleTest::SetUp();
@@ -501,21 +507,39 @@ public:
         markers = 0;
         auto* m = static_cast<GizmoPuzzleManager*>(Puzzles());
         for (int i = 0; i < 9; ++i)
-            m->cellSpecials[i] = reinterpret_cast<KuboSpecial*>(&gSpecialIds[i]);
-        m->glowSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[9]);
-        m->targetSpecial = reinterpret_cast<KuboSpecial*>(&gSpecialIds[10]);
-        gGizmoPuzzle.specialBox = [](KuboSpecial*, float* lo, float* hi) {
-            lo[0] = -0.25f, lo[1] = -0.2f, lo[2] = 0.0f;
-            hi[0] = 0.25f, hi[1] = 0.2f, hi[2] = 0.0f; // a cell 0.5 wide, 0.4 high
-            return true;
-        };
-        gGizmoPuzzle.drawCell = [](KuboSpecial* s, const float* m, float light) { gCellsDrawn.push_back(Drawn(s, m, light)); };
-        gGizmoPuzzle.drawOverlay = [](KuboSpecial* s, const float* m, float opacity) {
-            gOverlaysDrawn.push_back(Drawn(s, m, opacity));
-        };
-        gGizmoPuzzle.placeUseMarker = [](const float*, uint16_t, uint16_t, float) { ++markers; };
+            m->cellSpecials[i] = scene.Piece();
+        m->glowSpecial = scene.Piece();
+        m->targetSpecial = scene.Piece();
+        KuboSpecial* const marker = scene.Piece();
+        RySpecial* cell = LitDrawScene::EngineOf(m->cellSpecials[0]);
+        const float lo[3] = {-0.25f, -0.2f, 0.0f}, hi[3] = {0.25f, 0.2f, 0.0f}; // a cell 0.5 wide, 0.4 high
+        std::memcpy(cell->extentA, lo, sizeof lo);
+        std::memcpy(cell->extentB, hi, sizeof hi);
+        keptMarkers_ = gTargetMarkers;
+        gTargetMarkers = TargetMarkers{};
+        gTargetMarkers.markers[0].special = marker->object->drawn.special;
     }
-    static inline int markers = 0;
+    void TearDown() override
+    {
+        gTargetMarkers = keptMarkers_;
+        GizmoPuzzleTest::TearDown();
+    }
+    // The manager's draw, its pieces' draws added to the lists.
+    void Draw()
+    {
+        Puzzles()->Draw(&world, 0.0f);
+        for (const LitDraw& d : scene.Draws()) {
+            const DrawnSpecial drawn{d.piece, {d.at[0], d.at[1], d.at[2]}, d.opacity, d.scale};
+            if (d.piece == kMarker)
+                ++markers;
+            else
+                (d.piece < kGlow ? gCellsDrawn : gOverlaysDrawn).push_back(drawn);
+        }
+        scene.Clear();
+    }
+    LitDrawScene scene;
+    TargetMarkers keptMarkers_;
+    int markers = 0;
 };
 
 TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForInput)
@@ -525,17 +549,19 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->sequence[0] = 4;
     p->step = 0;
     p->timer = 0.675f; // a quarter into the step
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gCellsDrawn.size(), 9u);
     EXPECT_FLOAT_EQ(gCellsDrawn[0].at[0], -0.5f) << "cell 0: the upper left";
     EXPECT_FLOAT_EQ(gCellsDrawn[0].at[1], 1.4f);
     EXPECT_FLOAT_EQ(gCellsDrawn[8].at[0], 0.5f);
     EXPECT_FLOAT_EQ(gCellsDrawn[8].at[1], 0.6f);
     EXPECT_EQ(gCellsDrawn[4].special, 4);
-    EXPECT_NEAR(gCellsDrawn[4].value, 0.75f * (1.0f - std::sin(3.14159265f / 4.0f)), 1e-4f);
-    EXPECT_FLOAT_EQ(gCellsDrawn[0].value, 0.0f) << "the others are dark while showing";
+    const float pulse = 0.75f * (1.0f - std::sin(3.14159265f / 4.0f));
+    EXPECT_NEAR(GizmoPuzzle_CellLight(p, 4), pulse, 1e-4f);
+    EXPECT_FLOAT_EQ(GizmoPuzzle_CellLight(p, 0), 0.0f) << "the others are dark while showing";
     ASSERT_EQ(gOverlaysDrawn.size(), 1u) << "one glow, no target while the sequence shows";
     EXPECT_EQ(gOverlaysDrawn[0].special, 9);
+    EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.0f) << "over cell 4";
     EXPECT_NEAR(gOverlaysDrawn[0].scale, 6.56168f * 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[2], -0.0005f) << "just in front of the cell";
     EXPECT_EQ(markers, 1);
@@ -546,7 +572,7 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->cursorColumn = 2;
     p->cursorRow = 0;
     gOverlaysDrawn.clear();
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gOverlaysDrawn.size(), 1u);
     EXPECT_EQ(gOverlaysDrawn[0].special, 10);
     EXPECT_FLOAT_EQ(gOverlaysDrawn[0].at[0], 0.5f);
@@ -556,7 +582,7 @@ TEST_F(PuzzleDrawTest, TheShownCellPulsesWithItsGlowAndTheCursorTargetWaitsForIn
     p->state |= kPuzzleSolved;
     p->SetActive(0);
     gOverlaysDrawn.clear();
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     EXPECT_TRUE(gOverlaysDrawn.empty());
     EXPECT_EQ(markers, 2);
 }
@@ -590,7 +616,7 @@ TEST_F(PuzzleDrawTest, LightsAndTheTargetFollowThePicks)
     // A 2 x 2 grid draws no cells of its own: only the glow of its lit cell, at the upper-left places.
     p->state &= ~kPuzzleComplete;
     p->timer = 0.0f;
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     EXPECT_TRUE(gCellsDrawn.empty());
     ASSERT_EQ(gOverlaysDrawn.size(), 2u); // the glow of cell 2 and the target
     EXPECT_EQ(gOverlaysDrawn[0].special, 9);
@@ -608,7 +634,7 @@ TEST_F(PuzzleDrawTest, ASlidingTileIsDrawnBetweenItsCells)
     right.right = true;
     GizmoPuzzle_Use(p, right, 0.0f);
     GizmoPuzzle_Use(p, PuzzleInput{}, 0.1f); // half way
-    Puzzles()->Draw(&world, 0.0f);
+    Draw();
     ASSERT_EQ(gCellsDrawn.size(), 8u) << "seven resting tiles and the moving one";
     const DrawnSpecial& moving = gCellsDrawn.back();
     EXPECT_EQ(moving.special, 7);

@@ -4,7 +4,9 @@
 // one-special scene of its own, wrapped by the game's special, placed at a
 // matrix that the test may move (the scene object is let go before the special
 // goes). LevelSpecials: named specials in a special system of the level's own,
-// found by name the way the game finds the level's specials.
+// found by name the way the game finds the level's specials. LevelSpecialList
+// and NamedSpecial: a test's own records filed as the level's specials, for a
+// test whose other stand-ins report what the records hold.
 
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -115,6 +117,56 @@ private:
     const int32_t keptClass_ = gSpecialSceneClass;
     SpecialSystem system_{};
     std::deque<Entry> entries_;
+};
+
+// A special list of the level's own, empty at the start; the records filed in
+// it unlink themselves and go before it.
+class LevelSpecialList {
+public:
+    explicit LevelSpecialList(WorldInfo& level) : level_(level)
+    {
+        SpecialSystem_Init(&system_);
+        level.specialSystem = &system_;
+    }
+    ~LevelSpecialList() { level_.specialSystem = kept_; }
+    LevelSpecialList(const LevelSpecialList&) = delete;
+    LevelSpecialList& operator=(const LevelSpecialList&) = delete;
+    SpecialSystem* get() { return &system_; }
+    operator SpecialSystem*() { return &system_; }
+
+private:
+    WorldInfo& level_;
+    SpecialSystem* const kept_ = level_.specialSystem;
+    SpecialSystem system_{};
+};
+
+struct NamedSpecialObject {
+    explicit NamedSpecialObject(const RyHSpecial& drawn) : own(std::make_unique<SceneObject>(nullptr, drawn, 3)) {}
+    std::unique_ptr<SceneObject> own;
+};
+
+// A special over a scene object of its own (bare, or drawing the given engine
+// special); filed under a name, the game's look-up by name finds it. A test's
+// record derives from it.
+class NamedSpecial : private NamedSpecialObject, public KuboSpecial {
+public:
+    NamedSpecial() : NamedSpecial(RyHSpecial{}) {}
+    explicit NamedSpecial(const RyHSpecial& drawn) : NamedSpecialObject(drawn), KuboSpecial(own.get()) {}
+    NamedSpecial(SpecialSystem* list, const char* name) : NamedSpecial() { File(list, name); }
+    ~NamedSpecial() override
+    {
+        // The object is the record's own: the special does not destroy it.
+        object->special = nullptr;
+        object = nullptr;
+    }
+    NamedSpecial(const NamedSpecial&) = delete;
+    NamedSpecial& operator=(const NamedSpecial&) = delete;
+    void File(SpecialSystem* list, const char* name)
+    {
+        own->SetName(name);
+        system = list;
+        list->specials.Append(this);
+    }
 };
 
 } // namespace gizmo_test

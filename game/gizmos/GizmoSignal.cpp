@@ -3,6 +3,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterTilt.h"
+#include "game/app/GameDrawing.h"
+#include "game/app/GameServices.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -10,6 +12,9 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelLights.h"
 #include "game/levels/Terrain.h"
+#include "game/basics/GameRandom.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/basics/GameMaths.h"
@@ -56,9 +61,33 @@ float Dist2(const float* a, const float* b)
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
 }
 
+// The game's last ground probe: its normal and height; false without one.
+bool LastGroundProbe(float* normal, float* height)
+{
+    const GroundSlot* ground = Collision_GetGroundSlot(0);
+    if (!ground || ground->height == kSignalNoGround)
+        return false;
+    std::memcpy(normal, ground->normal, 3 * sizeof(float));
+    *height = ground->height;
+    return true;
+}
+
+uint32_t Random() { return Game_Random() & 0xFFFFu; }
+
+void DrawThingFaded(WorldInfo* level, int16_t thing, const float* matrix, float opacity)
+{
+    const RyHSpecial* special = Game_ThingObject(level, thing);
+    if (!special || !(opacity > 0.0f) || !gGameServices.drawSpecial)
+        return;
+    alignas(16) float m[16];
+    std::memcpy(m, matrix, sizeof m);
+    gGameServices.drawSpecial(special, m, opacity, 1);
+}
+
 bool ThingLoaded(WorldInfo* level, int16_t thing)
 {
-    return thing >= 0 && gGizmoSignal.thingLoaded && gGizmoSignal.thingLoaded(level, thing);
+    // The lamp's base, moon and beam are things of the level's shared object table.
+    return thing >= 0 && Game_ThingLoaded(level, thing);
 }
 
 GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoSignalsManager(); }
@@ -124,7 +153,7 @@ void GizmoSignal::Reset(WorldInfo*)
         position[1] = 0.0005f;
         float normal[3] = {0.0f, 1.0f, 0.0f};
         float height = kSignalNoGround;
-        if (gGizmoSignal.lastGroundProbe && gGizmoSignal.lastGroundProbe(normal, &height)) {
+        if (LastGroundProbe(normal, &height)) {
             Math_VecToAngles16Pitch(normal, &tilt[0], &tilt[1]);
             const float rise = height - position[1];
             if (height != kSignalNoGround && rise > 0.0f && rise < kMaxGroundRise)
@@ -190,8 +219,8 @@ bool GizmoSignal::LoadData(WorldInfo* level, int32_t v)
     if (v >= 5) {
         char special[32];
         GizmoFile_ReadShortName(special);
-        if (special[0] && gGizmoSignal.findSpecial)
-            linkedSpecial = gGizmoSignal.findSpecial(level, special);
+        if (special[0])
+            linkedSpecial = GizmoWorld_FindLevelSpecial(level, special);
     }
     if (v >= 7)
         for (int32_t n = GizmoFile_ReadU8(); n > 0 && !GizmoFile_Overrun(); --n)
@@ -207,7 +236,7 @@ bool GizmoSignal::SaveData(WorldInfo*)
     GizmoFile_WriteS16(static_cast<int16_t>(angleY));
     GizmoFile_WriteU16(targetFlags);
     GizmoFile_WriteVec3(targetPoint);
-    WriteShortName(linkedSpecial && gGizmoSignal.specialName ? gGizmoSignal.specialName(linkedSpecial) : nullptr);
+    WriteShortName(linkedSpecial ? linkedSpecial->Name() : nullptr);
     GizmoFile_WriteU8(0);
     return true;
 }
@@ -235,11 +264,10 @@ void GizmoSignalsManager::Update(WorldInfo*, float)
 void GizmoSignalsManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachSignal(this, [&](GizmoSignal* s) {
-        const uint32_t r = gGizmoSignal.random ? gGizmoSignal.random() & 0xFFFF : 0;
+        const uint32_t r = Random();
         s->flicker = 0.8f + 0.1f * (static_cast<float>(r) / 65535.0f);
-        float m[16];
-        if (s->linkedSpecial && gGizmoSignal.specialMatrix && gGizmoSignal.specialMatrix(s->linkedSpecial, m))
-            s->SetPosition(&m[12]);
+        if (s->linkedSpecial)
+            s->SetPosition(&s->linkedSpecial->GetMatrix()[12]);
         if (!On(s)) {
             s->fade = 0.0f;
             return;
@@ -255,18 +283,19 @@ void GizmoSignalsManager::Draw(WorldInfo* level, float)
         Lighting_ApplyScaled(&s->light, 1.0f);
         if (!(s->flags & kGizmoVisible))
             return;
-        if (s->linkedSpecial && !(gGizmoSignal.specialOn && gGizmoSignal.specialOn(s->linkedSpecial)))
+        // A special's state query: what a gizmo's link to it reads.
+        if (s->linkedSpecial && s->linkedSpecial->QueryState(0) == 0)
             return;
         const int16_t base = gSignalSettings.moonBaseThing;
         const bool baseDrawn =
-            ThingLoaded(level, base) && gGizmoSignal.drawThing && gGizmoSignal.drawThing(level, base, s->matrix);
+            ThingLoaded(level, base) && Game_DrawThing(level, base, s->matrix);
         s->signalFlags = baseDrawn ? (s->signalFlags | kSignalBaseDrawn) : (s->signalFlags & ~kSignalBaseDrawn);
         const bool lit = (s->flags & kGizmoActive) != 0;
         const int16_t moon = s->moonThings[lit ? 1 : 0];
-        if (baseDrawn && ThingLoaded(level, moon) && gGizmoSignal.drawThing)
-            gGizmoSignal.drawThing(level, moon, s->matrix);
+        if (baseDrawn && ThingLoaded(level, moon))
+            Game_DrawThing(level, moon, s->matrix);
         const int16_t beam = s->moonThings[2];
-        if (!lit || !ThingLoaded(level, beam) || !gGizmoSignal.drawThingFaded)
+        if (!lit || !ThingLoaded(level, beam))
             return;
         const float* view = ryFrameState.currentCamera.world;
         const float camera[3] = {view[12], view[13], view[14]};
@@ -275,14 +304,14 @@ void GizmoSignalsManager::Draw(WorldInfo* level, float)
         if (opacity <= 0.0f)
             return;
         if (s->groundRatio == 1.0f) {
-            gGizmoSignal.drawThingFaded(level, beam, s->matrix, opacity);
+            DrawThingFaded(level, beam, s->matrix, opacity);
             return;
         }
         float m[16];
         std::memcpy(m, s->matrix, sizeof m);
         const float scale[3] = {1.0f, s->groundRatio, 1.0f};
         RyMtxScale(m, scale);
-        gGizmoSignal.drawThingFaded(level, beam, m, opacity);
+        DrawThingFaded(level, beam, m, opacity);
     });
 }
 
@@ -382,7 +411,7 @@ void UpdateInAction(SignalCharacter* c, float dt)
     if (!changing)
         return;
     if (h.rumble) {
-        const uint32_t r = gGizmoSignal.random ? gGizmoSignal.random() & 0xFFFF : 0;
+        const uint32_t r = Random();
         h.rumble(c, dt, kChangeRumbleStrength * static_cast<float>(r) / 65535.0f);
     }
     const float key = h.animKeyFrame ? h.animKeyFrame(c, c->actionAnim, 0) : 0.0f;

@@ -97,24 +97,9 @@ struct GizmoSignalSettings {
 };
 extern GizmoSignalSettings gSignalSettings;
 
-// What signals need of the specials, the level's light and things, the
-// camera and the level-object maker; their owners install them. A missing
-// hook answers as an absent neighbour.
+// The level-object maker, installed by the level layer at start-up; without it
+// a signal keeps no level object.
 struct GizmoSignalHooks {
-    // A level special by name (instances skipped); null when none.
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    const char* (*specialName)(KuboSpecial* special);
-    // The special's world matrix through its engine object; false when it has none.
-    bool (*specialMatrix)(KuboSpecial* special, float* matrix);
-    // Whether the special's engine special reports itself on.
-    bool (*specialOn)(KuboSpecial* special);
-    // The game's last ground probe: its normal and height (kSignalNoGround: none).
-    bool (*lastGroundProbe)(float* normal, float* height);
-    bool (*thingLoaded)(WorldInfo* level, int16_t thing);
-    // Draws the thing's model at the matrix; true when it was drawn.
-    bool (*drawThing)(WorldInfo* level, int16_t thing, const float* matrix);
-    void (*drawThingFaded)(WorldInfo* level, int16_t thing, const float* matrix, float opacity);
-    uint32_t (*random)(); // 0..65535
     int32_t (*createLevelObject)(float* matrix, int32_t kind);
     void (*releaseLevelObject)(int32_t id);
 };

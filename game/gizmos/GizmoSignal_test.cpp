@@ -11,13 +11,20 @@
 
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/levels/SpecialNames.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cmath>
 #include <cstring>
@@ -36,7 +43,7 @@ constexpr int32_t kSignalSound = 132;
 
 struct Drawn {
     int16_t thing;
-    float opacity; // -1 for a plain draw
+    float opacity; // 1 for a plain draw
     float scaleY;
 };
 
@@ -75,28 +82,6 @@ protected:
             return current->nextObject++;
         };
         gGizmoSignal.releaseLevelObject = [](int32_t id) { current->released.push_back(id); };
-        gGizmoSignal.random = []() -> uint32_t { return 65535; };
-        gGizmoSignal.thingLoaded = [](WorldInfo*, int16_t thing) { return thing != current->missingThing; };
-        gGizmoSignal.drawThing = [](WorldInfo*, int16_t thing, const float*) {
-            current->drawn.push_back({thing, -1.0f, 1.0f});
-            return true;
-        };
-        gGizmoSignal.drawThingFaded = [](WorldInfo*, int16_t thing, const float* m, float opacity) {
-            current->drawn.push_back({thing, opacity, std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6])});
-        };
-        gGizmoSignal.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            return std::strcmp(name, "tower") == 0 ? reinterpret_cast<KuboSpecial*>(&current->tower) : nullptr;
-        };
-        gGizmoSignal.specialName = [](KuboSpecial*) -> const char* { return "tower"; };
-        gGizmoSignal.specialMatrix = [](KuboSpecial*, float* m) {
-            std::memset(m, 0, 16 * sizeof(float));
-            m[0] = m[5] = m[10] = m[15] = 1.0f;
-            m[12] = current->towerAt[0];
-            m[13] = current->towerAt[1];
-            m[14] = current->towerAt[2];
-            return true;
-        };
-        gGizmoSignal.specialOn = [](KuboSpecial*) { return true; };
 
         gSignalCharacter = SignalCharacterHooks{};
         gSignalCharacter.hasAnim = [](SignalCharacter*, int32_t anim) { return anim == 5 && current->hasChange; };
@@ -117,11 +102,30 @@ protected:
         ActionTypes_Install();
         GizmoFixtureOn::SetUp();
         UseSamples({"signal"});
+        specials_.emplace(world);
+        tower = specials_->Add("tower");
+        // The level's things: the moons, beams and the moon base, each a piece of the drawn scene.
+        uint8_t* cursor = names_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor, names_.data() + names_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles_.assign(static_cast<size_t>(SpecialNames_Count()), SpecialHandle{});
+        for (int16_t thing : {int16_t(43), int16_t(44), int16_t(45), int16_t(46), int16_t(47), int16_t(48), kMoonBase}) {
+            SpecialHandle& h = handles_[static_cast<size_t>(thing)];
+            h.special = scene_.Piece()->object->drawn.special;
+            h.resolved = 1;
+            things_.push_back(thing);
+        }
+        world.specialHandles = handles_.data();
+        ProbeNoGround();
         gGameSfx.samples[kSignalSound] = int16_t(Sfx_FindSampleIndex(sound_.get(), "signal"));
     }
     void TearDown() override
     {
         GizmoFixtureOn::TearDown();
+        world.specialHandles = nullptr;
+        SpecialNames_Reset();
+        specials_.reset();
+        ProbeNoGround();
         gGizmoSignal = savedHooks_;
         gSignalSettings = savedSettings_;
         gSignalCharacter = savedCharacter_;
@@ -178,14 +182,39 @@ protected:
 
     std::vector<int32_t> created, released, actions;
     std::vector<std::pair<int16_t, int16_t>> changes;
-    std::vector<Drawn> drawn;
     int32_t nextObject = 100;
-    int16_t missingThing = -2;
     int32_t falls = 0;
     float frame = 0.0f;
     bool hasChange = true;
-    int tower = 0;
-    float towerAt[3] = {};
+    // The game's last ground probe found nothing.
+    static void ProbeNoGround() { Collision_FindGround(nullptr, 0, 0.0f, 0.0f, 0); }
+    // The level's special "tower" moved to a point.
+    void MoveTower(float x, float y, float z)
+    {
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+        tower->SetMatrix(m);
+    }
+    // The things drawn since the last call: {thing, opacity, the matrix's y scale}.
+    std::vector<Drawn> TakeDrawn()
+    {
+        std::vector<Drawn> out;
+        for (const LitDraw& d : scene_.Draws())
+            out.push_back({things_[static_cast<size_t>(d.piece)], d.opacity, d.scaleY});
+        scene_.Clear();
+        return out;
+    }
+    // A thing the level has not loaded, or all loaded again (-1).
+    void Missing(int16_t thing)
+    {
+        for (int16_t t : things_)
+            handles_[static_cast<size_t>(t)].resolved = t == thing ? 0 : 1;
+    }
+    std::optional<LevelSpecials> specials_;
+    LitDrawScene scene_;
+    std::vector<uint8_t> names_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    std::vector<SpecialHandle> handles_;
+    std::vector<int16_t> things_;
+    KuboSpecial* tower = nullptr;
     static inline SignalTest* current = nullptr;
 
 private:
@@ -228,24 +257,18 @@ TEST_F(SignalTest, TheVariantChoosesTheRowAndTheProbeTiltsAndScalesTheBeam)
     EXPECT_EQ(s->matrix[12], 2.0f);
     EXPECT_EQ(s->groundRatio, 1.0f);
 
-    // Ground 0.9 above the signal halves the beam; the normal tilts it.
-    gGizmoSignal.lastGroundProbe = [](float* normal, float* height) {
-        normal[0] = 0.0f;
-        normal[1] = 0.8f;
-        normal[2] = 0.6f;
-        *height = 0.9005f;
-        return true;
-    };
+    // Ground 0.9 above the signal halves the beam; the normal (0, 0.8, 0.6) tilts it.
+    {
+        FloorScene floor(0.9005f, -std::atan2(0.6f, 0.8f));
+        const float below[3] = {0.0f, 0.0f, 0.0f};
+        ASSERT_NEAR(Collision_FindGround(below, 0, 1.0f, 1.0f, 0), 0.9005f, 1e-4f);
+    }
     s->Reset(&world);
     EXPECT_NEAR(s->groundRatio, 0.5f, 1e-4f);
     EXPECT_NE(s->tilt[0] | s->tilt[1], 0);
     EXPECT_NEAR(std::hypot(s->beamDirection[0], s->beamDirection[1], s->beamDirection[2]), 1.0f, 1e-4f);
     EXPECT_LT(s->beamDirection[1], 0.99f);
-    gGizmoSignal.lastGroundProbe = [](float* normal, float* height) {
-        normal[1] = 1.0f;
-        *height = kSignalNoGround;
-        return true;
-    };
+    ProbeNoGround();
     s->Reset(&world);
     EXPECT_EQ(s->groundRatio, 1.0f);
 }
@@ -420,6 +443,7 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     GizmoSignal* s = Make();
     s->groundRatio = 0.5f;
     Signals()->Draw(&world, 0.0f);
+    std::vector<Drawn> drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].thing, kMoonBase);
     EXPECT_EQ(drawn[1].thing, 44);
@@ -429,22 +453,21 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     EXPECT_NE(s->signalFlags & kSignalBaseDrawn, 0u);
 
     // Without the base no moon is drawn, yet the beam is; switched off, the dark moon and no beam.
-    drawn.clear();
-    missingThing = kMoonBase;
+    Missing(kMoonBase);
     Signals()->Draw(&world, 0.0f);
+    drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].thing, 45);
     EXPECT_EQ(s->signalFlags & kSignalBaseDrawn, 0u);
-    drawn.clear();
-    missingThing = -2;
+    Missing(-1);
     s->Switch(1, 0);
     Signals()->Draw(&world, 0.0f);
+    drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1].thing, 43);
-    drawn.clear();
     s->SetVisible(0);
     Signals()->Draw(&world, 0.0f);
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(TakeDrawn().empty());
     ryFrameState = savedFrame;
 }
 
@@ -528,7 +551,7 @@ TEST_F(SignalTest, SectionVersions)
     s = Read(7, v7);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->targetPoint[1], 8.0f); // kept from version 6 on
-    EXPECT_EQ(s->linkedSpecial, reinterpret_cast<KuboSpecial*>(&tower));
+    EXPECT_EQ(s->linkedSpecial, tower);
     EXPECT_EQ(sys->errorText[0], 0);
 }
 
@@ -542,7 +565,7 @@ TEST_F(SignalTest, WrittenSignalsReadBackAndFollowTheirSpecial)
     s->angleY = 0x2000;
     s->targetFlags = kSignalTargetGiven;
     s->targetPoint[0] = 7.0f;
-    s->linkedSpecial = reinterpret_cast<KuboSpecial*>(&tower);
+    s->linkedSpecial = tower;
     ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
     const std::string bytes = root.Read("lvl");
     Fresh();
@@ -554,12 +577,11 @@ TEST_F(SignalTest, WrittenSignalsReadBackAndFollowTheirSpecial)
     EXPECT_EQ(back->variant[1], 'k');
     EXPECT_EQ(back->angleY, 0x2000);
     EXPECT_EQ(back->targetPoint[0], 7.0f);
-    EXPECT_EQ(back->linkedSpecial, reinterpret_cast<KuboSpecial*>(&tower));
+    EXPECT_EQ(back->linkedSpecial, tower);
     EXPECT_EQ(back->position[0], 3.0f);
 
     // A linked signal follows its special.
-    towerAt[0] = 5.0f;
-    towerAt[1] = 6.0f;
+    MoveTower(5.0f, 6.0f, 0.0f);
     Frame({});
     EXPECT_EQ(back->position[1], 6.0f);
     EXPECT_EQ(back->matrix[12], 5.0f);

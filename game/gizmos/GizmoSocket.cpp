@@ -55,7 +55,7 @@ GizmoSocketHooks GizmoSocket_DefaultHooks()
     h.builderMode = [] { return gBuilderMode; };
     h.clock = Builder_GameClock;
     h.findModel = [](WorldInfo* level, const char* name) {
-        return gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, name) : nullptr;
+        return GizmoWorld_FindLevelSpecial(level, name);
     };
     h.drawModel = [](KuboSpecial* s, const float* m) {
         if (s->object)
@@ -304,10 +304,10 @@ void GizmoSocketManager::Draw(WorldInfo* level, float)
     const int32_t angle = static_cast<int32_t>(std::fmod(clock, 0.5f) * 2.0f * 65536.0f);
     const int32_t pulse = static_cast<int32_t>((0.9f + 0.1f * RySinAngle(angle)) * 128.0f);
     const int32_t dim = pulse * 2 / 3;
-    const bool hidden = h.socketsHidden && h.socketsHidden();
     ForEachSocket(this, [&](GizmoSocket* s) {
         KuboSpecial* model = s->In() ? inModel : outModel;
-        if (!model || s->position[1] == kParked || hidden)
+        // The builder gives no socket-hiding option: sockets always show.
+        if (!model || s->position[1] == kParked)
             return;
         const bool edited = s->edited;
         s->edited = false;
@@ -462,8 +462,6 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
         if (GizmoManager* other = GizmoSys_GetManager(sys, type))
             for (GizmoBase* g = other->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
                 g->SetSocketState(0);
-    if (gGizmoSocket.clearBoxGroups)
-        gGizmoSocket.clearBoxGroups(level);
     auto key = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
         *a = *b = 0;
         if (gGizmoSocket.wireKey)
@@ -486,13 +484,11 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
         key(in, &x, &y);
         ins[(static_cast<uint32_t>(x) << 16) | y].push_back(in);
     });
-    int32_t group = 1;
     ForEachSocket(m, [&](GizmoSocket* out) {
         if (out->In() || !out->linked)
             return;
         uint16_t a = 0, b = 0;
         key(out, &a, &b);
-        int32_t grouped = 0;
         const auto wired = ins.find((static_cast<uint32_t>(a) << 16) | b);
         static const std::vector<GizmoSocket*> kNone;
         for (GizmoSocket* in : wired == ins.end() ? kNone : wired->second) {
@@ -500,25 +496,11 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
             uint32_t f = 0;
             if (in->linked && piece(in->linked, &f)) {
                 ++((f & 0x200) ? out->countedSources : out->otherSources);
-                grouped += (f & 0x400) ? 1 : 0;
             } else {
                 ++out->otherSources;
             }
         }
-        if (group < 33 && grouped >= 2 && gGizmoSocket.boxGroup && gGizmoSocket.setBoxGroup) {
-            bool numbered = false;
-            for (GizmoSocket* in : out->wires) {
-                uint32_t f = 0;
-                int32_t current = 0;
-                if (!in->linked || !piece(in->linked, &f) || !(f & 0x400) || !gGizmoSocket.boxGroup(level, in->linked, &current))
-                    continue;
-                if (current)
-                    break;
-                gGizmoSocket.setBoxGroup(level, in->linked, group);
-                numbered = true;
-            }
-            group += numbered ? 1 : 0;
-        }
+        // Flow boxes keep no wire-group number or single-source flag: sockets wire without groups.
         uint8_t state = 1;
         if (out->countedSources >= 2)
             state = 3;
@@ -526,10 +508,6 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
             state = 2;
         else if (out->otherSources)
             state = 4;
-        uint32_t f = 0;
-        const bool hasPiece = piece(out->linked, &f);
-        if (gGizmoSocket.setBoxSingleSource)
-            gGizmoSocket.setBoxSingleSource(level, out->linked, state == 2 && (!hasPiece || !(f & 0x10000)));
         out->linked->SetSocketState(state);
     });
 }

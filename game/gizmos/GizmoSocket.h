@@ -80,18 +80,12 @@ struct GizmoSocketHooks {
     void (*wireKey)(GizmoSocket* socket, uint16_t* first, uint16_t* third);
     // The piece record's flags of a gizmo; false without a piece record.
     bool (*pieceFlags)(WorldInfo* level, GizmoBase* object, uint32_t* flags);
-    // The gizmo's flow box: its wire-group number (false without a box), setting it, and its flag 0x400000.
-    bool (*boxGroup)(WorldInfo* level, GizmoBase* object, int32_t* group);
-    void (*setBoxGroup)(WorldInfo* level, GizmoBase* object, int32_t group);
-    void (*setBoxSingleSource)(WorldInfo* level, GizmoBase* object, bool on);
-    void (*clearBoxGroups)(WorldInfo* level);
-    // Builder drawing: a builder area, the builder's mode word, its socket-hiding query, the
+    // Builder drawing: a builder area, the builder's mode word, the
     // clock the pulse follows, a named model, a model at a matrix, a wire, the view's projection
     // of a point (-1..1 across the view; false behind the camera) and a text at a projected point
     // with its colour, alpha (128 opaque) and scale.
     bool (*builderArea)(WorldInfo* level);
     int32_t (*builderMode)();
-    bool (*socketsHidden)();
     float (*clock)();
     KuboSpecial* (*findModel)(WorldInfo* level, const char* name);
     void (*drawModel)(KuboSpecial* model, const float* matrix);

@@ -35,7 +35,6 @@ constexpr int32_t kTypeSocket = 2;
 struct WireLog {
     std::map<const GizmoBase*, std::pair<uint16_t, uint16_t>> keys;
     std::map<const GizmoBase*, uint32_t> pieces;
-    std::map<const GizmoBase*, bool> single;
 };
 WireLog gWire;
 
@@ -64,7 +63,6 @@ public:
             *f = it->second;
             return true;
         };
-        gGizmoSocket.setBoxSingleSource = [](WorldInfo*, GizmoBase* g, bool on) { gWire.single[g] = on; };
     }
     void TearDown() override
     {
@@ -200,14 +198,11 @@ TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
     EXPECT_EQ(out->countedSources, 1);
     EXPECT_EQ(out->otherSources, 1);
     EXPECT_EQ(target->socketState, 2);
-    EXPECT_TRUE(gWire.single[target]); // one counted source, no piece record
     EXPECT_EQ(lone->socketState, 1);    // nothing wired
-    EXPECT_FALSE(gWire.single[lone]);
     gWire.pieces[p2] = 0x200;
     gWire.pieces[target] = 0x10000;
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 3);
-    EXPECT_FALSE(gWire.single[target]);
     gWire.pieces[p1] = gWire.pieces[p2] = 0;
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 4);

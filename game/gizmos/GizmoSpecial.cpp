@@ -218,7 +218,7 @@ GizmoSpecial* GizmoSpecial_Create(WorldInfo* level, const char* objectName)
     if (auto* found = dynamic_cast<GizmoSpecial*>(GizmoSys_FindManagedGizmo(sys, gGizmoSpecialType, name)))
         return found;
     GizmoManager* manager = gGizmoSpecialType >= 0 ? GizmoSys_GetManager(sys, gGizmoSpecialType) : nullptr;
-    KuboSpecial* object = manager && gGizmoWorld.findSpecial ? gGizmoWorld.findSpecial(level, objectName) : nullptr;
+    KuboSpecial* object = manager ? GizmoWorld_FindLevelSpecial(level, objectName) : nullptr;
     if (!object)
         return nullptr;
     auto* s = dynamic_cast<GizmoSpecial*>(GizmoManager::CreateGizmo(manager, level, nullptr, 0, 0));

@@ -46,9 +46,6 @@ protected:
         SpecialSystem_Init(&specials);
         animSys.specialSystem = &specials;
         GizmoFixture::SetUp();
-        gGizmoWorld.findSpecial = [](WorldInfo* level, const char* name) {
-            return SpecialSystem_FindSpecial(level->specialSystem, name, 0);
-        };
         world.specialSystem = &specials;
         world.animSys = &animSys;
     }

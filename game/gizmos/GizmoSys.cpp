@@ -210,8 +210,7 @@ void GizmoSys_RecreateManagers(WorldInfo* level, GizmoSys* gizmoSys)
     ComplexGizmos_UnparkParts(gizmoSys);
     ForEachSlot(gizmoSys, [](GizmoSysSlot& slot, int32_t) { DestroyManager(slot); });
     ForEachSlot(gizmoSys, [&](GizmoSysSlot& slot, int32_t i) { MakeManager(gizmoSys, slot, i, level); });
-    if (gGizmoWorld.builderRefresh)
-        gGizmoWorld.builderRefresh(level);
+    // No builder refresh is built: the builder's data stay marked as they were.
 }
 
 GizmoManager* GizmoSys_GetManager(GizmoSys* gizmoSys, int32_t typeIndex)

@@ -231,7 +231,6 @@ protected:
     {
         Base::SetUp();
         savedTypes_ = gGizmoTypes;
-        savedWorld_ = gGizmoWorld;
         savedGroupType_ = gGizmoGroupType;
         savedPickup_ = gGizmoPickupType;
         savedMessageType_ = gMessageGizmoType;
@@ -242,7 +241,6 @@ protected:
         gGizmoPickupType = -1;
         gMessageGizmoType = -1;
         gGizmoPlugType = -1;
-        gGizmoWorld = GizmoWorldHooks{};
         gRecording = &recording;
         gEntryNames.clear();
         gEntryCapacity = 4;
@@ -265,7 +263,6 @@ protected:
     {
         GizmoSys_Destroy(sys);
         gGizmoTypes = savedTypes_;
-        gGizmoWorld = savedWorld_;
         gCurrentWorld = savedCurrent_;
         gGizmoGroupType = savedGroupType_;
         gGizmoPickupType = savedPickup_;
@@ -322,7 +319,6 @@ protected:
 
 private:
     GizmoTypeRegistry* savedTypes_ = nullptr;
-    GizmoWorldHooks savedWorld_{};
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedGroupType_ = -1;
     int32_t savedPickup_ = -1;

@@ -125,8 +125,8 @@ bool GizmoTube::LoadData(WorldInfo* level, int32_t v)
     if (v >= 3) {
         char specialName[32];
         GizmoFile_ReadShortName(specialName);
-        if (specialName[0] && gGizmoWorld.findSpecial)
-            special = gGizmoWorld.findSpecial(level, specialName);
+        if (specialName[0])
+            special = GizmoWorld_FindLevelSpecial(level, specialName);
     }
     if (v >= 4 && Flag())
         tubeFlags |= kTubeOverrideOnly;

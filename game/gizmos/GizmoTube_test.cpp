@@ -12,6 +12,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -200,31 +201,11 @@ TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
     EXPECT_FLOAT_EQ(one->height, 4.0f);
     EXPECT_FLOAT_EQ(one->speed, 1.25f);
 
-    // The tube's special is a scene object at (5, 6, 7).
-    RySpecial engine{};
-    engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-    engine.instance = -1;
-    engine.namePtr = "lift";
-    for (int i = 0; i < 4; ++i)
-        engine.matrix.m[i][i] = 1.0f;
-    engine.matrix.m[3][0] = 5.0f;
-    engine.matrix.m[3][1] = 6.0f;
-    engine.matrix.m[3][2] = 7.0f;
-    RySceneDisplay display{};
-    display.specialCount = 1;
-    display.specials = &engine;
-    RyGScene scene;
-    scene.displayRecord = &display;
-    SceneObject object(nullptr, RyHSpecial{&scene, &engine}, 3);
-    auto lift = std::make_unique<KuboSpecial>(&object);
-    // The scene object is the test's own: the special lets it go first.
-    struct Release {
-        KuboSpecial* special;
-        ~Release() { special->object->special = nullptr, special->object = nullptr; }
-    } release{lift.get()};
-    static KuboSpecial* found;
-    found = lift.get();
-    gGizmoWorld.findSpecial = [](WorldInfo*, const char* n) { return std::strcmp(n, "lift") == 0 ? found : nullptr; };
+    // The tube's special is a level special at (5, 6, 7).
+    LevelSpecials specials(world);
+    KuboSpecial* const lift = specials.Add("lift");
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    lift->SetMatrix(at);
     Giz v7;
     v7.f32(3).f32(1).i8(1).i8(4).raw("lift", 4).i8(0).i8(1).f32(9.0f).str("t7");
     v7.vec(7, 8, 9).u8(1).u8(0).i32(0).u8(0);
@@ -238,7 +219,7 @@ TEST_F(TubeTest, SectionsSwitchesProgressAndSpecials)
     auto* seven = dynamic_cast<GizmoTube*>(Tubes()->gizmos.Last());
     ASSERT_NE(seven, nullptr);
     EXPECT_EQ(seven->tubeFlags, kTubeSuction | kTubeHorizontal);
-    EXPECT_EQ(seven->special, lift.get());
+    EXPECT_EQ(seven->special, lift);
     EXPECT_STREQ(seven->name, "t7");
     EXPECT_FLOAT_EQ(seven->position[2], 9.0f);
 

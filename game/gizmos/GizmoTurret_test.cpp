@@ -21,6 +21,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/sound/GameSfx.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -45,7 +46,7 @@ constexpr GizmoTypeTableRow kTurretTypes[] = {{RegisterTestA, nullptr}, {GizTurr
 constexpr int32_t kTypeTurret = 1;
 
 // A level object as the turret sees it through its hooks.
-struct FakeSpecial {
+struct FakeSpecial : NamedSpecial {
     float matrix[16];
     float start[16];
     int32_t visible = 1;
@@ -93,10 +94,6 @@ public:
         boltTable.records = boltTypes;
         boltTable.count = 1;
         gBoltTypeTable = &boltTable;
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
-            auto it = gSpecials->find(name);
-            return it == gSpecials->end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
-        };
         GizmoTurretHooks& h = gGizmoTurret;
         h = GizmoTurretHooks{};
         h.specialMatrix = [](KuboSpecial* s, float* out) {
@@ -156,7 +153,7 @@ public:
         gBoltTypeTable = savedBoltTable_;
         gBoltNextMute = 0;
     }
-    static FakeSpecial* Fake(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+    static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
     GizmoTurretManager* Turrets() { return static_cast<GizmoTurretManager*>(GizmoSys_GetManager(sys, kTypeTurret)); }
     FakeSpecial* AddSpecial(const std::string& name, float x, float y, float z)
     {
@@ -167,6 +164,7 @@ public:
         s->matrix[14] = z;
         std::memcpy(s->start, s->matrix, sizeof s->start);
         FakeSpecial* raw = s.get();
+        raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
         return raw;
     }
@@ -180,7 +178,7 @@ public:
             std::strcpy(o.name, n.c_str());
             o.role = role;
             auto it = specials.find(n);
-            o.special = it == specials.end() ? nullptr : reinterpret_cast<KuboSpecial*>(it->second.get());
+            o.special = it == specials.end() ? nullptr : it->second.get();
             t->objects.push_back(o);
         }
         t->boltType = 0;
@@ -218,6 +216,7 @@ public:
 
     TurretLog log;
     SoundRig sound;
+    LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     std::vector<CharacterInstance*> players = {nullptr, nullptr};

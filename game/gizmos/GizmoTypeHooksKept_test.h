@@ -34,7 +34,6 @@ public:
         gGizmoPlug = plug_;
         gGizmoSignal = signal_;
         gGizmoTube = tube_;
-        gGizmoWorld = world_;
     }
 
 private:
@@ -48,7 +47,6 @@ private:
     GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoSignalHooks signal_ = gGizmoSignal;
     GizmoTubeHooks tube_ = gGizmoTube;
-    GizmoWorldHooks world_ = gGizmoWorld;
 };
 
 } // namespace gizmo_test

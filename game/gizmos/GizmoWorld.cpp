@@ -4,17 +4,30 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 
 #include <cassert>
 #include <thread>
 
-// The specials and the builder install these at start-up.
-GizmoWorldHooks gGizmoWorld = {};
 int32_t gBuilderPaused = 0;
 
 KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name)
 {
     return level && name ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
+}
+
+void GizmoWorld_DrawSpecialLit(KuboSpecial* special, const float* matrix)
+{
+    if (special && special->object && matrix)
+        SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
+}
+
+void GizmoWorld_DrawSpecialFaded(KuboSpecial* special, const float* matrix, float alpha)
+{
+    if (special && special->object && matrix)
+        PlaceableInstance_Draw(&special->object->drawn.special, matrix, alpha);
 }
 
 const float* GizmoWorld_SpecialMatrix(KuboSpecial* special) { return special ? special->GetMatrix() : nullptr; }

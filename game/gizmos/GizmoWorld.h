@@ -4,9 +4,7 @@
 // neighbours: the level layer (the world's container, gizmo system, instance
 // byte and flow graph), the characters (the character list, the look-up and
 // the used-gizmo field), the level builder, the scene specials and the flow
-// targets, called directly below. The few hooks left are installed by their
-// owners at start-up; a missing one answers as an absent neighbour (null, 0,
-// nothing).
+// targets, called directly below.
 
 #include <cstdint>
 
@@ -19,19 +17,14 @@ class KuboSpecial;
 struct GameAnimSet;
 class LevelContainer;
 
-struct GizmoWorldHooks {
-    // The level builder.
-    void (*builderRefresh)(WorldInfo* level);
-
-    // Scene specials of the level.
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-};
-
-extern GizmoWorldHooks gGizmoWorld;
 // The level's special of the name (the first, its instances counted); null when none.
 KuboSpecial* GizmoWorld_FindLevelSpecial(WorldInfo* level, const char* name);
 // The special's world matrix (4 x 4, row vectors); null without a special.
 const float* GizmoWorld_SpecialMatrix(KuboSpecial* special);
+// The special's object drawn lit at a world matrix (flags 0), or faded by an
+// opacity (builder previews); nothing without a special, object or matrix.
+void GizmoWorld_DrawSpecialLit(KuboSpecial* special, const float* matrix);
+void GizmoWorld_DrawSpecialFaded(KuboSpecial* special, const float* matrix, float alpha);
 // A builder level being built (builder mode 1), whose gizmos stand still;
 // a gizmo whose builder piece has the option "StartInvisible".
 bool GizmoWorld_BuilderPlayActive(WorldInfo* level);

@@ -17,7 +17,6 @@
 #include "game/gizmos/GizmoLiftAI.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlatform.h"
-#include "game/gizmos/GizmoPlatformGame.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoTeleport.h"
@@ -182,7 +181,6 @@ protected:
         platformObject->body = body;
         characters.scene->AddEntity(body);
         platform = std::make_unique<KuboSpecial>(platformObject.get());
-        Platforms_InstallGameHooks();
         top.special = platform.get();
         top.position[0] = x;
         top.position[2] = z;
@@ -205,11 +203,7 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoLiftHooks lift;
-        GizmoLedgeHooks ledge;
-        GizmoLadderHooks ladder;
         GizmoGrappleHooks grapple;
-        GizmoPlatformHooks platform;
         GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoNavHooks nav;
@@ -217,11 +211,7 @@ protected:
         int32_t liftType;
         void Keep()
         {
-            lift = gGizmoLift;
-            ledge = gGizmoLedge;
-            ladder = gGizmoLadder;
             grapple = gGizmoGrapple;
-            platform = gGizmoPlatform;
             mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             nav = gGizmoNav;
@@ -230,11 +220,7 @@ protected:
         }
         void Restore()
         {
-            gGizmoLift = lift;
-            gGizmoLedge = ledge;
-            gGizmoLadder = ladder;
             gGizmoGrapple = grapple;
-            gGizmoPlatform = platform;
             gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoNav = nav;

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
@@ -41,8 +42,8 @@ std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
 const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
 
-// The scene: the block's special and the spell-it's pieces.
-struct Special {
+// The scene: the block's special ("crate") and the spell-it's pieces.
+struct Special : NamedSpecial {
     float translation[3] = {};
     float frames = 0.0f;
     int32_t index = 0;
@@ -70,9 +71,7 @@ protected:
         GizmoFixture::SetUp();
         self = this;
         gSaid.clear();
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            return std::string(name) == "crate" ? reinterpret_cast<KuboSpecial*>(&self->crate) : nullptr;
-        };
+        crate.File(levelSpecials, "crate");
         GIZFLOW_SetActionTable(kActions);
         InstallSwitch();
         InstallSpellIt();
@@ -95,7 +94,7 @@ protected:
         self = nullptr;
     }
     static AnimSet* Set(GameAnimSet* s) { return reinterpret_cast<AnimSet*>(s); }
-    static Special* Of(KuboSpecial* s) { return reinterpret_cast<Special*>(s); }
+    static Special* Of(KuboSpecial* s) { return static_cast<Special*>(s); }
     GameAnimSet* NewSet()
     {
         sets.push_back(std::make_unique<AnimSet>());
@@ -123,7 +122,7 @@ protected:
         };
         h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Set(s)->objects.size()); };
         h.object = [](GameAnimSet* s, int32_t i, SpellItAnimObject* out) {
-            out->special = reinterpret_cast<KuboSpecial*>(Set(s)->objects[static_cast<size_t>(i)]);
+            out->special = Set(s)->objects[static_cast<size_t>(i)];
             out->startFrame = 0.0f;
             out->endFrame = 10.0f;
             return true;
@@ -240,6 +239,7 @@ protected:
     GIZFLOW*& flow = world.flow; // the level's flow graph
     std::vector<std::unique_ptr<AnimSet>> sets;
     std::vector<std::unique_ptr<Special>> pieces;
+    LevelSpecialList levelSpecials{world};
     Special crate;
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;

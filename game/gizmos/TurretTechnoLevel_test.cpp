@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTurret.h"
 #include "game/basics/GameMaths.h"
@@ -33,8 +34,8 @@ constexpr GizmoTypeTableRow kLevelTypes[] = {
     {GizmoTechno_Register, nullptr}, {GizObstacle_Register, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
 
-// The gun's level object.
-struct Part {
+// The gun's level object, "gun_part".
+struct Part : NamedSpecial {
     float matrix[16];
     int32_t visible = 1;
 };
@@ -57,18 +58,18 @@ protected:
         // The game's turret services with the level objects, the characters and the reward as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.specialMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, reinterpret_cast<Part*>(s)->matrix, 16 * sizeof(float));
+            std::memcpy(out, static_cast<Part*>(s)->matrix, 16 * sizeof(float));
             return true;
         };
         gGizmoTurret.setSpecialMatrix = [](KuboSpecial* s, const float* m) {
-            std::memcpy(reinterpret_cast<Part*>(s)->matrix, m, 16 * sizeof(float));
+            std::memcpy(static_cast<Part*>(s)->matrix, m, 16 * sizeof(float));
         };
         gGizmoTurret.specialStartMatrix = [](KuboSpecial*, float* out) {
             RyMtxSetIdentity(out);
             out[13] = 1.0f;
             return true;
         };
-        gGizmoTurret.setSpecialVisible = [](KuboSpecial* s, int32_t on) { reinterpret_cast<Part*>(s)->visible = on; };
+        gGizmoTurret.setSpecialVisible = [](KuboSpecial* s, int32_t on) { static_cast<Part*>(s)->visible = on; };
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
         // Stand-in parts have no scene objects to measure, draw or animate.
         gGizmoTurret.specialSphere = nullptr;
@@ -93,9 +94,7 @@ protected:
         boltTable = BoltTypeTable{types.data(), nullptr, 1};
         gBoltTypeTable = &boltTable;
         GizmoFixture::SetUp();
-        gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) {
-            return std::strcmp(name, "gun_part") == 0 ? reinterpret_cast<KuboSpecial*>(&current->gun) : nullptr;
-        };
+        gun.File(levelSpecials, "gun_part");
         TechnoGizmo_InitTables();
     }
     void TearDown() override
@@ -139,6 +138,7 @@ protected:
     std::vector<Bolt> pool;
     std::vector<BoltType> types;
     BoltTypeTable boltTable;
+    LevelSpecialList levelSpecials{world};
     Part gun;
     CharacterInstance enemy;
     int32_t player = 0;
@@ -176,7 +176,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
         std::strcpy(gunner->name, "gun");
         TurretObject o;
         std::strcpy(o.name, "gun_part");
-        o.special = reinterpret_cast<KuboSpecial*>(&gun);
+        o.special = &gun;
         gunner->objects.push_back(o);
         gunner->range = 30.0f;
         gunner->boltType = 0;

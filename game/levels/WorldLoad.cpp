@@ -1,6 +1,5 @@
 #include "game/specials/SpecialHookup.h"
 #include "game/gizmos/GizmoHatMachine.h"
-#include "game/gizmos/GizmoPlatformGame.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/WorldLoad.h"
 #include "game/levels/LevelRuleHooks.h"
@@ -599,7 +598,6 @@ void WorldInfo_InstallHooks()
     Specials_InstallHooks();
     SpecialSfx_InstallHooks();
     Doors_InstallGameHooks();
-    Platforms_InstallGameHooks();
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)

@@ -175,28 +175,7 @@ void Specials_InstallHooks()
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
 
-    gGizmoWorld.findSpecial = FindInLevel;
-
-    // Lit, flags 0; the builder's fade is not applied to lit pieces.
-    gGizmoLedge.drawSpecial = [](KuboSpecial* s, const float* m, float) {
-        if (s && s->object && m)
-            SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-    };
-
     GizmoAIGraph_Install();
-
-    gGizmoLadder.drawPiece = gGizmoLedge.drawSpecial;
-
-    gGizmoLift.findSpecial = FindInLevel;
-    gGizmoLift.instancePart = Specials_InstanceOfModel;
-    gGizmoLift.releasePart = Release;
-    gGizmoLift.setVisible = SetVisible;
-    gGizmoLift.setMatrix = Specials_MoveCarrier;
-    gGizmoLift.getUserByte = [](KuboSpecial* s) { return s ? ClassObject_GetUserByte(s->object) : uint8_t{0}; };
-    gGizmoLift.setUserByte = [](KuboSpecial* s, uint8_t v) {
-        if (s)
-            ClassObject_SetUserByte(s->object, v);
-    };
 
     gGizmoMixer.findSpecial = FindInLevel;
     gGizmoMixer.instanceSpecial = InstanceInLevel;

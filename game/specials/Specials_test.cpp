@@ -862,9 +862,7 @@ TEST_F(Specials, ACreatedObjectBecomesASpecialOnlyUnderALevelsLoadInformation)
 
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 {
-    const GizmoWorldHooks world = gGizmoWorld;
     const GizmoMixerHooks mixer = gGizmoMixer;
-    const GizmoPlatformHooks platform = gGizmoPlatform;
     const GizmoPullChainHooks chain = gGizmoPullChain;
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
@@ -883,7 +881,7 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 
     WorldInfo level;
     level.specialSystem = &system;
-    EXPECT_EQ(gGizmoWorld.findSpecial(&level, "gate"), gate);
+    EXPECT_EQ(GizmoWorld_FindLevelSpecial(&level, "gate"), gate);
     EXPECT_EQ(gate->useNumber, 1);
     EXPECT_TRUE(GizmoWorld_HasSpecialSystem(&level));
     gGizmoMixer.setVisible(gate, 0);
@@ -903,9 +901,7 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     EXPECT_EQ(gate->object, nullptr);
     delete object;
 
-    gGizmoWorld = world;
     gGizmoMixer = mixer;
-    gGizmoPlatform = platform;
     gGizmoPullChain = chain;
 }
 
