@@ -768,13 +768,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, topMenuId,
              frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
-    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
-    // list.
-    // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
-    // registerWithBuilder optional: the builder has no set registration; sets play without it.
-    // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
-    RY_HOOKS(gLevelSetServices, loadScene, releaseScene, addSceneSlot, removeSceneSlot, loadEditorData,
-             releaseEditorData, loadProgress, findGizmo),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
