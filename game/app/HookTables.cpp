@@ -392,8 +392,6 @@ const HookTable kHookTables[] = {
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
              checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
-             particleName, partName, sampleName),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
