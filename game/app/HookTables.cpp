@@ -495,7 +495,7 @@ const HookTable kHookTables[] = {
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
-             loadGizmoFile, progressReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs,
+             loadGizmoFile, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
              textPakSize, loadTextPak, releaseTextPak, gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,

@@ -369,7 +369,6 @@ void BindComplexGizmos(WorldInfo* world)
     GizmoSys_ResolveLinks(world);
 }
 
-void ResetProgress(WorldInfo* world) { LevelProgress_Reset(world, 0); }
 void AllocateProgress(WorldInfo* world) { KuboProgressAllocateProgress(world, 0, 0); }
 void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
 
@@ -455,7 +454,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys,
-    ResetProgress, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
+    PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters,
@@ -1300,8 +1299,8 @@ void Level_PostLevelEnding()
         LevelContainer::SetThingsBit1(world->container, 0);
         LevelContainer::SetThingsBit2(world->container, 0);
     }
-    if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)) && gWorldLoad.progressReset)
-        gWorldLoad.progressReset(world);
+    if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)))
+        LevelProgress_Reset(world, 0);
     if (gGuideManager)
         gGuideManager->OnLevelEnding(world);
     Customiser_Destroy(world);

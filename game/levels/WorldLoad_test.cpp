@@ -1208,18 +1208,18 @@ TEST_F(WorldLoadTest, ThePlayersStartOnTheLevelScenesStartPath)
 
 TEST_F(WorldLoadTest, KeepProgressLevelsKeepTheirRecordsAcrossLevelEnding)
 {
-    static int resets;
-    resets = 0;
-    gWorldLoad.progressReset = [](WorldInfo*) { ++resets; };
     for (uint32_t keep : {0u, kLevel2KeepProgress}) {
         levels_[0].flags2 = keep;
         WorldInfo_UnloadAll(1);
         Load(0);
         Level_PostLevelStarted();
+        LevelProgress* record = LevelProgress_Get(gActiveWorld, 0);
+        ASSERT_NE(record, nullptr) << keep;
+        record->holdsState = true; // the level's state was saved into it
         Level_PostLevelEnding();
         EXPECT_TRUE(Called("fw 4005"));
+        EXPECT_EQ(record->holdsState, keep != 0) << "the level's progress record is reset unless the level keeps it";
     }
-    EXPECT_EQ(resets, 1);
 }
 
 TEST_F(WorldLoadTest, UnloadAllKeepsBothWorldsInTheSameStreamedAreaAndWaitsForTheJob)
