@@ -497,7 +497,7 @@ const HookTable kHookTables[] = {
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
              loadGizmoFile, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
-             textPakSize, loadTextPak, releaseTextPak, gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
              bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),

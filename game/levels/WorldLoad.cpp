@@ -458,7 +458,7 @@ WorldLoadServices gWorldLoad = {
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters,
-    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
+    GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
     LoadLevelEffects, ReleaseLevelEffects,
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
     LoadSplines,
@@ -734,8 +734,8 @@ void WorldInfo_Load(WorldInfo* world)
     uint8_t* const savedEnd = world->bufferEnd;
     bool pakHeld = false;
     auto releasePak = [&] {
-        if (gHeldLevelTextPak && gWorldLoad.releaseTextPak)
-            gWorldLoad.releaseTextPak(&gHeldLevelTextPak);
+        if (gHeldLevelTextPak)
+            RyPakRelease(&gHeldLevelTextPak);
         gHeldLevelTextPak = nullptr;
         if (pakHeld)
             world->bufferEnd = savedEnd;
@@ -766,13 +766,13 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.builderLevelRecord(world);
     // The text pak sits at the top of the buffer only when it and its
     // alignment fit above the cursor; otherwise the texts come from files.
-    const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
-    if (pakSize > 0 && gWorldLoad.loadTextPak && world->bufferCursor && world->bufferEnd &&
+    const int64_t pakSize = TextPakSize();
+    if (pakSize > 0 && world->bufferCursor && world->bufferEnd &&
         pakSize + 16 <= world->bufferEnd - world->bufferCursor) {
         world->bufferEnd -= pakSize + 16;
         uint8_t* at = world->bufferEnd;
         pakHeld = true;
-        gHeldLevelTextPak = gWorldLoad.loadTextPak(&at, savedEnd);
+        gHeldLevelTextPak = LoadTextPak(&at, savedEnd);
     }
     if (Aborted())
         return abort();

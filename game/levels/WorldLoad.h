@@ -93,11 +93,6 @@ struct WorldLoadServices {
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
-    // The level text pak: its size (0 none), its static load at the cursor
-    // (never past end) and its release; the level texts come from it while held.
-    int64_t (*textPakSize)();
-    RYPAKFILE* (*loadTextPak)(uint8_t** cursor, uint8_t* end);
-    void (*releaseTextPak)(RYPAKFILE** pak);
     // Gizmos: the level text's pass after the gizmo file (the hack puzzles), the level objects once
     // the level is set up (cauldrons), and the level start's set-up (signals).
     void (*gizmoTextPass)(WorldInfo* world, const char* text);

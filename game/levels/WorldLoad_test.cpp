@@ -1565,52 +1565,38 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 
 namespace {
 
-RYPAKFILE* gPakToken = reinterpret_cast<RYPAKFILE*>(&gPakToken);
-std::vector<std::string> gPakCalls;
-
+// The level text pak, read from the data root, sits at the top of the level
+// buffer while the texts are read, only when it and its alignment fit above
+// the cursor; it is given back afterwards.
 TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 {
-    static int64_t size;
     static WorldInfo* loading;
     static ptrdiff_t endDuringText;
-    gPakCalls.clear();
-    gWorldLoad.textPakSize = [] { return size; };
-    gWorldLoad.loadTextPak = [](uint8_t** cursor, uint8_t* end) {
-        gPakCalls.push_back("load " + std::to_string(end - *cursor));
-        return gPakToken;
-    };
-    gWorldLoad.releaseTextPak = [](RYPAKFILE** pak) {
-        gPakCalls.push_back("release");
-        *pak = nullptr;
-    };
+    static bool heldDuringText;
+    ry::test::FileLayerRoot root;
+    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", std::string(1000, 'x'));
+    root.Write("levels\\LEVELSTXT.pak", pak);
     gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
         loading = world;
         endDuringText = world->bufferEnd - world->bufferStart;
-        EXPECT_EQ(gHeldLevelTextPak, gPakToken);
+        heldDuringText = gHeldLevelTextPak != nullptr;
         return 0;
     };
     WorldInfo* a = WorldInfo_A();
     const ptrdiff_t full = a->bufferEnd - a->bufferStart;
-    size = 1000;
     Load(0);
     ASSERT_NE(loading, nullptr);
     ASSERT_EQ(loading->bufferEnd - loading->bufferStart, full); // both buffers are alike
-    EXPECT_EQ(endDuringText, full - 1016);
-    EXPECT_EQ(gPakCalls, (std::vector<std::string>{"load 1016", "release"}));
+    EXPECT_TRUE(heldDuringText);
+    EXPECT_EQ(endDuringText, full - ptrdiff_t(pak.size()) - 16);
     EXPECT_EQ(loading->bufferEnd - loading->bufferStart, full); // given back
     EXPECT_EQ(gHeldLevelTextPak, nullptr);
 
     // Too big for the room above the cursor: the texts come from files.
-    gPakCalls.clear();
-    size = full;
-    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
-        EXPECT_EQ(gHeldLevelTextPak, nullptr);
-        endDuringText = world->bufferEnd - world->bufferStart;
-        return 0;
-    };
+    root.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("Hub\\hub.txt", std::string(size_t(full), 'x')));
     endDuringText = 0;
     Load(1);
-    EXPECT_TRUE(gPakCalls.empty());
+    EXPECT_FALSE(heldDuringText);
     EXPECT_EQ(endDuringText, full);
 }
 
