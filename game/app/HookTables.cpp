@@ -499,7 +499,7 @@ const HookTable kHookTables[] = {
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
              gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
-             bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
+             bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,

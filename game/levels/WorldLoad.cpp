@@ -463,7 +463,6 @@ WorldLoadServices gWorldLoad = {
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
     LoadSplines,
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
-    LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
     LoadFlow, ReleaseFlow, BindComplexGizmos, RySceneDestroy,
 };
@@ -1053,12 +1052,12 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level animation, for levels that play.
-    if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&
+    if (world->levelAnimation == -1 &&
         !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) {
         std::snprintf(path, sizeof path, "%s.anm", world->commonScene ? world->commonPath : world->levelPath);
         if (RyFilePathExists(path))
             world->levelAnimation =
-                gWorldLoad.loadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
+                LoadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
     }
     if (Aborted())
         return abort();
@@ -1413,8 +1412,8 @@ void WorldInfo_Unload(WorldInfo* world)
     Level_OnUnloadHook();
     if (gWorldLoad.releaseEffects)
         gWorldLoad.releaseEffects(world);
-    if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
-        gWorldLoad.releaseLevelAnimation(world->levelAnimation);
+    if (world->levelAnimation != -1)
+        LevelAnimFile_Free(world->levelAnimation);
     world->levelAnimation = -1;
     if (world->cutscenes || world->commonObjects)
         ReleaseCutscenes(world);

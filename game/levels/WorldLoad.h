@@ -117,11 +117,6 @@ struct WorldLoadServices {
     void (*loadSpecialSfx)(WorldInfo* world);
     void (*bindSpecialSfx)(WorldInfo* world);
     void (*releaseSpecialSfx)(WorldInfo* world);
-    // At load, after the screen scene: the level animation file into a load slot (-1 none); its
-    // release at unload.
-    int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
-                                  int32_t particleGroup);
-    void (*releaseLevelAnimation)(int32_t handle);
     // A builder level's two load steps: its working record right after the
     // level buffer is set up, and the builder's level start-up once the
     // gizmos and progress records exist.

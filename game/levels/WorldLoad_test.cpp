@@ -21,6 +21,7 @@
 #include "game/levels/LevelSteps.h"
 #include "game/levels/Terrain.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -565,29 +566,31 @@ TEST_F(WorldLoadTest, ALevelLoadStartsWithAnEmptySeatTable)
     WorldInfo_UnloadAll(1);
 }
 
+// The level's animation file (version 6, no entries) is read for a level
+// that plays, when the file is there, and its slot of the animation table is
+// given back at unload: the next load takes the same slot.
 TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
 {
-    static std::vector<std::string> seen;
-    seen.clear();
-    gWorldLoad.loadLevelAnimation = [](const char* path, RyGScene* scene, RyGScene*, int32_t group) {
-        seen.push_back(std::string(path) + (scene ? " scene " : " none ") + std::to_string(group));
-        return int32_t(seen.size());
-    };
-    gWorldLoad.releaseLevelAnimation = [](int32_t handle) { seen.push_back("free " + std::to_string(handle)); };
+    LevelAnimFile_Reset();
     ry::test::FileLayerRoot root;
-    root.Write("levels\\Hub\\hub.anm", "x");
-    root.Write("levels\\Hub\\next.anm", "x");
+    const std::string noEntries("\x06\0\0\0\0\0\0\0", 8);
+    root.Write("levels\\Hub\\hub.anm", noEntries);
+    root.Write("levels\\Hub\\next.anm", noEntries);
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
     levels_[1].flags |= kLevelMidtro; // a cutscene level plays none
     Load(0);
     WorldInfo* w = gLoadingWorld;
-    EXPECT_EQ(w->levelAnimation, 1);
+    const int32_t slot = w->levelAnimation;
+    EXPECT_GE(slot, 0);
     Load(1);
+    EXPECT_EQ(gLoadingWorld->levelAnimation, -1) << "a cutscene level";
     Load(3); // no file
     EXPECT_EQ(gLoadingWorld->levelAnimation, -1);
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(w->levelAnimation, -1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+    Load(0);
+    EXPECT_EQ(gLoadingWorld->levelAnimation, slot) << "the slot was given back";
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(WorldLoadTest, TheLevelMakesItsAnimationSystemAndDeletesItAtUnload)
