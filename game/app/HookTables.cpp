@@ -494,7 +494,7 @@ const HookTable kHookTables[] = {
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
-             loadGizmoFile, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs,
+             loadGizmoFile, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
              gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,

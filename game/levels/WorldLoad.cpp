@@ -454,7 +454,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys,
-    PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
+    BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters,
@@ -1259,8 +1259,7 @@ void Level_StartSetUp(WorldInfo* world)
         gPendingStartMenu = gPendingStartItem = -1;
     }
     Menu_ResetStack();
-    if (gWorldLoad.menuPush)
-        gWorldLoad.menuPush(menu, item);
+    PushStartMenu(menu, item);
     CharacterLights_Reset();
     CharacterLighting_ClearSwitches();
     world->started = 1;
@@ -1551,7 +1550,7 @@ void Level_UpdateStreaming(WorldInfo* world)
     if (!world || gStreamingSuspended || !gLevelStreaming || gForceReload || !world->area ||
         (world->area->flags & (kAreaSingleBuffer | kAreaSuperCharBuffer)))
         return;
-    if (gWorldLoad.menuCurrentId && gWorldLoad.menuCurrentId() != -1)
+    if (Menu_GetCurrentId() != -1)
         return;
     if (gCurrentLevelIndex >= 0)
         return;

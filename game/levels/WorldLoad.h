@@ -72,9 +72,6 @@ struct WorldLoadServices {
     // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
-    // Start set-up: the start menu; streaming waits while a menu is open.
-    void (*menuPush)(int32_t menuId, int32_t item);
-    int32_t (*menuCurrentId)();
     // The background-process thread: busy, and a job posted.
     bool (*bgBusy)();
     bool (*postLoadJob)();

@@ -20,7 +20,9 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/Terrain.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
@@ -119,7 +121,6 @@ struct Record {
     uint32_t tick = 0;
     int32_t doorLevel = -1;
     float lastDirection[4] = {};
-    int32_t menu = -1;
 };
 Record* gRec;
 std::mutex gNoteLock;
@@ -147,6 +148,9 @@ public:
         if (type == kEventContainerUnloading)
             Note(static_cast<ThingEventData*>(event)->levelContainer ? "with container"
                                                                                       : "no container");
+        // The menu the game shows as the level's start is announced.
+        if (type == kEventLevelStarted)
+            Note("menu " + std::to_string(Menu_GetCurrentId()));
         return 1;
     }
     const char* tag_;
@@ -237,10 +241,13 @@ protected:
             ++gRec->posts;
             return true;
         };
-        gWorldLoad.menuPush = [](int32_t menu, int32_t item) {
-            Note("menu " + std::to_string(menu) + " " + std::to_string(item));
-        };
-        gWorldLoad.menuCurrentId = [] { return gRec->menu; };
+        // The game's menus 3, 4 and 9, on an empty stack.
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        const MenuRegistration menus[] = {{3, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {4, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {9, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(menus, 3, 0, 0, 0);
+        Menu_ResetStack();
         gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
             std::memcpy(p, gRec->position, sizeof gRec->position);
             std::memcpy(v, gRec->velocity, sizeof gRec->velocity);
@@ -276,6 +283,7 @@ protected:
         gGameTimers.play.frames = savedPlayFrames_;
         CMListBase::Clear(&gFrameworkList);
         gWorldLoad = saved_;
+        gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
         gWorldBlock = nullptr;
@@ -320,6 +328,7 @@ protected:
 
     static CMListBase gFrameworkList;
     Record rec_;
+    std::unique_ptr<MenuSystem> savedMenus_;
     WorldLoadServices saved_{};
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     LevelRecord levels_[5];
@@ -1088,7 +1097,11 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     static std::vector<std::string>* calls;
     calls = &rec_.calls;
     areas_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("area start"); };
-    levels_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("level start"); };
+    // The level's start callback opens a menu; the level's start menu replaces the stack after it.
+    levels_[0].callbacks[1] = [](WorldInfo*) {
+        calls->push_back("level start");
+        Menu_Push(3, 0);
+    };
     Listener inContainer("container");
     LevelContainer* container = gLoadingWorld->container;
     ASSERT_NE(container, nullptr);
@@ -1108,10 +1121,10 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);
-    const int menu = Index("menu -1 -1");
+    EXPECT_EQ(Menu_GetCurrentId(), -1) << "no start menu: the stack is empty";
     EXPECT_LT(Index("area start"), Index("level start"));
-    EXPECT_LT(Index("level start"), menu);
-    EXPECT_LT(menu, Index("fw 4004"));
+    EXPECT_LT(Index("level start"), Index("fw 4004"));
+    EXPECT_LT(Index("fw 4004"), Index("menu -1")) << "the framework hears of the start with the start menu shown";
     EXPECT_LT(Index("fw 4004"), Index("container 4004"));
     CMListBase::RemoveItem(&container->listeners, &inContainer);
 }
@@ -1145,7 +1158,7 @@ TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnounc
     Level_PostLevelStarted();
     EXPECT_EQ(gActiveWorld, WorldInfo_A());
     EXPECT_TRUE(Called("fw 4004"));
-    EXPECT_TRUE(Called("menu -1 -1"));
+    EXPECT_EQ(Menu_GetCurrentId(), -1);
     // Streaming stays off in such an area.
     rec_.doorLevel = 1;
     Level_UpdateStreaming(gActiveWorld);
@@ -1161,11 +1174,11 @@ TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
     gPendingStartMenu = 9;
     gPendingStartItem = 1;
     Level_PostLevelStarted();
-    EXPECT_TRUE(Called("menu 9 1"));
+    EXPECT_EQ(Menu_GetCurrentId(), 9);
     EXPECT_EQ(gPendingStartMenu, -1);
     EXPECT_EQ(gPendingStartItem, -1);
     Level_StartSetUp(gActiveWorld);
-    EXPECT_TRUE(Called("menu 4 -1"));
+    EXPECT_EQ(Menu_GetCurrentId(), 4);
     gCreditsLevel = nullptr;
     gCreditsStartMenu = -1;
 }
@@ -1275,9 +1288,9 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
     EXPECT_EQ(rec_.posts, 0);
     WorldInfo_A()->loaded = 0;
     // A menu open or a selected level: nothing.
-    rec_.menu = 3;
+    ASSERT_EQ(Menu_Push(3, 0), 1);
     Level_UpdateStreaming(world);
-    rec_.menu = -1;
+    Menu_ResetStack();
     gCurrentLevelIndex = 0;
     Level_UpdateStreaming(world);
     gCurrentLevelIndex = -1;
