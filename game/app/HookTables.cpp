@@ -493,7 +493,7 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/chartypes
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
-             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
+             builderTerrain, createContainer, destroyContainer, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
              gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,

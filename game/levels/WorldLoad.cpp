@@ -453,7 +453,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
-    DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys,
+    DeleteContainer, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
@@ -512,11 +512,11 @@ void Dispatch(CMListBase* list, uint32_t type, FrameworkEventData* event)
 }
 void DispatchFramework(uint32_t type, FrameworkEventData* event)
 {
-    Dispatch(gWorldLoad.frameworkListeners ? gWorldLoad.frameworkListeners() : nullptr, type, event);
+    Dispatch(FrameworkListeners(), type, event);
 }
 void DispatchContainer(LevelContainer* container, uint32_t type, FrameworkEventData* event)
 {
-    Dispatch(gWorldLoad.containerListeners ? gWorldLoad.containerListeners(container) : nullptr, type, event);
+    Dispatch(ContainerListeners(container), type, event);
 }
 
 void LevelEvent(ThingLevelData& data, LevelContainer* container, const char* name = nullptr)

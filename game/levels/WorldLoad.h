@@ -67,8 +67,6 @@ struct WorldLoadServices {
     // Level container: made for the level path, destroyed at unload.
     LevelContainer* (*createContainer)(const char* name, WorldInfo* world);
     void (*destroyContainer)(LevelContainer* container);
-    CMListBase* (*frameworkListeners)();
-    CMListBase* (*containerListeners)(LevelContainer* container);
     // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);

@@ -200,8 +200,6 @@ protected:
         gWorldLoad = WorldLoadServices{};
         gWorldLoad.createContainer = saved_.createContainer;
         gWorldLoad.destroyContainer = saved_.destroyContainer;
-        gWorldLoad.containerListeners = saved_.containerListeners;
-        gWorldLoad.frameworkListeners = [] { return &gFrameworkList; };
         gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
             Note(std::string("scene ") + path);
             return gRec->scenes.count(path) ? &gScene : nullptr;
@@ -270,7 +268,10 @@ protected:
             Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
                                   std::to_string(b));
         };
-        CMListBase::PushBack(&gFrameworkList, &listener_);
+        // The framework's listeners hear the level's announcements.
+        savedFramework_ = gGameFramework;
+        gGameFramework = &framework_;
+        CMListBase::PushBack(&framework_.listeners, &listener_);
         gScene = RyGScene{};
     }
     void TearDown() override
@@ -281,7 +282,8 @@ protected:
         for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
             AreaProgress_Free(&gAreas[i]);
         gGameTimers.play.frames = savedPlayFrames_;
-        CMListBase::Clear(&gFrameworkList);
+        CMListBase::Clear(&framework_.listeners);
+        gGameFramework = savedFramework_;
         gWorldLoad = saved_;
         gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
@@ -326,7 +328,8 @@ protected:
         return -1;
     }
 
-    static CMListBase gFrameworkList;
+    GameFramework framework_;
+    GameFramework* savedFramework_ = nullptr;
     Record rec_;
     std::unique_ptr<MenuSystem> savedMenus_;
     WorldLoadServices saved_{};
@@ -338,7 +341,6 @@ protected:
     alignas(16) uint8_t buffers_[2][65536];
     Listener listener_{"fw"};
 };
-CMListBase WorldLoadTest::gFrameworkList;
 
 TEST_F(WorldLoadTest, TheWorldRecordsThatDoNotFitTheArenaAreAFatalStartUpError)
 {
@@ -1654,7 +1656,7 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
         }
         uint32_t word = 0;
     } progress;
-    CMListBase::PushBack(&gFrameworkList, &progress);
+    CMListBase::PushBack(&framework_.listeners, &progress);
     Load(0);
     Level_PostLevelStarted();
     gCurrentWorld->progressWord = 0x2A;
@@ -1665,7 +1667,7 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
     progress.word = 7;
     Level_PostFinished(nullptr);
     EXPECT_EQ(progress.word, 0u);
-    CMListBase::RemoveItem(&gFrameworkList, &progress);
+    CMListBase::RemoveItem(&framework_.listeners, &progress);
 }
 
 TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)
