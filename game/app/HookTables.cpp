@@ -359,8 +359,7 @@ const HookTable kHookTables[] = {
              musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
              padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
              hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
-    RY_HOOKS(gStartUpCutsceneServices, load, begin, removeContainer, scenesInUse, release, gameReady, frameTime,
-             padsPressed, fadeLevel, fadeStart, drawOverlay),
+    RY_HOOKS(gStartUpCutsceneServices, gameReady, frameTime, padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
@@ -387,8 +386,6 @@ const HookTable kHookTables[] = {
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
              checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gEffectScriptLookups, particleType, particleClass, particleLength, part, partLength, sample, loadedScene,
-             particleName, partName, sampleName),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
@@ -410,7 +407,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gDisplayServices, sceneObjectCount, sceneObjectName, findSpecial,
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
-    RY_HOOKS(gCutsceneReflectionServices, beginOverride, endOverride, drawSpecial),
+    RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
@@ -437,7 +434,7 @@ const HookTable kHookTables[] = {
              inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
              grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
-    RY_HOOKS(gLightningHooks, random, findSample, playSample, drawRect, makeMaterial, releaseMaterial),
+    RY_HOOKS(gLightningHooks, random, drawRect, makeMaterial, releaseMaterial),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
@@ -459,7 +456,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
              nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
-    RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
@@ -482,12 +478,12 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/chartypes
     // Game levels
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
-             builderTerrain, createContainer, destroyContainer, frameworkListeners, containerListeners, createGizmoSys,
-             loadGizmoFile, progressReset, menuPush, menuCurrentId, bgBusy, postLoadJob, sleepMs,
+             builderTerrain, createContainer, destroyContainer, createGizmoSys,
+             loadGizmoFile, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
-             textPakSize, loadTextPak, releaseTextPak, gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
+             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
-             bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
+             bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
@@ -734,13 +730,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, topMenuId,
              frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
-    // builderTheme optional: the builder keeps no theme table of set lists; builder levels read the level's own set
-    // list.
-    // setSlotWorld optional: scene slots keep no world; a set's gizmos are made for its scratch world directly.
-    // registerWithBuilder optional: the builder has no set registration; sets play without it.
-    // updateTexAnims, bindItemTypes optional: their set-list walks have no caller in play.
-    RY_HOOKS(gLevelSetServices, loadScene, releaseScene, addSceneSlot, removeSceneSlot, loadEditorData,
-             releaseEditorData, loadProgress, findGizmo),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
     // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
@@ -779,7 +768,6 @@ const HookTable kHookTables[] = {
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
-    RY_HOOKS(gLevelLights, loadLightFile),
     // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.

@@ -77,6 +77,7 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
@@ -334,12 +335,9 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     const float ground = Cutscene_ReflectingGround(root + 12);
     float mirrored[16];
     if (ground != kNoGroundHeight && Matrix_MirrorAxis(root, 2, ground, kNoCoordinate, mirrored)) {
-        const CutsceneReflectionServices& r = gCutsceneReflectionServices;
-        if (r.beginOverride)
-            r.beginOverride(0);
+        RyRndrBeginOverride(0);
         d.drawModel(record, inst, mirrored, opacity < kSeeThrough ? opacity : 1.0f, nullptr);
-        if (r.endOverride)
-            r.endOverride();
+        RyRndrEndOverride();
     }
     if (live && d.drawExtras)
         d.drawExtras(live);

@@ -1,5 +1,7 @@
 #include "game/cutscenes/CutsceneCharacters.h"
 
+#include "ry2api/ry3d/ryrenderstate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,7 @@ struct Drawn {
     float y;
     float opacity;
     CharacterInstance* shadowOf;
+    int32_t overrideMode; // the render core's override pass it was drawn in, -1 none
 };
 std::vector<Drawn> gDrawn;
 std::vector<std::pair<uint32_t, float>> gParams;
@@ -123,7 +126,7 @@ protected:
         gPuppetCalls.clear();
         gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
                                              CharacterInstance* c) {
-            gDrawn.push_back({r, i, m[12], m[13], o, c});
+            gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1});
             return int32_t{1};
         };
         gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
@@ -424,10 +427,6 @@ TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWit
     plate->geom->material = 9;
     world->AddEntity(plate.get());
     Collision_SetWorld(world.get());
-    static std::vector<std::string> passes;
-    passes.clear();
-    gCutsceneReflectionServices.beginOverride = [](uint32_t mode) { passes.push_back("begin " + std::to_string(mode)); };
-    gCutsceneReflectionServices.endOverride = [] { passes.push_back("end"); };
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
     ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_FLOAT_EQ(gDrawn[0].y, 0.0f);
@@ -435,7 +434,9 @@ TEST_F(CutsceneCharDrawTest, OverReflectingGroundTheActorIsDrawnAgainMirroredWit
     EXPECT_FLOAT_EQ(gDrawn[1].x, 2.0f);
     EXPECT_FLOAT_EQ(gDrawn[1].y, -1.0f) << "mirrored in the ground at -0.5";
     EXPECT_EQ(gDrawn[1].shadowOf, nullptr) << "the mirror image queues no shadow";
-    EXPECT_EQ(passes, (std::vector<std::string>{"begin 0", "end"}));
+    EXPECT_EQ(gDrawn[0].overrideMode, -1);
+    EXPECT_EQ(gDrawn[1].overrideMode, 0) << "the mirror image in the override pass of mode 0";
+    EXPECT_EQ(ryRndrOverrideFlag, 0u) << "the pass ends after it";
 
     gTerrain[9].flags = 0x4; // ground that does not reflect
     gDrawn.clear();

@@ -746,6 +746,7 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 // The start-up cutscene over a file in the data folder and doubles of its
 // scenes, music, pads and transitions.
 #include "game/cutscenes/StartUpCutscene.h"
+#include "game/basics/PermBuffer.h"
 #include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/rycore/rycamera.h"
 
@@ -762,6 +763,9 @@ struct StartUpRecorder {
 };
 StartUpRecorder* U = nullptr;
 
+// The start-up cutscene's own load, begin, removal and release run for real;
+// the game's readiness, the frame time, the pads and the screen fade are the
+// recorder's.
 class StartUpCutsceneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -769,15 +773,6 @@ protected:
         U = &rec_;
         std::memset(&rec_.instance, 0, sizeof rec_.instance);
         StartUpCutsceneServices& s = gStartUpCutsceneServices;
-        s.load = [](StartUpCutscene* o) {
-            SceneAnim_Create(&U->instance, 300.0f, 30.0f);
-            o->instance = &U->instance;
-            return true;
-        };
-        s.begin = [](StartUpCutscene*) { U->calls.push_back("begin"); };
-        s.removeContainer = [](StartUpCutscene*) { U->calls.push_back("remove"); };
-        s.scenesInUse = [](StartUpCutscene*) { return false; };
-        s.release = [](StartUpCutscene*) { U->calls.push_back("release"); };
         s.gameReady = [] { return U->ready; };
         s.frameTime = [] { return 0.5f; };
         s.padsPressed = [] {
@@ -804,10 +799,19 @@ protected:
 
 TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
 {
+    // A cutscene of 300 frames at 30 a second (its light's last key at 299).
+    cu2test::Cu2 scene(12);
+    scene.Light({0.0f, 299.0f}, {1, 0});
+    files_.Write("cut\\intro\\intro.cu2", scene.Text());
     files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n"
                                            "InstName Intro ; comment\nMusicName theme\n"
                                            "char_start\ndir heroes\nfile hero\nlayerbits 1 4 0x10\nchar_end\n"
                                            "char_start\ndir open\nfile never\n");
+    std::vector<uint8_t> perm(1 << 20);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
     StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(gStartUpCutscene, o);
@@ -818,6 +822,21 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     EXPECT_STREQ(o->characters[0].file, "hero");
     EXPECT_EQ(o->characters[0].layerMask, 0x15u);
     EXPECT_EQ(o->state, 1);
+    ASSERT_NE(o->instance, nullptr);
+    SceneAnimInstance* instance = o->instance;
+    EXPECT_FLOAT_EQ(instance->frames, 300.0f);
+    const int32_t slot = instance->sceneSlot;
+    ASSERT_GE(slot, 0);
+    // The framework's containers, which the begin activates the cutscene's in.
+    ry::test::FrameworkGlobalsKept kept;
+    GameFramework framework;
+    GameFramework* const savedFramework = gGameFramework;
+    LevelContainerManager* const savedManager = gLevelContainerManager;
+    gGameFramework = &framework;
+    gLevelContainerManager = &framework.levelContainers;
+    auto* container = static_cast<LevelContainer*>(o->levelContainer);
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container));
 
     o->flags |= kStartUpActive;
     StartUpCutscene_Update(o); // the game is not ready
@@ -825,7 +844,7 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     rec_.ready = true;
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 2);
-    EXPECT_EQ(rec_.calls, std::vector<std::string>{"begin"});
+    EXPECT_TRUE(framework.levelContainers.IsActive(container)) << "the begin activates the cutscene's container";
     // Half-second frames (the start frame already ran 0.5 s): presses
     // before 3 seconds are ignored.
     for (int i = 0; i < 4; ++i) {
@@ -842,10 +861,15 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     rec_.fade = 1.0f;
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 4);
-    EXPECT_TRUE(rec_.instance.state & kSceneAnimEnded);
+    EXPECT_TRUE(instance->state & kSceneAnimEnded);
+    EXPECT_FALSE(framework.levelContainers.IsActive(container)) << "taken out of the active containers";
     StartUpCutscene_Update(o); // nothing in use: freed
     EXPECT_EQ(gStartUpCutscene, nullptr);
-    EXPECT_EQ(rec_.calls.back(), "release");
+    EXPECT_EQ(gLevelEditor.slots[slot].state, kSceneSlotFree) << "the cutscene's scene slot went with it";
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gGameFramework = savedFramework;
+    gLevelContainerManager = savedManager;
 }
 
 TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearAndFarClips)
@@ -990,8 +1014,6 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
 
 TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAndFreeReleasesIt)
 {
-    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
-    gStartUpCutsceneServices.release = StartUpCutscene_Release;
     cu2test::Cu2 scene(12);
     scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
     scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});
@@ -1037,8 +1059,6 @@ TEST_F(StartUpCutsceneTest, TheDefaultLoadReadsTheSceneIntoThePermanentBufferAnd
 
 TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWithTheEntrysParts)
 {
-    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
-    gStartUpCutsceneServices.release = StartUpCutscene_Release;
     cu2test::Cu2 scene(12);
     scene.Actors({{"HERO", CU2_ACTOR_VISIBLE}, {"stranger", CU2_ACTOR_VISIBLE}});
     files_.Write("cut\\intro\\intro.cu2", scene.Text());
@@ -1148,10 +1168,6 @@ TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginO
     LevelContainerManager* const savedManager = gLevelContainerManager;
     gGameFramework = &framework;
     gLevelContainerManager = &framework.levelContainers;
-    gStartUpCutsceneServices.load = StartUpCutscene_LevelContainer;
-    gStartUpCutsceneServices.release = StartUpCutscene_Release;
-    gStartUpCutsceneServices.begin = StartUpCutscene_Begin;
-    gStartUpCutsceneServices.removeContainer = StartUpCutscene_RemoveContainer;
     cu2test::Cu2 scene(12);
     scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
     scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});

@@ -44,8 +44,6 @@ void DrawSpecial(const RyHSpecial* special, const float* matrix) { RySpecialDraw
 CutsceneReflectionServices CutsceneReflectionServices_Defaults()
 {
     CutsceneReflectionServices s{};
-    s.beginOverride = RyRndrBeginOverride;
-    s.endOverride = RyRndrEndOverride;
     s.drawSpecial = DrawSpecial;
     return s;
 }
@@ -97,9 +95,7 @@ void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const 
         if (pair >= 0 && pair < SpecialNames_Count())
             special = &world->specialHandles[pair].special;
     }
-    if (s.beginOverride)
-        s.beginOverride(kMirrorOverride);
+    RyRndrBeginOverride(kMirrorOverride);
     s.drawSpecial(special, mirrored);
-    if (s.endOverride)
-        s.endOverride();
+    RyRndrEndOverride();
 }

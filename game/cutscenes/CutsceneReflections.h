@@ -10,14 +10,10 @@ struct CutScenePlayer;
 struct RyHSpecial;
 
 // What the reflections reach beyond the cutscene: the game's reflection
-// switch (null, or 0: nothing is mirrored), the viewer's position, the
-// ground below a point with its surface type, and the override pass the
-// mirror images are drawn in. They start at the game's own; tests replace
-// entries.
+// switch (null, or 0: nothing is mirrored) and the drawing of a mirror
+// image, which the render core's override pass holds.
 struct CutsceneReflectionServices {
     int32_t (*reflectionsOn)(); // optional: the game's reflection hook; null draws no reflections
-    void (*beginOverride)(uint32_t mode);
-    void (*endOverride)();
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix);
 };
 extern CutsceneReflectionServices gCutsceneReflectionServices;

@@ -12,6 +12,8 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include "ry2api/ry3d/ryrenderstate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,13 +61,11 @@ protected:
         gReflectionsOn = 1;
         CutsceneReflectionServices& s = gCutsceneReflectionServices;
         s.reflectionsOn = [] { return gReflectionsOn; };
-        s.beginOverride = [](uint32_t mode) { gPasses.push_back("begin " + std::to_string(mode)); };
-        s.endOverride = [] { gPasses.push_back("end"); };
         s.drawSpecial = [](const RyHSpecial* special, const float* m) {
             Mirrored d{special, {}};
             std::memcpy(d.matrix, m, sizeof d.matrix);
             gMirrored.push_back(d);
-            gPasses.push_back("draw");
+            gPasses.push_back(ryRndrOverrideFlag ? "draw in pass " + std::to_string(ryRndrOverrideMode) : "draw");
         };
 
         special_.namePtr = "lamp";
@@ -109,7 +109,8 @@ TEST_F(CutsceneReflectionTest, AnObjectOverReflectingGroundWithinRangeIsDrawnMir
     Placed(m, 1.0f, 0.9f, 2.0f); // 0.4 above the plate's top at 0.5
     CutsceneActor_DrawReflection(&instance_, 0, m);
     ASSERT_EQ(gMirrored.size(), 1u);
-    EXPECT_EQ(gPasses, (std::vector<std::string>{"begin 0", "draw", "end"}));
+    EXPECT_EQ(gPasses, (std::vector<std::string>{"draw in pass 0"}));
+    EXPECT_EQ(ryRndrOverrideFlag, 0u) << "the override pass ends after the mirror image";
     EXPECT_EQ(gMirrored[0].special, &state_.special) << "the node's own object";
     const float* r = gMirrored[0].matrix;
     const float want[16] = {0.6f, -0.8f, 0, 0, -0.8f, -0.6f, 0, 0, 0, -0.0f, 1, 0, 1.0f, 0.1f, 2.0f, 1};

@@ -46,7 +46,6 @@ namespace {
 constexpr float kSkipDelay = 3.0f;
 constexpr uint32_t kMusicKind = 16;
 
-bool NotInUse(StartUpCutscene*) { return false; }
 float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t MusicFind(const char* name) { return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kMusicKind, name) : -1; }
 bool MusicSetTrack(int32_t track) { return RyMusicCurrent && RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track) != 0; }
@@ -187,8 +186,8 @@ void StartUpCutscene_Release(StartUpCutscene* o)
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {StartUpCutscene_LevelContainer, StartUpCutscene_Begin, StartUpCutscene_RemoveContainer, NotInUse, StartUpCutscene_Release, Cutscene_GameReady,
-            FrameTime,     InputPadsPressed, ScreenFade_CurrentLevel, ScreenFade_StartKind, Cutscene_DrawFadeRect};
+    return {Cutscene_GameReady, FrameTime, InputPadsPressed, ScreenFade_CurrentLevel, ScreenFade_StartKind,
+            Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -254,8 +253,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
         StartUpCutscene_ReadFile(o, p);
         RyParCloseFile(p);
     }
-    if (gStartUpCutsceneServices.load)
-        gStartUpCutsceneServices.load(o);
+    StartUpCutscene_LevelContainer(o);
     o->rate = 30.0f;
     if (o->instance) {
         o->instance->speed = 30.0f * (gStartUpCutsceneServices.frameTime ? gStartUpCutsceneServices.frameTime() : 0.0f);
@@ -311,8 +309,7 @@ void StartUpCutscene_Update(StartUpCutscene* o)
             return;
         SceneAnim_Reset(o->instance);
         SceneAnim_Start(o->instance, 1.0f);
-        if (s.begin)
-            s.begin(o);
+        StartUpCutscene_Begin(o);
         SetState(o, 2);
         o->musicTrack = MusicFind(o->musicName);
         if (o->musicTrack < 0 || !MusicSetTrack(o->musicTrack)) {
@@ -330,8 +327,7 @@ void StartUpCutscene_Update(StartUpCutscene* o)
         Play(o, dt);
         if (!o->instance || (o->instance->state & kSceneAnimEnded) || !(o->instance->state & kSceneAnimAnimating)) {
             SetState(o, 4);
-            if (s.removeContainer)
-                s.removeContainer(o);
+            StartUpCutscene_RemoveContainer(o);
             return;
         }
         if (o->stateTime < kSkipDelay)
@@ -351,16 +347,14 @@ void StartUpCutscene_Update(StartUpCutscene* o)
             SceneAnim_Finish(o->instance);
             Cutscene_ForgetCamera(o->instance);
             SetState(o, 4);
-            if (s.removeContainer)
-                s.removeContainer(o);
+            StartUpCutscene_RemoveContainer(o);
         }
         return;
     }
     if (o->state == 4) {
         if (s.fadeStart)
             s.fadeStart(6, 2, 1.0f);
-        if (s.scenesInUse && s.scenesInUse(o))
-            return;
+        // Nothing else holds the cutscene's scenes once its container is detached: it goes at once.
         StartUpCutscene_Free(o);
     }
 }
@@ -402,8 +396,7 @@ void StartUpCutscene_Free(StartUpCutscene* o)
 {
     if (!o)
         return;
-    if (gStartUpCutsceneServices.release)
-        gStartUpCutsceneServices.release(o);
+    StartUpCutscene_Release(o);
     if (o->instance)
         SceneAnim_Destroy(o->instance);
     // The scene goes after the instance that played it.

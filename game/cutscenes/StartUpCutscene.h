@@ -50,13 +50,6 @@ constexpr uint32_t kStartUpActive = 1u << 1;
 // The neighbours of the start-up cutscene. Tests point entries at doubles.
 struct RYCAMERA;
 struct StartUpCutsceneServices {
-    // The load once its file is read: the scenes, container, slots and lighting; the
-    // instance is made here (null: nothing plays).
-    bool (*load)(StartUpCutscene* object);
-    void (*begin)(StartUpCutscene* object);
-    void (*removeContainer)(StartUpCutscene* object);
-    bool (*scenesInUse)(StartUpCutscene* object);
-    void (*release)(StartUpCutscene* object);
     bool (*gameReady)();
     float (*frameTime)();
     uint32_t (*padsPressed)();

@@ -20,6 +20,10 @@
 #include "game/basics/LittleEndianBytes_test.h"
 #include "game/sound/SpecialSfx.h"
 #include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "game/specials/SpecialHookup.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/scene/SceneObject.h"
@@ -114,19 +118,23 @@ protected:
         gSoundSystem = sound_.get();
         savedFramework_ = gGameFramework;
         gGameFramework = &gKuboGameFramework;
-        savedServices_ = gLevelSetServices;
+        // The game thing hears the framework's object events, as the start-up registers it.
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        ASSERT_NE(KuboGameThing_Instance(), nullptr);
+        CMListBase::PushBack(&gKuboGameFramework.listeners,
+                             static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
+        // Scene objects are of the registry's scene-object class, which makes them specials.
+        savedSpecialClasses_[0] = gSpecialRigidClass;
+        savedSpecialClasses_[1] = gSpecialWaterClass;
+        savedSpecialClasses_[2] = gSpecialSceneClass;
+        SceneObject_DefineClass(registry_.get());
+        Specials_BindClasses();
         savedSpecialHooks_ = gSpecialHooks;
         savedObserver_ = gGameStepObserver;
         savedWorldLoad_ = gWorldLoad;
-        // The framework's object creation for a scene's specials is not
-        // built: the scene-table add of a set stands in for it.
-        realAdd_ = gLevelSetServices.addSceneSlot;
-        gLevelSetServices.addSceneSlot = [](const char* name, const char* base, RyGScene* scene,
-                                            LevelContainer* owner, SpecialSystem* specials) {
-            const int32_t slot = current_->realAdd_(name, base, scene, owner, specials);
-            current_->MakeObjects(scene, specials);
-            return slot;
-        };
 
         const char* names[] = {"Tower", "Crate"};
         const char* folders[] = {"town", "sets"};
@@ -160,9 +168,6 @@ protected:
     {
         if (WorldInfo_A())
             WorldInfo_UnloadAll(1);
-        for (SceneObject* o : objects_)
-            delete o; // with its animation
-        objects_.clear();
         gWorldBlock = nullptr;
         gActiveWorld = gLoadingWorld = gCurrentWorld = nullptr;
         gRequestedLevel = -1;
@@ -171,7 +176,15 @@ protected:
         gWorldLoad = savedWorldLoad_;
         gGameStepObserver = savedObserver_;
         gSpecialHooks = savedSpecialHooks_;
-        gLevelSetServices = savedServices_;
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(registry_.get(), "SceneObject"));
+        SceneObjectHelper_Get()->classRecord = nullptr;
+        gSpecialRigidClass = savedSpecialClasses_[0];
+        gSpecialWaterClass = savedSpecialClasses_[1];
+        gSpecialSceneClass = savedSpecialClasses_[2];
+        CMListBase::RemoveItem(&gKuboGameFramework.listeners,
+                               static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
+        if (builtThing_)
+            GameThingGlobals_Destroy();
         gGameFramework = savedFramework_;
         gSoundSystem = savedSound_;
         LevelSets_SetList(nullptr);
@@ -179,23 +192,22 @@ protected:
         SoundPlayerTest::TearDown();
     }
 
-    // A visible, animated object for the scene's special, in the set's system.
-    void MakeObjects(RyGScene* scene, SpecialSystem* specials)
+    // The set's special of that name, made from its scene's special when the
+    // set's scene entered the scene table; its object shown and given an
+    // animation of 30 frames, playing.
+    SceneObject* Animated(LevelSetList* sets, const char* name)
     {
-        RyHSpecial handle{};
-        if (!RySpecialFind(scene, &handle, "Crane"))
-            return;
-        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
-        object->drawn.special = handle;
-        object->SetVisible(1);
-        object->anim = new SceneObjectAnim;
-        object->anim->frameCount = 30;
-        object->anim->speed = 1.0f;
-        object->anim->flags |= kAnimPlaying;
-        objects_.push_back(object);
-        auto* special = new KuboSpecial(object);
-        special->system = specials;
-        specials->specials.Append(special);
+        KuboSpecial* special = KuboSpecial_FindByName(sets, nullptr, name);
+        SceneObject* object = special ? special->object : nullptr;
+        if (object && !object->anim) {
+            object->SetVisible(1);
+            object->anim = new SceneObjectAnim;
+            object->anim->frameCount = 30;
+            object->anim->speed = 1.0f;
+            object->anim->flags |= kAnimPlaying;
+        }
+        animated_ = object;
+        return object;
     }
 
     void Load(int32_t level)
@@ -206,15 +218,13 @@ protected:
     // World update frames with only the sound triggers' step let through.
     void Frame(float time)
     {
-        objects_.front()->anim->time = time;
+        animated_->anim->time = time;
         World_Update(gCurrentWorld, nullptr);
     }
 
     static LevelDataEndToEnd* current_;
-    int32_t (*realAdd_)(const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) = nullptr;
     SoundInterface* savedSound_ = nullptr;
     GameFramework* savedFramework_ = nullptr;
-    LevelSetServices savedServices_;
     SpecialHooks savedSpecialHooks_;
     bool (*savedObserver_)(const char*) = nullptr;
     WorldLoadServices savedWorldLoad_{};
@@ -222,7 +232,10 @@ protected:
     char folders_[2][8] = {};
     alignas(16) uint8_t arena_[2 * sizeof(WorldInfo) + 64];
     std::vector<uint8_t> buffers_[2];
-    std::vector<SceneObject*> objects_;
+    SceneObject* animated_ = nullptr;
+    bool builtThing_ = false;
+    ed::test::RegistryScope registry_;
+    int32_t savedSpecialClasses_[3] = {};
 };
 LevelDataEndToEnd* LevelDataEndToEnd::current_ = nullptr;
 
@@ -239,6 +252,7 @@ TEST_F(LevelDataEndToEnd, ASetsTriggerSoundsAtItsKeyFrameAndTheUnloadGivesEveryt
     EXPECT_GT(rySceneDisplayCount, displaysBefore) << "the level's and the set's scenes draw";
     LevelSet* set = world->setList->head->set;
     ASSERT_NE(set->scene, nullptr);
+    ASSERT_NE(Animated(world->setList, "Crane"), nullptr) << "the scene's special became the set's";
     ASSERT_NE(set->sfx, nullptr);
     const int32_t sceneSlot = set->sceneSlot;
     ASSERT_GE(sceneSlot, 0);

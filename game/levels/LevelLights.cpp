@@ -161,27 +161,17 @@ void CreateShadowLight(int32_t slot, const ShadowLightSetup& setup)
     l.enabled = setup.enabled;
 }
 
-
-LevelLightServices LevelLightDefaults()
+// Reads the default lighting file into the lighting slot (data kind 25).
+void LoadLightFile(const char* path, int32_t slot, LevelContainer* container)
 {
-    LevelLightServices s{};
-    s.loadLightFile = [](const char* path, int32_t slot, LevelContainer* container) {
-        LevelEditorDataSource source;
-        LevelEditorFiles_LoadPerClass(path, &source);
-        source.path = path;
-        source.slot = slot;
-        EdCreationContext context{1, slot, 0};
-        LevelEditorData_Load(&gLevelEditor, &source, container, &context, 25, 0, nullptr);
-        LevelEditorFiles_Free(&source);
-    };
-    return s;
+    LevelEditorDataSource source;
+    LevelEditorFiles_LoadPerClass(path, &source);
+    source.path = path;
+    source.slot = slot;
+    EdCreationContext context{1, slot, 0};
+    LevelEditorData_Load(&gLevelEditor, &source, container, &context, 25, 0, nullptr);
+    LevelEditorFiles_Free(&source);
 }
-
-} // namespace
-
-LevelLightServices gLevelLights = LevelLightDefaults();
-
-namespace {
 
 constexpr int kLightingSlot = 2;
 
@@ -198,8 +188,8 @@ void Level_LoadLights(WorldInfo* world)
         return;
     const int32_t slot = world->sceneSlots[kLightingSlot];
     const bool has = RTLHelper_HasLightSet(RTLHelper_Get(), slot) != 0;
-    if (!has && RyFilePathExists(kDefaultLightingFile) && gLevelLights.loadLightFile)
-        gLevelLights.loadLightFile(kDefaultLightingFile, slot, world->container);
+    if (!has && RyFilePathExists(kDefaultLightingFile))
+        LoadLightFile(kDefaultLightingFile, slot, world->container);
     // The slot's set, an empty one attached when it has none.
     world->lightSet = RTLHelper_GetLightSet(RTLHelper_Get(), slot);
 }

@@ -53,13 +53,6 @@ struct ShadowLightFields {
     float viewPosition[4];   // the light's position for the current view
 };
 
-// How the default lighting file reaches the level editor's data; a null
-// entry is not called.
-struct LevelLightServices {
-    // Reads the file and loads it into the slot for the container (data kind 25).
-    void (*loadLightFile)(const char* path, int32_t slot, LevelContainer* container);
-};
-extern LevelLightServices gLevelLights;
 
 void Level_LoadLights(WorldInfo* world);
 

@@ -16,7 +16,13 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/app/KuboGameFramework.h"
+#include "gameapi/editor/ClassEditor.h"
+#include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/LevelInstances.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -24,6 +30,7 @@
 #include "gameapi/lights/RTLSearch.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -121,7 +128,6 @@ class LevelLightsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices = gLevelLights;
         savedActive = gActiveWorld;
         gRec = &rec;
         world.sceneSlots[2] = 7;
@@ -130,7 +136,6 @@ protected:
     }
     void TearDown() override
     {
-        gLevelLights = savedServices;
         gActiveWorld = savedActive;
         gRec = nullptr;
     }
@@ -147,7 +152,6 @@ protected:
     Recorder rec;
     WorldInfo world;
     LevelRecord level;
-    LevelLightServices savedServices{};
     WorldInfo* savedActive = nullptr;
 };
 
@@ -735,38 +739,96 @@ TEST(CharacterStuckPulse, AStuckPlayerAndItsPartnerFlashRedByThePulse)
     GameLightState = keptLight;
 }
 
+// A level-editor file whose class editor section holds one steady point
+// light of each colour given, written through the registry's Light class.
+std::string LightingFile(EdClassRegistry* registry, const std::vector<float>& colours)
+{
+    EdClassRecord* light = EdClassRegistry_FindClass(registry, "Light");
+    std::vector<RTLRecord> records(colours.size());
+    std::vector<std::unique_ptr<RTL_CONTAINER>> objects;
+    ClassObjectList list;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        RTLRecord& r = records[i];
+        r.type = 2;
+        r.matrix[0] = r.matrix[5] = r.matrix[10] = r.matrix[15] = 1.0f;
+        for (int c = 0; c < 3; ++c)
+            r.hiCol[c] = r.loCol[c] = colours[i];
+        r.inner = 5.0f;
+        r.outer = 10.0f;
+        r.multiplier = 1.0f;
+        r.chainPrev = r.chainNext = kRTLChainNone;
+        objects.push_back(std::make_unique<RTL_CONTAINER>(0, &r));
+        const EdFoundObject item{light, static_cast<Placeable*>(objects.back().get()), 0};
+        if (!ClassObjectList_Add(&list, &item))
+            return {};
+    }
+    std::vector<uint8_t> memory(1 << 16);
+    const uint32_t handle = RyFileMemOpen(memory.data(), static_cast<uint32_t>(memory.size()), 1);
+    int64_t size = -1;
+    {
+        EdFileOutputStream stream(handle);
+        const uint32_t fileInfo = 0;
+        const int32_t editors = 1;
+        stream.BeginChunk("FileInfo");
+        stream.Write(&fileInfo, 4, 1);
+        stream.EndChunk();
+        stream.BeginChunk("Editors");
+        stream.Write(&editors, 4, 1);
+        stream.BeginChunk("Class Editor");
+        EdSerialiseContext context;
+        context.stream = &stream;
+        const EdStreamOwner owner{};
+        const bool written = EdObjectStream_Write(registry, &list, &owner, &context);
+        stream.EndChunk();
+        stream.EndChunk();
+        if (written && !stream.Failed())
+            size = RyFileGetPos(handle);
+    }
+    RyFileClose(handle);
+    return size > 0 ? std::string(reinterpret_cast<const char*>(memory.data()), size_t(size)) : std::string();
+}
+
 // The default lighting file is read into the lighting slot only when the
 // slot has no lights and the file is there; the slot's light block becomes
 // the world's either way.
 TEST_F(LevelLightingChain, DefaultLightingIsReadOnlyWhenTheSlotHasNoSetAndTheFileExists)
 {
-    static std::vector<std::string> read;
-    read.clear();
-    const LevelLightServices saved = gLevelLights;
-    gLevelLights.loadLightFile = [](const char* path, int32_t, LevelContainer*) { read.push_back(path); };
+    ed::test::RegistryScope registry;
+    Placeable_DefineClass(registry.get());
+    RTLLight_DefineClass(registry.get());
+    const std::string lighting = LightingFile(registry.get(), {0.9f, 0.3f});
+    ASSERT_FALSE(lighting.empty());
+    // The level editor reads the file's class editor section through its class editor.
+    ClassEditor editor;
+    editor.Init();
+    gLevelEditor.watchers.Append(&editor);
     struct Case {
         bool has, file;
-        size_t reads;
-    } cases[] = {{true, true, 0}, {false, true, 1}, {false, false, 0}};
+        std::vector<float> colours; // the slot's lights afterwards
+    } cases[] = {{true, true, {0.5f}}, {false, true, {0.9f, 0.3f}}, {false, false, {}}};
     for (const Case& c : cases) {
         ry::test::FileLayerRoot root;
         if (c.file)
-            root.Write(kDefaultLightingFile, "lights");
+            root.Write(kDefaultLightingFile, lighting);
         RTLManager_RemoveSlot(&manager, kSlot);
         if (c.has) {
-            ASSERT_NE(AddLight(0, 0, 0, 1.0f), nullptr);
+            ASSERT_NE(AddLight(0, 0, 0, 0.5f), nullptr);
         }
-        read.clear();
         world.lightSet = nullptr;
         Level_LoadLights(&world);
-        ASSERT_EQ(read.size(), c.reads) << c.has << c.file;
-        if (c.reads) {
-            EXPECT_EQ(read[0], "levels\\default_lighting.led");
-        }
         ASSERT_NE(world.lightSet, nullptr);
         EXPECT_EQ(world.lightSet, manager.block) << "the slot's block, made when it had none";
+        std::vector<float> colours;
+        for (const RTLRecord& r : world.lightSet->records)
+            if (r.type != 0)
+                colours.push_back(r.hiCol[0]);
+        EXPECT_EQ(colours, c.colours) << c.has << c.file;
     }
-    gLevelLights = saved;
+    RTLManager_RemoveSlot(&manager, kSlot);
+    gLevelEditor.watchers.Unlink(&editor);
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "Light"));
+    ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), "Placeable"));
+    RTLHelper_Get()->classRecord = nullptr;
 }
 
 // Only the missing global shadow lights are made, as dynamic lights of the

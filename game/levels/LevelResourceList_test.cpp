@@ -8,6 +8,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,47 +19,26 @@
 
 namespace {
 
-struct Calls {
-    std::vector<std::string> names;
-    std::vector<std::unique_ptr<RyGScene>> scenes;
-};
-Calls* gCalls = nullptr;
-
 class LevelResourceListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gLevelSetServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
         savedGlobal_ = gBuilderSetList;
         savedWorld_ = gCurrentWorld;
-        gCalls = &calls_;
         const char* names[] = {"Crypt", "Tower", "Bridge", "BuilderDefault"};
         levels_.resize(4);
         for (int i = 0; i < 4; ++i) {
             std::strcpy(levels_[i].name, names[i]);
             levels_[i].folder = folder_;
+            root_.Write(std::string("levels\\Sets\\") + names[i] + "_ruv.gsc", ry::test::SceneFile().Bytes());
         }
         gLevels = levels_.data();
         gLevelCount = 4;
         gBuilderSetList = nullptr;
         gCurrentWorld = nullptr;
-        gLevelSetServices = LevelSetServices{};
-        // Scenes stand for themselves; the region cursor moves by 64 per scene.
-        gLevelSetServices.loadScene = [](const char* path, uint8_t** cursor, uint8_t**) {
-            gCalls->names.push_back(std::string("scene ") + path);
-            *cursor += 64;
-            gCalls->scenes.push_back(std::make_unique<RyGScene>());
-            return gCalls->scenes.back().get();
-        };
-        gLevelSetServices.registerWithBuilder = [](LevelSet* s) {
-            gCalls->names.push_back(std::string("register ") + s->name);
-        };
-        gLevelSetServices.loadProgress = [](LevelSet* s) {
-            gCalls->names.push_back(std::string("progress ") + s->name);
-        };
-        region_.assign(4096, 0);
+        region_.assign(1 << 18, 0);
     }
     void TearDown() override
     {
@@ -66,13 +46,11 @@ protected:
             LevelSets_Free(gBuilderSetList);
             delete gBuilderSetList;
         }
-        gLevelSetServices = savedServices_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
         gBuilderSetList = savedGlobal_;
         gCurrentWorld = savedWorld_;
         LevelSets_SetList(nullptr);
-        gCalls = nullptr;
     }
     // The area data load's set step (as the game installs it) over the area's list file.
     void LoadArea(const std::string& folder)
@@ -90,12 +68,11 @@ protected:
     }
 
     ry::test::FileLayerRoot root_;
-    Calls calls_;
     char folder_[8] = "Sets";
     std::vector<LevelRecord> levels_;
     std::vector<uint8_t> region_;
+    std::vector<uint8_t> kept_ = std::vector<uint8_t>(1 << 16);
     uint8_t* cursor_ = nullptr;
-    LevelSetServices savedServices_;
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
     LevelSetList* savedGlobal_ = nullptr;
@@ -114,10 +91,16 @@ TEST_F(LevelResourceListTest, TheAreaLoadReadsTheAreasSetsIntoTheRegionAndAnArea
     EXPECT_EQ(Names(global), (std::vector<std::string>{"Tower", "Crypt"}));
     EXPECT_TRUE(global->head->set->flags & kLevelSetTexAnims);
     EXPECT_EQ(global->container, nullptr); // the game-wide list has no world
-    EXPECT_EQ(cursor_, region_.data() + 128);
+    for (const LevelSetNode* n = global->head; n; n = n->next) {
+        const auto* scene = reinterpret_cast<const uint8_t*>(n->set->scene);
+        EXPECT_TRUE(scene >= region_.data() && scene < cursor_) << n->set->name << ": read into the region";
+    }
 
-    // The builder's default set is kept; the next area's sets replace the last area's.
-    LevelSet_Load(global, "BuilderDefault", nullptr, &cursor_, nullptr, 1);
+    // The builder's default set is kept, outside the region the next area's
+    // load reuses; the next area's sets replace the last area's.
+    uint8_t* keptCursor = kept_.data();
+    uint8_t* keptEnd = kept_.data() + kept_.size();
+    ASSERT_NE(LevelSet_Load(global, "BuilderDefault", nullptr, &keptCursor, &keptEnd, 1), nullptr);
     cursor_ = region_.data();
     LoadArea("cave");
     EXPECT_EQ(Names(global), (std::vector<std::string>{"BuilderDefault", "Bridge"}));
@@ -135,29 +118,7 @@ TEST_F(LevelResourceListTest, AFullOrMissingRegionLoadsNothing)
     cursor_ = region_.data() + region_.size();
     LoadArea("forest");
     EXPECT_TRUE(Names(gBuilderSetList).empty());
-    for (const std::string& call : calls_.names)
-        EXPECT_EQ(call.rfind("scene", 0), std::string::npos) << call;
-}
-
-TEST_F(LevelResourceListTest, TheLevelStartStepAndResetVisitTheGameWideSetsThenTheWorlds)
-{
-    root_.Write("levels\\forest\\KuboSets.txt", "level Crypt\n");
-    cursor_ = region_.data();
-    LoadArea("forest");
-    LevelSetList own;
-    LevelSets_InitList(&own, nullptr);
-    LevelSet_Load(&own, "Tower", nullptr, &cursor_, nullptr, 0);
-    WorldInfo world;
-    world.setList = &own;
-    gCurrentWorld = &world;
-    calls_.names.clear();
-
-    LevelResources_Step();
-    LevelResources_Reset(&world);
-    EXPECT_EQ(calls_.names, (std::vector<std::string>{"register Crypt", "register Tower", "progress Crypt",
-                                                      "progress Tower"}));
-    gCurrentWorld = nullptr;
-    LevelSets_Free(&own);
+    EXPECT_EQ(cursor_, region_.data() + region_.size()) << "nothing was read into the region";
 }
 
 // The gizmo managers of each set and then of the level resolve their links.
@@ -220,6 +181,101 @@ TEST_F(BroadcastFixture, TheAreasGizmoManagersResolveTheirLinksSetsFirst)
     EXPECT_EQ(resolved, (std::vector<std::string>{"set"}));
     GizmoSys_Destroy(setSys);
     gBroadcast = nullptr;
+}
+
+// The level start's reset gives each game-wide set's gizmos and then each of
+// the world's sets' gizmos their saved progress, set by set.
+class ProgressManager : public TestManager {
+public:
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+};
+struct ProgressFixture;
+ProgressFixture* gProgress = nullptr;
+GizmoManager* MakeProgress(WorldInfo*) { return new ProgressManager(); }
+void RegisterProgress(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "Progress";
+    d->tag = "pg_";
+    d->hooks.createManager = MakeProgress;
+}
+constexpr GizmoTypeTableRow kProgressTypes[] = {{RegisterProgress, nullptr}, {nullptr, nullptr}};
+
+struct ProgressFixture : GizmoFixture {
+    const GizmoTypeTableRow* Types() const override { return kProgressTypes; }
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        gProgress = this;
+        savedLevels_ = gLevels;
+        savedCount_ = gLevelCount;
+        savedGlobal_ = gBuilderSetList;
+        const char* names[2] = {"Crypt", "Tower"};
+        for (int i = 0; i < 2; ++i) {
+            std::strcpy(levels_[i].name, names[i]);
+            levels_[i].folder = folder_;
+            root_.Write(std::string("levels\\Sets\\") + names[i] + "_ruv.gsc", ry::test::SceneFile().Bytes());
+        }
+        gLevels = levels_;
+        gLevelCount = 2;
+        gBuilderSetList = nullptr;
+    }
+    void TearDown() override
+    {
+        if (gBuilderSetList) {
+            LevelSets_Free(gBuilderSetList);
+            delete gBuilderSetList;
+        }
+        gBuilderSetList = savedGlobal_;
+        gLevels = savedLevels_;
+        gLevelCount = savedCount_;
+        gProgress = nullptr;
+        GizmoFixture::TearDown();
+    }
+    // The name of the set whose gizmo system the manager belongs to.
+    std::string SetOf(const GizmoSys* gizmoSys) const
+    {
+        for (const LevelSetList* list : lists)
+            for (const LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+                if (n->set->gizmoSys == gizmoSys)
+                    return n->set->name;
+        return "?";
+    }
+
+    ry::test::FileLayerRoot root_;
+    LevelRecord levels_[2];
+    char folder_[8] = "Sets";
+    std::vector<const LevelSetList*> lists;
+    std::vector<std::string> visited;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedCount_ = 0;
+    LevelSetList* savedGlobal_ = nullptr;
+};
+
+void ProgressManager::LoadProgress(WorldInfo*, GizmoProgress*)
+{
+    gProgress->visited.push_back(gProgress->SetOf(gizmoSys));
+}
+
+TEST_F(ProgressFixture, TheLevelResetGivesTheGameWideSetsAndThenTheWorldsTheirProgress)
+{
+    root_.Write("levels\\forest\\KuboSets.txt", "level Crypt\n");
+    gAreaLoadServices.loadSets("levels\\forest\\KuboSets.txt", &cursor, end);
+    ASSERT_EQ(gBuilderSetList ? gBuilderSetList->count : 0, 1);
+    LevelSetList own;
+    LevelSets_InitList(&own, nullptr);
+    ASSERT_NE(LevelSet_Load(&own, "Tower", nullptr, &cursor, &end, 0), nullptr);
+    lists = {gBuilderSetList, &own};
+    WorldInfo level;
+    level.setList = &own;
+
+    LevelResources_Reset(&level);
+    EXPECT_EQ(visited, (std::vector<std::string>{"Crypt", "Tower"}));
+    // The level start's step changes nothing: the builder keeps no registration of sets.
+    visited.clear();
+    LevelResources_Step();
+    EXPECT_TRUE(visited.empty());
+    LevelSets_Free(&own);
 }
 
 } // namespace

@@ -43,14 +43,25 @@ RyGScene* LoadSetScene(const char* path, uint8_t** cursor, uint8_t** end)
     return cursor && *cursor && end && *end ? RySceneLoad(cursor, *end, path) : nullptr;
 }
 
-int32_t AddSetScene(const char* name, const char* basePath, RyGScene* scene, LevelContainer* owner, SpecialSystem*)
+// The special system of the set whose scene is entering the scene table.
+SpecialSystem* gAddingSpecials = nullptr;
+
+// The set's scene enters the scene table with the level's load information,
+// so the objects its container's managers make become the set's specials.
+int32_t AddSetScene(const char* name, const char* basePath, RyGScene* scene, LevelContainer* owner,
+                    SpecialSystem* specials)
 {
     SceneAddRequest add;
     add.name = name;
     add.path = basePath;
     add.scene = reinterpret_cast<RYSCENE*>(scene);
     add.container = owner;
-    return SceneTable_AddScene(&gLevelEditor, &add);
+    FrameworkContextRecord load{2, -1, 0};
+    add.context = &load;
+    gAddingSpecials = specials;
+    const int32_t slot = SceneTable_AddScene(&gLevelEditor, &add);
+    gAddingSpecials = nullptr;
+    return slot;
 }
 
 void RemoveSetScene(int32_t slot) { SceneTable_RemoveScene(&gLevelEditor, slot, nullptr); }
@@ -94,8 +105,6 @@ void ReleaseSetGizmos(LevelSet* set)
     set->flow = nullptr;
 }
 
-// The engine's scene reader and the framework's scene table; the rest stays
-// with the neighbours that install it.
 // A set's ".par" file, when there is one, is a timed-effect group over its
 // scene (-1 none); the level start suspends the group and the level end clears it.
 int32_t LoadSetEffects(const char* path, RyGScene* scene)
@@ -106,51 +115,43 @@ int32_t LoadSetEffects(const char* path, RyGScene* scene)
     return Particles_LoadParFile(path, 1, scenes, 1);
 }
 
-LevelSetServices DefaultServices()
+// A set's editor data is its ".led" file, a resource of the current context
+// loaded at once; its release takes the file's scene slot out.
+void* LoadSetEditorData(const char* path)
 {
-    LevelSetServices services;
-    services.loadScene = LoadSetScene;
-    services.addSceneSlot = AddSetScene;
-    services.removeSceneSlot = RemoveSetScene;
-    // A set's scene lives in the level buffer the next level reuses.
-    services.releaseScene = RySceneDestroy;
-    // The sets' managed gizmos by name.
-    services.findGizmo = GizmoSys_FindManagedGizmo;
-    // A set's editor data is its ".led" file, a resource of the current
-    // context loaded at once; its release takes the file's scene slot out.
-    services.loadEditorData = [](const char* path, const char*) -> void* {
-        if (!path || !gResourceLoader || !RyFilePathExists(path))
-            return nullptr;
-        auto* handle = new (std::nothrow) ResourceRef;
-        if (!handle)
-            return nullptr;
-        const uint32_t parameters[4] = {};
-        const LEDResourceInfo info(path, parameters);
-        ResourceLoader_RequestNow(handle, gResourceLoader, &info, nullptr);
-        if (!handle->resource) {
-            delete handle;
-            return nullptr;
-        }
-        return handle;
-    };
-    services.releaseEditorData = [](void* data) {
-        auto* handle = static_cast<ResourceRef*>(data);
-        handle->Release();
+    if (!path || !gResourceLoader || !RyFilePathExists(path))
+        return nullptr;
+    auto* handle = new (std::nothrow) ResourceRef;
+    if (!handle)
+        return nullptr;
+    const uint32_t parameters[4] = {};
+    const LEDResourceInfo info(path, parameters);
+    ResourceLoader_RequestNow(handle, gResourceLoader, &info, nullptr);
+    if (!handle->resource) {
         delete handle;
-    };
-    // Each set's gizmos as its world's record holds them (without one: as placed).
-    services.loadProgress = [](LevelSet* set) {
-        if (set && set->gizmoSys)
-            GizmoSys_LoadProgress(set->gizmoSys, set->gizmoWorld, LevelProgress_GetGizmoProgress(set->gizmoWorld, 0));
-    };
-    return services;
+        return nullptr;
+    }
+    return handle;
+}
+
+void ReleaseSetEditorData(void* data)
+{
+    auto* handle = static_cast<ResourceRef*>(data);
+    handle->Release();
+    delete handle;
+}
+
+// Each set's gizmos as its world's record holds them (without one: as placed).
+void LoadSetProgress(LevelSet* set)
+{
+    if (set && set->gizmoSys)
+        GizmoSys_LoadProgress(set->gizmoSys, set->gizmoWorld, LevelProgress_GetGizmoProgress(set->gizmoWorld, 0));
 }
 
 } // namespace
 
 LevelSetList* gBuilderSetList = nullptr;
 int32_t gLevelSetCounter = 1;
-LevelSetServices gLevelSetServices = DefaultServices();
 
 namespace {
 
@@ -262,21 +263,9 @@ LevelSetList* LevelSets_Load(WorldInfo* world, const char* listPath, RyPak* pak,
     if (!list)
         return nullptr;
     LevelSets_InitList(list, world);
-    const char* themeList = nullptr;
-    const char* baseSet = nullptr;
-    const bool builder = world && world->area && (world->area->flags & kAreaBuilder) && gLevelSetServices.builderTheme &&
-                         gLevelSetServices.builderTheme(world, &themeList, &baseSet);
-    if (builder) {
-        if (themeList) {
-            char path[kLevelSetPathBytes * 2];
-            std::snprintf(path, sizeof path, "levels\\Builder\\BuilderThemes\\KUBOsetThemes\\%s.txt", themeList);
-            LevelSets_ReadListFile(list, path, pak, loadCursor, loadEnd);
-        }
-        if (baseSet)
-            LevelSet_Load(list, baseSet, pak, loadCursor, loadEnd, 0);
-    } else if (listPath) {
+    // The builder keeps no theme table of set lists: builder levels read the level's own list too.
+    if (listPath)
         LevelSets_ReadListFile(list, listPath, pak, loadCursor, loadEnd);
-    }
     if (list->count == 0) {
         LevelSets_Free(list);
         delete list;
@@ -365,7 +354,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
 
     char path[kLevelSetPathBytes + 16];
     std::snprintf(path, sizeof path, "%s.gsc", set->basePath);
-    set->scene = gLevelSetServices.loadScene ? gLevelSetServices.loadScene(path, loadCursor, loadEnd) : nullptr;
+    set->scene = LoadSetScene(path, loadCursor, loadEnd);
     if (!set->scene) {
         LevelSet_Unload(set);
         delete set;
@@ -379,14 +368,11 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
 
     char slotName[kLevelSetNameBytes + 24];
     std::snprintf(slotName, sizeof slotName, "%s_kuboset_%d", set->name, gLevelSetCounter++);
-    if (gLevelSetServices.addSceneSlot)
-        set->sceneSlot =
-            gLevelSetServices.addSceneSlot(slotName, set->basePath, set->scene, list->container, specials);
+    set->sceneSlot = AddSetScene(slotName, set->basePath, set->scene, list->container, specials);
     specials->systemId = set->sceneSlot;
     std::snprintf(path, sizeof path, "levels\\%s\\%s.led", folder, entry->name);
     std::snprintf(slotName, sizeof slotName, "%s_kuboset_%d", set->name, gLevelSetCounter++);
-    if (gLevelSetServices.loadEditorData)
-        set->editorData = gLevelSetServices.loadEditorData(path, slotName);
+    set->editorData = LoadSetEditorData(path);
 
     set->gizmoWorld = new (std::nothrow) WorldInfo();
     if (!set->gizmoWorld) {
@@ -398,8 +384,7 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     scratch.setList = list == gBuilderSetList ? nullptr : list;
     scratch.levelScene = set->scene;
     scratch.specialSystem = specials;
-    if (gLevelSetServices.setSlotWorld)
-        gLevelSetServices.setSlotWorld(set->sceneSlot, &scratch);
+    // Scene slots keep no world: the set's gizmos are made for its scratch world directly.
     LoadSetGizmos(set, &scratch, loadCursor, loadEnd);
 
     if (kept)
@@ -416,8 +401,6 @@ LevelSet* LevelSet_Load(LevelSetList* list, const char* levelName, RyPak*, uint8
     set->itemTypes = ItemTypes_LoadContainer(path, &scratch, loadCursor, loadEnd);
     if (loadCursor && loadEnd)
         set->sfx = SpecialSfx_LoadFile(set->basePath, nullptr, set->scene, loadCursor, loadEnd);
-    if (gLevelSetServices.setSlotWorld)
-        gLevelSetServices.setSlotWorld(set->sceneSlot, nullptr);
     if (!node) {
         LevelSet_Unload(set);
         delete set;
@@ -439,11 +422,11 @@ void LevelSet_Unload(LevelSet* set)
         delete set->specials;
         set->specials = nullptr;
     }
-    if (set->sceneSlot != -1 && gLevelSetServices.removeSceneSlot)
-        gLevelSetServices.removeSceneSlot(set->sceneSlot);
+    if (set->sceneSlot != -1)
+        RemoveSetScene(set->sceneSlot);
     set->sceneSlot = -1;
-    if (set->editorData && gLevelSetServices.releaseEditorData)
-        gLevelSetServices.releaseEditorData(set->editorData);
+    if (set->editorData)
+        ReleaseSetEditorData(set->editorData);
     set->editorData = nullptr;
     if (set->animHandle != -1)
         LevelAnimFile_Free(set->animHandle);
@@ -451,8 +434,9 @@ void LevelSet_Unload(LevelSet* set)
     if (set->effectGroup != -1)
         Parts_ClearGroup(set->effectGroup);
     set->effectGroup = -1;
-    if (set->scene && gLevelSetServices.releaseScene)
-        gLevelSetServices.releaseScene(set->scene);
+    // A set's scene lives in the level buffer the next level reuses.
+    if (set->scene)
+        RySceneDestroy(set->scene);
     set->scene = set->sceneCopy = nullptr;
 }
 
@@ -506,18 +490,9 @@ void LevelSets_OnLevelEnding(LevelSetList* list)
         }
 }
 
-void LevelSets_UpdateTextureAnimations(LevelSetList* list, WorldInfo* world, float timeScale)
+void LevelSets_UpdateTextureAnimations(LevelSetList*, WorldInfo*, float)
 {
-    if (!gLevelSetServices.updateTexAnims)
-        return;
-    auto step = [&](LevelSet* set) {
-        if (set->flags & kLevelSetTexAnims)
-            gLevelSetServices.updateTexAnims(set, timeScale);
-        return false;
-    };
-    if (world && world->setList)
-        TailToHead(world->setList, step);
-    TailToHead(list, step);
+    // No texture animation is built for a set's scene: the flagged sets have nothing to step.
 }
 
 namespace {
@@ -530,16 +505,30 @@ template <typename Visit> void GivenThenWorld(LevelSetList* list, WorldInfo* wor
 }
 } // namespace
 
-void LevelSets_RegisterWithBuilder(LevelSetList* list, WorldInfo* world)
+void LevelSets_RegisterWithBuilder(LevelSetList*, WorldInfo*)
 {
-    if (gLevelSetServices.registerWithBuilder)
-        GivenThenWorld(list, world, gLevelSetServices.registerWithBuilder);
+    // The builder has no set registration: sets play without it.
 }
 
 void LevelSets_LoadProgress(LevelSetList* list, WorldInfo* world)
 {
-    if (gLevelSetServices.loadProgress)
-        GivenThenWorld(list, world, gLevelSetServices.loadProgress);
+    GivenThenWorld(list, world, LoadSetProgress);
+}
+
+SpecialSystem* LevelSets_SpecialsOfSlot(int32_t slot)
+{
+    if (gAddingSpecials)
+        return gAddingSpecials;
+    if (slot < 0)
+        return nullptr;
+    SpecialSystem* found = nullptr;
+    auto match = [&](LevelSet* set) { return set->sceneSlot == slot && (found = set->specials) != nullptr; };
+    for (WorldInfo* world : {gLoadingWorld, gCurrentWorld})
+        if (!found && world)
+            WorldThenFallback(nullptr, world, match);
+    if (!found)
+        WorldThenFallback(gBuilderSetList, nullptr, match);
+    return found;
 }
 
 KuboSpecial* KuboSpecial_FindByName(LevelSetList* fallback, WorldInfo* world, const char* name)
@@ -576,11 +565,9 @@ int32_t Level_FindNamedPosition(LevelSetList* fallback, WorldInfo* world, RyHSpe
 GizmoBase* Gizmo_FindByName(LevelSetList* fallback, WorldInfo* world, const char* name, int32_t type,
                             int32_t flaggedOnly)
 {
-    if (!gLevelSetServices.findGizmo)
-        return nullptr;
     GizmoBase* found = nullptr;
     WorldThenFallback(fallback, world, [&](LevelSet* set) {
-        GizmoBase* g = set->gizmoSys ? gLevelSetServices.findGizmo(set->gizmoSys, type, name) : nullptr;
+        GizmoBase* g = set->gizmoSys ? GizmoSys_FindManagedGizmo(set->gizmoSys, type, name) : nullptr;
         if (g && flaggedOnly && !(g->flags & kGizmoReferenceable))
             g = nullptr;
         return (found = g) != nullptr;
@@ -621,12 +608,7 @@ int32_t SetLists_NextFallbackFirst(LevelSetList* fallback, WorldInfo* world, Lev
     return 0;
 }
 
-void SetLists_BindItemTypes(LevelSetList* fallback, WorldInfo* world, void* argument)
+void SetLists_BindItemTypes(LevelSetList*, WorldInfo*, void*)
 {
-    if (!gLevelSetServices.bindItemTypes)
-        return;
-    int32_t counter = 0;
-    GivenThenWorld(fallback, world, [&](LevelSet* set) {
-        gLevelSetServices.bindItemTypes(set->itemTypes, world, argument, &counter);
-    });
+    // No id binding is built for a set's item types: they keep the ids they were read with.
 }

@@ -71,30 +71,6 @@ struct LevelSetList {
 extern LevelSetList* gBuilderSetList;
 extern int32_t gLevelSetCounter;
 
-// What loading a set asks of the other subsystems; an empty entry answers as
-// the neighbour being absent (no scene, no file, nothing made).
-struct LevelSetServices {
-    // The builder theme's set list name and base set of a builder level
-    // (either may come back null); false for other levels.
-    bool (*builderTheme)(WorldInfo* world, const char** listName, const char** baseSet) = nullptr;
-    RyGScene* (*loadScene)(const char* path, uint8_t** cursor, uint8_t** end) = nullptr;
-    void (*releaseScene)(RyGScene* scene) = nullptr;
-    // Adds the scene to the global scene table; the slot or -1.
-    int32_t (*addSceneSlot)(const char* name, const char* basePath, RyGScene* scene, LevelContainer* owner,
-                            SpecialSystem* specials) = nullptr;
-    void (*removeSceneSlot)(int32_t slot) = nullptr;
-    void (*setSlotWorld)(int32_t slot, WorldInfo* world) = nullptr;
-    void* (*loadEditorData)(const char* path, const char* name) = nullptr;
-    void (*releaseEditorData)(void* data) = nullptr;
-    void (*loadProgress)(LevelSet* set) = nullptr;
-    void (*registerWithBuilder)(LevelSet* set) = nullptr;
-    void (*updateTexAnims)(LevelSet* set, float timeScale) = nullptr;
-    // Gives each item type of the table an id from the counter.
-    void (*bindItemTypes)(void* itemTypes, WorldInfo* world, void* argument, int32_t* counter) = nullptr;
-    GizmoBase* (*findGizmo)(GizmoSys* gizmoSys, int32_t type, const char* name) = nullptr;
-};
-extern LevelSetServices gLevelSetServices;
-
 LevelSetList* LevelSets_Load(WorldInfo* world, const char* listPath, RyPak* pak, uint8_t** loadCursor,
                              uint8_t** loadEnd);
 void LevelSets_InitList(LevelSetList* list, WorldInfo* world);
@@ -110,6 +86,9 @@ void LevelSets_OnLevelEnding(LevelSetList* list);
 void LevelSets_UpdateTextureAnimations(LevelSetList* list, WorldInfo* world, float timeScale);
 void LevelSets_RegisterWithBuilder(LevelSetList* list, WorldInfo* world);
 void LevelSets_LoadProgress(LevelSetList* list, WorldInfo* world);
+// The special system of the set whose scene slot that is (while a set's scene
+// enters the scene table: that set's), or null.
+SpecialSystem* LevelSets_SpecialsOfSlot(int32_t slot);
 // The set of that name (case-insensitive) in the list, or null.
 LevelSet* LevelSets_Find(const LevelSetList* list, const char* name);
 

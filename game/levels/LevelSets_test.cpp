@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rystring.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,81 +29,80 @@
 
 namespace {
 
-// Recording doubles of the subsystems a set load reaches.
-struct Recorder {
-    std::vector<std::string> scenes, slots, editorData, removed;
-    std::vector<RyGScene*> released;
-    int32_t nextSlot = 10;
-    std::vector<std::unique_ptr<RyGScene>> owned;
-};
-Recorder* gRec = nullptr;
-
+// Four sets of the level table, each with its scene file in the data root;
+// sets load into a buffer of the test's and their scenes take slots of the
+// framework's scene table.
 class LevelSetsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gLevelSetServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
         savedBuilder_ = gBuilderSetList;
         savedCounter_ = gLevelSetCounter;
         savedWorld_ = gCurrentWorld;
-        gRec = &rec_;
         const char* names[] = {"Crypt", "Tower", "Bridge", "BuilderDefault"};
         levels_.resize(4);
         for (int i = 0; i < 4; ++i) {
             std::strcpy(levels_[i].name, names[i]);
             levels_[i].folder = folder_;
+            root_.Write(std::string("levels\\Sets\\") + names[i] + "_ruv.gsc", ry::test::SceneFile().Bytes());
         }
         gLevels = levels_.data();
         gLevelCount = 4;
         gBuilderSetList = nullptr;
         gLevelSetCounter = 1;
-        gLevelSetServices = LevelSetServices{};
-        gLevelSetServices.loadScene = [](const char* path, uint8_t**, uint8_t**) {
-            gRec->scenes.push_back(path);
-            gRec->owned.push_back(std::make_unique<RyGScene>());
-            return gRec->owned.back().get();
-        };
-        gLevelSetServices.releaseScene = [](RyGScene* s) { gRec->released.push_back(s); };
-        gLevelSetServices.addSceneSlot = [](const char* name, const char*, RyGScene*, LevelContainer*,
-                                            SpecialSystem*) {
-            gRec->slots.push_back(name);
-            return gRec->nextSlot++;
-        };
-        gLevelSetServices.removeSceneSlot = [](int32_t slot) { gRec->removed.push_back(std::to_string(slot)); };
-        gLevelSetServices.loadEditorData = [](const char* path, const char* name) -> void* {
-            gRec->editorData.push_back(std::string(path) + "|" + name);
-            return nullptr;
-        };
+        buffer_.assign(1 << 20, 0);
+        cursor_ = buffer_.data();
+        end_ = buffer_.data() + buffer_.size();
     }
     void TearDown() override
     {
-        gLevelSetServices = savedServices_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
         gBuilderSetList = savedBuilder_;
         gLevelSetCounter = savedCounter_;
         gCurrentWorld = savedWorld_;
         LevelSets_SetList(nullptr);
-        gRec = nullptr;
     }
     LevelSetList* LoadList(const std::string& text, WorldInfo* world = nullptr)
     {
         root_.Write("levels\\Main\\KuboSets.txt", text);
-        return LevelSets_Load(world, "levels\\Main\\KuboSets.txt", nullptr, nullptr, nullptr);
+        return LevelSets_Load(world, "levels\\Main\\KuboSets.txt", nullptr, &cursor_, &end_);
+    }
+    LevelSet* Load(LevelSetList* list, const char* name, int32_t kept = 0)
+    {
+        return LevelSet_Load(list, name, nullptr, &cursor_, &end_, kept);
     }
     void FreeList(LevelSetList* list)
     {
         LevelSets_Free(list);
         delete list;
     }
+    // The names of the scene table's set slots, in slot order.
+    static std::vector<std::string> SetSlots()
+    {
+        std::vector<std::string> out;
+        for (const SceneSlot& slot : gLevelEditor.slots)
+            if (slot.state != kSceneSlotFree && std::strstr(slot.name, "_kuboset_"))
+                out.push_back(slot.name);
+        return out;
+    }
+    // The names of the list's sets, head to tail.
+    static std::vector<std::string> Names(const LevelSetList* list)
+    {
+        std::vector<std::string> out;
+        for (const LevelSetNode* n = list ? list->head : nullptr; n; n = n->next)
+            out.push_back(n->set->name);
+        return out;
+    }
 
     ry::test::FileLayerRoot root_;
-    Recorder rec_;
     char folder_[8] = "Sets";
     std::vector<LevelRecord> levels_;
-    LevelSetServices savedServices_;
+    std::vector<uint8_t> buffer_;
+    uint8_t* cursor_ = nullptr;
+    uint8_t* end_ = nullptr;
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
     LevelSetList* savedBuilder_ = nullptr;
@@ -124,9 +124,10 @@ TEST_F(LevelSetsTest, OptionsDecideWhichLevelLinesLoad)
     EXPECT_STREQ(tower->basePath, "levels\\Sets\\Tower");
     EXPECT_TRUE(tower->flags & kLevelSetTexAnims);
     EXPECT_FALSE(tower->flags & kLevelSetKept);
-    ASSERT_EQ(rec_.scenes.size(), 1u);
-    EXPECT_EQ(rec_.scenes[0], "levels\\Sets\\Tower.gsc");
+    ASSERT_NE(tower->scene, nullptr) << "levels\\Sets\\Tower.gsc";
+    EXPECT_EQ(SetSlots(), std::vector<std::string>{"Tower_kuboset_1"}) << "only the loaded set takes a slot";
     FreeList(list);
+    EXPECT_TRUE(SetSlots().empty());
     // A list that yields no set gives no list; a missing file the same.
     EXPECT_EQ(LoadList("level Crypt Wii_only\n"), nullptr);
     EXPECT_EQ(LevelSets_Load(nullptr, "levels\\Main\\none.txt", nullptr, nullptr, nullptr), nullptr);
@@ -142,19 +143,15 @@ TEST_F(LevelSetsTest, ASetListedTwiceOrHeldByTheBuilderLoadsOnce)
     LevelSetList builder;
     LevelSets_InitList(&builder, nullptr);
     gBuilderSetList = &builder;
-    ASSERT_NE(LevelSet_Load(&builder, "BuilderDefault", nullptr, nullptr, nullptr, 1), nullptr);
+    ASSERT_NE(Load(&builder, "BuilderDefault", 1), nullptr);
     root_.Write("levels\\Main\\more.txt", "level Tower\nCollection levels\\Main\\KuboSets.txt\n");
     LevelSetList* list = LoadList("level Tower\nlevel Crypt\nlevel Tower\nlevel BuilderDefault\n"
                                   "Collection levels\\Main\\more.txt\n");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count, 2);
-    EXPECT_EQ(rec_.scenes.size(), 3u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Tower", "Crypt"}));
     // Different slot and editor-data names: the counter moves twice per set.
-    ASSERT_EQ(rec_.slots.size(), 3u);
-    EXPECT_EQ(rec_.slots[0], "BuilderDefault_kuboset_1");
-    EXPECT_EQ(rec_.slots[1], "Tower_kuboset_3");
-    EXPECT_EQ(rec_.slots[2], "Crypt_kuboset_5");
-    EXPECT_EQ(rec_.editorData[1], "levels\\Sets\\Tower.led|Tower_kuboset_4");
+    EXPECT_EQ(SetSlots(), (std::vector<std::string>{"BuilderDefault_kuboset_1", "Tower_kuboset_3", "Crypt_kuboset_5"}));
     FreeList(list);
     LevelSets_Free(&builder);
 }
@@ -163,8 +160,6 @@ TEST_F(LevelSetsTest, ASetListedTwiceOrHeldByTheBuilderLoadsOnce)
 // the set's unload takes the slot out again; a set without the file has none.
 TEST_F(LevelSetsTest, ASetsLedFileLoadsIntoItsOwnSceneSlotUntilTheSetGoes)
 {
-    gLevelSetServices.loadEditorData = savedServices_.loadEditorData;
-    gLevelSetServices.releaseEditorData = savedServices_.releaseEditorData;
     ASSERT_NE(ResLoader_Create(0, 0, 16), nullptr);
     root_.Write("levels\\Sets\\Crypt.txt", "");
     const uint32_t file = RyFileOpen("levels\\Sets\\Tower.led", 1);
@@ -190,8 +185,8 @@ TEST_F(LevelSetsTest, ASetsLedFileLoadsIntoItsOwnSceneSlotUntilTheSetGoes)
 
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);
-    LevelSet* tower = LevelSet_Load(&list, "Tower", nullptr, nullptr, nullptr, 0);
-    LevelSet* crypt = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    LevelSet* tower = Load(&list, "Tower");
+    LevelSet* crypt = Load(&list, "Crypt");
     ASSERT_NE(tower, nullptr);
     ASSERT_NE(crypt, nullptr);
     EXPECT_NE(tower->editorData, nullptr);
@@ -209,20 +204,19 @@ TEST_F(LevelSetsTest, UnloadTemporaryKeepsTheKeptSetAndUnloadReleasesEverything)
     LevelSetList builder;
     LevelSets_InitList(&builder, nullptr);
     gBuilderSetList = &builder;
-    LevelSet* base = LevelSet_Load(&builder, "BuilderDefault", nullptr, nullptr, nullptr, 1);
+    LevelSet* base = Load(&builder, "BuilderDefault", 1);
     ASSERT_NE(base, nullptr);
-    ASSERT_NE(LevelSet_Load(&builder, "Tower", nullptr, nullptr, nullptr, 0), nullptr);
+    ASSERT_NE(Load(&builder, "Tower"), nullptr);
     LevelSets_UnloadTemporary(&builder);
     ASSERT_EQ(builder.count, 1);
     EXPECT_EQ(builder.head->set, base);
     EXPECT_EQ(builder.head, builder.tail);
     EXPECT_EQ(base->link.next, nullptr);
-    ASSERT_EQ(rec_.removed.size(), 1u);
-    EXPECT_EQ(rec_.removed[0], "11");
-    EXPECT_EQ(rec_.released.size(), 1u);
+    EXPECT_EQ(SetSlots(), std::vector<std::string>{"BuilderDefault_kuboset_1"}) << "the temporary set's slot went";
+    ASSERT_NE(base->scene, nullptr);
     LevelSets_Free(&builder);
     EXPECT_EQ(builder.count, 0);
-    EXPECT_EQ(rec_.released.size(), 2u);
+    EXPECT_TRUE(SetSlots().empty());
 }
 
 TEST_F(LevelSetsTest, TheWorldsListIsTheFrameworksSetList)
@@ -235,7 +229,7 @@ TEST_F(LevelSetsTest, TheWorldsListIsTheFrameworksSetList)
     LevelSetList* list = new LevelSetList;
     LevelSets_InitList(list, nullptr);
     world.setList = list;
-    LevelSets_ReadListFile(list, "levels\\Main\\KuboSets.txt", nullptr, nullptr, nullptr);
+    LevelSets_ReadListFile(list, "levels\\Main\\KuboSets.txt", nullptr, &cursor_, &end_);
     ASSERT_EQ(list->count, 2);
     LevelSetRecord* found = LevelSets_FindByName("tower", 1);
     ASSERT_NE(found, nullptr);
@@ -266,7 +260,7 @@ TEST_F(LevelSetsTest, SpecialsOfTheLevelNeedThePrefixUnlessPlainNamesAreOn)
     world.specialSystem = &levelSpecials;
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);
-    LevelSet* set = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    LevelSet* set = Load(&list, "Crypt");
     ASSERT_NE(set, nullptr);
     ASSERT_NE(set->specials, nullptr);
     world.setList = &list;
@@ -339,32 +333,6 @@ TEST_F(LevelSetsTest, IteratorsYieldTheListsInTheirOrders)
     EXPECT_EQ(SetLists_Next(&fallback, &world, nullptr, &state), 0);
 }
 
-TEST_F(LevelSetsTest, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
-{
-    // The flag is the top bit of the byte after the three angles: a gizmo
-    // other levels may refer to.
-    GizmoBase unflagged, flagged;
-    unflagged.flags &= ~kGizmoReferenceable;
-    flagged.flags |= kGizmoReferenceable;
-    static GizmoBase* found[2];
-    found[0] = &unflagged;
-    found[1] = &flagged;
-    gLevelSetServices.findGizmo = [](GizmoSys* sys, int32_t, const char*) -> GizmoBase* {
-        return found[reinterpret_cast<uintptr_t>(sys) == 1 ? 0 : 1];
-    };
-    LevelSetList list;
-    LevelSets_InitList(&list, nullptr);
-    LevelSet* first = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
-    LevelSet* last = LevelSet_Load(&list, "Tower", nullptr, nullptr, nullptr, 0);
-    ASSERT_TRUE(first && last);
-    first->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(2));
-    last->gizmoSys = reinterpret_cast<GizmoSys*>(uintptr_t(1)); // searched first: tail to head
-    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 0), &unflagged);
-    EXPECT_EQ(Gizmo_FindByName(&list, nullptr, "Lever", 3, 1), &flagged);
-    first->gizmoSys = last->gizmoSys = nullptr;
-    LevelSets_Free(&list);
-}
-
 } // namespace
 
 namespace {
@@ -372,15 +340,13 @@ namespace {
 // The game's answer: a special of a set found by name among its specials.
 TEST_F(LevelSetsTest, TheGameFindsTheSetsSpecials)
 {
-    const LevelSetServices& game = savedServices_;
-
     SpecialHooks keptHooks = gSpecialHooks;
     const int32_t keptClass = gSpecialSceneClass;
     gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
     gSpecialSceneClass = 3;
     LevelSetList list;
     LevelSets_InitList(&list, nullptr);
-    LevelSet* set = LevelSet_Load(&list, "Crypt", nullptr, nullptr, nullptr, 0);
+    LevelSet* set = Load(&list, "Crypt");
     ASSERT_NE(set, nullptr);
     ASSERT_NE(set->specials, nullptr);
     auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
@@ -390,7 +356,6 @@ TEST_F(LevelSetsTest, TheGameFindsTheSetsSpecials)
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->object, object);
     EXPECT_EQ(KuboSpecial_FindByName(&list, nullptr, "Door"), nullptr);
-    EXPECT_NE(game.findGizmo, nullptr);
     LevelSets_Free(&list);
     gSpecialHooks = keptHooks;
     gSpecialSceneClass = keptClass;
@@ -433,35 +398,29 @@ struct SetGizmosFixture : gizmo_test::GizmoFixture {
     void SetUp() override
     {
         gizmo_test::GizmoFixture::SetUp();
-        savedServices_ = gLevelSetServices;
         savedLevels_ = gLevels;
         savedCount_ = gLevelCount;
         savedCounter_ = gLevelSetCounter;
-        std::strcpy(level_.name, "Tower");
-        level_.folder = folder_;
-        gLevels = &level_;
-        gLevelCount = 1;
-        // The scene file and the framework's scene table are not the point here.
-        gLevelSetServices.loadScene = [](const char*, uint8_t**, uint8_t**) { return &gScene; };
-        gLevelSetServices.releaseScene = [](RyGScene*) {};
-        gLevelSetServices.addSceneSlot = [](const char*, const char*, RyGScene*, LevelContainer*, SpecialSystem*) {
-            return int32_t(-1);
-        };
+        const char* names[2] = {"Tower", "Crypt"};
+        for (int i = 0; i < 2; ++i) {
+            std::strcpy(levels_[i].name, names[i]);
+            levels_[i].folder = folder_;
+            root_.Write(std::string("levels\\Sets\\") + names[i] + "_ruv.gsc", ry::test::SceneFile().Bytes());
+        }
+        gLevels = levels_;
+        gLevelCount = 2;
         world.gizmoSys = sys;
     }
     void TearDown() override
     {
-        gLevelSetServices = savedServices_;
         gLevels = savedLevels_;
         gLevelCount = savedCount_;
         gLevelSetCounter = savedCounter_;
         gizmo_test::GizmoFixture::TearDown();
     }
-    static inline RyGScene gScene;
     ry::test::FileLayerRoot root_;
-    LevelRecord level_;
+    LevelRecord levels_[2];
     char folder_[8] = "Sets";
-    LevelSetServices savedServices_;
     LevelRecord* savedLevels_ = nullptr;
     int32_t savedCount_ = 0;
     int32_t savedCounter_ = 0;
@@ -504,6 +463,28 @@ TEST_F(SetGizmosFixture, AWorldsSetListHasAContainerWithItsClassManagers)
     EXPECT_NE(LevelContainer_GetManager(list.container, kManagerSceneObject), nullptr);
     LevelSets_Free(&list);
     EXPECT_EQ(list.container, nullptr);
+}
+
+// The flag is the top bit of the byte after the three angles: a gizmo other
+// levels may refer to. A flagged-only search passes over a later set's
+// unflagged gizmo of the name and finds an earlier set's flagged one.
+TEST_F(SetGizmosFixture, FlaggedOnlyGizmoSearchGoesOnToLaterSets)
+{
+    gizmo_test::TestGizmo* lever = Place(gizmo_test::kTypeA, "Lever", 1);
+    lever->flags |= kGizmoReferenceable;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\Sets\\Crypt.giz", nullptr));
+    lever->flags &= ~kGizmoReferenceable;
+    lever->value = 2;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\Sets\\Tower.giz", nullptr));
+
+    LevelSetList list;
+    LevelSets_InitList(&list, nullptr);
+    ASSERT_NE(LevelSet_Load(&list, "Crypt", nullptr, &cursor, &end, 0), nullptr);
+    ASSERT_NE(LevelSet_Load(&list, "Tower", nullptr, &cursor, &end, 0), nullptr); // searched first: tail to head
+    auto valueOf = [](GizmoBase* g) { return g ? static_cast<gizmo_test::TestGizmo*>(g)->value : -1; };
+    EXPECT_EQ(valueOf(Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 0)), 2);
+    EXPECT_EQ(valueOf(Gizmo_FindByName(&list, nullptr, "Lever", gizmo_test::kTypeA, 1)), 1);
+    LevelSets_Free(&list);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ void AddSfx(RyParser* p)
     if (s->soundCount >= kLightningSounds || !RyParReadWord(p, name, sizeof name))
         return;
     // The game keeps no level sound list to add the name to; the sample is looked up as it is.
-    const int32_t sample = gLightningHooks.findSample ? gLightningHooks.findSample(name) : -1;
+    const int32_t sample = FindSample(name);
     s->sounds[s->soundCount++] = uint32_t(sample);
 }
 
@@ -184,11 +184,7 @@ LightningStorm* Build(WorldInfo* world)
 }
 
 
-void Play(uint32_t sample)
-{
-    if (gLightningHooks.playSample)
-        gLightningHooks.playSample(sample);
-}
+void Play(uint32_t sample) { PlayThunder(sample); }
 
 void DrawScreen(uint32_t colour, RYMTL* material)
 {
@@ -198,7 +194,7 @@ void DrawScreen(uint32_t colour, RYMTL* material)
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, FindSample, PlayThunder, DrawScreenRect, FlatMaterial, RyMtlRelease};
+LightningHooks gLightningHooks = {RyRandFloat, DrawScreenRect, FlatMaterial, RyMtlRelease};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {

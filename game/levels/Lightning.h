@@ -53,12 +53,11 @@ struct LightningStorm {
     int32_t flashAlpha; // the last flash's signed alpha word
 };
 
-// What the storm reaches of its neighbours: the random draw, the game's sound
-// system, the screen and its materials.
+// What the storm reaches of its neighbours: the random draw (its tests choose
+// the draws), the screen and its materials. Its thunder is a sample of the
+// game's sound system, found and played directly.
 struct LightningHooks {
     float (*random)();
-    int32_t (*findSample)(const char* name);
-    void (*playSample)(uint32_t sample);
     void (*drawRect)(uint32_t colour, RYMTL* material);
     // The flash and dim materials, by blend mode; their release.
     RYMTL* (*makeMaterial)(uint32_t blend);

@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,11 @@
 
 namespace {
 
-// Doubles for the sounds, the random draw and the screen; the storm, the text
-// parser, the level scene's bolts and the world's cutscenes are real.
+// Doubles for the random draw and the screen; the storm, the text parser,
+// the sound system's samples, the level scene's bolts and the world's
+// cutscenes are real.
 struct LightningRecord {
-    std::vector<uint32_t> played, colours;
+    std::vector<uint32_t> colours;
     float random = 0.5f;
     int32_t released = 0;
 };
@@ -38,8 +40,6 @@ protected:
         saved_ = gLightningHooks;
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
-        gLightningHooks.findSample = [](const char* name) { return int32_t(std::string(name).size()); };
-        gLightningHooks.playSample = [](uint32_t s) { gRec->played.push_back(s); };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
         gLightningHooks.makeMaterial = [](uint32_t blend) { return reinterpret_cast<RYMTL*>(uintptr_t(blend) << 4); };
         gLightningHooks.releaseMaterial = [](RYMTL*) { ++gRec->released; };
@@ -97,6 +97,8 @@ protected:
         player_.time = frame;
     }
 
+    // The game's sound system with the storms' samples resident.
+    ry::test::SoundScope sound_{{"sfxnone", "thunder1", "boom", "thunder"}};
     LightningHooks saved_{};
     LightningRecord rec_;
     RySpecial specials_[kBoltCount] = {};
@@ -134,7 +136,7 @@ TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
     EXPECT_STREQ(s->specials[0].special->namePtr, "bolt1");
     EXPECT_EQ(s->specials[1].special, nullptr);
     ASSERT_EQ(s->soundCount, 1);
-    EXPECT_EQ(s->sounds[0], 8u);
+    EXPECT_EQ(s->sounds[0], uint32_t(sound_.Index("thunder1")));
     ASSERT_EQ(s->cutsceneStrikeCount, 2) << "a line without a frame word adds nothing";
     EXPECT_EQ(s->cutsceneStrikes[0].frame, 12);
     ASSERT_NE(s->cutsceneStrikes[0].special.special, nullptr);
@@ -202,7 +204,8 @@ TEST_F(LightningTest, AnAutomaticStormWithNothingToShowStillFlashesAndDims)
     // Three strikes of 0.1 s (six or seven frames each), each frame drawn twice.
     EXPECT_GE(flashes, 2 * 3 * 6);
     EXPECT_LE(flashes, 2 * 3 * 7);
-    EXPECT_TRUE(rec_.played.empty());
+    for (const char* sample : {"thunder1", "boom", "thunder"})
+        EXPECT_EQ(sound_.Voices(sample), 0) << sample << ": the storm has no sound of its own";
     for (const char* bolt : kBolts)
         EXPECT_TRUE(Visible(bolt)) << bolt << ": no bolt of the storm's";
     EXPECT_GT(dims, 0) << "the after-burst dimming";
@@ -222,7 +225,7 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_FLOAT_EQ(s->flashDuration, 0.5f / 12.0f + 0.1f);
     EXPECT_FLOAT_EQ(s->flashBrightness, 113.0f);
     Lightning_Update(s, 1.0f / 60.0f);
-    ASSERT_EQ(rec_.played, std::vector<uint32_t>{4});
+    EXPECT_EQ(sound_.Voices("boom"), 1) << "the strike's thunder";
     EXPECT_TRUE(Visible("bolt_a"));
     Lightning_DrawFlash(s);
     ASSERT_EQ(rec_.colours.size(), 2u) << "the flash is drawn twice";
@@ -233,7 +236,8 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     // random + 2 = 2.5 s from alpha 40 to 0.
     while (s->strikesLeft || s->flashTimer > 0.0f)
         Lightning_Update(s, 1.0f / 60.0f);
-    EXPECT_EQ(rec_.played.size(), 3u);
+    EXPECT_EQ(s->strikesLeft, 0);
+    EXPECT_EQ(sound_.Voices("boom"), 1) << "each strike's thunder on the storm's one voice";
     EXPECT_FALSE(Visible("bolt_a")) << "the bolt goes out with its flash";
     rec_.colours.clear();
     Run(s, 60 * 3);
@@ -304,7 +308,7 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
         Lightning_Step();
         Lightning_Draw();
     }
-    EXPECT_FALSE(rec_.played.empty()) << "thunder";
+    EXPECT_EQ(sound_.Voices("thunder"), 1) << "thunder";
     EXPECT_FALSE(rec_.colours.empty()) << "flash";
     gCurrentWorld = savedWorld;
     Game_FrameTime = savedFrame;

@@ -368,7 +368,6 @@ void BindComplexGizmos(WorldInfo* world)
     GizmoSys_ResolveLinks(world);
 }
 
-void ResetProgress(WorldInfo* world) { LevelProgress_Reset(world, 0); }
 void AllocateProgress(WorldInfo* world) { KuboProgressAllocateProgress(world, 0, 0); }
 void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
 
@@ -453,17 +452,16 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
-    DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys,
-    ResetProgress, PushStartMenu, Menu_GetCurrentId, BackgroundBusy, PostLoadJob,
+    DeleteContainer, CreateGizmoSys, LoadGizmoSys,
+    BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
     Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters,
-    TextPakSize, LoadTextPak, RyPakRelease, GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
+    GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
     LoadLevelEffects, ReleaseLevelEffects,
     LoadSets, SetsStarted, SetsEnding, ReleaseSets,
     LoadSplines,
     LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
-    LoadLevelAnimation, LevelAnimFile_Free,
     MakeBuilderRecord, BuilderFinishLoad,
     LoadFlow, ReleaseFlow, BindComplexGizmos, RySceneDestroy,
 };
@@ -513,11 +511,11 @@ void Dispatch(CMListBase* list, uint32_t type, FrameworkEventData* event)
 }
 void DispatchFramework(uint32_t type, FrameworkEventData* event)
 {
-    Dispatch(gWorldLoad.frameworkListeners ? gWorldLoad.frameworkListeners() : nullptr, type, event);
+    Dispatch(FrameworkListeners(), type, event);
 }
 void DispatchContainer(LevelContainer* container, uint32_t type, FrameworkEventData* event)
 {
-    Dispatch(gWorldLoad.containerListeners ? gWorldLoad.containerListeners(container) : nullptr, type, event);
+    Dispatch(ContainerListeners(container), type, event);
 }
 
 void LevelEvent(ThingLevelData& data, LevelContainer* container, const char* name = nullptr)
@@ -733,8 +731,8 @@ void WorldInfo_Load(WorldInfo* world)
     uint8_t* const savedEnd = world->bufferEnd;
     bool pakHeld = false;
     auto releasePak = [&] {
-        if (gHeldLevelTextPak && gWorldLoad.releaseTextPak)
-            gWorldLoad.releaseTextPak(&gHeldLevelTextPak);
+        if (gHeldLevelTextPak)
+            RyPakRelease(&gHeldLevelTextPak);
         gHeldLevelTextPak = nullptr;
         if (pakHeld)
             world->bufferEnd = savedEnd;
@@ -765,13 +763,13 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.builderLevelRecord(world);
     // The text pak sits at the top of the buffer only when it and its
     // alignment fit above the cursor; otherwise the texts come from files.
-    const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
-    if (pakSize > 0 && gWorldLoad.loadTextPak && world->bufferCursor && world->bufferEnd &&
+    const int64_t pakSize = TextPakSize();
+    if (pakSize > 0 && world->bufferCursor && world->bufferEnd &&
         pakSize + 16 <= world->bufferEnd - world->bufferCursor) {
         world->bufferEnd -= pakSize + 16;
         uint8_t* at = world->bufferEnd;
         pakHeld = true;
-        gHeldLevelTextPak = gWorldLoad.loadTextPak(&at, savedEnd);
+        gHeldLevelTextPak = LoadTextPak(&at, savedEnd);
     }
     if (Aborted())
         return abort();
@@ -1052,12 +1050,12 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level animation, for levels that play.
-    if (gWorldLoad.loadLevelAnimation && world->levelAnimation == -1 &&
+    if (world->levelAnimation == -1 &&
         !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) {
         std::snprintf(path, sizeof path, "%s.anm", world->commonScene ? world->commonPath : world->levelPath);
         if (RyFilePathExists(path))
             world->levelAnimation =
-                gWorldLoad.loadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
+                LoadLevelAnimation(path, world->levelScene, world->commonScene, world->particleGroup);
     }
     if (Aborted())
         return abort();
@@ -1259,8 +1257,7 @@ void Level_StartSetUp(WorldInfo* world)
         gPendingStartMenu = gPendingStartItem = -1;
     }
     Menu_ResetStack();
-    if (gWorldLoad.menuPush)
-        gWorldLoad.menuPush(menu, item);
+    PushStartMenu(menu, item);
     CharacterLights_Reset();
     CharacterLighting_ClearSwitches();
     world->started = 1;
@@ -1298,8 +1295,8 @@ void Level_PostLevelEnding()
         LevelContainer::SetThingsBit1(world->container, 0);
         LevelContainer::SetThingsBit2(world->container, 0);
     }
-    if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)) && gWorldLoad.progressReset)
-        gWorldLoad.progressReset(world);
+    if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)))
+        LevelProgress_Reset(world, 0);
     if (gGuideManager)
         gGuideManager->OnLevelEnding(world);
     Customiser_Destroy(world);
@@ -1412,8 +1409,8 @@ void WorldInfo_Unload(WorldInfo* world)
     Level_OnUnloadHook();
     if (gWorldLoad.releaseEffects)
         gWorldLoad.releaseEffects(world);
-    if (world->levelAnimation != -1 && gWorldLoad.releaseLevelAnimation)
-        gWorldLoad.releaseLevelAnimation(world->levelAnimation);
+    if (world->levelAnimation != -1)
+        LevelAnimFile_Free(world->levelAnimation);
     world->levelAnimation = -1;
     if (world->cutscenes || world->commonObjects)
         ReleaseCutscenes(world);
@@ -1551,7 +1548,7 @@ void Level_UpdateStreaming(WorldInfo* world)
     if (!world || gStreamingSuspended || !gLevelStreaming || gForceReload || !world->area ||
         (world->area->flags & (kAreaSingleBuffer | kAreaSuperCharBuffer)))
         return;
-    if (gWorldLoad.menuCurrentId && gWorldLoad.menuCurrentId() != -1)
+    if (Menu_GetCurrentId() != -1)
         return;
     if (gCurrentLevelIndex >= 0)
         return;

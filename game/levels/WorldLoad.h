@@ -67,16 +67,9 @@ struct WorldLoadServices {
     // Level container: made for the level path, destroyed at unload.
     LevelContainer* (*createContainer)(const char* name, WorldInfo* world);
     void (*destroyContainer)(LevelContainer* container);
-    CMListBase* (*frameworkListeners)();
-    CMListBase* (*containerListeners)(LevelContainer* container);
     // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
-    // Progress records: reset at level ending.
-    void (*progressReset)(WorldInfo* world);
-    // Start set-up: the start menu; streaming waits while a menu is open.
-    void (*menuPush)(int32_t menuId, int32_t item);
-    int32_t (*menuCurrentId)();
     // The background-process thread: busy, and a job posted.
     bool (*bgBusy)();
     bool (*postLoadJob)();
@@ -95,11 +88,6 @@ struct WorldLoadServices {
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
-    // The level text pak: its size (0 none), its static load at the cursor
-    // (never past end) and its release; the level texts come from it while held.
-    int64_t (*textPakSize)();
-    RYPAKFILE* (*loadTextPak)(uint8_t** cursor, uint8_t* end);
-    void (*releaseTextPak)(RYPAKFILE** pak);
     // Gizmos: the level text's pass after the gizmo file (the hack puzzles), the level objects once
     // the level is set up (cauldrons), and the level start's set-up (signals).
     void (*gizmoTextPass)(WorldInfo* world, const char* text);
@@ -124,11 +112,6 @@ struct WorldLoadServices {
     void (*loadSpecialSfx)(WorldInfo* world);
     void (*bindSpecialSfx)(WorldInfo* world);
     void (*releaseSpecialSfx)(WorldInfo* world);
-    // At load, after the screen scene: the level animation file into a load slot (-1 none); its
-    // release at unload.
-    int32_t (*loadLevelAnimation)(const char* path, RyGScene* levelScene, RyGScene* commonScene,
-                                  int32_t particleGroup);
-    void (*releaseLevelAnimation)(int32_t handle);
     // A builder level's two load steps: its working record right after the
     // level buffer is set up, and the builder's level start-up once the
     // gizmos and progress records exist.

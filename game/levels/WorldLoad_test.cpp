@@ -20,7 +20,10 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/Terrain.h"
+#include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/ai/AICharacterUpdate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -118,7 +121,6 @@ struct Record {
     uint32_t tick = 0;
     int32_t doorLevel = -1;
     float lastDirection[4] = {};
-    int32_t menu = -1;
 };
 Record* gRec;
 std::mutex gNoteLock;
@@ -146,6 +148,9 @@ public:
         if (type == kEventContainerUnloading)
             Note(static_cast<ThingEventData*>(event)->levelContainer ? "with container"
                                                                                       : "no container");
+        // The menu the game shows as the level's start is announced.
+        if (type == kEventLevelStarted)
+            Note("menu " + std::to_string(Menu_GetCurrentId()));
         return 1;
     }
     const char* tag_;
@@ -195,8 +200,6 @@ protected:
         gWorldLoad = WorldLoadServices{};
         gWorldLoad.createContainer = saved_.createContainer;
         gWorldLoad.destroyContainer = saved_.destroyContainer;
-        gWorldLoad.containerListeners = saved_.containerListeners;
-        gWorldLoad.frameworkListeners = [] { return &gFrameworkList; };
         gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
             Note(std::string("scene ") + path);
             return gRec->scenes.count(path) ? &gScene : nullptr;
@@ -236,10 +239,13 @@ protected:
             ++gRec->posts;
             return true;
         };
-        gWorldLoad.menuPush = [](int32_t menu, int32_t item) {
-            Note("menu " + std::to_string(menu) + " " + std::to_string(item));
-        };
-        gWorldLoad.menuCurrentId = [] { return gRec->menu; };
+        // The game's menus 3, 4 and 9, on an empty stack.
+        savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
+        const MenuRegistration menus[] = {{3, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {4, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                          {9, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+        Menu_RegisterGameMenus(menus, 3, 0, 0, 0);
+        Menu_ResetStack();
         gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
             std::memcpy(p, gRec->position, sizeof gRec->position);
             std::memcpy(v, gRec->velocity, sizeof gRec->velocity);
@@ -262,7 +268,10 @@ protected:
             Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
                                   std::to_string(b));
         };
-        CMListBase::PushBack(&gFrameworkList, &listener_);
+        // The framework's listeners hear the level's announcements.
+        savedFramework_ = gGameFramework;
+        gGameFramework = &framework_;
+        CMListBase::PushBack(&framework_.listeners, &listener_);
         gScene = RyGScene{};
     }
     void TearDown() override
@@ -273,8 +282,10 @@ protected:
         for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
             AreaProgress_Free(&gAreas[i]);
         gGameTimers.play.frames = savedPlayFrames_;
-        CMListBase::Clear(&gFrameworkList);
+        CMListBase::Clear(&framework_.listeners);
+        gGameFramework = savedFramework_;
         gWorldLoad = saved_;
+        gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
             s = PlayerStartPoint{}; // the level start points them into the test's scene
         gWorldBlock = nullptr;
@@ -317,8 +328,10 @@ protected:
         return -1;
     }
 
-    static CMListBase gFrameworkList;
+    GameFramework framework_;
+    GameFramework* savedFramework_ = nullptr;
     Record rec_;
+    std::unique_ptr<MenuSystem> savedMenus_;
     WorldLoadServices saved_{};
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     LevelRecord levels_[5];
@@ -328,7 +341,6 @@ protected:
     alignas(16) uint8_t buffers_[2][65536];
     Listener listener_{"fw"};
 };
-CMListBase WorldLoadTest::gFrameworkList;
 
 TEST_F(WorldLoadTest, TheWorldRecordsThatDoNotFitTheArenaAreAFatalStartUpError)
 {
@@ -565,29 +577,31 @@ TEST_F(WorldLoadTest, ALevelLoadStartsWithAnEmptySeatTable)
     WorldInfo_UnloadAll(1);
 }
 
+// The level's animation file (version 6, no entries) is read for a level
+// that plays, when the file is there, and its slot of the animation table is
+// given back at unload: the next load takes the same slot.
 TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
 {
-    static std::vector<std::string> seen;
-    seen.clear();
-    gWorldLoad.loadLevelAnimation = [](const char* path, RyGScene* scene, RyGScene*, int32_t group) {
-        seen.push_back(std::string(path) + (scene ? " scene " : " none ") + std::to_string(group));
-        return int32_t(seen.size());
-    };
-    gWorldLoad.releaseLevelAnimation = [](int32_t handle) { seen.push_back("free " + std::to_string(handle)); };
+    LevelAnimFile_Reset();
     ry::test::FileLayerRoot root;
-    root.Write("levels\\Hub\\hub.anm", "x");
-    root.Write("levels\\Hub\\next.anm", "x");
+    const std::string noEntries("\x06\0\0\0\0\0\0\0", 8);
+    root.Write("levels\\Hub\\hub.anm", noEntries);
+    root.Write("levels\\Hub\\next.anm", noEntries);
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
     levels_[1].flags |= kLevelMidtro; // a cutscene level plays none
     Load(0);
     WorldInfo* w = gLoadingWorld;
-    EXPECT_EQ(w->levelAnimation, 1);
+    const int32_t slot = w->levelAnimation;
+    EXPECT_GE(slot, 0);
     Load(1);
+    EXPECT_EQ(gLoadingWorld->levelAnimation, -1) << "a cutscene level";
     Load(3); // no file
     EXPECT_EQ(gLoadingWorld->levelAnimation, -1);
     WorldInfo_UnloadAll(1);
     EXPECT_EQ(w->levelAnimation, -1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"levels\\Hub\\hub.anm scene -1", "free 1"}));
+    Load(0);
+    EXPECT_EQ(gLoadingWorld->levelAnimation, slot) << "the slot was given back";
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(WorldLoadTest, TheLevelMakesItsAnimationSystemAndDeletesItAtUnload)
@@ -1085,7 +1099,11 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     static std::vector<std::string>* calls;
     calls = &rec_.calls;
     areas_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("area start"); };
-    levels_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("level start"); };
+    // The level's start callback opens a menu; the level's start menu replaces the stack after it.
+    levels_[0].callbacks[1] = [](WorldInfo*) {
+        calls->push_back("level start");
+        Menu_Push(3, 0);
+    };
     Listener inContainer("container");
     LevelContainer* container = gLoadingWorld->container;
     ASSERT_NE(container, nullptr);
@@ -1105,10 +1123,10 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);
-    const int menu = Index("menu -1 -1");
+    EXPECT_EQ(Menu_GetCurrentId(), -1) << "no start menu: the stack is empty";
     EXPECT_LT(Index("area start"), Index("level start"));
-    EXPECT_LT(Index("level start"), menu);
-    EXPECT_LT(menu, Index("fw 4004"));
+    EXPECT_LT(Index("level start"), Index("fw 4004"));
+    EXPECT_LT(Index("fw 4004"), Index("menu -1")) << "the framework hears of the start with the start menu shown";
     EXPECT_LT(Index("fw 4004"), Index("container 4004"));
     CMListBase::RemoveItem(&container->listeners, &inContainer);
 }
@@ -1142,7 +1160,7 @@ TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnounc
     Level_PostLevelStarted();
     EXPECT_EQ(gActiveWorld, WorldInfo_A());
     EXPECT_TRUE(Called("fw 4004"));
-    EXPECT_TRUE(Called("menu -1 -1"));
+    EXPECT_EQ(Menu_GetCurrentId(), -1);
     // Streaming stays off in such an area.
     rec_.doorLevel = 1;
     Level_UpdateStreaming(gActiveWorld);
@@ -1158,11 +1176,11 @@ TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
     gPendingStartMenu = 9;
     gPendingStartItem = 1;
     Level_PostLevelStarted();
-    EXPECT_TRUE(Called("menu 9 1"));
+    EXPECT_EQ(Menu_GetCurrentId(), 9);
     EXPECT_EQ(gPendingStartMenu, -1);
     EXPECT_EQ(gPendingStartItem, -1);
     Level_StartSetUp(gActiveWorld);
-    EXPECT_TRUE(Called("menu 4 -1"));
+    EXPECT_EQ(Menu_GetCurrentId(), 4);
     gCreditsLevel = nullptr;
     gCreditsStartMenu = -1;
 }
@@ -1208,18 +1226,18 @@ TEST_F(WorldLoadTest, ThePlayersStartOnTheLevelScenesStartPath)
 
 TEST_F(WorldLoadTest, KeepProgressLevelsKeepTheirRecordsAcrossLevelEnding)
 {
-    static int resets;
-    resets = 0;
-    gWorldLoad.progressReset = [](WorldInfo*) { ++resets; };
     for (uint32_t keep : {0u, kLevel2KeepProgress}) {
         levels_[0].flags2 = keep;
         WorldInfo_UnloadAll(1);
         Load(0);
         Level_PostLevelStarted();
+        LevelProgress* record = LevelProgress_Get(gActiveWorld, 0);
+        ASSERT_NE(record, nullptr) << keep;
+        record->holdsState = true; // the level's state was saved into it
         Level_PostLevelEnding();
         EXPECT_TRUE(Called("fw 4005"));
+        EXPECT_EQ(record->holdsState, keep != 0) << "the level's progress record is reset unless the level keeps it";
     }
-    EXPECT_EQ(resets, 1);
 }
 
 TEST_F(WorldLoadTest, UnloadAllKeepsBothWorldsInTheSameStreamedAreaAndWaitsForTheJob)
@@ -1272,9 +1290,9 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
     EXPECT_EQ(rec_.posts, 0);
     WorldInfo_A()->loaded = 0;
     // A menu open or a selected level: nothing.
-    rec_.menu = 3;
+    ASSERT_EQ(Menu_Push(3, 0), 1);
     Level_UpdateStreaming(world);
-    rec_.menu = -1;
+    Menu_ResetStack();
     gCurrentLevelIndex = 0;
     Level_UpdateStreaming(world);
     gCurrentLevelIndex = -1;
@@ -1565,52 +1583,38 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 
 namespace {
 
-RYPAKFILE* gPakToken = reinterpret_cast<RYPAKFILE*>(&gPakToken);
-std::vector<std::string> gPakCalls;
-
+// The level text pak, read from the data root, sits at the top of the level
+// buffer while the texts are read, only when it and its alignment fit above
+// the cursor; it is given back afterwards.
 TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 {
-    static int64_t size;
     static WorldInfo* loading;
     static ptrdiff_t endDuringText;
-    gPakCalls.clear();
-    gWorldLoad.textPakSize = [] { return size; };
-    gWorldLoad.loadTextPak = [](uint8_t** cursor, uint8_t* end) {
-        gPakCalls.push_back("load " + std::to_string(end - *cursor));
-        return gPakToken;
-    };
-    gWorldLoad.releaseTextPak = [](RYPAKFILE** pak) {
-        gPakCalls.push_back("release");
-        *pak = nullptr;
-    };
+    static bool heldDuringText;
+    ry::test::FileLayerRoot root;
+    const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", std::string(1000, 'x'));
+    root.Write("levels\\LEVELSTXT.pak", pak);
     gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
         loading = world;
         endDuringText = world->bufferEnd - world->bufferStart;
-        EXPECT_EQ(gHeldLevelTextPak, gPakToken);
+        heldDuringText = gHeldLevelTextPak != nullptr;
         return 0;
     };
     WorldInfo* a = WorldInfo_A();
     const ptrdiff_t full = a->bufferEnd - a->bufferStart;
-    size = 1000;
     Load(0);
     ASSERT_NE(loading, nullptr);
     ASSERT_EQ(loading->bufferEnd - loading->bufferStart, full); // both buffers are alike
-    EXPECT_EQ(endDuringText, full - 1016);
-    EXPECT_EQ(gPakCalls, (std::vector<std::string>{"load 1016", "release"}));
+    EXPECT_TRUE(heldDuringText);
+    EXPECT_EQ(endDuringText, full - ptrdiff_t(pak.size()) - 16);
     EXPECT_EQ(loading->bufferEnd - loading->bufferStart, full); // given back
     EXPECT_EQ(gHeldLevelTextPak, nullptr);
 
     // Too big for the room above the cursor: the texts come from files.
-    gPakCalls.clear();
-    size = full;
-    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
-        EXPECT_EQ(gHeldLevelTextPak, nullptr);
-        endDuringText = world->bufferEnd - world->bufferStart;
-        return 0;
-    };
+    root.Write("levels\\LEVELSTXT.pak", LevelsTest_OneFilePak("Hub\\hub.txt", std::string(size_t(full), 'x')));
     endDuringText = 0;
     Load(1);
-    EXPECT_TRUE(gPakCalls.empty());
+    EXPECT_FALSE(heldDuringText);
     EXPECT_EQ(endDuringText, full);
 }
 
@@ -1652,7 +1656,7 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
         }
         uint32_t word = 0;
     } progress;
-    CMListBase::PushBack(&gFrameworkList, &progress);
+    CMListBase::PushBack(&framework_.listeners, &progress);
     Load(0);
     Level_PostLevelStarted();
     gCurrentWorld->progressWord = 0x2A;
@@ -1663,7 +1667,7 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
     progress.word = 7;
     Level_PostFinished(nullptr);
     EXPECT_EQ(progress.word, 0u);
-    CMListBase::RemoveItem(&gFrameworkList, &progress);
+    CMListBase::RemoveItem(&framework_.listeners, &progress);
 }
 
 TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)

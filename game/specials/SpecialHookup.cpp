@@ -263,7 +263,7 @@ SpecialSystem* Specials_OfSceneSlot(int32_t slot)
     for (WorldInfo* world : {gLoadingWorld, gCurrentWorld})
         if (world && world->container == state->container)
             return world->specialSystem;
-    return nullptr;
+    return LevelSets_SpecialsOfSlot(slot);
 }
 
 void Specials_OnObjectCreated(FrameworkEventData* event)

@@ -137,12 +137,6 @@ TEST(EyeControllerTest, LookClampsAndBlinkFollowsTheStepDelta)
 
 namespace {
 
-int32_t NoParticle(const char*) { return -1; }
-int32_t NoClass(int32_t) { return 0; }
-float NoLength(int32_t) { return 0.0f; }
-int32_t NoSample(const char*) { return -1; }
-RyGScene* NoScene(const char*) { return nullptr; }
-const char* NoSampleName(int32_t) { return nullptr; }
 void Mark(void*, float) {}
 int32_t OneCallback() { return 1; }
 void GetCallback(int32_t, const char** name, EffectCallbackFn* function)
@@ -171,9 +165,6 @@ protected:
         RySetParticleTimeStep(1.0f); // a second's frame: plain effects emit their rate
         gCalls.clear();
         gRate = 1.0f;
-        savedLookups_ = gEffectScriptLookups;
-        gEffectScriptLookups = {NoParticle, NoClass, NoLength, NoParticle, NoLength,
-                                NoSample,   NoScene, nullptr, nullptr, NoSampleName};
         BeamDefinitions_Release();
         EffectScript_Init(false);
         ASSERT_NE(gEffectScripts, nullptr);
@@ -209,7 +200,6 @@ protected:
         delete thing_;
         EffectScript_Release();
         BeamDefinitions_Release();
-        gEffectScriptLookups = savedLookups_;
         SceneEffectsTest::TearDown();
     }
     static void At(float* m, float x)
@@ -218,7 +208,6 @@ protected:
         m[12] = x;
     }
 
-    EffectScriptLookups savedLookups_;
     LevelContainer container_{"effects", nullptr};
     VfxThing* thing_ = nullptr;
     CutObjectAnim emission_;

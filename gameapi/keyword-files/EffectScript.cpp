@@ -21,6 +21,58 @@ EffectScriptStore* gEffectScripts = nullptr;
 RYMTL* gEffectMaterial = nullptr;
 int32_t gEffectScriptLoads = 0;
 
+// A type's class is its drawing kind; its length the burst and pause times with
+// their random extensions.
+int32_t EffectScript_ParticleClass(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? int32_t(t->kind) : -1;
+}
+float EffectScript_ParticleLength(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
+}
+// The particle parts are the timed-effect definitions.
+int32_t EffectScript_Part(const char* name) { return TimedFx_FindByName(name); }
+float EffectScript_PartLength(int32_t part)
+{
+    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
+        return 0.0f;
+    const TimedFxDef& d = timedFx.defs[part];
+    return d.onTime + d.onRandom + d.offTime + d.offRandom;
+}
+RyGScene* EffectScript_LoadedScene(const char* name) { return RySceneFindLoaded(name); }
+
+int32_t EffectScript_Sample(const char* name)
+{
+    GameFramework* framework = gGameFramework;
+    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
+    return sound ? Sfx_FindSampleIndex(sound, name) : -1;
+}
+
+const char* EffectScript_ParticleName(int32_t type)
+{
+    const ParticleType* t = Particles_TypeAt(type);
+    return t ? t->name : nullptr;
+}
+// Part names fill all 16 bytes when they are that long: a bounded copy.
+const char* EffectScript_PartName(int32_t part)
+{
+    static char name[sizeof(TimedFxDef::name) + 1];
+    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
+        return nullptr;
+    std::memcpy(name, timedFx.defs[part].name, sizeof timedFx.defs[part].name);
+    return name;
+}
+const char* EffectScript_SampleName(int32_t sample)
+{
+    GameFramework* framework = gGameFramework;
+    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
+    return sound && sample >= 0 ? Sfx_GetSampleName(sound, sample) : nullptr;
+}
+
+
 namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -34,57 +86,6 @@ struct ReaderState {
 ReaderState gReader;
 
 // The loading arrays while a load keeps its capacities or before compaction.
-// A type's class is its drawing kind; its length the burst and pause times with
-// their random extensions.
-int32_t ParticleClassDefault(int32_t type)
-{
-    const ParticleType* t = Particles_TypeAt(type);
-    return t ? int32_t(t->kind) : -1;
-}
-float ParticleLengthDefault(int32_t type)
-{
-    const ParticleType* t = Particles_TypeAt(type);
-    return t ? t->burstBase + t->burstRange + t->gapBase + t->gapRange : 0.0f;
-}
-// The particle parts are the timed-effect definitions.
-int32_t PartDefault(const char* name) { return TimedFx_FindByName(name); }
-float PartLengthDefault(int32_t part)
-{
-    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
-        return 0.0f;
-    const TimedFxDef& d = timedFx.defs[part];
-    return d.onTime + d.onRandom + d.offTime + d.offRandom;
-}
-RyGScene* LoadedSceneDefault(const char* name) { return RySceneFindLoaded(name); }
-
-int32_t SampleDefault(const char* name)
-{
-    GameFramework* framework = gGameFramework;
-    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
-    return sound ? Sfx_FindSampleIndex(sound, name) : -1;
-}
-
-const char* ParticleNameDefault(int32_t type)
-{
-    const ParticleType* t = Particles_TypeAt(type);
-    return t ? t->name : nullptr;
-}
-// Part names fill all 16 bytes when they are that long: a bounded copy.
-const char* PartNameDefault(int32_t part)
-{
-    static char name[sizeof(TimedFxDef::name) + 1];
-    if (part < 0 || part >= TIMED_FX_DEFS || !timedFx.defs[part].name[0])
-        return nullptr;
-    std::memcpy(name, timedFx.defs[part].name, sizeof timedFx.defs[part].name);
-    return name;
-}
-const char* SampleNameDefault(int32_t sample)
-{
-    GameFramework* framework = gGameFramework;
-    SoundInterface* sound = framework && framework->soundInterface ? framework->soundInterface : gSoundSystem;
-    return sound && sample >= 0 ? Sfx_GetSampleName(sound, sample) : nullptr;
-}
-
 const char* KeepName(const char* name)
 {
     EffectScriptStore* s = gEffectScripts;
@@ -153,7 +154,7 @@ void CmdParticle(RyParser* p)
     RyParGetInt(p);
     const int32_t second = RyParGetInt(p);
     c->value = RyParGetFloat(p);
-    c->reference = word[0] ? gEffectScriptLookups.particleType(word) : -1;
+    c->reference = word[0] ? Particles_FindType(word) : -1;
     if (c->reference < 0) {
         c->reference = -1;
         c->name = KeepName(word);
@@ -161,7 +162,7 @@ void CmdParticle(RyParser* p)
     if (second > 0) {
         c->second = second;
     } else if (c->reference >= 0) {
-        switch (gEffectScriptLookups.particleClass(c->reference)) {
+        switch (EffectScript_ParticleClass(c->reference)) {
         case 2: c->second = 40000; break;
         case 0: c->second = 20000; break;
         case 3: c->second = 30000; break;
@@ -196,7 +197,7 @@ void CmdPart(RyParser* p)
             p->wordPos = before;
         }
     }
-    c->reference = word[0] ? gEffectScriptLookups.part(word) : -1;
+    c->reference = word[0] ? EffectScript_Part(word) : -1;
     if (c->reference < 0) {
         c->reference = -1;
         c->name = KeepName(word);
@@ -211,7 +212,7 @@ void CmdSfx(RyParser* p)
     if (!c)
         return;
     c->value = RyParGetFloat(p);
-    c->reference = word[0] ? gEffectScriptLookups.sample(word) : -1;
+    c->reference = word[0] ? EffectScript_Sample(word) : -1;
     if (c->reference < 0) {
         c->reference = -1;
         RyDebugMsg("effect script %s: no sample %s", gReader.script->name, word);
@@ -416,13 +417,6 @@ void VfxDef_ParseEnd(RyParser*)
     gReader.script = nullptr;
 }
 
-EffectScriptLookups EffectScript_DefaultLookups()
-{
-    return {Particles_FindType, ParticleClassDefault, ParticleLengthDefault, PartDefault,
-            PartLengthDefault, SampleDefault, LoadedSceneDefault, ParticleNameDefault, PartNameDefault,
-            SampleNameDefault};
-}
-EffectScriptLookups gEffectScriptLookups = EffectScript_DefaultLookups();
 
 const RyParCommand kEffectScriptCommands[] = {
     {"Begin", CmdBegin},
@@ -583,7 +577,7 @@ void EffectBeam_ResolveSpecial(EffectBeamType* beam)
         return;
     RyGScene* scene = gEffectScripts ? gEffectScripts->scene : nullptr;
     if (beam->materialScene && *beam->materialScene)
-        if (RyGScene* found = gEffectScriptLookups.loadedScene(beam->materialScene))
+        if (RyGScene* found = EffectScript_LoadedScene(beam->materialScene))
             scene = found;
     beam->scene = scene;
     beam->resolvedPart = beam->materialSpecial ? EffectScene_FindSpecialPart(scene, beam->materialSpecial) : nullptr;

@@ -75,24 +75,22 @@ struct EffectScriptHooks {
     void (*reserved[2])() = {nullptr, nullptr}; // stored by slots 4 and 5, read by nothing
 };
 
-// The particle system's and sound system's answers the reader needs; the
-// defaults ask those systems, a test may replace them.
-struct EffectScriptLookups {
-    int32_t (*particleType)(const char* name);  // 1 .. n-1, or -1
-    int32_t (*particleClass)(int32_t type);
-    float (*particleLength)(int32_t type);      // the sum of its four phase times
-    int32_t (*part)(const char* name);          // 0 .. 127, or -1
-    float (*partLength)(int32_t part);          // the sum of its four phase times
-    int32_t (*sample)(const char* name);        // -1 when none
-    RyGScene* (*loadedScene)(const char* namePart); // the first loaded scene whose name contains it
-    // The names the save writes for resolved commands; null entries (or
-    // null answers) fall back to the kept name.
-    const char* (*particleName)(int32_t type) = nullptr;
-    const char* (*partName)(int32_t part) = nullptr;
-    const char* (*sampleName)(int32_t sample) = nullptr;
-};
-extern EffectScriptLookups gEffectScriptLookups;
-EffectScriptLookups EffectScript_DefaultLookups();
+// What the reader asks the particle and sound systems. A particle type is
+// found by name (Particles_FindType: 1 .. n-1, or -1); its class is its
+// drawing kind and its length the sum of its four phase times. The parts are
+// the timed-effect definitions (0 .. 127, or -1), their length the sum of
+// their four phase times. Samples are the framework's sound system's (-1 when
+// none); a loaded scene is the first whose name contains the part given.
+int32_t EffectScript_ParticleClass(int32_t type);
+float EffectScript_ParticleLength(int32_t type);
+int32_t EffectScript_Part(const char* name);
+float EffectScript_PartLength(int32_t part);
+int32_t EffectScript_Sample(const char* name);
+RyGScene* EffectScript_LoadedScene(const char* namePart);
+// The names the save writes for resolved commands (null: the kept name is written).
+const char* EffectScript_ParticleName(int32_t type);
+const char* EffectScript_PartName(int32_t part);
+const char* EffectScript_SampleName(int32_t sample);
 
 struct EffectScriptStore {
     char fileName[128];

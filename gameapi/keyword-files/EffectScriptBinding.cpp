@@ -1,19 +1,19 @@
 #include "gameapi/keyword-files/EffectScript.h"
 
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rystring.h"
 
 float VfxElement_Life(const VfxElement& c)
 {
-    const EffectScriptLookups& l = gEffectScriptLookups;
     switch (c.kind) {
     case kEffectPart:
-        return c.value > 0.0f ? c.value : (c.reference >= 0 && l.partLength ? l.partLength(c.reference) : 0.0f);
+        return c.value > 0.0f ? c.value : (c.reference >= 0 ? EffectScript_PartLength(c.reference) : 0.0f);
     case kEffectSpecial:
         return c.value;
     case kEffectParticle:
         return c.value > 0.0f ? c.value
-                              : (c.reference >= 0 && l.particleLength ? l.particleLength(c.reference) : 0.0f);
+                              : (c.reference >= 0 ? EffectScript_ParticleLength(c.reference) : 0.0f);
     default:
         return 0.1f;
     }
@@ -36,17 +36,16 @@ void VfxElement_Resolve(VfxElement* e)
 {
     if (!e || !e->name)
         return;
-    const EffectScriptLookups& l = gEffectScriptLookups;
     const char* name = e->name;
     switch (e->kind) {
     case kEffectParticle:
-        e->reference = name[0] && l.particleType ? l.particleType(name) : -1;
+        e->reference = name[0] ? Particles_FindType(name) : -1;
         break;
     case kEffectPart:
-        e->reference = name[0] && l.part ? l.part(name) : -1;
+        e->reference = name[0] ? EffectScript_Part(name) : -1;
         break;
     case kEffectSound:
-        e->reference = name[0] && l.sample ? l.sample(name) : -1;
+        e->reference = name[0] ? EffectScript_Sample(name) : -1;
         break;
     case kEffectScript:
         e->reference = EffectScript_Find(name);
@@ -96,18 +95,17 @@ const char* VfxElement_GetName(const VfxElement* e)
 {
     if (!e)
         return nullptr;
-    const EffectScriptLookups& l = gEffectScriptLookups;
     const VfxData* s = gEffectScripts;
     const char* name = nullptr;
     switch (e->kind) {
     case kEffectParticle:
-        name = e->reference >= 0 && l.particleName ? l.particleName(e->reference) : nullptr;
+        name = e->reference >= 0 ? EffectScript_ParticleName(e->reference) : nullptr;
         break;
     case kEffectPart:
-        name = e->reference >= 0 && l.partName ? l.partName(e->reference) : nullptr;
+        name = e->reference >= 0 ? EffectScript_PartName(e->reference) : nullptr;
         break;
     case kEffectSound:
-        name = e->reference >= 0 && l.sampleName ? l.sampleName(e->reference) : nullptr;
+        name = e->reference >= 0 ? EffectScript_SampleName(e->reference) : nullptr;
         break;
     case kEffectScript:
         if (s && s->scripts && e->reference >= 0 && e->reference < s->scriptCount)

@@ -5,6 +5,7 @@
 
 #include "gameapi/sound/Audio3DDistance.h"
 #include "gameapi/keyword-files/EffectInstanceList.h"
+#include "gameapi/keyword-files/EffectScriptNeighbours_test.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -16,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The particle and sound systems as the reader sees them.
-int32_t TestParticle(const char* name) { return std::strcmp(name, "spark") == 0 ? 3 : -1; }
-int32_t TestParticleClass(int32_t) { return 2; }
-float TestParticleLength(int32_t) { return 0.75f; }
-int32_t TestPart(const char* name) { return std::strcmp(name, "debris") == 0 ? 5 : -1; }
-float TestPartLength(int32_t) { return 1.25f; }
-int32_t TestSample(const char* name) { return std::strcmp(name, "boom") == 0 ? 7 : -1; }
-RyGScene* TestScene(const char*) { return nullptr; }
 
 int32_t ParamCount() { return 2; }
 void ParamGet(int32_t i, const char** name, int32_t* value)
@@ -44,9 +36,6 @@ class EffectScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gEffectScriptLookups;
-        gEffectScriptLookups = {TestParticle, TestParticleClass, TestParticleLength, TestPart,
-                                TestPartLength, TestSample, TestScene};
         BeamDefinitions_Release();
     }
     void TearDown() override
@@ -55,7 +44,6 @@ protected:
             gEffectScriptLoads = 1;
         EffectScript_Release();
         BeamDefinitions_Release();
-        gEffectScriptLookups = saved_;
     }
     void Load(std::string text, bool keep = false, bool hooks = false)
     {
@@ -70,7 +58,8 @@ protected:
         gEffectScriptLoads = 1;
     }
     const EffectScript& Script(int i) { return gEffectScripts->scripts[i]; }
-    EffectScriptLookups saved_{};
+    // Type 3 "spark" of class 2, part 5 "debris", sample 7 "boom".
+    effect_test::EffectScriptNeighbours neighbours_;
 };
 
 TEST_F(EffectScriptTest, TimingFlagsAndLengths)
@@ -107,11 +96,10 @@ TEST_F(EffectScriptTest, AnEndWithoutAnOpenDefinitionChangesNothing)
     EXPECT_FLOAT_EQ(Script(0).time, 1.1f);
 }
 
-// The default lookups against the particle module's type table and the
+// Names resolve against the particle module's type table and the
 // timed-effect definitions (the particle parts).
 TEST_F(EffectScriptTest, DefaultLookupsReadTypesAndParts)
 {
-    gEffectScriptLookups = EffectScript_DefaultLookups();
     const std::vector<const ParticleType*> savedTypes = particleModule.types;
     static ParticleType small{}, plain{};
     small = ParticleType{};
@@ -217,16 +205,13 @@ std::string Specials(int count)
     return text + "End\n";
 }
 
-int32_t gTestClass = 0;
-
 TEST_F(EffectScriptTest, AParticleWithoutACountTakesTheBudgetOfItsTypesClass)
 {
     const struct {
         int32_t kind, budget;
     } cases[] = {{2, 40000}, {3, 30000}, {0, 20000}, {7, 10000}, {5, 0}};
     for (const auto& k : cases) {
-        gTestClass = k.kind;
-        gEffectScriptLookups.particleClass = [](int32_t) { return gTestClass; };
+        neighbours_.Spark().kind = uint8_t(k.kind);
         Load("Begin One\nParticle spark 0 0 0.5\nParticle spark 0 -3 0.5\nParticle spark 0 12 0.5\n"
              "Particle other 0 0 0.5\nEnd\n");
         const EffectScript& one = Script(0);

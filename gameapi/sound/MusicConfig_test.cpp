@@ -74,8 +74,6 @@ TEST_F(MusicConfigTest, TracksThenMarkerThenSamplesThenMarker)
     EXPECT_EQ(sound_->loaded, 1);
 
     // An effect script read next finds the samples by name.
-    EffectScriptLookups saved = gEffectScriptLookups;
-    gEffectScriptLookups.sample = EffectScript_DefaultLookups().sample;
     EffectScript_Init(false);
     std::string text = "Begin Hit\nSFX hum 1\nSFX BANG 1\nSFX none 1\nEnd\n";
     EffectScriptTest_LoadText(text);
@@ -86,7 +84,6 @@ TEST_F(MusicConfigTest, TracksThenMarkerThenSamplesThenMarker)
     EXPECT_EQ(hit.commands[1].reference, Sfx_FindSampleIndex(sound_.get(), "bang"));
     EXPECT_EQ(hit.commands[2].reference, -1);
     EffectScript_Release();
-    gEffectScriptLookups = saved;
 }
 
 TEST_F(MusicConfigTest, ARefusedTrackStopsTheMusicButNotTheSamples)

@@ -12,23 +12,10 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-int32_t Particle(const char* name) { return name[0] == 'p' ? 1 : -1; }
-int32_t Class(int32_t) { return 2; }
-float Length(int32_t) { return 0.5f; }
-int32_t Part(const char* name) { return name[0] == 'q' ? 3 : -1; }
-int32_t Sample(const char* name) { return name[0] == 's' ? 2 : -1; }
-RyGScene* Scene(const char*) { return nullptr; }
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    const EffectScriptLookups saved = gEffectScriptLookups;
-    gEffectScriptLookups = {Particle, Class, Length, Part, Length, Sample, Scene};
     std::vector<uint8_t> text(data, data + size);
     EffectScript_Init(false);
     if (RyParser* p = RyParOpenMem("fuzz", text.data(), uint32_t(text.size()))) {
@@ -58,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EffectInstances_Free(&list);
     EffectScript_Release();
     BeamDefinitions_Release();
-    gEffectScriptLookups = saved;
     return 0;
 }

@@ -19,8 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static RYMTL* const kMaterial = reinterpret_cast<RYMTL*>(0x40);
     gLightningHooks.makeMaterial = [](uint32_t) { return kMaterial; };
     gLightningHooks.releaseMaterial = [](RYMTL*) {};
-    gLightningHooks.findSample = [](const char* name) { return int32_t(name[0]); };
-    gLightningHooks.playSample = [](uint32_t) {};
     gLightningHooks.drawRect = [](uint32_t, RYMTL*) {};
     gRippleDefsLoadMaterial = [](const char*, RYMTL** out, uint8_t**, int32_t) { *out = nullptr; };
 

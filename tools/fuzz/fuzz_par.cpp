@@ -7,16 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-int32_t CountPart(const TimedFxPart*, int32_t) { return 0; }
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     std::vector<uint8_t> bytes(data, data + size);
     TimedFx_Reset();
-    timedFx.services.createPart = CountPart;
     for (int32_t mode : {0, 1}) {
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -5,6 +5,7 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/framework/FrameworkEvent.h"
 
@@ -15,21 +16,12 @@
 
 namespace {
 
-int32_t gParts = 0;
-int32_t CountPart(const TimedFxPart*, int32_t)
-{
-    ++gParts;
-    return 0;
-}
-
 class HolderManagersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedFx_ = std::make_unique<TimedFxState>(timedFx);
         TimedFx_Reset();
-        timedFx.services.createPart = CountPart;
-        gParts = 0;
         TimedFxDef& d = timedFx.defs[0];
         std::memcpy(d.name, "LongEffectNameXY", 16);
         d.objectHandles[0] = TIMED_FX_NULL_OBJECT;
@@ -39,6 +31,7 @@ protected:
     }
     void TearDown() override { timedFx = *savedFx_; }
     std::unique_ptr<TimedFxState> savedFx_;
+    partest::PartPoolScope parts_;
 };
 
 TEST_F(HolderManagersTest, APartsHolderEmitsOnlyWithARateInItsPass)
@@ -56,20 +49,20 @@ TEST_F(HolderManagersTest, APartsHolderEmitsOnlyWithARateInItsPass)
     data.frameTime = 0.5f;
     const int32_t pass19 = 19, pass18 = 18;
     manager->Update(&data, &pass19, 0);
-    EXPECT_EQ(gParts, 0); // the default holder emits nothing
+    EXPECT_EQ(parts_.Count(), 0); // the default holder emits nothing
 
     holder->partsPerSecond = 20;
     manager->Update(&data, &pass18, 0);
-    EXPECT_EQ(gParts, 0);
+    EXPECT_EQ(parts_.Count(), 0);
     data.paused = 1;
     manager->Update(&data, &pass19, 0);
-    EXPECT_EQ(gParts, 0);
+    EXPECT_EQ(parts_.Count(), 0);
     data.paused = 0;
     manager->Update(&data, &pass19, 0);
-    EXPECT_EQ(gParts, 10);
+    EXPECT_EQ(parts_.Count(), 10);
     holder->state = 0;
     manager->Update(&data, &pass19, 0);
-    EXPECT_EQ(gParts, 10);
+    EXPECT_EQ(parts_.Count(), 10);
 
     // A copy finds its definition again by the first 16 characters.
     std::strcpy(holder->typeName, "longeffectnamexy-more");

@@ -11,6 +11,7 @@
 #include "gameapi/effects/objects/VfxThing.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptNeighbours_test.h"
 #include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-int32_t TestParticle(const char*) { return -1; }
-int32_t TestParticleClass(int32_t) { return 0; }
-float TestParticleLength(int32_t) { return 0.0f; }
-int32_t TestPart(const char*) { return -1; }
-float TestPartLength(int32_t) { return 0.0f; }
-int32_t TestSample(const char* name) { return std::strcmp(name, "boom") == 0 ? 7 : -1; }
-RyGScene* TestScene(const char*) { return nullptr; }
-const char* TestSampleName(int32_t i) { return i == 7 ? "boom" : nullptr; }
 
 // Callbacks record where and when their elements fired.
 struct Fired {
@@ -73,9 +65,6 @@ class VfxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gEffectScriptLookups;
-        gEffectScriptLookups = {TestParticle, TestParticleClass, TestParticleLength, TestPart, TestPartLength,
-                                TestSample, TestScene, nullptr, nullptr, TestSampleName};
         BeamDefinitions_Release();
         gFired.clear();
         thing_ = new VfxThing(&container_);
@@ -88,7 +77,6 @@ protected:
             gEffectScriptLoads = 1;
         EffectScript_Release();
         BeamDefinitions_Release();
-        gEffectScriptLookups = saved_;
         ryFrameState.currentCamera = RYCAMERA{};
     }
     void Load(std::string text, bool hooks = true)
@@ -111,7 +99,8 @@ protected:
 
     LevelContainer container_{"Level", nullptr};
     VfxThing* thing_ = nullptr;
-    EffectScriptLookups saved_{};
+    // Sample 7 "boom" of the sound system, and the particle types and parts the scripts may name.
+    effect_test::EffectScriptNeighbours neighbours_;
 };
 
 TEST_F(VfxTest, SavedTextReadsBackTheSame)

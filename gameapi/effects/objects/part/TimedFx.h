@@ -117,14 +117,6 @@ int32_t Part_CreateFromTimedFx(const TimedFxPart* part, int32_t fileSlot);
 // Plays a sample through the sound system (none: nothing), at full volume.
 void TimedFx_PlaySample(int32_t sample, const float* position, int32_t* voice);
 
-// The services playback reaches: the part maker (the part module's; an
-// empty entry refuses every part) and the sound player (an empty entry plays
-// nothing).
-struct TimedFxServices {
-    int32_t (*createPart)(const TimedFxPart* part, int32_t fileSlot) = Part_CreateFromTimedFx;
-    void (*playSound)(int32_t sample, const float* position, int32_t* voice) = TimedFx_PlaySample;
-};
-
 struct TimedFxState {
     TimedFxDef defs[TIMED_FX_DEFS];
     int32_t defCount;
@@ -140,7 +132,6 @@ struct TimedFxState {
     int32_t housekeepingCalls;
     int32_t housekeepingCursor;
     int32_t scratchVoice;
-    TimedFxServices services;
     // Groups suspended by the level: their instances are not played.
     uint8_t paused[TIMED_FX_SLOTS];
 };

@@ -325,9 +325,7 @@ void TimedFx_SetSlotActive(int32_t slot, bool active)
 
 void TimedFx_Reset()
 {
-    const TimedFxServices services = timedFx.services;
     timedFx = TimedFxState{};
-    timedFx.services = services;
     for (TimedFxDef& d : timedFx.defs) {
         ResetDef(d);
         d.objectHandles[0] = -1;

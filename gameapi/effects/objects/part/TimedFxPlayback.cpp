@@ -59,11 +59,9 @@ void PlaceBurst(TimedFxInstance& inst, const TimedFxDef& d, float now)
 
 void PlaySounds(const TimedFxDef& d, uint8_t trigger, const float* position, int32_t* voice)
 {
-    if (!timedFx.services.playSound)
-        return;
     for (int i = 0; i < 4; ++i)
         if (d.soundSamples[i] >= 0 && d.soundTriggers[i] == trigger)
-            timedFx.services.playSound(d.soundSamples[i], position, voice);
+            TimedFx_PlaySample(d.soundSamples[i], position, voice);
 }
 
 float Jitter() { return 2.0f * TimedFx_Random() - 1.0f; }
@@ -144,12 +142,7 @@ void SetModel(TimedFxPart& part, const TimedFxDef& d, int32_t object)
     part.desc.special = &part.special;
 }
 
-int32_t CreatePart(const TimedFxPart& p, int32_t fileSlot)
-{
-    if (!timedFx.services.createPart)
-        return -1;
-    return timedFx.services.createPart(&p, fileSlot);
-}
+int32_t CreatePart(const TimedFxPart& p, int32_t fileSlot) { return Part_CreateFromTimedFx(&p, fileSlot); }
 
 // The object a part of an instance shows: quota holders share three
 // quarters of the chance when any is left.

@@ -1,8 +1,10 @@
 // Timed effects: ".par" files written from the format's layout and read
-// through the engine's file layer, instance timing, and playback counted
-// through a recording part maker.
+// through the engine's file layer, instance timing, and playback seen in the
+// parts it makes in a real part pool and the voices of a real sound system.
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -23,13 +25,6 @@ namespace {
 
 using namespace partest;
 
-std::vector<TimedFxPart> gMade;
-int32_t RecordPart(const TimedFxPart* p, int32_t)
-{
-    gMade.push_back(*p);
-    return int32_t(gMade.size()) - 1;
-}
-
 class TimedFxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,13 +32,9 @@ protected:
         savedCameras_ = particleFrame.cameraCount;
         particleFrame.cameraCount = 0;
         TimedFx_Reset();
-        timedFx.services = TimedFxServices{};
-        timedFx.services.createPart = RecordPart;
-        gMade.clear();
     }
     void TearDown() override
     {
-        timedFx.services = TimedFxServices{};
         TimedFx_Reset();
         particleFrame.cameraCount = savedCameras_;
     }
@@ -76,6 +67,7 @@ protected:
         return -1;
     }
     ed::test::DataRoot root;
+    PartPoolScope parts;
     int32_t savedCameras_ = 0;
 };
 
@@ -271,22 +263,22 @@ TEST_F(TimedFxTest, PlaybackMakesOnePartPerPeriodDue)
     timedFx.clock = 1.0f;
     int32_t i = TimedFx_AddInstance(d, kAt);
     for (float phase : {0.0f, 0.02f, 0.05f, 0.07f, 0.099f}) {
-        gMade.clear();
+        parts.Clear();
         timedFx.instances[i].emitTime = 0.9f + phase;
         timedFx.clock = 1.0f;
         TimedFx_UpdateInstances(0.35f);
-        EXPECT_GE(gMade.size(), 3u) << phase;
-        EXPECT_LE(gMade.size(), 4u) << phase;
+        EXPECT_GE(parts.Count(), 3u) << phase;
+        EXPECT_LE(parts.Count(), 4u) << phase;
     }
-    ASSERT_FALSE(gMade.empty());
-    EXPECT_FLOAT_EQ(gMade[0].desc.gravity, 0.0f);
-    EXPECT_EQ(gMade[0].desc.modelIndex, TIMED_FX_NULL_OBJECT);
+    ASSERT_FALSE(parts.Made().empty());
+    EXPECT_FLOAT_EQ(parts.Made()[0]->gravity, 0.0f);
+    EXPECT_EQ(parts.Made()[0]->modelIndex, TIMED_FX_NULL_OBJECT);
 
     // A slot whose active flag is clear plays nothing.
-    gMade.clear();
+    parts.Clear();
     timedFx.slotWords[8] = 0;
     TimedFx_UpdateInstances(0.35f);
-    EXPECT_TRUE(gMade.empty());
+    EXPECT_TRUE(parts.Made().empty());
 }
 
 TEST_F(TimedFxTest, ScaledDefinitionsAreCopiesFoundAgainByTheirScale)
@@ -355,14 +347,14 @@ TEST_F(TimedFxTest, ASwitchOfTwoPlaysOneBurst)
     inst.state = 0;
     timedFx.switches[7] = 2;
     TimedFx_UpdateInstances(0.1f);
-    EXPECT_GT(gMade.size(), 0u);
+    EXPECT_GT(parts.Count(), 0u);
     EXPECT_EQ(timedFx.switches[7], 4);
     EXPECT_EQ(inst.state, 0); // the burst ended within the frame
     timedFx.clock += 0.1f;
-    gMade.clear();
+    parts.Clear();
     TimedFx_UpdateInstances(0.1f);
     EXPECT_EQ(timedFx.switches[7], 0);
-    EXPECT_TRUE(gMade.empty());
+    EXPECT_TRUE(parts.Made().empty());
 }
 
 TEST_F(TimedFxTest, ASuspendedGroupPlaysNothingUntilResumed)
@@ -374,8 +366,8 @@ TEST_F(TimedFxTest, ASuspendedGroupPlaysNothingUntilResumed)
     const int32_t i = TimedFx_AddInstance(d, kAt);
     ASSERT_GE(i, 0);
     TimedFx_UpdateInstances(0.1f);
-    EXPECT_FALSE(gMade.empty());
-    gMade.clear();
+    EXPECT_FALSE(parts.Made().empty());
+    parts.Clear();
 
     timedFx.instances[i].cameraDistance = 1.0f;
     TimedFx_SuspendGroup(3);
@@ -383,13 +375,13 @@ TEST_F(TimedFxTest, ASuspendedGroupPlaysNothingUntilResumed)
     EXPECT_FLOAT_EQ(timedFx.instances[i].cameraDistance, TIMED_FX_SUSPENDED_TIME);
     timedFx.clock += 0.1f;
     TimedFx_UpdateInstances(0.1f);
-    EXPECT_TRUE(gMade.empty());
+    EXPECT_TRUE(parts.Made().empty());
 
     TimedFx_ResumeGroup(3);
     EXPECT_FALSE(TimedFx_GroupPaused(3));
     timedFx.clock += 0.1f;
     TimedFx_UpdateInstances(0.1f);
-    EXPECT_FALSE(gMade.empty());
+    EXPECT_FALSE(parts.Made().empty());
 
     // The game-wide group and slots not in use are never paused.
     TimedFx_SuspendGroup(0);
@@ -414,12 +406,12 @@ TEST_F(TimedFxTest, ADistantCameraLetsTimeRunWithoutParts)
     const int32_t i = TimedFx_AddInstance(d, kAt);
     const float before = timedFx.instances[i].emitTime;
     TimedFx_UpdateInstances(0.5f);
-    EXPECT_TRUE(gMade.empty());
+    EXPECT_TRUE(parts.Made().empty());
     EXPECT_GT(timedFx.instances[i].emitTime, before);
     particleFrame.cameras[0][0] = 20.0f;
     timedFx.clock += 0.5f;
     TimedFx_UpdateInstances(0.5f);
-    EXPECT_FALSE(gMade.empty());
+    EXPECT_FALSE(parts.Made().empty());
 }
 
 TEST_F(TimedFxTest, RepeatsFreeTheInstanceAfterItsBursts)
@@ -434,33 +426,38 @@ TEST_F(TimedFxTest, RepeatsFreeTheInstanceAfterItsBursts)
     }
     EXPECT_EQ(timedFx.instances[i].definition, -1);
     EXPECT_EQ(timedFx.instanceCount, 0);
-    EXPECT_GE(gMade.size(), 2u);
-    EXPECT_LE(gMade.size(), 3u);
+    EXPECT_GE(parts.Count(), 2u);
+    EXPECT_LE(parts.Count(), 3u);
 }
 
-std::vector<int32_t> gSounds;
-void RecordSound(int32_t sample, const float*, int32_t*) { gSounds.push_back(sample); }
-
+// A definition's sample plays on the instance's voice when its trigger
+// comes: as each part is made, or as the burst ends; a burst that started
+// before the window starts none in it.
 TEST_F(TimedFxTest, SoundsPlayByTheirTriggers)
 {
-    timedFx.slotWords[8] = 1;
-    timedFx.services.playSound = RecordSound;
-    gSounds.clear();
-    const int32_t d = Def(0.25f, 10.0f, 10.0f);
-    TimedFxDef& def = timedFx.defs[d];
-    def.soundSamples[0] = 5; // every part
-    def.soundTriggers[0] = 3;
-    def.soundSamples[1] = 6; // a burst starts
-    def.soundTriggers[1] = 1;
-    def.soundSamples[2] = 7; // a burst ends
-    def.soundTriggers[2] = 2;
-    timedFx.clock = 1.0f;
-    const int32_t i = TimedFx_Start(d, kAt, 0);
-    timedFx.instances[i].hasSound = 1;
-    TimedFx_UpdateInstances(0.5f);
-    const std::vector<int32_t> want = {5, 5, 5, 7}; // parts at 1.0, 1.1, 1.2; the burst ends at 1.25
-    EXPECT_EQ(gSounds, want);
-    EXPECT_EQ(gMade.size(), 3u);
+    struct Case {
+        uint8_t trigger;
+        const char* sample;
+        int32_t voices;
+    } cases[] = {{3, "s5", 1}, {2, "s7", 1}, {1, "s6", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        ry::test::SoundScope sound({"s0", "s5", "s6", "s7"});
+        ASSERT_TRUE(sound.ok());
+        TimedFx_Reset();
+        parts.Clear();
+        timedFx.slotWords[8] = 1;
+        const int32_t d = Def(0.25f, 10.0f, 10.0f);
+        TimedFxDef& def = timedFx.defs[d];
+        def.soundSamples[0] = sound.Index(c.sample);
+        def.soundTriggers[0] = c.trigger;
+        timedFx.clock = 1.0f;
+        const int32_t i = TimedFx_Start(d, kAt, 0);
+        timedFx.instances[i].hasSound = 1;
+        TimedFx_UpdateInstances(0.5f); // parts at 1.0, 1.1, 1.2; the burst ends at 1.25
+        EXPECT_EQ(sound.Voices(c.sample), c.voices);
+        EXPECT_EQ(parts.Count(), 3u);
+    }
 }
 
 TEST_F(TimedFxTest, EmitAtRateFillsTheWindow)
@@ -471,7 +468,7 @@ TEST_F(TimedFxTest, EmitAtRateFillsTheWindow)
     EXPECT_EQ(TimedFx_EmitAtRate(d, kAt, 0.0f, 0.5f, nullptr), 0);
     EXPECT_EQ(TimedFx_EmitAtRate(d + 1, kAt, 20.0f, 0.5f, nullptr), 0);
     EXPECT_EQ(TimedFx_EmitAtRate(d, kAt, -1.0f, 0.5f, nullptr), 5);
-    EXPECT_EQ(gMade.size(), 15u);
+    EXPECT_EQ(parts.Count(), 15u);
 }
 
 TEST_F(TimedFxTest, TheFrameworkLoaderReadsThroughTheSameReader)
