@@ -191,7 +191,6 @@
 #include "game/spells/SpellCharacters.h"
 #include "game/characters/AbilityRules.h"
 #include "game/actions/ActionBlock.h"
-#include "game/characters/ActionRules.h"
 #include "game/actions/AimCursor.h"
 #include "game/sound/AudioOptions.h"
 #include "game/combat/Blasts.h"
@@ -1032,9 +1031,6 @@ const HookTable kHookTables[] = {
     // nothing.
     RY_HOOKS(gCloakLayer, update, evaluate),
     RY_HOOKS(gFlattenServices, drawZipRope),
-    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
-    // a ride keeps the animation it has, a scared character only hears the scare.
-    RY_HOOKS(gActionRules, startMoveTo, hasAnim, animLength, playSound),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a

@@ -23,7 +23,6 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/hud/WorldText.h"
-#include "game/characters/ActionRules.h"
 #include "game/actions/Barrel.h"
 #include "game/app/GameFlow.h"
 #include "game/builder/BuilderWalls.h"
@@ -94,7 +93,6 @@ namespace {
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
-void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
 } // namespace
 
@@ -107,22 +105,6 @@ uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetCon
 
 // The emote, the ghost's scare and the recovery from a fatal fall on the
 // character's own animations, body and sounds.
-void ActionRules_Install()
-{
-    ActionRuleServices& s = gActionRules;
-    if (!s.hasAnim)
-        s.hasAnim = ActionAsk_HasAnim;
-    if (!s.animLength)
-        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.playSound)
-        s.playSound = PlayGameSound;
-    if (!s.startMoveTo)
-        s.startMoveTo = [](CharacterInstance* c, const float point[3], float speed, float factor) {
-            float to[3] = {point[0], point[1], point[2]};
-            Character_StartMoveTo(c, to, 0, speed, factor, 0, 0);
-        };
-}
-
 void CharacterRules_Install()
 {
     CharacterRuleServices& s = gCharacterRules;
@@ -550,7 +532,6 @@ void SuperCarryServices_Install()
 
 void ServiceTables_Install()
 {
-    ActionRules_Install();
     CharacterRules_Install();
     MinecartServices_Install();
     SparkServices_Install();
