@@ -1069,9 +1069,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
              spawnValue, releaseTakeOver),
-    // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
-    // blocker body and neither is reached.
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, clockElapsed),
