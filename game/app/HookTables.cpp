@@ -252,7 +252,6 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/SpellSteps.h"
-#include "game/characters/Streaks.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
 #include "game/spells/TargetRules.h"
@@ -353,7 +352,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gStreakDraw, drawStrip),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
@@ -1030,7 +1028,6 @@ const HookTable kHookTables[] = {
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
     RY_HOOKS(gCloakLayer, update, evaluate),
-    RY_HOOKS(gFlattenServices, drawZipRope),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
