@@ -330,11 +330,6 @@ void InstallCharacterAccess()
     gAILocatorSetHooks.outOfView = [](const float* centre, float radius) {
         return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0 ? 1 : 0;
     };
-
-    // The level's AI areas, whose occupants the level scripts keep.
-    gLevelScriptServices.areaCount = [](AISystem* system) { return AILevelData_GetAreaCount(LevelData(system)); };
-    gLevelScriptServices.area = [](AISystem* system, int32_t i) { return AILevelData_GetArea(LevelData(system), i); };
-    gLevelScriptServices.occupants = [](AIConvexArea* area) { return &area->occupants; };
 }
 
 } // namespace

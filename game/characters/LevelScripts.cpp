@@ -11,6 +11,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,15 +30,12 @@ constexpr uint8_t kRunHeld = 0x2;
 
 constexpr float kAngleToRadians = 6.283185307f / 65536.0f;
 
-int32_t AreaCount(AISystem* system)
-{
-    return gLevelScriptServices.areaCount ? gLevelScriptServices.areaCount(system) : 0;
-}
+// The level's AI areas, whose occupants the level scripts keep.
+AILevelData* LevelData(AISystem* system) { return system ? system->levelData : nullptr; }
 
-AIConvexArea* Area(AISystem* system, int32_t i)
-{
-    return gLevelScriptServices.area ? gLevelScriptServices.area(system, i) : nullptr;
-}
+int32_t AreaCount(AISystem* system) { return AILevelData_GetAreaCount(LevelData(system)); }
+
+AIConvexArea* Area(AISystem* system, int32_t i) { return AILevelData_GetArea(LevelData(system), i); }
 
 // Areas at 64 and above have no bit in the mask: their occupants are still kept.
 void SetAreaBit(CharacterInstance& c, int32_t i, bool inside)
@@ -129,8 +128,7 @@ void AIArea_UpdateOccupants(AISystem* system, int32_t index)
     AIConvexArea* area = Area(system, index);
     if (!area)
         return;
-    uint8_t scratch = 0;
-    uint8_t* flags = gLevelScriptServices.occupants ? gLevelScriptServices.occupants(area) : &scratch;
+    uint8_t* flags = &area->occupants;
     *flags &= uint8_t(~(kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie));
     const AIAreaBox box = AIArea_Box(area);
     for (int32_t i = 0; i < gCharacterCount; ++i) {

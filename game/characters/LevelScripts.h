@@ -56,10 +56,6 @@ struct LevelScriptServices {
     void (*update)(AISystem* system, AIScriptInstance* instance, float frameTime) = nullptr;
     void (*clearPathControllers)(AISystem* system) = nullptr;
     void (*bindGizmos)(const LevelScriptTable* table) = nullptr;
-    // The AI data's area list.
-    int32_t (*areaCount)(AISystem* system) = nullptr;
-    AIConvexArea* (*area)(AISystem* system, int32_t index) = nullptr;
-    uint8_t* (*occupants)(AIConvexArea* area) = nullptr; // the area's occupant flags
 };
 extern LevelScriptServices gLevelScriptServices;
 

@@ -25,8 +25,7 @@ namespace {
 struct FakeAI {
     std::vector<std::string> scripts;
     std::vector<AIScript> records;
-    std::vector<std::unique_ptr<AIConvexArea>> areas;
-    std::vector<uint8_t> occupants;
+    std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
     std::vector<AISpawnerRecord> spawners;
     std::vector<std::string> calls;
     std::vector<AIScriptInstance*> stepped;
@@ -52,6 +51,7 @@ protected:
         MakeTypes(4);
         gFake = &fake;
         fake.records.resize(32);
+        system.levelData = &levelData; // the areas are the level data's own
         LevelScriptServices& s = gLevelScriptServices;
         s.findScript = [](AISystem*, const char* name) -> AIScript* {
             for (size_t i = 0; i < gFake->scripts.size(); ++i)
@@ -63,14 +63,6 @@ protected:
         s.update = [](AISystem*, AIScriptInstance* instance, float) { gFake->stepped.push_back(instance); };
         s.bindGizmos = [](const LevelScriptTable*) { gFake->calls.push_back("bind"); };
         s.clearPathControllers = [](AISystem*) { gFake->calls.push_back("clear"); };
-        s.areaCount = [](AISystem*) { return int32_t(gFake->areas.size()); };
-        s.area = [](AISystem*, int32_t i) { return gFake->areas[size_t(i)].get(); };
-        s.occupants = [](AIConvexArea* a) {
-            for (size_t i = 0; i < gFake->areas.size(); ++i)
-                if (gFake->areas[i].get() == a)
-                    return &gFake->occupants[i];
-            return static_cast<uint8_t*>(nullptr);
-        };
         AISpawnerServices& p = gAISpawnerServices;
         p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
         p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
@@ -98,8 +90,9 @@ protected:
         a->position[0] = x, a->position[1] = y, a->position[2] = z;
         a->size[0] = w, a->size[1] = h, a->size[2] = d;
         a->heading = yaw;
+        a->occupants = 0xF0;
+        levelData.areas.Append(a.get());
         fake.areas.push_back(std::move(a));
-        fake.occupants.push_back(0xF0);
         return fake.areas.back().get();
     }
 
@@ -112,6 +105,7 @@ protected:
     }
 
     FakeAI fake;
+    AILevelData levelData;
     AISystem system{};
     WorldInfo level;
     LevelProgress progress;
@@ -256,7 +250,7 @@ TEST_F(LevelScriptsTest, OccupantsAndDeadCharacters)
     dead->stateFlags |= 1u << 24;
     dead->areaMask = 1;
     AIArea_UpdateOccupants(&system, 0);
-    EXPECT_EQ(fake.occupants[0], 0xF0 | kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie);
+    EXPECT_EQ(fake.areas[0]->occupants, 0xF0 | kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie);
     EXPECT_EQ(dead->areaMask, 1u) << "a dead creature keeps its bits";
     EXPECT_EQ(neutral->areaMask, 1u);
     // A dead player is still tested.
@@ -264,7 +258,7 @@ TEST_F(LevelScriptsTest, OccupantsAndDeadCharacters)
     player->position[0] = 20.0f;
     AIArea_UpdateOccupants(&system, 0);
     EXPECT_EQ(player->areaMask, 0u);
-    EXPECT_EQ(fake.occupants[0] & kAreaHasPlayer, 0);
+    EXPECT_EQ(fake.areas[0]->occupants & kAreaHasPlayer, 0);
 }
 
 TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
@@ -274,7 +268,7 @@ TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
     CharacterInstance* c = At(0, 0, 0);
     AIArea_UpdateOccupants(&system, 65);
     EXPECT_EQ(c->areaMask, 0u);
-    EXPECT_NE(fake.occupants[65] & kAreaHasGoodie, 0);
+    EXPECT_NE(fake.areas[65]->occupants & kAreaHasGoodie, 0);
     WorldInfo world;
     AIAreas_UpdateAll(&world, &system);
     EXPECT_EQ(c->areaMask, ~0ull);
