@@ -1087,7 +1087,7 @@ const HookTable kHookTables[] = {
              endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers),
+    RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
     // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters

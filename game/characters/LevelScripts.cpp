@@ -12,6 +12,8 @@
 #include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cmath>
@@ -82,18 +84,17 @@ void LevelScripts_Setup(AISystem* system)
             char name[16] = "Level";
             if (n > 0)
                 std::snprintf(name + 5, sizeof name - 5, "%d", n % 100);
-            AIScript* script = s.findScript ? s.findScript(system, name) : nullptr;
+            AIScript* script = AIScript_Find(LevelData(system), name, 0, 1, 1);
             if (!script)
                 continue;
             LevelScriptRecord& r = gLevelScripts.records[gLevelScripts.count++];
             r.instance = AIScriptInstance{};
-            if (s.assign)
-                s.assign(system, &r.instance, script);
+            AIScript_Assign(LevelData(system), nullptr, &r.instance, nullptr, nullptr, nullptr, 0, script, nullptr);
             std::snprintf(r.name, sizeof r.name, "%s", name);
             Level_ApplyScriptParams(r.name, &r.instance);
         }
-        if (s.clearPathControllers)
-            s.clearPathControllers(system);
+        if (gCurrentWorld)
+            AIPathControlSys_Clear(gCurrentWorld->pathControl);
         AISpawners_CreateCharacters(system);
         AISpawners_Activate(system);
         if (gLevelScripts.count > 0 && s.bindGizmos)
@@ -113,13 +114,11 @@ void LevelScripts_Update(AISystem* system)
         if (++gAIAreaCursor >= n)
             gAIAreaCursor = 0;
     }
-    const LevelScriptServices& s = gLevelScriptServices;
     for (int32_t i = 0; i < gLevelScripts.count; ++i) {
         AIScriptInstance* instance = &gLevelScripts.records[i].instance;
         if (instance->runFlags & kRunHeld)
             continue;
-        if (s.update)
-            s.update(system, instance, Game_FrameTime);
+        AIScript_Update(system, nullptr, nullptr, instance, Game_FrameTime, 1);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/lights/DeferredLights.h"
 
 #include <cstring>
@@ -28,7 +29,6 @@ struct FakeAI {
     std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
     std::vector<AISpawnerRecord> spawners;
     std::vector<std::string> calls;
-    std::vector<AIScriptInstance*> stepped;
     uint32_t flags = 0;
 };
 FakeAI* gFake = nullptr;
@@ -53,16 +53,11 @@ protected:
         fake.records.resize(32);
         system.levelData = &levelData; // the areas are the level data's own
         LevelScriptServices& s = gLevelScriptServices;
-        s.findScript = [](AISystem*, const char* name) -> AIScript* {
-            for (size_t i = 0; i < gFake->scripts.size(); ++i)
-                if (gFake->scripts[i] == name)
-                    return &gFake->records[i];
-            return nullptr;
-        };
-        s.assign = [](AISystem*, AIScriptInstance* instance, AIScript* script) { instance->script = script; };
-        s.update = [](AISystem*, AIScriptInstance* instance, float) { gFake->stepped.push_back(instance); };
         s.bindGizmos = [](const LevelScriptTable*) { gFake->calls.push_back("bind"); };
-        s.clearPathControllers = [](AISystem*) { gFake->calls.push_back("clear"); };
+        // One path controller for the set-up to clear.
+        level.pathControl = &pathControl;
+        pathControl.head = pathControl.tail = new AIPathControlSys::Node{nullptr, nullptr, nullptr};
+        pathControl.count = 1;
         AISpawnerServices& p = gAISpawnerServices;
         p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
         p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
@@ -71,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        AIPathControlSys_Clear(&pathControl);
         gFake = nullptr;
         CharacterMakeTest::TearDown();
         level.levelProgress[0] = nullptr;
@@ -104,7 +100,26 @@ protected:
         return c;
     }
 
+    // The level's own scripts, of these names, in the level data's list.
+    void Scripts(std::initializer_list<const char*> names)
+    {
+        fake.scripts.assign(names.begin(), names.end());
+        levelData.scripts = {};
+        AIScript* last = nullptr;
+        for (size_t i = 0; i < fake.scripts.size(); ++i) {
+            AIScript& r = fake.records[i];
+            r.name = fake.scripts[i].data();
+            r.prev = last;
+            r.next = nullptr;
+            (last ? last->next : levelData.scripts.first) = &r;
+            levelData.scripts.last = last = &r;
+        }
+    }
+    // Whether the set-up cleared the level's path controllers.
+    bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
+
     FakeAI fake;
+    AIPathControlSys pathControl;
     AILevelData levelData;
     AISystem system{};
     WorldInfo level;
@@ -113,7 +128,7 @@ protected:
 
 TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 {
-    fake.scripts = {"Level3", "Level"};
+    Scripts({"Level3", "Level"});
     gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 2);
@@ -121,7 +136,8 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
     EXPECT_EQ(gLevelScripts.records[0].instance.script, &fake.records[1]);
     EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
     EXPECT_EQ(gLevelScripts.records[1].instance.script, &fake.records[0]);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear", "bind"}));
+    EXPECT_TRUE(PathControllersCleared());
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"bind"}));
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gGenericCreatureTypes[1], -1);
 }
@@ -131,7 +147,7 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 TEST_F(LevelScriptsTest, TheSetUpClearsTheMessagesOfTheLastLevelsScripts)
 {
     Keep(gGizmoWorld);
-    fake.scripts = {"Level"};
+    Scripts({"Level"});
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 1);
     const uintptr_t script = reinterpret_cast<uintptr_t>(&gLevelScripts.records[0].instance);
@@ -164,7 +180,7 @@ TEST_F(LevelScriptsTest, ALevelScriptTakesTheLevelsParameterPresetOfItsName)
     for (int i = 0; i < kAIScriptParams; ++i)
         preset.values[i] = 1.5f + float(i);
     gLevelScriptProcessors.presetCount = 1;
-    fake.scripts = {"Level3", "Level"};
+    Scripts({"Level3", "Level"});
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 2);
     EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
@@ -176,13 +192,14 @@ TEST_F(LevelScriptsTest, ALevelScriptTakesTheLevelsParameterPresetOfItsName)
 
 TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)
 {
-    fake.scripts = {"Level32", "Other"};
+    Scripts({"Level32", "Other"});
     gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
     At(0, 0, 0)->ai.spawnGroup = 3;
     gSpawnGroupCounts[2] = 9;
     LevelScripts_Setup(&system);
     EXPECT_EQ(gLevelScripts.count, 0);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear"}));
+    EXPECT_TRUE(PathControllersCleared());
+    EXPECT_TRUE(fake.calls.empty()) << "nothing to bind";
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gSpawnGroupCounts[2], 1) << "the spawn groups were recounted";
     // Without an AI system only the recount runs.
@@ -193,12 +210,14 @@ TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)
 
 TEST_F(LevelScriptsTest, HeldScriptsAreNotStepped)
 {
-    fake.scripts = {"Level", "Level1"};
+    Scripts({"Level", "Level1"});
     LevelScripts_Setup(&system);
     gLevelScripts.records[0].instance.runFlags |= 2;
+    Game_FrameTime = 1.0f / 30.0f;
     LevelScripts_Update(&system);
-    ASSERT_EQ(fake.stepped.size(), 1u);
-    EXPECT_EQ(fake.stepped[0], &gLevelScripts.records[1].instance);
+    // A stepped script's state timer runs on by the frame.
+    EXPECT_EQ(gLevelScripts.records[0].instance.stateTimer, 0.0f);
+    EXPECT_FLOAT_EQ(gLevelScripts.records[1].instance.stateTimer, Game_FrameTime);
 }
 
 TEST_F(LevelScriptsTest, OneAreaAFrameInTurn)
