@@ -434,10 +434,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
-    RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
-             bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
-             inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
-             grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
+             clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, findSample, playSample, drawRect, makeMaterial, releaseMaterial),
     // game/gizmos: light beams, security doors
