@@ -1054,10 +1054,9 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance,
-             drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
-             drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
-             surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
+             drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
+             effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
