@@ -841,8 +841,8 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
-             areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
-             colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
+             spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, animTrailLocator, particleType,
+             emitParticles, addBeam, stickSpeedRatio),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
