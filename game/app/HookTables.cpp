@@ -542,7 +542,7 @@ const HookTable kHookTables[] = {
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
-             gotoScriptState, inCutscene, specialLevel),
+             gotoScriptState),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
@@ -1077,7 +1077,7 @@ const HookTable kHookTables[] = {
              releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
+             randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
     RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound,
