@@ -1074,7 +1074,7 @@ const HookTable kHookTables[] = {
     // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
-             releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+             releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
