@@ -32,7 +32,6 @@ PieceServices gPieceServices = [] {
     s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
     s.killPart = [](EffectPart* part, int32_t reason) { Part_Kill(part, reason); };
     s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
-    s.hitCharacters = [](EffectPart* part, int32_t flag) { Parts_HitCharacters(part, flag); };
     s.playSound = [](int32_t sound, const float at[3], float volume) { GameSfx_PlayVolume(sound, at, volume); };
     // The list entry's class flag 0x2000 (vehicles): their pieces fly on with the body's velocity.
     s.typeFlag2000 = [](const CharacterInstance* c) { return c && c->entry && (c->entry->kindFlags & 0x2000u) != 0; };
@@ -330,20 +329,14 @@ void Part_HitCharactersOn(EffectPart* part)
 {
     if (!part)
         return;
-    if (gPieceServices.hitCharacters)
-        gPieceServices.hitCharacters(part, 1);
-    else
-        Parts_HitCharacters(part, 1);
+    Parts_HitCharacters(part, 1);
 }
 
 void Part_HitCharactersOff(EffectPart* part)
 {
     if (!part)
         return;
-    if (gPieceServices.hitCharacters)
-        gPieceServices.hitCharacters(part, 0);
-    else
-        Parts_HitCharacters(part, 0);
+    Parts_HitCharacters(part, 0);
 }
 
 EffectPart* Parts_FindBySpecial(const RyHSpecial* special)
