@@ -841,7 +841,7 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
-             spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, animTrailLocator, particleType,
+             spawnEffect, showWord, trailsEnabled, trailStyle, addTrail, animTrailLocator, particleType,
              emitParticles, addBeam, stickSpeedRatio),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
@@ -1060,7 +1060,7 @@ const HookTable kHookTables[] = {
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
-    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, random16, hasAnim, animLength, dropItem,
              boltHurtAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
              spawnValue, releaseTakeOver),
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
@@ -1081,7 +1081,7 @@ const HookTable kHookTables[] = {
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
     RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound,
-             endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
+             endTempChange, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

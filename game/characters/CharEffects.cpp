@@ -1,4 +1,5 @@
 #include "game/characters/CharEffects.h"
+#include "game/characters/CharacterHits.h"
 
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
@@ -72,10 +73,6 @@ CharEffectsServices Defaults()
     // White, growing from nothing to twice its size over 0.2 s.
     s.showWord = [](const char* word, const float* at) {
         WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
-    };
-    s.rumble = [](CharacterInstance* c, float strength) {
-        if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-            GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     s.bladePair = BladePair;
     // Nothing in the game turns a character's trails off.
@@ -366,8 +363,8 @@ void BladeContact(CharacterInstance* c)
         if (s.playSfx)
             s.playSfx(c, kSfxBladeClank, at);
         gBladeClankTimer = 0.3f + 0.3f * Random01(s);
-        if (Area_GetCurrentId() == -1 && s.rumble)
-            s.rumble(c, 0.2f + 0.2f * Random01(s));
+        if (Area_GetCurrentId() == -1)
+            Character_RumbleStrength(c, 0.2f + 0.2f * Random01(s));
     }
 }
 

@@ -39,7 +39,6 @@ struct CharEffectsServices {
     // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
 
     // Weapon trails: the trail switch of the character, the type's
     // blade-trails flag, a pair's colour index (255 none) and width byte, and

@@ -182,8 +182,8 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (!skipEffects) {
         if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
             Character_PlayDeathSfx(c);
-        if (player && S().rumble)
-            S().rumble(c, 1.0f);
+        if (player)
+            Character_RumbleStrength(c, 1.0f);
         // An explosive type blows up; a vehicle's blasts fly on with half
         // its speed. No type of this game moves as a wheeled robot, whose
         // blasts would be another pair.

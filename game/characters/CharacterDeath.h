@@ -17,7 +17,6 @@ struct CharacterDeathServices {
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
     // Ends a pending temporary character change of the kind.
     void (*endTempChange)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
     // Releases the player's trail emitter of the vehicle areas.
     void (*releaseTrail)(int32_t player) = nullptr;
     // Resets the camera the character is seen through.

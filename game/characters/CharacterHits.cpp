@@ -83,11 +83,7 @@ void Sound(int32_t sound, const float* at, int32_t player)
         S().playSound(sound, at, player);
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c && S().rumble)
-        S().rumble(c, strength);
-}
+void Rumble(CharacterInstance* c, float strength) { Character_RumbleStrength(c, strength); }
 
 bool HasAnim(CharacterInstance* c, int32_t animation)
 {

@@ -70,7 +70,6 @@ struct CharacterHitServices {
     // when the script has no such state.
     int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
     void (*playSound)(int32_t sound, const float* position, int32_t player) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
     uint16_t (*random16)() = nullptr;
     // The model's animation and its length in seconds (0: none).
     int32_t (*hasAnim)(CharacterInstance*, int32_t animation) = nullptr;
@@ -99,6 +98,8 @@ struct CharacterHitServices {
     void (*releaseTakeOver)(CharacterInstance*) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
+// The character's pad rumbles at the strength (a character without a pad feels nothing).
+void Character_RumbleStrength(CharacterInstance* character, float strength);
 // The game's own neighbours, the table every run starts from.
 CharacterHitServices CharacterHitServices_Defaults();
 

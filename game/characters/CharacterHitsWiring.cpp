@@ -56,12 +56,6 @@ void PlaySound(int32_t sound, const float* position)
     GameSfx_Play(sound, position, 0u);
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
-        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-}
-
 uint16_t Random16()
 {
     return static_cast<uint16_t>(Game_Random());
@@ -80,7 +74,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     CharacterHitServices s;
     s.scriptMessage = AIGame_CharacterMessage;
     s.playSound = [](int32_t sound, const float* at, int32_t player) { GameSfx_Play(sound, at, PlayerMask(player)); };
-    s.rumble = Rumble;
     s.random16 = Random16;
     s.hasAnim = [](CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(DefinitionOf(c), animation); };
     s.animLength = AnimLength;
@@ -115,7 +108,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     CharacterDeathServices s;
     s.playSound = PlaySound;
     s.endTempChange = Character_EndTempChange;
-    s.rumble = Rumble;
     s.resetCamera = [](CharacterInstance* c) {
         if (GameCamera* camera = GameCam_ForCharacter(c))
             GameCam_Reset(camera);
@@ -201,4 +193,10 @@ void HitActionIds_Load()
     h.magicPushed = static_cast<int16_t>(ActionType_FindByName("MagicPushed"));
     gContactActions.flatten = static_cast<int16_t>(ActionType_FindByName("Flatten"));
     gContactActions.punch = h.punch;
+}
+
+void Character_RumbleStrength(CharacterInstance* c, float strength)
+{
+    if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
 }
