@@ -250,7 +250,6 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
     s.runSpeed = [](const CharacterInstance* c) {
         return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;

@@ -174,8 +174,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         }
         if (gCombatSettings.guard)
             gCombatSettings.guard(a, v);
-        if (s.rumble)
-            s.rumble(v);
+        Character_RumbleHit(v);
         return Miss(a, v->centre);
     }
 
@@ -213,10 +212,8 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
             if (s.takeHit)
                 s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitMelee);
         } else {
-            if (s.rumble) {
-                s.rumble(a);
-                s.rumble(v);
-            }
+            Character_RumbleHit(a);
+            Character_RumbleHit(v);
             if (!(victimRow & kActionNoTurnToAttacker))
                 Face(v, v->centre, a->centre);
         }
