@@ -1069,8 +1069,7 @@ const HookTable kHookTables[] = {
     // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
     // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
     // count.
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, waterSurface, hasAnim,
-             technoOperator, typeMinY, airGravity),
+    RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
     // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
