@@ -114,47 +114,6 @@ void CharacterRules_Install()
         s.setAnimation = ActionAsk_PlayAnim;
     if (!s.animLength)
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.detach)
-        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    if (!s.addText)
-        s.addText = WorldText_Add;
-    if (!s.transformKind)
-        s.transformKind = Character_GetTransformKind;
-    // The action button pressed this frame.
-    if (!s.actionPressed)
-        s.actionPressed = [](const CharacterInstance* c) {
-            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-            return pad && (pad->requested & gPadMasks[3]) ? 1 : 0;
-        };
-    // The player's sector of the game's spell wheel.
-    if (!s.selectSpell)
-        s.selectSpell = [](CharacterInstance* c, int32_t entry) {
-            if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
-                SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
-        };
-    // Its centre's height above its feet.
-    if (!s.player)
-        s.player = ActionAsk_PlayerSlot;
-    if (!s.holdsItem)
-        s.holdsItem = [](const CharacterInstance* c) {
-            return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
-        };
-    // The attribute bytes of the type's game data.
-    if (!s.attributeP)
-        s.attributeP = [](const CharacterInstance* c) -> uint8_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p ? p->attributeP : 0;
-        };
-    if (!s.attributeW)
-        s.attributeW = [](const CharacterInstance* c) -> int32_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p && p->noSpellRules ? 1 : 0;
-        };
-    if (!s.attributeWByteBit7)
-        s.attributeWByteBit7 = [](const CharacterInstance* c) -> int32_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p && (p->noSpellRules & 0x80) ? 1 : 0;
-        };
 }
 
 bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); }
