@@ -531,7 +531,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
