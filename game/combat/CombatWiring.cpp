@@ -250,10 +250,6 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
-    s.runSpeed = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
-    };
     s.recordCentre = [](const void* record) -> const float* {
         const BlowUp* b = Breakable(record);
         return b ? b->centre : nullptr;

@@ -221,8 +221,9 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     }
 
     if (!(v->stateFlags & kCharUnpushable)) {
-        float speed = Ask(s.runSpeed, v, 0.0f);
-        const float factor = Ask(s.speedFactor, a, 1.0f);
+        // The victim's type's run speed over the attacker's speed factor.
+        float speed = v->entry && v->entry->params ? v->entry->params->runSpeed : 0.0f;
+        const float factor = a->typeBlock.speedFactor;
         if (factor > 1.0f)
             speed /= factor;
         const uint16_t yaw = static_cast<uint16_t>(a->facingYaw + ((act.flags & kActionStateBackwards) ? 0x8000 : 0));
