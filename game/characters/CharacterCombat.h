@@ -97,10 +97,8 @@ struct CharCombatServices {
     // The held item's clash sound, -1 for none or no item.
     int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
     void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
-    int32_t (*hasStrongAttack)(const CharacterInstance*) = nullptr;
     float (*animFrame)(const CharacterInstance*) = nullptr;
     float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
-    float (*walkSpeed)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;

@@ -169,6 +169,10 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
 {
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
+    CharacterParams walkerParams;
+    walkerParams.walkSpeed = 2.0f;
+    CharListEntry walker;
+    walker.params = &walkerParams;
     for (bool ghost : {false, true}) {
         gHits = 0;
         gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
@@ -179,7 +183,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
         a.typeBlock.action.target = &v;
         v.velocity[0] = v.velocity[2] = 0.0f;
         v.centre[2] = 1.0f; // ahead along +z
-        gCharCombatServices.walkSpeed = [](const CharacterInstance*) { return 2.0f; };
+        v.entry = &walker; // the victim's type walks at 2
         int32_t frames = 0, landedAt = -1;
         while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
             const int32_t before = gHits;
@@ -189,6 +193,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
                 landedAt = frames;
         }
         EXPECT_EQ(a.typeBlock.action.id, -1);
+        v.entry = nullptr;
         if (ghost) {
             EXPECT_EQ(gHits, 0);
             EXPECT_EQ(v.velocity[2], 0.0f);
@@ -248,9 +253,10 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     EXPECT_EQ(a.attackStrength, 3);
     EXPECT_EQ(a.attackRequest, 0x5);
     EXPECT_EQ(a.typeBlock.action.flags & kActionStateHitDone, kActionStateHitDone);
-    gCharCombatServices.hasStrongAttack = [](const CharacterInstance*) { return 1; };
+    a.boostTimer = 1.0f; // a boost running: a strong attack
     Character_StartAttackHit(&a, 3);
     EXPECT_EQ(a.attackStrength, 6);
+    a.boostTimer = 0.0f;
 }
 
 TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
