@@ -199,7 +199,7 @@ void Character_StartAttackHit(CharacterInstance* c, uint8_t strength)
 void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstance* b)
 {
     const CharCombatServices& s = gCharCombatServices;
-    if (!s.isBusyAction || !((a && s.isBusyAction(a)) || (b && s.isBusyAction(b))))
+    if (!((a && Character_IsBusyAction(a)) || (b && Character_IsBusyAction(b))))
         return;
     for (const CharacterInstance* c : {a, b}) {
         if (!c)

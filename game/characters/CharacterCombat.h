@@ -91,7 +91,6 @@ void Character_UpdateEat(CharacterInstance* character);
 
 // What the combat routines ask of neighbours not in the character record yet.
 struct CharCombatServices {
-    int32_t (*isBusyAction)(const CharacterInstance*) = nullptr;
     // The held item's attack animations (count 0 to 15), or 0 without an item.
     int32_t (*heldItemAnims)(const CharacterInstance*, const int16_t** list) = nullptr;
     // The held item's clash sound, -1 for none or no item.

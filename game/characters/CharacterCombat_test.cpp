@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/actions/ActionHandlers.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -267,9 +268,18 @@ TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
     ASSERT_TRUE(sounds.ok());
     gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
     gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
+    attacker->typeBlock.action.id = victim->typeBlock.action.id = -1;
     Character_PlayClashSounds(attacker.get(), victim.get());
-    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // no busy test: nobody is busy
-    gCharCombatServices.isBusyAction = [](const CharacterInstance* c) { return c == gAttackerPtr ? 1 : 0; };
+    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // nobody is busy
+    // The attacker in an action of the game's table that is busy (while held: in its held phase).
+    int16_t busy = -1;
+    for (int16_t id = 0; id < gActionTypeCount && busy < 0; ++id)
+        if (ActionType_Get(id)->flags & (kActionBusy | kActionBusyWhileHeld))
+            busy = id;
+    ASSERT_GE(busy, 0);
+    attacker->typeBlock.action.id = busy;
+    attacker->typeBlock.action.subState = 0x2;
+    ASSERT_EQ(Character_IsBusyAction(attacker.get()), 1);
     Character_PlayClashSounds(attacker.get(), victim.get());
     EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
     EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundClash}));

@@ -264,7 +264,6 @@ MeleeServices MeleeServices_Defaults()
 CharCombatServices CharCombatServices_Defaults()
 {
     CharCombatServices s;
-    s.isBusyAction = Character_IsBusyAction;
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
         Character_TakeHit(attacker, victim, kind, 0, 1);
     };

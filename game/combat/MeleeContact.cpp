@@ -133,7 +133,7 @@ const float* HitBreakable(CharacterInstance* a)
 
 bool Busy(const CharacterInstance* c)
 {
-    return gCharCombatServices.isBusyAction && gCharCombatServices.isBusyAction(c);
+    return Character_IsBusyAction(c) != 0;
 }
 
 } // namespace
