@@ -341,6 +341,7 @@ const HookTable kHookTables[] = {
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
+    // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, dropOut, pathBlocking, keyPressed, keyboardPort, applyStoredOptions, requestPause,
@@ -1033,7 +1034,7 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
-             reactivateAtSpawner, runScript, aboveFlood, floodHeight),
+             reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
              eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),

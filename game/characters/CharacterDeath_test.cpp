@@ -503,8 +503,10 @@ TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACom
     level.flags = 0x2;
     world.level = &level;
     gCurrentWorld = &world;
-    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
-    gCharacterDeadServices.floodHeight = []() { return 0.0f; };
+    // A lava surface at height 0: points below it are flooded.
+    Keep(gBuilderSurface);
+    gBuilderSurface.shownKind = 4;
+    gBuilderSurface.currentHeight = 0.0f;
     gCharacterDeadServices.placePlayer = [](CharacterInstance* c) { placed.push_back(c); };
     CharacterInstance* first = Live();
     first->playerIndex = 0;
@@ -540,9 +542,6 @@ TEST_F(CharacterDeathTest, TheBuildersDeadlySurfaceIsTheFloodARespawnRisesAbove)
     Keep(gCurrentWorld);
     Keep(PlayerSlots[0]);
     Keep(gBuilderSurface);
-    const CharacterDeadServices defaults = CharacterDeadServices_Defaults();
-    gCharacterDeadServices.aboveFlood = defaults.aboveFlood;
-    gCharacterDeadServices.floodHeight = defaults.floodHeight;
     WorldInfo world;
     LevelRecord level;
     level.flags = 0x2;
@@ -657,7 +656,10 @@ TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
 // then comes back standing on it, facing its way, with its type's hit points.
 TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGizmo)
 {
-    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
+    // A lava surface at height 0: the gizmo below it is flooded.
+    Keep(gBuilderSurface);
+    gBuilderSurface.shownKind = 4;
+    gBuilderSurface.currentHeight = 0.0f;
     GizItem gizmo;
     gizmo.position[0] = 4.0f;
     gizmo.position[1] = -1.0f;

@@ -164,9 +164,6 @@ CharacterDeadServices CharacterDeadServices_Defaults()
         if (type >= 0)
             Effect_Spawn(type, position, 0);
     };
-    // The level's flood is the builder's surface layer (none outside builder levels).
-    s.aboveFlood = Builder_PointAboveSurface;
-    s.floodHeight = [] { return gBuilderSurface.currentHeight; };
     return s;
 }
 
