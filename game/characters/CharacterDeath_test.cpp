@@ -3,6 +3,7 @@
 #include "game/actions/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -80,8 +81,6 @@ TEST_F(CharacterDeathTest, TheGuardedKillRespectsProtectionUnlessForcedAndNeverK
 TEST_F(CharacterDeathTest, TheResetCameraSwitchResetsTheVictimsCameraForThisDeathOnly)
 {
     // The game's own reset, on real camera blocks.
-    gCharacterDeathServices.resetCamera = CharacterDeathServices_Defaults().resetCamera;
-    ASSERT_NE(gCharacterDeathServices.resetCamera, nullptr);
     GameCamera* keptDefault = gGameCamDefault;
     GameCamera cameras[1] = {};
     gGameCamDefault = &cameras[0];
@@ -397,13 +396,15 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     static std::vector<int32_t> trails;
     trails.clear();
     gCharacterDeathServices.releaseTrail = [](int32_t player) { trails.push_back(player); };
-    gCharacterDeathServices.endTempChange = [](CharacterInstance*, int32_t kind) {
-        Calls().push_back("temp " + std::to_string(kind));
-    };
     const int32_t before = gPlayerDeathCount[0];
     CharacterInstance* carrier = Live();
     carrier->position[0] = 7.0f;
     CharacterInstance* p = Live();
+    // A temporary change in force: the death ends it as a death (argument 2).
+    TempChangeSlot change;
+    change.active = 1;
+    change.endHook = [](CharacterInstance*, int32_t kind) { Calls().push_back("temp " + std::to_string(kind)); };
+    p->tempChange = &change;
     p->playerIndex = 1;
     p->typeBlock.standOn = carrier;
     p->typeBlock.respawnPoint[0] = -3.0f;

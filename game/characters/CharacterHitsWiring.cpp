@@ -107,11 +107,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
     s.playSound = PlaySound;
-    s.endTempChange = Character_EndTempChange;
-    s.resetCamera = [](CharacterInstance* c) {
-        if (GameCamera* camera = GameCam_ForCharacter(c))
-            GameCam_Reset(camera);
-    };
     // The spawner adds a single layer's extra lift itself.
     s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
