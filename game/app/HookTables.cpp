@@ -516,7 +516,8 @@ const HookTable kHookTables[] = {
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
-    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit, animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit,
+             animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/hub, game/levels (hub menus, purchase screen, corridor, duel, level start)
     RY_HOOKS(gAreaPurchaseServices, collectables, areaFlags, requestSave, pulseStudCounter, playSound, playNamedSound),
