@@ -1,4 +1,5 @@
 #include "game/characters/CharacterHits.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPredicates.h"
 
 #include "game/actions/ActionIds.h"
@@ -662,8 +663,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     SpillCarriedStuds(victim);
                     Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
-                    if (IsPlayer(victim) && S().cameraJolt)
-                        S().cameraJolt(0.2f);
+                    if (IsPlayer(victim))
+                        GameCam_Jolt(gGameCamDefault, 0.2f, 0, nullptr);
                     if (S().difficultyStep) {
                         if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
                             !Untargetable(victim))

@@ -86,7 +86,6 @@ CharacterHitServices CharacterHitServices_Defaults()
         if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
             GizmoBuildIt_Scatter(pile, true, true);
     };
-    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
     s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };
     // The last bolt's record in the game's bolt types and its bound hit animation.

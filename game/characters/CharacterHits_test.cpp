@@ -594,21 +594,19 @@ TEST_F(CharacterHitsTest, AHitStopsTheSpellAndDropsTheBuildersItem)
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
     static std::vector<int32_t> steps;
-    static float jolt = 0.0f;
     steps.clear();
-    jolt = 0.0f;
     gCharacterHitServices.difficultyStep = [](int32_t which) { steps.push_back(which); };
-    gCharacterHitServices.cameraJolt = [](float amount) { jolt = amount; };
+    const GameCamera* camera = DefaultCameraAt(0.0f, 5.0f, -5.0f);
     CharacterInstance* player = Player();
     CharacterInstance* baddie = Victim(1);
     baddie->sideFlags |= 0x1;
     EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
     EXPECT_EQ(steps, std::vector<int32_t>{0});
-    EXPECT_FLOAT_EQ(jolt, 0.0f);
+    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.0f);
     CharacterInstance* victim = Player();
     EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1}));
-    EXPECT_FLOAT_EQ(jolt, 0.2f);
+    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.2f) << "the game camera jolts";
 }
 
 TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)
