@@ -1,4 +1,5 @@
 #include "game/characters/CharacterHits.h"
+#include "game/chartypes/CharText.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPredicates.h"
 
@@ -211,7 +212,8 @@ bool ActionImmune(const CharacterInstance* attacker, const CharacterInstance* vi
         return true;
     const ActionType* t = Character_ActionType(victim);
     if (t && (t->flags2 & 0x4u))
-        return !(gHitSettings.castingHitMode == 1 && IsPlayer(attacker) && S().isEvil && S().isEvil(attacker));
+        return !(gHitSettings.castingHitMode == 1 && IsPlayer(attacker) &&
+                 CharText_HasFlag(attacker->entry, "evil"));
     return false;
 }
 

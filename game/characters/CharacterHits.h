@@ -83,8 +83,6 @@ struct CharacterHitServices {
     void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-    // Whether the character's definition has "evil".
-    int32_t (*isEvil)(const CharacterInstance*) = nullptr;
     // Drops the item a builder builds with.
     void (*dropBuildItem)(CharacterInstance*) = nullptr;
     void (*endSpellAction)(CharacterInstance*) = nullptr;

@@ -87,7 +87,6 @@ CharacterHitServices CharacterHitServices_Defaults()
             GizmoBuildIt_Scatter(pile, true, true);
     };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
-    s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };
     // The last bolt's record in the game's bolt types and its bound hit animation.
     s.boltHurtAnimation = [](int16_t type, int32_t* exists) {
         const BoltType* bolt = type >= 0 ? BoltType_Get(type) : nullptr;

@@ -555,7 +555,8 @@ TEST_F(CharacterHitsTest, ActionImmunitiesAndWhatPassesThem)
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
     gHitSettings.castingHitMode = 1;
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
-    gCharacterHitServices.isEvil = [](const CharacterInstance* c) { return c->playerIndex == 1 ? 1 : 0; };
+    other->entry = &entries[1];
+    params[1].flagWords[kFlagWordE] |= 1u << 25; // its type is "evil"
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 1);
     EXPECT_EQ(caster->hitPoints, 3);
 }
