@@ -746,7 +746,7 @@ const HookTable kHookTables[] = {
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
-    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
+    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
