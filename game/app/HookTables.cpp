@@ -649,7 +649,7 @@ const HookTable kHookTables[] = {
              cutsceneDefinition, objectFlags, currentFrame, setFrame, length, place, start, stop, sceneFlags),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, playSound),
+    RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),

@@ -38,8 +38,7 @@ struct PieceServices {
     // The part module (null: Part_Create).
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
     void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
-    // The character's type flag 0x2000 and the game's piece mode word.
-    bool (*typeFlag2000)(const CharacterInstance* c) = nullptr;
+    // The game's piece mode word.
     int32_t pieceMode = 0;
     // The attached head model's draw at the part's matrix (null: Piece_DrawHead); game sound 82.
     void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
