@@ -107,7 +107,6 @@ protected:
 
         gUseTargetServices = UseTargetServices{};
         gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
-        gUseTargetServices.fadeLevel = [] { return 0.0f; };
         gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
             std::memcpy(out, Crate().current, 3 * sizeof(float));
             return true;

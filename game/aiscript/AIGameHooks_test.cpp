@@ -309,7 +309,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     AIGame_Register();
     ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
     ASSERT_NE(gAIPassServices.scriptStep, nullptr);
-    ASSERT_NE(gLevelScriptServices.assign, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 
@@ -329,7 +328,7 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     ASSERT_NE(c, nullptr);
     AIScriptInstance instance{};
     c->ai.creature.scriptInstance = &instance;
-    gLevelScriptServices.assign(nullptr, &instance, &script);
+    AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script, nullptr);
     ASSERT_EQ(instance.script, &script);
     EXPECT_EQ(instance.state, &states[0]);
     instance.character = &c->ai.creature;

@@ -171,21 +171,6 @@ float Evaluate(AIScriptInstance* instance, const char* word)
     return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
 }
 
-AIScript* FindScript(AISystem* system, const char* name)
-{
-    return AIScript_Find(LevelData(system), name, 0, 1, 1);
-}
-
-void AssignScript(AISystem* system, AIScriptInstance* instance, AIScript* script)
-{
-    AIScript_Assign(LevelData(system), nullptr, instance, nullptr, nullptr, nullptr, 0, script, nullptr);
-}
-
-void UpdateLevelScript(AISystem* system, AIScriptInstance* instance, float frameTime)
-{
-    AIScript_Update(system, nullptr, nullptr, instance, frameTime, 1);
-}
-
 // ---- what the AI reads and moves of a creature's character --------------------
 
 CharacterInstance* CharacterOf(AICreature* creature) { return PoolCharacter(creature); }
@@ -330,11 +315,6 @@ void InstallCharacterAccess()
     gAILocatorSetHooks.outOfView = [](const float* centre, float radius) {
         return RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0 ? 1 : 0;
     };
-
-    // The level's AI areas, whose occupants the level scripts keep.
-    gLevelScriptServices.areaCount = [](AISystem* system) { return AILevelData_GetAreaCount(LevelData(system)); };
-    gLevelScriptServices.area = [](AISystem* system, int32_t i) { return AILevelData_GetArea(LevelData(system), i); };
-    gLevelScriptServices.occupants = [](AIConvexArea* area) { return &area->occupants; };
 }
 
 } // namespace
@@ -365,14 +345,6 @@ void AIGame_InstallAIServices()
     // Mode 0 is no move: the order and this frame's goal end.
     gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
     gAIGameTakeOvers.moveTo = [](AICreature* creature, const float* point) { MoveTo(creature, point, 1, 0.0f, 0.0f); };
-
-    gLevelScriptServices.findScript = FindScript;
-    gLevelScriptServices.assign = AssignScript;
-    gLevelScriptServices.update = UpdateLevelScript;
-    gLevelScriptServices.clearPathControllers = [](AISystem*) {
-        if (gCurrentWorld)
-            AIPathControlSys_Clear(gCurrentWorld->pathControl);
-    };
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },

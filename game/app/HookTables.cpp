@@ -188,7 +188,6 @@
 #include "game/spells/SpellCharacters.h"
 #include "game/characters/AbilityRules.h"
 #include "game/actions/ActionBlock.h"
-#include "game/characters/ActionRules.h"
 #include "game/actions/AimCursor.h"
 #include "game/sound/AudioOptions.h"
 #include "game/combat/Blasts.h"
@@ -249,7 +248,6 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/SpellSelect.h"
 #include "game/spells/SpellSteps.h"
-#include "game/characters/Streaks.h"
 #include "game/actions/SuperCarry.h"
 #include "game/spells/TargetHolds.h"
 #include "game/spells/TargetRules.h"
@@ -339,6 +337,7 @@ const HookTable kHookTables[] = {
              playGameSound, requestSave, guiStartPage,
              frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
+    // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
     RY_HOOKS(gPadPlayerServices, keyPressed, keyboardPort),
@@ -349,7 +348,6 @@ const HookTable kHookTables[] = {
              takeOverAllowed, enterSpecialSurface, leaveSpecialSurface, pullChainAllowed, drawCharacterIcon,
              plantSpecialMove, obstacleIgnores, obstacleHighlight, obstacleKindCode, zorezirArrived, padSwitchSound,
              spellKind, unreadSlot),
-    RY_HOOKS(gStreakDraw, drawStrip),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
@@ -363,7 +361,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
-    RY_HOOKS(gMeleeServices, takeHit, rumble, runSpeed, speedFactor, playPunchHit, recordCentre),
+    RY_HOOKS(gMeleeServices, takeHit, playPunchHit, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
@@ -429,10 +427,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
-    RY_HOOKS(gLinkTraversalServices, linkState, linkAt, linkFlags, snapToNearerEnd, sphereVisible,
-             bodyHeight, placeOnGround, detach, resetAction, ridesController, setBrainSteering, clearPath,
-             inDestinationNode, updateCentrePoint, ledgeGrip, startHang, ledgeYaw, linkGizmos, grappleHook,
-             grappleSwing, grappleFlags, grappleOtherUser, grappleLink, grappleHeight, partner),
+    RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
+             clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, drawRect, makeMaterial, releaseMaterial),
     // game/gizmos: light beams, security doors
@@ -501,15 +497,14 @@ const HookTable kHookTables[] = {
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
-    RY_HOOKS(gCharCombatServices, isBusyAction, heldItemAnims, heldClashSound, playEngineSound, hasStrongAttack,
-             animFrame, animKeyFrame, walkSpeed, takeHit, animZSpeed,
-             kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit,
+             animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
     RY_HOOKS(gPlayerLabels, drawIcon),
@@ -520,7 +515,7 @@ const HookTable kHookTables[] = {
     // game/characters, game/chartypes, gameapi/ai: characters and AI
     // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
-             gotoScriptState, inCutscene, specialLevel),
+             gotoScriptState),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
@@ -616,7 +611,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoCutscene),
     RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces, createPart, killPart, typeFlag2000, drawAttached, hitCharacters, playSound),
+    RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),
@@ -683,7 +678,7 @@ const HookTable kHookTables[] = {
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
     // detonators live in their own records only.
-    RY_HOOKS(gDetonatorServices, world, playSound, groundHeight, detonatorType, hasAnim, extraOn, typeLoaded,
+    RY_HOOKS(gDetonatorServices, world, playSound, groundHeight, detonatorType, hasAnim, typeLoaded,
              createCharacter, killCharacter, nearestPath, wallProbe, buttonHeld, buttonPressed),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
@@ -707,16 +702,16 @@ const HookTable kHookTables[] = {
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, detonatorType, specialStatus, takeHit, shieldHit,
-             breakablesInArea, partsInBox, rumbleAll, cameraShake, spawnEffect, playSound),
+             breakablesInArea, partsInBox, rumbleAll, spawnEffect, playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
     // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
     // tests pass.
-    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, fadeLevel, drawMarker),
+    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
-    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, useSpecial, buttonPressed, hasAnim, animTime, throwLocator,
-             castRay, createPart, killPart, findOwned, ground, water, playSample, superDetonators),
+    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
+             castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
@@ -801,8 +796,8 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
-             areaId, spawnEffect, showWord, rumble, trailsEnabled, trailStyle, addTrail, bladePassAllowed,
-             colourChoice, animTrailLocator, particleType, emitParticles, addBeam, stickSpeedRatio),
+             spawnEffect, showWord, trailsEnabled, trailStyle, addTrail, animTrailLocator, particleType,
+             emitParticles, addBeam, stickSpeedRatio),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
@@ -967,16 +962,11 @@ const HookTable kHookTables[] = {
     // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules, detach, animation, setAnimation, animLength, transformKind, attributeP,
-             attributeW, attributeWByteBit7, holdsItem, player, actionPressed, addText, selectSpell),
+    RY_HOOKS(gCharacterRules, animation, setAnimation, animLength),
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
     RY_HOOKS(gCloakLayer, update, evaluate),
-    RY_HOOKS(gFlattenServices, drawZipRope),
-    // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
-    // a ride keeps the animation it has, a scared character only hears the scare.
-    RY_HOOKS(gActionRules, startMoveTo, hasAnim, animLength, playSound),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
@@ -987,7 +977,7 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
-             reactivateAtSpawner, runScript, aboveFlood, floodHeight),
+             reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
              eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
@@ -1005,41 +995,36 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance,
-             drawInstance, modelBounds, hasLocator, drawGrappleLine, specialMoveFlags, drawingPainting,
-             drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove, effectRelease, playSound,
-             surfaceTakesNoShadow, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
+             drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
+             effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
-    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, rumble, random16, hasAnim, animLength, dropItem,
-             boltHurtAnimation, isEvil, dropBuildItem, endSpellAction, cameraJolt, spillStuds,
+    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, random16, hasAnim, animLength, dropItem,
+             boltHurtAnimation, dropBuildItem, endSpellAction, spillStuds,
              spawnValue, releaseTakeOver),
-    // blockerEntity, hasCarryLocator optional: platform bodies are not bound to their carriers, so no character has a
-    // blocker body and neither is reached.
-    RY_HOOKS(gCharacterContactServices, bumpSolver, bumpPair, isPushKnock),
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
-    RY_HOOKS(gCharPlatformServices, findSpecial, specialMatrix, specialInstance, setVisible, markMoved, clockElapsed),
+    RY_HOOKS(gCharPlatformServices),
     // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
     // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
     // count.
-    RY_HOOKS(gCharPredicateServices, hasKeyword, punchChance, waterSurface, hasAnim,
-             technoOperator, typeMinY, airGravity),
+    RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
     // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
-             releaseAnimSet, useAnimSet, loadModels, animSetContext, releaseDefinition),
+             releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
     // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             rebuildTables, randomCandidate, typeCount, currentMenu, menuInFixedSet, playersCentreKnown),
+             randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
-    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound,
-             endTempChange, rumble, resetCamera, payStuds, dropItem, recreateBody, spawnMovingEffect),
+    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, payStuds, dropItem, recreateBody,
+             spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
-    RY_HOOKS(gLevelScriptServices, findScript, assign, update, clearPathControllers, areaCount, area, occupants),
+    RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
     // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters

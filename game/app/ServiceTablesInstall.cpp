@@ -23,7 +23,6 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/hud/WorldText.h"
-#include "game/characters/ActionRules.h"
 #include "game/actions/Barrel.h"
 #include "game/app/GameFlow.h"
 #include "game/builder/BuilderWalls.h"
@@ -94,7 +93,6 @@ namespace {
 bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
-void PlayGameSound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 
 } // namespace
 
@@ -107,22 +105,6 @@ uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetCon
 
 // The emote, the ghost's scare and the recovery from a fatal fall on the
 // character's own animations, body and sounds.
-void ActionRules_Install()
-{
-    ActionRuleServices& s = gActionRules;
-    if (!s.hasAnim)
-        s.hasAnim = ActionAsk_HasAnim;
-    if (!s.animLength)
-        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.playSound)
-        s.playSound = PlayGameSound;
-    if (!s.startMoveTo)
-        s.startMoveTo = [](CharacterInstance* c, const float point[3], float speed, float factor) {
-            float to[3] = {point[0], point[1], point[2]};
-            Character_StartMoveTo(c, to, 0, speed, factor, 0, 0);
-        };
-}
-
 void CharacterRules_Install()
 {
     CharacterRuleServices& s = gCharacterRules;
@@ -132,47 +114,6 @@ void CharacterRules_Install()
         s.setAnimation = ActionAsk_PlayAnim;
     if (!s.animLength)
         s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    if (!s.detach)
-        s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    if (!s.addText)
-        s.addText = WorldText_Add;
-    if (!s.transformKind)
-        s.transformKind = Character_GetTransformKind;
-    // The action button pressed this frame.
-    if (!s.actionPressed)
-        s.actionPressed = [](const CharacterInstance* c) {
-            const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-            return pad && (pad->requested & gPadMasks[3]) ? 1 : 0;
-        };
-    // The player's sector of the game's spell wheel.
-    if (!s.selectSpell)
-        s.selectSpell = [](CharacterInstance* c, int32_t entry) {
-            if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
-                SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
-        };
-    // Its centre's height above its feet.
-    if (!s.player)
-        s.player = ActionAsk_PlayerSlot;
-    if (!s.holdsItem)
-        s.holdsItem = [](const CharacterInstance* c) {
-            return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)) ? 1 : 0;
-        };
-    // The attribute bytes of the type's game data.
-    if (!s.attributeP)
-        s.attributeP = [](const CharacterInstance* c) -> uint8_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p ? p->attributeP : 0;
-        };
-    if (!s.attributeW)
-        s.attributeW = [](const CharacterInstance* c) -> int32_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p && p->noSpellRules ? 1 : 0;
-        };
-    if (!s.attributeWByteBit7)
-        s.attributeWByteBit7 = [](const CharacterInstance* c) -> int32_t {
-            const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
-            return p && (p->noSpellRules & 0x80) ? 1 : 0;
-        };
 }
 
 bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); }
@@ -550,7 +491,6 @@ void SuperCarryServices_Install()
 
 void ServiceTables_Install()
 {
-    ActionRules_Install();
     CharacterRules_Install();
     MinecartServices_Install();
     SparkServices_Install();

@@ -6,8 +6,10 @@
 #include "game/controls/GamePads.h"
 #include "game/app/ServiceTablesInstall.h"
 #include "game/app/ServiceTablesKept_test.h"
+#include "game/actions/ActionAsks.h"
 #include "game/actions/Barrel.h"
 #include "game/builder/BuilderWalls.h"
+#include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/characters/CharacterRuleHooks.h"
 #include "game/actions/Cloak.h"
@@ -42,12 +44,12 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     PlayerSlots[0] = &pool[1];
     PlayerSlots[1] = nullptr;
 
-    EXPECT_EQ(gCharacterRules.player(0), &pool[1]);
+    EXPECT_EQ(ActionAsk_PlayerSlot(0), &pool[1]);
     GamePadState pad;
     pad.words[1] = 0x48;
     pad.stickMagnitude = 0.75f;
     pool[1].typeBlock.control = &pad;
-    EXPECT_EQ(gCharacterRules.holdsItem(&pool[1]), 0) << "nothing in hand";
+    EXPECT_EQ(Character_GetHeldItem(&pool[1]), nullptr) << "nothing in hand";
     // A player in the wall-push action is seen through the real player slots.
     kept(gFixedActions);
     gFixedActions.builderPushWall = 12;

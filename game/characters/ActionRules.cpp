@@ -4,6 +4,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionBlock.h"
+#include "game/actions/Jumping.h"
+#include "game/sound/GameSfx.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/chartypes/CharRecords.h"
@@ -21,10 +23,8 @@ ActionRuleServices gActionRules;
 
 namespace {
 
-bool Frame(const CharacterInstance* c, int32_t channel)
-{
-    return gActionRules.hasFrameOnChannel && gActionRules.hasFrameOnChannel(c, channel);
-}
+// The animation controller keeps no channels: no channel ever has a frame.
+bool Frame(const CharacterInstance*, int32_t) { return false; }
 
 bool Is(int16_t type, int16_t role) { return role >= 0 && type == role; }
 
@@ -64,10 +64,8 @@ int32_t Character_DoomedRecovery(CharacterInstance* c)
     const ActionRuleServices& s = gActionRules;
     c->recovering = 1;
     Character_ResetPhysicsBody(c, 1);
-    if (s.startMoveTo) {
-        const float point[3] = {c->safePosition[0], c->safePosition[1] + 0.1f, c->safePosition[2]};
-        s.startMoveTo(c, point, 0.5f, 1.0f);
-    }
+    float point[3] = {c->safePosition[0], c->safePosition[1] + 0.1f, c->safePosition[2]};
+    Character_StartMoveTo(c, point, 0, 0.5f, 1.0f, 0, 0);
     ActionAsk_PlayAnim(c, s.recoveryAnimation);
     return 1;
 }
@@ -98,13 +96,10 @@ void Character_StepFlashTimer(CharacterInstance* c)
 
 namespace {
 
-bool HasAnim(const CharacterInstance* c, int32_t animation)
-{
-    return gActionRules.hasAnim && gActionRules.hasAnim(c, animation);
-}
+bool HasAnim(const CharacterInstance* c, int32_t animation) { return ActionAsk_HasAnim(c, animation) != 0; }
 float AnimLength(const CharacterInstance* c, int32_t animation)
 {
-    return gActionRules.animLength ? gActionRules.animLength(c, animation) : 0.0f;
+    return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0);
 }
 constexpr uint32_t kScareDone = 0x200; // of the action's second flag word
 
@@ -118,7 +113,6 @@ void StartTimedAction(CharacterInstance* c, int16_t action, int32_t animation)
 
 void ScareAround(CharacterInstance* ghost)
 {
-    const ActionRuleServices& s = gActionRules;
     for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
         CharacterInstance* other = &gCharacterInstances[i];
         if (other == ghost || !Character_MayBeScared(ghost, other))
@@ -128,10 +122,8 @@ void ScareAround(CharacterInstance* ghost)
             d += (other->position[k] - ghost->position[k]) * (other->position[k] - ghost->position[k]);
         if (d >= kGhostScareRangeSq)
             continue;
-        if (s.playSound)
-            s.playSound(kGhostScareSound, other->position);
-        if (s.startle)
-            s.startle(other, ghost);
+        // The startle itself is not given: the scared character only hears the scare.
+        GameSfx_Play(kGhostScareSound, other->position, 0);
     }
 }
 

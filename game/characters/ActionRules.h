@@ -8,31 +8,19 @@
 
 struct CharacterInstance;
 
-// The ride types by role (-1 absent) and what the rules read of the animation
-// controller and of the movement module.
+// The ride types by role (-1 absent), the rescue's animation and the emote action.
 struct ActionRuleServices {
     int16_t whiteKnight = -1;
     int16_t blackKnight = -1;
     int16_t broom = -1;
     int16_t mushroom = -1;
     int16_t snowball = -1;
-    // Whether the character's animation controller has a frame on the channel.
-    int32_t (*hasFrameOnChannel)(const CharacterInstance* character, int32_t channel) = nullptr;
-    // The rescue from a fatal fall: after the body's reset, the move to the point, then the animation.
-    void (*startMoveTo)(CharacterInstance* character, const float point[3], float speed, float factor) = nullptr;
+    // The rescue from a fatal fall: after the body's reset, the move to the point, then this animation.
     int32_t recoveryAnimation = -1;
-    // The animation queries and the game sounds.
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
-    void (*playSound)(int32_t sound, const float position[3]) = nullptr;
-    // The ghost's scare, over the game's characters: the startle with the game's strength.
-    void (*startle)(CharacterInstance* character, const CharacterInstance* ghost) = nullptr;
     // The emote: the fixed emote action (-1 unset).
     int16_t emoteAction = -1;
 };
 extern ActionRuleServices gActionRules;
-// Puts the game's routines into the entries still empty (start-up).
-void ActionRules_Install();
 
 // Whether the ghost may scare the other: a visible non-player in play, not a fellow ghost.
 int32_t Character_MayBeScared(const CharacterInstance* ghost, const CharacterInstance* other);

@@ -336,8 +336,7 @@ void ItemHook_Explode(GizItem* item, const ItemType* type, const float* position
     if (!(type->abilities & kItemAbilityExplode))
         return;
     uint32_t options = 0x227;
-    if (owner && (owner->stateFlags & kCharPlayerControlled) && gThrownDetonatorServices.superDetonators &&
-        gThrownDetonatorServices.superDetonators())
+    if (owner && (owner->stateFlags & kCharPlayerControlled) && ThrownDetonator_SuperOn())
         options = 0x1227;
     if (type->behaviour & kItemBehaviourStun)
         options |= kBlastNoHarm;

@@ -32,10 +32,7 @@ PieceServices gPieceServices = [] {
     s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
     s.killPart = [](EffectPart* part, int32_t reason) { Part_Kill(part, reason); };
     s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
-    s.hitCharacters = [](EffectPart* part, int32_t flag) { Parts_HitCharacters(part, flag); };
     s.playSound = [](int32_t sound, const float at[3], float volume) { GameSfx_PlayVolume(sound, at, volume); };
-    // The list entry's class flag 0x2000 (vehicles): their pieces fly on with the body's velocity.
-    s.typeFlag2000 = [](const CharacterInstance* c) { return c && c->entry && (c->entry->kindFlags & 0x2000u) != 0; };
     return s;
 }();
 float gPiecePull[3] = {};
@@ -185,7 +182,8 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
     const int32_t n = s.pieces ? s.pieces(c, layers, pieces, kMaxPieces) : Character_ModelPieces(c, layers, pieces, kMaxPieces);
     float lights[7][3];
     Character_PieceLights(c, lights);
-    const bool flag2000 = s.typeFlag2000 && s.typeFlag2000(c);
+    // The list entry's class flag 0x2000 (vehicles): their pieces fly on with the body's velocity.
+    const bool flag2000 = c->entry && (c->entry->kindFlags & 0x2000u) != 0;
     int32_t made = 0;
     for (int32_t i = 0; i < n && i < kMaxPieces; ++i) {
         PartDesc d = partModule.defaults;
@@ -330,20 +328,14 @@ void Part_HitCharactersOn(EffectPart* part)
 {
     if (!part)
         return;
-    if (gPieceServices.hitCharacters)
-        gPieceServices.hitCharacters(part, 1);
-    else
-        Parts_HitCharacters(part, 1);
+    Parts_HitCharacters(part, 1);
 }
 
 void Part_HitCharactersOff(EffectPart* part)
 {
     if (!part)
         return;
-    if (gPieceServices.hitCharacters)
-        gPieceServices.hitCharacters(part, 0);
-    else
-        Parts_HitCharacters(part, 0);
+    Parts_HitCharacters(part, 0);
 }
 
 EffectPart* Parts_FindBySpecial(const RyHSpecial* special)

@@ -38,13 +38,10 @@ struct PieceServices {
     // The part module (null: Part_Create).
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
     void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
-    // The character's type flag 0x2000 and the game's piece mode word.
-    bool (*typeFlag2000)(const CharacterInstance* c) = nullptr;
+    // The game's piece mode word.
     int32_t pieceMode = 0;
-    // The attached head model's draw at the part's matrix (null: Piece_DrawHead); the part-versus-character hit
-    // routine (null: Parts_HitCharacters); game sound 82.
+    // The attached head model's draw at the part's matrix (null: Piece_DrawHead); game sound 82.
     void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
-    void (*hitCharacters)(EffectPart* part, int32_t flag) = nullptr;
     void (*playSound)(int32_t sound, const float at[3], float volume) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;

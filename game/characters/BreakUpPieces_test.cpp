@@ -304,8 +304,6 @@ TEST_F(PiecesTest, AVehiclesPiecesFlyOnWithItsVelocity)
 {
     static std::vector<float> sideways;
     sideways.clear();
-    gPieceServices.typeFlag2000 = saved.typeFlag2000;
-    ASSERT_NE(gPieceServices.typeFlag2000, nullptr);
     gPieceServices.createPart = [](const PartDesc* d) {
         sideways.push_back(d->velocity[0]);
         made.emplace_back();

@@ -1,4 +1,5 @@
 #include "game/characters/CharEffects.h"
+#include "game/characters/CharacterHits.h"
 
 #include "game/actions/BladeSweep.h"
 #include "game/actions/BoltSupport.h"
@@ -68,31 +69,14 @@ CharEffectsServices Defaults()
     s.extraOn = [](const char* name) { return Extras_IsOn(name); };
     s.random = Game_Random;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
-    s.areaId = Area_GetCurrentId;
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
     // White, growing from nothing to twice its size over 0.2 s.
     s.showWord = [](const char* word, const float* at) {
         WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
     };
-    s.rumble = [](CharacterInstance* c, float strength) {
-        if (c->typeBlock.control && c->typeBlock.control->engineRecord)
-            GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-    };
     s.bladePair = BladePair;
     // Nothing in the game turns a character's trails off.
     s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
-    // The blade pass is for a character holding an item it can fight combos with.
-    s.bladePassAllowed = [](const CharacterInstance* c) {
-        return int32_t((Character_GetAltAbilityMask(const_cast<CharacterInstance*>(c)) & kComboAbility) != 0);
-    };
-    // The first pair's colour of the frame: the type's, or for a player with
-    // super blades the fourth row.
-    s.colourChoice = [](const CharacterInstance* c) {
-        const CharacterParams* p = Params(c);
-        const uint8_t own = p ? p->streakColours[0] : kBladeNoColour;
-        const bool super = c->playerIndex >= 0 && Character_HasSuperBlade(c);
-        return super ? uint8_t(3) : own;
-    };
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
     // The punch trail locator of the game data of the action's animation.
@@ -237,11 +221,16 @@ void WeaponTrails(CharacterInstance* c)
             s.markTrailsDrawn(c);
         return;
     }
-    if (!Ask(s.bladePassAllowed, cc))
+    // The blade pass is for a character holding an item it can fight combos with.
+    if (!(Character_GetAltAbilityMask(c) & kComboAbility))
         return;
     if (InAction(c, gFixedActions.jump) && c->typeBlock.action.subState == 3 && s.markBladeJump)
         s.markBladeJump(c);
-    const uint8_t choice = s.colourChoice ? s.colourChoice(cc) : kBladeNoColour;
+    // The first pair's colour of the frame: the type's, or for a player with
+    // super blades the fourth row.
+    const CharacterParams* p = Params(cc);
+    const uint8_t own = p ? p->streakColours[0] : kBladeNoColour;
+    const uint8_t choice = c->playerIndex >= 0 && Character_HasSuperBlade(cc) ? uint8_t(3) : own;
     Character_BladeUpdate(c, 0, choice < 4 ? gBladeColours[choice].effects[0] : -1);
 }
 
@@ -374,8 +363,8 @@ void BladeContact(CharacterInstance* c)
         if (s.playSfx)
             s.playSfx(c, kSfxBladeClank, at);
         gBladeClankTimer = 0.3f + 0.3f * Random01(s);
-        if (Ask(s.areaId) == -1 && s.rumble)
-            s.rumble(c, 0.2f + 0.2f * Random01(s));
+        if (Area_GetCurrentId() == -1)
+            Character_RumbleStrength(c, 0.2f + 0.2f * Random01(s));
     }
 }
 

@@ -36,11 +36,9 @@ struct CharEffectsServices {
     // The clank's refusals: the motion bit, the attack actions and flags, a special move.
     int32_t (*clankRefused)(const CharacterInstance* c) = nullptr;
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
-    int32_t (*areaId)() = nullptr;
     // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
-    void (*rumble)(CharacterInstance* c, float strength) = nullptr;
 
     // Weapon trails: the trail switch of the character, the type's
     // blade-trails flag, a pair's colour index (255 none) and width byte, and
@@ -51,11 +49,7 @@ struct CharEffectsServices {
     void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                      int32_t trail) = nullptr;
     void (*markTrailsDrawn)(CharacterInstance* c) = nullptr;
-    // The blade pass instead of trails: whether the type (or the ability)
-    // allows it, the first pair's colour choice of this frame, and the
-    // blade-jump mark of a jump in state 3.
-    int32_t (*bladePassAllowed)(const CharacterInstance* c) = nullptr;
-    uint8_t (*colourChoice)(const CharacterInstance* c) = nullptr;
+    // The blade pass instead of trails: the blade-jump mark of a jump in state 3.
     void (*markBladeJump)(CharacterInstance* c) = nullptr;
     // The punch trail: the trail locator of the action's animation.
     int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;

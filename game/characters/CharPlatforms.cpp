@@ -15,12 +15,7 @@
 #include <cstring>
 #include <new>
 
-CharPlatformServices gCharPlatformServices = [] {
-    CharPlatformServices s;
-    s.markMoved = RySpecialRefreshBound;
-    s.clockElapsed = [] { return gGameTimers.play.time; };
-    return s;
-}();
+CharPlatformServices gCharPlatformServices;
 
 namespace {
 
@@ -31,15 +26,14 @@ bool Live(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) =
 
 void Show(const CharPlatform& e, int on)
 {
-    if (gCharPlatformServices.setVisible)
-        gCharPlatformServices.setVisible(&e.special, on, 0);
+    RySpecialSetVisible(&e.special, on, 0);
 }
 
 } // namespace
 
 CharPlatformTable* CharPlatforms_Load(RyGScene* scene, const char* text, size_t length, uint8_t** cursor, uint8_t* end)
 {
-    if (!scene || !text || !cursor || !*cursor || !gCharPlatformServices.findSpecial)
+    if (!scene || !text || !cursor || !*cursor)
         return nullptr;
     uint8_t* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(*cursor) + 7u) & ~uintptr_t{7});
     if (start > end || static_cast<size_t>(end - start) < sizeof(CharPlatformTable))
@@ -63,7 +57,7 @@ CharPlatformTable* CharPlatforms_Load(RyGScene* scene, const char* text, size_t 
         if (type < 0 || !RyParNextWord(p))
             continue;
         RyHSpecial special{};
-        if (!gCharPlatformServices.findSpecial(scene, &special, p->wordPtr))
+        if (!RySpecialFind(scene, &special, p->wordPtr))
             continue;
         if (static_cast<size_t>(table->count) == room) {
             std::fprintf(stderr, "char platforms: the table is full at %d entries; the rest is dropped\n",
@@ -98,7 +92,7 @@ void CharPlatforms_Bind(CharPlatformTable* table)
     for (int32_t i = 0; i < table->count; ++i) {
         CharPlatform& e = table->entries[i];
         Show(e, 0);
-        e.body = s.bodyOfInstance && s.specialInstance ? s.bodyOfInstance(s.specialInstance(&e.special)) : -1;
+        e.body = s.bodyOfInstance ? s.bodyOfInstance(RySpecialGetInstance(&e.special)) : -1;
         e.character = nullptr;
         if (e.body == -1)
             continue;
@@ -118,7 +112,6 @@ void CharPlatforms_Update(CharPlatformTable* table)
 {
     if (!table)
         return;
-    CharPlatformServices& s = gCharPlatformServices;
     for (int32_t i = 0; i < table->count; ++i) {
         CharPlatform& e = table->entries[i];
         if (e.type == 0xFFFF)
@@ -133,18 +126,17 @@ void CharPlatforms_Update(CharPlatformTable* table)
             Show(e, 0);
             continue;
         }
-        if (float* m = s.specialMatrix ? s.specialMatrix(&e.special) : nullptr) {
+        if (float* m = RySpecialGetMatrix(&e.special)) {
             const CharacterParams* p = carrier->entry ? carrier->entry->params : nullptr;
             const uint8_t locator = p ? p->platformLocator : 255;
             const CharDefinition* d = carrier->record ? carrier->record->definition : nullptr;
             const bool useLocator = locator < 64 && (carrier->typeBlock.flags3804 & kCharLocatorsCached) &&
                                     CharDef_HasLocator(d, locator);
             std::memcpy(m, useLocator ? carrier->typeBlock.locators[locator] : carrier->model, 16 * sizeof(float));
-            const float t = s.clockElapsed ? s.clockElapsed() : kRiseTime;
+            const float t = gGameTimers.play.time;
             if (t < kRiseTime)
                 m[13] -= 1.0f - 2.0f * t;
-            if (s.markMoved)
-                s.markMoved(&e.special);
+            RySpecialRefreshBound(&e.special);
         }
         Show(e, 1);
     }

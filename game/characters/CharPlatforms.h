@@ -23,15 +23,11 @@ struct CharPlatformTable {
     CharPlatform* entries = nullptr;
 };
 
-// The scene and physics calls, replaceable where no level scene exists.
+// The physics body of a special's instance (-1: none). Optional: no map from a
+// scene instance to its physics body is given, so platforms show and follow
+// their carriers but give no blocker body.
 struct CharPlatformServices {
-    int (*findSpecial)(RyGScene*, RyHSpecial*, const char*) = RySpecialFind;
-    float* (*specialMatrix)(const RyHSpecial*) = RySpecialGetMatrix;
-    int32_t (*specialInstance)(const RyHSpecial*) = RySpecialGetInstance;
-    void (*setVisible)(const RyHSpecial*, int, int) = RySpecialSetVisible;
-    void (*markMoved)(const RyHSpecial*) = nullptr;       // the scene's moved mark
-    int32_t (*bodyOfInstance)(int32_t) = nullptr;         // -1: no physics body
-    float (*clockElapsed)() = nullptr;                    // the game clock's seconds
+    int32_t (*bodyOfInstance)(int32_t) = nullptr;
 };
 extern CharPlatformServices gCharPlatformServices;
 

@@ -1,31 +1,37 @@
 #include "game/characters/CharPlatforms.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/hud/GameTimers.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "ry2api/ry3d/ryspecialbound.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
 
 using chartest::CharacterLevelTest;
 
-// Two level specials, "raft" (instance 10) and "cart" (instance 11), with a
-// body each; "ghost" (instance 12) has none.
-struct FakeScene {
-    float matrices[3][16] = {};
-    std::map<int32_t, int> visible;
-    int moved = 0;
-    float clock = 5.0f;
+// A level scene in memory with three specials: "raft" (instance 10) and
+// "cart" (instance 11) with a body each, "ghost" (instance 12) with none; the
+// scene keeps bounds per instance, so a moved special is marked.
+struct PlatformScene {
+    PlatformScene()
+    {
+        for (size_t i = 0; i < memory.specials.size(); ++i)
+            memory.specials[i].instance = int32_t(10 + i);
+        data.flags = RY_SCENE_INSTANCE_BOUNDS;
+        data.bounds = bounds;
+        data.boundCount = 13;
+        memory.scene.instanceData = &data;
+    }
+    ry::test::MemoryScene memory{{"raft", "cart", "ghost"}};
+    RyInstanceBound bounds[13] = {};
+    RySceneInstanceData data{};
 };
-FakeScene* gScene = nullptr;
-
-// The fake's specials are numbered; the handle carries the number.
-int32_t Index(const RyHSpecial* h) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(h->special)) - 1; }
-RySpecial* Handle(int32_t i) { return reinterpret_cast<RySpecial*>(static_cast<uintptr_t>(i + 1)); }
 
 class CharPlatformsTest : public CharacterLevelTest {
 protected:
@@ -33,36 +39,28 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharPlatformServices);
-        gScene = &fake;
-        CharPlatformServices& s = gCharPlatformServices;
-        s.findSpecial = [](RyGScene*, RyHSpecial* h, const char* name) -> int {
-            static const char* const kNames[] = {"raft", "cart", "ghost"};
-            for (int32_t i = 0; i < 3; ++i)
-                if (RyStrICmp(name, kNames[i]) == 0) {
-                    h->special = Handle(i);
-                    return 1;
-                }
-            return 0;
-        };
-        s.specialInstance = [](const RyHSpecial* h) -> int32_t { return 10 + Index(h); };
-        s.bodyOfInstance = [](int32_t instance) -> int32_t { return instance < 12 ? instance + 100 : -1; };
-        s.specialMatrix = [](const RyHSpecial* h) -> float* { return gScene->matrices[Index(h)]; };
-        s.setVisible = [](const RyHSpecial* h, int on, int) { gScene->visible[Index(h)] = on; };
-        s.markMoved = [](const RyHSpecial*) { ++gScene->moved; };
-        s.clockElapsed = [] { return gScene->clock; };
-    }
-    void TearDown() override
-    {
-        gScene = nullptr;
-        CharacterLevelTest::TearDown();
+        Keep(gGameTimers.play.time);
+        gGameTimers.play.time = 5.0f;
+        gCharPlatformServices.bodyOfInstance = [](int32_t instance) -> int32_t { return instance < 12 ? instance + 100 : -1; };
     }
 
     CharPlatformTable* Load(const std::string& text)
     {
         cursor = arena;
-        return CharPlatforms_Load(reinterpret_cast<RyGScene*>(&fake), text.data(), text.size(), &cursor,
-                                  arena + sizeof arena);
+        return CharPlatforms_Load(Scene(), text.data(), text.size(), &cursor, arena + sizeof arena);
     }
+    RyGScene* Scene() { return &scene.memory.scene; }
+    // The scene's special by its index (raft 0, cart 1, ghost 2).
+    RySpecial& Special(int32_t i) { return scene.memory.specials[size_t(i)]; }
+    int32_t Index(const RyHSpecial& h) const { return int32_t(h.special - scene.memory.specials.data()); }
+    bool Visible(int32_t i)
+    {
+        const RyHSpecial h{Scene(), &Special(i)};
+        return RySpecialIsVisible(&h) != 0;
+    }
+    bool Moved(int32_t i) { return (Special(i).flags & RY_SPECIAL_MOVED) != 0; }
+    // The special's matrix: its translation row.
+    float At(int32_t i, int32_t k) { return Special(i).matrix.m[3][k]; }
 
     CharacterInstance* Of(int16_t type, float x)
     {
@@ -75,7 +73,7 @@ protected:
         return c;
     }
 
-    FakeScene fake;
+    PlatformScene scene;
     alignas(8) uint8_t arena[512] = {};
     uint8_t* cursor = nullptr;
 };
@@ -92,21 +90,21 @@ TEST_F(CharPlatformsTest, OnlyLinesNamingAKnownCharacterAndSpecialTakeEntries)
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->count, 2);
     EXPECT_EQ(t->entries[0].type, 1);
-    EXPECT_EQ(Index(&t->entries[0].special), 0);
-    EXPECT_EQ(Index(&t->entries[1].special), 1);
+    EXPECT_EQ(Index(t->entries[0].special), 0);
+    EXPECT_EQ(Index(t->entries[1].special), 1);
     EXPECT_EQ(t->entries[1].body, -1);
     EXPECT_EQ(cursor, reinterpret_cast<uint8_t*>(t) + sizeof(CharPlatformTable) + 2 * sizeof(CharPlatform));
 
     // The text's own length bounds the reading: a line past it is not read.
     const std::string text = "char_platform type1 raft\nchar_platform type1 cart\n";
     cursor = arena;
-    t = CharPlatforms_Load(reinterpret_cast<RyGScene*>(&fake), text.data(), 25, &cursor, arena + sizeof arena);
+    t = CharPlatforms_Load(Scene(), text.data(), 25, &cursor, arena + sizeof arena);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->count, 1);
 
     // An arena with room for one entry keeps one.
     cursor = arena;
-    t = CharPlatforms_Load(reinterpret_cast<RyGScene*>(&fake), text.data(), text.size(), &cursor,
+    t = CharPlatforms_Load(Scene(), text.data(), text.size(), &cursor,
                            arena + sizeof(CharPlatformTable) + sizeof(CharPlatform) + 4);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->count, 1);
@@ -132,13 +130,17 @@ TEST_F(CharPlatformsTest, EntriesOfOneTypeBindToDifferentCharacters)
     EXPECT_EQ(first->blockerBody, 110);
     EXPECT_EQ(CharPlatforms_FindByBody(t, 110), first);
     EXPECT_EQ(CharPlatforms_FindByBody(t, 111), nullptr); // only one character of the type
+    for (int32_t i = 0; i < 3; ++i)
+        Special(i).flags |= RY_SPECIAL_VISIBLE; // shown by the scene: the table hides what it does not carry
     CharPlatforms_Update(t);
-    EXPECT_EQ(fake.visible[0], 1);
-    EXPECT_EQ(fake.visible[1], 0); // unbound: hidden
-    EXPECT_EQ(fake.visible[2], 0); // no body: hidden, never on a free character
-    EXPECT_EQ(fake.matrices[0][12], 3.0f); // the carrier's model, no locator
-    EXPECT_EQ(fake.matrices[0][13], 2.0f);
-    EXPECT_EQ(fake.moved, 1);
+    EXPECT_TRUE(Visible(0));
+    EXPECT_FALSE(Visible(1)); // unbound: hidden
+    EXPECT_FALSE(Visible(2)); // no body: hidden, never on a free character
+    EXPECT_EQ(At(0, 0), 3.0f); // the carrier's model, no locator
+    EXPECT_EQ(At(0, 1), 2.0f);
+    EXPECT_TRUE(Moved(0));
+    EXPECT_FLOAT_EQ(scene.bounds[10].centre[0], 3.0f) << "the raft's bound moved with it";
+    EXPECT_FALSE(Moved(1));
 
     CharacterInstance* second = Of(1, 8.0f);
     CharPlatforms_Bind(t);
@@ -149,7 +151,7 @@ TEST_F(CharPlatformsTest, EntriesOfOneTypeBindToDifferentCharacters)
     // A carrier no longer active hides its platform.
     second->stateFlags &= ~kCharActive;
     CharPlatforms_Update(t);
-    EXPECT_EQ(fake.visible[1], 0);
+    EXPECT_FALSE(Visible(1));
 }
 
 TEST_F(CharPlatformsTest, APlatformRisesOntoItsCarriersLocatorInTheFirstHalfSecond)
@@ -166,10 +168,10 @@ TEST_F(CharPlatformsTest, APlatformRisesOntoItsCarriersLocatorInTheFirstHalfSeco
         float clock, y;
     } cases[] = {{0.0f, 2.0f}, {0.25f, 2.5f}, {0.5f, 3.0f}, {2.0f, 3.0f}};
     for (const Case& k : cases) {
-        fake.clock = k.clock;
+        gGameTimers.play.time = k.clock; // the game clock
         CharPlatforms_Update(t);
-        EXPECT_EQ(fake.matrices[0][12], 4.0f);
-        EXPECT_FLOAT_EQ(fake.matrices[0][13], k.y) << k.clock;
+        EXPECT_EQ(At(0, 0), 4.0f);
+        EXPECT_FLOAT_EQ(At(0, 1), k.y) << k.clock;
     }
 }
 

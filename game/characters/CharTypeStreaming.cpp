@@ -48,22 +48,8 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
         CharIcons_LoadForList(one, 0, nullptr, nullptr);
         SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
     };
-    s.rebuildTables = [](ResContext* context) {
-        CharTable_ForEachRecord(
-            nullptr, context,
-            [](CharRecord* record, CharListEntry*, void* c) {
-                if (record->definition)
-                    CharDef_BuildAnimTable(record->definition, static_cast<ResContext*>(c));
-            },
-            context);
-    };
     s.randomCandidate = CharTypes_IsRandomCandidate;
     s.currentMenu = Menu_GetCurrentId;
-    s.menuInFixedSet = Menu_IsInFixedSet;
-    s.playersCentreKnown = [] {
-        float centre[3];
-        return Players_GetCentre(centre, nullptr);
-    };
     s.markFlag = CharFlags_Set;
     s.testFlag = CharFlags_Test;
     s.typeCount = [] { return gCharListCount; };
@@ -166,8 +152,14 @@ int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags,
     }
     if (withIcons && S().loadIcons)
         S().loadIcons(type, context);
-    if (S().rebuildTables)
-        S().rebuildTables(context);
+    // The loaded definitions' action tables, rebuilt for the context.
+    CharTable_ForEachRecord(
+        nullptr, context,
+        [](CharRecord* record, CharListEntry*, void* c) {
+            if (record->definition)
+                CharDef_BuildAnimTable(record->definition, static_cast<ResContext*>(c));
+        },
+        context);
     return 1;
 }
 
@@ -193,7 +185,7 @@ int32_t CharTypes_TakeLastLoaded()
 void CharTypes_StreamNextNeeded()
 {
     const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
-    if (menu == 17 || (menu >= 0 && S().menuInFixedSet && S().menuInFixedSet(menu)))
+    if (menu == 17 || (menu >= 0 && Menu_IsInFixedSet(menu)))
         return;
     if (gCharStreamRequest.load(std::memory_order_acquire) != -1 ||
         gCharStreamLastLoaded.load(std::memory_order_acquire) != -1)
@@ -209,7 +201,8 @@ void CharTypes_StreamNextNeeded()
     if (S().loadedCount && S().loadedCount() >= 254)
         return;
     const bool noStreaming = S().levelNoStreaming && S().levelNoStreaming();
-    const bool centreKnown = S().playersCentreKnown && S().playersCentreKnown();
+    float centre[3];
+    const bool centreKnown = Players_GetCentre(centre, nullptr) != 0;
     if (noStreaming && !centreKnown && gPlayerTable.count > 0)
         return;
     if (gRegionWords[0] && gRegionWords[1] && gRegionWords[2])

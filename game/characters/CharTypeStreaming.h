@@ -23,17 +23,13 @@ struct CharTypeStreamServices {
     // Up to four dependent types of a type; their count.
     int32_t (*dependents)(int32_t type, int16_t* out) = nullptr;
     void (*loadIcons)(int32_t type, ResContext* context) = nullptr;
-    // Rebuilds the loaded definitions' action tables for the context.
-    void (*rebuildTables)(ResContext* context) = nullptr;
     // Whether the type may be streamed as a random choice (class and availability).
     int32_t (*randomCandidate)(int32_t type) = nullptr;
     int32_t (*typeCount)() = nullptr;
-    // The current menu (-1 none) and whether it is in the game's fixed set.
+    // The current menu (-1 none).
     int32_t (*currentMenu)() = nullptr;
-    int32_t (*menuInFixedSet)(int32_t menu) = nullptr;
-    // Whether the level disables streaming, and whether the players' centre is known.
+    // Whether the level disables streaming.
     int32_t (*levelNoStreaming)() = nullptr;
-    int32_t (*playersCentreKnown)() = nullptr;
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;

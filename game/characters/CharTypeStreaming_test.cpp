@@ -219,7 +219,6 @@ TEST(CharTypeStreamDefaultsTest, TheFixedMenusHoldStreamingAndExcludedClassesAre
     for (const auto& [menu, fixed] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{24, 1}, std::pair{25, 1},
                                       std::pair{22, 0}, std::pair{17, 0}, std::pair{-1, 0}})
         EXPECT_EQ(Menu_IsInFixedSet(menu), fixed) << menu;
-    EXPECT_EQ(gCharTypeStreamServices.menuInFixedSet, &Menu_IsInFixedSet);
     EXPECT_EQ(gCharTypeStreamServices.currentMenu, &Menu_GetCurrentId);
     ASSERT_NE(gCharTypeStreamServices.randomCandidate, nullptr);
 

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/extras/Extras.h"
 #include "game/combat/CombatWiring.h"
 #include "game/chartypes/CharDefAnims.h"
 
@@ -186,8 +187,10 @@ void Character_StartAttackHit(CharacterInstance* c, uint8_t strength)
         return;
     c->typeBlock.action.flags |= kActionStateHitDone;
     c->attackRequest |= 0x1 | 0x4;
-    const bool strong = (c->stateFlags & kCharPlayerControlled) && gCharCombatServices.hasStrongAttack &&
-                        gCharCombatServices.hasStrongAttack(c);
+    // A strong attack: the extra that doubles strength, or a boost running.
+    constexpr uint32_t kStrongAttackExtras = 0x800;
+    const bool strong = (c->stateFlags & kCharPlayerControlled) &&
+                        (Extras_MaskFlags(kStrongAttackExtras, 0) != 0 || c->boostTimer > 0.0f);
     c->attackStrength = static_cast<uint8_t>(strong ? strength * 2 : strength);
     if (c->typeBlock.action.target)
         Character_PlayClashSounds(c, c->typeBlock.action.target);
@@ -196,7 +199,7 @@ void Character_StartAttackHit(CharacterInstance* c, uint8_t strength)
 void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstance* b)
 {
     const CharCombatServices& s = gCharCombatServices;
-    if (!s.isBusyAction || !((a && s.isBusyAction(a)) || (b && s.isBusyAction(b))))
+    if (!((a && Character_IsBusyAction(a)) || (b && Character_IsBusyAction(b))))
         return;
     for (const CharacterInstance* c : {a, b}) {
         if (!c)
@@ -254,7 +257,8 @@ void Character_UpdateGrab(CharacterInstance* c)
         s.takeHit(c, target, 2);
     const float dx = target->centre[0] - c->centre[0], dz = target->centre[2] - c->centre[2];
     const uint16_t yaw = Action_YawTowards(dx, dz);
-    const float walk = s.walkSpeed ? s.walkSpeed(target) : 0.0f;
+    // The target is thrown at its type's walking speed.
+    const float walk = target->entry && target->entry->params ? target->entry->params->walkSpeed : 0.0f;
     target->velocity[0] += Angle_Sin16(yaw) * walk;
     target->velocity[2] += Angle_Sin16(yaw + 0x4000u) * walk;
 }

@@ -91,16 +91,13 @@ void Character_UpdateEat(CharacterInstance* character);
 
 // What the combat routines ask of neighbours not in the character record yet.
 struct CharCombatServices {
-    int32_t (*isBusyAction)(const CharacterInstance*) = nullptr;
     // The held item's attack animations (count 0 to 15), or 0 without an item.
     int32_t (*heldItemAnims)(const CharacterInstance*, const int16_t** list) = nullptr;
     // The held item's clash sound, -1 for none or no item.
     int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
     void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
-    int32_t (*hasStrongAttack)(const CharacterInstance*) = nullptr;
     float (*animFrame)(const CharacterInstance*) = nullptr;
     float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
-    float (*walkSpeed)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
     float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/actions/ActionHandlers.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -169,6 +170,10 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
 {
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
+    CharacterParams walkerParams;
+    walkerParams.walkSpeed = 2.0f;
+    CharListEntry walker;
+    walker.params = &walkerParams;
     for (bool ghost : {false, true}) {
         gHits = 0;
         gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
@@ -179,7 +184,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
         a.typeBlock.action.target = &v;
         v.velocity[0] = v.velocity[2] = 0.0f;
         v.centre[2] = 1.0f; // ahead along +z
-        gCharCombatServices.walkSpeed = [](const CharacterInstance*) { return 2.0f; };
+        v.entry = &walker; // the victim's type walks at 2
         int32_t frames = 0, landedAt = -1;
         while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
             const int32_t before = gHits;
@@ -189,6 +194,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
                 landedAt = frames;
         }
         EXPECT_EQ(a.typeBlock.action.id, -1);
+        v.entry = nullptr;
         if (ghost) {
             EXPECT_EQ(gHits, 0);
             EXPECT_EQ(v.velocity[2], 0.0f);
@@ -248,9 +254,10 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     EXPECT_EQ(a.attackStrength, 3);
     EXPECT_EQ(a.attackRequest, 0x5);
     EXPECT_EQ(a.typeBlock.action.flags & kActionStateHitDone, kActionStateHitDone);
-    gCharCombatServices.hasStrongAttack = [](const CharacterInstance*) { return 1; };
+    a.boostTimer = 1.0f; // a boost running: a strong attack
     Character_StartAttackHit(&a, 3);
     EXPECT_EQ(a.attackStrength, 6);
+    a.boostTimer = 0.0f;
 }
 
 TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
@@ -261,9 +268,18 @@ TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
     ASSERT_TRUE(sounds.ok());
     gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
     gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
+    attacker->typeBlock.action.id = victim->typeBlock.action.id = -1;
     Character_PlayClashSounds(attacker.get(), victim.get());
-    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // no busy test: nobody is busy
-    gCharCombatServices.isBusyAction = [](const CharacterInstance* c) { return c == gAttackerPtr ? 1 : 0; };
+    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // nobody is busy
+    // The attacker in an action of the game's table that is busy (while held: in its held phase).
+    int16_t busy = -1;
+    for (int16_t id = 0; id < gActionTypeCount && busy < 0; ++id)
+        if (ActionType_Get(id)->flags & (kActionBusy | kActionBusyWhileHeld))
+            busy = id;
+    ASSERT_GE(busy, 0);
+    attacker->typeBlock.action.id = busy;
+    attacker->typeBlock.action.subState = 0x2;
+    ASSERT_EQ(Character_IsBusyAction(attacker.get()), 1);
     Character_PlayClashSounds(attacker.get(), victim.get());
     EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
     EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundClash}));

@@ -186,10 +186,9 @@ ContactActionIds gContactActions;
 
 int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b)
 {
-    const CharacterContactServices& s = gCharacterContactServices;
     const float va = a->velocity[1];
     const float vb = b->velocity[1];
-    if (s.isPushKnock && s.isPushKnock(a, b)) {
+    if (Magic_IsPushKnock(a, b)) {
         const int32_t result = ((a->contactMask & b->identity) || (b->contactMask & a->identity)) ? 1 : 2;
         a->contactMask |= b->identity;
         b->contactMask |= a->identity;
@@ -209,7 +208,7 @@ int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b)
         a->sideFlags |= kKeepVelocities;
         b->sideFlags |= kKeepVelocities;
     }
-    const int32_t r = s.bumpPair ? s.bumpPair(a, b) : 1;
+    const int32_t r = Characters_BumpPair(a, b);
     if (r == 2) {
         ContactHurt(a, b);
         ContactHurt(b, a);
@@ -308,6 +307,5 @@ void Characters_ContactPass()
             c->sideFlags |= kStackRule;
         c->bumpExclusion = mask;
     }
-    if (gCharacterContactServices.bumpSolver)
-        gCharacterContactServices.bumpSolver(count, list, mins, maxs, Character_OnContact);
+    Characters_BumpSolve(count, list, mins, maxs, Character_OnContact);
 }

@@ -19,13 +19,9 @@ using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*
 // "can_take_over" nor "immune_to_magicpush".
 int32_t Magic_IsPushKnock(CharacterInstance* a, CharacterInstance* b);
 
+// Optional: platform bodies are not bound to their carriers yet, so both stay
+// null in play (no character has a blocker body) and answer "none".
 struct CharacterContactServices {
-    // The bump solver over the gathered characters and boxes.
-    void (*bumpSolver)(int32_t count, CharacterInstance** list, const float (*mins)[3], const float (*maxs)[3],
-                       CharacterPairCallback pair) = Characters_BumpSolve;
-    // The bump response of one pair: 1 already touching, 2 a new contact.
-    int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = Characters_BumpPair;
-    int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = Magic_IsPushKnock;
     // The scene object of a blocker body (null: none).
     Entity* (*blockerEntity)(int32_t body) = nullptr;
     // Whether the model has the locator the definition names for carrying

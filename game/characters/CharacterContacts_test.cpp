@@ -16,9 +16,6 @@ using chartest::Calls;
 
 namespace {
 
-int gBumpResult = 2;
-uint32_t gFlagsDuringBump[2];
-
 class CharacterContactsTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -28,14 +25,11 @@ protected:
         Keep(gCharacterHitServices);
         Keep(gContactActions);
         Keep(gVehicleAreaFlag);
+        Keep(gCharacterBumpBlend);
         gVehicleAreaFlag = 0;
-        gBumpResult = 2;
         gCharacterContactServices = CharacterContactServices{};
-        gCharacterContactServices.bumpPair = [](CharacterInstance* a, CharacterInstance* b) {
-            gFlagsDuringBump[0] = a->sideFlags;
-            gFlagsDuringBump[1] = b->sideFlags;
-            return gBumpResult;
-        };
+        gCharacterBumpBlend = Math_LerpFrameScaled;
+        Game_FrameTime = 1.0f / 60.0f;
         gCharacterHitServices = CharacterHitServices{};
         gCharacterHitServices.inGameList = [](const CharacterInstance*, int32_t) { return 1; };
         gContactActions.inBarrel = 70;
@@ -51,21 +45,20 @@ protected:
         c->blockerBody = -1;
         return c;
     }
-    static std::vector<CharacterInstance*>& Solved()
+    void Pass() { Characters_ContactPass(); }
+    // A character half a unit round, its box about its centre at the point.
+    static void Round(CharacterInstance* c, float x, float z)
     {
-        static std::vector<CharacterInstance*> solved;
-        return solved;
+        c->halfWidth = c->halfHeight = 0.5f;
+        const float at[3] = {x, 0.5f, z};
+        for (int32_t k = 0; k < 3; ++k) {
+            c->centre[k] = c->previousCentre[k] = at[k];
+            c->boxMin[k] = at[k] - 0.5f;
+            c->boxMax[k] = at[k] + 0.5f;
+        }
     }
-    void Pass()
-    {
-        Solved().clear();
-        gCharacterContactServices.bumpSolver = [](int32_t n, CharacterInstance** list, const float (*)[3],
-                                                  const float (*)[3], CharacterPairCallback) {
-            Solved().assign(list, list + n);
-        };
-        Characters_ContactPass();
-    }
-    bool Took(CharacterInstance* c) { return std::find(Solved().begin(), Solved().end(), c) != Solved().end(); }
+    // Whether the bump solver paired the character with another this pass.
+    static bool Took(const CharacterInstance* c) { return c->contactMask != 0; }
 };
 
 TEST_F(CharacterContactsTest, WhoTakesPart)
@@ -77,6 +70,12 @@ TEST_F(CharacterContactsTest, WhoTakesPart)
     params[1].traits |= kTypeGhost;
     CharacterInstance* barrelGhost = Live(1);
     barrelGhost->typeBlock.action.id = 70;
+    // All four overlap, side by side: only those taking part are paired.
+    float x = 0.0f;
+    for (CharacterInstance* c : {fresh, old, ghost, barrelGhost}) {
+        Round(c, x, 0.0f);
+        x += 0.25f;
+    }
     Pass();
     EXPECT_FALSE(Took(fresh));
     EXPECT_TRUE(Took(old));
@@ -112,37 +111,33 @@ TEST_F(CharacterContactsTest, AHeldCharacterPassesThroughItsHolderAndTheSetsAre3
     EXPECT_EQ(flat->bumpExclusion & flattener40->identity, 0u); // bumped into
 }
 
-TEST_F(CharacterContactsTest, AMagicPushedKnockChangesNoVelocityAndReportsNewThenOld)
-{
-    gCharacterContactServices.isPushKnock = [](CharacterInstance*, CharacterInstance*) { return 1; };
-    CharacterInstance* a = Live();
-    CharacterInstance* b = Live();
-    a->flags4556 |= 0x8000; // hurts on contact: not here
-    a->velocity[0] = 9.0f;
-    EXPECT_EQ(Character_OnContact(a, b), 2);
-    EXPECT_EQ(Character_OnContact(a, b), 1);
-    EXPECT_FLOAT_EQ(a->velocity[0], 9.0f);
-    EXPECT_EQ(b->hitPoints, 6);
-}
-
+// A walker above a state-bit-20 character is stacked off it along the line
+// between them (the stacking blend, the bit-20 one keeping its speed); a
+// player on foot is not, and neither speed is ever limited.
 TEST_F(CharacterContactsTest, OnlyAPlayerOnFootStaysOnTopOfABitTwentyCharacter)
 {
     CharacterInstance* s = Live();
     s->flags4548 |= 0x100000; // state bit 20
     s->centre[1] = 1.0f;
     CharacterInstance* w = Live();
+    w->position[0] = 1.0f; // to the side along +x
     w->position[1] = 1.5f;
     const uint32_t before = w->sideFlags;
     EXPECT_EQ(Character_OnContact(s, w), 0);
-    EXPECT_NE(gFlagsDuringBump[1] & 0x100000u, 0u);
-    EXPECT_NE(gFlagsDuringBump[0] & 0x80u, 0u);
+    EXPECT_GT(w->velocity[0], 0.0f) << "blended towards 1.5 along +x";
+    EXPECT_LT(w->velocity[0], 1.5f);
+    EXPECT_FLOAT_EQ(w->push[0], w->velocity[0]);
+    EXPECT_FLOAT_EQ(s->velocity[0], 0.0f) << "the bit-20 character keeps its speed";
     EXPECT_EQ(w->sideFlags, before); // put back
-    w->stateFlags |= kCharPlayerControlled;
-    Character_OnContact(s, w);
-    EXPECT_EQ(gFlagsDuringBump[1] & 0x100000u, 0u);
-    w->velocity[0] = 50.0f;
-    Character_OnContact(s, w);
-    EXPECT_FLOAT_EQ(w->velocity[0], 50.0f); // never limited
+    CharacterInstance* p = Live();
+    p->stateFlags |= kCharPlayerControlled;
+    p->position[0] = 1.0f;
+    p->position[1] = 1.5f;
+    Character_OnContact(s, p);
+    EXPECT_FLOAT_EQ(p->velocity[0], 0.0f) << "a player on foot is not stacked off";
+    p->velocity[0] = 50.0f;
+    Character_OnContact(s, p);
+    EXPECT_FLOAT_EQ(p->velocity[0], 50.0f); // never limited
 }
 
 TEST_F(CharacterContactsTest, HurtsOnContactHurtEachOtherOnceAndImmunityStopsADragbomb)
@@ -156,11 +151,9 @@ TEST_F(CharacterContactsTest, HurtsOnContactHurtEachOtherOnceAndImmunityStopsADr
     EXPECT_EQ(b->hitPoints, 4);
     a->protectionTimer = b->protectionTimer = 0.0f;
     a->hurtCooldown = b->hurtCooldown = 0.0f;
-    gBumpResult = 1;
-    Character_OnContact(a, b);
+    EXPECT_EQ(Character_OnContact(a, b), 1) << "still touching";
     EXPECT_EQ(a->hitPoints, 4);
 
-    gBumpResult = 2;
     CharacterInstance* bomb = Live(3);
     params[3].traits |= kTypeDragBomb | kTypeExplodeOnImpact;
     CharacterInstance* immune = Live();
@@ -202,6 +195,7 @@ TEST_F(CharacterContactsTest, TheRunSpeedLimitsTheBump)
         params[1].runSpeed = k.runSpeed;
         CharacterInstance* a = Live(1);
         CharacterInstance* b = Live();
+        b->previousCentre[0] = 1.0f; // apart across the run: the bump adds nothing along it
         a->velocity[0] = 30.0f;
         a->velocity[2] = 40.0f;
         Character_OnContact(a, b);
@@ -346,8 +340,6 @@ protected:
         gActionTypeCount = kActionTypeCount;
         gHitActions.magicPushed = static_cast<int16_t>(ActionType_FindByName("MagicPushed"));
         ASSERT_GE(gHitActions.magicPushed, 0);
-        gCharacterContactServices.isPushKnock = Magic_IsPushKnock;
-        gBumpResult = 7; // a plain bump answers this
         pusher = Live();
         pushed = Live();
         other = Live(1);
@@ -383,6 +375,19 @@ TEST_F(MagicPushKnockTest, APushedCharacterKnocksAKnockableNonPlayerEitherWayRou
     EXPECT_EQ(Character_OnContact(other, pushed), 1) << "already touching";
 }
 
+// The knock changes no speed and hurts nobody: it only reports the contact, new then old.
+TEST_F(MagicPushKnockTest, AMagicPushedKnockChangesNoVelocityAndReportsNewThenOld)
+{
+    pushed->flags4556 |= 0x8000; // hurts on contact: not here
+    pushed->velocity[0] = 9.0f;
+    EXPECT_EQ(Character_OnContact(pushed, other), 2);
+    EXPECT_NE(other->contactMask & pushed->identity, 0u);
+    EXPECT_EQ(Character_OnContact(other, pushed), 1) << "already touching";
+    EXPECT_FLOAT_EQ(pushed->velocity[0], 9.0f);
+    EXPECT_FLOAT_EQ(other->velocity[0], 0.0f);
+    EXPECT_EQ(other->hitPoints, 6);
+}
+
 TEST_F(MagicPushKnockTest, NoKnockWithoutALivePushOrOnACharacterThePushSpares)
 {
     struct Case {
@@ -400,8 +405,12 @@ TEST_F(MagicPushKnockTest, NoKnockWithoutALivePushOrOnACharacterThePushSpares)
     };
     for (const Case& c : cases) {
         Baseline();
+        pushed->contactMask = other->contactMask = 0;
+        pushed->velocity[0] = pushed->velocity[2] = other->velocity[0] = other->velocity[2] = 0.0f;
         c.change();
         EXPECT_EQ(Magic_IsPushKnock(pushed, other), 0) << c.what;
-        EXPECT_EQ(Character_OnContact(pushed, other), 7) << c.what << ": a plain bump";
+        EXPECT_EQ(Character_OnContact(pushed, other), 2) << c.what;
+        // A plain bump of two on one spot parts them.
+        EXPECT_GT(std::hypot(other->velocity[0], other->velocity[2]), 0.0f) << c.what << ": a plain bump";
     }
 }

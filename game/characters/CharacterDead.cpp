@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDead.h"
+#include "game/builder/BuilderSurface.h"
 #include "game/aiscript/AISpawners.h"
 
 #include "game/characters/CharacterBody.h"
@@ -123,10 +124,8 @@ void WaitForSpawner(CharacterInstance* c, float dt)
         Reactivate(c);
 }
 
-bool Flooded(const float* p)
-{
-    return S().aboveFlood && !S().aboveFlood(p);
-}
+// The level's flood is the builder's surface layer (none outside builder levels).
+bool Flooded(const float* p) { return !Builder_PointAboveSurface(p); }
 
 // A respawn point under the flood: players go to the level's placement,
 // others to the first player or just above the water.
@@ -144,7 +143,7 @@ void LeaveFlood(CharacterInstance* c)
             const float* at = Flooded(first->safePosition) ? first->position : first->safePosition;
             std::memcpy(c->position, at, sizeof c->position);
         } else {
-            c->position[1] = (S().floodHeight ? S().floodHeight() : c->position[1]) + 2.0f;
+            c->position[1] = gBuilderSurface.currentHeight + 2.0f;
         }
     }
     std::memcpy(c->previousPosition, c->position, sizeof c->position);

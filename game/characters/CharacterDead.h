@@ -43,9 +43,6 @@ struct CharacterDeadServices {
     void (*reactivateAtSpawner)(CharacterInstance*) = nullptr;
     // Runs the character's AI script for the frame.
     void (*runScript)(CharacterInstance*) = nullptr;
-    // The level's flood: whether a point is above it, and its height.
-    int32_t (*aboveFlood)(const float* position) = nullptr;
-    float (*floodHeight)() = nullptr;
     // The level's player placement for a player whose respawn point is flooded.
     void (*placePlayer)(CharacterInstance*) = nullptr;
 };

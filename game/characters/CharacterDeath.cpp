@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterTempChange.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/Bolts.h"
@@ -176,14 +177,13 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         ++gPlayerDeathCount[0];
         ++gPlayerDeathCount[1];
     }
-    if (S().endTempChange)
-        S().endTempChange(c, 2);
+    Character_EndTempChange(c, 2);
     // The death's sound, rumble and blasts, unless this death skips them.
     if (!skipEffects) {
         if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
             Character_PlayDeathSfx(c);
-        if (player && S().rumble)
-            S().rumble(c, 1.0f);
+        if (player)
+            Character_RumbleStrength(c, 1.0f);
         // An explosive type blows up; a vehicle's blasts fly on with half
         // its speed. No type of this game moves as a wheeled robot, whose
         // blasts would be another pair.
@@ -233,8 +233,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);
     c->flags4544 &= ~0x80000u;
-    if (resetCamera && S().resetCamera)
-        S().resetCamera(c);
+    // The camera the character is seen through.
+    if (resetCamera)
+        if (GameCamera* camera = GameCam_ForCharacter(c))
+            GameCam_Reset(camera);
     // A player's studs burst one by one; it goes back to its respawn point.
     if (player) {
         if (c->studContainer) {

@@ -15,13 +15,8 @@ struct CharacterDeathServices {
                         float launch) = nullptr;
     void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
-    // Ends a pending temporary character change of the kind.
-    void (*endTempChange)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
     // Releases the player's trail emitter of the vehicle areas.
     void (*releaseTrail)(int32_t player) = nullptr;
-    // Resets the camera the character is seen through.
-    void (*resetCamera)(CharacterInstance*) = nullptr;
     // Pays the player character studs of the value at the point.
     void (*payStuds)(CharacterInstance* player, uint64_t value, const float* position) = nullptr;
     // An item of the type at the point, put on the ground below and sent home.

@@ -3,6 +3,7 @@
 #include "game/actions/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
@@ -80,8 +81,6 @@ TEST_F(CharacterDeathTest, TheGuardedKillRespectsProtectionUnlessForcedAndNeverK
 TEST_F(CharacterDeathTest, TheResetCameraSwitchResetsTheVictimsCameraForThisDeathOnly)
 {
     // The game's own reset, on real camera blocks.
-    gCharacterDeathServices.resetCamera = CharacterDeathServices_Defaults().resetCamera;
-    ASSERT_NE(gCharacterDeathServices.resetCamera, nullptr);
     GameCamera* keptDefault = gGameCamDefault;
     GameCamera cameras[1] = {};
     gGameCamDefault = &cameras[0];
@@ -397,13 +396,15 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     static std::vector<int32_t> trails;
     trails.clear();
     gCharacterDeathServices.releaseTrail = [](int32_t player) { trails.push_back(player); };
-    gCharacterDeathServices.endTempChange = [](CharacterInstance*, int32_t kind) {
-        Calls().push_back("temp " + std::to_string(kind));
-    };
     const int32_t before = gPlayerDeathCount[0];
     CharacterInstance* carrier = Live();
     carrier->position[0] = 7.0f;
     CharacterInstance* p = Live();
+    // A temporary change in force: the death ends it as a death (argument 2).
+    TempChangeSlot change;
+    change.active = 1;
+    change.endHook = [](CharacterInstance*, int32_t kind) { Calls().push_back("temp " + std::to_string(kind)); };
+    p->tempChange = &change;
     p->playerIndex = 1;
     p->typeBlock.standOn = carrier;
     p->typeBlock.respawnPoint[0] = -3.0f;
@@ -503,8 +504,10 @@ TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACom
     level.flags = 0x2;
     world.level = &level;
     gCurrentWorld = &world;
-    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
-    gCharacterDeadServices.floodHeight = []() { return 0.0f; };
+    // A lava surface at height 0: points below it are flooded.
+    Keep(gBuilderSurface);
+    gBuilderSurface.shownKind = 4;
+    gBuilderSurface.currentHeight = 0.0f;
     gCharacterDeadServices.placePlayer = [](CharacterInstance* c) { placed.push_back(c); };
     CharacterInstance* first = Live();
     first->playerIndex = 0;
@@ -540,9 +543,6 @@ TEST_F(CharacterDeathTest, TheBuildersDeadlySurfaceIsTheFloodARespawnRisesAbove)
     Keep(gCurrentWorld);
     Keep(PlayerSlots[0]);
     Keep(gBuilderSurface);
-    const CharacterDeadServices defaults = CharacterDeadServices_Defaults();
-    gCharacterDeadServices.aboveFlood = defaults.aboveFlood;
-    gCharacterDeadServices.floodHeight = defaults.floodHeight;
     WorldInfo world;
     LevelRecord level;
     level.flags = 0x2;
@@ -657,7 +657,10 @@ TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
 // then comes back standing on it, facing its way, with its type's hit points.
 TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGizmo)
 {
-    gCharacterDeadServices.aboveFlood = [](const float* p) { return p[1] > 0.0f ? 1 : 0; };
+    // A lava surface at height 0: the gizmo below it is flooded.
+    Keep(gBuilderSurface);
+    gBuilderSurface.shownKind = 4;
+    gBuilderSurface.currentHeight = 0.0f;
     GizItem gizmo;
     gizmo.position[0] = 4.0f;
     gizmo.position[1] = -1.0f;

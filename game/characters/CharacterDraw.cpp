@@ -8,6 +8,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
+#include "game/gizmos/GizmoPainting.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
@@ -109,8 +111,8 @@ void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
     const uint8_t levelAlpha = LevelShadowAlpha();
     if (!levelAlpha || !(c->distanceFade > 0.0f) || !(c->shadowAlphaFactor > 0.0f))
         return;
-    if (c->groundProbes[0] != -1.0f && gCharacterDrawServices.surfaceTakesNoShadow &&
-        gCharacterDrawServices.surfaceTakesNoShadow(c->terrain))
+    // The terrain-type table's flag bit 0 (a killing terrain) also means no blob shadow.
+    if (c->groundProbes[0] != -1.0f && c->terrain < kLayerCount && (gLayers[c->terrain].flags & kTerrainKill))
         return;
     float size = p ? p->blobShadowSize : 99.0f;
     if (size >= 99.0f)
@@ -253,7 +255,7 @@ int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const
     if (character)
         character->sideFlags &= ~0x20000u;
     float min[4] = {}, max[4] = {};
-    if (!s.modelBounds || !s.modelBounds(record, min, max))
+    if (!CharRecord_ModelBounds(record, min, max))
         return 1;
     return RyViewCullBox(min, max, matrix, 0.0f) != 0 ? 1 : 0;
 }
@@ -274,7 +276,7 @@ void DrawOne(CharacterInstance* c, bool inPass)
             c->visible = ctl->visible;
         return;
     }
-    const int32_t painting = s.drawingPainting ? s.drawingPainting() : 0;
+    const int32_t painting = GizmoPainting_Rendering() ? 1 : 0;
     const uint8_t only = c->entry ? c->entry->paintingMode : 0;
     if (painting ? only == 2 : only == 1)
         return;

@@ -29,8 +29,6 @@ struct CharacterDrawServices {
     // Draws the record's character-system instance: whether anything was drawn.
     int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
                             uint32_t layerMask, const float* alpha) = nullptr;
-    // The model's bounds for the view test (0: none).
-    int32_t (*modelBounds)(CharRecord*, float* min, float* max) = nullptr;
     // Whether the record's model has the locator.
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
     // The character table's draw hook (optional: called when installed).
@@ -39,8 +37,6 @@ struct CharacterDrawServices {
     void (*drawGrappleLine)(CharacterInstance*) = nullptr;
     void (*placeHeldPartner)(CharacterInstance*) = nullptr;
     uint32_t (*specialMoveFlags)(int32_t move) = nullptr;
-    // The painting renderer's flag: set while a painting's picture is drawn.
-    int32_t (*drawingPainting)() = nullptr;
     // A scene object attached to an instance: its zone-cull bit.
     void (*setObjectNoZoneCull)(void* object, int32_t on) = nullptr;
     // The game layer's object draw at a locator (the placement of the game's
@@ -54,9 +50,6 @@ struct CharacterDrawServices {
     // The effect start-or-move at a matrix; the instance (its id -1 for a new one).
     int32_t (*effectStartOrMove)(int32_t effect, int32_t instance, const float* matrix) = nullptr;
     void (*effectRelease)(int32_t instance) = nullptr;
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
-    // Whether the surface type under a character has its no-shadow flag.
-    int32_t (*surfaceTakesNoShadow)(uint8_t surface) = nullptr;
     // The locator a special move places its victim by (-1 none).
     int32_t (*specialMoveLocator)(int32_t move) = nullptr;
     // A scene object at a matrix (null: the engine's special draw).
@@ -77,6 +70,8 @@ struct CharacterDrawServices {
                      CharacterInstance* character) = nullptr;
 };
 extern CharacterDrawServices gCharacterDrawServices;
+// The bounding box of the record's loaded model (its first scene) for the view test; 0 when it has none.
+int32_t CharRecord_ModelBounds(CharRecord* record, float* min, float* max);
 // The game's table: the model draw, its bounds, locators and view test
 // through the character system and the view, things through the world's
 // things table.

@@ -35,8 +35,9 @@
 
 namespace {
 
-// The bounding box of the record's loaded model (its first scene).
-int32_t ModelBounds(CharRecord* record, float* min, float* max)
+} // namespace
+
+int32_t CharRecord_ModelBounds(CharRecord* record, float* min, float* max)
 {
     const CharSysRenderServices& render = CharSys_RenderServices();
     CharSysSceneInfo info;
@@ -50,15 +51,11 @@ int32_t ModelBounds(CharRecord* record, float* min, float* max)
     return 1;
 }
 
-} // namespace
-
 CharacterDrawServices CharacterDrawServices_Defaults()
 {
     CharacterDrawServices s;
     s.dropScale = Player_JoinScale;
-    s.drawingPainting = [] { return GizmoPainting_Rendering() ? 1 : 0; };
     s.drawInstance = CharRecord_DrawInstance;
-    s.modelBounds = ModelBounds;
     s.testVisible = [](CharRecord* record, float farDistance, const float* model, const float* mirror,
                        const float* ground) { return CharRecord_TestVisible(record, farDistance, model, mirror, ground); };
     s.hasLocator = [](CharRecord* record, int32_t locator) {
@@ -76,12 +73,7 @@ CharacterDrawServices CharacterDrawServices_Defaults()
         return record && record->definition ? ModelRef_GetInstance(&record->definition->model) : nullptr;
     };
     s.specialMoveLocator = SpecialMove_GetVictimLocator;
-    // The terrain-type table's flag bit 0 (a killing terrain) also means no blob shadow.
-    s.surfaceTakesNoShadow = [](uint8_t surface) {
-        return surface < kLayerCount && (gLayers[surface].flags & kTerrainKill) ? 1 : 0;
-    };
     s.drawSpecial = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
-    s.playSound = [](int32_t sound, const float* position) { GameSfx_Play(sound, position, 0); };
     s.applyLighting = Character_ApplyLighting;
     // The timer effects run in the level's effect player.
     s.effectStartOrMove = [](int32_t effect, int32_t instance, const float* matrix) {

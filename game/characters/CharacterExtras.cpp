@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/app/GameDrawing.h"
+#include "game/sound/GameSfx.h"
 #include "game/vehicles/VehicleDraw.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/gizmos/UseRings.h"
@@ -499,8 +500,7 @@ void DrawFrozenBlock(CharacterInstance* c)
     m[14] -= shake * RySinAngle(c->yaw);
     if (!c->noFrozenBlock)
         DrawThing(kThingIceBlock, m);
-    if (gCharacterDrawServices.playSound)
-        gCharacterDrawServices.playSound(kSoundIceBlock, c->centre);
+    GameSfx_Play(kSoundIceBlock, c->centre, 0);
 }
 
 // Item 6: the type's scene object at the tool locator (the model matrix

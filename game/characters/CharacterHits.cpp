@@ -1,4 +1,6 @@
 #include "game/characters/CharacterHits.h"
+#include "game/chartypes/CharText.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPredicates.h"
 
 #include "game/actions/ActionIds.h"
@@ -83,11 +85,7 @@ void Sound(int32_t sound, const float* at, int32_t player)
         S().playSound(sound, at, player);
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c && S().rumble)
-        S().rumble(c, strength);
-}
+void Rumble(CharacterInstance* c, float strength) { Character_RumbleStrength(c, strength); }
 
 bool HasAnim(CharacterInstance* c, int32_t animation)
 {
@@ -214,7 +212,8 @@ bool ActionImmune(const CharacterInstance* attacker, const CharacterInstance* vi
         return true;
     const ActionType* t = Character_ActionType(victim);
     if (t && (t->flags2 & 0x4u))
-        return !(gHitSettings.castingHitMode == 1 && IsPlayer(attacker) && S().isEvil && S().isEvil(attacker));
+        return !(gHitSettings.castingHitMode == 1 && IsPlayer(attacker) &&
+                 CharText_HasFlag(attacker->entry, "evil"));
     return false;
 }
 
@@ -666,8 +665,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     SpillCarriedStuds(victim);
                     Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
-                    if (IsPlayer(victim) && S().cameraJolt)
-                        S().cameraJolt(0.2f);
+                    if (IsPlayer(victim))
+                        GameCam_Jolt(gGameCamDefault, 0.2f, 0, nullptr);
                     if (S().difficultyStep) {
                         if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
                             !Untargetable(victim))

@@ -70,7 +70,6 @@ struct CharacterHitServices {
     // when the script has no such state.
     int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
     void (*playSound)(int32_t sound, const float* position, int32_t player) = nullptr;
-    void (*rumble)(CharacterInstance*, float strength) = nullptr;
     uint16_t (*random16)() = nullptr;
     // The model's animation and its length in seconds (0: none).
     int32_t (*hasAnim)(CharacterInstance*, int32_t animation) = nullptr;
@@ -84,14 +83,11 @@ struct CharacterHitServices {
     void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-    // Whether the character's definition has "evil".
-    int32_t (*isEvil)(const CharacterInstance*) = nullptr;
     // Drops the item a builder builds with.
     void (*dropBuildItem)(CharacterInstance*) = nullptr;
     void (*endSpellAction)(CharacterInstance*) = nullptr;
     // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
     void (*difficultyStep)(int32_t which) = nullptr;
-    void (*cameraJolt)(float amount) = nullptr;
     // A player's stud loss of the kind spilled at its centre.
     void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
     void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
@@ -99,6 +95,8 @@ struct CharacterHitServices {
     void (*releaseTakeOver)(CharacterInstance*) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
+// The character's pad rumbles at the strength (a character without a pad feels nothing).
+void Character_RumbleStrength(CharacterInstance* character, float strength);
 // The game's own neighbours, the table every run starts from.
 CharacterHitServices CharacterHitServices_Defaults();
 

@@ -56,12 +56,6 @@ void PlaySound(int32_t sound, const float* position)
     GameSfx_Play(sound, position, 0u);
 }
 
-void Rumble(CharacterInstance* c, float strength)
-{
-    if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
-        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
-}
-
 uint16_t Random16()
 {
     return static_cast<uint16_t>(Game_Random());
@@ -80,7 +74,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     CharacterHitServices s;
     s.scriptMessage = AIGame_CharacterMessage;
     s.playSound = [](int32_t sound, const float* at, int32_t player) { GameSfx_Play(sound, at, PlayerMask(player)); };
-    s.rumble = Rumble;
     s.random16 = Random16;
     s.hasAnim = [](CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(DefinitionOf(c), animation); };
     s.animLength = AnimLength;
@@ -93,9 +86,7 @@ CharacterHitServices CharacterHitServices_Defaults()
         if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
             GizmoBuildIt_Scatter(pile, true, true);
     };
-    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
-    s.isEvil = [](const CharacterInstance* c) { return int32_t(CharText_HasFlag(c->entry, "evil")); };
     // The last bolt's record in the game's bolt types and its bound hit animation.
     s.boltHurtAnimation = [](int16_t type, int32_t* exists) {
         const BoltType* bolt = type >= 0 ? BoltType_Get(type) : nullptr;
@@ -114,12 +105,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
     s.playSound = PlaySound;
-    s.endTempChange = Character_EndTempChange;
-    s.rumble = Rumble;
-    s.resetCamera = [](CharacterInstance* c) {
-        if (GameCamera* camera = GameCam_ForCharacter(c))
-            GameCam_Reset(camera);
-    };
     // The spawner adds a single layer's extra lift itself.
     s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
@@ -172,9 +157,6 @@ CharacterDeadServices CharacterDeadServices_Defaults()
         if (type >= 0)
             Effect_Spawn(type, position, 0);
     };
-    // The level's flood is the builder's surface layer (none outside builder levels).
-    s.aboveFlood = Builder_PointAboveSurface;
-    s.floodHeight = [] { return gBuilderSurface.currentHeight; };
     return s;
 }
 
@@ -201,4 +183,10 @@ void HitActionIds_Load()
     h.magicPushed = static_cast<int16_t>(ActionType_FindByName("MagicPushed"));
     gContactActions.flatten = static_cast<int16_t>(ActionType_FindByName("Flatten"));
     gContactActions.punch = h.punch;
+}
+
+void Character_RumbleStrength(CharacterInstance* c, float strength)
+{
+    if (c && c->typeBlock.control && c->typeBlock.control->engineRecord)
+        GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
 }

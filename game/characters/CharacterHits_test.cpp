@@ -555,7 +555,8 @@ TEST_F(CharacterHitsTest, ActionImmunitiesAndWhatPassesThem)
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
     gHitSettings.castingHitMode = 1;
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 0);
-    gCharacterHitServices.isEvil = [](const CharacterInstance* c) { return c->playerIndex == 1 ? 1 : 0; };
+    other->entry = &entries[1];
+    params[1].flagWords[kFlagWordE] |= 1u << 25; // its type is "evil"
     EXPECT_EQ(Character_TakeHit(other, caster, 1, kHitFromPlayer | kHitThroughProtection, 0), 1);
     EXPECT_EQ(caster->hitPoints, 3);
 }
@@ -594,21 +595,19 @@ TEST_F(CharacterHitsTest, AHitStopsTheSpellAndDropsTheBuildersItem)
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
     static std::vector<int32_t> steps;
-    static float jolt = 0.0f;
     steps.clear();
-    jolt = 0.0f;
     gCharacterHitServices.difficultyStep = [](int32_t which) { steps.push_back(which); };
-    gCharacterHitServices.cameraJolt = [](float amount) { jolt = amount; };
+    const GameCamera* camera = DefaultCameraAt(0.0f, 5.0f, -5.0f);
     CharacterInstance* player = Player();
     CharacterInstance* baddie = Victim(1);
     baddie->sideFlags |= 0x1;
     EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
     EXPECT_EQ(steps, std::vector<int32_t>{0});
-    EXPECT_FLOAT_EQ(jolt, 0.0f);
+    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.0f);
     CharacterInstance* victim = Player();
     EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1}));
-    EXPECT_FLOAT_EQ(jolt, 0.2f);
+    EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.2f) << "the game camera jolts";
 }
 
 TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)

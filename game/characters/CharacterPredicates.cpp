@@ -21,10 +21,6 @@
 CharPredicateServices CharPredicateServices_Defaults()
 {
     CharPredicateServices s;
-    s.punchChance = [](const CharacterInstance* c) -> uint8_t {
-        return c->entry && c->entry->params ? c->entry->params->dieAirPunchChance : 0;
-    };
-    s.waterSurface = [](const CharacterInstance* c) { return int32_t(c->waterSurfaceType); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
     s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
     s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {
@@ -93,7 +89,7 @@ int32_t Character_IsKillWaterExempt(const CharacterInstance* c)
         return 1;
     if (!c)
         return 0;
-    return Has(c, "hover_over_mud") && Read<int32_t>(gCharPredicateServices.waterSurface, c) == 6 ? 1 : 0;
+    return Has(c, "hover_over_mud") && c->waterSurfaceType == 6 ? 1 : 0;
 }
 
 uint32_t Character_GetTargetFlags(const CharacterInstance* c)
@@ -144,7 +140,8 @@ int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const
     if (!HasAnim(victim, kAnimFall))
         return 0;
 
-    uint8_t chance = Read<uint8_t>(gCharPredicateServices.punchChance, attacker);
+    // The attacker's type's "DieAir_PunchChance".
+    uint8_t chance = attacker->entry && attacker->entry->params ? attacker->entry->params->dieAirPunchChance : 0;
     if (gGameConfig.dieAirMode == 2) {
         uint8_t least = 0;
         if (Has(attacker, "super_strength"))

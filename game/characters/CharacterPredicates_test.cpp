@@ -28,7 +28,6 @@ namespace {
 struct Keywords {
     const CharacterInstance* who = nullptr;
     std::set<std::string> words;
-    uint8_t chance = 0;
 };
 
 Keywords gKeywords[2];
@@ -39,14 +38,6 @@ bool HasKeyword(const CharacterInstance* c, const char* word)
         if (k.who == c && k.words.count(word))
             return true;
     return false;
-}
-
-uint8_t PunchChance(const CharacterInstance* c)
-{
-    for (const Keywords& k : gKeywords)
-        if (k.who == c)
-            return k.chance;
-    return 0;
 }
 
 enum : int16_t { kRow0, kRowUse, kRowNoHarm, kRowLandRoll, kRowShuffle, kRowFall, kRowCount };
@@ -75,15 +66,14 @@ struct PredicateTest : ::testing::Test {
 
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.hasKeyword = HasKeyword;
-        gCharPredicateServices.punchChance = PunchChance;
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
 
         victim = std::make_unique<CharacterInstance>();
         attacker = std::make_unique<CharacterInstance>();
         victim->playerIndex = -1;
         attacker->playerIndex = -1;
-        gKeywords[0] = Keywords{victim.get(), {}, 0};
-        gKeywords[1] = Keywords{attacker.get(), {}, 0};
+        gKeywords[0] = Keywords{victim.get(), {}};
+        gKeywords[1] = Keywords{attacker.get(), {}};
     }
     void TearDown() override
     {
@@ -174,8 +164,17 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 3.0f, 0, &reference), 4.0f);
     EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
 
+    // The attacker's type gives the DieAir punch chance: the rolls 0..40 of 0..100 win.
     const CharPredicateServices& s = gCharPredicateServices;
-    EXPECT_EQ(s.punchChance(victim.get()), 40);
+    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
+    attacker->entry = &entry;
+    victim->typeBlock.action.id = kRow0;
+    int wins = 0;
+    for (uint32_t seed = 0; seed < 0x10000; ++seed) {
+        Game_SetRandomSeed(seed);
+        wins += Character_RollDieAir(0x40, victim.get(), attacker.get());
+    }
+    EXPECT_NEAR(wins / 65536.0, 41.0 / 100.0, 0.01);
     victim->knockDownGuard = 0x20;
     // A heavy guard keeps the victim out of the DieAir fall.
     attacker->stateFlags |= kCharPlayerControlled;
@@ -185,7 +184,6 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_EQ(Character_GetTargetFlags(victim.get()) & kTargetNotPlayerLike, kTargetNotPlayerLike);
     // Without a list entry the type values read 0.
     attacker->entry = nullptr;
-    EXPECT_EQ(s.punchChance(attacker.get()), 0);
     EXPECT_FLOAT_EQ(s.typeMinY(attacker.get()), 0.0f);
     EXPECT_FLOAT_EQ(s.airGravity(attacker.get()), 0.0f);
 }
@@ -295,9 +293,9 @@ TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlay
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
 
     gKeywords[0].words = {"hover_over_mud"};
-    gCharPredicateServices.waterSurface = [](const CharacterInstance*) { return 6; };
+    victim->waterSurfaceType = 6; // mud
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
-    gCharPredicateServices.waterSurface = [](const CharacterInstance*) { return 5; };
+    victim->waterSurfaceType = 5;
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 0);
 }
 
@@ -332,8 +330,7 @@ TEST_F(PredicateTest, TargetFlagsBySideAndControl)
 TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
 {
     gGameConfig.dieAirMode = 2;
-    gKeywords[1].words = {"super_strength"};
-    gKeywords[1].chance = 0;
+    gKeywords[1].words = {"super_strength"}; // its type gives no chance of its own
     victim->typeBlock.action.id = kRow0;
     // Every seed of the 16-bit generator once: the roll maps them onto 0..100.
     int wins = 0;

@@ -2,6 +2,13 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
+#include "game/actions/ActionAsks.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
+#include "game/items/ItemSlots.h"
+#include "game/spells/SpellModeSteps.h"
+#include "game/spells/SpellSelect.h"
 #include "game/hud/WorldText.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
@@ -32,8 +39,29 @@ void SetAnimation(CharacterInstance* c, int32_t animation)
         S().setAnimation(c, animation);
 }
 int32_t CurrentAnimation(const CharacterInstance* c) { return S().animation ? S().animation(c) : -1; }
-void Detach(CharacterInstance* c) { S().detach(c); }
-bool Transformed16(const CharacterInstance* c) { return S().transformKind && S().transformKind(c) == 16; }
+// Drops what it uses.
+void Detach(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
+bool Transformed16(const CharacterInstance* c) { return Character_GetTransformKind(c) == 16; }
+bool Transformed(const CharacterInstance* c) { return Character_GetTransformKind(c) != 0; }
+
+// The attribute bytes of the type's game data: P (bit 7 the ghost state), and W with its bit 7.
+const CharacterParams* Params(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
+uint8_t AttributeP(const CharacterInstance* c) { return Params(c) ? Params(c)->attributeP : 0; }
+bool AttributeW(const CharacterInstance* c) { return Params(c) && Params(c)->noSpellRules; }
+bool AttributeWBit7(const CharacterInstance* c) { return Params(c) && (Params(c)->noSpellRules & 0x80); }
+bool HoldsItem(const CharacterInstance* c) { return c && Character_GetHeldItem(const_cast<CharacterInstance*>(c)); }
+// The action button pressed this frame.
+bool ActionPressed(const CharacterInstance* c)
+{
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    return pad && (pad->requested & gPadMasks[3]);
+}
+// The player's sector of the game's spell wheel.
+void SelectSpell(CharacterInstance* c, int32_t entry)
+{
+    if (gSpellSelect && c->playerIndex >= 0 && c->playerIndex < 2)
+        SpellSelect_Set(gSpellSelect, c->playerIndex, entry);
+}
 
 void StartAction(CharacterInstance* c, int16_t action)
 {
@@ -101,7 +129,7 @@ void ShowPrompt(CharacterInstance* player, float distanceSq, float range)
     r.colour[0] = r.colour[1] = r.colour[2] = 255;
     r.colour[3] = static_cast<uint8_t>(alpha);
     r.player = static_cast<uint8_t>(player->playerIndex);
-    s.addText(&r);
+    WorldText_Add(&r);
     player->promptShown = 1;
 }
 
@@ -162,15 +190,14 @@ int32_t Character_IsFreeForPickup(CharacterInstance* c)
 {
     if (!c || !HasPlayerSlot(c) || !(c->stateFlags & kCharPlayerControlled))
         return 0;
-    const CharacterRuleServices& s = S();
-    return Ask(s.attributeW, c) && !Ask(s.holdsItem, c) && Idle(c) ? 1 : 0;
+    return AttributeW(c) && !HoldsItem(c) && Idle(c) ? 1 : 0;
 }
 
 int32_t TakeOver_CharacterAllowed(CharacterInstance* c)
 {
     if (!c || !Idle(c))
         return 0;
-    const bool transformed = S().transformKind && S().transformKind(c) != 0;
+    const bool transformed = Transformed(c);
     if (!c->takeOverLink && !transformed)
         return 0;
     return S().werewolfTeacher >= 0 && c->typeId == S().werewolfTeacher ? 0 : 1;
@@ -181,7 +208,7 @@ int32_t PullChain_CharacterAllowed(void*, CharacterInstance* c)
     if (!c)
         return 0;
     const CharacterRuleServices& s = S();
-    if (s.attributeP && (s.attributeP(c) & 0x80))
+    if (AttributeP(c) & 0x80)
         return 1;
     if (!Ask(s.hasRide, c))
         return 0;
@@ -195,7 +222,7 @@ int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* se
         return 1;
     if (!second)
         return 0;
-    if (!second->noCount && Ask(S().attributeWByteBit7, second))
+    if (!second->noCount && AttributeWBit7(second))
         return 1;
     return HasPlayerSlot(second) ? 1 : 0;
 }
@@ -203,11 +230,11 @@ int32_t Character_CountsAsPlayer(CharacterInstance* first, CharacterInstance* se
 void Character_CloakProximityPrompt(CharacterInstance* c)
 {
     const CharacterRuleServices& s = S();
-    if (!c || !s.player)
+    if (!c)
         return;
     CharacterInstance* player = nullptr;
     for (int32_t slot = 0; slot < 2 && !player; ++slot) {
-        CharacterInstance* p = s.player(slot);
+        CharacterInstance* p = ActionAsk_PlayerSlot(slot);
         if (p && (p->stateFlags & kVisibilityMode))
             player = p;
     }
@@ -217,7 +244,7 @@ void Character_CloakProximityPrompt(CharacterInstance* c)
     if (d >= kCloakPromptRangeSq)
         return;
     ShowPrompt(player, d, kCloakPromptRangeSq);
-    if (!Ask(s.actionPressed, player))
+    if (!ActionPressed(player))
         return;
     c->riding &= static_cast<uint8_t>(~1u);
     const int32_t slot = s.findInteractionSlot ? s.findInteractionSlot(c, player, 0x200) : -1;
@@ -226,8 +253,7 @@ void Character_CloakProximityPrompt(CharacterInstance* c)
     Detach(player);
     if (s.startInteraction)
         s.startInteraction(c, player, slot);
-    if (s.selectSpell)
-        s.selectSpell(player, 2);
+    SelectSpell(player, 2);
     if (s.refreshSpellWheel)
         s.refreshSpellWheel(player);
 }
@@ -237,10 +263,9 @@ void Plant_StepPrompt(CharacterInstance* c)
     const CharacterRuleServices& s = S();
     if (!c || Action(c).id == s.plantCarryAction)
         return;
-    for (int32_t slot = 0; s.player && slot < 2; ++slot) {
-        CharacterInstance* p = s.player(slot);
-        if (!p || Ask(s.busy, p) || !Idle(p) || !(s.mayPickUpPlant && s.mayPickUpPlant(p, c)) ||
-            (s.transformKind && s.transformKind(p) != 0))
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        CharacterInstance* p = ActionAsk_PlayerSlot(slot);
+        if (!p || Ask(s.busy, p) || !Idle(p) || !(s.mayPickUpPlant && s.mayPickUpPlant(p, c)) || Transformed(p))
             continue;
         const float d = HorizontalDistanceSq(p, c);
         if (d < kPlantPromptRangeSq)

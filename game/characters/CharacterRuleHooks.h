@@ -29,7 +29,6 @@ struct CharacterRuleServices {
     int16_t werewolfTeacher = -1;   // type id, -1 absent
     // The carried-object bit: cleared, answering whether it was set.
     int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
-    void (*detach)(CharacterInstance* character) = nullptr; // drops what it uses
     void (*startSinkStep)(CharacterInstance* character) = nullptr;
     void (*stopItemUse)(CharacterInstance* character) = nullptr;
     int32_t (*animation)(const CharacterInstance* character) = nullptr; // the current one, -1 none
@@ -38,31 +37,19 @@ struct CharacterRuleServices {
     // The second animation layer its game data names (0 none) and handing it an animation.
     int32_t (*hasSecondLayer)(const CharacterInstance* character) = nullptr;
     void (*setSecondLayer)(CharacterInstance* character, int32_t animation) = nullptr;
-    // Potion transformations (kind 16) and leaving the form; the camera's answer.
-    int32_t (*transformKind)(const CharacterInstance* character) = nullptr; // 0 none
+    // Leaving a potion form; the camera's answer.
     int32_t (*pendingForm)(const CharacterInstance* character) = nullptr;
     int32_t (*mayLeaveForm)(const CharacterInstance* character) = nullptr;
     void (*leaveForm)(CharacterInstance* character) = nullptr;
     int32_t (*inCameraZone)(const CharacterInstance* character) = nullptr;
     void (*cameraFollow)(CharacterInstance* character, int32_t snap, float ease) = nullptr;
-    // Attribute byte P (bit 7 the ghost state) and the ride record: present, with a
-    // controller, and the controller's kind.
-    uint8_t (*attributeP)(const CharacterInstance* character) = nullptr;
+    // The ride record: present, with a controller, and the controller's kind.
     int32_t (*hasRide)(const CharacterInstance* character) = nullptr;
     int32_t (*rideControllerKind)(const CharacterInstance* character) = nullptr; // -1 no controller
-    // The game data's attribute flag W and its byte's bit 7, the held item.
-    int32_t (*attributeW)(const CharacterInstance* character) = nullptr;
-    int32_t (*attributeWByteBit7)(const CharacterInstance* character) = nullptr;
-    int32_t (*holdsItem)(const CharacterInstance* character) = nullptr;
-    // The prompts: the player characters by slot, their visibility mode (state bits 16-17),
-    // the action button, the game's prompt string and the world text it shows.
-    CharacterInstance* (*player)(int32_t slot) = nullptr;
-    int32_t (*actionPressed)(const CharacterInstance* character) = nullptr;
+    // The prompts: the game's prompt string; the interaction the prompt starts.
     const char* promptText = nullptr;
-    WorldTextEntry* (*addText)(const WorldTextRequest* request) = nullptr;
     int32_t (*findInteractionSlot)(CharacterInstance* character, CharacterInstance* user, uint32_t mask) = nullptr;
     void (*startInteraction)(CharacterInstance* character, CharacterInstance* user, int32_t slot) = nullptr;
-    void (*selectSpell)(CharacterInstance* character, int32_t entry) = nullptr;
     void (*refreshSpellWheel)(CharacterInstance* character) = nullptr;
     // The plant's prompt: a player busy (pad lock, ride, ghost, action), its pickup bit.
     int32_t (*busy)(const CharacterInstance* character) = nullptr;

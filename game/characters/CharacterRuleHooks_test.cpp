@@ -2,6 +2,10 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
 #include "game/hud/WorldText.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -24,35 +28,60 @@ protected:
         savedFreePlay = gPlayState.freePlay;
         gCharacterRules = CharacterRuleServices{};
         CharacterRules_Install();
-        detached.clear();
         animations.clear();
-        texts.clear();
+        // The game's world-text pool, its player slots and its spell wheel.
+        savedPool = gWorldTextPool;
+        savedCursor = gWorldTextCursor;
+        uint8_t* cursor = textBuffer.data();
+        uint8_t* end = textBuffer.data() + textBuffer.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        for (int32_t i = 0; i < 2; ++i) {
+            savedSlots[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
+        savedWheel = gSpellSelect;
+        gSpellSelect = &wheel;
     }
     void TearDown() override
     {
+        gSpellSelect = savedWheel;
+        for (int32_t i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots[i];
+        gWorldTextPool = savedPool;
+        gWorldTextCursor = savedCursor;
         gCharacterRules = saved;
         Game_FrameTime = savedFrame;
         gPlayState.freePlay = savedFreePlay;
     }
     static void UseRecorders()
     {
-        gCharacterRules.detach = [](CharacterInstance* c) { detached.push_back(c); };
         gCharacterRules.setAnimation = [](CharacterInstance*, int32_t a) { animations.push_back(a); };
         gCharacterRules.animation = [](const CharacterInstance*) { return current; };
         gCharacterRules.animLength = [](const CharacterInstance*, int32_t a) { return a * 0.01f; };
-        gCharacterRules.addText = [](const WorldTextRequest* r) -> WorldTextEntry* {
-            texts.push_back(*r);
-            return nullptr;
-        };
     }
+    // The prompts shown in the world-text pool.
+    static std::vector<const WorldTextEntry*> Prompts()
+    {
+        std::vector<const WorldTextEntry*> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse && gWorldTextPool[i].category == 135)
+                out.push_back(&gWorldTextPool[i]);
+        return out;
+    }
+    // A character that uses a gizmo: the detach clears its bits.
+    static void UsesAGizmo(CharacterInstance& c) { c.typeBlock.flags3804 = kCharDetachBits | 1u; }
+    static bool Detached(const CharacterInstance& c) { return c.typeBlock.flags3804 == 1u; }
     CharacterRuleServices saved;
+    std::vector<uint8_t> textBuffer = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* savedPool = nullptr;
+    int32_t savedCursor = 0;
+    CharacterInstance* savedSlots[2] = {};
+    SpellSelectState wheel;
+    SpellSelectState* savedWheel = nullptr;
     float savedFrame = 0.0f;
     int32_t savedFreePlay = 0;
-    static inline std::vector<CharacterInstance*> detached;
     static inline std::vector<int32_t> animations;
-    static inline std::vector<WorldTextRequest> texts;
     static inline int32_t current = -1;
-    static inline int32_t transformKind = 0;
     static inline int32_t pending = 0;
 };
 
@@ -73,12 +102,12 @@ TEST_F(CharacterRuleHooksTest, SinkingGroundKeepsACarriedObjectOrDetaches)
         uint8_t flag;
     } cases[] = {{kSurfaceSinkFlagged, 0, 1, 1}, {kSurfaceSink, 0, 1, 0}, {kSurfaceSink, 1, 0, 0}};
     for (const Case& k : cases) {
-        detached.clear();
         carried = k.carrying;
         CharacterInstance c;
         c.typeBlock.action.id = -1;
+        UsesAGizmo(c);
         Surface_OnEnterSpecial(&c, k.surface);
-        EXPECT_EQ(detached.size(), k.detaches) << k.surface;
+        EXPECT_EQ(Detached(c), k.detaches == 1) << k.surface;
         EXPECT_EQ(c.typeBlock.action.id, 70);
         EXPECT_EQ(c.specialSurfaceId, k.surface);
         EXPECT_EQ(c.specialSurface, k.flag);
@@ -106,7 +135,6 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
     gCharacterRules.hoverAction = 72;
     gCharacterRules.surfaceAnimation = 300;
     gCharacterRules.hoverAnimation = 400;
-    gCharacterRules.transformKind = [](const CharacterInstance*) { return transformKind; };
     gCharacterRules.pendingForm = [](const CharacterInstance*) { return pending; };
 
     gPlayState.freePlay = 0;
@@ -119,7 +147,6 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
 
     // In free play an idle character takes off from its feet.
     gPlayState.freePlay = 1;
-    transformKind = 0;
     current = 400;
     CharacterInstance c;
     c.typeBlock.action.id = -1;
@@ -133,9 +160,11 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
     EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.0f);
 
     // A transformed character hovers in mode 4; a busy one does not take off.
-    transformKind = 16;
+    CharAlterEgo potionForm;
+    potionForm.kind = 16;
     CharacterInstance t;
     t.typeBlock.action.id = -1;
+    t.alterEgo = &potionForm;
     Surface_OnEnterSpecial(&t, kSurfaceTakeOff);
     EXPECT_EQ(t.hoverMode, 4);
     CharacterInstance busy;
@@ -159,12 +188,15 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
 TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
 {
     gCharacterRules.werewolfTeacher = 9;
-    gCharacterRules.transformKind = [](const CharacterInstance*) { return transformKind; };
     CharacterInstance other;
     CharacterInstance c;
     c.typeBlock.action.id = -1;
-    transformKind = 0;
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0); // neither linked nor transformed
+    CharAlterEgo form;
+    form.kind = 16;
+    c.alterEgo = &form;
+    EXPECT_EQ(TakeOver_CharacterAllowed(&c), 1) << "a potion form";
+    c.alterEgo = nullptr;
     c.takeOverLink = &other;
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 1);
     c.typeId = 9;
@@ -174,9 +206,12 @@ TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0);
     EXPECT_EQ(TakeOver_CharacterAllowed(nullptr), 0);
 
-    static uint8_t p;
+    // The type's game data: attribute byte P, and W with its bit 7.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
     static int32_t ride, kind;
-    gCharacterRules.attributeP = [](const CharacterInstance*) { return p; };
     gCharacterRules.hasRide = [](const CharacterInstance*) { return ride; };
     gCharacterRules.rideControllerKind = [](const CharacterInstance*) { return kind; };
     struct Case {
@@ -184,19 +219,18 @@ TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
         int32_t ride, kind, allowed;
     } cases[] = {{0x80, 0, -1, 1}, {0, 0, -1, 0}, {0, 1, -1, 1}, {0, 1, 37, 1}, {0, 1, 36, 0}};
     for (const Case& k : cases) {
-        p = k.p, ride = k.ride, kind = k.kind;
+        params.attributeP = k.p, ride = k.ride, kind = k.kind;
         EXPECT_EQ(PullChain_CharacterAllowed(nullptr, &c), k.allowed) << int(k.p) << k.ride << k.kind;
     }
 
-    static int32_t bit7;
-    gCharacterRules.attributeWByteBit7 = [](const CharacterInstance*) { return bit7; };
     CharacterInstance first, second;
     first.playerIndex = -1;
     second.playerIndex = -1;
+    second.entry = &entry;
     EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 1);
     first.playerIndex = 0;
     EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 0);
-    bit7 = 1;
+    params.noSpellRules = 0x80;
     EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 1);
     second.noCount = 1;
     EXPECT_EQ(Character_CountsAsPlayer(&first, &second), 0);
@@ -206,20 +240,26 @@ TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
 
 TEST_F(CharacterRuleHooksTest, FreeForPickupNeedsAnIdleEmptyHandedPlayerWithW)
 {
-    static int32_t w, holds;
-    gCharacterRules.attributeW = [](const CharacterInstance*) { return w; };
-    gCharacterRules.holdsItem = [](const CharacterInstance*) { return holds; };
+    // W is the type's attribute flag; the held item is the character's current slot.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
     CharacterInstance c;
+    c.entry = &entry;
     c.typeBlock.action.id = -1;
     c.playerIndex = 0;
     c.stateFlags = kCharPlayerControlled;
-    w = 1, holds = 0;
+    GizItem held;
+    ItemSlot slot;
+    slot.item = &held;
+    params.noSpellRules = 1;
     EXPECT_EQ(Character_IsFreeForPickup(&c), 1);
-    holds = 1;
+    c.typeBlock.items.current = &slot;
     EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
-    holds = 0, w = 0;
+    c.typeBlock.items.current = nullptr;
+    params.noSpellRules = 0;
     EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
-    w = 1;
+    params.noSpellRules = 1;
     c.playerIndex = -1;
     EXPECT_EQ(Character_IsFreeForPickup(&c), 0);
 }
@@ -228,48 +268,52 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsThe
 {
     UseRecorders();
     static CharacterInstance players[2];
-    static int32_t pressed, interactions, selected;
+    static int32_t interactions;
     players[0] = CharacterInstance{};
     players[1] = CharacterInstance{};
     players[0].playerIndex = 0;
     players[1].playerIndex = 1;
     players[1].stateFlags = 0x10000; // only the second is seen
     players[1].position[0] = 0.5f;   // d = 0.25
-    pressed = 0, interactions = 0, selected = -1;
-    gCharacterRules.player = [](int32_t slot) { return &players[slot]; };
-    gCharacterRules.actionPressed = [](const CharacterInstance*) { return pressed; };
+    UsesAGizmo(players[1]);
+    GamePadState pad;
+    players[1].typeBlock.control = &pad;
+    PlayerSlots[0] = &players[0];
+    PlayerSlots[1] = &players[1];
+    interactions = 0;
     gCharacterRules.findInteractionSlot = [](CharacterInstance*, CharacterInstance*, uint32_t mask) {
         return mask == 0x200 ? 3 : -1;
     };
     gCharacterRules.startInteraction = [](CharacterInstance*, CharacterInstance*, int32_t slot) {
         interactions += slot;
     };
-    gCharacterRules.selectSpell = [](CharacterInstance*, int32_t entry) { selected = entry; };
     gCharacterRules.promptText = "prompt";
     CharacterInstance book;
     book.riding = 1;
     Character_CloakProximityPrompt(&book);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_STREQ(texts[0].text, "prompt");
-    EXPECT_EQ(texts[0].category, 135);
-    EXPECT_EQ(texts[0].style, 4);
-    EXPECT_FLOAT_EQ(texts[0].size, 2.0f);
-    EXPECT_EQ(texts[0].colour[3], 192); // |0.25 - 0.6| x 550 = 192.5
+    const std::vector<const WorldTextEntry*> shown = Prompts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_STREQ(shown[0]->text, "prompt");
+    EXPECT_EQ(shown[0]->style, 4);
+    EXPECT_FLOAT_EQ(shown[0]->size, 2.0f);
+    EXPECT_EQ(shown[0]->alpha, 192); // |0.25 - 0.6| x 550 = 192.5
+    EXPECT_EQ(shown[0]->player, 1);
     EXPECT_EQ(players[1].promptShown, 1);
     EXPECT_EQ(players[0].promptShown, 0);
     EXPECT_EQ(interactions, 0);
-    pressed = 1;
+    EXPECT_FALSE(Detached(players[1]));
+    // The action button pressed: the interaction starts on the second player's spell-wheel sector 2.
+    pad.requested = gPadMasks[3];
     Character_CloakProximityPrompt(&book);
     EXPECT_EQ(book.riding, 0);
     EXPECT_EQ(interactions, 3);
-    EXPECT_EQ(selected, 2);
-    ASSERT_EQ(detached.size(), 1u);
-    EXPECT_EQ(detached[0], &players[1]);
+    EXPECT_EQ(wheel.group[1], 2);
+    EXPECT_TRUE(Detached(players[1]));
     // Out of range: no prompt.
-    texts.clear();
+    WorldText_Clear();
     players[1].position[0] = 0.8f; // d = 0.64
     Character_CloakProximityPrompt(&book);
-    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(Prompts().empty());
 }
 
 TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
@@ -281,27 +325,38 @@ TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
     for (auto& p : players)
         p.typeBlock.action.id = -1;
     players[0].position[0] = 0.3f; // d = 0.09
-    gCharacterRules.player = [](int32_t slot) { return &players[slot]; };
+    PlayerSlots[0] = &players[0];
+    PlayerSlots[1] = &players[1];
+    gCharacterRules.promptText = "prompt";
     static int32_t canPick;
     gCharacterRules.mayPickUpPlant = [](const CharacterInstance*, const CharacterInstance*) { return canPick; };
     CharacterInstance plant;
     plant.typeBlock.action.id = -1;
     canPick = 0;
     Plant_StepPrompt(&plant);
-    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(Prompts().empty());
     canPick = 1;
     Plant_StepPrompt(&plant);
-    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0u);
     current = 664;
     Plant_StepPrompt(&plant);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0x800u);
+    // A player in a potion form is offered no plant: the next player is.
+    WorldText_Clear();
+    CharAlterEgo form;
+    form.kind = 16;
+    players[0].alterEgo = &form;
+    Plant_StepPrompt(&plant);
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_FLOAT_EQ(Prompts()[0]->position[0], players[1].position[0]) << "over the second player";
+    players[0].alterEgo = nullptr;
     // Carried: nothing at all.
-    texts.clear();
+    WorldText_Clear();
     plant.flags4548 = 0;
     plant.typeBlock.action.id = 47;
     Plant_StepPrompt(&plant);
-    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(plant.flags4548, 0u);
 }
 
@@ -374,14 +429,6 @@ namespace {
 // the take-off pad detaches through the character module.
 TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesReachTheWorldTextPoolThePadAndTheSpellWheel)
 {
-    std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    WorldTextEntry* savedPool = gWorldTextPool;
-    const int32_t savedCursor = gWorldTextCursor;
-    CharacterInstance* savedSlot = PlayerSlots[0];
-    uint8_t* cursor = buffer.data();
-    uint8_t* end = buffer.data() + buffer.size();
-    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-
     CharacterInstance player;
     player.playerIndex = 0;
     player.stateFlags = 0x10000;
@@ -407,28 +454,6 @@ TEST_F(CharacterRuleHooksTest, TheInstalledRoutinesReachTheWorldTextPoolThePadAn
     Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
     EXPECT_EQ(c.typeBlock.flags3804, 1u) << "detached";
     EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
-
-    // The pad's action button, the potion form's kind and the player's spell-wheel sector.
-    GamePadState pad;
-    player.typeBlock.control = &pad;
-    EXPECT_EQ(gCharacterRules.actionPressed(&player), 0);
-    pad.requested = gPadMasks[3];
-    EXPECT_EQ(gCharacterRules.actionPressed(&player), 1);
-    CharAlterEgo form;
-    form.kind = 16;
-    EXPECT_EQ(gCharacterRules.transformKind(&player), 0);
-    player.alterEgo = &form;
-    EXPECT_EQ(gCharacterRules.transformKind(&player), 16);
-    SpellSelectState wheel;
-    SpellSelectState* savedWheel = gSpellSelect;
-    gSpellSelect = &wheel;
-    gCharacterRules.selectSpell(&player, 2);
-    EXPECT_EQ(wheel.group[0], 2);
-    gSpellSelect = savedWheel;
-
-    PlayerSlots[0] = savedSlot;
-    gWorldTextPool = savedPool;
-    gWorldTextCursor = savedCursor;
 }
 
 } // namespace

@@ -87,15 +87,7 @@ void RumbleSeconds(CharacterInstance* c, float seconds)
 
 int32_t Character_StoodOnByFlattener(const CharacterInstance* c) { return StoodOnByAFlattener(c) ? 1 : 0; }
 
-FlattenServices FlattenServices_Defaults()
-{
-    FlattenServices s;
-    s.drawZipRope = [](const float* from, const float* to, float time) {
-        Rope_Draw(from, to, 1.0f, gRopeMaterial, time, 0.2f, 3.5f, 1.0f);
-    };
-    return s;
-}
-FlattenServices gFlattenServices = FlattenServices_Defaults();
+FlattenServices gFlattenServices;
 
 namespace {
 
@@ -400,7 +392,7 @@ void ZipLines_Draw()
             for (int32_t k = 0; k < 3; ++k)
                 from[k] = hand[k];
         const float* to = &c->typeBlock.action.velocityX;
-        if (gFlattenServices.drawZipRope)
-            gFlattenServices.drawZipRope(from, to, c->typeBlock.action.timer);
+        // The zip line's rope, with the rope texture.
+        Rope_Draw(from, to, 1.0f, gRopeMaterial, c->typeBlock.action.timer, 0.2f, 3.5f, 1.0f);
     }
 }

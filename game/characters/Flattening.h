@@ -34,7 +34,7 @@ void Character_TurnBack(CharacterInstance* character);
 // Every zip-sliding character's line, from its hand (or above its centre) to the action's target.
 void ZipLines_Draw();
 
-// Module values and neighbours; empty entries give the neutral answer.
+// Module values: tunings and the action and animation ids.
 struct FlattenServices {
     float wheelieDefault = 0.75f;
     float wheeliePhase = 1.2f;
@@ -51,8 +51,5 @@ struct FlattenServices {
     int16_t getUpAnim = -1;
     int16_t wheelieHint = -1;
     int32_t shoreSlots[5] = {16, 17, 18, 19, 20};
-    // The zip line's rope: Rope_Draw with the rope texture.
-    void (*drawZipRope)(const float* from, const float* to, float time) = nullptr;
 };
 extern FlattenServices gFlattenServices;
-FlattenServices FlattenServices_Defaults();

@@ -5,6 +5,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/characters/DrawnPolysTestSupport_test.h"
+#include "game/app/PermResources.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
@@ -241,32 +243,55 @@ TEST_F(FlattenTest, FootprintsAndTurningBack)
 
 namespace {
 
-struct ZipRope {
-    float from[3];
-    float to[3];
-    float time;
-};
-std::vector<ZipRope>* gZipRopes = nullptr;
-TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget)
-{
-    struct Restore {
-        FlattenServices flatten = gFlattenServices;
-        CharacterInstance* instances = gCharacterInstances;
-        int32_t count = gCharacterCount;
-        ~Restore()
-        {
-            gCharacterInstances = instances;
-            gCharacterCount = count;
-            gFlattenServices = flatten;
-            gZipRopes = nullptr;
-        }
-    } restore;
-    std::vector<ZipRope> ropes;
-    gZipRopes = &ropes;
-    gFlattenServices.zipDown = 52; // the action table's ZipDown row
-    gFlattenServices.drawZipRope = [](const float* from, const float* to, float time) {
-        gZipRopes->push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, time});
+// The zip lines drawn into the engine's batches by the real rope: each rope
+// is one quad whose ends lie about its line's start and target.
+class ZipLines : public ry::test::PrimBatchTest {
+protected:
+    void SetUp() override
+    {
+        PrimBatchTest::SetUp();
+        flatten_ = gFlattenServices;
+        instances_ = gCharacterInstances;
+        count_ = gCharacterCount;
+        rope_ = gRopeMaterial;
+        gRopeMaterial = nullptr; // the batches' default material
+    }
+    void TearDown() override
+    {
+        gCharacterInstances = instances_;
+        gCharacterCount = count_;
+        gFlattenServices = flatten_;
+        gRopeMaterial = rope_;
+        PrimBatchTest::TearDown();
+    }
+    struct Line {
+        float from[3];
+        float to[3];
     };
+    // The lines drawn so far: the middles of each quad's two ends.
+    static std::vector<Line> Drawn()
+    {
+        const std::vector<RyPolyVertex> v = chartest::DrawnPolyVertices();
+        std::vector<Line> out;
+        for (size_t i = 0; i + 4 <= v.size(); i += 4) {
+            Line l{};
+            for (int32_t k = 0; k < 3; ++k) {
+                l.from[k] = 0.5f * (v[i].position[k] + v[i + 1].position[k]);
+                l.to[k] = 0.5f * (v[i + 2].position[k] + v[i + 3].position[k]);
+            }
+            out.push_back(l);
+        }
+        return out;
+    }
+    FlattenServices flatten_;
+    CharacterInstance* instances_ = nullptr;
+    int32_t count_ = 0;
+    RYMTL* rope_ = nullptr;
+};
+
+TEST_F(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget)
+{
+    gFlattenServices.zipDown = 52; // the action table's ZipDown row
 
     CharacterParams params;
     params.handLocators[0] = 7;
@@ -306,21 +331,21 @@ TEST(ZipLines, EachZipSlidersLineRunsFromItsFirstHandOrAboveItsCentreToItsTarget
         game::test::LocatorModel model(k.locators);
         rider.record = &model.record;
         rider.typeBlock.flags3804 = k.placed ? kCharLocatorsCached : 0;
-        ropes.clear();
+        ryDynamicVertexBuffer.used = 0;
         ZipLines_Draw();
-        ASSERT_EQ(ropes.size(), 1u);
-        EXPECT_EQ(ropes[0].from[0], k.startX);
-        EXPECT_EQ(ropes[0].from[1], k.startY);
-        EXPECT_EQ(ropes[0].to[0], 5.0f);
-        EXPECT_EQ(ropes[0].to[1], -1.0f);
-        EXPECT_EQ(ropes[0].time, 0.5f);
+        const std::vector<Line> lines = Drawn();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(lines[0].from[0], k.startX, 1e-5f);
+        EXPECT_NEAR(lines[0].from[1], k.startY, 1e-5f);
+        EXPECT_NEAR(lines[0].to[0], 5.0f, 1e-5f);
+        EXPECT_NEAR(lines[0].to[1], -1.0f, 1e-5f);
         rider.record = nullptr;
     }
     // Without a ZipDown action nothing is drawn.
     gFlattenServices.zipDown = -1;
-    ropes.clear();
+    ryDynamicVertexBuffer.used = 0;
     ZipLines_Draw();
-    EXPECT_TRUE(ropes.empty());
+    EXPECT_TRUE(Drawn().empty());
 }
 
 // The start-up's footprint is the four floats of the type's game data; a type

@@ -11,6 +11,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AILevelData.h"
+#include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AISystem.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,15 +32,12 @@ constexpr uint8_t kRunHeld = 0x2;
 
 constexpr float kAngleToRadians = 6.283185307f / 65536.0f;
 
-int32_t AreaCount(AISystem* system)
-{
-    return gLevelScriptServices.areaCount ? gLevelScriptServices.areaCount(system) : 0;
-}
+// The level's AI areas, whose occupants the level scripts keep.
+AILevelData* LevelData(AISystem* system) { return system ? system->levelData : nullptr; }
 
-AIConvexArea* Area(AISystem* system, int32_t i)
-{
-    return gLevelScriptServices.area ? gLevelScriptServices.area(system, i) : nullptr;
-}
+int32_t AreaCount(AISystem* system) { return AILevelData_GetAreaCount(LevelData(system)); }
+
+AIConvexArea* Area(AISystem* system, int32_t i) { return AILevelData_GetArea(LevelData(system), i); }
 
 // Areas at 64 and above have no bit in the mask: their occupants are still kept.
 void SetAreaBit(CharacterInstance& c, int32_t i, bool inside)
@@ -83,18 +84,17 @@ void LevelScripts_Setup(AISystem* system)
             char name[16] = "Level";
             if (n > 0)
                 std::snprintf(name + 5, sizeof name - 5, "%d", n % 100);
-            AIScript* script = s.findScript ? s.findScript(system, name) : nullptr;
+            AIScript* script = AIScript_Find(LevelData(system), name, 0, 1, 1);
             if (!script)
                 continue;
             LevelScriptRecord& r = gLevelScripts.records[gLevelScripts.count++];
             r.instance = AIScriptInstance{};
-            if (s.assign)
-                s.assign(system, &r.instance, script);
+            AIScript_Assign(LevelData(system), nullptr, &r.instance, nullptr, nullptr, nullptr, 0, script, nullptr);
             std::snprintf(r.name, sizeof r.name, "%s", name);
             Level_ApplyScriptParams(r.name, &r.instance);
         }
-        if (s.clearPathControllers)
-            s.clearPathControllers(system);
+        if (gCurrentWorld)
+            AIPathControlSys_Clear(gCurrentWorld->pathControl);
         AISpawners_CreateCharacters(system);
         AISpawners_Activate(system);
         if (gLevelScripts.count > 0 && s.bindGizmos)
@@ -114,13 +114,11 @@ void LevelScripts_Update(AISystem* system)
         if (++gAIAreaCursor >= n)
             gAIAreaCursor = 0;
     }
-    const LevelScriptServices& s = gLevelScriptServices;
     for (int32_t i = 0; i < gLevelScripts.count; ++i) {
         AIScriptInstance* instance = &gLevelScripts.records[i].instance;
         if (instance->runFlags & kRunHeld)
             continue;
-        if (s.update)
-            s.update(system, instance, Game_FrameTime);
+        AIScript_Update(system, nullptr, nullptr, instance, Game_FrameTime, 1);
     }
 }
 
@@ -129,8 +127,7 @@ void AIArea_UpdateOccupants(AISystem* system, int32_t index)
     AIConvexArea* area = Area(system, index);
     if (!area)
         return;
-    uint8_t scratch = 0;
-    uint8_t* flags = gLevelScriptServices.occupants ? gLevelScriptServices.occupants(area) : &scratch;
+    uint8_t* flags = &area->occupants;
     *flags &= uint8_t(~(kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie));
     const AIAreaBox box = AIArea_Box(area);
     for (int32_t i = 0; i < gCharacterCount; ++i) {

@@ -48,18 +48,10 @@ AIAreaBox AIArea_Box(const AIConvexArea* area);
 // Inside when within the half sizes, from 0.1 below the centre to the height above it.
 bool AIArea_Contains(const AIAreaBox& box, const float* point);
 
-// What the level scripts use of the AI system, the gizmos and the level data
-// (each null entry does nothing or finds nothing).
+// The level scripts' gizmo binding (optional: the gizmo types have no
+// level-script hook to bind, so it stays null in play and binds nothing).
 struct LevelScriptServices {
-    AIScript* (*findScript)(AISystem* system, const char* name) = nullptr;
-    void (*assign)(AISystem* system, AIScriptInstance* instance, AIScript* script) = nullptr;
-    void (*update)(AISystem* system, AIScriptInstance* instance, float frameTime) = nullptr;
-    void (*clearPathControllers)(AISystem* system) = nullptr;
     void (*bindGizmos)(const LevelScriptTable* table) = nullptr;
-    // The AI data's area list.
-    int32_t (*areaCount)(AISystem* system) = nullptr;
-    AIConvexArea* (*area)(AISystem* system, int32_t index) = nullptr;
-    uint8_t* (*occupants)(AIConvexArea* area) = nullptr; // the area's occupant flags
 };
 extern LevelScriptServices gLevelScriptServices;
 

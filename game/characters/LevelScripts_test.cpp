@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIPathControl.h"
 #include "gameapi/lights/DeferredLights.h"
 
 #include <cstring>
@@ -25,11 +26,9 @@ namespace {
 struct FakeAI {
     std::vector<std::string> scripts;
     std::vector<AIScript> records;
-    std::vector<std::unique_ptr<AIConvexArea>> areas;
-    std::vector<uint8_t> occupants;
+    std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
     std::vector<AISpawnerRecord> spawners;
     std::vector<std::string> calls;
-    std::vector<AIScriptInstance*> stepped;
     uint32_t flags = 0;
 };
 FakeAI* gFake = nullptr;
@@ -52,25 +51,13 @@ protected:
         MakeTypes(4);
         gFake = &fake;
         fake.records.resize(32);
+        system.levelData = &levelData; // the areas are the level data's own
         LevelScriptServices& s = gLevelScriptServices;
-        s.findScript = [](AISystem*, const char* name) -> AIScript* {
-            for (size_t i = 0; i < gFake->scripts.size(); ++i)
-                if (gFake->scripts[i] == name)
-                    return &gFake->records[i];
-            return nullptr;
-        };
-        s.assign = [](AISystem*, AIScriptInstance* instance, AIScript* script) { instance->script = script; };
-        s.update = [](AISystem*, AIScriptInstance* instance, float) { gFake->stepped.push_back(instance); };
         s.bindGizmos = [](const LevelScriptTable*) { gFake->calls.push_back("bind"); };
-        s.clearPathControllers = [](AISystem*) { gFake->calls.push_back("clear"); };
-        s.areaCount = [](AISystem*) { return int32_t(gFake->areas.size()); };
-        s.area = [](AISystem*, int32_t i) { return gFake->areas[size_t(i)].get(); };
-        s.occupants = [](AIConvexArea* a) {
-            for (size_t i = 0; i < gFake->areas.size(); ++i)
-                if (gFake->areas[i].get() == a)
-                    return &gFake->occupants[i];
-            return static_cast<uint8_t*>(nullptr);
-        };
+        // One path controller for the set-up to clear.
+        level.pathControl = &pathControl;
+        pathControl.head = pathControl.tail = new AIPathControlSys::Node{nullptr, nullptr, nullptr};
+        pathControl.count = 1;
         AISpawnerServices& p = gAISpawnerServices;
         p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
         p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
@@ -79,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        AIPathControlSys_Clear(&pathControl);
         gFake = nullptr;
         CharacterMakeTest::TearDown();
         level.levelProgress[0] = nullptr;
@@ -98,8 +86,9 @@ protected:
         a->position[0] = x, a->position[1] = y, a->position[2] = z;
         a->size[0] = w, a->size[1] = h, a->size[2] = d;
         a->heading = yaw;
+        a->occupants = 0xF0;
+        levelData.areas.Append(a.get());
         fake.areas.push_back(std::move(a));
-        fake.occupants.push_back(0xF0);
         return fake.areas.back().get();
     }
 
@@ -111,7 +100,27 @@ protected:
         return c;
     }
 
+    // The level's own scripts, of these names, in the level data's list.
+    void Scripts(std::initializer_list<const char*> names)
+    {
+        fake.scripts.assign(names.begin(), names.end());
+        levelData.scripts = {};
+        AIScript* last = nullptr;
+        for (size_t i = 0; i < fake.scripts.size(); ++i) {
+            AIScript& r = fake.records[i];
+            r.name = fake.scripts[i].data();
+            r.prev = last;
+            r.next = nullptr;
+            (last ? last->next : levelData.scripts.first) = &r;
+            levelData.scripts.last = last = &r;
+        }
+    }
+    // Whether the set-up cleared the level's path controllers.
+    bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
+
     FakeAI fake;
+    AIPathControlSys pathControl;
+    AILevelData levelData;
     AISystem system{};
     WorldInfo level;
     LevelProgress progress;
@@ -119,7 +128,7 @@ protected:
 
 TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 {
-    fake.scripts = {"Level3", "Level"};
+    Scripts({"Level3", "Level"});
     gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 2);
@@ -127,7 +136,8 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
     EXPECT_EQ(gLevelScripts.records[0].instance.script, &fake.records[1]);
     EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
     EXPECT_EQ(gLevelScripts.records[1].instance.script, &fake.records[0]);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear", "bind"}));
+    EXPECT_TRUE(PathControllersCleared());
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"bind"}));
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gGenericCreatureTypes[1], -1);
 }
@@ -136,7 +146,7 @@ TEST_F(LevelScriptsTest, ScriptsArePackedInTheOrderFound)
 // only those.
 TEST_F(LevelScriptsTest, TheSetUpClearsTheMessagesOfTheLastLevelsScripts)
 {
-    fake.scripts = {"Level"};
+    Scripts({"Level"});
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 1);
     const uintptr_t script = reinterpret_cast<uintptr_t>(&gLevelScripts.records[0].instance);
@@ -169,7 +179,7 @@ TEST_F(LevelScriptsTest, ALevelScriptTakesTheLevelsParameterPresetOfItsName)
     for (int i = 0; i < kAIScriptParams; ++i)
         preset.values[i] = 1.5f + float(i);
     gLevelScriptProcessors.presetCount = 1;
-    fake.scripts = {"Level3", "Level"};
+    Scripts({"Level3", "Level"});
     LevelScripts_Setup(&system);
     ASSERT_EQ(gLevelScripts.count, 2);
     EXPECT_STREQ(gLevelScripts.records[1].name, "Level3");
@@ -181,13 +191,14 @@ TEST_F(LevelScriptsTest, ALevelScriptTakesTheLevelsParameterPresetOfItsName)
 
 TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)
 {
-    fake.scripts = {"Level32", "Other"};
+    Scripts({"Level32", "Other"});
     gGenericCreatureTypes[0] = gGenericCreatureTypes[1] = 7;
     At(0, 0, 0)->ai.spawnGroup = 3;
     gSpawnGroupCounts[2] = 9;
     LevelScripts_Setup(&system);
     EXPECT_EQ(gLevelScripts.count, 0);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"clear"}));
+    EXPECT_TRUE(PathControllersCleared());
+    EXPECT_TRUE(fake.calls.empty()) << "nothing to bind";
     EXPECT_EQ(gGenericCreatureTypes[0], -1);
     EXPECT_EQ(gSpawnGroupCounts[2], 1) << "the spawn groups were recounted";
     // Without an AI system only the recount runs.
@@ -198,12 +209,14 @@ TEST_F(LevelScriptsTest, ALevelWithoutScriptsBindsNothingButStillResets)
 
 TEST_F(LevelScriptsTest, HeldScriptsAreNotStepped)
 {
-    fake.scripts = {"Level", "Level1"};
+    Scripts({"Level", "Level1"});
     LevelScripts_Setup(&system);
     gLevelScripts.records[0].instance.runFlags |= 2;
+    Game_FrameTime = 1.0f / 30.0f;
     LevelScripts_Update(&system);
-    ASSERT_EQ(fake.stepped.size(), 1u);
-    EXPECT_EQ(fake.stepped[0], &gLevelScripts.records[1].instance);
+    // A stepped script's state timer runs on by the frame.
+    EXPECT_EQ(gLevelScripts.records[0].instance.stateTimer, 0.0f);
+    EXPECT_FLOAT_EQ(gLevelScripts.records[1].instance.stateTimer, Game_FrameTime);
 }
 
 TEST_F(LevelScriptsTest, OneAreaAFrameInTurn)
@@ -255,7 +268,7 @@ TEST_F(LevelScriptsTest, OccupantsAndDeadCharacters)
     dead->stateFlags |= 1u << 24;
     dead->areaMask = 1;
     AIArea_UpdateOccupants(&system, 0);
-    EXPECT_EQ(fake.occupants[0], 0xF0 | kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie);
+    EXPECT_EQ(fake.areas[0]->occupants, 0xF0 | kAreaHasPlayer | kAreaHasGoodie | kAreaHasBaddie);
     EXPECT_EQ(dead->areaMask, 1u) << "a dead creature keeps its bits";
     EXPECT_EQ(neutral->areaMask, 1u);
     // A dead player is still tested.
@@ -263,7 +276,7 @@ TEST_F(LevelScriptsTest, OccupantsAndDeadCharacters)
     player->position[0] = 20.0f;
     AIArea_UpdateOccupants(&system, 0);
     EXPECT_EQ(player->areaMask, 0u);
-    EXPECT_EQ(fake.occupants[0] & kAreaHasPlayer, 0);
+    EXPECT_EQ(fake.areas[0]->occupants & kAreaHasPlayer, 0);
 }
 
 TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
@@ -273,7 +286,7 @@ TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
     CharacterInstance* c = At(0, 0, 0);
     AIArea_UpdateOccupants(&system, 65);
     EXPECT_EQ(c->areaMask, 0u);
-    EXPECT_NE(fake.occupants[65] & kAreaHasGoodie, 0);
+    EXPECT_NE(fake.areas[65]->occupants & kAreaHasGoodie, 0);
     WorldInfo world;
     AIAreas_UpdateAll(&world, &system);
     EXPECT_EQ(c->areaMask, ~0ull);

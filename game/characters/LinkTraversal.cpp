@@ -1,6 +1,7 @@
 #include "game/characters/LinkTraversal.h"
 
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
@@ -22,8 +23,7 @@ bool LinkState(CharacterInstance* c, AILinkState* out) { return c->brain && S().
 
 void Steer(CharacterInstance* c, const float* point)
 {
-    if (S().setBrainSteering)
-        S().setBrainSteering(c, point);
+    LinkTraversal_SetBrainSteering(c, point);
 }
 
 void SteerToSelf(CharacterInstance* c, LinkTraversalState* t)
@@ -57,8 +57,8 @@ uint32_t LinkTraversal_EffectiveFlags(CharacterInstance* c, const AILinkState& s
     if (!t)
         return 0;
     uint32_t flags = state.link ? state.flags : 0;
-    if (t->mode != 0 && t->link && S().linkFlags)
-        flags = S().linkFlags(t->link);
+    if (t->mode != 0 && t->link)
+        flags = LinkTraversal_LinkFlags(t->link);
     return SideRule(flags, t->capabilities);
 }
 
@@ -85,7 +85,7 @@ void LinkTraversal_StartMode(CharacterInstance* c, int32_t mode, const float* ta
     if (!t)
         return;
     if (!t->active)
-        t->link = S().linkAt ? S().linkAt(c) : nullptr;
+        t->link = LinkTraversal_LinkAt(c);
     if (target && target != t->target)
         std::memcpy(t->target, target, sizeof t->target);
     t->active = 1;
@@ -128,8 +128,9 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
         gLastWarpPoint[k] = p[k];
         c->velocity[k] = 0.0f;
     }
-    if (S().placeOnGround)
-        S().placeOnGround(c);
+    // Standing where it was put: the ground under the new place, then onto it.
+    Character_AlignToGround(c);
+    Character_PlaceOnGround(c, 0, 1);
     // The body goes too: the next move step reads the position back from it.
     Character_SetPosition(c, c->position);
     t->timer = 0.0f;
@@ -166,8 +167,8 @@ int32_t LinkTraversal_Begin(CharacterInstance* c, int32_t flag)
             Steer(c, t->steeringPoint);
             return 1;
         }
-        if (state.movingEnd && S().snapToNearerEnd)
-            S().snapToNearerEnd(c);
+        if (state.movingEnd)
+            LinkTraversal_SnapToNearerEnd(c);
         for (const LinkBeginRow* row = T().begin; row && row->handler; ++row) {
             if (!(row->mask & usable))
                 continue;
@@ -201,8 +202,8 @@ int32_t LinkTraversal_Update(void* word, CharacterInstance* c)
         LinkTraversal_Stop(c);
         return 0;
     }
-    if (state.movingEnd && S().snapToNearerEnd)
-        S().snapToNearerEnd(c);
+    if (state.movingEnd)
+        LinkTraversal_SnapToNearerEnd(c);
     const LinkUpdateHandler handler = t->mode >= 0 && t->mode < T().updateCount ? T().update[t->mode] : nullptr;
     if (!handler || !handler(word, c))
         return 0;

@@ -91,24 +91,15 @@ extern LinkTraversalTables gLinkTraversalTables;
 struct LinkTraversalServices {
     // The brain's current link state (false without brain, navigator or link state).
     bool (*linkState)(CharacterInstance* c, AILinkState* out) = nullptr;
-    // The link found at the character's navigation point (null outside the link's radius).
-    const void* (*linkAt)(CharacterInstance* c) = nullptr;
-    uint32_t (*linkFlags)(const void* link) = nullptr;
     void (*refreshLink)(CharacterInstance* c) = nullptr; // optional: the game reads the ends afresh
-    void (*snapToNearerEnd)(CharacterInstance* c) = nullptr;
     // Whether the sphere lies in the current view.
     bool (*sphereVisible)(const float* centre, float radius) = nullptr;
     float (*bodyHeight)(const CharacterInstance* c) = nullptr;
-    void (*placeOnGround)(CharacterInstance* c) = nullptr;  // align and place, mode 0, flag 1
     void (*detach)(CharacterInstance* c) = nullptr;         // from its gizmos
     void (*resetAction)(CharacterInstance* c) = nullptr;
     bool (*ridesController)(const CharacterInstance* c) = nullptr;
-    void (*setBrainSteering)(CharacterInstance* c, const float* point) = nullptr; // steering = point - brain position
     // The framework's clear-path test from a point to another for a body of that size.
     bool (*clearPath)(CharacterInstance* c, const float* from, const float* to, float forward, float height) = nullptr;
-    // Plain graph links: whether the brain already stands in the destination node.
-    bool (*inDestinationNode)(CharacterInstance* c) = nullptr;
-    void (*updateCentrePoint)(CharacterInstance* c) = nullptr;
     uint32_t jumpButton = 64;
     uint32_t specialButton = 32;
     // The ledge code: a grip point near the point (on that ledge only when
@@ -116,21 +107,31 @@ struct LinkTraversalServices {
     void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;
     void (*startHang)(CharacterInstance* c, void* ledge, const float* grip, uint16_t angle) = nullptr;
     uint16_t (*ledgeYaw)(const void* ledge) = nullptr;
-    // The gizmo a link belongs to and the ledge gizmo of its destination end.
-    void (*linkGizmos)(const void* link, void** gizmo, void** ledge) = nullptr;
-    // The grapple gizmo: its hook, swing value and flag word, the other
-    // character using it (null: none), and the first kind-1 link of the level's
-    // AI graph with the flag that belongs to it (null, or no AI data: none).
+    // The grapple gizmo: its hook, swing value and flag word, and the first
+    // kind-1 link of the level's AI graph with the flag that belongs to it
+    // (null, or no AI data: none).
     void (*grappleHook)(const void* gizmo, float* out) = nullptr;
     float (*grappleSwing)(const void* gizmo) = nullptr;
     uint32_t (*grappleFlags)(const void* gizmo) = nullptr;
-    CharacterInstance* (*grappleOtherUser)(const void* gizmo, const CharacterInstance* c) = nullptr;
     const void* (*grappleLink)(const void* gizmo, uint32_t flag, float* start, float* dest) = nullptr;
-    // The character's grapple height and its partner (null: none).
-    float (*grappleHeight)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*partner)(const CharacterInstance* c) = nullptr;
 };
 extern LinkTraversalServices gLinkTraversalServices;
+
+// What the traversal reads of the character's brain and its route.
+// The link found at the character's navigation point (null outside the link's radius).
+const void* LinkTraversal_LinkAt(CharacterInstance* c);
+uint32_t LinkTraversal_LinkFlags(const void* link);
+void LinkTraversal_SnapToNearerEnd(CharacterInstance* c);
+// The brain's steering: the point less the brain's position.
+void LinkTraversal_SetBrainSteering(CharacterInstance* c, const float* point);
+// Plain graph links: whether the brain already stands in the destination node.
+bool LinkTraversal_InDestinationNode(CharacterInstance* c);
+// The gizmo a link belongs to and the ledge gizmo of its destination end (current level).
+void LinkTraversal_LinkGizmos(const void* link, void** gizmo, void** ledge);
+// The other character using the grapple gizmo (null: none).
+CharacterInstance* LinkTraversal_GrappleOtherUser(const void* gizmo, const CharacterInstance* c);
+// The height of the character's grapple point.
+float LinkTraversal_GrappleHeight(const CharacterInstance* c);
 // The registered bits of the flags the handlers test (0: not registered).
 struct LinkFlagBits {
     uint32_t jump = 0, doubleJump = 0, highJump = 0, bigJump = 0, climb = 0, ledgeMove = 0, hatch = 0;

@@ -1,6 +1,7 @@
 #include "game/characters/LinkTraversal.h"
 
 #include "game/aiscript/AIGameHooks.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
@@ -129,7 +130,7 @@ int32_t LinkTraversal_HasArrived(CharacterInstance* c)
     if (!State(c, &t, &link))
         return 0;
     if (!link.objectBound)
-        return S().inDestinationNode && S().inDestinationNode(c) ? 1 : 0;
+        return LinkTraversal_InDestinationNode(c) ? 1 : 0;
     const float* p = c->position;
     if (Horizontal(p, link.dest) > link.destRadius)
         return 0;
@@ -257,8 +258,7 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
         if (effective() & F().jumpNow) {
             t->jumpApproach = 4;
         } else if (link.movingEnd && (effective() & 0x08000000u)) {
-            if (S().snapToNearerEnd)
-                S().snapToNearerEnd(c);
+            LinkTraversal_SnapToNearerEnd(c);
         } else if (link.movingEnd) {
             // A moving end is jumped at only with a clear path to it.
             float near[3] = {d[0], d[1], d[2]};
@@ -270,8 +270,8 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
             if (stateBit25 ||
                 (S().clearPath && S().clearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f)))
                 t->jumpApproach = 4;
-            else if (S().snapToNearerEnd)
-                S().snapToNearerEnd(c);
+            else
+                LinkTraversal_SnapToNearerEnd(c);
         } else {
             t->jumpApproach = 4;
         }
@@ -422,8 +422,7 @@ int32_t LinkTraversal_UpdateHatch(void*, CharacterInstance* c)
     }
     const uint32_t mask = t->capabilities;
     t->capabilities &= ~F().hatch;
-    if (S().updateCentrePoint)
-        S().updateCentrePoint(c);
+    Character_UpdateCentrePoint(c);
     t->capabilities = mask;
     LinkTraversal_Stop(c);
     return 0;
@@ -530,8 +529,7 @@ int32_t LinkTraversal_LedgeWarp(CharacterInstance* c)
     }
     Character_SetControlModeObject(c, link.ledgeGizmo, 6, 0, 1.0f);
     HangNear(c, link.ledgeGizmo);
-    if (S().updateCentrePoint)
-        S().updateCentrePoint(c);
+    Character_UpdateCentrePoint(c);
     return 1;
 }
 
@@ -658,7 +656,7 @@ int32_t LinkTraversal_BeginGrapple(CharacterInstance* c, int32_t flag)
         run[2] += dz / len * link.startRadius;
     }
     SteerTo(t, run);
-    if (CharacterInstance* other = S().grappleOtherUser ? S().grappleOtherUser(gizmo, c) : nullptr) {
+    if (CharacterInstance* other = LinkTraversal_GrappleOtherUser(gizmo, c)) {
         StandStill(c, t);
         std::memcpy(t->lookAtPoint, other->centre, sizeof t->lookAtPoint);
         t->lookAt = t->lookAtPoint;
@@ -718,9 +716,9 @@ int32_t LinkTraversal_UpdateGrappleHold(void*, CharacterInstance* c)
     Character_SetControlModeObject(c, gizmo, 1, 0, 1.0f);
     SteerTo(t, c->position);
     // A partner on the same rope: climb to its height, then wait for it.
-    const CharacterInstance* partner = S().partner ? S().partner(c) : nullptr;
+    const CharacterInstance* partner = c->typeBlock.partner;
     if (partner && In(partner, gFixedActions.grapple) && partner->typeBlock.action.object == gizmo) {
-        const float h = S().grappleHeight ? S().grappleHeight(c) : c->position[1];
+        const float h = LinkTraversal_GrappleHeight(c);
         if (h > c->position[1] + 0.1f)
             t->climbDirection = 1;
         else if (h < c->position[1] - 0.1f)

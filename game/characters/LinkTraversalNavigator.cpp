@@ -90,8 +90,7 @@ bool LinkState(CharacterInstance* c, AILinkState* out)
         AIRoutePoint_GetAimPoint(p, out->dest);
         out->startRadius = out->destRadius = p->radius;
     }
-    if (gLinkTraversalServices.linkGizmos)
-        gLinkTraversalServices.linkGizmos(e, &out->gizmo, &out->ledgeGizmo);
+    LinkTraversal_LinkGizmos(e, &out->gizmo, &out->ledgeGizmo);
     return true;
 }
 
@@ -171,16 +170,6 @@ void StartHang(CharacterInstance* c, void* ledge, const float* grip, uint16_t an
     Ledge_PlaceAtGrab(c, static_cast<GizmoLedge*>(ledge), grip, angle);
 }
 
-// The gizmos of the link in the current level.
-void LinkGizmos(const void* link, void** gizmo, void** ledge)
-{
-    GizmoBase* owner = nullptr;
-    GizmoLedge* onto = nullptr;
-    GizmoAIGraph_LinkGizmos(GizmoWorld_CurrentLevel(), static_cast<const AStarItem*>(link), &owner, &onto);
-    *gizmo = owner;
-    *ledge = onto;
-}
-
 const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* dest)
 {
     return GizmoAIGraph_OwnedLink(GizmoWorld_CurrentLevel(), static_cast<const GizmoBase*>(gizmo), flag, kConvexLink,
@@ -197,13 +186,6 @@ bool ClearPath(CharacterInstance* c, const float* from, const float* to, float f
     return clear;
 }
 
-// Standing where it was put: the ground under the new place, then onto it.
-void PlaceOnGround(CharacterInstance* c)
-{
-    Character_AlignToGround(c);
-    Character_PlaceOnGround(c, 0, 1);
-}
-
 } // namespace
 
 CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
@@ -216,56 +198,73 @@ CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
 
 const AIRoutePoint* Character_GetLinkState(const CharacterInstance* c) { return Current(c); }
 
+const void* LinkTraversal_LinkAt(CharacterInstance* c)
+{
+    const AIRoutePoint* p = Current(c);
+    return p && StandsAt(c, p) ? p->item : nullptr;
+}
+
+uint32_t LinkTraversal_LinkFlags(const void* link) { return link ? static_cast<const AStarItem*>(link)->required : 0u; }
+
+void LinkTraversal_SnapToNearerEnd(CharacterInstance* c) { AIRoutePoint_SnapToNearerLinkEnd(Current(c)); }
+
+void LinkTraversal_SetBrainSteering(CharacterInstance* c, const float* point)
+{
+    if (Brain* b = BrainOf(c)) {
+        const float* at = b->Position();
+        for (int32_t k = 0; k < 3; ++k)
+            b->desired[k] = point[k] - at[k];
+    }
+}
+
+bool LinkTraversal_InDestinationNode(CharacterInstance* c)
+{
+    const Brain* b = BrainOf(c);
+    const AIRoutePoint* p = Current(c);
+    return b && p && b->currentNode && b->currentNode == p->item->destination;
+}
+
+void LinkTraversal_LinkGizmos(const void* link, void** gizmo, void** ledge)
+{
+    GizmoBase* owner = nullptr;
+    GizmoLedge* onto = nullptr;
+    GizmoAIGraph_LinkGizmos(GizmoWorld_CurrentLevel(), static_cast<const AStarItem*>(link), &owner, &onto);
+    *gizmo = owner;
+    *ledge = onto;
+}
+
+CharacterInstance* LinkTraversal_GrappleOtherUser(const void* gizmo, const CharacterInstance* c)
+{
+    return static_cast<CharacterInstance*>(GizmoGrapple_FindOtherOccupant(
+        const_cast<GizmoGrapple*>(static_cast<const GizmoGrapple*>(gizmo)), const_cast<CharacterInstance*>(c)));
+}
+
+float LinkTraversal_GrappleHeight(const CharacterInstance* c)
+{
+    float at[3] = {c->position[0], c->position[1], c->position[2]};
+    Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), at);
+    return at[1];
+}
+
 void LinkTraversal_InstallNavigator()
 {
     LinkTraversalServices& s = gLinkTraversalServices;
     s.linkState = LinkState;
-    s.linkAt = [](CharacterInstance* c) -> const void* {
-        const AIRoutePoint* p = Current(c);
-        return p && StandsAt(c, p) ? p->item : nullptr;
-    };
-    s.linkFlags = [](const void* link) { return link ? static_cast<const AStarItem*>(link)->required : 0u; };
     // The ends are read afresh from the link (and its moving nodes) each time.
     s.refreshLink = nullptr;
-    s.snapToNearerEnd = [](CharacterInstance* c) { AIRoutePoint_SnapToNearerLinkEnd(Current(c)); };
-    s.setBrainSteering = [](CharacterInstance* c, const float* point) {
-        if (Brain* b = BrainOf(c)) {
-            const float* at = b->Position();
-            for (int32_t k = 0; k < 3; ++k)
-                b->desired[k] = point[k] - at[k];
-        }
-    };
-    s.inDestinationNode = [](CharacterInstance* c) {
-        const Brain* b = BrainOf(c);
-        const AIRoutePoint* p = Current(c);
-        return b && p && b->currentNode && b->currentNode == p->item->destination;
-    };
     s.sphereVisible = SphereInView;
     s.bodyHeight = AIGame_GetCharacterHeight;
     s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
     s.resetAction = Character_ResetActionState;
     s.ridesController = [](const CharacterInstance* c) { return AIGame_GetRiddenController(c) != nullptr; };
-    s.updateCentrePoint = Character_UpdateCentrePoint;
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
-    s.placeOnGround = PlaceOnGround;
     s.clearPath = ClearPath;
-    s.linkGizmos = LinkGizmos;
     s.ledgeYaw = [](const void* ledge) { return static_cast<const GizmoLedge*>(ledge)->angleY; };
     s.grappleHook = [](const void* gizmo, float* out) { std::memcpy(out, GrappleOf(gizmo)->hookPoint, 3 * sizeof(float)); };
     s.grappleSwing = [](const void* gizmo) { return GrappleOf(gizmo)->swingFactor; };
     s.grappleFlags = [](const void* gizmo) { return GrappleOf(gizmo)->grappleFlags; };
-    s.grappleOtherUser = [](const void* gizmo, const CharacterInstance* c) {
-        return static_cast<CharacterInstance*>(GizmoGrapple_FindOtherOccupant(
-            const_cast<GizmoGrapple*>(GrappleOf(gizmo)), const_cast<CharacterInstance*>(c)));
-    };
     s.grappleLink = GrappleLink;
-    s.grappleHeight = [](const CharacterInstance* c) {
-        float at[3] = {c->position[0], c->position[1], c->position[2]};
-        Character_GetGrapplePoint(const_cast<CharacterInstance*>(c), at);
-        return at[1];
-    };
-    s.partner = [](const CharacterInstance* c) { return c->typeBlock.partner; };
 }
 
 void LinkTraversal_InstallBrainHooks()

@@ -160,12 +160,12 @@ TEST_F(LinkOnBrain, TheRoutesCurrentLinkIsTheLinkStateWithinItsStartCircle)
     EXPECT_EQ(s.height, 1.0f);
     EXPECT_EQ(s.objectBound, 1);
     EXPECT_EQ(s.movingEnd, 0);
-    EXPECT_EQ(gLinkTraversalServices.linkAt(c), &link);
+    EXPECT_EQ(LinkTraversal_LinkAt(c), &link);
     // Outside the start circle the link's flags read 0 and no link is found there.
     c->position[0] = -0.6f;
     ASSERT_TRUE(gLinkTraversalServices.linkState(c, &s));
     EXPECT_EQ(s.flags, 0u);
-    EXPECT_EQ(gLinkTraversalServices.linkAt(c), nullptr);
+    EXPECT_EQ(LinkTraversal_LinkAt(c), nullptr);
     // A plain edge of the graph is no object-bound link; without a route there is no state.
     ConvexEdge edge;
     edge.destination = &landingCell;

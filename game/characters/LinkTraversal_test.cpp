@@ -9,6 +9,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/Brain.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,19 @@ protected:
         nav.state.dest[0] = 5.0f;
         nav.state.dest[2] = 2.0f;
         for (int32_t i = 0; i < 3; ++i) {
-            characters[i].brain = reinterpret_cast<Brain*>(&nav); // present; only its existence counts
+            brains[i] = std::make_unique<Brain>(&characters[i].ai.creature); // no route: the navigator gives the link
+            characters[i].brain = brains[i].get();
             characters[i].typeBlock.action.id = 4;
             *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
         }
     }
     void TearDown() override
     {
-        for (int32_t i = 0; i < 3; ++i)
+        for (int32_t i = 0; i < 3; ++i) {
             *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
+            characters[i].brain = nullptr;
+            brains[i].reset();
+        }
         gLinkTraversalTables = savedTables;
         gLinkTraversalServices = savedServices;
         gAIWarpAllowance = savedAllowance;
@@ -92,6 +97,7 @@ protected:
 
     Navigator nav;
     std::unique_ptr<CharacterInstance[]> characters;
+    std::unique_ptr<Brain> brains[3];
     LinkTraversalTables savedTables;
     LinkTraversalServices savedServices;
     float savedAllowance = 0.0f;

@@ -136,8 +136,6 @@ PlayerJoinServices PlayerJoinServices_Defaults()
     s.updateSplitView = UpdateSplitView;
     s.refreshStatus = StatusDisplay_Refresh;
     s.gotoScriptState = ScriptState;
-    s.inCutscene = InCutscene;
-    s.specialLevel = SpecialLevel;
     return s;
 }
 PlayerJoinServices gPlayerJoinServices = PlayerJoinServices_Defaults();
@@ -350,7 +348,7 @@ int32_t Player_UpdateDropIn()
     bool request = s.joinRequest && s.joinRequest(&port, &pad) && pad;
     if (request && s.vetoJoin && s.vetoJoin(port, pad))
         request = false;
-    if (request && pad != j.lockedPad && !(s.specialLevel && s.specialLevel()) && (j.timer == 0.0f || handOver)) {
+    if (request && pad != j.lockedPad && !SpecialLevel() && (j.timer == 0.0f || handOver)) {
         RyPadAssign(port, PadIndex(pad));
         // A pad on the port a playing character already reads through it is
         // that player's pad now: no other character joins with it.
@@ -379,7 +377,7 @@ int32_t Player_UpdateDropIn()
         }
     }
 
-    const bool quiet = !menuOpen && ScreenFade_CurrentLevel() == 0.0f && !(s.inCutscene && s.inCutscene());
+    const bool quiet = !menuOpen && ScreenFade_CurrentLevel() == 0.0f && !InCutscene();
     if (!quiet || j.mode != 3)
         return 0;
     int32_t candidate = -1;

@@ -61,8 +61,6 @@ struct PlayerJoinServices {
     int32_t (*gotoScriptState)(CharacterInstance* character, const char* state, float frameTime) = nullptr;
     // optional: the game's join hook.
     void (*joined)(CharacterInstance* character) = nullptr;
-    int32_t (*inCutscene)() = nullptr;
-    int32_t (*specialLevel)() = nullptr;
 };
 extern PlayerJoinServices gPlayerJoinServices;
 PlayerJoinServices PlayerJoinServices_Defaults();

@@ -11,7 +11,6 @@
 #include <cstring>
 
 StreakSystem gStreaks;
-StreakDrawHooks gStreakDraw{RyPrimDrawPoly};
 
 namespace {
 
@@ -279,7 +278,7 @@ void Streaks_Draw()
         for (int32_t k = 0; k < n; k += 2)
             v[k].uv[1] = v[k + 1].uv[1] = float(k) / float(n) * 0.99f;
         RYMTL* m = gStreaks.materials[t->material ? 1 : 0];
-        if (n > 3 && m && gStreakDraw.drawStrip)
-            gStreakDraw.drawStrip(v, n, nullptr, m);
+        if (n > 3 && m)
+            RyPrimDrawPoly(v, n, nullptr, m);
     }
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 struct RYMTL;
-struct RyPolyVertex;
 
 constexpr int32_t kStreakTrails = 32;
 constexpr int32_t kStreakPoints = 128;
@@ -51,12 +50,6 @@ struct StreakSystem {
     StreakPoint* freePoints = nullptr;
 };
 extern StreakSystem gStreaks;
-
-// The strip drawing (the engine's by default).
-struct StreakDrawHooks {
-    int32_t (*drawStrip)(const RyPolyVertex* vertices, int32_t n, const float* matrix, RYMTL* material);
-};
-extern StreakDrawHooks gStreakDraw;
 
 // Takes the two pools from the region (cursor aligned to 4, or
 // the records' own alignment when larger) and, with a

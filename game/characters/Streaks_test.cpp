@@ -2,8 +2,8 @@
 
 #include "game/basics/GameMaths.h"
 
+#include "game/characters/DrawnPolysTestSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
-#include "ry2api/ry3d/ryprim_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,41 +12,37 @@
 
 namespace {
 
-struct DrawnStrip {
-    std::vector<RyPolyVertex> vertices;
-    RYMTL* material;
-};
-std::vector<DrawnStrip> gDrawn;
+using chartest::DrawnPolyVertices;
+using chartest::LastPolyMaterial;
 
-// Pools in an arena of their own with two stand-in materials; the game's
-// streak state, draw hook and frame time are given back.
-class StreakTest : public ::testing::Test {
+// Pools in an arena of their own with two materials of their own, drawn into
+// the engine's real batches; the game's streak state and frame time are given
+// back.
+class StreakTest : public ry::test::PrimBatchTest {
 protected:
     void SetUp() override
     {
+        PrimBatchTest::SetUp();
         saved_ = gStreaks;
-        savedDraw_ = gStreakDraw;
         savedFrame_ = Game_FrameTime;
         arena_.assign(sizeof(StreakPoint) * 130 + sizeof(StreakTrail) * 34, 0xEE);
         uint8_t* cursor = arena_.data() + 1;
         ASSERT_TRUE(Streaks_Init(&cursor, arena_.data() + arena_.size(), nullptr));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(gStreaks.points) % alignof(StreakPoint), 0u);
         EXPECT_EQ(gStreaks.materials[0], nullptr);
+        first_.kind = second_.kind = 168; // colours drawn whole
         gStreaks.materials[0] = &first_;
         gStreaks.materials[1] = &second_;
-        gDrawn.clear();
-        gStreakDraw.drawStrip = [](const RyPolyVertex* v, int32_t n, const float*, RYMTL* m) {
-            gDrawn.push_back({std::vector<RyPolyVertex>(v, v + n), m});
-            return 1;
-        };
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
         gStreaks = saved_;
-        gStreakDraw = savedDraw_;
         Game_FrameTime = savedFrame_;
+        PrimBatchTest::TearDown();
     }
+    // A new frame's batches: nothing drawn yet.
+    static void NewFrame() { ryDynamicVertexBuffer.used = 0; }
     void Add(float x, float life = 1.0f, uint32_t colour = 0xFF102030, uint8_t material = 0, uint32_t key = 7,
              StreakTrail** handle = nullptr)
     {
@@ -61,7 +57,6 @@ protected:
         return n;
     }
     StreakSystem saved_{};
-    StreakDrawHooks savedDraw_{};
     float savedFrame_ = 0.0f;
     std::vector<uint8_t> arena_;
     RYMTL first_{}, second_{};
@@ -110,13 +105,12 @@ TEST_F(StreakTest, OnePointIsNotDrawnTwoPointsDrawAStrip)
     Add(0.0f);
     ASSERT_EQ(handle_, gStreaks.active);
     Streaks_Draw();
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(DrawnPolyVertices().empty());
     Add(1.0f);
     Streaks_Draw();
-    ASSERT_EQ(gDrawn.size(), 1u);
-    const std::vector<RyPolyVertex>& v = gDrawn[0].vertices;
+    const std::vector<RyPolyVertex> v = DrawnPolyVertices();
     ASSERT_EQ(v.size(), 4u);
-    EXPECT_EQ(gDrawn[0].material, &first_);
+    EXPECT_EQ(LastPolyMaterial(), &first_);
     EXPECT_FLOAT_EQ(v[0].position[0], 1.0f) << "newest first";
     EXPECT_FLOAT_EQ(v[1].position[1], 1.0f) << "edge B";
     EXPECT_FLOAT_EQ(v[0].uv[0], 0.01f);
@@ -135,14 +129,13 @@ TEST_F(StreakTest, SamplesPerGapFollowTheFrameTime)
     for (const auto& c : cases) {
         Streaks_Reset();
         handle_ = nullptr;
-        gDrawn.clear();
+        NewFrame();
         Game_FrameTime = c.frameTime;
         Add(0.0f);
         Add(3.0f);
         ASSERT_EQ(gStreaks.active->points->next->segments, c.samples + 1) << c.frameTime;
         Streaks_Draw();
-        ASSERT_EQ(gDrawn.size(), 1u);
-        const std::vector<RyPolyVertex>& v = gDrawn[0].vertices;
+        const std::vector<RyPolyVertex> v = DrawnPolyVertices();
         ASSERT_EQ(v.size(), size_t(4 + 2 * c.samples)) << c.frameTime;
         // The samples lie on the straight line between the points, in order from the newer one.
         for (int32_t j = 1; j <= c.samples; ++j) {
@@ -178,13 +171,14 @@ TEST_F(StreakTest, AlphaFadesInTheLastHalfSecond)
     for (const auto& c : cases) {
         Streaks_Reset();
         handle_ = nullptr;
-        gDrawn.clear();
+        NewFrame();
         Add(0.0f, c.life, 0xFF0000FF, 1);
         Add(1.0f, c.life, 0xFF0000FF, 1);
         Streaks_Draw();
-        ASSERT_EQ(gDrawn.size(), 1u);
-        EXPECT_EQ(gDrawn[0].material, &second_);
-        EXPECT_EQ(gDrawn[0].vertices[0].colour, (c.alpha << 24) | 0xFFu) << c.life;
+        const std::vector<RyPolyVertex> v = DrawnPolyVertices();
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_EQ(LastPolyMaterial(), &second_);
+        EXPECT_EQ(v[0].colour, (c.alpha << 24) | 0xFFu) << c.life;
     }
 }
 
@@ -265,7 +259,7 @@ TEST_F(StreakTest, ATrailLongerThanAStripEndsThePass)
         Add(float(i), 1.0f, 0xFF000000, 0, 2);
     ASSERT_EQ(gStreaks.active, handle_) << "the long trail is drawn first";
     Streaks_Draw();
-    EXPECT_TRUE(gDrawn.empty()) << "the long trail and those after it wait";
+    EXPECT_TRUE(DrawnPolyVertices().empty()) << "the long trail and those after it wait";
 }
 
 TEST_F(StreakTest, NoMaterialNoDraw)
@@ -274,7 +268,7 @@ TEST_F(StreakTest, NoMaterialNoDraw)
     Add(0.0f);
     Add(1.0f);
     Streaks_Draw();
-    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_TRUE(DrawnPolyVertices().empty());
 }
 
 } // namespace

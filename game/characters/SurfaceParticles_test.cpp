@@ -81,7 +81,7 @@ TEST_F(SurfaceParticlesTest, ASurfaceOfKind12SpraysFromTheContactPoint)
         EXPECT_EQ(p.matrix[12], 3.0f);
         EXPECT_EQ(p.matrix[14], 1.0f);
         // (ny, -nz, -nx) x frame time, turned about the normal: its length stays.
-        EXPECT_NEAR(std::hypot(p.velocity[0], p.velocity[1], p.velocity[2]), 1.0f, 1e-5f);
+        EXPECT_NEAR(std::hypot(p.velocity[0], p.velocity[1], p.velocity[2]), 1.0f, 1e-4f) << "float rounding of the turn";
         EXPECT_NEAR(p.velocity[2], 0.0f, 1e-5f) << "turned about the normal only";
     }
     EXPECT_EQ(gSounds, 1) << "the contact sound once a second";

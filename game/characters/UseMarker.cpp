@@ -34,7 +34,7 @@ int32_t KindOf(uint32_t info)
     return type < kUseKindCount ? kUseKinds[type].category : -1;
 }
 
-float FadeLevel() { return S().fadeLevel ? S().fadeLevel() : 0.0f; }
+float FadeLevel() { return UseMarker_FadeLevel(); }
 
 uint8_t PulseAlpha(float glow)
 {

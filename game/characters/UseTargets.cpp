@@ -167,7 +167,6 @@ UseTargetServices UseTargetServices_Defaults()
     s.spellItState = [](void* object) {
         return static_cast<int32_t>(static_cast<GizmoSpellIt*>(AsGizmo(kUseSpellIt, object))->state);
     };
-    s.fadeLevel = UseMarker_FadeLevel;
     s.drawMarker = UseMarker_DrawText;
     return s;
 }

@@ -1,4 +1,5 @@
 #include "game/characters/UseTargets.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -20,8 +21,13 @@ struct Thing {
     float point[3] = {1.0f, 2.0f, 3.0f};
 };
 
+// A transition held at a level.
+class HeldFade : public FadeBase {
+public:
+    int32_t GetType() const override { return 0; }
+};
+
 struct UseTargetsTest : ::testing::Test {
-    static inline float fade = 0.0f;
     static inline std::vector<uint32_t> styles;
     UseTargetServices saved = gUseTargetServices;
     int16_t savedSpellIt = gUseSpellItAction;
@@ -30,11 +36,14 @@ struct UseTargetsTest : ::testing::Test {
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
     // The character's own use links.
     UseLinkRecord& link = c->typeBlock.useLink;
+    FadeBase* savedFade = nullptr;
+    HeldFade fade; // a screen transition, current while a test runs it
 
     void SetUp() override
     {
         link = UseLinkRecord{};
-        fade = 0.0f;
+        savedFade = gScreenFadeCurrent;
+        gScreenFadeCurrent = nullptr; // no transition running
         styles.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
             savedSlots[i] = PlayerSlots[i];
@@ -49,7 +58,6 @@ struct UseTargetsTest : ::testing::Test {
                 out[k] = static_cast<Thing*>(o)->point[k];
             return true;
         };
-        s.fadeLevel = [] { return fade; };
         s.drawMarker = [](const CharacterInstance*, uint32_t style, const float*, float, const uint8_t*, uint8_t,
                           uint32_t) { styles.push_back(style); };
         Game_FrameTime = 1.0f / 60.0f;
@@ -57,6 +65,7 @@ struct UseTargetsTest : ::testing::Test {
     }
     void TearDown() override
     {
+        gScreenFadeCurrent = savedFade;
         gUseTargetServices = saved;
         gUseSpellItAction = savedSpellIt;
         Game_FrameTime = savedFrame;
@@ -216,7 +225,8 @@ TEST_F(UseTargetsTest, FlagEightSwitchesAtOnceAndAScreenFadeClearsEveryFrame)
     Pending(&b, GLOW_PULLCHAIN);
     Character_UpdateUseMarker(c.get());
     EXPECT_EQ(link.currentObject, &b);
-    fade = 0.5f;
+    fade.level = 0.5f;
+    gScreenFadeCurrent = &fade;
     for (int i = 0; i < 3; ++i) {
         Pending(&a, GLOW_PULLCHAIN);
         link.glowRate = 0.0f;
@@ -226,7 +236,7 @@ TEST_F(UseTargetsTest, FlagEightSwitchesAtOnceAndAScreenFadeClearsEveryFrame)
         EXPECT_FLOAT_EQ(link.glowRate, 0.2f);
     }
     // The delay after a clear holds the marker back.
-    fade = 0.0f;
+    gScreenFadeCurrent = nullptr;
     Pending(&a, GLOW_PULLCHAIN);
     Character_UpdateUseMarker(c.get());
     EXPECT_EQ(link.currentObject, nullptr);
@@ -240,7 +250,6 @@ TEST_F(UseTargetsTest, TheGamesReadersFindTheMarkerPointOnRealGizmos)
     gUseTargetServices = UseTargetServices_Defaults();
     gUseTargetServices.drawMarker = [](const CharacterInstance*, uint32_t style, const float*, float, const uint8_t*,
                                        uint8_t, uint32_t) { styles.push_back(style); };
-    gUseTargetServices.fadeLevel = [] { return 0.0f; };
     GizItem item;
     item.position[0] = 4.0f, item.position[1] = 1.0f, item.position[2] = -2.0f;
     item.itemFlags = 0;

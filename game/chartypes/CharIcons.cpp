@@ -67,8 +67,7 @@ void Release(RyGScene* scene)
 bool Find(RyGScene* scene, RyHSpecial* out, const char* name)
 {
     *out = RyHSpecial{nullptr, nullptr};
-    return scene && name && gCharIconServices.findObject && gCharIconServices.findObject(scene, out, name) &&
-           out->special;
+    return scene && name && RySpecialFind(scene, out, name) && out->special;
 }
 
 CharSceneNode* Held(std::vector<CharSceneNode>& list, const std::string& path)
@@ -103,9 +102,6 @@ CharIconServices CharIcons_DefaultServices()
     CharIconServices s;
     s.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) { return RySceneLoad(arena, end, path); };
     s.releaseScene = RySceneRelease;
-    s.findObject = [](RyGScene* scene, RyHSpecial* out, const char* name) -> int32_t {
-        return RySpecialFind(scene, out, name);
-    };
     s.drawAtMatrix = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
     s.drawObject = [](const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) {
         Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, object, 2, alpha);

@@ -43,7 +43,6 @@ const char* CharIcon_Name(int32_t index);
 struct CharIconServices {
     RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
-    int32_t (*findObject)(RyGScene* scene, RyHSpecial* out, const char* name) = nullptr;
     void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
     void (*printLetter)(char letter, float x, float y, float depth, float size, const uint8_t rgb[3],
                         float alpha) = nullptr;

@@ -85,13 +85,6 @@ void UseAnimSet(void* handle, ResContext* context)
         CharAnimSet_RequestResources(CharAnimSetFile_FindSet(HeldFile(held), context), context);
 }
 
-ResContext* AnimSetContext(void* handle)
-{
-    const auto* held = static_cast<const HeldAnimSet*>(handle);
-    const auto* slot = held ? static_cast<const ResourceSlot*>(held->reference.resource) : nullptr;
-    return slot ? static_cast<ResContext*>(slot->information) : nullptr;
-}
-
 // The model, attachments, sounds and the animations of every set the
 // definition refers to, then its action tables over those sets. The
 // definition has no variant models of its own: every model it names loads.
@@ -137,7 +130,6 @@ CharLoadServices CharLoadServices_Defaults()
     s.releaseAnimSet = ReleaseAnimSet;
     s.useAnimSet = UseAnimSet;
     s.loadModels = LoadModels;
-    s.animSetContext = AnimSetContext;
     s.releaseDefinition = ReleaseDefinition;
     return s;
 }

@@ -144,8 +144,7 @@ TEST_F(CharLoadDefaults, ACharacterLoadsByItsListNameWithItsModelAndActionTables
     const CharIdItem none[] = {{kCharIdListEnd, 0, 0}};
     APILoadCharactersAndModels(nullptr, none, cut, 1, &sets, 0);
     ASSERT_EQ(gCharTable->preloadedAnimSets.size(), 1u);
-    void* held = gCharTable->preloadedAnimSets[0].first;
-    EXPECT_EQ(gCharLoadServices.animSetContext(held), cut);
+    EXPECT_EQ(gCharTable->preloadedAnimSets[0].second, cut) << "held for the second context";
     EXPECT_NE(CharAnimSetFile_FindSet(dynamic_cast<CharAnimSetFile*>(EditorFile_FindByPath("charsys\\anims\\hero.as")),
                                       cut),
               nullptr)

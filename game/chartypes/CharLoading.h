@@ -112,8 +112,6 @@ struct CharLoadServices {
     void (*useAnimSet)(void* handle, ResContext* context) = nullptr;
     // Loads the definition's models in the context (the variant models too).
     void (*loadModels)(CharDefinition* definition, ResContext* context, int32_t variants) = nullptr;
-    // The animation set's context, for unloading.
-    ResContext* (*animSetContext)(void* handle) = nullptr;
     // Lets go of what loading the definition's models requested (its record is unloaded).
     void (*releaseDefinition)(CharDefinition* definition) = nullptr;
 };

@@ -251,9 +251,6 @@ BlastServices BlastServices_Defaults()
     s.takeHit = DefaultTakeHit;
     s.shieldHit = DefaultShieldHit;
     s.rumbleAll = GamePad_RumbleAllPlayers;
-    s.cameraShake = [](float strength, float time, float speed) {
-        GameCam_SetShake(gGameCamDefault, strength, time, speed, 0);
-    };
     s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.characters = ActionAsk_Characters;
@@ -366,12 +363,11 @@ Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
     if (big) {
         radius *= 1.75f;
         GameCam_Jolt(gGameCamDefault, (Game_Random() & 0xFFFF) < 32768 ? 2.0f : -2.0f, 2, position);
-        if (s.cameraShake)
-            s.cameraShake(2.0f, 1.0f, 1.0f);
+        GameCam_SetShake(gGameCamDefault, 2.0f, 1.0f, 1.0f, 0);
         if (s.playSound)
             s.playSound(kSoundExplosion, position);
-    } else if (s.cameraShake) {
-        s.cameraShake(1.0f, 1.0f, 1.0f);
+    } else {
+        GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0);
     }
     if (!(radius > 0.0f))
         return nullptr;

@@ -74,7 +74,6 @@ struct BlastServices {
                           const float max[3]) = nullptr;
     // Pads, camera, effects and sounds.
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
-    void (*cameraShake)(float strength, float time, float speed) = nullptr;
     void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
 };

@@ -25,7 +25,6 @@ struct BlastsTest : ::testing::Test {
     static inline std::vector<CharacterInstance*> characters;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits; // (victim, amount)
     static inline std::vector<int32_t> effects, sounds;
-    static inline int32_t shakes = 0;
 
     void SetUp() override
     {
@@ -33,7 +32,6 @@ struct BlastsTest : ::testing::Test {
         hits.clear();
         effects.clear();
         sounds.clear();
-        shakes = 0;
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gBlastServices.characters = [](int32_t* n) {
@@ -46,7 +44,6 @@ struct BlastsTest : ::testing::Test {
         };
         gBlastServices.spawnEffect = [](int32_t slot, const float*) { effects.push_back(slot); };
         gBlastServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
-        gBlastServices.cameraShake = [](float, float, float) { ++shakes; };
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
@@ -240,10 +237,9 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     Blasts_Clear();
     effects.clear();
     sounds.clear();
-    shakes = 0;
     Blast* b = Game_Explosion(at, kBlastBig | kBlastDamage, 4.0f);
     EXPECT_EQ(camera.joltAxis, 2);
-    gGameCamDefault = savedCamera;
+    EXPECT_FLOAT_EQ(camera.shakeStrength, 2.0f) << "a big explosion shakes the camera twice as hard";
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(b->radius, 7.0f);
     EXPECT_FLOAT_EQ(b->duration, 0.875f);
@@ -255,12 +251,13 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
 
     effects.clear();
     sounds.clear();
-    shakes = 0;
+    camera.shakeStrength = 0.0f;
     EXPECT_EQ(Game_Explosion(at, 0, 0.0f), nullptr);
     EXPECT_EQ(effects, slots);
     EXPECT_EQ(sounds, std::vector<int32_t>{kSoundExplosion});
-    EXPECT_EQ(shakes, 1);
+    EXPECT_FLOAT_EQ(camera.shakeStrength, 1.0f) << "the camera shakes once, at strength 1";
     Blast* small = Game_Explosion(at, 0, 2.0f);
+    gGameCamDefault = savedCamera;
     ASSERT_NE(small, nullptr);
     EXPECT_FLOAT_EQ(small->duration, 0.5f);
 }

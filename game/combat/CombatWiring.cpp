@@ -79,7 +79,6 @@ int32_t TypeSample(const CharacterInstance* c, int32_t entry)
 }
 constexpr int32_t kTypeSoundPunchHit = 14; // "sfx_punch_hit"
 constexpr int32_t kItemSoundNone = 0xFFFF;
-constexpr uint32_t kStrongAttackExtras = 0x800;
 constexpr int32_t kZapThing = 286; // the zap object's row of the things table
 
 constexpr uint32_t kAnimComboFlag = 0x80000; // the name table's item-combo animations
@@ -250,11 +249,6 @@ MeleeServices MeleeServices_Defaults()
     s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
         Character_TakeHit(a, v, strength, flags, 1);
     };
-    s.rumble = [](CharacterInstance* c) { Character_RumbleHit(c); };
-    s.speedFactor = [](const CharacterInstance* c) { return c->typeBlock.speedFactor; };
-    s.runSpeed = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? c->entry->params->runSpeed : 0.0f;
-    };
     s.recordCentre = [](const void* record) -> const float* {
         const BlowUp* b = Breakable(record);
         return b ? b->centre : nullptr;
@@ -270,7 +264,6 @@ MeleeServices MeleeServices_Defaults()
 CharCombatServices CharCombatServices_Defaults()
 {
     CharCombatServices s;
-    s.isBusyAction = Character_IsBusyAction;
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
         Character_TakeHit(attacker, victim, kind, 0, 1);
     };
@@ -293,15 +286,8 @@ CharCombatServices CharCombatServices_Defaults()
                                                                                                  : -1;
     };
     s.playEngineSound = [](int32_t sound, const float* at) { GameSfx_PlaySoundDefault(sound, at, 0u); };
-    s.hasStrongAttack = [](const CharacterInstance* c) {
-        return int32_t(Extras_MaskFlags(kStrongAttackExtras, 0) != 0 || c->boostTimer > 0.0f);
-    };
     s.animFrame = ActionFrame;
     s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t k) { return CharDef_GetAnimKeyFrame(c->record, a, k); };
-    s.walkSpeed = [](const CharacterInstance* c) {
-        const CharacterParams* p = ParamsOf(c);
-        return p ? p->walkSpeed : 0.0f;
-    };
     s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
     s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
     // The zap object: row 286 of the world's things table, posed by its own animation.

@@ -95,7 +95,6 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
 
     const CharCombatServices combat = CharCombatServices_Defaults();
     EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);
-    EXPECT_EQ(combat.walkSpeed(c), 1.5f);
     EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
     EXPECT_EQ(combat.heldClashSound(c), -1);
     EXPECT_EQ(Combat_HeldItemMask(c), 0u);

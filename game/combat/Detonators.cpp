@@ -241,7 +241,6 @@ DetonatorServices DetonatorServices_Defaults()
         return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
     };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
-    s.extraOn = [](const char* name) { return Extras_IsOn(name) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)
             Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
@@ -483,7 +482,7 @@ void Detonators_RegisterGameTypes(const char* walkingBombName)
 
 int32_t Detonators_AllowedFor(const CharacterInstance* character, int32_t type)
 {
-    const bool more = S().extraOn && S().extraOn("CHEAT_MOREDETONATORS");
+    const bool more = Extras_IsOn("CHEAT_MOREDETONATORS") != 0;
     if (more && type == 0)
         return 6;
     if (gTable && type >= 0 && type < gTable->typeCount) {

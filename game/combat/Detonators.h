@@ -108,7 +108,6 @@ struct DetonatorServices {
     // The character's "detonator_type" (-1 none) and animations.
     int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    bool (*extraOn)(const char* name) = nullptr;
     // The carried character: whether its type is loaded, its creation and its death.
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;

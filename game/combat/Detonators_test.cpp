@@ -13,6 +13,8 @@
 #include "physics/testing/BoxBody.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
+#include "game/extras/Extras.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,16 +29,26 @@ struct DetonatorsTest : ::testing::Test {
     FixedActionIds savedIds = gFixedActions;
     alignas(16) uint8_t region[4096] = {};
     static inline std::vector<int32_t> sounds;
-    static inline bool held = false, pressed = false, moreDetonators = false;
+    static inline bool held = false, pressed = false;
     static inline int32_t detonatorType = 0;
     static inline CharacterInstance carriedPool[4];
     static inline int32_t carriedUsed = 0;
     static inline int32_t kills = 0;
+    ExtrasState keptExtras;
+    ExtraDefinition moreDetonatorsExtra{"CHEAT_MOREDETONATORS", nullptr, 0};
+    ExtraRecord moreDetonators;
 
     void SetUp() override
     {
         sounds.clear();
-        held = pressed = moreDetonators = false;
+        held = pressed = false;
+        // The game's extras list with the more-detonators extra, off.
+        keptExtras = gExtras;
+        moreDetonators = ExtraRecord{};
+        moreDetonators.definition = &moreDetonatorsExtra;
+        gExtras = ExtrasState{};
+        gExtras.list = &moreDetonators;
+        gExtras.count = 1;
         detonatorType = 0;
         carriedUsed = kills = 0;
         Blasts_Clear();
@@ -50,7 +62,6 @@ struct DetonatorsTest : ::testing::Test {
         s.detonatorType = [](const CharacterInstance*) { return detonatorType; };
         s.buttonHeld = [](const CharacterInstance*) { return held; };
         s.buttonPressed = [](const CharacterInstance*) { return pressed; };
-        s.extraOn = [](const char*) { return moreDetonators; };
         s.typeLoaded = [](int32_t) { return true; };
         s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
             CharacterInstance& c = carriedPool[carriedUsed++ % 4];
@@ -68,6 +79,7 @@ struct DetonatorsTest : ::testing::Test {
     }
     void TearDown() override
     {
+        gExtras = keptExtras;
         Detonators_Release();
         gDetonatorServices = saved;
         gBlastServices = savedBlasts;
@@ -258,7 +270,7 @@ TEST_F(DetonatorsTest, PlacingNeedsSpaceAndAFreeAllowance)
     EXPECT_EQ(InUse(), 3);
     EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
 
-    moreDetonators = true;
+    moreDetonators.on = 1;
     TapAt(c, 4.0f);
     TapAt(c, 5.0f);
     TapAt(c, 6.0f);

@@ -133,7 +133,7 @@ const float* HitBreakable(CharacterInstance* a)
 
 bool Busy(const CharacterInstance* c)
 {
-    return gCharCombatServices.isBusyAction && gCharCombatServices.isBusyAction(c);
+    return Character_IsBusyAction(c) != 0;
 }
 
 } // namespace
@@ -174,8 +174,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         }
         if (gCombatSettings.guard)
             gCombatSettings.guard(a, v);
-        if (s.rumble)
-            s.rumble(v);
+        Character_RumbleHit(v);
         return Miss(a, v->centre);
     }
 
@@ -213,10 +212,8 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
             if (s.takeHit)
                 s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitMelee);
         } else {
-            if (s.rumble) {
-                s.rumble(a);
-                s.rumble(v);
-            }
+            Character_RumbleHit(a);
+            Character_RumbleHit(v);
             if (!(victimRow & kActionNoTurnToAttacker))
                 Face(v, v->centre, a->centre);
         }
@@ -224,8 +221,9 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     }
 
     if (!(v->stateFlags & kCharUnpushable)) {
-        float speed = Ask(s.runSpeed, v, 0.0f);
-        const float factor = Ask(s.speedFactor, a, 1.0f);
+        // The victim's type's run speed over the attacker's speed factor.
+        float speed = v->entry && v->entry->params ? v->entry->params->runSpeed : 0.0f;
+        const float factor = a->typeBlock.speedFactor;
         if (factor > 1.0f)
             speed /= factor;
         const uint16_t yaw = static_cast<uint16_t>(a->facingYaw + ((act.flags & kActionStateBackwards) ? 0x8000 : 0));

@@ -65,9 +65,6 @@ void Character_BeginActionAnim(CharacterInstance* character, const float* point)
 // What melee contact asks of neighbours not in the character record yet.
 struct MeleeServices {
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t flags) = nullptr;
-    void (*rumble)(CharacterInstance*) = nullptr;
-    float (*runSpeed)(const CharacterInstance*) = nullptr;
-    float (*speedFactor)(const CharacterInstance*) = nullptr;
     void (*playPunchHit)(const CharacterInstance* attacker, const float* at) = nullptr;
     const float* (*recordCentre)(const void* targetRecord) = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "game/pickups/StudValues.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterPredicates.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/extras/Extras.h"
 #include "game/actions/FixedActionIds.h"
@@ -151,8 +153,13 @@ TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
     static std::vector<const float*> gSounds;
     gSounds.clear();
     gMeleeServices.playPunchHit = [](const CharacterInstance*, const float* at) { gSounds.push_back(at); };
-    gMeleeServices.runSpeed = [](const CharacterInstance*) { return 4.0f; };
-    gMeleeServices.speedFactor = [](const CharacterInstance*) { return 2.0f; };
+    // The victim's type runs at 4; the attacker moves at twice its speed.
+    CharacterParams params;
+    params.runSpeed = 4.0f;
+    CharListEntry entry;
+    entry.params = &params;
+    v->entry = &entry;
+    a->typeBlock.speedFactor = 2.0f;
     GamePadState pad;
     pad.requested = kPadLastContactLanded;
     a->typeBlock.control = &pad;

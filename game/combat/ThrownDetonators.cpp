@@ -68,12 +68,6 @@ void Rumble(CharacterInstance* c, int32_t frames)
 ThrownDetonatorServices gThrownDetonatorServices = [] {
     ThrownDetonatorServices s;
     s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
-    s.useSpecial = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); };
-    // The special button, pressed this frame.
-    s.buttonPressed = [](const CharacterInstance* c) {
-        const GamePadState* pad = c->typeBlock.control;
-        return pad && (pad->requested & 0x20u) != 0;
-    };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
     s.castRay = [](const float from[3], const float to[3], float hit[3]) -> int32_t {
@@ -96,9 +90,10 @@ ThrownDetonatorServices gThrownDetonatorServices = [] {
         if (which >= 0 && which < 3)
             Sfx_PlayNamed(kThrownDetonatorSamples[which], at);
     };
-    s.superDetonators = [] { return Extras_IsOn(kExtraSuperDetonators) != 0; };
     return s;
 }();
+
+bool ThrownDetonator_SuperOn() { return Extras_IsOn(kExtraSuperDetonators) != 0; }
 
 bool ThrownDetonator_ThrowLocator(const CharacterInstance* c, float matrix[16])
 {
@@ -146,6 +141,14 @@ constexpr int32_t kSoundSplash = 100;
 constexpr float kNone = 2000000.0f;
 
 const ThrownDetonatorServices& S() { return gThrownDetonatorServices; }
+// The type's game data has "use_special".
+bool UseSpecial(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); }
+// The special button, pressed this frame.
+bool ButtonPressed(const CharacterInstance* c)
+{
+    const GamePadState* pad = c->typeBlock.control;
+    return pad && (pad->requested & 0x20u) != 0;
+}
 
 
 void Kill(EffectPart* p)
@@ -269,12 +272,12 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
         }
         return 0;
     }
-    if (!(S().bodyLoaded && S().bodyLoaded()) || !(S().useSpecial && S().useSpecial(c)) || a.id >= 1)
+    if (!(S().bodyLoaded && S().bodyLoaded()) || !UseSpecial(c) || a.id >= 1)
         return 0;
     EffectPart* live = S().findOwned ? S().findOwned(kThrownDetonatorKind, c)
                                      : Parts_FindOwned(kThrownDetonatorKind, reinterpret_cast<uintptr_t>(c));
     if (live) {
-        if (!(S().buttonPressed && S().buttonPressed(c)))
+        if (!ButtonPressed(c))
             return 0;
         const bool rest = (live->flags & kThrownAtRest) != 0;
         const bool off = strict ? (rest && live->lifeLeft > 20.0f) : (rest || live->lifeLeft > 15.0f);
@@ -283,7 +286,7 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
         Kill(live);
         return 1;
     }
-    if (!(S().buttonPressed && S().buttonPressed(c)))
+    if (!ButtonPressed(c))
         return 0;
     int32_t anim = c->groundMode == 1 ? kAnimThrow3 : (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
     if (S().hasAnim && !S().hasAnim(c, anim))
@@ -443,8 +446,7 @@ void ThrownDetonator_OnEnd(EffectPart* p, int32_t)
     if (!p)
         return;
     auto* owner = reinterpret_cast<CharacterInstance*>(p->owner);
-    const bool big = owner && (owner->stateFlags & kCharPlayerControlled) && S().superDetonators &&
-                     S().superDetonators();
+    const bool big = owner && (owner->stateFlags & kCharPlayerControlled) && ThrownDetonator_SuperOn();
     Blast* b = Game_Explosion(p->position, big ? 0x1227u : 0x227u, 0.75f);
     if (b && owner && (owner->playerIndex == 0 || owner->playerIndex == 1))
         b->playerIndex = static_cast<uint8_t>(owner->playerIndex);

@@ -23,8 +23,6 @@ constexpr uint32_t kThrownShiny = 0x20000;
 
 struct ThrownDetonatorServices {
     bool (*bodyLoaded)() = nullptr;
-    bool (*useSpecial)(const CharacterInstance* c) = nullptr; // the game data's "use_special"
-    bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
     // The throw locator's matrix (false without one) and the hand-in-wall ray (1 on a hit).
@@ -38,10 +36,11 @@ struct ThrownDetonatorServices {
     float (*water)(const float at[3]) = nullptr; // the water surface, 2000000 none
     void (*playSample)(int32_t which, const float at[3]) = nullptr; // 0 beep, 1 attach, 2 bounce
     void (*bounceEffect)(EffectPart* part) = nullptr;
-    bool (*superDetonators)() = nullptr;
     float debrisSwitch = 0.0f;
 };
 extern ThrownDetonatorServices gThrownDetonatorServices;
+// Whether the super-detonators extra is on (a player's detonators blow up bigger).
+bool ThrownDetonator_SuperOn();
 
 // The game's answers: the character's "throw_locator" matrix; the ground below
 // a point (2000000 none) with its surface's sticky ("detonator") and shiny

@@ -1,4 +1,7 @@
 #include "game/combat/ThrownDetonators.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/controls/GamePads.h"
 
 #include "game/actions/CharActionRoutines.h"
 #include "game/characters/CharacterInstance.h"
@@ -28,21 +31,18 @@ struct ThrownDetonatorsTest : ::testing::Test {
     FixedActionIds savedIds = gFixedActions;
     float savedFrame = Game_FrameTime;
     static inline std::deque<EffectPart> parts;
-    static inline bool pressed = false;
     static inline int32_t beeps = 0, kills = 0;
 
     void SetUp() override
     {
         parts.clear();
-        pressed = false;
+        pad = GamePadState{};
         beeps = kills = 0;
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gThrownDetonatorServices = ThrownDetonatorServices{};
         ThrownDetonatorServices& s = gThrownDetonatorServices;
         s.bodyLoaded = [] { return true; };
-        s.useSpecial = [](const CharacterInstance*) { return true; };
-        s.buttonPressed = [](const CharacterInstance*) { return pressed; };
         s.createPart = [](const PartDesc* d) {
             parts.emplace_back();
             EffectPart& p = parts.back();
@@ -80,22 +80,32 @@ struct ThrownDetonatorsTest : ::testing::Test {
         Game_FrameTime = savedFrame;
         Blasts_Clear();
     }
-    static void Player(CharacterInstance& c)
+    // A player of a type with "use_special", on the test's pad.
+    void Player(CharacterInstance& c)
     {
         c.stateFlags = 3u | kCharPlayerControlled;
         c.playerIndex = 0;
         c.typeBlock.action.id = -1;
+        params.flagWords[kFlagWordB] |= 1u << 1; // "use_special"
+        entry.params = &params;
+        c.entry = &entry;
+        c.typeBlock.control = &pad;
     }
+    // The special button pressed this frame, or not.
+    void Press(bool on) { pad.requested = on ? 0x20u : 0u; }
+    CharacterParams params;
+    CharListEntry entry;
+    GamePadState pad;
 };
 
 TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
 {
     CharacterInstance c;
     Player(c);
-    pressed = true;
+    Press(true);
     EXPECT_EQ(Character_UpdateThrowDetonator(&c, 0), 0);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
-    pressed = false;
+    Press(false);
     for (int i = 0; i < 90 && c.typeBlock.action.id != -1; ++i)
         Character_UpdateThrowDetonator(&c, 0);
     ASSERT_EQ(parts.size(), 1u);
@@ -106,7 +116,7 @@ TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
     EXPECT_EQ(p.partFlags, 0x292u); // thrown in the action, without the scratch byte bits
 
     // Flying: a press does nothing.
-    pressed = true;
+    Press(true);
     EXPECT_EQ(Character_UpdateThrowDetonator(&c, 0), 0);
     EXPECT_EQ(kills, 0);
     // At rest: the next press sets it off at once, and the explosion credits the player.
@@ -124,7 +134,7 @@ TEST_F(ThrownDetonatorsTest, TheCharactersRoutinesRunTheThrow)
 {
     CharacterInstance c;
     Player(c);
-    pressed = true;
+    Press(true);
     CharAction_RunRoutines(nullptr, &c);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
 }
@@ -156,7 +166,7 @@ TEST_F(ThrownDetonatorsTest, TheThrowAnimationFollowsTheGroundModeAndThePose)
         Player(c);
         c.groundMode = k.groundMode;
         c.flags4536 = k.pose;
-        pressed = true;
+        Press(true);
         Character_UpdateThrowDetonator(&c, 0);
         EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
         EXPECT_EQ(c.typeBlock.action.animation, k.anim);

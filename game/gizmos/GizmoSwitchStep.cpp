@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/ActionBlock.h"
@@ -42,7 +43,7 @@ void Fill(SwitchUser& v, CharacterInstance* c, bool usePressed)
     v.character = c;
     v.actionId = a.id;
     v.actionAnim = a.animation;
-    v.definitionFlags = gCharacterHitServices.isEvil && gCharacterHitServices.isEvil(c) ? kEvil : 0u;
+    v.definitionFlags = CharText_HasFlag(c->entry, "evil") ? kEvil : 0u;
     v.stateWord = c->entry ? c->entry->kindFlags : 0u;
     v.active = (c->stateFlags & 0x3u) == 0x3u;
     v.playerControlled = Character_IsPlayerControlled(c) != 0;

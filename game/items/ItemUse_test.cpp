@@ -46,6 +46,8 @@
 #include "game/hud/Panel.h"
 #include "game/items/ItemMarkersTestSupport_test.h"
 
+#include "game/extras/Extras.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -1224,6 +1226,16 @@ TEST_F(ItemHookFixture, ShootersItemRoutineHoldsTheBestItemAndTheHolderStateTell
 TEST_F(ItemHookFixture, AnExplosiveTypeMakesABlastOwnedByThePlayerIndexOrTheCharacter)
 {
     const float at[3] = {1.0f, 2.0f, 3.0f};
+    // The game's extras list with the super-detonators extra, switched per case.
+    const ExtrasState keptExtras = gExtras;
+    static ExtraDefinition superDetonators{"CHEAT_SUPERDETONATORS", nullptr, 0};
+    static ExtraRecord extras[2];
+    extras[0] = ExtraRecord{};
+    extras[0].definition = &superDetonators;
+    ExtraRecord& superExtra = extras[0];
+    gExtras = ExtrasState{};
+    gExtras.list = extras;
+    gExtras.count = 1;
     CharacterInstance* npc = Make(-1);
     struct Case {
         int32_t type;
@@ -1242,7 +1254,7 @@ TEST_F(ItemHookFixture, AnExplosiveTypeMakesABlastOwnedByThePlayerIndexOrTheChar
         Blasts_Clear();
         c_->stateFlags = k.playerControlled ? (c_->stateFlags | kCharPlayerControlled)
                                             : (c_->stateFlags & ~kCharPlayerControlled);
-        gThrownDetonatorServices.superDetonators = k.super ? +[] { return true; } : nullptr;
+        superExtra.on = k.super ? 1 : 0;
         GizItem* item = Lying(k.type, 0.0f);
         ItemHook_Explode(item, nullptr, at, k.owner);
         ASSERT_EQ(Blasts_NextIndex(), 1) << k.type;
@@ -1263,6 +1275,7 @@ TEST_F(ItemHookFixture, AnExplosiveTypeMakesABlastOwnedByThePlayerIndexOrTheChar
     ItemHook_Explode(nullptr, &bombs_->records[2], at, c_);
     ItemHook_Explode(nullptr, nullptr, at, c_);
     EXPECT_EQ(Blasts_NextIndex(), 0) << "a type that does not explode only shows its effects";
+    gExtras = keptExtras;
 }
 
 TEST_F(ItemHookFixture, ADestroyedItemExplodesWhenExplosiveOrLitThenGoesHome)

@@ -90,6 +90,8 @@
 #include "game/progress/LevelProgress.h"
 #include "game/levels/LevelSelection.h"
 
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -641,11 +643,10 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     std::strcpy(chars[0].name, "Hero");
     gCharList = chars;
     gCharListCount = 1;
-    const CharPlatformServices savedPlatforms = gCharPlatformServices;
-    gCharPlatformServices.findSpecial = [](RyGScene* scene, RyHSpecial* handle, const char* name) {
-        handle->scene = scene;
-        return std::strcmp(name, "raft") == 0 ? 1 : 0;
-    };
+    // The level scene holds the "raft" special.
+    ry::test::MemoryScene raft({"raft"});
+    RySceneDisplay* const keptDisplay = gScene.displayRecord;
+    gScene.displayRecord = raft.scene.displayRecord;
     gWorldLoad.textBlocks = saved_.textBlocks;
     gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
         static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
@@ -661,7 +662,7 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     // Without a scene there are no platforms.
     Load(1);
     EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
-    gCharPlatformServices = savedPlatforms;
+    gScene.displayRecord = keptDisplay;
 }
 
 TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)

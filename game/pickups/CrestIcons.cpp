@@ -14,6 +14,7 @@
 #include "game/sound/GameSfx.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
@@ -403,8 +404,7 @@ const void* CharacterIcon_Special(int32_t character)
     RyGScene* scene = CharIcon_GetScene(character);
     const char* name = e && e->icon != 0xFFFF ? CharIcon_Name(e->icon) : nullptr;
     found = RyHSpecial{nullptr, nullptr};
-    if (!scene || !name || !gCharIconServices.findObject || !gCharIconServices.findObject(scene, &found, name) ||
-        !found.special)
+    if (!scene || !name || !RySpecialFind(scene, &found, name) || !found.special)
         return nullptr;
     return &found;
 }

@@ -2,7 +2,7 @@
 // text's exact length into a small arena with guard bytes after it.
 #include "game/characters/CharPlatforms.h"
 #include "game/chartypes/CharList.h"
-#include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,21 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::strcpy(list[1].name, "cart");
     gCharList = list;
     gCharListCount = 2;
-    gCharPlatformServices.findSpecial = [](RyGScene*, RyHSpecial* h, const char* name) -> int {
-        if (RyStrICmp(name, "deck") != 0 && RyStrICmp(name, "bed") != 0)
-            return 0;
-        h->special = nullptr;
-        return 1;
-    };
+    // A level scene in memory with the "deck" and "bed" specials.
+    static ry::test::MemoryScene scene({"deck", "bed"});
     // The text exactly as long as the input: a read past it is caught.
     std::vector<char> text(data, data + size);
     constexpr size_t kArena = sizeof(CharPlatformTable) + 3 * sizeof(CharPlatform), kGuard = 16;
     alignas(8) uint8_t arena[kArena + kGuard];
     std::memset(arena + kArena, 0x5A, kGuard);
     uint8_t* cursor = arena;
-    static int scene;
-    CharPlatformTable* t =
-        CharPlatforms_Load(reinterpret_cast<RyGScene*>(&scene), text.data(), text.size(), &cursor, arena + kArena);
+    CharPlatformTable* t = CharPlatforms_Load(&scene.scene, text.data(), text.size(), &cursor, arena + kArena);
     for (size_t i = 0; i < kGuard; ++i)
         if (arena[kArena + i] != 0x5A)
             std::abort();
