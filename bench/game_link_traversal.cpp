@@ -5,6 +5,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/characters/LinkTraversal.h"
+#include "gameapi/ai/Brain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@ AILinkState gLink;
 
 struct LinkScene {
     std::unique_ptr<CharacterInstance[]> characters;
+    std::unique_ptr<Brain> brains[kCharacters];
     CharacterInstance* keptInstances = gCharacterInstances;
     int32_t keptCount = gCharacterCount;
     LinkScene() : characters(std::make_unique<CharacterInstance[]>(kCharacterPoolSize))
@@ -44,10 +46,10 @@ struct LinkScene {
             return true;
         };
         gLinkTraversalServices.sphereVisible = [](const float*, float) { return true; };
-        gLinkTraversalServices.inDestinationNode = [](CharacterInstance*) { return false; };
         for (int i = 0; i < kCharacters; ++i) {
             CharacterInstance& c = characters[i];
-            c.brain = reinterpret_cast<Brain*>(&gLink);
+            brains[i] = std::make_unique<Brain>(&c.ai.creature); // no route: the link state gives the link
+            c.brain = brains[i].get();
             c.stateFlags = 3u;
             c.typeBlock.action.id = -1;
             c.position[0] = static_cast<float>(i % 8) * 4.0f;
@@ -58,6 +60,8 @@ struct LinkScene {
     // The pool the scene stood in for comes back when it goes.
     ~LinkScene()
     {
+        for (int i = 0; i < kCharacters; ++i)
+            characters[i].brain = nullptr;
         gCharacterInstances = keptInstances;
         gCharacterCount = keptCount;
     }
