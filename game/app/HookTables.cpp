@@ -15,7 +15,6 @@
 #include "game/actions/HitSteps.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PartCallbacks.h"
-#include "game/actions/PlayerLabel.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
 #include "game/characters/Riders.h"
@@ -538,8 +537,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
-    // game/actions: part callbacks and player labels
-    RY_HOOKS(gPlayerLabels, drawIcon),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
     RY_HOOKS(gControlSwapServices),
