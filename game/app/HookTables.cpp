@@ -159,7 +159,6 @@
 #include "game/hud/TitleLogo.h"
 #include "game/hud/WorldText.h"
 #include "game/items/GizItem.h"
-#include "game/items/GizItemPersistence.h"
 #include "game/items/ItemEffects.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -475,7 +474,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
              floorHeight, flightNotice, areaPush, drawItem, drawNotice),
-    RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
