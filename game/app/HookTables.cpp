@@ -26,7 +26,6 @@
 #include "game/actions/Transformations.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/vehicles/VehicleRoutines.h"
-#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameMagicLightning.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -466,8 +465,6 @@ const HookTable kHookTables[] = {
              placeUseMarker),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
-             nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
