@@ -1043,8 +1043,7 @@ const HookTable kHookTables[] = {
              eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
     // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
     // ground (4).
-    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, charDefOfType, startModeAction, startMoveTo,
-             projectToPlayerView, itemName, spawnerName, registerNavigation),
+    RY_HOOKS(gAIGameServices, findGizmo, itemName, spawnerName, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
