@@ -32,7 +32,6 @@
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/splitview/SplitViewRoutines.h"
-#include "game/vehicles/VehicleCreate.h"
 #include "physics/Entity.h"
 #include "physics/KineTypes.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -354,10 +353,6 @@ void AIGame_InstallAIServices()
 
     gAISpawnerServices.gotoState = CharacterGotoState;
     gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
-    // A placed rider's vehicle stands where the rider now stands, turned by its yaw.
-    gAIGamePlacement.moveRiddenVehicle = [](CharacterInstance* c) {
-        Vehicle_PlaceForCharacter(c, Vehicle_YawMatrix(c->yaw, c->position));
-    };
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
