@@ -330,7 +330,7 @@ int32_t AIAct_StorePos(RY_AIACT_ARGS)
         if (c->ai.spawnerSlot != 255) {
             if (AIGame_SpawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
                 std::memcpy(c->storedPosition, p, sizeof p);
-        } else if (gAIGameMotion.piecePosition && gAIGameMotion.piecePosition(c, p)) {
+        } else if (AIGame_PiecePosition(c, p)) {
             std::memcpy(c->storedPosition, p, sizeof p);
         }
         return 1;

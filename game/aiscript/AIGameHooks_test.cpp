@@ -344,8 +344,8 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     instance.state = &states[1];
 
     instance.params[1] = 4.0f;
-    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "Speed*2"), 8.0f);
-    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "3"), 3.0f);
+    EXPECT_FLOAT_EQ(AIGame_Evaluate(&instance, "Speed*2"), 8.0f);
+    EXPECT_FLOAT_EQ(AIGame_Evaluate(&instance, "3"), 3.0f);
 
     const float point[3] = {2.0f, 0.0f, 5.0f};
     gAIGameMotion.moveTo(&c->ai.creature, point, 1, 0.5f, 2.0f);

@@ -165,11 +165,6 @@ void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, f
         AICharacter_Follow(CreatureOf(c), nullptr, CreatureOf(followed), flags, distance);
 }
 
-float Evaluate(AIScriptInstance* instance, const char* word)
-{
-    return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
-}
-
 AIScript* FindScript(AISystem* system, const char* name)
 {
     return AIScript_Find(LevelData(system), name, 0, 1, 1);
@@ -356,7 +351,6 @@ void AIGame_InstallAIServices()
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
-    gAIGameMotion.evaluate = Evaluate;
     // Mode 0 is no move: the order and this frame's goal end.
     gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
     gAIGameTakeOvers.moveTo = [](AICreature* creature, const float* point) { MoveTo(creature, point, 1, 0.0f, 0.0f); };

@@ -1039,8 +1039,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript, aboveFlood, floodHeight),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
-    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
-             eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
+    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
+             onScreen, stopMove),
     // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
     // ground (4).
     RY_HOOKS(gAIGameServices, findGizmo, itemName, spawnerName, registerNavigation),
