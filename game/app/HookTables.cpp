@@ -502,7 +502,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
              segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
+    RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
