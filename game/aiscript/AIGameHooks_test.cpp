@@ -308,7 +308,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     gAIGameServices.registerNavigation = [] { return 1; };
     AIGame_Register();
     ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
-    ASSERT_NE(gAIPassServices.scriptStep, nullptr);
     ASSERT_NE(gLevelScriptServices.assign, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);

@@ -344,7 +344,6 @@ void AIGame_InstallAIServices()
     if (!pass.system)
         pass.system = [](WorldInfo*) { return gLevelAISystem; };
     pass.updateCharacter = UpdateCharacter;
-    pass.scriptStep = ScriptStep;
 
     gAISpawnerServices.gotoState = CharacterGotoState;
     gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
