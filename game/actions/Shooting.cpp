@@ -52,47 +52,57 @@ int32_t ShootAnimation(CharacterInstance* c, int32_t variant, const void* heldIt
     return Named(c, "shoot");
 }
 
+int32_t AimAnimation(CharacterInstance* c, const void* heldItemType)
+{
+    const int32_t a = Named(c, "shoot_targeting");
+    return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
+}
+float BlendIn(const CharacterInstance* c, int32_t anim)
+{
+    const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
+    return e ? CharAnimEntry_BlendIn(e) : 0.0f;
+}
+// Jump itself, then the air jump.
+int32_t JumpCount(const CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
+}
+bool NoShootAction(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; }
+// Aiming starts with an item in hand: one that is put away comes out first.
+void DrawWand(CharacterInstance* c)
+{
+    if (!Character_IsHoldingItem(c))
+        Character_TakeOutBestItem(c, 0, 0, 0, 0);
+}
+bool InBuilder() { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; }
+
 } // namespace
+
+bool Shooting_AllowsAiming(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
+}
+
+bool Shooting_StopsAfterFirst(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); }
+
+int32_t Shooting_PressedAgain(CharacterInstance* c)
+{
+    const GamePadState* pad = c->typeBlock.control;
+    if (!(c->stateFlags & kCharPlayerControlled) || !pad)
+        return 0;
+    return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
+}
 
 ShootingServices ShootingServices_Defaults()
 {
     ShootingServices s;
     s.shootAnimation = ShootAnimation;
-    s.aimAnimation = [](CharacterInstance* c, const void* heldItemType) {
-        const int32_t a = Named(c, "shoot_targeting");
-        return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
-    };
-    s.blendIn = [](const CharacterInstance* c, int32_t anim) {
-        const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
-        return e ? CharAnimEntry_BlendIn(e) : 0.0f;
-    };
     s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
         return CharDef_GetAnimKeyFrame(c->record, anim, k);
     };
-    // Jump itself, then the air jump.
-    s.jumpCount = [](const CharacterInstance* c) {
-        const CharActionBlock& a = c->typeBlock.action;
-        return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
-    };
-    s.allowsAiming = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
-    };
-    s.noShootAction = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; };
-    s.stopAfterFirst = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); };
     s.shootsWhileDrawing = [](const CharacterInstance* c) {
         return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
-    };
-    // A player's fresh press of fire (1) or of the action button (2) while in Shoot.
-    s.pressedAgain = [](CharacterInstance* c) {
-        const GamePadState* pad = c->typeBlock.control;
-        if (!(c->stateFlags & kCharPlayerControlled) || !pad)
-            return 0;
-        return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
-    };
-    // Aiming starts with an item in hand: one that is put away comes out first.
-    s.drawWand = [](CharacterInstance* c) {
-        if (!Character_IsHoldingItem(c))
-            Character_TakeOutBestItem(c, 0, 0, 0, 0);
     };
     s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
@@ -102,7 +112,6 @@ ShootingServices ShootingServices_Defaults()
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
-    s.inBuilder = [](const CharacterInstance*) { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     return s;
 }
 
@@ -176,7 +185,7 @@ void FireKeyFrames(CharacterInstance* c, int32_t bolt)
             continue;
         Character_RequestShot(c, bolt, k == 0 ? 1 : 2, nullptr);
         c->firedKeyFrames |= static_cast<uint8_t>(1u << k);
-        if (S().stopAfterFirst && S().stopAfterFirst(c))
+        if (Shooting_StopsAfterFirst(c))
             c->firedKeyFrames = 0xF;
         return;
     }
@@ -193,14 +202,14 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
     const float length = Length(c, anim);
     c->shootCooldown = length;
     const bool hitAtStart = KeyFrame(c, anim, 0) <= 1.0f;
-    if (length <= 0.0f || (S().noShootAction && S().noShootAction(c))) {
+    if (length <= 0.0f || NoShootAction(c)) {
         Character_RequestShot(c, bolt, 3, item);
         for (float& v : c->velocity)
             v *= 0.5f;
     } else if (!UpperBody(c, anim)) {
         Character_SetAction(&a, gFixedActions.shoot);
         a.animation = static_cast<int16_t>(anim);
-        const float blend = S().blendIn ? S().blendIn(c, anim) : 0.0f;
+        const float blend = BlendIn(c, anim);
         a.timer = a.remaining = length - blend;
         if (gRangedTargeting.boltFromAction)
             a.words2[0] = static_cast<uint32_t>(bolt);
@@ -239,7 +248,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
         !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
         return true;
     if (InAir(c)) {
-        const int32_t jumps = S().jumpCount ? S().jumpCount(c) : 0;
+        const int32_t jumps = JumpCount(c);
         if (!(allowInAir && In(c, gFixedActions.jump) && mode == 0 && jumps < 2))
             return true;
     }
@@ -444,12 +453,11 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     const bool crossed = c->tapTimers[0] >= kAimStartHold &&
                          (c->tapTimers[0] - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
     if (!inShoot && gRangedTargeting.aiming && hold && crossed && c->shootCooldown <= 0.0f &&
-        (!S().allowsAiming || S().allowsAiming(c)) &&
+        Shooting_AllowsAiming(c) &&
         gFixedActions.shootTargetting != -1) { // the game's optional aim-start hook is installed by nothing
-        if (S().drawWand)
-            S().drawWand(c);
+        DrawWand(c);
         Character_SetAction(&a, gFixedActions.shootTargetting);
-        int32_t anim = S().aimAnimation ? S().aimAnimation(c, nullptr) : -1;
+        int32_t anim = AimAnimation(c, nullptr);
         a.animation = static_cast<int16_t>(anim);
         if (anim >= 0 && gRangedServices.restartAnim)
             gRangedServices.restartAnim(c, anim);
@@ -462,7 +470,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         // The game's optional fire-query, after-acquire and fire-filter hooks are installed by nothing.
         int32_t fireFlag = fire;
         if (c->playerIndex >= 0 && gRangedTargeting.autoTarget && gRangedTargeting.aiming &&
-                 (!S().allowsAiming || S().allowsAiming(c)))
+                 Shooting_AllowsAiming(c))
             fireFlag = (c->typeBlock.flags3804 & 0x800u) ? 1 : 0;
         const int32_t bolt = BoltTypeOf(c);
         int16_t sideStep = -1;
@@ -489,12 +497,9 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     // In Shoot: key frames, a renewed press, the end.
     const int32_t bolt = gRangedTargeting.boltFromAction ? static_cast<int32_t>(a.words2[0]) : BoltTypeOf(c);
     FireKeyFrames(c, bolt);
-    if (S().pressedAgain) {
-        const int32_t again = S().pressedAgain(c);
-        if (again) {
-            a.timer = 0.0f;
-            c->queuedPresses |= again == 1 ? 0x2000u : 0x4000u;
-        }
+    if (const int32_t again = Shooting_PressedAgain(c)) {
+        a.timer = 0.0f;
+        c->queuedPresses |= again == 1 ? 0x2000u : 0x4000u;
     }
     a.remaining -= dt;
     if (a.remaining <= 0.0f) {
@@ -530,7 +535,7 @@ int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, i
     }
     if (c->shootCooldown > 0.0f)
         c->shootCooldown = c->shootCooldown > dt ? c->shootCooldown - dt : 0.0f;
-    if (!fire || (S().inBuilder && S().inBuilder(c)))
+    if (!fire || InBuilder())
         return 0;
     if (a.id >= 0 && !In(c, gFixedActions.loop) && !In(c, gFixedActions.barrelRoll) &&
         !In(c, gFixedActions.floatAction))

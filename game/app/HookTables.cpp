@@ -480,9 +480,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoLift, findPart, findSpecial, instancePart, releasePart, setVisible, setMatrix, getUserByte,
              setUserByte, setLayer, playSound, drawPart, drawStrutPiece),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
-             stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
-             paused, inBuilder),
+    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
+             paused),
     RY_HOOKS(gTargetServices, project, characters),
     RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
