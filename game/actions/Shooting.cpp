@@ -9,6 +9,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/actions/Bolts.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"
@@ -125,7 +126,7 @@ bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->ty
 
 bool FacingLocked(const CharacterInstance* c)
 {
-    return gRangedServices.facingLocked ? gRangedServices.facingLocked(c) : c->facingLock != 0;
+    return c->facingLock != 0;
 }
 
 bool UpperBody(const CharacterInstance* c, int32_t anim) { return S().upperBody && S().upperBody(c, anim); }
@@ -142,12 +143,12 @@ float Length(const CharacterInstance* c, int32_t anim)
 
 int32_t BoltTypeOf(CharacterInstance* c)
 {
-    return gRangedServices.boltType ? gRangedServices.boltType(c) : gRangedServices.defaultBoltType;
+    return Character_GetBoltType(c);
 }
 
-float RangeOf(CharacterInstance* c, int32_t bolt)
+float RangeOf(CharacterInstance*, int32_t bolt)
 {
-    return gRangedServices.boltRange ? gRangedServices.boltRange(c, bolt) : 0.0f;
+    return Ranged_BoltRange(bolt);
 }
 
 void Face(CharacterInstance* c, const float point[3])
@@ -214,8 +215,7 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
         if (gRangedTargeting.boltFromAction)
             a.words2[0] = static_cast<uint32_t>(bolt);
         c->firedKeyFrames = 0;
-        if (gRangedServices.restartAnim)
-            gRangedServices.restartAnim(c, anim);
+        CharAnim_SetNow(&c->animation, anim);
         if (hitAtStart) {
             Character_RequestShot(c, bolt, 3, item);
             c->firedKeyFrames = 0x1;
@@ -236,7 +236,7 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
 
 bool InAir(const CharacterInstance* c)
 {
-    return !c->onGround && !(gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c));
+    return !c->onGround && !Character_InFlaggedZone(c);
 }
 
 // The reasons a shot is refused (besides a clear fire flag).
@@ -350,8 +350,7 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
     a.flags |= kAimingBit;
     if (KeyFrame(character, anim, 0) <= 1.0f)
         character->firedKeyFrames = 0x1; // posted above
-    if (gRangedServices.restartAnim)
-        gRangedServices.restartAnim(character, anim);
+    CharAnim_SetNow(&character->animation, anim);
     ++character->shotCounter;
     Face(character, character->aimPoint);
 }
@@ -459,8 +458,8 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         Character_SetAction(&a, gFixedActions.shootTargetting);
         int32_t anim = AimAnimation(c, nullptr);
         a.animation = static_cast<int16_t>(anim);
-        if (anim >= 0 && gRangedServices.restartAnim)
-            gRangedServices.restartAnim(c, anim);
+        if (anim >= 0)
+            CharAnim_SetNow(&c->animation, anim);
         Character_BeginAiming(c, 0);
         return 0;
     }
@@ -488,7 +487,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         c->typeBlock.flags3804 &= ~0x800u;
         int32_t anim = -1;
         if (S().shootAnimation) {
-            const bool zone = gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c);
+            const bool zone = Character_InFlaggedZone(c);
             anim = S().shootAnimation(c, variant == 2 ? 2 : (zone ? 1 : 0), nullptr);
         }
         return StartShot(c, anim, bolt, nullptr, sideStep);
