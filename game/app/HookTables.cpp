@@ -498,8 +498,8 @@ const HookTable kHookTables[] = {
              bindSpecialSfx, releaseSpecialSfx, loadLevelAnimation, releaseLevelAnimation, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
-    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
-             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks,
+             rumble, playSample),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
