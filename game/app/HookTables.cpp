@@ -706,7 +706,7 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, cameraBlend, playGameSound,
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
     // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
@@ -724,7 +724,7 @@ const HookTable kHookTables[] = {
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
-             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
+             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
