@@ -1019,7 +1019,7 @@ const HookTable kHookTables[] = {
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
-    RY_HOOKS(gCloakLayer, update, evaluate),
+    RY_HOOKS(gCloakLayer, update),
     RY_HOOKS(gFlattenServices, drawZipRope),
     // hasFrameOnChannel, startle optional: the animation controller keeps no channels and the startle is not given;
     // a ride keeps the animation it has, a scared character only hears the scare.
