@@ -655,7 +655,7 @@ const HookTable kHookTables[] = {
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
-             plugRelease, stopFlight, blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack,
+             plugRelease, stopFlight, rumbleFor, findMeleeTargets, startComboAttack,
              blowUpFireProtected, playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt,
              project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions

@@ -199,15 +199,6 @@ void Items_InstallServices()
     u.plugRelease = [](GizmoBase* plug) -> GizItem* {
         return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
     };
-    // A use target offered as a destroyable is taken only when it is one of the level's.
-    u.hitBlowUp = [](void* record, CharacterInstance* c, ItemSlot* s, GizItem* item, int32_t mode) -> int32_t {
-        return BlowUp_HitWithItem(BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record), c, s, item, mode);
-    };
-    u.blowUpCentre = [](void* record, float out[3]) {
-        if (BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record))
-            for (int i = 0; i < 3; ++i)
-                out[i] = b->centre[i];
-    };
     u.blowUpFireProtected = [](void* record) -> int32_t {
         BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
         return b && b->data && (b->data->typeFlags & kBreakableFire);
