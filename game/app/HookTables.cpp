@@ -468,9 +468,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
     RY_HOOKS(timedFx, services.createPart, services.playSound),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
-             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
-             floorHeight, flightNotice, areaPush, drawItem, drawNotice),
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
+             floorHeight, areaPush, drawItem, drawNotice),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
