@@ -442,7 +442,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLightningHooks, random, findSample, playSample, drawRect, makeMaterial, releaseMaterial),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
-    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+    RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,

@@ -273,9 +273,6 @@ void Items_InstallServices()
     gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
         return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
     };
-    gi.defaultSpecial = [](WorldInfo* level) -> KuboSpecial* {
-        return level ? KuboSpecial_FindByName(nullptr, level, "defaultitem") : nullptr;
-    };
     gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
         return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
     };
