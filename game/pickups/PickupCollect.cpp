@@ -71,15 +71,6 @@ PickupHooks gPickupHooks = [] {
         RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
     };
     h.groundHeight = Gizmo_GroundBelow;
-    h.emitSparkles = [](int32_t entry, const float* position, float rate) {
-        if (entry < 0 || entry >= kEffectSlots || !position)
-            return;
-        const EffectRef ref = gEffectSlots[entry];
-        const int32_t count = Rand_RateCount(rate, Game_FrameTime);
-        // A placed-effect entry has no particles to emit.
-        if (count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-            Effect_EmitBurst(ref.index, position, count, nullptr);
-    };
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
     h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
     // The gold-brick and peril pages open on the menu stack.
@@ -93,6 +84,17 @@ PickupHooks gPickupHooks = [] {
     return h;
 }();
 PickupGameState gPickupGame;
+
+void Pickups_EmitSparkles(int32_t entry, const float* position, float rate)
+{
+    if (entry < 0 || entry >= kEffectSlots || !position)
+        return;
+    const EffectRef ref = gEffectSlots[entry];
+    const int32_t count = Rand_RateCount(rate, Game_FrameTime);
+    // A placed-effect entry has no particles to emit.
+    if (count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Effect_EmitBurst(ref.index, position, count, nullptr);
+}
 
 namespace {
 
