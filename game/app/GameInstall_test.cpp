@@ -218,7 +218,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     gAreaPurchaseServices.requestSave();
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
-    EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
+    EXPECT_NE(gVehicleLocomoteServices.lookAtPoint, nullptr);
     EXPECT_NE(gCharacterRules.player, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);
