@@ -796,8 +796,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
-    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
-             partObject, createController, destroyController, sfxTable),
+    RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
+             partObject, createController, destroyController),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
