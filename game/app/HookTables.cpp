@@ -526,7 +526,7 @@ const HookTable kHookTables[] = {
     // game/gizmos, game/locomote, game/specials, game/items
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
-    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
+    RY_HOOKS(gAIMagicLightning, locator),
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, findObject, drawObject, printLetter, drawAtMatrix),
