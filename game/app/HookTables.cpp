@@ -871,7 +871,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, holdsItemInHand, dropHeldItem, levelTypes,
              outfitClasses, outfitAllowed, takePart),
-    RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
