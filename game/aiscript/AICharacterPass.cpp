@@ -288,7 +288,7 @@ void AvoidanceEntry(CharacterInstance& c)
 void AIGame_CharacterPass(WorldInfo* world)
 {
     const AIPassServices& s = gAIPassServices;
-    AISystem* system = s.system ? s.system(world) : nullptr;
+    AISystem* system = gLevelAISystem;
     if (!system)
         return;
     AIPassState& p = gAIPass;

@@ -102,7 +102,7 @@ void ResetAIFrame(void* reference)
 
 AISystem* CurrentSystem()
 {
-    return gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
+    return gLevelAISystem;
 }
 
 AILevelData* LevelData(AISystem* system)
@@ -341,8 +341,6 @@ void AIGame_InstallAIServices()
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
     AIPassServices& pass = gAIPassServices;
-    if (!pass.system)
-        pass.system = [](WorldInfo*) { return gLevelAISystem; };
     pass.updateCharacter = UpdateCharacter;
 
     gAISpawnerServices.gotoState = CharacterGotoState;
@@ -367,9 +365,9 @@ void AIGame_InstallAIServices()
                               [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
 }
 
-void AIWorld_RemoveCharacter(WorldInfo* world, CharacterInstance* c)
+void AIWorld_RemoveCharacter(WorldInfo*, CharacterInstance* c)
 {
-    AISystem* system = gAIPassServices.system ? gAIPassServices.system(world) : nullptr;
+    AISystem* system = gLevelAISystem;
     if (AIManager* manager = c ? AISystem_Manager(system) : nullptr)
         Character_UnregisterBrain(&c->ai.creature, manager);
 }

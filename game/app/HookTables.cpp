@@ -1021,7 +1021,7 @@ const HookTable kHookTables[] = {
     // a ride keeps the animation it has, a scared character only hears the scare.
     RY_HOOKS(gActionRules, startMoveTo, hasAnim, animLength, playSound),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices, system, updateCharacter),
+    RY_HOOKS(gAIPassServices, updateCharacter),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
