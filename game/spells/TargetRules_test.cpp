@@ -6,6 +6,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/spells/SpellChoice.h"
@@ -274,7 +275,6 @@ TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTarg
 
 namespace {
 
-std::vector<CharacterInstance*> gConeList;
 
 class ConeSearch : public ::testing::Test {
 protected:
@@ -284,12 +284,12 @@ protected:
         savedSpell_ = gSpellServices;
         gSpellServices = SpellServices{}; // no bolt types: the defaults
         gTargetServices = TargetServices{};
-        gTargetServices.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(gConeList.size());
-            return gConeList.data();
-        };
+        // The search runs over the pool's characters in use.
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = pool_;
+        gCharacterCount = 3;
         caster_.playerIndex = 0;
-        gConeList = {&caster_, &a_, &b_};
         a_.playerIndex = b_.playerIndex = -1;
         a_.visible = b_.visible = 1;
         a_.stateFlags = b_.stateFlags = 3u; // in use and alive
@@ -298,7 +298,8 @@ protected:
     {
         gTargetServices = saved_;
         gSpellServices = savedSpell_;
-        gConeList.clear();
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
     // A point at distance d, deg degrees off the +z facing.
     static void Place(CharacterInstance& c, float d, float deg)
@@ -314,7 +315,12 @@ protected:
     }
     TargetServices saved_;
     SpellServices savedSpell_;
-    CharacterInstance caster_, a_, b_;
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance pool_[3];
+    CharacterInstance& caster_ = pool_[0];
+    CharacterInstance& a_ = pool_[1];
+    CharacterInstance& b_ = pool_[2];
 };
 
 TEST_F(ConeSearch, WithoutABoltTypeTheDefaultRangesPickTheAngle)
