@@ -258,7 +258,6 @@ PickServices gPickServices = [] {
     PickServices s;
     s.characterQualifies = PickQualifies;
     s.lessonTarget = PickLessonTarget;
-    s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
     return s;
@@ -322,7 +321,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     PickBest best;
 
     int32_t count = 0;
-    CharacterInstance** list = s.characters ? s.characters(&count) : nullptr;
+    CharacterInstance** list = ActionAsk_Characters(&count);
     if (list)
         ScanBatch(
             c, aim, count,

@@ -83,8 +83,8 @@ struct PickCandidate {
 // 24) and the lesson kinds 9-11 (the magic interface's ability hook).
 enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
 
+// The character pass runs over the pool's characters in use.
 struct PickServices {
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
     // The character pass's tests other than the caster itself (full, visible, team, actions,
     // snare zone, creature-form holder); and its point (chest locator, else centre).
     int32_t (*characterQualifies)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;

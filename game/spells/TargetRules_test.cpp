@@ -80,9 +80,9 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
 }
 
 // The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
+// The scene's characters are the pool's, each in use.
 struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
-    std::vector<CharacterInstance*> list;
     std::vector<PickCandidate> passes[kPickPasses];
     CharacterParams params;
     CharListEntry entry;
@@ -99,13 +99,13 @@ protected:
         gPick = &scene_;
         for (CharacterInstance& c : scene_.characters) {
             c.centre[0] = 5.0f; // off the aim window unless moved
-            scene_.list.push_back(&c);
+            c.stateFlags = kCharInUse;
         }
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = scene_.characters.data();
+        gCharacterCount = int32_t(scene_.characters.size());
         PickServices s;
-        s.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(gPick->list.size());
-            return gPick->list.data();
-        };
         s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
             *out = gPick->passes[pass].data();
             return static_cast<int32_t>(gPick->passes[pass].size());
@@ -130,7 +130,11 @@ protected:
     {
         gPickServices = saved_;
         gPick = nullptr;
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
     CharacterInstance& Caster() { return scene_.characters[0]; }
     static PickCandidate At(float x, float y, uint8_t kind)
     {
