@@ -51,7 +51,7 @@ struct AILevel {
         gBenchEntry.params = &gBenchParams;
         Game_FrameTime = 1.0f / 60.0f;
         gAIPassServices = AIPassServices{};
-        gAIPassServices.system = [](WorldInfo*) { return &gBenchSystem; };
+        gLevelAISystem = &gBenchSystem;
         gCharacterSight = CharacterSightState{};
         gCharacterSight.truce = 0;
         gCharacterSight.truceLock = 1;

@@ -54,12 +54,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     CharacterInstance outside;
     EXPECT_EQ(SpecialMove_PoolSlot(&outside), -1) << "not a pool character";
 
-
-    kept(gVehicleAreaFlag, 0);
-    EXPECT_EQ(gVehicleLocomoteServices.inVehicleArea(), 0);
-    gVehicleAreaFlag = 1;
-    EXPECT_EQ(gVehicleLocomoteServices.inVehicleArea(), 1);
-    EXPECT_EQ(gVehicleLocomoteServices.technoOperator(&pool[0]), nullptr) << "no gizmo works it";
     const float facing[3] = {1.0f, 2.0f, 3.0f};
     GamePadState pad;
     pad.lookAtPoint = facing;

@@ -6,6 +6,8 @@
 // world x and y; the markers go into a world-text pool of the test's own.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSecurity.h"
+#include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/AimCursor.h"
@@ -80,12 +82,18 @@ struct AimingFixture : ::testing::Test {
     static inline std::vector<CharacterInstance*> characters;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     static inline std::vector<int32_t> sounds;
+    // The players' type: the game's default data, which aims (one shoot target).
+    static inline CharacterParams playerParams;
+    static inline CharListEntry playerType;
 
     void SetUp() override
     {
         characters.clear();
         requests.clear();
         sounds.clear();
+        playerParams = gCharacterParamsTemplate;
+        playerType = CharListEntry{};
+        playerType.params = &playerParams;
         // No level, so no zones; the sight rays meet the walls a test builds (none: nothing in the way).
         keptWorld = gCurrentWorld;
         gCurrentWorld = nullptr;
@@ -150,9 +158,10 @@ struct AimingFixture : ::testing::Test {
             n += gWorldTextPool[i].inUse ? 1 : 0;
         return n;
     }
-    // A live player character on the ground, idle.
+    // A live player character of the players' type on the ground, idle.
     static void MakePlayer(CharacterInstance& c, int8_t slot = 0)
     {
+        c.entry = &playerType;
         c.stateFlags = 3u | kCharPlayerControlled;
         c.playerIndex = slot;
         c.onGround = 1;

@@ -22,6 +22,8 @@
 #include "game/levels/AreaTable.h"
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
+#include "game/chartypes/CharIcons.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "game/hud/WorldText.h"
 #include "game/hud/Hints.h"
 #include "game/levels/LevelTable.h"
@@ -1443,14 +1445,31 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     ASSERT_NE(e2, nullptr);
     EXPECT_EQ((std::vector<int>{e2->red, e2->green, e2->blue}), (std::vector<int>{63, 255, 0}));
 
-    // The draw prints at the label scale and shows the icon of the type the slot steers.
+    // The draw prints at the label scale and shows the icon of the type the slot steers: the
+    // rider's and the mount's icons are objects of the game's default icon scene.
     static float printed = 0.0f;
-    static int32_t iconType = -1;
+    static std::string iconDrawn;
     static float iconAlpha = 0.0f;
+    Keep(gCharIconServices);
+    Keep(gCharIconNames);
+    Keep(gCharIconNameCount);
+    Keep(gCharIconDefaultScene);
+    Keep(gCharList);
+    Keep(gCharListCount);
+    std::vector<CharListEntry> types(2);
+    types[0].icon = 0;
+    types[1].icon = 1;
+    gCharList = types.data();
+    gCharListCount = int32_t(types.size());
+    const CharIconName iconNames[2] = {{0, "RiderIcon"}, {1, "MountIcon"}};
+    gCharIconNames = iconNames;
+    gCharIconNameCount = 2;
+    ry::test::MemoryScene iconScene({"RiderIcon", "MountIcon"});
+    gCharIconDefaultScene = &iconScene.scene;
     gPlayerLabels.scale = 0.7f;
     gWorldTextServices.print = [](const WorldTextEntry*, const char*, const float*, float size, int32_t) { printed = size; };
-    gPlayerLabels.drawIcon = [](int32_t type, float, float, float, float alpha) {
-        iconType = type;
+    gCharIconServices.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
+        iconDrawn = h->special->namePtr;
         iconAlpha = alpha;
     };
     const float at[3] = {0.0f, 0.0f, 1.0f};
@@ -1459,7 +1478,7 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     slot0->alpha = 64;
     PlayerLabel_Draw(nullptr, slot0, at, 2.0f);
     EXPECT_FLOAT_EQ(printed, 1.4f);
-    EXPECT_EQ(iconType, r->typeId); // the mount holds the slot; its partner is the rider
+    EXPECT_EQ(iconDrawn, "RiderIcon"); // the mount holds the slot; its partner is the rider
     EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
 
     // A character flagged to carry its label on its locators: halfway to the mean of those

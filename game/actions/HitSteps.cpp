@@ -17,6 +17,7 @@
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
 #include "game/extras/Extras.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/characters/CharacterRelease.h"
@@ -32,16 +33,6 @@ constexpr int32_t kCharacterStudsValue = 1250;
 constexpr int32_t kMoveSoundHoverStart = 0;
 constexpr bool kStunnedSlide = true; // the game's stunned-slide switch
 } // namespace
-
-HitStepServices gHitStepServices = [] {
-    HitStepServices s;
-    s.rollHeart = Pickups_RollHeartDrop;
-    s.spawnDrop = [](CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) {
-        Pickups_SpawnValue(value > 0 ? uint64_t(value) : 0, heart, 0, c->centre, nullptr, -1, 1.0f, kPickupNoGround,
-                           nullptr, smallValue, typeValue);
-    };
-    return s;
-}();
 
 namespace {
 
@@ -76,7 +67,6 @@ float JumpSpeed(const CharacterInstance* c) { return c->entry && c->entry->param
 
 namespace {
 
-const HitStepServices& H() { return gHitStepServices; }
 
 using bolt::Ask;
 
@@ -102,17 +92,16 @@ void Die(CharacterInstance* c)
 {
     const int8_t slot = c->typeBlock.action.partner;
     CharacterInstance* killer = slot >= 0 ? PlayerCharacter(slot) : nullptr;
-    if (H().killed)
-        H().killed(c, 3, killer, 1);
+    Character_Killed(c, 3, killer, 1, 1, 0.0f, 0);
     if (HasPlayerSlot(c))
         return;
     const bool typeValue = TypeValueMode();
     const int64_t value = typeValue ? CoinValue(c) : CharacterStuds();
-    const int32_t heart = Ask(H().rollHeart);
+    const int32_t heart = Pickups_RollHeartDrop();
     if (value <= 0 && !heart)
         return;
-    if (H().spawnDrop)
-        H().spawnDrop(c, value, heart, !typeValue && value < 2500, typeValue);
+    Pickups_SpawnValue(value > 0 ? uint64_t(value) : 0, heart, 0, c->centre, nullptr, -1, 1.0f, kPickupNoGround,
+                       nullptr, !typeValue && value < 2500, typeValue);
 }
 
 void Stunned(CharacterInstance* c)
@@ -258,10 +247,8 @@ void Character_DieTargetedArrive(CharacterInstance* c)
     CharacterInstance* killer = slot >= 0 ? PlayerCharacter(slot) : nullptr;
     if (c->recoilState.touching && killer)
         Character_HitBreakablesAround(killer, c->centre, 1.2f * c->scaledRadius);
-    if (H().breakIntoPieces)
-        H().breakIntoPieces(c);
-    if (H().killed)
-        H().killed(c, 3, killer, 0);
+    Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f);
+    Character_Killed(c, 3, killer, 0, 1, 0.0f, 0);
 }
 
 void CharAction_HitStep(CharacterInstance* c)

@@ -15,15 +15,6 @@ struct GamePadState;
 constexpr uint32_t kRecoilFromGround = 0x8;
 constexpr uint32_t kHitDelivered = 0x40; // the action flags' bit that stops a death flight
 
-// What the hit steps ask. Empty entries answer "no" and do nothing.
-struct HitStepServices {
-    void (*killed)(CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) = nullptr;
-    void (*breakIntoPieces)(CharacterInstance* c) = nullptr;
-    int32_t (*rollHeart)() = nullptr;
-    void (*spawnDrop)(CharacterInstance* c, int64_t value, int32_t heart, int32_t smallValue, int32_t typeValue) = nullptr;
-};
-extern HitStepServices gHitStepServices;
-
 // A character killed while touching its killer breaks what stands round it
 // in the killer's name.
 void Character_HitBreakablesAround(CharacterInstance* killer, const float centre[3], float radius);

@@ -12,6 +12,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/extras/Extras.h"
+#include "game/app/GameRules.h"
+#include "game/characters/Players.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -22,41 +25,44 @@
 
 namespace {
 
-// The death and its drop, recorded.
-struct HitWorld {
-    int32_t heart = 0;
-    int32_t kills = 0;
-    int32_t pieces = 0;
-    std::vector<int64_t> drops;
-    std::vector<int32_t> hearts;
-};
-HitWorld* gH = nullptr;
-
 class HitStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHitStepServices;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
+        savedConfig_ = gGameConfig;
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            savedSlots_[i] = PlayerSlots[i];
+            PlayerSlots[i] = nullptr;
+        }
         Game_FrameTime = 1.0f / 64.0f;
-        gH = &w_;
-        HitStepServices s;
-        s.killed = [](CharacterInstance*, int32_t, CharacterInstance*, int32_t) { ++gH->kills; };
-        s.breakIntoPieces = [](CharacterInstance*) { ++gH->pieces; };
-        s.rollHeart = [] { return gH->heart; };
-        s.spawnDrop = [](CharacterInstance*, int64_t value, int32_t heart, int32_t, int32_t) {
-            gH->drops.push_back(value);
-            gH->hearts.push_back(heart);
-        };
-        gHitStepServices = s;
+        gGameConfig.heartsCollect = 1;
+        gCurrentWorld = &plainWorld_;
     }
     void TearDown() override
     {
         gCurrentWorld = savedWorld_;
-        gHitStepServices = saved_;
         Game_FrameTime = savedFrame_;
-        gH = nullptr;
+        gGameConfig = savedConfig_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+    }
+    // A wounded player in the game: a dying computer character's heart roll always drops one.
+    void WoundedPlayer()
+    {
+        wounded_.stateFlags = 3u;
+        wounded_.maxHitPoints = 4;
+        wounded_.hitPoints = 0;
+        PlayerSlots[1] = &wounded_;
+    }
+    // The characters made that died.
+    int32_t Kills() const
+    {
+        int32_t n = 0;
+        for (const auto& c : owned_)
+            n += (c->stateFlags >> 24) != 0;
+        return n;
     }
     // The current world is in a bonus area (the type-value drop mode) until the test ends.
     AreaRecord& EnterBonusArea()
@@ -91,13 +97,17 @@ protected:
         c->animation.current = anim;
     }
     actiontest::TypeAnims model;
-    HitWorld w_;
+    // Drops fly out as real stud and heart parts.
+    pickup_test::StudsInFlight drops_;
     std::vector<std::unique_ptr<CharacterInstance>> owned_;
-    HitStepServices saved_;
 
 private:
     float savedFrame_ = 0.0f;
     WorldInfo* savedWorld_ = nullptr;
+    GameConfigValues savedConfig_;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    CharacterInstance wounded_;
+    WorldInfo plainWorld_;
     AreaRecord bonusArea_;
     WorldInfo bonusWorld_;
 };
@@ -144,8 +154,8 @@ TEST_F(HitStepTest, ATargetedFlightArcsAndArrives)
     // End equals start: T = 0, arrival at once.
     a.speed = 2.0f;
     EXPECT_EQ(CharAction_DieTargetedUpdate(c), 1);
-    EXPECT_EQ(w_.kills, 1);
-    EXPECT_EQ(w_.pieces, 1);
+    EXPECT_EQ(Kills(), 1) << "it arrives dead";
+    EXPECT_EQ(c->hitPoints, 0);
     // 4 units along x at speed 2: 2 s, the arc 1.6 high at 1 s.
     Enter(c, kActionDieTargeted, 5, 0.0f);
     a.point[0] = 4.0f;
@@ -154,7 +164,7 @@ TEST_F(HitStepTest, ATargetedFlightArcsAndArrives)
     EXPECT_EQ(CharAction_DieTargetedUpdate(c), 1);
     EXPECT_NEAR(c->velocity[0], 2.0f, 1e-4f);
     EXPECT_NEAR(c->velocity[1], 0.4f * 4.0f, 1e-4f);
-    EXPECT_EQ(w_.kills, 1);
+    EXPECT_EQ(Kills(), 1);
     a.flags |= kHitDelivered;
     a.timer = 0.0f;
     EXPECT_EQ(CharAction_DieTargetedUpdate(c), 0);
@@ -164,7 +174,7 @@ TEST_F(HitStepTest, ATargetedFlightArcsAndArrives)
     p->typeBlock.action.speed = 1.0f;
     CharAction_DieTargetedUpdate(p);
     EXPECT_EQ(p->typeBlock.action.id, -1);
-    EXPECT_EQ(w_.kills, 1);
+    EXPECT_EQ(Kills(), 1);
 }
 
 TEST_F(HitStepTest, WithoutAnAnimationTheTimersNeverAdvance)
@@ -177,7 +187,7 @@ TEST_F(HitStepTest, WithoutAnAnimationTheTimersNeverAdvance)
         EXPECT_EQ(c->typeBlock.action.id, action);
         EXPECT_FLOAT_EQ(c->typeBlock.action.timer, 0.5f);
     }
-    EXPECT_EQ(w_.kills, 0);
+    EXPECT_EQ(Kills(), 0);
 }
 
 TEST_F(HitStepTest, AStunTurnsIntoItsStunnedAnimationOrEnds)
@@ -202,7 +212,7 @@ TEST_F(HitStepTest, AStunTurnsIntoItsStunnedAnimationOrEnds)
         CharAction_HitStep(e);
         EXPECT_EQ(e->typeBlock.action.id, -1) << stun;
     }
-    EXPECT_EQ(w_.kills, 0);
+    EXPECT_EQ(Kills(), 0);
 }
 
 TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
@@ -212,26 +222,27 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     CharacterInstance* p = Make(true);
     Enter(p, kActionDieAir, 5, 0.0f);
     p->typeBlock.action.value = 1.0f / 64.0f;
-    w_.heart = 1;
+    WoundedPlayer();
     CharAction_HitStep(p);
-    EXPECT_EQ(w_.kills, 1);
-    EXPECT_TRUE(w_.drops.empty());
+    EXPECT_EQ(Kills(), 1);
+    EXPECT_EQ(drops_.Hearts(), 0);
+    EXPECT_EQ(drops_.Value(), 0u);
     // In the type-value mode (a bonus area) a "coinvalue" of 0 still drops the heart the roll gives.
     EnterBonusArea();
     CharacterInstance* c = Make(false);
     Enter(c, kActionDieAir, 5, 0.0f);
     c->typeBlock.action.value = 1.0f / 64.0f;
     CharAction_HitStep(c);
-    ASSERT_EQ(w_.drops.size(), 1u);
-    EXPECT_EQ(w_.drops[0], 0);
-    EXPECT_EQ(w_.hearts[0], 1);
-    // No value and no heart: nothing.
-    w_.heart = 0;
+    EXPECT_EQ(drops_.Hearts(), 1);
+    EXPECT_EQ(drops_.Value(), 0u);
+    // No value and no heart (no wounded player): nothing.
+    PlayerSlots[1] = nullptr;
     CharacterInstance* d = Make(false);
     Enter(d, kActionDieAir, 5, 0.0f);
     d->typeBlock.action.value = 1.0f / 64.0f;
     CharAction_HitStep(d);
-    EXPECT_EQ(w_.drops.size(), 1u);
+    EXPECT_EQ(drops_.Hearts(), 1);
+    EXPECT_EQ(drops_.Value(), 0u);
     // DieAir lands early on flat ground once 0.5 s have passed.
     CharacterInstance* e = Make(false);
     Enter(e, kActionDieAir, 5, 0.0f);
@@ -239,9 +250,9 @@ TEST_F(HitStepTest, TheDeathDropOfComputerCharacters)
     e->recoilState.savedVelocityY = -1.0f;
     for (int i = 0; i < 32; ++i)
         CharAction_HitStep(e);
-    EXPECT_EQ(w_.kills, 3);
+    EXPECT_EQ(Kills(), 3);
     CharAction_HitStep(e);
-    EXPECT_EQ(w_.kills, 4);
+    EXPECT_EQ(Kills(), 4);
 }
 
 TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
@@ -266,11 +277,13 @@ TEST_F(HitStepTest, InABonusAreaAComputerCharacterDropsItsTypesCoinValue)
         CharAction_HitStep(c);
     };
     die();
+    EXPECT_EQ(drops_.Value(), 1230u) << "the coin value";
+    drops_.Clear();
     area.flags = 0;
     die();
     Extras_SetOn(gExtras.list[studs].definition, 0);
     gExtras = savedExtras;
-    EXPECT_EQ(w_.drops, (std::vector<int64_t>{1230, 1250})) << "the coin value, then the character studs";
+    EXPECT_EQ(drops_.Value(), 1250u) << "the character studs";
 }
 
 TEST_F(HitStepTest, AHoverJumpWithoutAnUpAnimationHoversAtOnce)

@@ -11,6 +11,7 @@
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/LevelPaths.h"
+#include "game/hud/GameTimers.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
@@ -209,7 +210,8 @@ void Minecart_UpdateAnims(MinecartTable* table)
             ReleaseAnimStates(r);
             continue;
         }
-        if (!S().timerValue || S().timerValue() <= 0.0f)
+        // Carts move only while the play-time game timer runs.
+        if (gGameTimers.play.time <= 0.0f)
             continue;
         if ((r.flags & kMinecartAirborne) && (rider->stateFlags >> 24)) {
             r.flags &= ~kMinecartAirborne;
@@ -287,7 +289,7 @@ int32_t Minecart_Move(CharacterInstance* c)
     if (S().segmentMatrix)
         S().segmentMatrix(segment, frame, m);
     RyMtxPreRotateY(m, 32768);
-    if (S().segmentVisible && S().segmentVisible(&r.segment)) {
+    if (RySpecialIsVisible(&r.segment)) {
         std::memcpy(r.railPoint, m + 12, sizeof r.railPoint);
         if (r.flags & kMinecartAirborne)
             m[13] = c->position[1] + c->verticalSpeed * dt;

@@ -62,13 +62,11 @@ struct MinecartServices {
     bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
     float (*segmentLength)(const RyHSpecial* segment) = nullptr;
     void (*segmentMatrix)(const RyHSpecial* segment, float frame, float* out) = nullptr;
-    bool (*segmentVisible)(const RyHSpecial* segment) = nullptr;
     // The rider's locator: false when its definition lacks it.
     bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
     void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*playSample)(const char* name, const float* position) = nullptr;
-    float (*timerValue)() = nullptr; // the game timer that follows play time
 };
 extern MinecartServices gMinecartServices;
 // Puts the game's routines into the entries still empty (start-up).

@@ -278,10 +278,9 @@ TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
     EXPECT_FALSE(r.flags & kMinecartLaunch);
 }
 
-// The game's own neighbours: only a "move_on_rails" type rides, the carts'
-// animations wait for the play clock, and a segment without a linked
-// animation rides at frame 1.
-TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
+// The game's own neighbours: only a "move_on_rails" type rides, and a segment
+// without a linked animation has no frame.
+TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypes)
 {
     gMinecartServices = MinecartServices{};
     MinecartServices_Install();
@@ -297,17 +296,10 @@ TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
     EXPECT_EQ(Minecart_Move(c), 1);
     EXPECT_EQ(c->movementMode, 5);
 
-    const GameTimer savedPlay = gGameTimers.play;
-    GameTimer_Set(&gGameTimers.play, 2.5f);
-    ASSERT_NE(gMinecartServices.timerValue, nullptr);
-    EXPECT_FLOAT_EQ(gMinecartServices.timerValue(), 2.5f);
-    gGameTimers.play = savedPlay;
-
     float frame = -1.0f;
     const RyHSpecial none{};
     EXPECT_FALSE(gMinecartServices.segmentFrame(&none, &frame));
     EXPECT_FLOAT_EQ(frame, -1.0f);
-    EXPECT_FALSE(gMinecartServices.segmentVisible(&none));
     c->entry = nullptr;
     (void)r;
 }
@@ -318,7 +310,7 @@ TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypesAndReadThePlayClock)
 // when the level releases the table.
 TEST_F(Minecarts, TheSeatsAnimationStatesComeFromTheTypesDefinitionsAndAreReleased)
 {
-    MinecartServices_Install(); // the play clock
+    MinecartServices_Install();
     CharTable* kept = gCharTable;
     gCharTable = nullptr;
     ASSERT_NE(CharTable_Create(10, 878, nullptr, nullptr), nullptr);

@@ -15,11 +15,6 @@
 
 PlayerLabelSettings gPlayerLabels;
 
-void PlayerLabelSettings::DefaultDrawIcon(int32_t type, float x, float y, float size, float alpha)
-{
-    CharIcon_Draw(type, 0, x, y, size, alpha, 0);
-}
-
 namespace {
 constexpr uint32_t kLabelOnLocators = 0x20; // of the input state word
 constexpr int32_t kLabelLocators = 16;
@@ -27,7 +22,7 @@ constexpr int32_t kLabelLocators = 16;
 
 namespace {
 
-void DrawIcon(int32_t type, float x, float y, float size, float alpha) { gPlayerLabels.drawIcon(type, x, y, size, alpha); }
+void DrawIcon(int32_t type, float x, float y, float size, float alpha) { CharIcon_Draw(type, 0, x, y, size, alpha, 0); }
 
 uint32_t FloatBits(float f)
 {

@@ -15,9 +15,6 @@ struct PlayerLabelSettings {
     float scale = 1.0f;      // the game's start-up sets 0.7
     int32_t wideIcons = 0;   // the icon sits a little higher
     float areaLabelSize = 0.0f; // the current area's label size; 0 or less: none
-    // Draws a character type's icon at a view point (the HUD's icons).
-    void (*drawIcon)(int32_t type, float x, float y, float size, float alpha) = DefaultDrawIcon;
-    static void DefaultDrawIcon(int32_t type, float x, float y, float size, float alpha);
 };
 extern PlayerLabelSettings gPlayerLabels;
 

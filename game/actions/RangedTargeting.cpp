@@ -59,21 +59,6 @@ bool ProjectToView(const CharacterInstance* c, const float point[3], float out[3
     return true;
 }
 
-// A bolt reaches as far as it flies in its life.
-float BoltRange(CharacterInstance*, int32_t boltType)
-{
-    const BoltType* type = BoltType_Get(boltType);
-    if (!type)
-        type = &kDefaultBoltType;
-    return type->speed * type->duration;
-}
-
-void AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], float direction[3])
-{
-    Character_GetMuzzlePosition(c, origin);
-    Character_GetAimYaw(c, direction, BoltType_Get(boltType));
-}
-
 CharacterInstance* FindInCone(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
                               uint16_t halfAngle, uint32_t options)
 {
@@ -82,6 +67,21 @@ CharacterInstance* FindInCone(CharacterInstance* shooter, const float origin[3],
 }
 
 } // namespace
+
+// A bolt reaches as far as it flies in its life.
+float Ranged_BoltRange(int32_t boltType)
+{
+    const BoltType* type = BoltType_Get(boltType);
+    if (!type)
+        type = &kDefaultBoltType;
+    return type->speed * type->duration;
+}
+
+void Ranged_AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], float direction[3])
+{
+    Character_GetMuzzlePosition(c, origin);
+    Character_GetAimYaw(c, direction, BoltType_Get(boltType));
+}
 
 RangedServices RangedServices_Defaults()
 {
@@ -92,24 +92,12 @@ RangedServices RangedServices_Defaults()
         return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
     };
     s.cameraPoint = Character_CameraEye;
-    s.headHeight = Character_HeadHeight;
-    s.stateBit20 = [](const CharacterInstance* c) { return Character_TestStateBit20(c) != 0; };
-    s.boltType = Character_GetBoltType;
-    s.boltRange = BoltRange;
-    s.aimOrigin = AimOrigin;
     s.findInCone = FindInCone;
-    s.stickCentred = [](const CharacterInstance* c) {
-        return !c->typeBlock.control || c->typeBlock.control->stickMagnitude == 0.0f;
-    };
-    s.inFlaggedZone = [](const CharacterInstance* c) { return Character_InFlaggedZone(c); };
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
     s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
         return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
                          : 0.0f;
     };
-    s.hitKeyFrame = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimKeyFrame(c->record, a, 0); };
-    s.restartAnim = [](CharacterInstance* c, int32_t a) { CharAnim_SetNow(&c->animation, a); };
-    s.facingLocked = [](const CharacterInstance* c) { return c->facingLock != 0; };
     return s;
 }
 RangedServices gRangedServices = RangedServices_Defaults();
@@ -185,7 +173,7 @@ bool GizmoTarget(CharacterInstance* shooter, const float origin[3], const float 
     const RangedServices& s = gRangedServices;
     if (s.gizmoTarget)
         return s.gizmoTarget(shooter, origin, dir, range, out);
-    const int32_t bolt = s.boltType ? s.boltType(shooter) : s.defaultBoltType;
+    const int32_t bolt = Character_GetBoltType(shooter);
     return Gizmos_FindAimTarget(GizmoWorld_GizmoSys(GizmoWorld_CurrentLevel()), shooter, origin, dir, range, bolt,
                                 out);
 }
@@ -286,7 +274,7 @@ int32_t Character_SetTargetCharacter(CharacterInstance* shooter, CharacterInstan
     const bool flat = s.flatAim && s.flatAim(shooter);
     if (!flat && (shooter->sideFlags & 0x1u) && s.aimHeight)
         shooter->aimPoint[1] += s.aimHeight(target);
-    if (s.stateBit20 && s.stateBit20(target))
+    if (Character_TestStateBit20(target))
         std::memcpy(shooter->aimPoint, target->position, sizeof shooter->aimPoint);
     shooter->aimVelocity[0] = shooter->aimVelocity[1] = shooter->aimVelocity[2] = 0.0f;
     shooter->rangedStatus |= kHasTarget;
@@ -361,7 +349,7 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
         return 0;
     out->word = Target_WithVisibility(out->word, kTargetVisible);
     const float eye[3] = {shooter->centre[0],
-                          (shooter->centre[1] + (s.headHeight ? s.headHeight(shooter) : shooter->centre[1])) * 0.5f,
+                          (shooter->centre[1] + Character_HeadHeight(shooter)) * 0.5f,
                           shooter->centre[2]};
     const float d[3] = {out->position[0] - eye[0], out->position[1] - eye[1], out->position[2] - eye[2]};
     if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > kScreenPickRangeSquared) {
@@ -396,14 +384,13 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
     float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
     float dir[3];
     Forward(character->yaw, dir);
-    if (s.aimOrigin)
-        s.aimOrigin(character, boltType, origin, dir);
+    Ranged_AimOrigin(character, boltType, origin, dir);
     if (outAnimation)
         *outAnimation = character->typeBlock.action.animation;
     CharacterInstance* found = Cone(character, origin, dir, range, 0x2000, 0);
     const bool player = character->playerIndex >= 0;
-    if (!found && player && (!s.stickCentred || s.stickCentred(character)) &&
-        (character->onGround || (s.inFlaggedZone && s.inFlaggedZone(character))) &&
+    if (!found && player && (!character->typeBlock.control || character->typeBlock.control->stickMagnitude == 0.0f) &&
+        (character->onGround || Character_InFlaggedZone(character)) &&
         !FixedAction_Is(character->typeBlock.action.id, gFixedActions.jump)) {
         static const int32_t turns[3] = {1, -1, 2};
         for (int32_t k = 0; k < 3 && !found; ++k) {
@@ -444,13 +431,12 @@ void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation
         return;
     const RangedServices& s = gRangedServices;
     character->rangedStatus &= ~kHasTarget;
-    const int32_t boltType = s.boltType ? s.boltType(character) : s.defaultBoltType;
-    const float range = s.boltRange ? s.boltRange(character, boltType) : 0.0f;
+    const int32_t boltType = Character_GetBoltType(character);
+    const float range = Ranged_BoltRange(boltType);
     float origin[3] = {character->centre[0], character->centre[1], character->centre[2]};
     float dir[3];
     Forward(character->yaw, dir);
-    if (s.aimOrigin)
-        s.aimOrigin(character, boltType, origin, dir);
+    Ranged_AimOrigin(character, boltType, origin, dir);
     CharacterInstance* found = Cone(character, origin, dir, range, 0x2AAA, 0);
     if (found) {
         Character_SetTargetCharacter(character, found);
@@ -467,11 +453,10 @@ void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation
         s.animLength ? s.animLength(character, animation, animation == s.combatRollFire ? 0 : 1) : 0.0f;
     a.timer = length;
     a.remaining = length;
-    if (s.restartAnim)
-        s.restartAnim(character, animation);
+    CharAnim_SetNow(&character->animation, animation);
     character->animation.state |= 0x10u;
-    if (!(character->playerIndex >= 0 && s.facingLocked && s.facingLocked(character))) {
-        const float hit = s.hitKeyFrame ? s.hitKeyFrame(character, animation) : 0.0f;
+    if (!(character->playerIndex >= 0 && character->facingLock != 0)) {
+        const float hit = CharDef_GetAnimKeyFrame(character->record, animation, 0);
         Character_RequestShot(character, boltType, hit <= 1.0f ? 3 : 1, nullptr);
     }
     character->shootCooldown = 0.0f;

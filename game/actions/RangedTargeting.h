@@ -45,20 +45,13 @@ struct RangedServices {
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
     // The camera position, for re-testing a blocked target.
     bool (*cameraPoint)(const CharacterInstance* shooter, float out[3]) = nullptr;
-    // The head height (eye point) of a character.
-    float (*headHeight)(const CharacterInstance* character) = nullptr;
-    // The target's aim height over its centre, the shooter's flat-aim type bit, state bit 20.
+    // The target's aim height over its centre, the shooter's flat-aim type bit.
     float (*aimHeight)(const CharacterInstance* target) = nullptr;
     bool (*flatAim)(const CharacterInstance* shooter) = nullptr;
-    bool (*stateBit20)(const CharacterInstance* target) = nullptr;
     uint8_t worldFrozen = 0;
     // The take-over shooting bits of the character's game data.
     bool (*takeOverShoots)(const CharacterInstance* character) = nullptr;
-    // The bolt callbacks: the character's bolt type, a bolt's range (range × scale), aim origin and direction.
-    int32_t (*boltType)(CharacterInstance* character) = nullptr;
-    float (*boltRange)(CharacterInstance* character, int32_t boltType) = nullptr;
-    void (*aimOrigin)(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]) = nullptr;
-    int32_t defaultBoltType = 0;
+    int32_t defaultBoltType = 0; // the bolt type acquired as when a bolt has no record
     // The bolt type record of an id (null: the bolt module's table).
     const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
     // The cone search over characters (half-angle, range, options 0 or 0x200).
@@ -71,19 +64,18 @@ struct RangedServices {
     // target's record holds the aim point as its position and the offset from the gizmo as its second point.
     bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
                         TargetRecord* out) = nullptr; // optional
-    // Side steps: the stick centred, a flagged camera zone, the character has and plays the animation.
-    bool (*stickCentred)(const CharacterInstance* character) = nullptr;
-    bool (*inFlaggedZone)(const CharacterInstance* character) = nullptr;
+    // Side steps: the character has and plays the animation.
     bool (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // Shoot's start: the animation length and Hit key frame, the controller's restart.
+    // Shoot's start: the animation length.
     float (*animLength)(const CharacterInstance* character, int32_t animation, int32_t subtractBlend) = nullptr;
-    float (*hitKeyFrame)(const CharacterInstance* character, int32_t animation) = nullptr;
-    void (*restartAnim)(CharacterInstance* character, int32_t animation) = nullptr;
-    bool (*facingLocked)(const CharacterInstance* character) = nullptr;
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;
 RangedServices RangedServices_Defaults();
+// Its former entries, called directly: a bolt type's range (as far as it flies in its life) and
+// the character's aim origin and direction for it (its muzzle and aim).
+float Ranged_BoltRange(int32_t boltType);
+void Ranged_AimOrigin(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]);
 
 uint8_t Targeting_GetSkipCharacters();
 void Targeting_SetSkipCharacters(uint8_t value);

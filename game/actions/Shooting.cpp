@@ -9,6 +9,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/actions/Bolts.h"
 #include "game/actions/RangedTargeting.h"
 #include "game/actions/Targets.h"
 #include "game/transitions/FrameFx.h"
@@ -52,47 +53,57 @@ int32_t ShootAnimation(CharacterInstance* c, int32_t variant, const void* heldIt
     return Named(c, "shoot");
 }
 
+int32_t AimAnimation(CharacterInstance* c, const void* heldItemType)
+{
+    const int32_t a = Named(c, "shoot_targeting");
+    return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
+}
+float BlendIn(const CharacterInstance* c, int32_t anim)
+{
+    const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
+    return e ? CharAnimEntry_BlendIn(e) : 0.0f;
+}
+// Jump itself, then the air jump.
+int32_t JumpCount(const CharacterInstance* c)
+{
+    const CharActionBlock& a = c->typeBlock.action;
+    return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
+}
+bool NoShootAction(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; }
+// Aiming starts with an item in hand: one that is put away comes out first.
+void DrawWand(CharacterInstance* c)
+{
+    if (!Character_IsHoldingItem(c))
+        Character_TakeOutBestItem(c, 0, 0, 0, 0);
+}
+bool InBuilder() { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; }
+
 } // namespace
+
+bool Shooting_AllowsAiming(const CharacterInstance* c)
+{
+    return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
+}
+
+bool Shooting_StopsAfterFirst(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); }
+
+int32_t Shooting_PressedAgain(CharacterInstance* c)
+{
+    const GamePadState* pad = c->typeBlock.control;
+    if (!(c->stateFlags & kCharPlayerControlled) || !pad)
+        return 0;
+    return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
+}
 
 ShootingServices ShootingServices_Defaults()
 {
     ShootingServices s;
     s.shootAnimation = ShootAnimation;
-    s.aimAnimation = [](CharacterInstance* c, const void* heldItemType) {
-        const int32_t a = Named(c, "shoot_targeting");
-        return a >= 0 ? a : ShootAnimation(c, 0, heldItemType);
-    };
-    s.blendIn = [](const CharacterInstance* c, int32_t anim) {
-        const CharAnimEntry* e = c->record ? CharDef_AnimEntry(c->record->definition, anim) : nullptr;
-        return e ? CharAnimEntry_BlendIn(e) : 0.0f;
-    };
     s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
         return CharDef_GetAnimKeyFrame(c->record, anim, k);
     };
-    // Jump itself, then the air jump.
-    s.jumpCount = [](const CharacterInstance* c) {
-        const CharActionBlock& a = c->typeBlock.action;
-        return FixedAction_Is(a.id, gFixedActions.jump) ? 1 + ((a.flags & kJumpStateAirJumped) ? 1 : 0) : 0;
-    };
-    s.allowsAiming = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params && c->entry->params->numShootTargets > 0;
-    };
-    s.noShootAction = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "no_shoot") != 0; };
-    s.stopAfterFirst = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); };
     s.shootsWhileDrawing = [](const CharacterInstance* c) {
         return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
-    };
-    // A player's fresh press of fire (1) or of the action button (2) while in Shoot.
-    s.pressedAgain = [](CharacterInstance* c) {
-        const GamePadState* pad = c->typeBlock.control;
-        if (!(c->stateFlags & kCharPlayerControlled) || !pad)
-            return 0;
-        return (pad->requested & gCharButtons.attack) ? 1 : (pad->requested & gCharButtons.action) ? 2 : 0;
-    };
-    // Aiming starts with an item in hand: one that is put away comes out first.
-    s.drawWand = [](CharacterInstance* c) {
-        if (!Character_IsHoldingItem(c))
-            Character_TakeOutBestItem(c, 0, 0, 0, 0);
     };
     s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
@@ -102,7 +113,6 @@ ShootingServices ShootingServices_Defaults()
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
     s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
-    s.inBuilder = [](const CharacterInstance*) { return gBuilderIsPlayActive && gBuilderIsPlayActive() != 0; };
     return s;
 }
 
@@ -116,7 +126,7 @@ bool In(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->ty
 
 bool FacingLocked(const CharacterInstance* c)
 {
-    return gRangedServices.facingLocked ? gRangedServices.facingLocked(c) : c->facingLock != 0;
+    return c->facingLock != 0;
 }
 
 bool UpperBody(const CharacterInstance* c, int32_t anim) { return S().upperBody && S().upperBody(c, anim); }
@@ -133,12 +143,12 @@ float Length(const CharacterInstance* c, int32_t anim)
 
 int32_t BoltTypeOf(CharacterInstance* c)
 {
-    return gRangedServices.boltType ? gRangedServices.boltType(c) : gRangedServices.defaultBoltType;
+    return Character_GetBoltType(c);
 }
 
-float RangeOf(CharacterInstance* c, int32_t bolt)
+float RangeOf(CharacterInstance*, int32_t bolt)
 {
-    return gRangedServices.boltRange ? gRangedServices.boltRange(c, bolt) : 0.0f;
+    return Ranged_BoltRange(bolt);
 }
 
 void Face(CharacterInstance* c, const float point[3])
@@ -176,7 +186,7 @@ void FireKeyFrames(CharacterInstance* c, int32_t bolt)
             continue;
         Character_RequestShot(c, bolt, k == 0 ? 1 : 2, nullptr);
         c->firedKeyFrames |= static_cast<uint8_t>(1u << k);
-        if (S().stopAfterFirst && S().stopAfterFirst(c))
+        if (Shooting_StopsAfterFirst(c))
             c->firedKeyFrames = 0xF;
         return;
     }
@@ -193,20 +203,19 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
     const float length = Length(c, anim);
     c->shootCooldown = length;
     const bool hitAtStart = KeyFrame(c, anim, 0) <= 1.0f;
-    if (length <= 0.0f || (S().noShootAction && S().noShootAction(c))) {
+    if (length <= 0.0f || NoShootAction(c)) {
         Character_RequestShot(c, bolt, 3, item);
         for (float& v : c->velocity)
             v *= 0.5f;
     } else if (!UpperBody(c, anim)) {
         Character_SetAction(&a, gFixedActions.shoot);
         a.animation = static_cast<int16_t>(anim);
-        const float blend = S().blendIn ? S().blendIn(c, anim) : 0.0f;
+        const float blend = BlendIn(c, anim);
         a.timer = a.remaining = length - blend;
         if (gRangedTargeting.boltFromAction)
             a.words2[0] = static_cast<uint32_t>(bolt);
         c->firedKeyFrames = 0;
-        if (gRangedServices.restartAnim)
-            gRangedServices.restartAnim(c, anim);
+        CharAnim_SetNow(&c->animation, anim);
         if (hitAtStart) {
             Character_RequestShot(c, bolt, 3, item);
             c->firedKeyFrames = 0x1;
@@ -227,7 +236,7 @@ int32_t StartShot(CharacterInstance* c, int32_t anim, int32_t bolt, const void* 
 
 bool InAir(const CharacterInstance* c)
 {
-    return !c->onGround && !(gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c));
+    return !c->onGround && !Character_InFlaggedZone(c);
 }
 
 // The reasons a shot is refused (besides a clear fire flag).
@@ -239,7 +248,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
         !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
         return true;
     if (InAir(c)) {
-        const int32_t jumps = S().jumpCount ? S().jumpCount(c) : 0;
+        const int32_t jumps = JumpCount(c);
         if (!(allowInAir && In(c, gFixedActions.jump) && mode == 0 && jumps < 2))
             return true;
     }
@@ -341,8 +350,7 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
     a.flags |= kAimingBit;
     if (KeyFrame(character, anim, 0) <= 1.0f)
         character->firedKeyFrames = 0x1; // posted above
-    if (gRangedServices.restartAnim)
-        gRangedServices.restartAnim(character, anim);
+    CharAnim_SetNow(&character->animation, anim);
     ++character->shotCounter;
     Face(character, character->aimPoint);
 }
@@ -444,15 +452,14 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     const bool crossed = c->tapTimers[0] >= kAimStartHold &&
                          (c->tapTimers[0] - dt < kAimStartHold || gShootingServices.keepAimStartOpen);
     if (!inShoot && gRangedTargeting.aiming && hold && crossed && c->shootCooldown <= 0.0f &&
-        (!S().allowsAiming || S().allowsAiming(c)) &&
+        Shooting_AllowsAiming(c) &&
         gFixedActions.shootTargetting != -1) { // the game's optional aim-start hook is installed by nothing
-        if (S().drawWand)
-            S().drawWand(c);
+        DrawWand(c);
         Character_SetAction(&a, gFixedActions.shootTargetting);
-        int32_t anim = S().aimAnimation ? S().aimAnimation(c, nullptr) : -1;
+        int32_t anim = AimAnimation(c, nullptr);
         a.animation = static_cast<int16_t>(anim);
-        if (anim >= 0 && gRangedServices.restartAnim)
-            gRangedServices.restartAnim(c, anim);
+        if (anim >= 0)
+            CharAnim_SetNow(&c->animation, anim);
         Character_BeginAiming(c, 0);
         return 0;
     }
@@ -462,7 +469,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         // The game's optional fire-query, after-acquire and fire-filter hooks are installed by nothing.
         int32_t fireFlag = fire;
         if (c->playerIndex >= 0 && gRangedTargeting.autoTarget && gRangedTargeting.aiming &&
-                 (!S().allowsAiming || S().allowsAiming(c)))
+                 Shooting_AllowsAiming(c))
             fireFlag = (c->typeBlock.flags3804 & 0x800u) ? 1 : 0;
         const int32_t bolt = BoltTypeOf(c);
         int16_t sideStep = -1;
@@ -480,7 +487,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         c->typeBlock.flags3804 &= ~0x800u;
         int32_t anim = -1;
         if (S().shootAnimation) {
-            const bool zone = gRangedServices.inFlaggedZone && gRangedServices.inFlaggedZone(c);
+            const bool zone = Character_InFlaggedZone(c);
             anim = S().shootAnimation(c, variant == 2 ? 2 : (zone ? 1 : 0), nullptr);
         }
         return StartShot(c, anim, bolt, nullptr, sideStep);
@@ -489,12 +496,9 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
     // In Shoot: key frames, a renewed press, the end.
     const int32_t bolt = gRangedTargeting.boltFromAction ? static_cast<int32_t>(a.words2[0]) : BoltTypeOf(c);
     FireKeyFrames(c, bolt);
-    if (S().pressedAgain) {
-        const int32_t again = S().pressedAgain(c);
-        if (again) {
-            a.timer = 0.0f;
-            c->queuedPresses |= again == 1 ? 0x2000u : 0x4000u;
-        }
+    if (const int32_t again = Shooting_PressedAgain(c)) {
+        a.timer = 0.0f;
+        c->queuedPresses |= again == 1 ? 0x2000u : 0x4000u;
     }
     a.remaining -= dt;
     if (a.remaining <= 0.0f) {
@@ -530,7 +534,7 @@ int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, i
     }
     if (c->shootCooldown > 0.0f)
         c->shootCooldown = c->shootCooldown > dt ? c->shootCooldown - dt : 0.0f;
-    if (!fire || (S().inBuilder && S().inBuilder(c)))
+    if (!fire || InBuilder())
         return 0;
     if (a.id >= 0 && !In(c, gFixedActions.loop) && !In(c, gFixedActions.barrelRoll) &&
         !In(c, gFixedActions.floatAction))

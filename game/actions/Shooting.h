@@ -16,43 +16,37 @@ struct GamePadState;
 // The neighbours the controller asks, defaulting to the game's routines.
 struct ShootingServices {
     // Animations: the character's shoot animation by variant (0 normal, 1 the flagged-zone one,
-    // 2 "shoot2", 3 the charged one), the held item's, the aiming one, and the wand's by shot counter.
+    // 2 "shoot2", 3 the charged one), the held item's, and the wand's by shot counter.
     int32_t (*shootAnimation)(CharacterInstance* character, int32_t variant, const void* heldItemType) = nullptr;
-    int32_t (*aimAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
     // Optional: null plays the shoot animation, whose slot already holds the held item's.
     int32_t (*queuedAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
-    // Upper-body animations (the action-name table's second flag word) and their blend-in time.
+    // Upper-body animations (the action-name table's second flag word).
     // Optional, with playUpperBody: the game's name table flags no upper-body row.
     bool (*upperBody)(const CharacterInstance* character, int32_t animation) = nullptr;
-    float (*blendIn)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
     float (*keyFrame)(const CharacterInstance* character, int32_t animation, int32_t k) = nullptr;
     void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
-    // Game data: aiming allowed, the Shoot action forbidden, stop after the first key frame,
-    // shooting while drawing the weapon; an enemy character.
-    bool (*allowsAiming)(const CharacterInstance* character) = nullptr;
-    bool (*noShootAction)(const CharacterInstance* character) = nullptr;
-    bool (*stopAfterFirst)(const CharacterInstance* character) = nullptr;
+    // Game data: shooting while drawing the weapon; an enemy character.
     bool (*shootsWhileDrawing)(const CharacterInstance* character) = nullptr;
     bool (*enemy)(const CharacterInstance* character) = nullptr;
-    // The character is idle; the number of jumps it made; a renewed fire press (1 fire, 2 the
-    // other press); the aim start may draw the wand first.
+    // The character is idle.
     bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
-    int32_t (*jumpCount)(const CharacterInstance* character) = nullptr;
-    int32_t (*pressedAgain)(CharacterInstance* character) = nullptr;
-    void (*drawWand)(CharacterInstance* character) = nullptr;
     // The pad rumble; a game sound at a point.
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The disarm extra, the game pause, the builder.
+    // The disarm extra, the game pause.
     bool (*disarmOn)() = nullptr;
     bool (*paused)() = nullptr;
-    bool (*inBuilder)(const CharacterInstance* character) = nullptr;
     uint8_t blocked = 0;        // the game-wide block
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };
 extern ShootingServices gShootingServices;
 ShootingServices ShootingServices_Defaults();
+// Its former entries, called directly: the type data's aiming (a shoot target) and its
+// first-shot-only flag; a player's fresh press of fire (1) or of the action button (2) in Shoot.
+bool Shooting_AllowsAiming(const CharacterInstance* character);
+bool Shooting_StopsAfterFirst(const CharacterInstance* character);
+int32_t Shooting_PressedAgain(CharacterInstance* character);
 
 constexpr int32_t kSoundAiming = 111;
 constexpr float kAimStartHold = 0.25f;

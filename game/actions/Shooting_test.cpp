@@ -377,17 +377,19 @@ TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
     CharacterInstance c;
     MakePlayer(c);
     c.entry = &entry;
-    EXPECT_TRUE(game.allowsAiming(&c));
-    EXPECT_FALSE(game.stopAfterFirst(&c));
+    EXPECT_TRUE(Shooting_AllowsAiming(&c));
+    EXPECT_FALSE(Shooting_StopsAfterFirst(&c));
     EXPECT_TRUE(game.shootsWhileDrawing(&c));
     params.numShootTargets = 0;
     params.flagWords[kFlagWordF] |= 1u << 21;
     params.flagWords[kFlagWordB] |= 1u << 24;
-    EXPECT_FALSE(game.allowsAiming(&c));
-    EXPECT_TRUE(game.stopAfterFirst(&c));
+    EXPECT_FALSE(Shooting_AllowsAiming(&c));
+    EXPECT_TRUE(Shooting_StopsAfterFirst(&c));
     EXPECT_FALSE(game.shootsWhileDrawing(&c));
 
     // In play: the type that waits for its weapon fires nothing while drawing it.
+    params = gCharacterParamsTemplate;
+    params.flagWords[kFlagWordB] |= 1u << 24;
     RecordShots();
     gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
     gShootingServices.shootsWhileDrawing = game.shootsWhileDrawing;
@@ -403,18 +405,17 @@ TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
 // A fresh press of fire during Shoot starts the shot's time again and queues the press.
 TEST_F(ShootingTest, AFreshPressInShootIsQueued)
 {
-    const ShootingServices game = ShootingServices_Defaults();
     GamePadState pad;
     CharacterInstance c;
     MakePlayer(c);
     c.typeBlock.control = &pad;
-    EXPECT_EQ(game.pressedAgain(&c), 0);
+    EXPECT_EQ(Shooting_PressedAgain(&c), 0);
     pad.requested = gCharButtons.attack;
-    EXPECT_EQ(game.pressedAgain(&c), 1);
+    EXPECT_EQ(Shooting_PressedAgain(&c), 1);
     pad.requested = gCharButtons.action;
-    EXPECT_EQ(game.pressedAgain(&c), 2);
+    EXPECT_EQ(Shooting_PressedAgain(&c), 2);
     c.stateFlags &= ~kCharPlayerControlled;
-    EXPECT_EQ(game.pressedAgain(&c), 0);
+    EXPECT_EQ(Shooting_PressedAgain(&c), 0);
     c.typeBlock.control = nullptr;
 }
 

@@ -85,14 +85,6 @@ void SpecialMoves_Configure()
             return Character_TakeHitEx(v, by, value, flags, kind, anim, 0.0f);
         };
 
-    HitStepServices& h = gHitStepServices;
-    if (!h.killed)
-        h.killed = [](CharacterInstance* c, int32_t cause, CharacterInstance* killer, int32_t pieces) {
-            Character_Killed(c, cause, killer, pieces, 1, 0.0f, 0);
-        };
-    if (!h.breakIntoPieces)
-        h.breakIntoPieces = [](CharacterInstance* c) { Character_BreakIntoPieces(c, -1, -1, 1, 0.0f, 1, nullptr, 0.0f); };
-
     SpecialMoves_Load("chars\\specialmoves.txt", PermBuffer_Cursor(), *PermBuffer_End(), nullptr);
 }
 

@@ -48,7 +48,6 @@ WandLightServices WandLightServices_Defaults()
         return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
     };
     s.animPlaying = [](CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; };
-    s.breakout = [](CharacterInstance* c) { return Character_GetBreakoutState(c, nullptr); };
     s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
@@ -58,11 +57,6 @@ WandLightServices WandLightServices_Defaults()
         if (!(Character_GetAbilityMask(c) & kWandAbility))
             return nullptr;
         return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
-    };
-    // Lighting takes the wand out (its take-out action, current); it lights once the wand is in the hand.
-    s.takeOutWand = [](CharacterInstance* c) {
-        auto* slot = static_cast<ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
-        return slot && Character_TakeOutItem(c, slot, 2, 1, 1) != nullptr;
     };
     // The tip: the wand's special offset carried by the wand's matrix at its locator.
     s.wandPoint = [](CharacterInstance* c, void* wand, float out[3]) {
@@ -80,11 +74,6 @@ WandLightServices WandLightServices_Defaults()
             out[i] = m[12 + i] + offset[0] * m[i] + offset[1] * m[4 + i] + offset[2] * m[8 + i];
         return true;
     };
-    // A lit wand is in the hands.
-    s.markWand = [](void* wand) {
-        if (GizItem* item = wand ? static_cast<ItemSlot*>(wand)->item : nullptr)
-            item->status |= kGizItemInHands;
-    };
     // The muzzle effect plays in the level's effect player at the wand's matrix.
     s.startMuzzle = [](CharacterInstance* c, int32_t* instance) {
         const WorldInfo* world = gCurrentWorld;
@@ -96,9 +85,6 @@ WandLightServices WandLightServices_Defaults()
         ItemSlot_GetLocatorMatrix(c, slot, m);
         Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
     };
-    s.selectWand = [](CharacterInstance* c) {
-        Character_SelectBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0, 1);
-    };
     s.cameraView = [](CharacterInstance* c, float eye[3], float view[3]) {
         const GameCamera* camera = GameCam_ForCharacter(c);
         if (!camera)
@@ -109,12 +95,27 @@ WandLightServices WandLightServices_Defaults()
         }
         return true;
     };
-    s.jumpSound = [](CharacterInstance* c) { Character_PlayJumpSfx(c, 0); };
-    s.landSound = Character_PlayFootstepSfx;
     s.elapsed = [] { return gGameTimers.free.time; };
     return s;
 }
 WandLightServices gWandLight = WandLightServices_Defaults();
+
+bool WandLight_TakeOutWand(CharacterInstance* c)
+{
+    auto* slot = static_cast<ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
+    return slot && Character_TakeOutItem(c, slot, 2, 1, 1) != nullptr;
+}
+
+void WandLight_SelectWand(CharacterInstance* c)
+{
+    Character_SelectBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0, 1);
+}
+
+void WandLight_MarkWand(void* wand)
+{
+    if (GizItem* item = wand ? static_cast<ItemSlot*>(wand)->item : nullptr)
+        item->status |= kGizItemInHands;
+}
 CharWandLight gCharWandLights[kWandLightRecords];
 
 namespace {
@@ -248,8 +249,7 @@ void StartJump(CharacterInstance* c, bool swim)
     a.height = c->boxMin[1];
     a.flags &= ~kLightFallen;
     ActionAsk_PlayAnim(c, -1);
-    if (S().jumpSound)
-        S().jumpSound(c);
+    Character_PlayJumpSfx(c, 0);
 }
 
 } // namespace
@@ -345,10 +345,8 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
 
     if (InLightUp(c) && (a.subState != kLightCasting || Playing(c, a.animation))) {
         c->spellState |= kLightAttached;
-        if (sv.selectWand)
-            sv.selectWand(c);
-        if (wand && sv.markWand)
-            sv.markWand(wand);
+        WandLight_SelectWand(c);
+        WandLight_MarkWand(wand);
         bool ended = false;
         if (wants || a.subState == kLightTurning || sv.lightMode != 0) {
             a.value = kLightHoldTime;
@@ -365,7 +363,7 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
         case kLightCasting:
         case kLightTurning: {
             a.timer += dt;
-            const int32_t state = sv.breakout ? sv.breakout(c) : 0;
+            const int32_t state = Character_GetBreakoutState(c, nullptr);
             const bool breakout = fast && (a.subState == kLightCasting ? state != 0 : state == 2);
             if (a.timer >= a.remaining || breakout) {
                 CastSound(c);
@@ -414,8 +412,7 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
                     c->velocity[0] = c->velocity[2] = 0.0f;
                     if (sv.rumbleFrames)
                         sv.rumbleFrames(c, anim == sv.fallLand ? 2 : 1);
-                    if (sv.landSound)
-                        sv.landSound(c);
+                    Character_PlayFootstepSfx(c);
                     break;
                 }
             }
@@ -450,7 +447,7 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
                (!WandLight_For(c) || WandLight_For(c)->spellPoint == 0) && !WandLight_ActionBlocksLight(c) &&
                sv.mayLight && sv.mayLight(c)) {
         const bool asks = sv.lightMode != 0 || (Player(c) ? (Held(c, sv.actionMask) || Pressed(c, sv.actionMask)) : wants);
-        if (asks && (!sv.takeOutWand || sv.takeOutWand(c)) && (!Player(c) || Pressed(c, sv.actionMask) || sv.lightMode))
+        if (asks && WandLight_TakeOutWand(c) && (!Player(c) || Pressed(c, sv.actionMask) || sv.lightMode))
             LightUp_Start(world, c, true);
     }
 

@@ -84,18 +84,13 @@ struct WandLightServices {
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
     bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
-    int32_t (*breakout)(CharacterInstance* c) = nullptr;
     void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item (its slot), null none
-    bool (*takeOutWand)(CharacterInstance* c) = nullptr;  // the wand can be taken out now
     bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
-    void (*selectWand)(CharacterInstance* c) = nullptr; // takes out the best light-capable item
-    void (*markWand)(void* wand) = nullptr;             // its item flags get 0x400 while lit
     // The character's camera: its eye and unit view direction; false without one.
     bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
+    // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
-    void (*jumpSound)(CharacterInstance* c) = nullptr;
-    void (*landSound)(CharacterInstance* c) = nullptr; // the landing footstep
     int32_t muzzleEffect = -1;
     // Starts or moves the muzzle effect at the wand (the level's placed-effect set).
     void (*startMuzzle)(CharacterInstance* c, int32_t* instance) = nullptr;
@@ -108,6 +103,12 @@ struct WandLightServices {
     float (*elapsed)() = nullptr; // the game's elapsed seconds
 };
 extern WandLightServices gWandLight;
+// Its former entries, called directly: lighting takes the wand out (its take-out action, current)
+// and lights once it is in the hand; the best light-capable item taken out; a lit wand's item is
+// marked in the hands.
+bool WandLight_TakeOutWand(CharacterInstance* c);
+void WandLight_SelectWand(CharacterInstance* c);
+void WandLight_MarkWand(void* wand);
 // The entries backed by the game's own routines.
 WandLightServices WandLightServices_Defaults();
 

@@ -28,13 +28,20 @@ constexpr int16_t kLightUp = 153;
 enum : int16_t { kIdle = 1, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse };
 std::set<int32_t> gAnims;
 std::vector<int32_t> gSounds;
-int gWand = 0;
 int32_t gPlaying = -1;
 
-class WandLightTest : public ::testing::Test {
+// The holder carries a real wand, held in its hand.
+class WandLightTest : public ry::items_test::ItemTypesFixture {
 protected:
     void SetUp() override
     {
+        ItemTypesFixture::SetUp();
+        wandTypes_ = Load("item_type Wand\n obj wand\n wand\n rating 3\n hold_locator\n  locator right_hand\n }\n"
+                          " putaway_locator\n  locator back\n }\n}\n");
+        ASSERT_NE(wandTypes_, nullptr);
+        c.stateFlags = kCharStateMask;
+        Character_InitItemSlots(Character_ItemArea(&c));
+        wandItem_.type = &wandTypes_->records[0];
         ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
         gLevelEditor.slots[kSlot].container = &container;
         world.sceneSlots[2] = kSlot;
@@ -50,7 +57,7 @@ protected:
         sv.jumpMask = 0x40;
         sv.lightHook = [](CharacterInstance*) {};
         sv.mayLight = [](CharacterInstance*) { return true; };
-        sv.wand = [](CharacterInstance*) -> void* { return &gWand; };
+        sv.wand = WandLightServices_Defaults().wand;
         sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
         sv.animTime = [](CharacterInstance*, int32_t, int32_t) { return 0.5f; };
         sv.animPlaying = [](CharacterInstance*, int32_t a) { return a == gPlaying; };
@@ -64,6 +71,9 @@ protected:
         c.typeBlock.action.id = -1;
         c.typeBlock.control = &pad;
         c.onGround = 1;
+        ASSERT_NE(Character_AddItem(&c, &wandItem_, 1, 1, 0, 0.0f, 0), nullptr);
+        ASSERT_NE(sv.wand(&c), nullptr);
+        c.stateFlags = 0;
     }
     void TearDown() override
     {
@@ -74,6 +84,7 @@ protected:
         Game_FrameTime = savedFrame;
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
+        ItemTypesFixture::TearDown();
     }
     CharWandLight& L() { return *WandLight_For(&c); }
     void Frame()
@@ -89,6 +100,8 @@ protected:
     DynamicLightManager manager{&container};
     WandLightServices saved;
     float savedFrame = 0.0f;
+    ItemTypeTable* wandTypes_ = nullptr;
+    GizItem wandItem_;
 };
 
 TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
@@ -371,7 +384,7 @@ TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
     ASSERT_NE(wand, nullptr);
     EXPECT_EQ(s.wand(&c_), wand);
     EXPECT_NE(Character_GetHeldItem(&c_), wand);
-    s.selectWand(&c_);
+    WandLight_SelectWand(&c_);
     EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
     // The light hangs at the wand's matrix: without locator matrices, the character's own.
     c_.model[12] = 1.0f, c_.model[13] = 2.0f, c_.model[14] = 3.0f;
@@ -381,7 +394,7 @@ TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
     EXPECT_FLOAT_EQ(tip[1], 2.0f);
     EXPECT_FLOAT_EQ(tip[2], 3.0f);
     EXPECT_FALSE(s.wandPoint(&c_, nullptr, tip)) << "no wand, no tip";
-    s.markWand(wand);
+    WandLight_MarkWand(wand);
     EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
 }
 
@@ -390,15 +403,15 @@ TEST_F(WandLightItems, LightingWaitsForTheCarriedWandToComeOut)
     const WandLightServices saved = gWandLight;
     gWandLight = WandLightServices_Defaults();
     ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
-    EXPECT_FALSE(gWandLight.takeOutWand(&c_)) << "a sword does not light";
+    EXPECT_FALSE(WandLight_TakeOutWand(&c_)) << "a sword does not light";
     ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
     ASSERT_NE(wand, nullptr);
     // A stowed wand starts coming out and lights nothing yet; in the hand it lights.
-    EXPECT_FALSE(gWandLight.takeOutWand(&c_));
+    EXPECT_FALSE(WandLight_TakeOutWand(&c_));
     EXPECT_EQ(wand->state, kSlotTakingOut);
-    gWandLight.selectWand(&c_);
+    WandLight_SelectWand(&c_);
     ASSERT_EQ(Character_GetHeldItem(&c_), wand);
-    EXPECT_TRUE(gWandLight.takeOutWand(&c_));
+    EXPECT_TRUE(WandLight_TakeOutWand(&c_));
     gWandLight = saved;
 }
 

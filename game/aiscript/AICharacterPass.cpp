@@ -21,6 +21,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptRunner.h"
 
 #include <cstring>
 
@@ -287,7 +288,7 @@ void AvoidanceEntry(CharacterInstance& c)
 void AIGame_CharacterPass(WorldInfo* world)
 {
     const AIPassServices& s = gAIPassServices;
-    AISystem* system = s.system ? s.system(world) : nullptr;
+    AISystem* system = gLevelAISystem;
     if (!system)
         return;
     AIPassState& p = gAIPass;
@@ -335,8 +336,8 @@ void AIGame_CharacterPass(WorldInfo* world)
                 c.typeBlock.byte3815 = 0;
             if (!PlayerControlled(c))
                 StuckRule(c);
-            else if (c.flags4544 & (1u << 21) && s.scriptStep)
-                s.scriptStep(system, &c, Game_FrameTime);
+            else if (c.flags4544 & (1u << 21))
+                AIScript_Update(system, &c, &c.ai.creature, c.ai.creature.scriptInstance, Game_FrameTime, 1);
             FollowLeader(c);
             FireAndHover(c);
         }

@@ -34,10 +34,8 @@ extern AIPassState gAIPass;
 
 // The AI system's operations the pass runs (null: skipped).
 struct AIPassServices {
-    AISystem* (*system)(WorldInfo* world) = nullptr; // the level's AI system, null without one
     void (*updateCharacter)(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
                             int32_t updated) = nullptr;
-    void (*scriptStep)(AISystem* system, CharacterInstance* c, float frameTime) = nullptr;
     // Whether the game cameras' pad-limit mode is on (null: off).
     int32_t (*padLimitMode)() = nullptr;
 };

@@ -26,6 +26,7 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gAIPass);
         Keep(gAIPassServices);
+        Keep(gLevelAISystem);
         Keep(gCharacterSight);
         Keep(gAttackOrder);
         Keep(PlayerFocus1);
@@ -34,7 +35,7 @@ protected:
         gAIPass = AIPassState{};
         gCharacterSight = CharacterSightState{};
         gAIPassServices = AIPassServices{};
-        gAIPassServices.system = [](WorldInfo*) { return &gSystem; };
+        gLevelAISystem = &gSystem;
         gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance* c, int32_t, float, int32_t) {
             gUpdated->push_back(c);
         };
@@ -352,7 +353,7 @@ TEST_F(AICharacterPassTest, AFollowerOutOfViewCatchesUpWithTheLeader)
 
 TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
 {
-    gAIPassServices.system = nullptr;
+    gLevelAISystem = nullptr;
     Live();
     AIGame_CharacterPass(nullptr);
     EXPECT_TRUE(updated.empty());

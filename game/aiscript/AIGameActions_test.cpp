@@ -1,7 +1,6 @@
 // The switch, value, side, damage and defence rows on records of the real
 // character pool, reached through the game's action table by name.
 
-#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameSoundPreload.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTakeOvers.h"
@@ -460,102 +459,7 @@ TEST_F(AIGameActions, ScriptLinesReachTheRowsAndEndAsTheRowsSay)
 
 } // namespace
 
-// ---- fight groups and take-overs, through recording services -------------------------
-
-namespace {
-
-struct GroupRecorder {
-    static GroupRecorder* current;
-    std::vector<std::string> parsed;
-    int32_t finished = 0;
-    int32_t nextSet = -1;
-    SpawnGroup* teams[2] = {reinterpret_cast<SpawnGroup*>(1), reinterpret_cast<SpawnGroup*>(1)};
-    float pause = 7.0f;
-    SpawnGroup* groups[3] = {reinterpret_cast<SpawnGroup*>(0x10), reinterpret_cast<SpawnGroup*>(0x20),
-                             reinterpret_cast<SpawnGroup*>(0x30)};
-};
-GroupRecorder* GroupRecorder::current = nullptr;
-
-// The first word of a new definition must name the group.
-SpawnGroup* RecordParse(SpawnGroup* group, const char* word, int32_t mode)
-{
-    GroupRecorder& r = *GroupRecorder::current;
-    r.parsed.push_back(std::string(word) + "/" + std::to_string(mode));
-    if (!group && RyStrIStr(word, "GroupName=") != word)
-        return nullptr;
-    return r.groups[0];
-}
-SpawnGroup* RecordFind(const char* name)
-{
-    GroupRecorder& r = *GroupRecorder::current;
-    if (std::strcmp(name, "A") == 0)
-        return r.groups[0];
-    if (std::strcmp(name, "B") == 0)
-        return r.groups[1];
-    if (std::strcmp(name, "C") == 0)
-        return r.groups[2];
-    return nullptr;
-}
-
-} // namespace
-
-TEST_F(AIGameActions, FightGroupRowsCallTheSpawnGroupServices)
-{
-    GroupRecorder rec;
-    GroupRecorder::current = &rec;
-    const AIGameSpawnGroupServices kept = gAIGameSpawnGroups;
-    gAIGameSpawnGroups = {};
-    gAIGameSpawnGroups.exists = [] { return int32_t(1); };
-    gAIGameSpawnGroups.parseWord = RecordParse;
-    gAIGameSpawnGroups.finish = [](SpawnGroup*) { ++GroupRecorder::current->finished; };
-    gAIGameSpawnGroups.findByName = RecordFind;
-    gAIGameSpawnGroups.setNextSet = [](int32_t n) { GroupRecorder::current->nextSet = n; };
-    gAIGameSpawnGroups.setOpponentTeams = [](SpawnGroup* a, SpawnGroup* b) {
-        GroupRecorder::current->teams[0] = a;
-        GroupRecorder::current->teams[1] = b;
-    };
-    gAIGameSpawnGroups.pauseTimer = &rec.pause;
-
-    EXPECT_EQ(Run("CreateFightGroup", {"Spawn=3", "GroupName=A"}, nullptr), 1);
-    EXPECT_EQ(rec.parsed.size(), 1u) << "stops at the first word that yields no group";
-    EXPECT_EQ(rec.finished, 0);
-    Run("CreateFightGroup", {"GroupName=A", "Spawn=3"}, nullptr);
-    EXPECT_EQ(rec.parsed.back(), "Spawn=3/3");
-    EXPECT_EQ(rec.finished, 1);
-    Run("CreateFightGroup", {"GroupName=A"}, nullptr, 0);
-    EXPECT_EQ(rec.finished, 1) << "first call only";
-
-    struct SetCase {
-        const char* word;
-        int32_t next;
-    };
-    for (const SetCase& s : {SetCase{"0", -1}, SetCase{"256", -1}, SetCase{"3", 2}}) {
-        rec.nextSet = -1;
-        Run("SetFightGroupStartSet", {s.word}, nullptr);
-        EXPECT_EQ(rec.nextSet, s.next) << s.word;
-    }
-
-    Run("SetFightGroupPauseTimer", {"-1"}, nullptr);
-    EXPECT_EQ(rec.pause, 7.0f);
-    Run("SetFightGroupPauseTimer", {}, nullptr);
-    EXPECT_EQ(rec.pause, 0.0f);
-    Run("SetFightGroupPauseTimer", {"1", "2.5"}, nullptr);
-    EXPECT_EQ(rec.pause, 2.5f);
-
-    Run("SetFightGroupOpponentTeams", {"GroupName=A", "GroupName=Nobody", "GroupName=B", "GroupName=C"}, nullptr);
-    EXPECT_EQ(rec.teams[0], rec.groups[0]);
-    EXPECT_EQ(rec.teams[1], rec.groups[1]);
-    Run("SetFightGroupOpponentTeams", {"GroupName=C"}, nullptr);
-    EXPECT_EQ(rec.teams[0], nullptr);
-    EXPECT_EQ(rec.teams[1], nullptr);
-
-    // Without the level's system nothing is called.
-    gAIGameSpawnGroups.exists = [] { return int32_t(0); };
-    Run("SetFightGroupPauseTimer", {"4"}, nullptr);
-    EXPECT_EQ(rec.pause, 2.5f);
-    gAIGameSpawnGroups = kept;
-    GroupRecorder::current = nullptr;
-}
+// ---- take-overs, through recording services -------------------------
 
 namespace {
 

@@ -35,7 +35,45 @@ namespace {
 // The game camera the placement rows read: the first main camera.
 const GameCamera* Camera() { return gGameCamMain; }
 
+void SetCoOpState(int32_t state, int32_t players)
+{
+    if (VirtualSplitScreen* split = Framework_GetSplitScreen())
+        VirtualSplitScreen_SetMode(split, state, players);
+}
+
 } // namespace
+
+int32_t AIGame_SpawnerPlace(AISystem* system, int32_t spawner, float* position, uint16_t* yaw)
+{
+    const AISpawnerRecord* r = AISpawners_Get(system, spawner);
+    if (!r)
+        return 0;
+    std::memcpy(position, r->position, sizeof r->position);
+    *yaw = r->angle;
+    return 1;
+}
+
+int32_t AIGame_SpecialPosition(const char* name, float* position)
+{
+    RyHSpecial h{};
+    if (!gCurrentWorld || !gCurrentWorld->levelScene || !name || !RySpecialFind(gCurrentWorld->levelScene, &h, name))
+        return 0;
+    const float* at = RySpecialGetPos(&h);
+    if (!at)
+        return 0;
+    std::memcpy(position, at, 3 * sizeof(float));
+    return 1;
+}
+
+int32_t AIGame_CameraPlace(float* position, uint16_t* yaw)
+{
+    const GameCamera* cam = Camera();
+    if (!cam)
+        return 0;
+    std::memcpy(position, cam->eye, sizeof cam->eye);
+    *yaw = uint16_t(cam->yaw);
+    return 1;
+}
 
 AIGamePlacementServices AIGamePlacement_Defaults()
 {
@@ -43,22 +81,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
     s.assignPlayerScript = Party_UpdateCharacterFlags;
     s.respawnFromSpawner = Character_ReactivateAtSpawner;
     s.deactivate = Character_Deactivate;
-    s.activateByName = [](AISystem* system, const char* name) {
-        return Character_ActivateByName(system, name, nullptr, 0, 0);
-    };
-    s.setCoOpState = [](int32_t state, int32_t players) {
-        if (VirtualSplitScreen* split = Framework_GetSplitScreen())
-            VirtualSplitScreen_SetMode(split, state, players);
-    };
-    s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { AIGame_TagTo(from, to); };
-    s.spawnerPlace = [](AISystem* system, int32_t spawner, float* position, uint16_t* yaw) {
-        const AISpawnerRecord* r = AISpawners_Get(system, spawner);
-        if (!r)
-            return 0;
-        std::memcpy(position, r->position, sizeof r->position);
-        *yaw = r->angle;
-        return 1;
-    };
     // A cursor at the sock's first point (its last for fromEnd, walking back)
     // moved along its centre line; the heading is the sock's at that segment.
     s.sockPoint = [](int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
@@ -79,16 +101,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
         *yaw = r.centreAngles ? r.centreAngles[at.segment].heading : 0;
         return 1;
     };
-    s.specialPosition = [](const char* name, float* position) {
-        RyHSpecial h{};
-        if (!gCurrentWorld || !gCurrentWorld->levelScene || !name || !RySpecialFind(gCurrentWorld->levelScene, &h, name))
-            return 0;
-        const float* at = RySpecialGetPos(&h);
-        if (!at)
-            return 0;
-        std::memcpy(position, at, 3 * sizeof(float));
-        return 1;
-    };
     s.behindCamera = [](float* position) {
         const GameCamera* cam = Camera();
         if (!cam)
@@ -96,14 +108,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
         // The forward row of the camera's matrix, 2 units back from the eye.
         for (int32_t k = 0; k < 3; ++k)
             position[k] = cam->eye[k] - 2.0f * cam->axes[6 + k];
-        return 1;
-    };
-    s.cameraPlace = [](float* position, uint16_t* yaw) {
-        const GameCamera* cam = Camera();
-        if (!cam)
-            return 0;
-        std::memcpy(position, cam->eye, sizeof cam->eye);
-        *yaw = uint16_t(cam->yaw);
         return 1;
     };
     s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
@@ -205,11 +209,11 @@ int32_t AIAct_DeActivate(RY_AIACT_ARGS)
 int32_t AIAct_ActivateChar(RY_AIACT_ARGS)
 {
     (void)instance;
-    if (!first || !AIGame_CreatureCharacter(creature) || !gAIGamePlacement.activateByName)
+    if (!first || !AIGame_CreatureCharacter(creature))
         return 1;
     for (int32_t i = 0; words && i < count; ++i)
         if (const char* name = AIGame_FindKeyValue(&words[i], 1, "creature="))
-            gAIGamePlacement.activateByName(system, name);
+            Character_ActivateByName(system, name, nullptr, 0, 0);
     return 1;
 }
 
@@ -241,11 +245,11 @@ int32_t AIAct_LastPartyActivate(RY_AIACT_ARGS)
         return 1;
     c->typeBlock.action.flags &= ~0x200u; // no longer untaggable
     AIGame_ActivateCharacter(system, c);
-    if (slot < kMaxPlayers && PlayerSlots[slot] && PlayerSlots[slot] != c && gAIGamePlacement.tagTo) {
+    if (slot < kMaxPlayers && PlayerSlots[slot] && PlayerSlots[slot] != c) {
         int32_t kept = gAIGamePlacement.noticeSwitch ? *gAIGamePlacement.noticeSwitch : 0;
         if (gAIGamePlacement.noticeSwitch)
             *gAIGamePlacement.noticeSwitch = 0;
-        gAIGamePlacement.tagTo(PlayerSlots[slot], c, 0);
+        AIGame_TagTo(PlayerSlots[slot], c);
         if (gAIGamePlacement.noticeSwitch)
             *gAIGamePlacement.noticeSwitch = kept;
     }
@@ -311,16 +315,14 @@ int32_t AIAct_DeactivateAllPlayers(RY_AIACT_ARGS)
 int32_t AIAct_SplitCoOpActivate(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
-    if (gAIGamePlacement.setCoOpState)
-        gAIGamePlacement.setCoOpState(2, gPlayerCount);
+    SetCoOpState(2, gPlayerCount);
     return 1;
 }
 
 int32_t AIAct_SplitCoOpDeActivate(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature, (void)words, (void)count, (void)first;
-    if (gAIGamePlacement.setCoOpState)
-        gAIGamePlacement.setCoOpState(3, gPlayerCount);
+    SetCoOpState(3, gPlayerCount);
     return 1;
 }
 

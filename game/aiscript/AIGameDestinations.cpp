@@ -328,9 +328,9 @@ int32_t AIAct_StorePos(RY_AIACT_ARGS)
         float p[3];
         uint16_t yaw = 0;
         if (c->ai.spawnerSlot != 255) {
-            if (gAIGamePlacement.spawnerPlace && gAIGamePlacement.spawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
+            if (AIGame_SpawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
                 std::memcpy(c->storedPosition, p, sizeof p);
-        } else if (gAIGameMotion.piecePosition && gAIGameMotion.piecePosition(c, p)) {
+        } else if (AIGame_PiecePosition(c, p)) {
             std::memcpy(c->storedPosition, p, sizeof p);
         }
         return 1;

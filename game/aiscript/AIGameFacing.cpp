@@ -22,6 +22,7 @@
 #include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
@@ -78,23 +79,29 @@ AIGameMotionServices AIGameMotion_Defaults()
         return Character_Sees(from, to) ? 1 : 0;
     };
     s.onScreen = [](const CharacterInstance* c) { return c && c->onScreen ? 1 : 0; };
-    s.spawnerYaw = [](int32_t spawner, uint16_t* yaw) {
-        const AISpawnerRecord* r = AISpawners_Get(gLevelAISystem, spawner);
-        if (!r)
-            return 0;
-        *yaw = r->angle;
-        return 1;
-    };
-    s.pieceYaw = [](const CharacterInstance* c, uint16_t* yaw) {
-        if (!c || !c->builderSource)
-            return 0;
-        *yaw = c->builderSource->angleY;
-        return 1;
-    };
-    s.piecePosition = [](const CharacterInstance* c, float* position) {
-        return c && c->builderSource && c->builderSource->GetPosition(position) ? 1 : 0;
-    };
     return s;
+}
+
+int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw)
+{
+    const AISpawnerRecord* r = AISpawners_Get(gLevelAISystem, spawner);
+    if (!r)
+        return 0;
+    *yaw = r->angle;
+    return 1;
+}
+
+int32_t AIGame_PieceYaw(const CharacterInstance* c, uint16_t* yaw)
+{
+    if (!c || !c->builderSource)
+        return 0;
+    *yaw = c->builderSource->angleY;
+    return 1;
+}
+
+int32_t AIGame_PiecePosition(const CharacterInstance* c, float* position)
+{
+    return c && c->builderSource && c->builderSource->GetPosition(position) ? 1 : 0;
 }
 AIGameMotionServices gAIGameMotion = AIGameMotion_Defaults();
 const RySpline* gAIGameSelectedSpline = nullptr;
@@ -134,9 +141,9 @@ bool AIGame_YawWord(const AIScriptInstance* instance, const CharacterInstance* c
         return false;
     if (RyStrIStr(*word, "roty=original")) {
         uint16_t y = 0;
-        if (c->ai.spawnerSlot != 255 && gAIGameMotion.spawnerYaw && gAIGameMotion.spawnerYaw(c->ai.spawnerSlot, &y))
+        if (c->ai.spawnerSlot != 255 && AIGame_SpawnerYaw(c->ai.spawnerSlot, &y))
             *yaw = y;
-        else if (gAIGameMotion.pieceYaw && gAIGameMotion.pieceYaw(c, &y))
+        else if (AIGame_PieceYaw(c, &y))
             *yaw = uint16_t(y + 0x4000);
         return true;
     }
@@ -175,9 +182,7 @@ bool AIGame_ApplySpeedWord(AICreature* creature, const char* word)
 
 float AIGame_Evaluate(AIScriptInstance* instance, const char* word)
 {
-    if (gAIGameMotion.evaluate)
-        return gAIGameMotion.evaluate(instance, word);
-    return AIScript_WordValue(instance, word);
+    return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
 }
 
 float AI_RandomRange(float a, float b)

@@ -1,7 +1,5 @@
-// The fight-group rows: they read their words and call the level's
-// spawn-group services; they keep no state and always finish.
-
-#include "game/aiscript/AIGameFightGroups.h"
+// The fight-group rows: they read their words and call the level's fight-group
+// manager; they keep no state and always finish.
 
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -9,18 +7,18 @@
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/levels/FightGroups.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
 
 using namespace aigame;
 
-AIGameSpawnGroupServices gAIGameSpawnGroups;
-
 namespace {
 
-const AIGameSpawnGroupServices& S() { return gAIGameSpawnGroups; }
-bool Ready(int32_t first) { return first && S().exists && S().exists(); }
+// Without the level's manager the rows do nothing.
+bool Ready(int32_t first) { return first && gFightGroupManager; }
+FightGroupManager* M() { return gFightGroupManager; }
 
 // Own, or the "character=" one; an unknown name gives none, a later word may set it again.
 CharacterInstance* Target(AISystem* system, AICreature* creature, char** words, int32_t count)
@@ -47,16 +45,15 @@ const char* GroupName(char** words, int32_t count) { return AIGame_FindKeyValue(
 int32_t AIAct_CreateFightGroup(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
-    if (!Ready(first) || count == 0 || !S().parseWord)
+    if (!Ready(first) || count == 0)
         return 1;
-    SpawnGroup* group = nullptr;
+    FightGroup* group = nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        group = S().parseWord(group, words[i], 3);
+        group = FightGroup_Command(M(), group, words[i], 3);
         if (!group)
             return 1;
     }
-    if (S().finish)
-        S().finish(group);
+    FightGroup_FinishDefinition(group);
     return 1;
 }
 
@@ -64,16 +61,16 @@ int32_t AIAct_DestroyFightGroup(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
     const char* name = GroupName(words, count);
-    if (Ready(first) && name && S().destroy)
-        S().destroy(name, KillMode(words, count));
+    if (Ready(first) && name)
+        FightGroupManager_Destroy(M(), name, KillMode(words, count));
     return 1;
 }
 
 int32_t AIAct_DestroyAllLevelFightGroups(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
-    if (Ready(first) && S().destroyLevel)
-        S().destroyLevel(KillMode(words, count));
+    if (Ready(first))
+        FightGroupManager_DestroyAll(M(), KillMode(words, count));
     return 1;
 }
 
@@ -81,16 +78,16 @@ int32_t AIAct_ActivateFightGroup(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
     const char* name = GroupName(words, count);
-    if (!Ready(first) || !name || !S().findByName || !S().setActive)
+    if (!Ready(first) || !name)
         return 1;
-    SpawnGroup* group = S().findByName(name);
+    FightGroup* group = FightGroup_FindByName(M(), name);
     if (!group)
         return 1;
     int32_t active = 1;
     for (int32_t i = 0; i < count; ++i)
         if (Whole(words[i], "FALSE"))
             active = 0;
-    S().setActive(group, active);
+    FightGroup_SetActive(group, active != 0);
     return 1;
 }
 
@@ -101,26 +98,26 @@ int32_t AIAct_SetFightGroupExitLocator(RY_AIACT_ARGS)
         return 1;
     CharacterInstance* target = Target(system, creature, words, count);
     const char* name = GroupName(words, count);
-    SpawnGroup* group = nullptr;
+    FightGroup* group = nullptr;
     if (name)
-        group = S().findByName ? S().findByName(name) : nullptr;
-    else if (target && S().findBySet)
-        group = S().findBySet(target->ai.spawnGroup);
-    if (target && group && S().nextExitLocator)
-        target->exitLocator = S().nextExitLocator(group);
+        group = FightGroup_FindByName(M(), name);
+    else if (target)
+        group = FightGroup_FindByNumber(M(), target->ai.spawnGroup);
+    if (target && group)
+        target->exitLocator = FightGroup_NextExitLocator(group);
     return 1;
 }
 
 int32_t AIAct_ChangeFightGroupParam(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
-    if (!Ready(first) || !S().parseWord)
+    if (!Ready(first))
         return 1;
-    SpawnGroup* group = nullptr;
+    FightGroup* group = nullptr;
     for (int32_t i = 0; i < count; ++i)
-        group = S().parseWord(group, words[i], 0);
-    if (group && S().finish)
-        S().finish(group);
+        group = FightGroup_Command(M(), group, words[i], 0);
+    if (group)
+        FightGroup_FinishDefinition(group);
     return 1;
 }
 
@@ -130,8 +127,8 @@ int32_t AIAct_SetFightGroupStartSet(RY_AIACT_ARGS)
     if (!Ready(first) || count == 0)
         return 1;
     const uint8_t n = uint8_t(AIGame_ToInt(AIScript_WordValue(instance, words[count - 1])));
-    if (n && S().setNextSet)
-        S().setNextSet(n - 1);
+    if (n)
+        FightGroupManager_SetStartNumber(M(), n - 1);
     return 1;
 }
 
@@ -140,30 +137,30 @@ int32_t AIAct_MergeFightGroup(RY_AIACT_ARGS)
     (void)system, (void)instance, (void)creature;
     const char* into = AIGame_FindKeyValue(words, count, "Into=");
     const char* from = GroupName(words, count);
-    if (!Ready(first) || !into || !from || !S().findByName || !S().merge)
+    if (!Ready(first) || !into || !from)
         return 1;
-    SpawnGroup* a = S().findByName(into);
-    SpawnGroup* b = S().findByName(from);
+    FightGroup* a = FightGroup_FindByName(M(), into);
+    FightGroup* b = FightGroup_FindByName(M(), from);
     if (a && b)
-        S().merge(a, b);
+        FightGroup_Merge(a, b);
     return 1;
 }
 
 int32_t AIAct_SetFightGroupOpponentTeams(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
-    if (!Ready(first) || !S().setOpponentTeams)
+    if (!Ready(first))
         return 1;
-    SpawnGroup* found[2] = {};
+    FightGroup* found[2] = {};
     int32_t n = 0;
     for (int32_t i = 0; i < count && n < 2; ++i)
         if (const char* name = After(words[i], "GroupName="))
-            if (SpawnGroup* g = S().findByName ? S().findByName(name) : nullptr)
+            if (FightGroup* g = FightGroup_FindByName(M(), name))
                 found[n++] = g;
     if (n == 2)
-        S().setOpponentTeams(found[0], found[1]);
+        FightGroupManager_SetOpponentTeams(M(), found[0], found[1]);
     else
-        S().setOpponentTeams(nullptr, nullptr);
+        FightGroupManager_SetOpponentTeams(M(), nullptr, nullptr);
     return 1;
 }
 
@@ -173,9 +170,9 @@ int32_t AIAct_AddFightGroupOpponent(RY_AIACT_ARGS)
     if (!Ready(first))
         return 1;
     CharacterInstance* target = Target(system, creature, words, count);
-    SpawnGroup* group = target && S().findBySet ? S().findBySet(target->ai.spawnGroup) : nullptr;
-    if (group && S().addOpponent)
-        S().addOpponent(group, target);
+    FightGroup* group = target ? FightGroup_FindByNumber(M(), target->ai.spawnGroup) : nullptr;
+    if (group)
+        FightGroupManager_AddOpponent(M(), group, target);
     return 1;
 }
 
@@ -183,8 +180,8 @@ int32_t AIAct_RemoveFightGroupOpponent(RY_AIACT_ARGS)
 {
     (void)instance;
     CharacterInstance* target = Ready(first) ? Target(system, creature, words, count) : nullptr;
-    if (target && S().removeOpponent)
-        S().removeOpponent(target);
+    if (target)
+        FightGroupManager_RemoveOpponent(M(), target);
     return 1;
 }
 
@@ -192,8 +189,8 @@ int32_t AIAct_AddToFightGroupCue(RY_AIACT_ARGS)
 {
     (void)instance;
     CharacterInstance* target = Ready(first) ? Target(system, creature, words, count) : nullptr;
-    if (target && S().cueAdd)
-        S().cueAdd(target);
+    if (target)
+        FightGroupManager_CueAdd(M(), target);
     return 1;
 }
 
@@ -201,20 +198,20 @@ int32_t AIAct_RemoveFromFightGroupCue(RY_AIACT_ARGS)
 {
     (void)instance;
     CharacterInstance* target = Ready(first) ? Target(system, creature, words, count) : nullptr;
-    if (target && S().cueRemove)
-        S().cueRemove(target);
+    if (target)
+        FightGroupManager_CueRemove(M(), target);
     return 1;
 }
 
 int32_t AIAct_SetFightGroupPauseTimer(RY_AIACT_ARGS)
 {
     (void)system, (void)instance, (void)creature;
-    if (!Ready(first) || !S().pauseTimer)
+    if (!Ready(first))
         return 1;
     float value = 0.0f;
     for (int32_t i = 0; i < count; ++i)
         value = AIScript_WordValue(nullptr, words[i]);
     if (value >= 0.0f)
-        *S().pauseTimer = value;
+        M()->pauseTimer = value;
     return 1;
 }

@@ -43,30 +43,9 @@ const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
 AIGameServices gAIGameServices = [] {
     AIGameServices s;
     s.findGizmo = [](const char* name) -> GizmoHead* { return Game_FindNamedObject(nullptr, name, nullptr); };
-    s.charDefOfType = [](int32_t type) -> void* {
-        CharRecord* r = Character_LoadedRecord(type);
-        return r ? r->definition : nullptr;
-    };
     s.itemName = [](int32_t index) -> const char* {
         const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
         return t ? t->name : nullptr;
-    };
-    s.inFlaggedZone = [](const CharacterInstance* c) { return Character_InFlaggedZone(c) ? 1 : 0; };
-    s.startModeAction = [](CharacterInstance* c, int32_t mode, void*) {
-        Character_StartModeAction(c, uint8_t(mode), -1);
-    };
-    s.startMoveTo = [](CharacterInstance* c, const float* position, float speed, float scale) {
-        float to[3] = {position[0], position[1], position[2]};
-        Character_StartMoveTo(c, to, 0, speed, scale, 0, 0);
-    };
-    // On screen in that player's view: x and y of the projection within -1..1.
-    s.projectToPlayerView = [](const float* point, int32_t player) {
-        VirtualSplitScreen* split = Framework_GetSplitScreen();
-        if (!split || !VirtualSplitScreen_GetSlotView(split, VirtualSplitScreen_GetPlayerSlot(split, player)))
-            return 0;
-        float out[4] = {2.0f, 2.0f, 0.0f, 0.0f};
-        VirtualSplitScreen_ProjectToPlayerView(split, player, point, out);
-        return std::fabs(out[0]) <= 1.0f && std::fabs(out[1]) <= 1.0f ? 1 : 0;
     };
     // A spawner's name is its creature spawner's in the level's AI data.
     s.spawnerName = [](AISystem* system, uint8_t slot) -> const char* {
@@ -141,8 +120,9 @@ void PutOrMove(CharacterInstance* c, const float* position)
         c->velocity[0] = c->velocity[1] = c->velocity[2] = 0.0f;
         Character_ResetIdle(c);
         c->stillTime = 0.0f;
-    } else if (gAIGameServices.startMoveTo) {
-        gAIGameServices.startMoveTo(c, position, 0.5f, 1.0f);
+    } else {
+        float to[3] = {position[0], position[1], position[2]};
+        Character_StartMoveTo(c, to, 0, 0.5f, 1.0f, 0, 0);
     }
 }
 
@@ -167,7 +147,7 @@ int32_t AIGame_IsCharacterBusy(const CharacterInstance* c)
 {
     if (!c)
         return 0;
-    if (gAIGameServices.inFlaggedZone && gAIGameServices.inFlaggedZone(c))
+    if (Character_InFlaggedZone(c))
         return 1;
     return FixedAction_Is(ActionId(c), gFixedActions.floatAction) ? 1 : 0;
 }
@@ -202,8 +182,7 @@ void AIGame_StopAction(CharacterInstance* c)
     if (!c || !c->onGround || FixedAction_Is(ActionId(c), gFixedActions.deactivated) ||
         FixedAction_Is(ActionId(c), gFixedActions.specialMoveVictim))
         return;
-    if (gAIGameServices.startModeAction)
-        gAIGameServices.startModeAction(c, 0, nullptr);
+    Character_StartModeAction(c, 0, -1);
 }
 
 int32_t AIGame_IsUnmovable(const CharacterInstance* c)
@@ -334,7 +313,8 @@ const char* AIGame_GetTypeName(int32_t typeId)
 
 void* AIGame_GetCharDefOfType(int32_t typeId)
 {
-    return TypeEntry(typeId) && gAIGameServices.charDefOfType ? gAIGameServices.charDefOfType(typeId) : nullptr;
+    CharRecord* r = TypeEntry(typeId) ? Character_LoadedRecord(typeId) : nullptr;
+    return r ? r->definition : nullptr;
 }
 
 float AIGame_GetMoveSpeed(const CharacterInstance* c)
@@ -413,7 +393,13 @@ int32_t AIGame_MoveCharacterTo(CharacterInstance* c, const float* position)
 
 int32_t AIGame_ProjectToPlayerView(const float* point, int32_t player)
 {
-    return point && gAIGameServices.projectToPlayerView ? gAIGameServices.projectToPlayerView(point, player) : 0;
+    // On screen in that player's view: x and y of the projection within -1..1.
+    VirtualSplitScreen* split = point ? Framework_GetSplitScreen() : nullptr;
+    if (!split || !VirtualSplitScreen_GetSlotView(split, VirtualSplitScreen_GetPlayerSlot(split, player)))
+        return 0;
+    float out[4] = {2.0f, 2.0f, 0.0f, 0.0f};
+    VirtualSplitScreen_ProjectToPlayerView(split, player, point, out);
+    return std::fabs(out[0]) <= 1.0f && std::fabs(out[1]) <= 1.0f ? 1 : 0;
 }
 
 int32_t AIGame_TeleportCharacter(CharacterInstance* c, const float* position)

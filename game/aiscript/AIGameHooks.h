@@ -42,13 +42,8 @@ struct AIGameGizmoOutput {
 // The neighbours the hooks reach, each the game's own routine (a test may
 // put its own in; a null entry answers as nothing happened).
 struct AIGameServices {
-    int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr; // camera zone flag 0x4
     GizmoHead* (*findGizmo)(const char* name) = nullptr;            // over every gizmo type
     int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
-    void* (*charDefOfType)(int32_t typeId) = nullptr;
-    void (*startModeAction)(CharacterInstance* c, int32_t mode, void* parameter) = nullptr;
-    void (*startMoveTo)(CharacterInstance* c, const float* position, float speed, float scale) = nullptr;
-    int32_t (*projectToPlayerView)(const float* point, int32_t player) = nullptr;
     const char* (*itemName)(int32_t itemIndex) = nullptr; // the loaded level's item type names
     const char* (*spawnerName)(AISystem* system, uint8_t slot) = nullptr; // null or "": none
     // The game AI interface's first operation (navigation abilities and settings).

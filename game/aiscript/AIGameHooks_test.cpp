@@ -308,7 +308,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     gAIGameServices.registerNavigation = [] { return 1; };
     AIGame_Register();
     ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
-    ASSERT_NE(gAIPassServices.scriptStep, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 
@@ -343,8 +342,8 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     instance.state = &states[1];
 
     instance.params[1] = 4.0f;
-    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "Speed*2"), 8.0f);
-    EXPECT_FLOAT_EQ(gAIGameMotion.evaluate(&instance, "3"), 3.0f);
+    EXPECT_FLOAT_EQ(AIGame_Evaluate(&instance, "Speed*2"), 8.0f);
+    EXPECT_FLOAT_EQ(AIGame_Evaluate(&instance, "3"), 3.0f);
 
     const float point[3] = {2.0f, 0.0f, 5.0f};
     gAIGameMotion.moveTo(&c->ai.creature, point, 1, 0.5f, 2.0f);

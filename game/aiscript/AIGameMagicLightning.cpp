@@ -67,7 +67,7 @@ AIMagicLightningState* StateFor(AICreature* creature, bool first)
 
 } // namespace
 
-AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint, HandPoints, EngineBolt, CrackleAt};
+AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint};
 
 int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
 {
@@ -87,7 +87,7 @@ int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
     if (!c || !s->on)
         return 0;
     float hands[2][3];
-    const int32_t have = gAIMagicLightning.hands ? gAIMagicLightning.hands(c, hands) : 0;
+    const int32_t have = HandPoints(c, hands);
     float target[3] = {s->target[0], s->target[1], s->target[2]};
     if (s->spread > 0.0f) {
         target[0] += s->spread - 2.0f * s->spread * RyRandFloat();
@@ -96,10 +96,8 @@ int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
     for (int32_t k = 0; k < 2; ++k) {
         if (!(have & (1 << k)))
             continue;
-        if (gAIMagicLightning.bolt)
-            gAIMagicLightning.bolt(hands[k], target);
-        if (gAIMagicLightning.crackle)
-            gAIMagicLightning.crackle("VorzakLp", target);
+        EngineBolt(hands[k], target);
+        CrackleAt("VorzakLp", target);
     }
     if (creature)
         for (int32_t i = 0; i < 3; ++i)

@@ -1,5 +1,7 @@
 // The magic lightning row: switched on by its locator, bolts from each hand
 // towards the jittered target with their crackle, the creature looking at it.
+// The bolts are the engine's beam records, the crackles voices of the real
+// sound system.
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMagicLightning.h"
@@ -7,6 +9,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +20,6 @@
 
 namespace {
 
-std::vector<std::vector<float>> gBolts;
-int gCrackles = 0;
 
 class AIGameMagicLightningRow : public ::testing::Test {
 protected:
@@ -29,26 +31,25 @@ protected:
         pool.assign(2, CharacterInstance{});
         gCharacterInstances = pool.data();
         gCharacterCount = 2;
-        gBolts.clear();
-        gCrackles = 0;
+        savedBeams = ryEffectBeams.count;
+        ryEffectBeams.count = 0;
+        // The left hand only: a hand locator whose point, with no cached locators, is the eye point.
+        params.handLocators[0] = 2;
+        params.handLocators[1] = -1;
+        entry.params = &params;
+        pool[0].entry = &entry;
+        pool[0].topPoint[0] = 1, pool[0].topPoint[1] = 1, pool[0].topPoint[2] = 1;
         gAIMagicLightning.locator = [](AISystem*, const char* name, float out[3]) {
             if (std::string(name) != "sky")
                 return false;
             out[0] = 10, out[1] = 5, out[2] = 20;
             return true;
         };
-        gAIMagicLightning.hands = [](CharacterInstance*, float out[2][3]) {
-            out[0][0] = 1, out[0][1] = 1, out[0][2] = 1;
-            return int32_t(1); // the left hand only
-        };
-        gAIMagicLightning.bolt = [](const float* from, const float* to) {
-            gBolts.push_back({from[0], to[0], to[1], to[2]});
-        };
-        gAIMagicLightning.crackle = [](const char* sample, const float*) { gCrackles += std::string(sample) == "VorzakLp"; };
     }
     void TearDown() override
     {
         gAIMagicLightning = saved;
+        ryEffectBeams.count = savedBeams;
         gCharacterInstances = savedPool;
         gCharacterCount = savedCount;
     }
@@ -59,7 +60,29 @@ protected:
             argv.push_back(w.data());
         return AIAct_MagicLightning(nullptr, nullptr, &pool[0].ai.creature, argv.data(), int32_t(argv.size()), first);
     }
+    // The bolts drawn so far: the hand's x, then the target.
+    static std::vector<std::vector<float>> Bolts()
+    {
+        std::vector<std::vector<float>> out;
+        for (int32_t i = 0; i < ryEffectBeams.count; ++i) {
+            const RyEffectInstance& b = ryEffectBeams.records[i];
+            out.push_back({b.start[0], b.end[0], b.end[1], b.end[2]});
+        }
+        return out;
+    }
+    // The crackle voices started.
+    int32_t Crackles() const
+    {
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sounds.sound()->voices)
+            n += slot.object && slot.object->sampleAsked == sounds.Index("VorzakLp");
+        return n;
+    }
+    ry::test::SoundScope sounds{{"none", "VorzakLp"}};
     std::vector<CharacterInstance> pool;
+    CharacterParams params;
+    CharListEntry entry;
+    int32_t savedBeams = 0;
     AIMagicLightningServices saved;
     CharacterInstance* savedPool = nullptr;
     int32_t savedCount = 0;
@@ -69,9 +92,14 @@ TEST_F(AIGameMagicLightningRow, ItNeverFinishesAndStrikesFromEachHandTowardsTheL
 {
     EXPECT_EQ(Run({"locator=sky"}, 1), 0);
     EXPECT_EQ(Run({"locator=sky"}, 0), 0);
-    ASSERT_EQ(gBolts.size(), 2u);
-    EXPECT_EQ(gBolts[0], (std::vector<float>{1, 10, 5, 20}));
-    EXPECT_EQ(gCrackles, 2);
+    ASSERT_TRUE(sounds.ok());
+    const auto bolts = Bolts();
+    ASSERT_EQ(bolts.size(), 2u);
+    EXPECT_FLOAT_EQ(bolts[0][0], 1.0f);
+    EXPECT_NEAR(bolts[0][1], 10.0f, 1e-4f);
+    EXPECT_NEAR(bolts[0][2], 5.0f, 1e-4f);
+    EXPECT_NEAR(bolts[0][3], 20.0f, 1e-4f);
+    EXPECT_EQ(Crackles(), 2);
     EXPECT_FLOAT_EQ(pool[0].ai.creature.facingTarget[2], 20.0f);
 }
 
@@ -80,37 +108,36 @@ TEST_F(AIGameMagicLightningRow, TheSpreadJittersXAndZOnlyAndAnUnknownLocatorStay
     Run({"locator=sky", "randxz=2"}, 1);
     for (int i = 0; i < 20; ++i)
         Run({}, 0);
-    for (const auto& b : gBolts) {
-        EXPECT_LE(std::fabs(b[1] - 10.0f), 2.0f);
-        EXPECT_FLOAT_EQ(b[2], 5.0f);
-        EXPECT_LE(std::fabs(b[3] - 20.0f), 2.0f);
+    const auto bolts = Bolts();
+    ASSERT_FALSE(bolts.empty());
+    for (const auto& b : bolts) {
+        EXPECT_LE(std::fabs(b[1] - 10.0f), 2.0f + 1e-4f);
+        EXPECT_NEAR(b[2], 5.0f, 1e-4f);
+        EXPECT_LE(std::fabs(b[3] - 20.0f), 2.0f + 1e-4f);
     }
-    gBolts.clear();
+    ryEffectBeams.count = 0;
     Run({"locator=nowhere"}, 1);
     Run({}, 0);
-    EXPECT_TRUE(gBolts.empty());
+    EXPECT_TRUE(Bolts().empty());
 }
 
 // By default the bolts leave from the type's hand locators only: a type with
 // one hand strikes once, one without hands not at all.
 TEST_F(AIGameMagicLightningRow, TheDefaultHandsAreTheTypesHandLocators)
 {
-    gAIMagicLightning.hands = saved.hands;
-    CharacterParams params;
-    CharListEntry entry;
-    entry.params = &params;
-    pool[0].entry = &entry;
+    params.handLocators[0] = -1;
     pool[0].topPoint[0] = 3, pool[0].topPoint[1] = 4, pool[0].topPoint[2] = 5; // no cached locators: the eye point
     params.handLocators[1] = 2;
     Run({"locator=sky"}, 1);
     Run({}, 0);
-    ASSERT_EQ(gBolts.size(), 2u); // one a call
-    EXPECT_EQ(gBolts[1], (std::vector<float>{3, 10, 5, 20}));
+    const auto bolts = Bolts();
+    ASSERT_EQ(bolts.size(), 2u); // one a call
+    EXPECT_FLOAT_EQ(bolts[1][0], 3.0f);
 
-    gBolts.clear();
+    ryEffectBeams.count = 0;
     params.handLocators[1] = -1;
     Run({}, 0);
-    EXPECT_TRUE(gBolts.empty());
+    EXPECT_TRUE(Bolts().empty());
 }
 
 } // namespace

@@ -26,8 +26,6 @@ struct AIGameMotionServices {
     void (*moveTo)(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange) = nullptr;
     // A follow request of the character after another.
     void (*follow)(CharacterInstance* character, CharacterInstance* followed, uint32_t flags, float distance) = nullptr;
-    // A script expression's value in the instance; null: the word's number.
-    float (*evaluate)(AIScriptInstance* instance, const char* word) = nullptr;
     // Level splines: the one of that name, and every one of that name.
     const RySpline* (*findSpline)(const char* name) = nullptr;
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
@@ -40,20 +38,20 @@ struct AIGameMotionServices {
     // The level's line-of-sight table and the on-screen test.
     int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
     int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
-    // The yaw of the spawner record and of the builder piece a character came from; 0 when none.
-    int32_t (*spawnerYaw)(int32_t spawner, uint16_t* yaw) = nullptr;
-    int32_t (*pieceYaw)(const CharacterInstance* character, uint16_t* yaw) = nullptr;
     // Ends the creature's current move request (its move bits 0 to 3).
     void (*stopMove)(AICreature* creature) = nullptr;
     // The game's answer for a destination the path search found unreachable: non-zero gives up.
     int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
-    // The position of the builder piece a character came from; 0 when none.
-    int32_t (*piecePosition)(const CharacterInstance* character, float* position) = nullptr;
     // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
     float followOffsets[8] = {};
     float followOverride = 0.0f;
 };
 extern AIGameMotionServices gAIGameMotion;
+// Its former entries, called directly: the yaw of the spawner record and of the builder piece a
+// character came from, and that piece's position (each 0 when none).
+int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw);
+int32_t AIGame_PieceYaw(const CharacterInstance* character, uint16_t* yaw);
+int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position);
 // The entries backed by the game's own routines (the AI system's orders come at registration).
 AIGameMotionServices AIGameMotion_Defaults();
 

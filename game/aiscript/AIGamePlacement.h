@@ -22,29 +22,17 @@ struct AIGamePlacementServices {
     // Rebuilds and activates a spawned character from its spawner record.
     void (*respawnFromSpawner)(CharacterInstance* character, AISystem* system) = nullptr;
     void (*deactivate)(CharacterInstance* character) = nullptr;
-    CharacterInstance* (*activateByName)(AISystem* system, const char* name) = nullptr;
     // The swarm grid of a play area rebuilt; the split-screen co-op state.
     void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
-    void (*setCoOpState)(int32_t state, int32_t players) = nullptr;
-    // Control passes from a player's character to another.
-    void (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t flags) = nullptr;
     // The party list: its count, and the party slot of a character type (-1 none).
     int32_t (*partyCount)() = nullptr;
     int32_t (*partySlot)(int32_t type) = nullptr;
-    // The spawner's position and yaw of a spawned character; 0 when none.
-    int32_t (*spawnerPlace)(AISystem* system, int32_t spawner, float* position, uint16_t* yaw) = nullptr;
-    // A vehicle the character rides is moved with it.
-    void (*moveRiddenVehicle)(CharacterInstance* character) = nullptr;
     // A sock cursor at the sock's start (from its end backwards) advanced by a
     // distance; 0 for a sock outside 0-31 or without points.
     int32_t (*sockPoint)(int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
                          uint16_t* yaw) = nullptr;
-    // A level scene special's position; 0 when none.
-    int32_t (*specialPosition)(const char* name, float* position) = nullptr;
     // The point 2 units behind the camera; 0 without a camera.
     int32_t (*behindCamera)(float* position) = nullptr;
-    // The game camera's position and yaw; 0 without a camera.
-    int32_t (*cameraPlace)(float* position, uint16_t* yaw) = nullptr;
     // Starts the big jump to a point.
     void (*startMoveTo)(CharacterInstance* character, const float* point, int32_t slam, float factor, float speed,
                         int32_t checkTerrain, int32_t flags) = nullptr;
@@ -53,6 +41,11 @@ struct AIGamePlacementServices {
     int32_t* noticeSwitch = nullptr;
 };
 extern AIGamePlacementServices gAIGamePlacement;
+// Its former entries, called directly: the spawner's position and yaw of a spawned character, a
+// level scene special's position, the game camera's position and yaw (each 0 when none).
+int32_t AIGame_SpawnerPlace(AISystem* system, int32_t spawner, float* position, uint16_t* yaw);
+int32_t AIGame_SpecialPosition(const char* name, float* position);
+int32_t AIGame_CameraPlace(float* position, uint16_t* yaw);
 // The entries backed by the game's own routines (the script state switch comes at registration).
 AIGamePlacementServices AIGamePlacement_Defaults();
 

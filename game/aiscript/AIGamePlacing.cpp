@@ -18,8 +18,10 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/vehicles/VehicleCreate.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
+#include "physics/KineTypes.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -165,8 +167,9 @@ int32_t AIAct_SnapToLocator(RY_AIACT_ARGS)
         if (heightOnly)
             p[0] = c->position[0], p[2] = c->position[2];
         AIGame_PlaceCharacter(c, p, uint16_t(locator->heading), false, ground);
-        if (Character_TestStateBit20(c) && gAIGamePlacement.moveRiddenVehicle)
-            gAIGamePlacement.moveRiddenVehicle(c);
+        // A placed rider's vehicle stands where the rider now stands, turned by its yaw.
+        if (Character_TestStateBit20(c))
+            Vehicle_PlaceForCharacter(c, Vehicle_YawMatrix(c->yaw, c->position));
         if (!party || ++slot >= kMaxPlayers)
             break;
         c = PlayerSlots[slot];
@@ -263,8 +266,7 @@ int32_t AIAct_SnapToOrigin(RY_AIACT_ARGS)
     CharacterInstance* c = NamedTarget(system, creature, words, count);
     float p[3];
     uint16_t yaw = 0;
-    if (!c || c->ai.spawnerSlot == 255 || !gAIGamePlacement.spawnerPlace ||
-        !gAIGamePlacement.spawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
+    if (!c || c->ai.spawnerSlot == 255 || !AIGame_SpawnerPlace(system, c->ai.spawnerSlot, p, &yaw))
         return 1;
     AIGame_PlaceCharacter(c, p, yaw, true, !Contains(words, count, "dont_check_terrain"));
     return 1;
@@ -325,7 +327,7 @@ int32_t AIAct_SnapToPosition(RY_AIACT_ARGS)
             bool xz = RyStrNICmp(w, "special_xz", 10) == 0;
             const char* name = w + (xz ? 10 : 7);
             float s[3];
-            if (*name && gAIGamePlacement.specialPosition && gAIGamePlacement.specialPosition(name + 1, s)) {
+            if (*name && AIGame_SpecialPosition(name + 1, s)) {
                 p[0] = s[0], p[2] = s[2];
                 if (!xz)
                     p[1] = s[1];
@@ -452,8 +454,8 @@ int32_t AIAct_BigJump(RY_AIACT_ARGS)
         if (const char* t = AIGame_FindKeyValue(words, count, "tgt_character="))
             target = GameHook_Call(system, t);
         uint16_t spawnYaw = 0;
-        if (Has(words, count, "to_origin") && c->ai.spawnerSlot != 255 && gAIGamePlacement.spawnerPlace &&
-            gAIGamePlacement.spawnerPlace(system, c->ai.spawnerSlot, to, &spawnYaw)) {
+        if (Has(words, count, "to_origin") && c->ai.spawnerSlot != 255 &&
+            AIGame_SpawnerPlace(system, c->ai.spawnerSlot, to, &spawnYaw)) {
             checkTerrain = false;
         } else if (target) {
             Copy3(to, target->safePosition);
@@ -471,7 +473,7 @@ int32_t AIAct_BigJump(RY_AIACT_ARGS)
         } else if (const char* cam = AIGame_FindKeyValue(words, count, "to_camera")) {
             float eye[3];
             uint16_t camYaw = 0;
-            if (gAIGamePlacement.cameraPlace && gAIGamePlacement.cameraPlace(eye, &camYaw)) {
+            if (AIGame_CameraPlace(eye, &camYaw)) {
                 int32_t turns = *cam == '=' ? AIGame_ToInt(AIScript_WordValue(instance, cam + 1)) : 1;
                 float a = float(uint16_t(camYaw + turns * 32768)) * (6.28318531f / 65536.0f);
                 to[0] = eye[0] + 5.0f * std::sin(a), to[1] = eye[1], to[2] = eye[2] + 5.0f * std::cos(a);

@@ -36,10 +36,8 @@ AIGameTakeOverServices AIGameTakeOvers_Defaults()
     AIGameTakeOverServices s;
     s.begin = TakeOver_Begin;
     s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
-    s.registerObject = KeptTakeOvers_Add;
     s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
     s.canBeTakenOver = [](const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c) ? 1 : 0; };
-    s.deactivate = Character_Deactivate;
     return s;
 }
 AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
@@ -155,8 +153,7 @@ int32_t AIAct_DeactivateTakeOverObj(RY_AIACT_ARGS)
     for (int32_t i = 0; i < PoolCount(); ++i) {
         CharacterInstance& c = gCharacterInstances[i];
         if (InUseAlive(c) && TakeOverObject(c)) {
-            if (S().deactivate)
-                S().deactivate(&c);
+            Character_Deactivate(&c);
             break;
         }
     }
@@ -199,8 +196,8 @@ int32_t AIAct_RegisterTakeOverObject(RY_AIACT_ARGS)
     if (!first)
         return 1;
     CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
-    if (target && S().registerObject)
-        S().registerObject(target);
+    if (target)
+        KeptTakeOvers_Add(target);
     return 1;
 }
 

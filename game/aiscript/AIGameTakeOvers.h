@@ -22,14 +22,12 @@ constexpr uint32_t kCharUntaggable = 0x200;
 struct AIGameTakeOverServices {
     void (*begin)(CharacterInstance* taker, CharacterInstance* target, int32_t joining, int32_t instant) = nullptr;
     void (*release)(CharacterInstance* character, int32_t a, int32_t b) = nullptr;
-    void (*registerObject)(CharacterInstance* character) = nullptr;
     // Passes player control from one character to another; 0 when refused.
     int32_t (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t mode) = nullptr;
     // The definition's can-be-taken-over bit.
     int32_t (*canBeTakenOver)(const CharacterInstance* character) = nullptr;
     // An approach move request of the creature towards a point.
     void (*moveTo)(AICreature* creature, const float* point) = nullptr;
-    void (*deactivate)(CharacterInstance* character) = nullptr;
     // The cut-scene take-over block word (non-zero: no take-over begins); null none.
     int32_t* cutSceneBlock = nullptr;
 };

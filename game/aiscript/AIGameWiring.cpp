@@ -32,7 +32,6 @@
 #include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/ai/AIScriptSplines.h"
 #include "gameapi/splitview/SplitViewRoutines.h"
-#include "game/vehicles/VehicleCreate.h"
 #include "physics/Entity.h"
 #include "physics/KineTypes.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -103,7 +102,7 @@ void ResetAIFrame(void* reference)
 
 AISystem* CurrentSystem()
 {
-    return gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
+    return gLevelAISystem;
 }
 
 AILevelData* LevelData(AISystem* system)
@@ -164,11 +163,6 @@ void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, f
 {
     if (c && followed)
         AICharacter_Follow(CreatureOf(c), nullptr, CreatureOf(followed), flags, distance);
-}
-
-float Evaluate(AIScriptInstance* instance, const char* word)
-{
-    return AIExpr_Evaluate(word, instance, instance ? instance->character : nullptr);
 }
 
 // ---- what the AI reads and moves of a creature's character --------------------
@@ -327,21 +321,13 @@ void AIGame_InstallAIServices()
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
     AIPassServices& pass = gAIPassServices;
-    if (!pass.system)
-        pass.system = [](WorldInfo*) { return gLevelAISystem; };
     pass.updateCharacter = UpdateCharacter;
-    pass.scriptStep = ScriptStep;
 
     gAISpawnerServices.gotoState = CharacterGotoState;
     gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
-    // A placed rider's vehicle stands where the rider now stands, turned by its yaw.
-    gAIGamePlacement.moveRiddenVehicle = [](CharacterInstance* c) {
-        Vehicle_PlaceForCharacter(c, Vehicle_YawMatrix(c->yaw, c->position));
-    };
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
-    gAIGameMotion.evaluate = Evaluate;
     // Mode 0 is no move: the order and this frame's goal end.
     gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
     gAIGameTakeOvers.moveTo = [](AICreature* creature, const float* point) { MoveTo(creature, point, 1, 0.0f, 0.0f); };
@@ -351,9 +337,9 @@ void AIGame_InstallAIServices()
                               [](AISystem*, int32_t place) { return AIGame_GetSlotTypeId(place); });
 }
 
-void AIWorld_RemoveCharacter(WorldInfo* world, CharacterInstance* c)
+void AIWorld_RemoveCharacter(WorldInfo*, CharacterInstance* c)
 {
-    AISystem* system = gAIPassServices.system ? gAIPassServices.system(world) : nullptr;
+    AISystem* system = gLevelAISystem;
     if (AIManager* manager = c ? AISystem_Manager(system) : nullptr)
         Character_UnregisterBrain(&c->ai.creature, manager);
 }

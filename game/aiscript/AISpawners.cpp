@@ -46,10 +46,7 @@ AISpawnerServices gAISpawnerServices = [] {
     AISpawnerServices s;
     s.count = AISpawners_Count;
     s.get = AISpawners_Get;
-    s.assignScript = AISpawners_AssignScript;
-    s.inState = AISpawners_InState;
     s.flagWord = AISpawners_FlagWord;
-    s.killCharacter = [](CharacterInstance* c, int32_t kind) { Character_Killed(c, kind, nullptr, 0, 1, 0.0f, 0); };
     return s;
 }();
 int32_t gNoSpawn = 0;
@@ -346,7 +343,6 @@ void AISpawners_Activate(AISystem* system)
     if (!system || (*flags & kSpawnerActivated))
         return;
     *flags |= kSpawnerActivated;
-    const AISpawnerServices& s = gAISpawnerServices;
     const uint8_t* record = InactiveRecord();
     const uint64_t inactive = ReadInactive(record);
     for (int32_t i = 0; i < gCharacterCount; ++i) {
@@ -362,11 +358,10 @@ void AISpawners_Activate(AISystem* system)
             continue;
         }
         const AISpawnerRecord* spawner = Spawner(system, c.ai.spawnerSlot);
-        if (s.assignScript)
-            s.assignScript(system, &c, spawner, "InActive");
+        AISpawners_AssignScript(system, &c, spawner, "InActive");
         c.ai.activations = 0;
         c.ai.aiState = kAIStateScripted;
-        if (spawner && s.inState && s.inState(&c, "InActive"))
+        if (spawner && AISpawners_InState(&c, "InActive"))
             const_cast<AISpawnerRecord*>(spawner)->state = 2;
         c.flags4548 = recorded ? c.flags4548 | kKeepsSpawnPoint : c.flags4548 & ~kKeepsSpawnPoint;
         if (!spawner || spawner->state != 0)
@@ -510,8 +505,7 @@ void Character_ReactivateAtSpawner(CharacterInstance* c, AISystem* system)
     PlaceOnGround(c);
     c->yaw = c->creationYaw = c->bodyYaw = angle;
     c->disabledByte = 0;
-    if (gAISpawnerServices.assignScript)
-        gAISpawnerServices.assignScript(system, c, spawner, nullptr);
+    AISpawners_AssignScript(system, c, spawner, nullptr);
     StandActive(c);
     JoinFormationRow(c);
     std::memcpy(c->safePosition, c->position, sizeof c->safePosition);
@@ -561,8 +555,8 @@ void Deactivate(CharacterInstance* c, AISystem* system)
     if (CharacterInstance* ridden = c->typeBlock.controller) {
         if (c->sideFlags & (1u << 14)) {
             TakeOver_Release(ridden, nullptr);
-        } else if (gAISpawnerServices.killCharacter) {
-            gAISpawnerServices.killCharacter(ridden, 5);
+        } else {
+            Character_Killed(ridden, 5, nullptr, 0, 1, 0.0f, 0);
         }
     }
     Character_SwitchLightsOff(c);

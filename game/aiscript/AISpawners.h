@@ -45,17 +45,11 @@ struct AISpawnerPlacement {
 struct AISpawnerServices {
     int32_t (*count)(AISystem* system) = nullptr;
     AISpawnerRecord* (*get)(AISystem* system, int32_t index) = nullptr;
-    // Puts the character's AI on its spawner's script at a state (null: the start state).
-    void (*assignScript)(AISystem* system, CharacterInstance* c, const AISpawnerRecord* spawner,
-                         const char* state) = nullptr;
     // 1 when the character's script went to that state.
     int32_t (*gotoState)(CharacterInstance* c, const char* state) = nullptr;
-    // Whether the character's current script state has that name.
-    int32_t (*inState)(const CharacterInstance* c, const char* state) = nullptr;
     // The activation bit of the AI system (bit 0 of its flag word).
     uint32_t* (*flagWord)(AISystem* system) = nullptr;
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
-    void (*killCharacter)(CharacterInstance* c, int32_t kind) = nullptr;
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).
     void (*giveItem)(CharacterInstance* c, uint32_t itemIndex) = nullptr;

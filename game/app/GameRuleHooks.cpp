@@ -114,10 +114,6 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     gEnteredCodes.characterCodeCount = kActiveCharacterCodes;
     GizHack_SetTypeTable(kGizHackTypes);
     Level_SetShopFrontTable(gHubShopFronts);
-    // Drawn pickups show a collected character's icon.
-    gPickupHooks.pickupDrawn = [](GizmoPickup* p, int32_t kind, const float* matrix, float opacity) {
-        Pickup_DrawCharacterIcon(p, kind, matrix, opacity);
-    };
     // The pull chains' strength test is the game's "may pull".
     GizmoPullChain_SetStrengthHook(
         [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
@@ -144,5 +140,4 @@ void GameRuleHooks_Reset()
     gGizmoObstacle.started = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
     GizmoPullChain_SetStrengthHook(nullptr);
-    gPickupHooks.pickupDrawn = nullptr;
 }

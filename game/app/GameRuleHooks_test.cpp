@@ -81,7 +81,6 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     EXPECT_EQ(gRuleSlots.spellKind, &GameHook_SpellKind);
     EXPECT_EQ(gRuleSlots.unreadSlot, &GameHook_Nothing);
     EXPECT_EQ(gRuleSlots.zorezirArrived, &Zorezir_OnIconArrived);
-    EXPECT_NE(gPickupHooks.pickupDrawn, nullptr); // the collected character's icon
     // The pull chains ask the game whether a character may pull: only with attribute bit 7 or a ride.
     {
         CharacterInstance weak;
@@ -128,7 +127,6 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
 
     GameRuleHooks_Reset();
     EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 1); // no hook: strong
-    EXPECT_EQ(gPickupHooks.pickupDrawn, nullptr);
     GizHack_SetTypeTable(nullptr);
     Level_SetShopFrontTable(nullptr);
 }

@@ -15,7 +15,6 @@
 #include "game/actions/HitSteps.h"
 #include "game/actions/MagicEffects.h"
 #include "game/actions/PartCallbacks.h"
-#include "game/actions/PlayerLabel.h"
 #include "game/actions/PotionEffects.h"
 #include "game/actions/Punch.h"
 #include "game/characters/Riders.h"
@@ -27,7 +26,6 @@
 #include "game/actions/Transformations.h"
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/vehicles/VehicleRoutines.h"
-#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameMagicLightning.h"
 #include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -157,7 +155,6 @@
 #include "game/hud/TitleLogo.h"
 #include "game/hud/WorldText.h"
 #include "game/items/GizItem.h"
-#include "game/items/GizItemPersistence.h"
 #include "game/items/ItemEffects.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -433,7 +430,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLightningHooks, random, drawRect, makeMaterial, releaseMaterial),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
-    RY_HOOKS(gGizItemHooks, findSpecial, defaultSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
+    RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
@@ -449,24 +446,20 @@ const HookTable kHookTables[] = {
              builderPlay, fastGrapple, random),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    RY_HOOKS(gAIGameSpawnGroups, exists, parseWord, finish, destroy, destroyLevel, findByName, findBySet, setActive,
-             nextExitLocator, setNextSet, merge, setOpponentTeams, addOpponent, removeOpponent, cueAdd, cueRemove),
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, offerToSocket, hitBreakable,
-             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit, bounceNotice,
-             floorHeight, flightNotice, areaPush, drawItem, drawNotice),
-    RY_HOOKS(gGizItemPersistenceHooks, findItem, createFromType, giveToOwner, setPlacement, hide, afterRestore),
+    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
+             breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
+             floorHeight, areaPush, drawItem, drawNotice),
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/gizmos: the world gizmos
     RY_HOOKS(gGizmoSignal, createLevelObject, releaseLevelObject),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
-             stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
-             paused, inBuilder),
-    RY_HOOKS(gTargetServices, project, characters),
+    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
+             paused),
+    RY_HOOKS(gTargetServices, project),
     RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
@@ -482,10 +475,10 @@ const HookTable kHookTables[] = {
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
-    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix,
-             segmentVisible, locatorMatrix, emitSparks, rumble, playSample, timerValue),
+    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks,
+             rumble, playSample),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    RY_HOOKS(gAIGameTakeOvers, begin, release, registerObject, tagTo, canBeTakenOver, moveTo, deactivate),
+    RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
@@ -501,13 +494,11 @@ const HookTable kHookTables[] = {
              animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
-    RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
+    RY_HOOKS(gAIMagicLightning, locator),
     // game/chartypes: character default actions and icons
     RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
-    // game/actions: part callbacks and player labels
-    RY_HOOKS(gPlayerLabels, drawIcon),
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
     RY_HOOKS(gControlSwapServices),
@@ -621,7 +612,7 @@ const HookTable kHookTables[] = {
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
-             plugRelease, stopFlight, blowUpCentre, hitBlowUp, rumbleFor, findMeleeTargets, startComboAttack,
+             plugRelease, stopFlight, rumbleFor, findMeleeTargets, startComboAttack,
              blowUpFireProtected, playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt,
              project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
@@ -672,7 +663,7 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, cameraBlend, playGameSound,
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
     // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
@@ -685,20 +676,18 @@ const HookTable kHookTables[] = {
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
     // character fields here; without them shots aim at the centre.
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
-    RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, headHeight, stateBit20, boltType,
-             boltRange, aimOrigin, findInCone, stickCentred, inFlaggedZone, hasAnim, animLength, hitKeyFrame,
-             restartAnim, facingLocked),
+    RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, findInCone, hasAnim, animLength),
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
-             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript, animLength,
+             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
-    RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, breakout, wand, takeOutWand, wandPoint, selectWand, markWand,
-             cameraView, playSound, rumbleFrames, jumpSound, landSound, startMuzzle, elapsed),
+    RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, wand, wandPoint, cameraView, playSound, rumbleFrames,
+             startMuzzle, elapsed),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, detonatorType, specialStatus, takeHit, shieldHit,
@@ -732,8 +721,7 @@ const HookTable kHookTables[] = {
     // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
-             emitSparkles, rumble, isVehicle, characterIdFromName, collectZorezir, openPage, collectFilter, collectRange,
-             pickupDrawn, textWidth),
+             rumble, isVehicle, characterIdFromName, collectZorezir, openPage, collectFilter, textWidth),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
@@ -758,8 +746,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
-    RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
-             partObject, createController, destroyController, sfxTable),
+    RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
+             partObject, createController, destroyController),
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
@@ -812,8 +800,7 @@ const HookTable kHookTables[] = {
     // by touch.
     // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
     // vehicle scraping a wall neither sounds nor rumbles.
-    RY_HOOKS(gVehicleLocomoteServices, technoOperator, inFlaggedCameraZone, inVehicleArea, movementLocked, inTube,
-             tubeMotion, lookAtPoint),
+    RY_HOOKS(gVehicleLocomoteServices, inFlaggedCameraZone, movementLocked, inTube, tubeMotion, lookAtPoint),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
@@ -825,17 +812,15 @@ const HookTable kHookTables[] = {
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
-    RY_HOOKS(gVehicleServices, loadScene, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, insideKeepOut,
-             playSound, rumbleHit, noDamage, playerPosition, pulse, globalSpecial, gameMode, findSpecial,
-             definitionVehicleFlags, firstPlayer, markSoundUsed, startEmitter, moveEmitter, releaseEmitter,
-             inSpecialMove, readPad, playVoice, markEngineSoundUsed, soundSetEntry, vehicleSounds, levelFlags, extraOn,
+    RY_HOOKS(gVehicleServices, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, playSound, rumbleHit,
+             playerPosition, pulse, globalSpecial, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed,
+             startEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, soundSetEntry, vehicleSounds, levelFlags,
              emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
              paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, holdsItemInHand, dropHeldItem, levelTypes,
              outfitClasses, outfitAllowed, takePart),
-    RY_HOOKS(gHitStepServices, killed, breakIntoPieces, rollHeart, spawnDrop),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -948,7 +933,7 @@ const HookTable kHookTables[] = {
     // gPickServices
     // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
     // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
-    RY_HOOKS(gPickServices, characters, characterQualifies, projectPoints, viewClass, lessonTarget),
+    RY_HOOKS(gPickServices, characterQualifies, projectPoints, viewClass, lessonTarget),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
@@ -966,9 +951,9 @@ const HookTable kHookTables[] = {
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
-    RY_HOOKS(gCloakLayer, update, evaluate),
+    RY_HOOKS(gCloakLayer, update),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices, system, updateCharacter, scriptStep),
+    RY_HOOKS(gAIPassServices, updateCharacter),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
@@ -979,17 +964,15 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
-    RY_HOOKS(gAIGameMotion, moveTo, follow, evaluate, findSpline, findSplines, startPath, startModeAction,
-             eyePosition, canSee, onScreen, spawnerYaw, pieceYaw, stopMove, piecePosition),
+    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
+             onScreen, stopMove),
     // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
     // ground (4).
-    RY_HOOKS(gAIGameServices, inFlaggedZone, findGizmo, charDefOfType, startModeAction, startMoveTo,
-             projectToPlayerView, itemName, spawnerName, registerNavigation),
+    RY_HOOKS(gAIGameServices, findGizmo, itemName, spawnerName, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, activateByName,
-             setCoOpState, tagTo, spawnerPlace, moveRiddenVehicle, sockPoint, specialPosition, behindCamera,
-             cameraPlace, startMoveTo),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
+             startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
@@ -1042,7 +1025,7 @@ const HookTable kHookTables[] = {
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
-    RY_HOOKS(gAISpawnerServices, count, get, assignScript, gotoState, inState, flagWord, killCharacter),
+    RY_HOOKS(gAISpawnerServices, count, get, gotoState, flagWord),
     // Tables with no required routine entry.
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.

@@ -144,8 +144,6 @@ void MinecartServices_Install()
         s.segmentMatrix = [](const RyHSpecial* segment, float frame, float* out) {
             RySpecialEvalAnimMatrix(segment, frame, out, 1);
         };
-    if (!s.segmentVisible)
-        s.segmentVisible = [](const RyHSpecial* segment) { return RySpecialIsVisible(segment) != 0; };
     // The locator's cached world matrix, or the model's while the locators are not cached.
     if (!s.locatorMatrix)
         s.locatorMatrix = [](CharacterInstance* c, int32_t locator, float* out) {
@@ -163,8 +161,6 @@ void MinecartServices_Install()
             if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
                 Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
         };
-    if (!s.timerValue)
-        s.timerValue = [] { return gGameTimers.play.time; };
 }
 
 float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)

@@ -55,6 +55,7 @@ protected:
         Keep(AIHook_FindCharacter);
         Keep(gAIPass);
         Keep(gAIPassServices);
+        Keep(gLevelAISystem);
         Keep(gLevelScriptServices);
         Keep(gAISpawnerServices);
         Keep(gAIGameServices);
@@ -113,7 +114,7 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
-    gAIPassServices.system = [](WorldInfo*) { return &gAI->system; };
+    gLevelAISystem = &gAI->system;
     gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) { ++gAI->updates; };
     AISpawnerServices& sp = gAISpawnerServices;
     sp.count = [](AISystem*) { return int32_t(gAI->spawners.size()); };
@@ -250,7 +251,7 @@ TEST_F(AIEndToEndTest, TheAISystemsPlayersReadBackAsThePlayersRecords)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
-    gAIPassServices.system = [](WorldInfo*) { return &gAI->system; };
+    gLevelAISystem = &gAI->system;
     gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) {};
     CharacterInstance* player = Make(0, 3.0f, -1.0f);
     ASSERT_NE(player, nullptr);
@@ -303,7 +304,6 @@ TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
     manager.spawners.Append(pair);
     ai.system.levelData = &data;
     gLevelAISystem = &ai.system;
-    gAIPassServices.system = [](WorldInfo*) { return gLevelAISystem; };
 
     LevelScripts_Setup(&ai.system);
     std::vector<CharacterInstance*> spawned;
@@ -377,7 +377,6 @@ TEST_F(AIEndToEndTest, ASpawnedCreatureAnswersToItsSpawnersNameAndSnapsBackToIt)
     manager.spawners.Append(guard);
     ai.system.levelData = &data;
     gLevelAISystem = &ai.system;
-    gAIPassServices.system = [](WorldInfo*) { return gLevelAISystem; };
     LevelScripts_Setup(&ai.system);
 
     CharacterInstance* c = AIGame_FindCharacterByName(&ai.system, "gate guard");

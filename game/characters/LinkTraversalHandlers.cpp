@@ -1,7 +1,7 @@
 #include "game/characters/LinkTraversal.h"
 
-#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
@@ -79,7 +79,7 @@ bool In(const CharacterInstance* c, int16_t id) { return id != -1 && c->typeBloc
 // The AI's floating check: in a flagged camera zone or in the Float action.
 bool Floating(const CharacterInstance* c)
 {
-    return In(c, gFixedActions.floatAction) || (gAIGameServices.inFlaggedZone && gAIGameServices.inFlaggedZone(c));
+    return In(c, gFixedActions.floatAction) || Character_InFlaggedZone(c);
 }
 float StandingHeight(const CharacterInstance* c) { return S().bodyHeight ? S().bodyHeight(c) : 0.0f; }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 3u) == 3u && !(c->stateFlags >> 24); }

@@ -61,7 +61,7 @@ int32_t ScriptState(CharacterInstance* c, const char* state, float frameTime)
     AICreature* creature = c ? &c->ai.creature : nullptr;
     if (!creature || !creature->scriptInstance)
         return 0;
-    AISystem* system = gAIPassServices.system ? gAIPassServices.system(gCurrentWorld) : nullptr;
+    AISystem* system = gLevelAISystem;
     if (!AIScript_GotoState(system, c, creature, creature->scriptInstance, state))
         return 0;
     AIScript_Update(system, c, creature, creature->scriptInstance, frameTime, 1);

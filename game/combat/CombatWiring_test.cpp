@@ -226,7 +226,7 @@ TEST_F(CombatWiringTest, AComputerShootersShotFindsTheOtherSideInFrontWithinTheB
     ASSERT_NE(gFixedActions.shoot, -1);
     const RangedServices savedRanged = gRangedServices;
     gRangedServices = RangedServices_Defaults();
-    EXPECT_FLOAT_EQ(gRangedServices.boltRange(nullptr, -1), 8.0f);
+    EXPECT_FLOAT_EQ(Ranged_BoltRange(-1), 8.0f);
     struct Case {
         float targetZ;
         uint32_t targetSide;

@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSets.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItemPersistence.h"
@@ -28,6 +29,12 @@ int32_t gGizItemType = -1;
 namespace {
 
 constexpr uint64_t kCarryAbilities = (1ull << 25) | (1ull << 26) | (1ull << 27);
+
+// The level's "defaultitem" object stands for a type whose own object the level lacks.
+KuboSpecial* DefaultSpecial(WorldInfo* level)
+{
+    return level ? KuboSpecial_FindByName(nullptr, level, "defaultitem") : nullptr;
+}
 
 void ShowSpecial(GizItem* item, int32_t on)
 {
@@ -197,8 +204,8 @@ bool GizItem::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadString(object);
         if (object[0] && type) {
             KuboSpecial* found = gGizItemHooks.findSpecial ? gGizItemHooks.findSpecial(level, object) : nullptr;
-            if (!found && gGizItemHooks.defaultSpecial)
-                found = gGizItemHooks.defaultSpecial(level);
+            if (!found)
+                found = DefaultSpecial(level);
             if (!special && found && gGizItemHooks.instanceSpecial) {
                 special = gGizItemHooks.instanceSpecial(level, found);
                 if (special)
@@ -379,8 +386,8 @@ GizmoBase* GizItemManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const f
     KuboSpecial* special = nullptr;
     if (source->type && gGizItemHooks.findSpecial)
         special = gGizItemHooks.findSpecial(level, source->type->objName);
-    if (!special && gGizItemHooks.defaultSpecial)
-        special = gGizItemHooks.defaultSpecial(level);
+    if (!special)
+        special = DefaultSpecial(level);
     if (!special)
         return nullptr;
     auto* item = dynamic_cast<GizItem*>(CreateGizmo(this, level, position, angleY, 0));

@@ -134,7 +134,6 @@ public:
 // entry answers as an absent neighbour (nothing found, nothing shown).
 struct GizItemHooks {
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name) = nullptr; // instanced ones skipped
-    KuboSpecial* (*defaultSpecial)(WorldInfo* level) = nullptr;               // "defaultitem"
     KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special) = nullptr;
     const char* (*specialName)(KuboSpecial* special) = nullptr;
     void (*showSpecial)(KuboSpecial* special, int32_t on) = nullptr;

@@ -1,12 +1,16 @@
 #include "game/items/GizItemPersistence.h"
 
+#include "game/actions/Barrel.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/editor/EdStream.h"
 
 #include <cstring>
 
-GizItemPersistenceHooks gGizItemPersistenceHooks;
 GizItemPersistence gGizItemPersistence;
 
 namespace {
@@ -156,38 +160,59 @@ bool GizItemPersistence::Return(GizItemPersistence* p, const GizItemPlacement& p
     return false;
 }
 
+namespace {
+
+// Restored items: the player characters' masks follow them, and one restored
+// into a barrel is inside it again.
+void AfterRestore()
+{
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask)
+            continue;
+        Character_UpdateItemMasks(c);
+        CharItemArea* a = Character_ItemArea(c);
+        if (!a || !(c->stateFlags & kCharPlayerControlled))
+            continue;
+        for (ItemSlot* s = a->itemList.first; s; s = s->next)
+            if (s->item && s->item->type && (s->item->type->behaviour & kItemBehaviourHideInside)) {
+                Barrel_Resume(c, s);
+                break;
+            }
+    }
+}
+
+} // namespace
+
 void GizItemPersistence::Restore(GizItemPersistence* p, WorldInfo* level)
 {
     if (!p || !level)
         return;
-    const GizItemPersistenceHooks& h = gGizItemPersistenceHooks;
     for (GizitemPersistency* r : p->records) {
         if (!r || !(r->flags & kItemRecordInUse))
             continue;
-        void* item = nullptr;
+        GizItem* item = nullptr;
         if (r->placement.persistent && level->levelIndex >= 0 &&
-            r->placement.level == static_cast<uint32_t>(level->levelIndex) && h.findItem)
-            item = h.findItem(level, r->placement.ordinal);
+            r->placement.level == static_cast<uint32_t>(level->levelIndex))
+            item = GizItem_FindByOrdinal(level, r->placement.ordinal);
         if (!p->carryOverOff && r->owner != 0xFFFF) {
             if (!item && r->typeId >= 0)
                 if (ItemType* type = ItemType_GetByIndex(level, r->typeId))
-                    item = h.createFromType ? h.createFromType(level, type) : nullptr;
+                    item = GizItem_CreateFromType(level, type, 0, 0, nullptr);
             if (!item)
                 continue; // stays in use
             r->flags &= static_cast<uint8_t>(~kItemRecordInUse);
-            if (h.giveToOwner)
-                h.giveToOwner(level, r->owner, item, (r->flags & kItemRecordWasOut) != 0,
-                              (r->flags & kItemRecordWasCurrent) != 0, r->time);
+            // The owner's player character carries it again.
+            if (CharacterInstance* owner = r->owner < kMaxPlayers ? PlayerSlots[r->owner] : nullptr)
+                Character_AddItem(owner, item, (r->flags & kItemRecordWasOut) != 0,
+                                  (r->flags & kItemRecordWasCurrent) != 0, 0, r->time, 1);
         }
         if (!item)
             continue;
-        if (h.setPlacement)
-            h.setPlacement(item, r->placement);
-        if ((r->flags & kItemRecordHidden) && h.hide)
-            h.hide(item);
+        item->placement = r->placement;
+        if (r->flags & kItemRecordHidden)
+            item->SetVisible(0);
     }
-    if (h.afterRestore)
-        h.afterRestore(level);
+    AfterRestore();
 }
 
 void GizItemPersistence::Serialise(EdStream* stream)

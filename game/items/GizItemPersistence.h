@@ -35,21 +35,6 @@ public:
     GizItemPlacement placement;
 };
 
-// What the records do to items and characters in a level; an empty entry
-// does nothing (the record is then left as it is).
-struct GizItemPersistenceHooks {
-    // The level's persistent item with that ordinal, null when none.
-    void* (*findItem)(WorldInfo* level, int32_t ordinal) = nullptr;
-    void* (*createFromType)(WorldInfo* level, ItemType* type) = nullptr;
-    // Character_AddItem for the owner's player character.
-    void (*giveToOwner)(WorldInfo* level, int32_t owner, void* item, int32_t takeOut, int32_t hold, float time) = nullptr;
-    void (*setPlacement)(void* item, const GizItemPlacement& placement) = nullptr;
-    void (*hide)(void* item) = nullptr;
-    // After the records: the present player characters refresh their masks.
-    void (*afterRestore)(WorldInfo* level) = nullptr;
-};
-extern GizItemPersistenceHooks gGizItemPersistenceHooks;
-
 class GizItemPersistence : public Serialisable {
 public:
     GizItemPersistence() = default;

@@ -76,97 +76,16 @@ TEST(GizItemPersistence, RecordSerialisesInTheStoredLayout)
     EXPECT_EQ(untouched.flags, 0);
 }
 
-struct Recorded {
-    int found = 0, created = 0, given = 0, hidden = 0;
-    int givenOwner = -1, givenTakeOut = -1, givenHold = -1;
-    float givenTime = 0;
-};
-Recorded gRec;
-int gItemA, gItemNew;
-
 class PersistenceFixture : public ItemTypesFixture {
 protected:
     void SetUp() override
     {
         ItemTypesFixture::SetUp();
-        saved_ = gGizItemPersistenceHooks;
-        gRec = {};
-        gGizItemPersistenceHooks = GizItemPersistenceHooks{};
-        gGizItemPersistenceHooks.findItem = [](WorldInfo*, int32_t ordinal) -> void* {
-            ++gRec.found;
-            return ordinal == 2 ? &gItemA : nullptr;
-        };
-        gGizItemPersistenceHooks.createFromType = [](WorldInfo*, ItemType*) -> void* {
-            ++gRec.created;
-            return &gItemNew;
-        };
-        gGizItemPersistenceHooks.giveToOwner = [](WorldInfo*, int32_t owner, void*, int32_t out, int32_t hold,
-                                                  float time) {
-            ++gRec.given;
-            gRec.givenOwner = owner;
-            gRec.givenTakeOut = out;
-            gRec.givenHold = hold;
-            gRec.givenTime = time;
-        };
-        gGizItemPersistenceHooks.hide = [](void*) { ++gRec.hidden; };
         GizItemPersistence::CreateEntries(&p_);
         level_.levelIndex = 5;
     }
-    void TearDown() override
-    {
-        gGizItemPersistenceHooks = saved_;
-        ItemTypesFixture::TearDown();
-    }
     GizItemPersistence p_;
-    GizItemPersistenceHooks saved_;
 };
-
-TEST_F(PersistenceFixture, TakenItemStaysHiddenUntilReturned)
-{
-    ASSERT_NE(GizItemPersistence::TakeAway(&p_, 0, Placement(5, 2)), nullptr);
-    EXPECT_EQ(GizItemPersistence::TakeAway(&p_, 0, GizItemPlacement{}), nullptr); // not persistent
-    GizItemPersistence::Restore(&p_, Level());
-    EXPECT_EQ(gRec.hidden, 1);
-    EXPECT_EQ(gRec.given, 0);
-    // It stays hidden at every later load until it is returned.
-    GizItemPersistence::Restore(&p_, Level());
-    EXPECT_EQ(gRec.hidden, 2);
-    EXPECT_FALSE(GizItemPersistence::Return(&p_, Placement(5, 3)));
-    EXPECT_TRUE(GizItemPersistence::Return(&p_, Placement(5, 2)));
-    GizItemPersistence::Restore(&p_, Level());
-    EXPECT_EQ(gRec.hidden, 2);
-}
-
-TEST_F(PersistenceFixture, CarriedItemsGoBackToTheirOwners)
-{
-    ItemTypeTable* t = Load("item_type A\n obj a\n}\nitem_type B\n obj b\n}\n");
-    ItemTypes_AddContainer(nullptr, t);
-    p_.carryOverOff = 0;
-    // Held item of this level: the same item. One of another level: a new one.
-    GizitemPersistency* own = GizItemPersistence::FreeRecord(&p_);
-    *own = GizitemPersistency{};
-    own->flags = kItemRecordInUse | kItemRecordWasOut | kItemRecordWasCurrent;
-    own->owner = 1;
-    own->time = 4.0f;
-    own->placement = Placement(5, 2);
-    GizitemPersistency* other = GizItemPersistence::FreeRecord(&p_);
-    other->flags = kItemRecordInUse;
-    other->owner = 0;
-    other->typeId = 1;
-    other->placement = Placement(7, 2);
-    GizitemPersistency* unknown = GizItemPersistence::FreeRecord(&p_);
-    unknown->flags = kItemRecordInUse;
-    unknown->owner = 0;
-    unknown->typeId = 9; // resolves to no type: skipped, stays in use
-    GizItemPersistence::Restore(&p_, Level());
-    EXPECT_EQ(gRec.given, 2);
-    EXPECT_EQ(gRec.created, 1);
-    EXPECT_EQ(own->flags & kItemRecordInUse, 0);
-    EXPECT_EQ(other->flags & kItemRecordInUse, 0);
-    EXPECT_EQ(unknown->flags & kItemRecordInUse, kItemRecordInUse);
-    EXPECT_EQ(gRec.givenOwner, 0);
-    EXPECT_EQ(gRec.givenTakeOut, 0);
-}
 
 TEST_F(PersistenceFixture, ClearThenRestoreGivesNothingAndTheTableRoundTrips)
 {
@@ -181,7 +100,7 @@ TEST_F(PersistenceFixture, ClearThenRestoreGivesNothingAndTheTableRoundTrips)
     GizItemPersistence::Clear(&p_);
     EXPECT_EQ(p_.carryOverOff, 1);
     GizItemPersistence::Restore(&p_, Level());
-    EXPECT_EQ(gRec.given + gRec.created + gRec.hidden, 0);
+    EXPECT_EQ(r->flags, 0) << "cleared: nothing to give back";
     VectorStream in(ED_STREAM_INPUT);
     in.bytes = out.bytes;
     p_.Serialise(&in);

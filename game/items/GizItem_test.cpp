@@ -318,7 +318,6 @@ TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
 TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     const CharacterServices savedCharacters = gCharacterServices;
     {
         // The fixture's stand-in scene objects stay.
@@ -369,7 +368,121 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
     PlayerSlots[1] = savedSlot;
     gItemTypeLookups = savedLookups;
-    gGizItemPersistenceHooks = savedPersistence;
+    gCharacterServices = savedCharacters;
+}
+
+// A taken item is hidden at every load of its level until its record is returned.
+TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
+{
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    {
+        const GizItemHooks standIns = gGizItemHooks;
+        Items_InstallServices();
+        gGizItemHooks = standIns;
+    }
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 2; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    const std::string file = Section(7, 2, body).bytes;
+    ASSERT_TRUE(LoadGizBytes(file));
+    GizItemPersistence table;
+    GizItemPersistence::CreateEntries(&table);
+    const GizItemPlacement taken = Second()->placement;
+    ASSERT_NE(GizItemPersistence::TakeAway(&table, static_cast<int16_t>(Second()->type->typeId), taken), nullptr);
+    EXPECT_EQ(GizItemPersistence::TakeAway(&table, 0, GizItemPlacement{}), nullptr) << "not persistent";
+    auto reload = [&] {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        world.gizmoSys = sys;
+        ASSERT_TRUE(LoadGizBytes(file));
+        Items()->LoadProgress(&world, nullptr);
+        GizItemPersistence::Restore(&table, &world);
+    };
+    for (int load = 0; load < 2; ++load) {
+        reload();
+        EXPECT_TRUE(First()->IsOn()) << load;
+        EXPECT_EQ(Second()->flags & kGizmoVisible, 0u) << load;
+    }
+    GizItemPlacement elsewhere = taken;
+    ++elsewhere.ordinal;
+    EXPECT_FALSE(GizItemPersistence::Return(&table, elsewhere));
+    EXPECT_TRUE(GizItemPersistence::Return(&table, taken));
+    reload();
+    EXPECT_NE(Second()->flags & kGizmoVisible, 0u) << "returned: shown again";
+    gItemTypeLookups = savedLookups;
+}
+
+// Carried items come back to their owners' characters: one of this level is the level's own
+// item with the time it had left, one of another level a new item of its type; a record whose
+// type the level lacks stays in use.
+TEST_F(GizItemTest, CarriedItemsComeBackToTheirOwnersFromThisLevelOrAsNewOnes)
+{
+    const ItemTypeLookups savedLookups = gItemTypeLookups;
+    const CharacterServices savedCharacters = gCharacterServices;
+    {
+        const GizItemHooks standIns = gGizItemHooks;
+        Items_InstallServices();
+        gGizItemHooks = standIns;
+    }
+    world.gizmoSys = sys;
+    Giz body;
+    body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 1, body).bytes));
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        g->Reset(&world);
+    GizItem* const own = First();
+    std::unique_ptr<CharacterInstance> heroes[2];
+    CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
+    for (int i = 0; i < 2; ++i) {
+        heroes[i] = std::make_unique<CharacterInstance>();
+        heroes[i]->typeBlock.action.id = -1;
+        heroes[i]->playerIndex = static_cast<int8_t>(i);
+        Character_InitItemSlots(Character_ItemArea(heroes[i].get()));
+        PlayerSlots[i] = heroes[i].get();
+    }
+    GizItemPersistence table;
+    GizItemPersistence::CreateEntries(&table);
+    table.carryOverOff = 0;
+    GizitemPersistency* mine = GizItemPersistence::FreeRecord(&table);
+    *mine = GizitemPersistency{};
+    mine->flags = kItemRecordInUse | kItemRecordWasOut | kItemRecordWasCurrent;
+    mine->owner = 1;
+    mine->typeId = 0;
+    mine->time = 4.0f;
+    mine->placement = own->placement;
+    GizitemPersistency* other = GizItemPersistence::FreeRecord(&table);
+    *other = GizitemPersistency{};
+    other->flags = kItemRecordInUse;
+    other->owner = 0;
+    other->typeId = 0;
+    other->placement = own->placement;
+    other->placement.level = 9; // carried in from another level
+    GizitemPersistency* unknown = GizItemPersistence::FreeRecord(&table);
+    *unknown = GizitemPersistency{};
+    unknown->flags = kItemRecordInUse;
+    unknown->owner = 0;
+    unknown->typeId = 9; // no such type here
+    GizItemPersistence::Restore(&table, &world);
+
+    EXPECT_NE(Character_FindSlotByItem(heroes[1].get(), own), nullptr) << "the level's own item";
+    EXPECT_FLOAT_EQ(own->lifetime, 4.0f);
+    CharItemArea* area = Character_ItemArea(heroes[0].get());
+    ASSERT_NE(area->itemList.first, nullptr);
+    GizItem* made = area->itemList.first->item;
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, own) << "a new item of the type";
+    EXPECT_EQ(made->type, own->type);
+    EXPECT_EQ(area->itemList.first->next, nullptr) << "nothing for the unknown type";
+    EXPECT_EQ(mine->flags & kItemRecordInUse, 0);
+    EXPECT_EQ(other->flags & kItemRecordInUse, 0);
+    EXPECT_EQ(unknown->flags & kItemRecordInUse, kItemRecordInUse);
+
+    for (int i = 0; i < 2; ++i) {
+        Character_RemoveItems(heroes[i].get(), 1, 1, 0, 0, 0);
+        PlayerSlots[i] = savedSlots[i];
+    }
+    gItemTypeLookups = savedLookups;
     gCharacterServices = savedCharacters;
 }
 
@@ -410,7 +523,6 @@ TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
 TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     const CharacterServices savedCharacters = gCharacterServices;
     const ItemUseServices savedUse = gItemUseServices;
     ActionType* savedTypes = gActionTypes;
@@ -515,7 +627,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 
     GizItemPersistence::Clear(&gGizItemPersistence);
     gItemTypeLookups = savedLookups;
-    gGizItemPersistenceHooks = savedPersistence;
     gCharacterServices = savedCharacters;
     gItemUseServices = savedUse;
     gActionTypes = savedTypes;

@@ -30,6 +30,13 @@
 
 namespace {
 
+// A use target offered as a destroyable is taken only when it is one of the level's.
+BlowUp* LevelBlowUp(void* record) { return BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record); }
+int32_t HitBlowUp(void* record, CharacterInstance* c, ItemSlot* s, GizItem* item, int32_t mode)
+{
+    return BlowUp_HitWithItem(LevelBlowUp(record), c, s, item, mode);
+}
+
 constexpr uint32_t kPadAttack = 0x80, kPadUse = 0x20;
 // Targets this close are not thrown at (0.74 units, squared as the distances are).
 constexpr float kNearest = 0.74f * 0.74f;
@@ -219,7 +226,7 @@ void BashPhase(CharacterInstance* c)
     if (s && s->item && Acts(c)) {
         Character_TakeOutItem(c, s, 0, 1, 0);
         MarkBusy(s);
-        const bool delivered = b.itemTargets[0] ? S().hitBlowUp && S().hitBlowUp(b.itemTargets[0], c, s, s->item, 1)
+        const bool delivered = b.itemTargets[0] ? HitBlowUp(b.itemTargets[0], c, s, s->item, 1) != 0
                                                 : b.target && HitCharacter(c, s, b.target);
         if (delivered) {
             if (s->item->type->abilities & kItemAbilitySmash) {
@@ -642,8 +649,9 @@ int32_t Character_FaceItemActionTarget(CharacterInstance* c)
     case kPhaseThrow:
         if (!b.object)
             return 0;
-        if (b.itemTargets[0] && S().blowUpCentre) {
-            S().blowUpCentre(b.itemTargets[0], p);
+        if (BlowUp* target = b.itemTargets[0] ? LevelBlowUp(b.itemTargets[0]) : nullptr) {
+            for (int i = 0; i < 3; ++i)
+                p[i] = target->centre[i];
         } else if (b.target) {
             p[0] = b.target->centre[0], p[1] = b.target->centre[1], p[2] = b.target->centre[2];
         } else if (b.itemTargets[1]) {

@@ -216,7 +216,6 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
 TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const GizItemPersistenceHooks savedPersistence = gGizItemPersistenceHooks;
     Items_InstallServices();
     EXPECT_NE(gItemTypeLookups.animAction, nullptr);
     gItemSettings.specialCyclesItems = 1;
@@ -237,7 +236,6 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
         ++free;
     EXPECT_EQ(free, 4);
     gItemTypeLookups = savedLookups;
-    gGizItemPersistenceHooks = savedPersistence;
 }
 
 // A cauldron knows a carried ingredient by the item's own type.

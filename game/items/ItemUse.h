@@ -70,9 +70,6 @@ struct ItemUseServices {
     int32_t (*plugInsert)(GizmoBase* plug, CharacterInstance*, GizItem*, uint16_t bits) = nullptr;
     GizItem* (*plugRelease)(GizmoBase* plug) = nullptr;
     void (*stopFlight)(GizItem*) = nullptr;
-    // Destroyables: its centre, and the hit with an item (1 when taken).
-    void (*blowUpCentre)(void* blowUp, float out[3]) = nullptr;
-    int32_t (*hitBlowUp)(void* blowUp, CharacterInstance*, ItemSlot*, GizItem*, int32_t mode) = nullptr;
     // The item settings' breakable-hit hook, told of each hit let through; optional (the game installs none).
     void (*breakableHit)(void* blowUp, GizItem*, int32_t mode) = nullptr;
     // The character's pad rumbles at the strength for the time.

@@ -76,7 +76,6 @@ protected:
     {
         ItemTypesFixture::SetUp();
         use_ = gItemUseServices;
-        persistence_ = gGizItemPersistenceHooks;
         character_ = gCharacterServices;
         death_ = gCharacterDeathServices;
         settings_ = gItemSettings;
@@ -131,7 +130,6 @@ protected:
     {
         gItemUseServices = use_;
         gGizItemHooks = gizHooks_;
-        gGizItemPersistenceHooks = persistence_;
         gCharacterServices = character_;
         gCharacterDeathServices = death_;
         gItemSettings = settings_;
@@ -172,7 +170,6 @@ protected:
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemUseServices use_;
     GizItemHooks gizHooks_;
-    GizItemPersistenceHooks persistence_;
     CharacterServices character_;
     CharacterDeathServices death_;
     ItemSettings settings_;

@@ -65,15 +65,6 @@
 #include <cstring>
 
 namespace {
-GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
-
-void GiveToOwner(WorldInfo*, int32_t owner, void* item, int32_t takeOut, int32_t hold, float time)
-{
-    CharacterInstance* c = owner >= 0 && owner < kMaxPlayers ? PlayerSlots[owner] : nullptr;
-    if (c)
-        Character_AddItem(c, AsItem(item), takeOut, hold, 0, time, 1);
-}
-
 void ShowItem(GizItem* item, int32_t on)
 {
     if (item && item->special && gGizItemHooks.showSpecial)
@@ -145,25 +136,6 @@ bool IconSceneObject(int32_t character, const char* objName, ItemSceneHandle* ou
     return true;
 }
 
-// Restored items: the player characters' masks follow them, and one restored
-// into a barrel is inside it again.
-void AfterRestore(WorldInfo*)
-{
-    for (CharacterInstance* c : PlayerSlots) {
-        if (!c || (c->stateFlags & kCharStateMask) != kCharStateMask)
-            continue;
-        Character_UpdateItemMasks(c);
-        CharItemArea* a = Character_ItemArea(c);
-        if (!a || !(c->stateFlags & kCharPlayerControlled))
-            continue;
-        for (ItemSlot* s = a->itemList.first; s; s = s->next)
-            if (s->item && s->item->type && (s->item->type->behaviour & kItemBehaviourHideInside)) {
-                Barrel_Resume(c, s);
-                break;
-            }
-    }
-}
-
 } // namespace
 
 int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_HasFlag(c->entry, "can_super_carry"); }
@@ -186,15 +158,6 @@ void Items_InstallServices()
     };
     l.defaultItem = [](WorldInfo* level, ItemSceneHandle* out) { return NamedObject(level, "defaultitem", out); };
 
-    GizItemPersistenceHooks& p = gGizItemPersistenceHooks;
-    p.findItem = [](WorldInfo* level, int32_t ordinal) -> void* { return GizItem_FindByOrdinal(level, ordinal); };
-    p.createFromType = [](WorldInfo* level, ItemType* type) -> void* {
-        return GizItem_CreateFromType(level, type, 0, 0, nullptr);
-    };
-    p.giveToOwner = GiveToOwner;
-    p.setPlacement = [](void* item, const GizItemPlacement& placement) { AsItem(item)->placement = placement; };
-    p.hide = [](void* item) { AsItem(item)->SetVisible(0); };
-    p.afterRestore = AfterRestore;
     l.iconScene = IconSceneObject;
 
     // The item action reads the characters' animations and locators.
@@ -235,15 +198,6 @@ void Items_InstallServices()
     };
     u.plugRelease = [](GizmoBase* plug) -> GizItem* {
         return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
-    };
-    // A use target offered as a destroyable is taken only when it is one of the level's.
-    u.hitBlowUp = [](void* record, CharacterInstance* c, ItemSlot* s, GizItem* item, int32_t mode) -> int32_t {
-        return BlowUp_HitWithItem(BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record), c, s, item, mode);
-    };
-    u.blowUpCentre = [](void* record, float out[3]) {
-        if (BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record))
-            for (int i = 0; i < 3; ++i)
-                out[i] = b->centre[i];
     };
     u.blowUpFireProtected = [](void* record) -> int32_t {
         BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
@@ -318,9 +272,6 @@ void Items_InstallServices()
     GizItemHooks& gi = gGizItemHooks;
     gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
         return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
-    };
-    gi.defaultSpecial = [](WorldInfo* level) -> KuboSpecial* {
-        return level ? KuboSpecial_FindByName(nullptr, level, "defaultitem") : nullptr;
     };
     gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
         return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;

@@ -4,6 +4,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemHookTable.h"
+#include "game/items/ItemUse.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
@@ -82,6 +84,25 @@ void SetPosition(EffectPart* p, const float at[3])
 void HomingMove(EffectPart* p, float) { ThrownItem_HomingFlight(p); }
 
 GizItem* Item(const ItemFlight* f) { return f ? static_cast<GizItem*>(f->item) : nullptr; }
+
+// A flight sent to a plug is offered to it (1 when taken).
+bool OfferToSocket(const ItemFlight* f)
+{
+    GizItem* item = Item(f);
+    return f->targetKind == 7 && f->targetObject && item &&
+           Character_PlugItem(static_cast<GizmoBase*>(f->targetObject), item->owner, nullptr, item, 2) != 0;
+}
+// The item hooks told of a bounce (the flooded check) and of each flight step (the carried effects).
+void BounceNotice(GizItem* item)
+{
+    if (auto notice = reinterpret_cast<ItemHookCheckFloodedFn>(gItemHookSlots[kItemHookCheckFlooded]))
+        notice(item);
+}
+void FlightNotice(GizItem* item, const EffectPart* part, float catchTime)
+{
+    if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
+        notice(nullptr, nullptr, item, nullptr, part->position, catchTime, item->index);
+}
 
 bool KeepsThrownBit(const ThrownItemInfo& info) { return (info.flags1 & 0x4) || (info.flags3 & 0x1000000); }
 
@@ -247,7 +268,7 @@ void ThrownItem_HomingFlight(EffectPart* p)
     if (T < a) {
         if (!f->item)
             return;
-        if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+        if (OfferToSocket(f))
             return;
         if (f->targetKind == kTargetDestroyable && f->targetObject) {
             if (S().hitBreakable)
@@ -295,7 +316,7 @@ void ThrownItem_OnBounce(EffectPart* p)
         return;
     ThrownItemInfo info;
     Info(f, &info);
-    if (f->targetKind == 7 && f->targetObject && S().offerToSocket && S().offerToSocket(f->item, f->targetObject))
+    if (OfferToSocket(f))
         return;
     if (p->flags & kPartContact) {
         // The breakable it touched, else a breakable it was sent to when it lies close enough.
@@ -308,8 +329,7 @@ void ThrownItem_OnBounce(EffectPart* p)
         if (hit && S().hitBreakable)
             S().hitBreakable(f->item, hit);
     }
-    if (S().bounceNotice)
-        S().bounceNotice(f->item);
+    BounceNotice(Item(f));
     if ((p->flags & kPartContact) && p->hitObject == -1)
         p->callbacks.onMove = nullptr;
     if (info.flags3 & 0x40000) {
@@ -393,8 +413,7 @@ void ThrownItem_Update(EffectPart* p)
     // A thrown copy of its thrower's default item: the thrower may not throw another of the type meanwhile.
     if (info.thrower && (item->itemFlags & kGizItemDefault) && info.typeIndex < 64)
         info.thrower->typeBlock.items.thrownTypes |= uint64_t{1} << info.typeIndex;
-    if (S().flightNotice)
-        S().flightNotice(f->item, p, f->catchTime);
+    FlightNotice(Item(f), p, f->catchTime);
     if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
         S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
     CharacterInstance* catcher = info.catcher;

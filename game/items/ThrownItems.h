@@ -53,8 +53,7 @@ struct ThrownItemServices {
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill without an end effect
     bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
-    // Arrival and bounce: the socket takes it (1), the breakable is hit.
-    int32_t (*offerToSocket)(void* item, void* socket) = nullptr;
+    // Arrival and bounce: the breakable is hit.
     void (*hitBreakable)(void* item, void* breakable) = nullptr;
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
     // the level's breakable manager by the body's scene object).
@@ -72,11 +71,9 @@ struct ThrownItemServices {
     uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) =
         nullptr;
-    void (*bounceNotice)(void* item) = nullptr;
-    // The per-frame upkeep: the level's floor height (2000000 none), the
-    // flight notice (hook 3), the area push of pushing types once stopped.
+    // The per-frame upkeep: the level's floor height (2000000 none), the area push of pushing
+    // types once stopped.
     float (*floorHeight)() = nullptr;
-    void (*flightNotice)(void* item, EffectPart* part, float catchTime) = nullptr;
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4)
     // when there is one.

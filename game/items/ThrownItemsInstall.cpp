@@ -115,10 +115,6 @@ void ThrownItems_InstallServices()
         s.info = Info;
     if (!s.targetPoint)
         s.targetPoint = TargetPoint;
-    if (!s.offerToSocket)
-        s.offerToSocket = [](void* item, void* socket) -> int32_t {
-            return Character_PlugItem(static_cast<GizmoBase*>(socket), AsItem(item)->owner, nullptr, AsItem(item), 2);
-        };
     if (!s.hitBreakable)
         s.hitBreakable = [](void* item, void* breakable) {
             BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
@@ -133,16 +129,6 @@ void ThrownItems_InstallServices()
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) {
             return Character_TakeHit(attacker, victim, strength, mask, 0);
-        };
-    if (!s.bounceNotice)
-        s.bounceNotice = [](void* item) {
-            if (auto notice = reinterpret_cast<ItemHookCheckFloodedFn>(gItemHookSlots[kItemHookCheckFlooded]))
-                notice(AsItem(item));
-        };
-    if (!s.flightNotice)
-        s.flightNotice = [](void* item, EffectPart* part, float catchTime) {
-            if (auto notice = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
-                notice(nullptr, nullptr, AsItem(item), nullptr, part->position, catchTime, AsItem(item)->index);
         };
     if (!s.areaPush)
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {

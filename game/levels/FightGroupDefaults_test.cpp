@@ -6,7 +6,6 @@
 #include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterMakeTestSupport_test.h"
-#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/levels/FightGroups.h"
@@ -129,7 +128,7 @@ TEST_F(FightGroupDefaults, NamesResolveToNothingAndSuchAGroupNeverSpawns)
 // group's kill event switches on the next wave's group.
 TEST_F(FightGroupDefaults, AScriptsGroupSpawnsCountsItsKillsAndRunsItsKillEvent)
 {
-    FightGroups_InstallScriptServices(&m_);
+    gFightGroupManager = &m_;
     std::vector<std::string> args = {"GroupName=Second", "CreatureName=type2", "EnterLocSet=Gate", "MaxActive=1"};
     auto run = [](std::vector<std::string>& words) {
         std::vector<char*> argv;

@@ -5,7 +5,6 @@
 // the pool made as members, the AI messages of the message system and the
 // engine's random numbers from a fixed seed.
 
-#include "game/aiscript/AIGameFightGroups.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterDeath.h"
@@ -27,7 +26,6 @@ protected:
         CharacterMakeTest::SetUp();
         Keep(gCurrentWorld);
         Keep(gFightGroupManager);
-        Keep(gAIGameSpawnGroups);
         // Type words resolve through the level's character list here, not
         // through lookups another test or the game's wiring installed.
         AIGame_SetCharTypeLookups(nullptr, nullptr);

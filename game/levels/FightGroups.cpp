@@ -244,7 +244,6 @@ FightGroupManager* FightGroupManager_Create()
 {
     if (!gFightGroupManager)
         gFightGroupManager = new FightGroupManager;
-    FightGroups_InstallScriptServices(gFightGroupManager);
     return gFightGroupManager;
 }
 

@@ -148,8 +148,6 @@ extern FightGroupManager* gFightGroupManager;
 
 // Allocates the manager once and serves the script rows from it.
 FightGroupManager* FightGroupManager_Create();
-// Points the script rows' spawn-group services at a manager (null: none).
-void FightGroups_InstallScriptServices(FightGroupManager* m);
 void FightGroupManager_Reset(FightGroupManager* m);
 void FightGroupManager_ResetKeepHub(FightGroupManager* m);
 

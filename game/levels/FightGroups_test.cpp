@@ -2,7 +2,7 @@
 #include "game/levels/FightGroupLevelTestSupport_test.h"
 #include "game/levels/FightGroupsTestSupport_test.h"
 
-#include "game/aiscript/AIGameFightGroups.h"
+#include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/levels/LevelSteps.h"
 
 #include <gtest/gtest.h>
@@ -226,19 +226,16 @@ TEST_F(FightGroups, StartNumberSetsTheNextGroupsNumber)
     EXPECT_EQ(Create({"GroupName=T"})->number, 0);
 }
 
-TEST_F(FightGroups, ScriptRowsReachTheManagerThroughTheirServices)
+TEST_F(FightGroups, ScriptRowsReachTheLevelsManager)
 {
-    FightGroups_InstallScriptServices(&m_);
-    SpawnGroup* g = nullptr;
-    for (const char* w : {"GroupName=Script", "MaxSpawn=2", "Activate"})
-        g = gAIGameSpawnGroups.parseWord(g, w, 3);
-    gAIGameSpawnGroups.finish(g);
+    gFightGroupManager = &m_;
+    EXPECT_EQ(AIGameTest_RunRow("CreateFightGroup", {"GroupName=Script", "MaxSpawn=2", "Activate"}, nullptr, nullptr, 1),
+              1);
     FightGroup* made = FightGroup_FindByName(&m_, "Script");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(reinterpret_cast<FightGroup*>(g), made);
     EXPECT_EQ(made->maxSpawn, 2);
-    EXPECT_EQ(reinterpret_cast<FightGroup*>(gAIGameSpawnGroups.findBySet(made->number + 1)), made);
-    *gAIGameSpawnGroups.pauseTimer = 3.0f;
+    EXPECT_EQ(FightGroup_FindByNumber(&m_, made->number + 1), made);
+    EXPECT_EQ(AIGameTest_RunRow("SetFightGroupPauseTimer", {"3"}, nullptr, nullptr, 1), 1);
     EXPECT_FLOAT_EQ(m_.pauseTimer, 3.0f);
 }
 

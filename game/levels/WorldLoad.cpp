@@ -594,7 +594,6 @@ void WorldInfo_InstallHooks()
     GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();
-    SpecialSfx_InstallHooks();
     Doors_InstallGameHooks();
 }
 

@@ -71,28 +71,24 @@ PickupHooks gPickupHooks = [] {
         RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
     };
     h.groundHeight = Gizmo_GroundBelow;
-    h.emitSparkles = [](int32_t entry, const float* position, float rate) {
-        if (entry < 0 || entry >= kEffectSlots || !position)
-            return;
-        const EffectRef ref = gEffectSlots[entry];
-        const int32_t count = Rand_RateCount(rate, Game_FrameTime);
-        // A placed-effect entry has no particles to emit.
-        if (count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-            Effect_EmitBurst(ref.index, position, count, nullptr);
-    };
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
     h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
     // The gold-brick and peril pages open on the menu stack.
     h.openPage = [](int32_t page) { Menu_Push(static_cast<uint32_t>(page), -1); };
-    // The game's range: the factor 1.0 and the wide test in vehicle areas.
-    h.collectRange = [](CharacterInstance*, float* factor) -> int32_t {
-        if (factor)
-            *factor = 1.0f;
-        return Pickups_VehicleArea(gCurrentWorld);
-    };
     return h;
 }();
 PickupGameState gPickupGame;
+
+void Pickups_EmitSparkles(int32_t entry, const float* position, float rate)
+{
+    if (entry < 0 || entry >= kEffectSlots || !position)
+        return;
+    const EffectRef ref = gEffectSlots[entry];
+    const int32_t count = Rand_RateCount(rate, Game_FrameTime);
+    // A placed-effect entry has no particles to emit.
+    if (count > 0 && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Effect_EmitBurst(ref.index, position, count, nullptr);
+}
 
 namespace {
 
@@ -284,14 +280,11 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
     if (!m || !c || !gPickupKinds)
         return nullptr;
     WorldInfo* level = GizmoManager_GetLevel(m);
-    const bool vehicleArea = Pickups_VehicleArea(level);
-    bool wide = vehicleArea && Pickups_IsVehicle(c);
-    float f = 1.0f;
-    if (gPickupHooks.collectRange)
-        wide = gPickupHooks.collectRange(c, &f) != 0;
+    // The game's range: every character collects in a wide circle, at twice the scale, in a vehicle area.
+    const bool wide = Pickups_VehicleArea(level);
     const bool magnet = (gExtras.mask & kExtraStudMagnet) || c->typeBlock.protectionTime > 0.0f || HasStudMagnet(c);
-    float s = gPickupScale * f * (magnet ? 3.0f : 1.0f);
-    if (wide && vehicleArea)
+    float s = gPickupScale * (magnet ? 3.0f : 1.0f);
+    if (wide)
         s *= 2.0f;
     const float b = gPickupScale;
     const CSListHeader<GizmoBase>& list = selector == 0 ? m->runtimePickups : m->gizmos;

@@ -61,6 +61,19 @@ TEST_F(PickupCollectTest, ChallengeModeShowsAndCollectsOnlyCharkits)
     EXPECT_TRUE(stud->Has(kPickupCollected));
 }
 
+// In a vehicle area everyone collects in a wide circle: a stud high over a walker's head is
+// taken there, and left where the ellipsoids must meet.
+TEST_F(PickupCollectTest, InAVehicleAreaAWalkerCollectsInTheWideCircle)
+{
+    GizmoPickup* stud = Place('s', 100.0f, 3.0f, 100.0f, "high");
+    Frame();
+    EXPECT_TRUE(stud->Has(kPickupDrawn));
+    EXPECT_FALSE(stud->Has(kPickupCollected)) << "too high for the ellipsoid test";
+    area.flags |= kAreaVehicle;
+    Frame();
+    EXPECT_TRUE(stud->Has(kPickupCollected)) << "the wide circle reaches it";
+}
+
 TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
 {
     GizmoPickup* zorezir = Place('m', 100.0f, 0.5f, 100.0f, "mk1");

@@ -138,9 +138,9 @@ void UpdateList(GizmoPickupManager* m, WorldInfo* level, float dt, bool placed)
         if (!expired && !p->Has(kPickupCollected) && p->IsOn() && enabled) {
             if (k->perFrame)
                 k->perFrame(level, p);
-            if (k->sparkleParticle >= 0 && p->Has(kPickupDrawn) && p->Has(kPickupShown) && gPickupHooks.emitSparkles) {
+            if (k->sparkleParticle >= 0 && p->Has(kPickupDrawn) && p->Has(kPickupShown)) {
                 const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
-                gPickupHooks.emitSparkles(k->sparkleParticle, p->position, bonus ? 2.5f : 5.0f);
+                Pickups_EmitSparkles(k->sparkleParticle, p->position, bonus ? 2.5f : 5.0f);
             }
         }
         if (!placed && expired) {
@@ -266,8 +266,8 @@ bool Pickups_DrawOne(GizmoPickupManager* m, WorldInfo* level, GizmoPickup* p, co
     bool drawn = gPickupHooks.drawModel && loaded && gPickupHooks.drawModel(model, matrix, opacity);
     if (drawn) {
         p->stateBits |= kPickupDrawn;
-        if (gPickupHooks.pickupDrawn)
-            gPickupHooks.pickupDrawn(p, kind, matrix, opacity);
+        // A collected character's pickup shows that character's icon.
+        Pickup_DrawCharacterIcon(p, kind, matrix, opacity);
     } else if (!loaded && Pickups_DrawDisplayCharacter(p, matrix)) {
         p->stateBits |= kPickupDrawn;
         drawn = true;

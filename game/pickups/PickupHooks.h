@@ -22,9 +22,8 @@ struct PickupHooks {
     // The ground below a position within the probe length (2000000.0 none);
     // the hit normal into normal.
     float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
-    // Effects of the game's effect-reference table; the sparkle emission.
+    // Effects of the game's effect-reference table.
     void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
-    void (*emitSparkles)(int32_t entry, const float* position, float rate) = nullptr;
     void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
     // Character facts: the definition's vehicle and no-stud-loss bits.
     int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
@@ -40,11 +39,8 @@ struct PickupHooks {
     int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
     void (*markPerilDone)(WorldInfo*) = nullptr;
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
-    // Set at start-up by the game: the collect filter, the collect range
-    // (factor, answers the wide flag) and the pickup-drawn hook.
+    // Set at start-up by the game: the collect filter.
     int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
-    int32_t (*collectRange)(CharacterInstance*, float* factor) = nullptr;
-    void (*pickupDrawn)(GizmoPickup*, int32_t kind, const float* matrix, float opacity) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
@@ -52,6 +48,8 @@ struct PickupHooks {
     float (*textWidth)(const char* text, float scale) = nullptr;
 };
 extern PickupHooks gPickupHooks;
+// Its former entry, called directly: the sparkles of an effect-reference entry at a rate per second.
+void Pickups_EmitSparkles(int32_t entry, const float* position, float rate);
 
 // The game-wide values the pickup code reads and counts into.
 struct PickupGameState {

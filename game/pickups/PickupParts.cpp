@@ -73,11 +73,11 @@ EffectPart* Make(const PartDesc& d, int32_t model, float floatTime)
 void Sparkle(EffectPart* p, int32_t kind)
 {
     const PickupKind* k = Pickups_Kind(kind);
-    if (!p || !k || k->sparkleParticle < 0 || !(p->flags & PART_STATE_SEEN) || !gPickupHooks.emitSparkles)
+    if (!p || !k || k->sparkleParticle < 0 || !(p->flags & PART_STATE_SEEN))
         return;
     const WorldInfo* level = gCurrentWorld;
     const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
-    gPickupHooks.emitSparkles(k->sparkleParticle, p->position, bonus ? 2.5f : 5.0f);
+    Pickups_EmitSparkles(k->sparkleParticle, p->position, bonus ? 2.5f : 5.0f);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ public:
         uint8_t* bump = memory_.data();
         Parts_Init(192, &bump, memory_.data() + memory_.size(), 0);
     }
-    // The live stud parts.
+    // The live stud parts (a heart part is none: its model is no stud kind's).
     std::vector<const EffectPart*> Parts() const
     {
         std::vector<const EffectPart*> out;
@@ -49,13 +49,23 @@ public:
             const EffectPart& p = effectParts.parts[i];
             if (!(p.flags & PART_STATE_LIVE))
                 continue;
-            GizmoPickup probe;
-            Pickups_KindFromModel(Pickups_PartModel(&p), &probe);
+            const int32_t model = Pickups_PartModel(&p);
             for (int32_t kind : kPickupStudKinds)
-                if (probe.kind == kind)
+                if (const PickupKind* k = Pickups_Kind(kind); k && model >= k->modelId && model <= k->modelId + 3)
                     out.push_back(&p);
         }
         return out;
+    }
+    // The live heart parts.
+    int32_t Hearts() const
+    {
+        const PickupKind* heart = Pickups_Kind(kPickupHeart);
+        int32_t n = 0;
+        for (int32_t i = 0; heart && i < effectParts.count; ++i) {
+            const EffectPart& p = effectParts.parts[i];
+            n += (p.flags & PART_STATE_LIVE) && Pickups_PartModel(&p) == heart->modelId;
+        }
+        return n;
     }
     // Their value together.
     uint64_t Value() const

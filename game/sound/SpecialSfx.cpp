@@ -435,14 +435,3 @@ void SpecialSfx_FreeSlotOf(SpecialSfxSlot** slot)
     FreeSlot(*slot);
     *slot = nullptr;
 }
-
-void SpecialSfx_InstallHooks()
-{
-    gSpecialHooks.sfxTable = [](void* owner, uint8_t ownerKind) -> void* {
-        if (!owner)
-            return nullptr;
-        if (ownerKind == 1)
-            return static_cast<LevelSet*>(owner)->sfx;
-        return static_cast<WorldInfo*>(owner)->sfxSlot;
-    };
-}

@@ -87,7 +87,3 @@ void SpecialSfx_FreeOwnerSlots(WorldInfo* owner);
 void SpecialSfx_FreeSlotOf(SpecialSfxSlot** slot);
 
 constexpr int32_t kSpecialSfxCollectMax = 1024;
-
-// Points the specials' sound-table look-up at the world's level slot (owner
-// kind 0) and at a level set's slot (kind 1).
-void SpecialSfx_InstallHooks();

@@ -1,6 +1,11 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/specials/SpecialProgress.h"
+#include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSets.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/kine/KineObjects.h"
 #include "gameapi/scene/SceneObject.h"
@@ -72,7 +77,6 @@ void ApplyStartMatrix(SceneObject* object, const float* matrix)
 
 SpecialHooks gSpecialHooks = [] {
     SpecialHooks hooks;
-    hooks.cloneObject = DefaultClone;
     hooks.destroyObject = DefaultDestroy;
     hooks.destroyController = DefaultDestroyController;
     hooks.frameTime = [] { return Game_FrameTime; };
@@ -122,8 +126,10 @@ KuboSpecial::KuboSpecial(SceneObject* wrapped) : object(wrapped)
 
 KuboSpecial::~KuboSpecial()
 {
-    if (gSpecialHooks.specialGone)
-        gSpecialHooks.specialGone(this);
+    // The current level's paintings forget a special that goes.
+    GizmoSys* sys = gCurrentWorld && gGizmoPaintingType >= 0 ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
+    if (GizmoManager* paintings = sys ? GizmoSys_GetManager(sys, gGizmoPaintingType) : nullptr)
+        GizmoPainting_ForgetSpecial(paintings, this);
     if (system && (next || prev || system->specials.first == LinkOf(this)))
         system->specials.Unlink(this);
     if (object) {
@@ -677,10 +683,10 @@ void KuboSpecial_RenameUnique(SceneObject* object)
 KuboSpecial* KuboSpecial_Clone(KuboSpecial* templateSpecial, SpecialSystem* system, int32_t systemId,
                                const float* matrix)
 {
-    if (!templateSpecial || !templateSpecial->object || !gSpecialHooks.cloneObject)
+    if (!templateSpecial || !templateSpecial->object)
         return nullptr;
     const uintptr_t creation[4] = {1, uintptr_t(intptr_t(systemId)), 0, reinterpret_cast<uintptr_t>(system)};
-    SceneObject* copy = gSpecialHooks.cloneObject(templateSpecial->object, creation, kSpecialCloneFlag);
+    SceneObject* copy = DefaultClone(templateSpecial->object, creation, kSpecialCloneFlag);
     if (!copy)
         return nullptr;
     auto* clone = new (std::nothrow) KuboSpecial(nullptr);
@@ -813,9 +819,12 @@ void SpecialSystem_DeleteAll(SpecialSystem* system)
 
 void* SpecialSystem_GetSpecialSfxTable(SpecialSystem* system)
 {
-    if (!system || !system->owner || system->ownerKind > 1 || !gSpecialHooks.sfxTable)
+    // The sound-effect slot of the world's level (owner kind 0) or of a level set (kind 1).
+    if (!system || !system->owner || system->ownerKind > 1)
         return nullptr;
-    return gSpecialHooks.sfxTable(system->owner, system->ownerKind);
+    if (system->ownerKind == 1)
+        return static_cast<LevelSet*>(system->owner)->sfx;
+    return static_cast<WorldInfo*>(system->owner)->sfxSlot;
 }
 
 void SpecialSystem_RefreshFlaggedLayers(SpecialSystem* system)

@@ -149,17 +149,11 @@ public:
 // Neighbours the specials reach through the game's installed hooks; a null
 // hook answers as the neighbour being absent.
 struct SpecialHooks {
-    // Copies the object through its class's manager with the creation data
-    // {kind, owner word, 0, system}; the copy or null. Default: the object's
-    // own not-owner copy.
-    SceneObject* (*cloneObject)(SceneObject* source, const uintptr_t* creation, uint32_t flags) = nullptr;
     // Destroys a level object through its class helper. Default: the
     // object's own destroy.
     void (*destroyObject)(SceneObject* object) = nullptr;
     // The level builder's mode word (or a pending mode request).
     int32_t (*builderMode)() = nullptr;
-    // The painting manager of the current level is told that a special goes.
-    void (*specialGone)(KuboSpecial* special) = nullptr;
     // The game's frame time in seconds.
     float (*frameTime)() = nullptr;
     // Multi-part objects: the controller a part's body belongs to, its part
@@ -173,8 +167,6 @@ struct SpecialHooks {
     ControllerObject* (*createController)(ControllerObject* from, const uintptr_t* creation) = nullptr;
     // Destroys a controller object through its class. Default: its own destroy.
     void (*destroyController)(ControllerObject* controller) = nullptr;
-    // The sound-effect table of a level (kind 0) or level container (kind 1).
-    void* (*sfxTable)(void* owner, uint8_t ownerKind) = nullptr;
     // Whether a layer is flagged in the current layer table.
     bool (*layerFlagged)(int32_t layer) = nullptr;
 };

@@ -159,12 +159,6 @@ void Specials_InstallHooks()
         parts.partCount = PartCountOf;
     if (!parts.partObject)
         parts.partObject = PartOf;
-    if (!parts.specialGone)
-        parts.specialGone = [](KuboSpecial* s) {
-            GizmoSys* sys = gCurrentWorld && gGizmoPaintingType >= 0 ? GizmoWorld_GizmoSys(gCurrentWorld) : nullptr;
-            if (GizmoManager* paintings = sys ? GizmoSys_GetManager(sys, gGizmoPaintingType) : nullptr)
-                GizmoPainting_ForgetSpecial(paintings, s);
-        };
     if (!parts.builderMode)
         parts.builderMode = [] { return gBuilderMode; };
     if (!parts.createController)

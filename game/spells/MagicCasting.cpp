@@ -1,5 +1,7 @@
 #include "game/spells/MagicCasting.h"
 
+#include "game/spells/MagicHookup.h"
+
 #include "game/gizmos/GizmoMagic.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/items/Ballistic.h"
@@ -272,8 +274,7 @@ bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, 
         c->actionFlags |= kMagicCastPadFlag;
     if (C().rumble)
         C().rumble(c, 0.6f);
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.5f);
+    Magic_EaseCamera(c->character, 0.5f);
     t->magicState &= ~(kMagicSpringBack | kMagicForcedBack);
     return true;
 }
@@ -302,8 +303,7 @@ void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed,
             stop = true;
         if (stop) {
             Stop(c);
-            if (C().cameraBlend)
-                C().cameraBlend(c, 0.5f);
+            Magic_EaseCamera(c->character, 0.5f);
             return;
         }
         t->user = c->character;
@@ -427,8 +427,7 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
     if (C().rumble)
         C().rumble(c, 0.6f);
     t->user = c->character;
-    if (C().cameraBlend)
-        C().cameraBlend(c, 0.5f);
+    Magic_EaseCamera(c->character, 0.5f);
 }
 
 void MagicThrow_OnHit(EffectPart* part)

@@ -75,7 +75,6 @@ struct MagicCastHooks {
     bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     uint32_t (*frameNumber)() = nullptr;
     void (*rumble)(MagicCaster* c, float amount) = nullptr;
-    void (*cameraBlend)(MagicCaster* c, float time) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;

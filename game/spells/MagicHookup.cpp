@@ -49,12 +49,6 @@ CharacterInstance* PlayerCharacter(int32_t player)
     return player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
 }
 
-void EaseCamera(CharacterInstance* c, float time)
-{
-    if (c && (c->stateFlags & kCharPlayerControlled) && gGameCamDefault)
-        GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
-}
-
 void EmitSlot(int32_t slot, const float* at, int32_t count)
 {
     const EffectRef ref = gEffectSlots[slot];
@@ -129,6 +123,12 @@ void MagicCast_CameraJolt(float strength)
 
 void MagicCast_CameraShake(float amount) { GameCam_SetShake(gGameCamDefault, amount, 1.0f, 1.0f, 0); }
 
+void Magic_EaseCamera(CharacterInstance* c, float time)
+{
+    if (c && (c->stateFlags & kCharPlayerControlled) && gGameCamDefault)
+        GameCam_StartBlend(gGameCamDefault, time, 0.0f, 0);
+}
+
 void Magic_InstallGameHooks()
 {
     GizmoMagicHooks& t = gGizmoMagic;
@@ -160,8 +160,6 @@ void Magic_InstallGameHooks()
             if (c)
                 Character_RumblePattern(c->character, amount, 0);
         };
-    if (!m.cameraBlend)
-        m.cameraBlend = [](MagicCaster* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
     if (!m.rumbleAll)
         m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
 
@@ -169,7 +167,7 @@ void Magic_InstallGameHooks()
     if (!s.playGameSound)
         s.playGameSound = PlayGameSound;
     if (!s.cameraBlend)
-        s.cameraBlend = [](SpellCharacter* c, float time) { EaseCamera(c ? c->character : nullptr, time); };
+        s.cameraBlend = [](SpellCharacter* c, float time) { Magic_EaseCamera(c ? c->character : nullptr, time); };
     // A player lifts when its list entry is of the magic class ("magic") and
     // not barred from it ("no_magic").
     if (!s.liftAbility)
@@ -213,11 +211,6 @@ void Magic_InstallGameHooks()
         s.releaseTakeOver = [](SpellCharacter* controller) {
             if (controller && controller->character)
                 TakeOver_Release(controller->character, nullptr);
-        };
-    if (!s.animLength)
-        s.animLength = [](SpellCharacter* c, const char* anim) {
-            const int32_t id = CharAnim_FindActionByName(anim);
-            return c && id >= 0 ? ActionAsk_AnimLength(c->character, id) : 0.0f;
         };
     if (!s.castRay)
         s.castRay = [](const float* from, const float* to, float* hit) {

@@ -1,6 +1,8 @@
 #include "game/spells/SpellCharacters.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
@@ -236,7 +238,11 @@ void ResetScript(SpellCharacter* c)
     if (K().resetAIScript)
         K().resetAIScript(c);
 }
-float AnimLength(SpellCharacter* c, const char* anim) { return K().animLength ? K().animLength(c, anim) : 0.0f; }
+float AnimLength(SpellCharacter* c, const char* anim)
+{
+    const int32_t id = CharAnim_FindActionByName(anim);
+    return c && id >= 0 ? ActionAsk_AnimLength(c->character, id) : 0.0f;
+}
 } // namespace
 
 void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, int32_t mode, float time)

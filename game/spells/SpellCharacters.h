@@ -100,7 +100,6 @@ struct SpellCharacterHooks {
     // character's AI script, an animation's length.
     void (*takeOverBegin)(SpellCharacter* controller, SpellCharacter* controlled) = nullptr;
     void (*resetAIScript)(SpellCharacter* c) = nullptr;
-    float (*animLength)(SpellCharacter* c, const char* anim) = nullptr;
     // The beam: the controller's beam model shown (scale, place, colour), a
     // flickering bolt, a ray toward the midpoint (true with the hit point),
     // and sparks at a point.

@@ -184,7 +184,6 @@ CloakLayerServices gCloakLayer = [] {
     s.update = [](void* state, float* matrices, float alpha) {
         CharAnimState_Update(static_cast<CharInst*>(state), matrices, nullptr, &alpha);
     };
-    s.evaluate = [](void* state) { CharAnimState_Evaluate(static_cast<CharInst*>(state)); };
     return s;
 }();
 
@@ -230,6 +229,5 @@ void Character_StepCloakAnimation(CharacterInstance* c, float* matrices)
     if (Character_CloakFading(c, &fade))
         alpha = 1.0f - (1.0f - fade) * (1.0f - s.minimumAlpha);
     s.update(state, matrices, alpha);
-    if (s.evaluate)
-        s.evaluate(state);
+    CharAnimState_Evaluate(static_cast<CharInst*>(state));
 }

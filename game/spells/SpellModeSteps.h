@@ -81,10 +81,9 @@ struct CloakLayerServices {
     int16_t fixedPoseAction = -1;
     // The game's minimum cloak alpha.
     float minimumAlpha = 0.0f;
-    // Updates a state over the character's anim-set matrices with an alpha, then evaluates it
-    // (the character system's animation-state routines).
+    // Updates a state over the character's anim-set matrices with an alpha (the character
+    // system's animation-state routine); the step then evaluates it.
     void (*update)(void* state, float* matrices, float alpha) = nullptr;
-    void (*evaluate)(void* state) = nullptr;
 };
 extern CloakLayerServices gCloakLayer;
 

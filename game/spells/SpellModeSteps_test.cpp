@@ -1,5 +1,7 @@
 #include "game/spells/SpellModeSteps.h"
 
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -259,6 +261,8 @@ TEST_F(SpellModeStepsTest, LeavingATransformation)
 
 namespace {
 
+constexpr uint32_t kUnevaluated = 0xFFFFFFFFu;
+
 class CloakLayerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,11 +275,14 @@ protected:
         s.linkedDefinition = [](const CharacterInstance*) -> const void* { return &linkedDef; };
         s.cloakDefinition = [](const CharacterInstance*) -> const void* { return &cloakDef; };
         s.createState = [](const void* definition) -> void* {
-            return definition == &linkedDef ? static_cast<void*>(&linkedState) : static_cast<void*>(&cloakState);
+            return definition == &linkedDef ? static_cast<void*>(linkedState) : static_cast<void*>(cloakState);
         };
         s.hasCloakAttribute = [](const CharacterInstance*) { return attribute; };
         s.hoverAction = 8;
         s.minimumAlpha = 0.2f;
+        linkedState = charWorld.NewInstance();
+        cloakState = charWorld.NewInstance();
+        linkedState->evalStamp = cloakState->evalStamp = kUnevaluated;
         s.update = [](void* state, float*, float alpha) { updates.push_back({state, alpha}); };
         params.abilities[0] = 1u << 21; // the cloak's ability bit
         entry.params = &params;
@@ -293,7 +300,11 @@ protected:
     CharacterParams params;
     CharListEntry entry;
     CharacterInstance c;
-    static inline int linkedDef = 0, cloakDef = 0, linkedState = 0, cloakState = 0;
+    static inline int linkedDef = 0, cloakDef = 0;
+    // The states are the character system's own instances, evaluated by the step.
+    charsys::test::CharWorld charWorld;
+    static inline CharInst* linkedState = nullptr;
+    static inline CharInst* cloakState = nullptr;
     static inline std::vector<Update> updates;
     static inline int32_t attribute = 1;
 };
@@ -302,16 +313,18 @@ TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
 {
     attribute = 0;
     Character_CreateExtraAnimStates(&c);
-    EXPECT_EQ(c.linkedAnimState, &linkedState);
+    EXPECT_EQ(c.linkedAnimState, linkedState);
     EXPECT_EQ(c.cloakAnimState, nullptr); // no cloak attribute
     attribute = 1;
     Character_CreateExtraAnimStates(&c);
-    EXPECT_EQ(c.cloakAnimState, &cloakState);
+    EXPECT_EQ(c.cloakAnimState, cloakState);
 
     float matrices[16] = {};
     Character_StepCloakAnimation(&c, matrices);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].state, &cloakState);
+    EXPECT_EQ(updates[0].state, cloakState);
+    EXPECT_NE(cloakState->evalStamp, kUnevaluated) << "the step evaluates the state it updated";
+    EXPECT_EQ(linkedState->evalStamp, kUnevaluated);
     EXPECT_FLOAT_EQ(updates[0].alpha, 1.0f);
     // Seen but not worn, the cloak is fading from sight.
     c.spellState |= kCloakVisible;
@@ -322,7 +335,8 @@ TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
     // Hovering, the linked character's state runs instead.
     c.typeBlock.action.id = 8;
     Character_StepCloakAnimation(&c, matrices);
-    EXPECT_EQ(updates[2].state, &linkedState);
+    EXPECT_EQ(updates[2].state, linkedState);
+    EXPECT_NE(linkedState->evalStamp, kUnevaluated);
     // Another spell mode, or neither the light nor the cloak action: nothing.
     updates.clear();
     c.spellMode = 2;

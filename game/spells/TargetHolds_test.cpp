@@ -13,6 +13,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/CharAction.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
@@ -41,7 +42,6 @@ void SetMask(uint64_t mask)
     gParams.abilities[0] = static_cast<uint32_t>(mask);
     gParams.abilities[1] = static_cast<uint32_t>(mask >> 32);
 }
-std::vector<CharacterInstance*> gCharacters;
 
 // The fixture's bolts: 1 the generic spell, 7 the default, 8 a bolt that needs no target.
 class TargetHolds : public ::testing::Test {
@@ -61,10 +61,6 @@ protected:
         gRuleTuning.defaultBoltType = 7;
         gTargetServices = TargetServices{};
         gTargetServices.genericBolt = 1;
-        gTargetServices.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(gCharacters.size());
-            return gCharacters.data();
-        };
         gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
             out[0] = p[0];
             out[1] = p[1];
@@ -85,7 +81,11 @@ protected:
         c_.entry = &gEntry;
         c_.targetList = nullptr;
         current_ = TargetRecord{};
-        gCharacters.clear();
+        // The cone search reads the pool: none in use yet.
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = pool_;
+        gCharacterCount = 2;
         c_.typeBlock.useLink = UseLinkRecord{};
         gCurrentWorld = &world_;
         c_.playerIndex = 0;
@@ -104,6 +104,8 @@ protected:
         gRuleTuning.defaultBoltType = saved_.defaultBolt;
         gCurrentWorld = saved_.world;
         std::copy(std::begin(savedSpells_), std::end(savedSpells_), gSpells);
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
     struct Saved {
         TargetServices target;
@@ -120,6 +122,9 @@ protected:
     BoltTypeTable table_;
     WorldInfo world_;
     CharacterInstance c_;
+    CharacterInstance pool_[2];
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
     SpellRecord savedSpells_[kSpellCount + 1];
     // The character's own list and current target.
     TargetRecord& current_ = c_.targetRecord;
@@ -136,12 +141,11 @@ TEST_F(TargetHolds, SearchBeforeACast)
 {
     const float origin[3] = {};
     const float ahead[3] = {0.0f, 0.0f, 1.0f};
-    CharacterInstance near;
+    CharacterInstance& near = pool_[0];
     near.playerIndex = -1;
     near.visible = 1;
     near.position[2] = 2.0f;
     near.stateFlags = 3u; // in use and alive
-    gCharacters.push_back(&near);
     int32_t animation = -5;
     c_.animation.current = 42; // the animation the character plays
     // A bolt id without a type casts the default bolt, which has a type: the cone finds the character.
@@ -157,7 +161,7 @@ TEST_F(TargetHolds, SearchBeforeACast)
     EXPECT_EQ(current_.object, nullptr);
     gCurrentWorld = &world_;
     // Nobody in range and no level gizmos: no target.
-    gCharacters.clear();
+    near.stateFlags = 0;
     c_.spellMode = 7;
     SetMask(uint64_t{1} << 31);
     EXPECT_EQ(Target_FindForBolt(&c_, 1, 10.0f, origin, ahead, nullptr), 0);
@@ -192,10 +196,10 @@ protected:
         object->SetName("crate");
         object->SetVisible(1);
         SpecialSystem_CreateSpecial(&specials_, object, 3);
-        gTargetServices.characters = [](int32_t* n) {
-            *n = 0;
-            return static_cast<CharacterInstance**>(nullptr);
-        };
+        // No characters in the pool: the search finds the level's gizmos only.
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterCount = 0;
         // The screen is the x/y plane: x beyond 1.2 is off screen.
         gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
             out[0] = p[0];
@@ -228,6 +232,8 @@ protected:
         gSpecialSceneClass = savedSceneClass_;
         gTargetServices = savedTargets_;
         gBoltTypeTable = savedTable_;
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
     int32_t Search(int32_t bolt = 0)
     {
@@ -238,6 +244,8 @@ protected:
         {gizmo_test::RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
     TargetServices savedTargets_;
     BoltTypeTable* savedTable_ = nullptr;
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
     BoltType types_[2];
     BoltTypeTable table_;
     SpecialHooks savedSpecialHooks_;

@@ -117,7 +117,6 @@ int32_t InSight(const CharacterInstance* caster, const CharacterInstance* candid
 TargetServices gTargetServices = [] {
     TargetServices s;
     s.project = Player_ProjectToScreenXY;
-    s.characters = ActionAsk_Characters;
     return s;
 }();
 
@@ -161,7 +160,7 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
                                      uint32_t flagsB, int32_t ignoreTeams)
 {
     const TargetServices& s = gTargetServices;
-    if (s.frozen || !caster || !origin || !direction || !s.characters)
+    if (s.frozen || !caster || !origin || !direction)
         return nullptr;
     const bool generic = bolt == -1;
     if (generic)
@@ -178,7 +177,7 @@ CharacterInstance* Target_FindInCone(CharacterInstance* caster, const float orig
     const float dirH = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
     constexpr uint32_t kTeamBit = 0x100, kSideBits = 0x10001;
     int32_t count = 0;
-    CharacterInstance** list = s.characters(&count);
+    CharacterInstance** list = ActionAsk_Characters(&count);
     CharacterInstance* best = nullptr;
     float bestDistance = maxDistance;
     for (int32_t i = 0; list && i < count; ++i) {
@@ -259,7 +258,6 @@ PickServices gPickServices = [] {
     PickServices s;
     s.characterQualifies = PickQualifies;
     s.lessonTarget = PickLessonTarget;
-    s.characters = ActionAsk_Characters;
     s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
     return s;
@@ -323,7 +321,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     PickBest best;
 
     int32_t count = 0;
-    CharacterInstance** list = s.characters ? s.characters(&count) : nullptr;
+    CharacterInstance** list = ActionAsk_Characters(&count);
     if (list)
         ScanBatch(
             c, aim, count,

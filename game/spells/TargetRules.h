@@ -12,9 +12,8 @@ struct TargetServices {
     // Projects a world point with the character's view (its split-screen view or the main
     // view) to screen coordinates; false without a view.
     bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
-    // The cone search: the game-wide target freeze and the characters.
+    // The cone search (over the pool's characters in use): the game-wide target freeze.
     uint8_t frozen = 0;
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
     int32_t genericBolt = -1;
 };
 extern TargetServices gTargetServices;
@@ -84,8 +83,8 @@ struct PickCandidate {
 // 24) and the lesson kinds 9-11 (the magic interface's ability hook).
 enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
 
+// The character pass runs over the pool's characters in use.
 struct PickServices {
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
     // The character pass's tests other than the caster itself (full, visible, team, actions,
     // snare zone, creature-form holder); and its point (chest locator, else centre).
     int32_t (*characterQualifies)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;

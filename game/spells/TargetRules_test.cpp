@@ -6,6 +6,7 @@
 #include "game/actions/BoltTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/spells/SpellChoice.h"
@@ -79,9 +80,9 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
 }
 
 // The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
+// The scene's characters are the pool's, each in use.
 struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
-    std::vector<CharacterInstance*> list;
     std::vector<PickCandidate> passes[kPickPasses];
     CharacterParams params;
     CharListEntry entry;
@@ -98,13 +99,13 @@ protected:
         gPick = &scene_;
         for (CharacterInstance& c : scene_.characters) {
             c.centre[0] = 5.0f; // off the aim window unless moved
-            scene_.list.push_back(&c);
+            c.stateFlags = kCharInUse;
         }
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = scene_.characters.data();
+        gCharacterCount = int32_t(scene_.characters.size());
         PickServices s;
-        s.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(gPick->list.size());
-            return gPick->list.data();
-        };
         s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
             *out = gPick->passes[pass].data();
             return static_cast<int32_t>(gPick->passes[pass].size());
@@ -129,7 +130,11 @@ protected:
     {
         gPickServices = saved_;
         gPick = nullptr;
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
     CharacterInstance& Caster() { return scene_.characters[0]; }
     static PickCandidate At(float x, float y, uint8_t kind)
     {
@@ -274,7 +279,6 @@ TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTarg
 
 namespace {
 
-std::vector<CharacterInstance*> gConeList;
 
 class ConeSearch : public ::testing::Test {
 protected:
@@ -284,12 +288,12 @@ protected:
         savedSpell_ = gSpellServices;
         gSpellServices = SpellServices{}; // no bolt types: the defaults
         gTargetServices = TargetServices{};
-        gTargetServices.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(gConeList.size());
-            return gConeList.data();
-        };
+        // The search runs over the pool's characters in use.
+        savedPool_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = pool_;
+        gCharacterCount = 3;
         caster_.playerIndex = 0;
-        gConeList = {&caster_, &a_, &b_};
         a_.playerIndex = b_.playerIndex = -1;
         a_.visible = b_.visible = 1;
         a_.stateFlags = b_.stateFlags = 3u; // in use and alive
@@ -298,7 +302,8 @@ protected:
     {
         gTargetServices = saved_;
         gSpellServices = savedSpell_;
-        gConeList.clear();
+        gCharacterInstances = savedPool_;
+        gCharacterCount = savedCount_;
     }
     // A point at distance d, deg degrees off the +z facing.
     static void Place(CharacterInstance& c, float d, float deg)
@@ -314,7 +319,12 @@ protected:
     }
     TargetServices saved_;
     SpellServices savedSpell_;
-    CharacterInstance caster_, a_, b_;
+    CharacterInstance* savedPool_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance pool_[3];
+    CharacterInstance& caster_ = pool_[0];
+    CharacterInstance& a_ = pool_[1];
+    CharacterInstance& b_ = pool_[2];
 };
 
 TEST_F(ConeSearch, WithoutABoltTypeTheDefaultRangesPickTheAngle)

@@ -147,7 +147,7 @@ bool Vehicle_DrawMarker(VehicleInstance* vi)
     if (c->typeBlock.flags3804 & kCharLocatorsCached) {
         // Over a model whose locators stray from its bounds, the marker sits
         // halfway towards the locators' middle and top.
-        const float m = std::fmax(c->boundsRadii[0], c->boundsRadii[1]) + (s.gameMode() ? 3.0f : 1.0f);
+        const float m = std::fmax(c->boundsRadii[0], c->boundsRadii[1]) + (gGameWideModeWord ? 3.0f : 1.0f);
         const CharDefinition* definition = c->record ? c->record->definition : nullptr;
         float sx = 0.0f, sz = 0.0f, top = c->boundsCentre[1];
         int32_t n = 0;

@@ -91,7 +91,7 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     if (!ch || ch->hitPoints > 0 || (vi->flags & VEHICLE_WRECKED) || ch->typeBlock.action.id == kNoWreckAction)
         return;
     const VehicleServices& s = gVehicleServices;
-    if (s.noDamage && s.noDamage(ch))
+    if (ch->stateFlags & kCharNoHeartLoss)
         return;
     if (s.ejectRiders)
         s.ejectRiders(ch);

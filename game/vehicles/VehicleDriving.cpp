@@ -170,7 +170,7 @@ void Vehicle_UpdateTurnBack(VehicleInstance* vi)
     const float dt = Game_FrameTime;
     float a[3] = {}, b[3] = {};
     const bool outside = gVehicleServices.outsideBoundary && gVehicleServices.outsideBoundary(ch, a, b);
-    const bool inZone = gVehicleServices.insideKeepOut && gVehicleServices.insideKeepOut(ch);
+    const bool inZone = Vehicles_InsideKeepOut(ch);
     const bool turning = (vi->flags & VEHICLE_TURNING_BACK) != 0;
     if (!turning && outside) {
         const KineVec4 A = KineVec(a[0], a[1], a[2]), B = KineVec(b[0], b[1], b[2]);

@@ -51,6 +51,12 @@ const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? 
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
 bool Ask(int32_t (*f)(const CharacterInstance*), const CharacterInstance* c) { return f && f(c); }
 bool Ask(int32_t (*f)()) { return f && f(); }
+// A vehicle worked through a techno gizmo answers to the player operating it.
+const CharacterInstance* TechnoOperator(const CharacterInstance* c)
+{
+    CharacterInstance* player = nullptr;
+    return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
+}
 // The signed turn from one angle to another.
 int32_t Diff(uint16_t to, uint16_t from) { return Angle_Diff16(from, to); }
 float HorizontalSpeed(const CharacterInstance* c)
@@ -194,7 +200,7 @@ void WallBounce(Frame& f)
 {
     CharacterInstance* c = f.c;
     const bool free = f.action == -1 || f.action == kScriptAnimation || FixedAction_Is(f.action, gFixedActions.wheelie);
-    const bool vehicleArea = Ask(S().inVehicleArea);
+    const bool vehicleArea = (gVehicleAreaFlag != 0);
     const bool aligns = Has(c, "auto_align_walls") || (vehicleArea && !Has(c, "has_no_turn"));
     const float* n = c->groundNormal;
     const bool steep = c->contactsFlag && std::fabs(n[1]) < kSteepWall && (n[0] != 0.0f || n[2] != 0.0f);
@@ -296,7 +302,7 @@ void DesiredVelocity(Frame& f)
         r = std::max(r, 8.0f);
     if (f.action == kLoop)
         r = std::max(r, 5.0f);
-    if (!Character_IsPlayerControlled(c) && Has(c, "can_take_over") && !c->takeOverLink && !Ask(S().inVehicleArea))
+    if (!Character_IsPlayerControlled(c) && Has(c, "can_take_over") && !c->takeOverLink && !(gVehicleAreaFlag != 0))
         r = 5.0f;
 
     bool set = true;
@@ -439,7 +445,7 @@ void Leans(Frame& f)
         angle = uint16_t(int32_t(Blend(SignedAngle(angle), target, rate)));
     };
     lean(c->bankRoll, p->banking[0]);
-    if (Ask(S().inVehicleArea) && Character_IsPlayerControlled(c) && p->banking[1] > 0.0f)
+    if ((gVehicleAreaFlag != 0) && Character_IsPlayerControlled(c) && p->banking[1] > 0.0f)
         lean(c->bankRoll2, p->banking[1]);
     else
         c->bankRoll2 = 0;
@@ -554,7 +560,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     }
 
     f.stick = f.pad ? f.pad->stickMagnitude : 0.0f;
-    if (const CharacterInstance* op = S().technoOperator ? S().technoOperator(c) : nullptr) {
+    if (const CharacterInstance* op = TechnoOperator(c)) {
         // The operator's stick, in steps of its own speeds, drives at the vehicle's speed of that step.
         const float s = op->typeBlock.control ? op->typeBlock.control->stickMagnitude : 0.0f;
         const CharacterParams* mine = f.p;
@@ -612,7 +618,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     if (S().destroyables)
         S().destroyables(c);
     const bool vehicleType = f.p->traits & kTypeVehicle;
-    if (!Ask(S().inVehicleArea) && !vehicleType) {
+    if (!(gVehicleAreaFlag != 0) && !vehicleType) {
         c->driveBits &= ~kDriveCollisionTurn;
         return;
     }
@@ -623,16 +629,8 @@ void Vehicle_Locomote(CharacterInstance* c)
 void VehicleLocomoteServices_Install()
 {
     VehicleLocomoteServices& s = gVehicleLocomoteServices;
-    if (!s.inVehicleArea)
-        s.inVehicleArea = [] { return gVehicleAreaFlag != 0 ? 1 : 0; };
     if (!s.inFlaggedCameraZone)
         s.inFlaggedCameraZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
-    // A vehicle worked through a techno gizmo answers to the player operating it.
-    if (!s.technoOperator)
-        s.technoOperator = [](const CharacterInstance* c) -> CharacterInstance* {
-            CharacterInstance* player = nullptr;
-            return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
-        };
     // Tubes carry the vehicle up, or along a lying tube; a locked character hovers.
     if (!s.inTube)
         s.inTube = [](const CharacterInstance* c) -> int32_t { return Character_InTube(c) ? 1 : 0; };

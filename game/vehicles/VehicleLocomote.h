@@ -31,11 +31,9 @@ struct VehicleLocomoteServices {
     bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
     int32_t (*dragged)(const CharacterInstance* c) = nullptr;
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    CharacterInstance* (*technoOperator)(const CharacterInstance* c) = nullptr;
     int32_t (*inFlaggedCameraZone)(const CharacterInstance* c) = nullptr;
     // The camera zone's updates while a vehicle moves in a side-view zone.
     void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
-    int32_t (*inVehicleArea)() = nullptr;
     int32_t (*areaAllowsIdling)() = nullptr;
     int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
     int32_t (*inTube)(const CharacterInstance* c) = nullptr;

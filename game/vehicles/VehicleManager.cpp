@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleManager.h"
 
 #include "game/vehicles/VehicleAttach.h"
+#include "game/app/EngineSteps.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
@@ -70,8 +71,7 @@ void Vehicles_LoadPerm(VehicleManager* m)
         m->workEnd = m->workStart ? m->workStart + kWorkBytes : nullptr;
     }
     m->workCursor = m->workStart;
-    if (gVehicleServices.loadScene)
-        m->scene = gVehicleServices.loadScene("Stuff\\Vehicles\\Vehicles2.gsc");
+    m->scene = PermScene_Load("Stuff\\Vehicles\\Vehicles2.gsc", "Vehicles2", nullptr);
     if (m->workSaved)
         m->workCursor = m->workSaved;
     m->workSaved = m->workCursor;

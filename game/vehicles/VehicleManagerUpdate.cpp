@@ -164,8 +164,8 @@ void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const
     for (int32_t i = 0; i < m->emitterCount; ++i) {
         VehicleEmitter& e = m->emitters[i];
         if (e.effectKey == key && e.ownerKey == ownerKey) {
-            if (s.moveEmitter && e.handle >= 0)
-                s.moveEmitter(e.handle, position, dir);
+            if (e.handle >= 0)
+                Vehicles_MoveEmitter(e.handle, position, dir);
             e.framesLeft = 1;
             return;
         }

@@ -17,7 +17,6 @@ VehicleServices gVehicleServices = [] {
         Particles_ReleaseEmitter(&h);
     };
     s.randomFloat = RyRandFloat;
-    s.gameMode = [] { return gGameWideModeWord; };
     s.floorHeight = [](float* out) {
         *out = CharacterLevel_FloorHeight();
         return true;

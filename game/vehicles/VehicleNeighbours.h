@@ -17,8 +17,6 @@ struct VehiclePad {
 
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
-    // The vehicle model scene from its path (permanent scene memory), or null.
-    void* (*loadScene)(const char* path) = nullptr;
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
     // The character's hit from an attacker (damage, flags), as the character code takes it.
@@ -31,14 +29,11 @@ struct VehicleServices {
     // The character's play-area test: true when its centre lies outside the
     // boundary polygon, with the nearest boundary segment a..b.
     bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
-    // True when the character's centre lies inside its keep-out zone.
-    bool (*insideKeepOut)(struct CharacterInstance* character) = nullptr;
     // Game sound n at a point through a voice slot (0: none).
     uint32_t (*playSound)(int32_t sound, const float* point) = nullptr;
     void (*rumbleHit)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
-    bool (*noDamage)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // Player i's character position (false when there is no such player).
     bool (*playerPosition)(int32_t player, float* out) = nullptr;
@@ -46,8 +41,6 @@ struct VehicleServices {
     float (*pulse)() = nullptr;
     // Entry n of the level's global-special table (false: none).
     bool (*globalSpecial)(int32_t index, struct WorldTextObject* out) = nullptr;
-    // The game-wide mode word (non-zero: the marker's locators may stray further).
-    int32_t (*gameMode)() = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
     // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
@@ -59,7 +52,6 @@ struct VehicleServices {
     // A particle emitter of the resolved effect id at a point (dir may be
     // null), flags 1 a one-shot; the handle, or -1.
     int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
-    void (*moveEmitter)(int32_t handle, const float* point, const float* dir) = nullptr;
     // Lets an emitter go, its live particles finishing: the particle system's own release.
     void (*releaseEmitter)(int32_t handle) = nullptr;
     // True while the character does one of the two special-move actions.
@@ -70,8 +62,6 @@ struct VehicleServices {
     // slot, which it refreshes: volume, pitch, rumble mask.
     void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
                       uint32_t rumble) = nullptr;
-    // Marks engine sound n wanted this frame.
-    void (*markEngineSoundUsed)(int32_t sound) = nullptr;
     // Entry i of the character's sound set (engine sound ids), -1 none.
     int16_t (*soundSetEntry)(const struct CharacterInstance* character, int32_t index) = nullptr;
     // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and
@@ -81,8 +71,6 @@ struct VehicleServices {
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // The current level's first flag word.
     uint32_t (*levelFlags)() = nullptr;
-    // True when the named extra is switched on.
-    bool (*extraOn)(const char* name) = nullptr;
     // Emits count particles of a particle effect over dt (vel null: the type's own).
     void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // Starts a timed effect at a point.
@@ -119,4 +107,10 @@ struct VehicleServices {
 
 extern VehicleServices gVehicleServices;
 // The game-wide mode word the vehicle marker reads; no mode sets it yet.
-extern int32_t gGameWideModeWord;
+extern int32_t gGameWideModeWord; // non-zero: the marker's locators may stray further
+// Its former entries, called directly: engine sound n marked wanted this frame, an emitter moved
+// to a point (dir null: its velocity kept), whether the character's centre lies inside its
+// keep-out zone.
+void Vehicles_MarkEngineSound(int32_t sound);
+void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
+bool Vehicles_InsideKeepOut(struct CharacterInstance* character);

@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleSounds.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleEmitters.h"
 #include "game/vehicles/VehicleManager.h"
@@ -52,16 +53,14 @@ bool ReadPad(const VehicleInstance* vi, VehiclePad& pad)
 
 void Vehicle_MarkCharacterSounds(VehicleInstance* vi)
 {
-    if (!gVehicleServices.markEngineSoundUsed)
-        return;
     for (int32_t entry : {8, 7, 6, 21}) {
         const int16_t id = SoundSet(vi, entry);
         if (id >= 0)
-            gVehicleServices.markEngineSoundUsed(id);
+            Vehicles_MarkEngineSound(id);
     }
     const int16_t model = vi->character && gVehicleServices.typeSound ? gVehicleServices.typeSound(vi->character) : -1;
     if (model >= 0)
-        gVehicleServices.markEngineSoundUsed(model);
+        Vehicles_MarkEngineSound(model);
 }
 
 void Vehicle_PlayEngineSound(VehicleInstance* vi)
@@ -174,7 +173,7 @@ void Vehicle_PlayHorn(VehicleInstance* vi)
     if (!(vi->flags & VEHICLE_PLAYER_DRIVEN))
         return;
     const bool allowed =
-        (vi->secondFlags & 0x20u) || (gVehicleServices.extraOn && gVehicleServices.extraOn("CHEAT_BEEPBEEP"));
+        (vi->secondFlags & 0x20u) || Extras_IsOn("CHEAT_BEEPBEEP") != 0;
     VehiclePad pad;
     int16_t sounds[3] = {-1, -1, -1};
     bool silent = false;

@@ -59,11 +59,6 @@ const CharacterParams* Params(const CharacterInstance* c)
 
 // ---- sounds: the game's sound table and the sound-effect player
 
-void MarkSample(int32_t sample)
-{
-    if (sample >= 0 && gSoundSystem)
-        Sfx_MarkSamplesNeeded(gSoundSystem, &sample, 1);
-}
 
 void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
                uint32_t rumble)
@@ -111,12 +106,6 @@ int32_t StartEmitter(uint32_t effect, const float* point, const float* dir, uint
     return handle;
 }
 
-void MoveEmitter(int32_t handle, const float* point, const float* dir)
-{
-    Particles_SetEmitterPos(handle, point[0], point[1], point[2]);
-    if (ParticleEmitter* e = dir && handle >= 0 ? Particles_EmitterAt(handle) : nullptr)
-        std::copy(dir, dir + 3, e->velocity);
-}
 
 void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
 {
@@ -138,8 +127,6 @@ void BurstParticles(int32_t effect, const float* point, const float* vel, int32_
 }
 
 // ---- the vehicle model scene
-
-void* LoadScene(const char* path) { return PermScene_Load(path, "Vehicles2", nullptr); }
 
 void* FindSpecial(void* scene, const char* name)
 {
@@ -212,12 +199,6 @@ bool OutsideBoundary(CharacterInstance* c, float* a, float* b)
     return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
 }
 
-bool InsideKeepOut(CharacterInstance* c)
-{
-    RySceneSpline* keepOut = nullptr;
-    Character_GetPaths(gCurrentWorld, c, &keepOut, nullptr);
-    return c && Spline_NearestPoint(c->centre, keepOut, nullptr, nullptr, 1);
-}
 
 bool Paddles(const CharacterInstance* c)
 {
@@ -260,8 +241,6 @@ uint32_t LevelFlags()
     return gLevels[gCurrentLevelIndex].flags;
 }
 
-bool ExtraOn(const char* name) { return Extras_IsOn(name) != 0; }
-
 // Entry n of the level's global specials, when its object is loaded.
 bool GlobalSpecial(int32_t index, WorldTextObject* out)
 {
@@ -275,27 +254,41 @@ bool GlobalSpecial(int32_t index, WorldTextObject* out)
 }
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
-bool NoDamage(const CharacterInstance* c) { return c && (c->stateFlags & kCharNoHeartLoss); }
-
 } // namespace
+
+void Vehicles_MarkEngineSound(int32_t sample)
+{
+    if (sample >= 0 && gSoundSystem)
+        Sfx_MarkSamplesNeeded(gSoundSystem, &sample, 1);
+}
+
+void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir)
+{
+    Particles_SetEmitterPos(handle, point[0], point[1], point[2]);
+    if (ParticleEmitter* e = dir && handle >= 0 ? Particles_EmitterAt(handle) : nullptr)
+        std::copy(dir, dir + 3, e->velocity);
+}
+
+bool Vehicles_InsideKeepOut(CharacterInstance* c)
+{
+    RySceneSpline* keepOut = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &keepOut, nullptr);
+    return c && Spline_NearestPoint(c->centre, keepOut, nullptr, nullptr, 1);
+}
 
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
-    s.loadScene = LoadScene;
     s.findSpecial = FindSpecial;
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playSound = PlaySound;
     s.playVoice = PlayVoice;
-    s.markSoundUsed = [](int32_t sound) { MarkSample(GameSfx_GetSoundId(sound)); };
-    s.markEngineSoundUsed = MarkSample;
+    s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
     s.soundSetEntry = SoundSetEntry;
     s.vehicleSounds = VehicleSounds;
     s.levelFlags = LevelFlags;
-    s.extraOn = ExtraOn;
     s.startEmitter = StartEmitter;
-    s.moveEmitter = MoveEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
     s.startEmitterScaled = StartEmitterScaled;
@@ -309,13 +302,11 @@ void Vehicles_InstallServices()
     s.definitionVehicleFlags = DefinitionVehicleFlags;
     s.definitionNotDrivable = NotDrivable;
     s.outsideBoundary = OutsideBoundary;
-    s.insideKeepOut = InsideKeepOut;
     s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.globalSpecial = GlobalSpecial;
-    s.noDamage = NoDamage;
     // Pickups that rise from the point, credited to the attacker's player; the
     // hook names each one's value.
     s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,

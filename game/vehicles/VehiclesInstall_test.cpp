@@ -140,9 +140,9 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
 
     float a[3] = {}, b[3] = {};
     c.centre[0] = 2.0f, c.centre[2] = 2.0f;
-    EXPECT_TRUE(gVehicleServices.insideKeepOut(&c)) << "a plain vehicle inside slot 20";
+    EXPECT_TRUE(Vehicles_InsideKeepOut(&c)) << "a plain vehicle inside slot 20";
     c.centre[0] = 10.0f, c.centre[2] = 3.0f;
-    EXPECT_FALSE(gVehicleServices.insideKeepOut(&c));
+    EXPECT_FALSE(Vehicles_InsideKeepOut(&c));
     EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b)) << "a plain vehicle has no boundary";
 
     waterVehicle = true;
@@ -151,7 +151,7 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     EXPECT_FLOAT_EQ(b[2], 0.0f);
     EXPECT_FLOAT_EQ(a[0], 4.0f);
     EXPECT_FLOAT_EQ(a[2], 4.0f);
-    EXPECT_FALSE(gVehicleServices.insideKeepOut(&c)) << "its keep-out zone, slot 18, is absent";
+    EXPECT_FALSE(Vehicles_InsideKeepOut(&c)) << "its keep-out zone, slot 18, is absent";
     c.centre[0] = 2.0f, c.centre[2] = 2.0f;
     EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b));
 

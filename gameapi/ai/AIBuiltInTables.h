@@ -41,8 +41,9 @@ using AIHookPlayerLookup = uintptr_t (*)(AISystem* system, const char* name);
 using AIHookSpeedKeyword = int32_t (*)(const char* word, uint8_t* mode);
 
 // What the handlers read and move of the character behind a creature (the
-// game installs it; a null entry is the neutral answer: no character, yaw 0,
-// no areas, not AI-controlled, the position left alone).
+// game installs it, as the framework never links the game; a null entry is the
+// neutral answer: no character, yaw 0, no areas, not AI-controlled, the
+// position left alone).
 struct AICharacterAccess {
     int32_t (*hasCharacter)(AICreature* creature) = nullptr;
     uint16_t (*yaw)(AICreature* creature) = nullptr; // 65536 = a full turn

@@ -13,10 +13,10 @@
 constexpr uint16_t kAILocatorFree = 0xFFFF;
 constexpr uint16_t kAILocatorReserved = 0xFFFE;
 
-// The game's answers: whether a live character has this index and this
-// locator as its current one; whether a sphere lies outside the current
-// view. A null hook: no character holds any entry; every sphere counts as
-// out of view.
+// The game's answers, installed by the game because the framework never links
+// it: whether a live character has this index and this locator as its current
+// one; whether a sphere lies outside the current view. A null hook: no
+// character holds any entry; every sphere counts as out of view.
 struct AILocatorSetHooks {
     int32_t (*holds)(uint16_t characterIndex, AIConvexLocator* locator) = nullptr;
     int32_t (*outOfView)(const float* centre, float radius) = nullptr;
