@@ -2,6 +2,7 @@
 // destroyable candidates, beside projecting the same points with
 // RyViewProjectPoints alone.
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/spells/TargetRules.h"
@@ -68,10 +69,6 @@ void Install(PickBench& b)
 {
     gBench = &b;
     PickServices s;
-    s.characters = [](int32_t* n) {
-        *n = kCharacters;
-        return gBench->list.data();
-    };
     s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
         *out = gBench->passes[pass].data();
         return static_cast<int32_t>(gBench->passes[pass].size());
@@ -86,11 +83,18 @@ void Install(PickBench& b)
     };
     gPickServices = s;
     b.characters[0].entry = &b.entry;
+    // The bench's characters are the character pool the pick walks.
+    for (CharacterInstance& c : b.characters)
+        c.stateFlags |= kCharInUse;
+    gCharacterInstances = b.characters.data();
+    gCharacterCount = kCharacters;
 }
 
 void BM_TargetPickOnScreen(benchmark::State& state)
 {
     static PickBench b;
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
     Install(b);
     TargetRecord out;
     for (auto _ : state) {
@@ -99,6 +103,8 @@ void BM_TargetPickOnScreen(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kCharacters + kCandidates));
     gPickServices = PickServices{};
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
 }
 BENCHMARK(BM_TargetPickOnScreen);
 
