@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -256,7 +257,7 @@ bool GizmoDig::LoadData(WorldInfo* level, int32_t v)
     GizmoFile_ReadVec3(rewardOffset);
     rewardSpread = GizmoFile_ReadFloat();
     GizmoFile_ReadString(soundName);
-    digSound = static_cast<int16_t>(soundName[0] && gGizmoDig.findSample ? gGizmoDig.findSample(soundName) : -1);
+    digSound = static_cast<int16_t>(soundName[0] ? GameSfx_FindSample(soundName) : -1);
     if (v < 21) {
         requiredStrokes = static_cast<uint8_t>(GizmoFile_ReadS16());
         strokesDone = static_cast<uint8_t>(GizmoFile_ReadS16());
@@ -349,7 +350,7 @@ void GizmoDigManager::Update(WorldInfo*, float)
 
 void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
 {
-    const bool player = gGizmoDig.playerInGame && gGizmoDig.playerInGame();
+    const bool player = Players_FirstActive(&gPlayerTable) != nullptr;
     ForEachSpot(this, [&](GizmoDig* d) {
         if (!d->IsOn() || !d->animSet)
             return;

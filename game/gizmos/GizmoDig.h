@@ -132,14 +132,12 @@ struct GizmoDigHooks {
     void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
     // Ground height below a point probed from above (2000000 for none).
     float (*groundHeight)(WorldInfo* level, const float* point);
-    int32_t (*findSample)(const char* name);
     void (*spawnReward)(GizmoDig* spot, int32_t value, const float* point);
     // The particle type of an entry of the game's effect table (-1 none).
     int32_t (*effectParticle)(int32_t entry);
     void (*emitAt)(int32_t type, const float* position);
     void (*startEmitter)(int32_t type, const float* position);
     void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
-    bool (*playerInGame)();
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);

@@ -4,6 +4,7 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <cstring>
 #include <memory>
@@ -79,8 +82,13 @@ protected:
         gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
         gGizmoDig.startEmitter = [](int32_t type, const float*) { current->emitters.push_back(type); };
         gGizmoDig.emitAngled = [](int32_t type, const float*, int32_t, float) { current->centre.push_back(type); };
-        gGizmoDig.playerInGame = []() { return current->playerIn; };
-        gGizmoDig.findSample = [](const char* name) { return std::strcmp(name, "dig_loop") == 0 ? 12 : -1; };
+        // A player in the game: the work effects show only then.
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        savedTable_ = gPlayerTable;
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = &player_;
+        gPlayerTable.count = 1;
+        SetPlayerIn(true);
         gDigIds = DigIds{};
         GizmoDig_ForgetEffectLists();
         GizmoFixtureOn::SetUp();
@@ -90,10 +98,19 @@ protected:
         GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
         gGizmoDig = saved_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        gPlayerTable = savedTable_;
         gDigIds = savedIds_;
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
         current = nullptr;
+    }
+    void SetPlayerIn(bool in)
+    {
+        if (in)
+            player_.stateFlags |= kCharPlayerControlled;
+        else
+            player_.stateFlags &= ~kCharPlayerControlled;
     }
     static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
     GizmoDigManager* Spots() { return static_cast<GizmoDigManager*>(GizmoSys_GetManager(sys, kTypeDig)); }
@@ -144,7 +161,6 @@ protected:
     std::vector<std::unique_ptr<FakeSet>> sets;
     std::vector<int32_t> rewards, emitted, emitters, centre;
     float ground = 0.0f;
-    bool playerIn = true;
     static inline DigTest* current = nullptr;
 
 private:
@@ -152,6 +168,9 @@ private:
     DigIds savedIds_{};
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
+    CharacterInstance player_;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    PlayerTable savedTable_;
 };
 
 TEST_F(DigTest, RegistersFromTheGameTable)
@@ -271,12 +290,12 @@ TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
         EXPECT_TRUE(type == 42 || type == 43 || type == 48 || type == 52 || type == 53 || type == 49) << type;
 
     emitted.clear();
-    playerIn = false;
+    SetPlayerIn(false);
     for (int32_t i = 0; i < 120; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_TRUE(emitted.empty());
 
-    playerIn = true;
+    SetPlayerIn(true);
     d->strokesDone = 3;
     d->digState |= kDigComplete;
     for (int32_t i = 0; i < 120; ++i)
@@ -311,6 +330,10 @@ TEST_F(DigTest, AFixSpotWithoutGroundStillEmitsItsCentreParticles)
 
 TEST_F(DigTest, SectionVersions)
 {
+    // The spot's work sound is the sound system's sample of its name.
+    UseSamples({"dig_loop"});
+    const int32_t digLoop = Sfx_FindSampleIndex(sound_.get(), "dig_loop");
+    ASSERT_GE(digLoop, 0);
     auto read = [&](int32_t version, const Giz& records) {
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
@@ -340,7 +363,7 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_EQ(d->animSpeed, 1.5f);
     EXPECT_EQ(d->rewardValue, 500);
     EXPECT_EQ(d->rewardSpread, 3.0f);
-    EXPECT_EQ(d->digSound, 12);
+    EXPECT_EQ(d->digSound, digLoop);
     EXPECT_EQ(d->requiredStrokes, 5);
     EXPECT_EQ(d->mode, kDigModeFix);
     ASSERT_EQ(Set(d->animSet)->added.size(), 1u);

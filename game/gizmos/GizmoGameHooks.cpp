@@ -548,7 +548,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
         return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
     });
-    Fill(dig.findSample, GameSfx_FindSample);
     // The spot's studs (and a rolled heart) with its two reward parameters.
     Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
         Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
@@ -564,7 +563,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(dig.emitAngled, +[](int32_t type, const float* at, int32_t count, float time) {
         Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
     });
-    Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
