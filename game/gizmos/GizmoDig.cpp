@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
+#include "game/levels/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -25,7 +26,7 @@ DigCharacter* gDigPlayers[8] = {};
 int32_t GizmoDig_TypeId = -1;
 
 namespace {
-constexpr float kNoGround = 2000000.0f;
+constexpr float kNoGround = kNoGroundHeight;
 constexpr float kDefaultRadius = 0.7071f;
 constexpr int32_t kDigSetId = 204;
 constexpr float kMinStroke = 0.2f;
@@ -44,9 +45,10 @@ uint32_t Random() { return (GizmoDig_Random()) & 0xFFFF; }
 // A random index of a list of n, spread as the game's draws are.
 int32_t Pick(int32_t n) { return n > 0 ? static_cast<int32_t>(Random() / (65535u / static_cast<uint32_t>(n) + 1u)) : 0; }
 
-float Ground(WorldInfo* level, const float* point)
+// The level's ground below a point probed from above.
+float Ground(const float* point)
 {
-    return gGizmoDig.groundHeight ? gGizmoDig.groundHeight(level, point) : kNoGround;
+    return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
 }
 
 GizmoManager* ManagerOf(WorldInfo* level)
@@ -210,7 +212,7 @@ void GizmoDig::Reset(WorldInfo* level)
             endCentre[k] = (lo[1][k] + hi[1][k]) * 0.5f;
         }
         workRadius = std::fmax(0.5f, std::fmax(hi[0][0] - lo[0][0], hi[0][2] - lo[0][2]) * kDefaultRadius);
-        const float ground = Ground(level, startCentre);
+        const float ground = Ground(startCentre);
         startCentre[1] = ground != kNoGround ? ground : (startCentre[1] + endCentre[1]) * 0.5f;
     }
     if (!keep) {
@@ -617,7 +619,7 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
             for (int32_t k = 0; k < 3; ++k)
                 at[k] = centre[k] + v[k];
             const float probe[3] = {at[0], at[1] + 1.0f, at[2]};
-            at[1] = Ground(GizmoManager_GetLevel(d->manager), probe);
+            at[1] = Ground(probe);
             emit = at[1] != kNoGround;
         }
         if (emit && !list->types.empty()) {

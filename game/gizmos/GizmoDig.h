@@ -130,8 +130,6 @@ struct GizmoDigHooks {
     bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
     void (*placePiece)(KuboSpecial* object, const float* matrix);
     void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
-    // Ground height below a point probed from above (2000000 for none).
-    float (*groundHeight)(WorldInfo* level, const float* point);
     void (*spawnReward)(GizmoDig* spot, int32_t value, const float* point);
     // The particle type of an entry of the game's effect table (-1 none).
     int32_t (*effectParticle)(int32_t entry);

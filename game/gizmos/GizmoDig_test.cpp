@@ -11,6 +11,9 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 
@@ -76,7 +79,14 @@ protected:
             Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0;
         };
         gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoDig.groundHeight = [](WorldInfo*, const float*) { return current->ground; };
+        // The level's floor, its top at 0.
+        scene_ = std::make_unique<KineScene>(16);
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, -0.25f, 0.0f);
+        floor_.reset(kinetest::MakeBoxBody(KineVec(20.0f, 0.25f, 20.0f, 0.0f), pose, 0.0f));
+        scene_->AddEntity(floor_.get());
+        savedCollision_ = Collision_GetWorld();
+        Collision_SetWorld(scene_.get());
         gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { current->rewards.push_back(value); };
         gGizmoDig.effectParticle = [](int32_t entry) { return entry; };
         gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
@@ -97,6 +107,10 @@ protected:
     {
         GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
+        Collision_SetWorld(savedCollision_);
+        scene_->RemoveEntity(floor_.get());
+        floor_.reset();
+        scene_.reset();
         gGizmoDig = saved_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gPlayerTable = savedTable_;
@@ -105,6 +119,8 @@ protected:
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
         current = nullptr;
     }
+    // Without the level's collision no ground is found below any point.
+    void SetFloor(bool on) { Collision_SetWorld(on ? scene_.get() : nullptr); }
     void SetPlayerIn(bool in)
     {
         if (in)
@@ -160,7 +176,6 @@ protected:
     }
     std::vector<std::unique_ptr<FakeSet>> sets;
     std::vector<int32_t> rewards, emitted, emitters, centre;
-    float ground = 0.0f;
     static inline DigTest* current = nullptr;
 
 private:
@@ -169,6 +184,9 @@ private:
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
     CharacterInstance player_;
+    std::unique_ptr<KineScene> scene_;
+    std::unique_ptr<RigidBody> floor_;
+    KineScene* savedCollision_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     PlayerTable savedTable_;
 };
@@ -314,14 +332,14 @@ TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
 TEST_F(DigTest, AFixSpotWithoutGroundStillEmitsItsCentreParticles)
 {
     Make(0.0f, true, kDigModeFix);
-    ground = 2000000.0f;
+    SetFloor(false);
     for (int32_t i = 0; i < 600; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_TRUE(emitters.empty());
     EXPECT_EQ(centre.size(), 600u);
     for (int32_t type : centre)
         EXPECT_EQ(type, 47);
-    ground = 0.0f;
+    SetFloor(true);
     for (int32_t i = 0; i < 600; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_GT(emitters.size(), 25u);

@@ -545,9 +545,6 @@ void GizmoTypes_InstallGameHooks()
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
-    Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
-        return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
-    });
     // The spot's studs (and a rolled heart) with its two reward parameters.
     Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
         Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,

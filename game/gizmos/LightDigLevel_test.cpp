@@ -97,7 +97,6 @@ protected:
         gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
         gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
         gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoDig.groundHeight = [](WorldInfo*, const float* p) { return Collision_FindGround(p, 0, 0.5f, 0.5f, 0xFF); };
         gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { me->studs.push_back(value); };
         gGizmoDig.effectParticle = [](int32_t) { return -1; };
         gGizmoDig.emitAt = [](int32_t, const float*) {};
