@@ -90,8 +90,9 @@ void SpawnReward(GizmoDig* d)
     float at[3];
     for (int32_t i = 0; i < 3; ++i)
         at[i] = d->endCentre[i] + d->rewardOffset[i];
-    if (gGizmoDig.spawnReward)
-        gGizmoDig.spawnReward(d, d->rewardValue, at);
+    // The spot's studs (and a rolled heart) with its two reward parameters.
+    Gizmo_SpawnValueAt(d, static_cast<uint64_t>(d->rewardValue), Pickups_RollHeartDrop(), at, nullptr,
+                       static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
 }
 
 void CompleteOnce(GizmoDig* d, bool playing)

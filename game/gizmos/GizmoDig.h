@@ -130,7 +130,6 @@ struct GizmoDigHooks {
     bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
     void (*placePiece)(KuboSpecial* object, const float* matrix);
     void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
-    void (*spawnReward)(GizmoDig* spot, int32_t value, const float* point);
     // The particle type of an entry of the game's effect table (-1 none).
     int32_t (*effectParticle)(int32_t entry);
     void (*emitAt)(int32_t type, const float* position);

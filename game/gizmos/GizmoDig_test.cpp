@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/levels/EffectSlots.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -87,7 +88,6 @@ protected:
         scene_->AddEntity(floor_.get());
         savedCollision_ = Collision_GetWorld();
         Collision_SetWorld(scene_.get());
-        gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { current->rewards.push_back(value); };
         gGizmoDig.effectParticle = [](int32_t entry) { return entry; };
         gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
         gGizmoDig.startEmitter = [](int32_t type, const float*) { current->emitters.push_back(type); };
@@ -175,7 +175,8 @@ protected:
         return frames;
     }
     std::vector<std::unique_ptr<FakeSet>> sets;
-    std::vector<int32_t> rewards, emitted, emitters, centre;
+    pickup_test::StudsInFlight studs; // rewards fly out as stud parts
+    std::vector<int32_t> emitted, emitters, centre;
     static inline DigTest* current = nullptr;
 
 private:
@@ -224,7 +225,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_EQ(d->progress, 3.0f);
     EXPECT_EQ(d->GetOutput(0, 0), 1u); // AtEnd
-    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    EXPECT_EQ(studs.Value(), 1000u);
     // The pieces reached their end placements.
     EXPECT_NEAR(d->pieces[0].currentMatrix[13], 0.0f, 1e-5f);
 
@@ -236,7 +237,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     EXPECT_TRUE(d->digState & kDigComplete);
     for (int32_t i = 0; i < 60; ++i)
         Spots()->PostUpdate(&world, kDt);
-    EXPECT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(studs.Value(), 1000u) << "paid once";
     delete progress;
 
     // A spot without pieces follows its set's play state and pays once at its end.
@@ -247,7 +248,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     for (int32_t i = 0; i < 10; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_EQ(Set(plain->animSet)->state, 2);
-    EXPECT_EQ(rewards, (std::vector<int32_t>{1000, 250}));
+    EXPECT_EQ(studs.Value(), 1250u);
     EXPECT_EQ(GizmoDig_IsFinished(plain), 1);
 }
 

@@ -545,11 +545,6 @@ void GizmoTypes_InstallGameHooks()
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
-    // The spot's studs (and a rolled heart) with its two reward parameters.
-    Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
-        Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
-                           static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
-    });
     // Entries of the game's effect table that name a particle type.
     Fill(dig.effectParticle, EffectEntryParticle);
     Fill(dig.emitAt, +[](int32_t type, const float* at) { Particles_EmitAt(type, at, 1, 0, 0); });
