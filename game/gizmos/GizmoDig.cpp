@@ -59,6 +59,15 @@ GizmoManager* ManagerOf(WorldInfo* level)
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, sizeof(float) * 3); }
 
+// The particle type an entry of the game's effect table names, -1 for none or a visual effect.
+int32_t EffectParticle(int32_t entry)
+{
+    if (entry < 0 || entry >= kEffectSlots)
+        return -1;
+    const EffectRef ref = gEffectSlots[entry];
+    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
+}
+
 // The two particle lists, filled from the effect table at the first use.
 struct EffectList {
     std::vector<int32_t> types;
@@ -72,7 +81,7 @@ void FillLists()
     if (gListsFilled)
         return;
     gListsFilled = true;
-    auto type = [](int32_t entry) { return gGizmoDig.effectParticle ? gGizmoDig.effectParticle(entry) : -1; };
+    auto type = EffectParticle;
     gDigList.types.clear();
     for (int32_t i = 0; i < 6; ++i)
         gDigList.types.push_back(type(42));
@@ -627,21 +636,20 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
             const int32_t type = list->types[static_cast<size_t>(Pick(static_cast<int32_t>(list->types.size())))];
             if (d->mode == kDigModeDig) {
                 at[1] += 0.05f;
-                if (gGizmoDig.emitAt)
-                    gGizmoDig.emitAt(type, at);
+                Particles_EmitAt(type, at, 1, 0, 0);
                 return;
             }
-            if (gGizmoDig.startEmitter)
-                gGizmoDig.startEmitter(type, at);
+            int16_t handle = -1;
+            Particles_StartEmitterAt(&handle, type, at, 1);
         }
         if (d->mode == kDigModeDig)
             return;
     } else if (d->mode == kDigModeDig) {
         return;
     }
-    const int32_t centreType = gGizmoDig.effectParticle ? gGizmoDig.effectParticle(47) : -1;
-    if (gGizmoDig.emitAngled && centreType >= 0)
-        gGizmoDig.emitAngled(centreType, centre, 30, dt);
+    const int32_t centreType = EffectParticle(47);
+    if (centreType >= 0)
+        Particles_EmitAngled(centreType, centre, 30, dt, 0, 0, nullptr);
 }
 
 void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)

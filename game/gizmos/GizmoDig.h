@@ -130,11 +130,6 @@ struct GizmoDigHooks {
     bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
     void (*placePiece)(KuboSpecial* object, const float* matrix);
     void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
-    // The particle type of an entry of the game's effect table (-1 none).
-    int32_t (*effectParticle)(int32_t entry);
-    void (*emitAt)(int32_t type, const float* position);
-    void (*startEmitter)(int32_t type, const float* position);
-    void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);

@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/levels/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <iterator>
 
 #include <cstring>
@@ -88,10 +90,6 @@ protected:
         scene_->AddEntity(floor_.get());
         savedCollision_ = Collision_GetWorld();
         Collision_SetWorld(scene_.get());
-        gGizmoDig.effectParticle = [](int32_t entry) { return entry; };
-        gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
-        gGizmoDig.startEmitter = [](int32_t type, const float*) { current->emitters.push_back(type); };
-        gGizmoDig.emitAngled = [](int32_t type, const float*, int32_t, float) { current->centre.push_back(type); };
         // A player in the game: the work effects show only then.
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         savedTable_ = gPlayerTable;
@@ -107,6 +105,8 @@ protected:
     {
         GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
+        for (const auto& [entry, ref] : keptSlots_)
+            gEffectSlots[entry] = ref;
         Collision_SetWorld(savedCollision_);
         scene_->RemoveEntity(floor_.get());
         floor_.reset();
@@ -118,6 +118,40 @@ protected:
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
         current = nullptr;
+    }
+    // Particle types behind the entries of the effect table the work effects name.
+    void UseDigEffects()
+    {
+        static constexpr int32_t kEntries[] = {42, 43, 46, 47, 48, 49, 52, 53};
+        const std::vector<int32_t> types =
+            UseParticleTypes({"dig42", "dig43", "fix46", "centre47", "dig48", "dig49", "dig52", "dig53"});
+        for (size_t i = 0; i < types.size(); ++i) {
+            ASSERT_GT(types[i], 0);
+            keptSlots_.emplace_back(kEntries[i], gEffectSlots[kEntries[i]]);
+            gEffectSlots[kEntries[i]] = EffectRef{uint16_t(types[i]), 0};
+            entryOf_[types[i]] = kEntries[i];
+        }
+    }
+    // One late update with the particle clock running; what it started is
+    // added, by effect-table entry: the work's bursts, the fix spot's new
+    // emitters and the bursts at its centre.
+    void Frame()
+    {
+        ParticleClock_Advance(kDt);
+        Spots()->PostUpdate(&world, kDt);
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i) {
+            const ParticleEmitter* e = Particles_EmitterAt(i);
+            if (!e || !e->inUse || !entryOf_.count(e->type))
+                continue;
+            const Seen now{e->type, e->cursor, {e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]}};
+            const auto it = seen_.find(i);
+            const bool fresh = it == seen_.end() || it->second.type != now.type;
+            const bool burst = fresh || it->second.cursor != now.cursor || it->second.origin != now.origin;
+            seen_[i] = now;
+            const int32_t entry = entryOf_[e->type];
+            if (entry == 46 ? fresh : burst)
+                (entry == 46 ? emitters : entry == 47 ? centre : emitted).push_back(entry);
+        }
     }
     // Without the level's collision no ground is found below any point.
     void SetFloor(bool on) { Collision_SetWorld(on ? scene_.get() : nullptr); }
@@ -186,6 +220,14 @@ private:
     DigCharacter* savedPlayers_[8] = {};
     CharacterInstance player_;
     std::unique_ptr<KineScene> scene_;
+    struct Seen {
+        int32_t type;
+        int32_t cursor;
+        std::array<float, 3> origin;
+    };
+    std::map<int32_t, Seen> seen_;
+    std::map<int32_t, int32_t> entryOf_;
+    std::vector<std::pair<int32_t, EffectRef>> keptSlots_;
     std::unique_ptr<RigidBody> floor_;
     KineScene* savedCollision_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
@@ -300,31 +342,34 @@ TEST_F(DigTest, TwoPlayersCannotWorkOneSpot)
 
 TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
 {
+    UseDigEffects();
     GizmoDig* d = Make(0.0f);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
-    EXPECT_GT(emitted.size(), 200u);
-    EXPECT_LT(emitted.size(), 300u);
+        Frame();
+    // About 25 asks a second, each for one particle per 30th of a second over
+    // the 60th a frame lasts: about 125 particles in ten seconds.
+    EXPECT_GT(emitted.size(), 100u);
+    EXPECT_LT(emitted.size(), 150u);
     for (int32_t type : emitted)
         EXPECT_TRUE(type == 42 || type == 43 || type == 48 || type == 52 || type == 53 || type == 49) << type;
 
     emitted.clear();
     SetPlayerIn(false);
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
 
     SetPlayerIn(true);
     d->strokesDone = 3;
     d->digState |= kDigComplete;
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
 
     GizmoDig* other = Make(4.0f, true, 2);
     (void)other;
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
     EXPECT_TRUE(emitters.empty());
     EXPECT_TRUE(centre.empty());
@@ -332,17 +377,20 @@ TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
 
 TEST_F(DigTest, AFixSpotWithoutGroundStillEmitsItsCentreParticles)
 {
+    UseDigEffects();
     Make(0.0f, true, kDigModeFix);
     SetFloor(false);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitters.empty());
-    EXPECT_EQ(centre.size(), 600u);
+    // Every frame asks for 30 a second at the centre: about 300 in ten seconds.
+    EXPECT_GT(centre.size(), 290u);
+    EXPECT_LT(centre.size(), 310u);
     for (int32_t type : centre)
         EXPECT_EQ(type, 47);
     SetFloor(true);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_GT(emitters.size(), 25u);
     EXPECT_LT(emitters.size(), 75u);
 }

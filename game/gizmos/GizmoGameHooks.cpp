@@ -545,16 +545,6 @@ void GizmoTypes_InstallGameHooks()
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
-    // Entries of the game's effect table that name a particle type.
-    Fill(dig.effectParticle, EffectEntryParticle);
-    Fill(dig.emitAt, +[](int32_t type, const float* at) { Particles_EmitAt(type, at, 1, 0, 0); });
-    Fill(dig.startEmitter, +[](int32_t type, const float* at) {
-        int16_t handle = -1;
-        Particles_StartEmitterAt(&handle, type, at, 1);
-    });
-    Fill(dig.emitAngled, +[](int32_t type, const float* at, int32_t count, float time) {
-        Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
-    });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);

@@ -98,8 +98,6 @@ protected:
         gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
         gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
         gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoDig.effectParticle = [](int32_t) { return -1; };
-        gGizmoDig.emitAt = [](int32_t, const float*) {};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoBuildIt.createSet = [](WorldInfo*) { return me->NewSet(); };
         gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
