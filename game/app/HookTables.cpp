@@ -550,7 +550,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlatform, findPiece, cloneTop, releaseSpecial, specialSetVisible, specialSetMatrix,
              specialSetSaveMatrix, drawPiece, clearTopFlag19),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
-             setPosition, setBounds, placePiece, drawPiece),
+             setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the

@@ -3,6 +3,7 @@
 
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -415,11 +416,9 @@ void GizmoDigManager::Draw(WorldInfo* level, float)
             return;
         if (d->zoneIndex >= 0 && !GizmoDig_ZoneShown(level, d->zoneIndex))
             return;
-        if (!gGizmoDig.drawPiece)
-            return;
         for (const DigPiece& p : d->pieces)
             if (p.object)
-                gGizmoDig.drawPiece(p.object, p.currentMatrix, (d->spotFlags & kDigOwnDrawState) != 0);
+                Gizmo_DrawLit(p.object, p.currentMatrix);
     });
 }
 

@@ -129,7 +129,6 @@ struct GizmoDigHooks {
     // Centre and radius of the set's animated objects now; false when it counts none.
     bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
     void (*placePiece)(KuboSpecial* object, const float* matrix);
-    void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);

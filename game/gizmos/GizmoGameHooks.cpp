@@ -543,8 +543,6 @@ void GizmoTypes_InstallGameHooks()
         return true;
     });
 
-    GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);
