@@ -107,9 +107,8 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What dig spots need of the animation sets, the ground, rewards, particles
-// and sound; the game installs them at start-up. A missing hook answers as an
-// absent neighbour.
+// What dig spots need of the animation sets and their objects; the game
+// installs them at start-up. A missing hook answers as an absent neighbour.
 struct GizmoDigHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, int32_t setId);
     void (*destroySet)(GameAnimSet* set);
