@@ -512,8 +512,7 @@ const HookTable kHookTables[] = {
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
              drawSpecial),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
-             setPosition, setBounds, placePiece, drawPiece, groundHeight, findSample, spawnReward, effectParticle,
-             emitAt, startEmitter, emitAngled, playerInGame),
+             setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the

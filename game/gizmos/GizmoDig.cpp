@@ -1,13 +1,16 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
+#include "game/levels/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -24,7 +27,7 @@ DigCharacter* gDigPlayers[8] = {};
 int32_t GizmoDig_TypeId = -1;
 
 namespace {
-constexpr float kNoGround = 2000000.0f;
+constexpr float kNoGround = kNoGroundHeight;
 constexpr float kDefaultRadius = 0.7071f;
 constexpr int32_t kDigSetId = 204;
 constexpr float kMinStroke = 0.2f;
@@ -43,9 +46,10 @@ uint32_t Random() { return (GizmoDig_Random()) & 0xFFFF; }
 // A random index of a list of n, spread as the game's draws are.
 int32_t Pick(int32_t n) { return n > 0 ? static_cast<int32_t>(Random() / (65535u / static_cast<uint32_t>(n) + 1u)) : 0; }
 
-float Ground(WorldInfo* level, const float* point)
+// The level's ground below a point probed from above.
+float Ground(const float* point)
 {
-    return gGizmoDig.groundHeight ? gGizmoDig.groundHeight(level, point) : kNoGround;
+    return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
 }
 
 GizmoManager* ManagerOf(WorldInfo* level)
@@ -55,6 +59,15 @@ GizmoManager* ManagerOf(WorldInfo* level)
 }
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, sizeof(float) * 3); }
+
+// The particle type an entry of the game's effect table names, -1 for none or a visual effect.
+int32_t EffectParticle(int32_t entry)
+{
+    if (entry < 0 || entry >= kEffectSlots)
+        return -1;
+    const EffectRef ref = gEffectSlots[entry];
+    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
+}
 
 // The two particle lists, filled from the effect table at the first use.
 struct EffectList {
@@ -69,7 +82,7 @@ void FillLists()
     if (gListsFilled)
         return;
     gListsFilled = true;
-    auto type = [](int32_t entry) { return gGizmoDig.effectParticle ? gGizmoDig.effectParticle(entry) : -1; };
+    auto type = EffectParticle;
     gDigList.types.clear();
     for (int32_t i = 0; i < 6; ++i)
         gDigList.types.push_back(type(42));
@@ -87,8 +100,9 @@ void SpawnReward(GizmoDig* d)
     float at[3];
     for (int32_t i = 0; i < 3; ++i)
         at[i] = d->endCentre[i] + d->rewardOffset[i];
-    if (gGizmoDig.spawnReward)
-        gGizmoDig.spawnReward(d, d->rewardValue, at);
+    // The spot's studs (and a rolled heart) with its two reward parameters.
+    Gizmo_SpawnValueAt(d, static_cast<uint64_t>(d->rewardValue), Pickups_RollHeartDrop(), at, nullptr,
+                       static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
 }
 
 void CompleteOnce(GizmoDig* d, bool playing)
@@ -209,7 +223,7 @@ void GizmoDig::Reset(WorldInfo* level)
             endCentre[k] = (lo[1][k] + hi[1][k]) * 0.5f;
         }
         workRadius = std::fmax(0.5f, std::fmax(hi[0][0] - lo[0][0], hi[0][2] - lo[0][2]) * kDefaultRadius);
-        const float ground = Ground(level, startCentre);
+        const float ground = Ground(startCentre);
         startCentre[1] = ground != kNoGround ? ground : (startCentre[1] + endCentre[1]) * 0.5f;
     }
     if (!keep) {
@@ -256,7 +270,7 @@ bool GizmoDig::LoadData(WorldInfo* level, int32_t v)
     GizmoFile_ReadVec3(rewardOffset);
     rewardSpread = GizmoFile_ReadFloat();
     GizmoFile_ReadString(soundName);
-    digSound = static_cast<int16_t>(soundName[0] && gGizmoDig.findSample ? gGizmoDig.findSample(soundName) : -1);
+    digSound = static_cast<int16_t>(soundName[0] ? GameSfx_FindSample(soundName) : -1);
     if (v < 21) {
         requiredStrokes = static_cast<uint8_t>(GizmoFile_ReadS16());
         strokesDone = static_cast<uint8_t>(GizmoFile_ReadS16());
@@ -349,7 +363,7 @@ void GizmoDigManager::Update(WorldInfo*, float)
 
 void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
 {
-    const bool player = gGizmoDig.playerInGame && gGizmoDig.playerInGame();
+    const bool player = Players_FirstActive(&gPlayerTable) != nullptr;
     ForEachSpot(this, [&](GizmoDig* d) {
         if (!d->IsOn() || !d->animSet)
             return;
@@ -402,11 +416,9 @@ void GizmoDigManager::Draw(WorldInfo* level, float)
             return;
         if (d->zoneIndex >= 0 && !GizmoDig_ZoneShown(level, d->zoneIndex))
             return;
-        if (!gGizmoDig.drawPiece)
-            return;
         for (const DigPiece& p : d->pieces)
             if (p.object)
-                gGizmoDig.drawPiece(p.object, p.currentMatrix, (d->spotFlags & kDigOwnDrawState) != 0);
+                Gizmo_DrawLit(p.object, p.currentMatrix);
     });
 }
 
@@ -616,28 +628,27 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
             for (int32_t k = 0; k < 3; ++k)
                 at[k] = centre[k] + v[k];
             const float probe[3] = {at[0], at[1] + 1.0f, at[2]};
-            at[1] = Ground(GizmoManager_GetLevel(d->manager), probe);
+            at[1] = Ground(probe);
             emit = at[1] != kNoGround;
         }
         if (emit && !list->types.empty()) {
             const int32_t type = list->types[static_cast<size_t>(Pick(static_cast<int32_t>(list->types.size())))];
             if (d->mode == kDigModeDig) {
                 at[1] += 0.05f;
-                if (gGizmoDig.emitAt)
-                    gGizmoDig.emitAt(type, at);
+                Particles_EmitAt(type, at, 1, 0, 0);
                 return;
             }
-            if (gGizmoDig.startEmitter)
-                gGizmoDig.startEmitter(type, at);
+            int16_t handle = -1;
+            Particles_StartEmitterAt(&handle, type, at, 1);
         }
         if (d->mode == kDigModeDig)
             return;
     } else if (d->mode == kDigModeDig) {
         return;
     }
-    const int32_t centreType = gGizmoDig.effectParticle ? gGizmoDig.effectParticle(47) : -1;
-    if (gGizmoDig.emitAngled && centreType >= 0)
-        gGizmoDig.emitAngled(centreType, centre, 30, dt);
+    const int32_t centreType = EffectParticle(47);
+    if (centreType >= 0)
+        Particles_EmitAngled(centreType, centre, 30, dt, 0, 0, nullptr);
 }
 
 void GizmoDig_UpdateBuilderEffects(GizmoManager* manager, WorldInfo*, float dt)

@@ -107,9 +107,8 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What dig spots need of the animation sets, the ground, rewards, particles
-// and sound; the game installs them at start-up. A missing hook answers as an
-// absent neighbour.
+// What dig spots need of the animation sets and their objects; the game
+// installs them at start-up. A missing hook answers as an absent neighbour.
 struct GizmoDigHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, int32_t setId);
     void (*destroySet)(GameAnimSet* set);
@@ -129,17 +128,6 @@ struct GizmoDigHooks {
     // Centre and radius of the set's animated objects now; false when it counts none.
     bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
     void (*placePiece)(KuboSpecial* object, const float* matrix);
-    void (*drawPiece)(KuboSpecial* object, const float* matrix, bool ownDrawState);
-    // Ground height below a point probed from above (2000000 for none).
-    float (*groundHeight)(WorldInfo* level, const float* point);
-    int32_t (*findSample)(const char* name);
-    void (*spawnReward)(GizmoDig* spot, int32_t value, const float* point);
-    // The particle type of an entry of the game's effect table (-1 none).
-    int32_t (*effectParticle)(int32_t entry);
-    void (*emitAt)(int32_t type, const float* position);
-    void (*startEmitter)(int32_t type, const float* position);
-    void (*emitAngled)(int32_t type, const float* position, int32_t count, float time);
-    bool (*playerInGame)();
 };
 extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);

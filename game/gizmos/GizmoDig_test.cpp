@@ -4,12 +4,16 @@
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/UseTargets.h"
 #include "ry2api/rycore/rypad.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 
@@ -18,13 +22,18 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/levels/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <iterator>
 
 #include <cstring>
 #include <memory>
@@ -73,14 +82,21 @@ protected:
             Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0;
         };
         gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoDig.groundHeight = [](WorldInfo*, const float*) { return current->ground; };
-        gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { current->rewards.push_back(value); };
-        gGizmoDig.effectParticle = [](int32_t entry) { return entry; };
-        gGizmoDig.emitAt = [](int32_t type, const float*) { current->emitted.push_back(type); };
-        gGizmoDig.startEmitter = [](int32_t type, const float*) { current->emitters.push_back(type); };
-        gGizmoDig.emitAngled = [](int32_t type, const float*, int32_t, float) { current->centre.push_back(type); };
-        gGizmoDig.playerInGame = []() { return current->playerIn; };
-        gGizmoDig.findSample = [](const char* name) { return std::strcmp(name, "dig_loop") == 0 ? 12 : -1; };
+        // The level's floor, its top at 0.
+        scene_ = std::make_unique<KineScene>(16);
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, -0.25f, 0.0f);
+        floor_.reset(kinetest::MakeBoxBody(KineVec(20.0f, 0.25f, 20.0f, 0.0f), pose, 0.0f));
+        scene_->AddEntity(floor_.get());
+        savedCollision_ = Collision_GetWorld();
+        Collision_SetWorld(scene_.get());
+        // A player in the game: the work effects show only then.
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        savedTable_ = gPlayerTable;
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        PlayerSlots[0] = &player_;
+        gPlayerTable.count = 1;
+        SetPlayerIn(true);
         gDigIds = DigIds{};
         GizmoDig_ForgetEffectLists();
         GizmoFixtureOn::SetUp();
@@ -89,11 +105,62 @@ protected:
     {
         GizmoFixtureOn::TearDown();
         GizmoDig_ForgetEffectLists();
+        for (const auto& [entry, ref] : keptSlots_)
+            gEffectSlots[entry] = ref;
+        Collision_SetWorld(savedCollision_);
+        scene_->RemoveEntity(floor_.get());
+        floor_.reset();
+        scene_.reset();
         gGizmoDig = saved_;
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        gPlayerTable = savedTable_;
         gDigIds = savedIds_;
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
         current = nullptr;
+    }
+    // Particle types behind the entries of the effect table the work effects name.
+    void UseDigEffects()
+    {
+        static constexpr int32_t kEntries[] = {42, 43, 46, 47, 48, 49, 52, 53};
+        const std::vector<int32_t> types =
+            UseParticleTypes({"dig42", "dig43", "fix46", "centre47", "dig48", "dig49", "dig52", "dig53"});
+        for (size_t i = 0; i < types.size(); ++i) {
+            ASSERT_GT(types[i], 0);
+            keptSlots_.emplace_back(kEntries[i], gEffectSlots[kEntries[i]]);
+            gEffectSlots[kEntries[i]] = EffectRef{uint16_t(types[i]), 0};
+            entryOf_[types[i]] = kEntries[i];
+        }
+    }
+    // One late update with the particle clock running; what it started is
+    // added, by effect-table entry: the work's bursts, the fix spot's new
+    // emitters and the bursts at its centre.
+    void Frame()
+    {
+        ParticleClock_Advance(kDt);
+        Spots()->PostUpdate(&world, kDt);
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i) {
+            const ParticleEmitter* e = Particles_EmitterAt(i);
+            if (!e || !e->inUse || !entryOf_.count(e->type))
+                continue;
+            const Seen now{e->type, e->cursor, {e->spawnOrigin[0], e->spawnOrigin[1], e->spawnOrigin[2]}};
+            const auto it = seen_.find(i);
+            const bool fresh = it == seen_.end() || it->second.type != now.type;
+            const bool burst = fresh || it->second.cursor != now.cursor || it->second.origin != now.origin;
+            seen_[i] = now;
+            const int32_t entry = entryOf_[e->type];
+            if (entry == 46 ? fresh : burst)
+                (entry == 46 ? emitters : entry == 47 ? centre : emitted).push_back(entry);
+        }
+    }
+    // Without the level's collision no ground is found below any point.
+    void SetFloor(bool on) { Collision_SetWorld(on ? scene_.get() : nullptr); }
+    void SetPlayerIn(bool in)
+    {
+        if (in)
+            player_.stateFlags |= kCharPlayerControlled;
+        else
+            player_.stateFlags &= ~kCharPlayerControlled;
     }
     static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
     GizmoDigManager* Spots() { return static_cast<GizmoDigManager*>(GizmoSys_GetManager(sys, kTypeDig)); }
@@ -142,9 +209,8 @@ protected:
         return frames;
     }
     std::vector<std::unique_ptr<FakeSet>> sets;
-    std::vector<int32_t> rewards, emitted, emitters, centre;
-    float ground = 0.0f;
-    bool playerIn = true;
+    pickup_test::StudsInFlight studs; // rewards fly out as stud parts
+    std::vector<int32_t> emitted, emitters, centre;
     static inline DigTest* current = nullptr;
 
 private:
@@ -152,6 +218,20 @@ private:
     DigIds savedIds_{};
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
+    CharacterInstance player_;
+    std::unique_ptr<KineScene> scene_;
+    struct Seen {
+        int32_t type;
+        int32_t cursor;
+        std::array<float, 3> origin;
+    };
+    std::map<int32_t, Seen> seen_;
+    std::map<int32_t, int32_t> entryOf_;
+    std::vector<std::pair<int32_t, EffectRef>> keptSlots_;
+    std::unique_ptr<RigidBody> floor_;
+    KineScene* savedCollision_ = nullptr;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    PlayerTable savedTable_;
 };
 
 TEST_F(DigTest, RegistersFromTheGameTable)
@@ -187,7 +267,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_EQ(d->progress, 3.0f);
     EXPECT_EQ(d->GetOutput(0, 0), 1u); // AtEnd
-    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    EXPECT_EQ(studs.Value(), 1000u);
     // The pieces reached their end placements.
     EXPECT_NEAR(d->pieces[0].currentMatrix[13], 0.0f, 1e-5f);
 
@@ -199,7 +279,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     EXPECT_TRUE(d->digState & kDigComplete);
     for (int32_t i = 0; i < 60; ++i)
         Spots()->PostUpdate(&world, kDt);
-    EXPECT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(studs.Value(), 1000u) << "paid once";
     delete progress;
 
     // A spot without pieces follows its set's play state and pays once at its end.
@@ -210,7 +290,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     for (int32_t i = 0; i < 10; ++i)
         Spots()->PostUpdate(&world, kDt);
     EXPECT_EQ(Set(plain->animSet)->state, 2);
-    EXPECT_EQ(rewards, (std::vector<int32_t>{1000, 250}));
+    EXPECT_EQ(studs.Value(), 1250u);
     EXPECT_EQ(GizmoDig_IsFinished(plain), 1);
 }
 
@@ -262,31 +342,34 @@ TEST_F(DigTest, TwoPlayersCannotWorkOneSpot)
 
 TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
 {
+    UseDigEffects();
     GizmoDig* d = Make(0.0f);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
-    EXPECT_GT(emitted.size(), 200u);
-    EXPECT_LT(emitted.size(), 300u);
+        Frame();
+    // About 25 asks a second, each for one particle per 30th of a second over
+    // the 60th a frame lasts: about 125 particles in ten seconds.
+    EXPECT_GT(emitted.size(), 100u);
+    EXPECT_LT(emitted.size(), 150u);
     for (int32_t type : emitted)
         EXPECT_TRUE(type == 42 || type == 43 || type == 48 || type == 52 || type == 53 || type == 49) << type;
 
     emitted.clear();
-    playerIn = false;
+    SetPlayerIn(false);
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
 
-    playerIn = true;
+    SetPlayerIn(true);
     d->strokesDone = 3;
     d->digState |= kDigComplete;
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
 
     GizmoDig* other = Make(4.0f, true, 2);
     (void)other;
     for (int32_t i = 0; i < 120; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitted.empty());
     EXPECT_TRUE(emitters.empty());
     EXPECT_TRUE(centre.empty());
@@ -294,23 +377,30 @@ TEST_F(DigTest, WorkParticlesAboutTwentyFiveASecondUntilComplete)
 
 TEST_F(DigTest, AFixSpotWithoutGroundStillEmitsItsCentreParticles)
 {
+    UseDigEffects();
     Make(0.0f, true, kDigModeFix);
-    ground = 2000000.0f;
+    SetFloor(false);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_TRUE(emitters.empty());
-    EXPECT_EQ(centre.size(), 600u);
+    // Every frame asks for 30 a second at the centre: about 300 in ten seconds.
+    EXPECT_GT(centre.size(), 290u);
+    EXPECT_LT(centre.size(), 310u);
     for (int32_t type : centre)
         EXPECT_EQ(type, 47);
-    ground = 0.0f;
+    SetFloor(true);
     for (int32_t i = 0; i < 600; ++i)
-        Spots()->PostUpdate(&world, kDt);
+        Frame();
     EXPECT_GT(emitters.size(), 25u);
     EXPECT_LT(emitters.size(), 75u);
 }
 
 TEST_F(DigTest, SectionVersions)
 {
+    // The spot's work sound is the sound system's sample of its name.
+    UseSamples({"dig_loop"});
+    const int32_t digLoop = Sfx_FindSampleIndex(sound_.get(), "dig_loop");
+    ASSERT_GE(digLoop, 0);
     auto read = [&](int32_t version, const Giz& records) {
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
@@ -340,7 +430,7 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_EQ(d->animSpeed, 1.5f);
     EXPECT_EQ(d->rewardValue, 500);
     EXPECT_EQ(d->rewardSpread, 3.0f);
-    EXPECT_EQ(d->digSound, 12);
+    EXPECT_EQ(d->digSound, digLoop);
     EXPECT_EQ(d->requiredStrokes, 5);
     EXPECT_EQ(d->mode, kDigModeFix);
     ASSERT_EQ(Set(d->animSet)->added.size(), 1u);

@@ -494,28 +494,6 @@ void GizmoTypes_InstallGameHooks()
         DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
     });
 
-    GizmoDigHooks& dig = gGizmoDig;
-    Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });
-    Fill(dig.groundHeight, +[](WorldInfo*, const float* point) {
-        return Character_GetGroundHeight(nullptr, point, 2.0f, gGroundProbeSettings.levelSurfaceMask);
-    });
-    Fill(dig.findSample, GameSfx_FindSample);
-    // The spot's studs (and a rolled heart) with its two reward parameters.
-    Fill(dig.spawnReward, +[](GizmoDig* d, int32_t value, const float* at) {
-        Gizmo_SpawnValueAt(d, static_cast<uint64_t>(value), Pickups_RollHeartDrop(), at, nullptr,
-                           static_cast<uint16_t>(d->rewardParamA), static_cast<uint16_t>(d->rewardParamB));
-    });
-    // Entries of the game's effect table that name a particle type.
-    Fill(dig.effectParticle, EffectEntryParticle);
-    Fill(dig.emitAt, +[](int32_t type, const float* at) { Particles_EmitAt(type, at, 1, 0, 0); });
-    Fill(dig.startEmitter, +[](int32_t type, const float* at) {
-        int16_t handle = -1;
-        Particles_StartEmitterAt(&handle, type, at, 1);
-    });
-    Fill(dig.emitAngled, +[](int32_t type, const float* at, int32_t count, float time) {
-        Particles_EmitAngled(type, at, count, time, 0, 0, nullptr);
-    });
-    Fill(dig.playerInGame, +[] { return Players_FirstActive(&gPlayerTable) != nullptr; });
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     Fill(mixer.drawSpecial, DrawLit);

@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -97,10 +98,6 @@ protected:
         gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
         gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
         gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoDig.groundHeight = [](WorldInfo*, const float* p) { return Collision_FindGround(p, 0, 0.5f, 0.5f, 0xFF); };
-        gGizmoDig.spawnReward = [](GizmoDig*, int32_t value, const float*) { me->studs.push_back(value); };
-        gGizmoDig.effectParticle = [](int32_t) { return -1; };
-        gGizmoDig.emitAt = [](int32_t, const float*) {};
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoBuildIt.createSet = [](WorldInfo*) { return me->NewSet(); };
         gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
@@ -172,7 +169,7 @@ protected:
     KineScene* scene = nullptr;
     std::vector<RigidBody*> owned;
     std::vector<std::unique_ptr<FakeSet>> sets;
-    std::vector<int32_t> studs;
+    pickup_test::StudsInFlight studs; // the spot's reward flies out as stud parts
     int32_t builderMode = 0;
     static inline LightDigLevelTest* me = nullptr;
 
@@ -254,7 +251,7 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
     }
     Frame();
     EXPECT_EQ(spot->strokesDone, 3);
-    EXPECT_EQ(studs, std::vector<int32_t>{500});
+    EXPECT_EQ(studs.Value(), 500u);
 }
 
 TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
