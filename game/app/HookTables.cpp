@@ -978,8 +978,7 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, drawPlayerIcon, refreshProgress, prepareSave, requestSave),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.
