@@ -929,7 +929,7 @@ const HookTable kHookTables[] = {
              printText),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices, project, drawSpell),
+    RY_HOOKS(gPlayerHudServices),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
