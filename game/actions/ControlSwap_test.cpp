@@ -1,4 +1,5 @@
 #include "game/actions/ControlSwap.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/AlterEgo.h"
@@ -1408,7 +1409,6 @@ TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)
 TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours)
 {
     Keep(gPlayerLabels);
-    Keep(gWorldTextServices);
     Keep(gWorldTextPool);
     Keep(gWorldTextCursor);
     std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
@@ -1444,11 +1444,10 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     EXPECT_EQ((std::vector<int>{e2->red, e2->green, e2->blue}), (std::vector<int>{63, 255, 0}));
 
     // The draw prints at the label scale and shows the icon of the type the slot steers.
-    static float printed = 0.0f;
+    game::test::PrintedText printed;
     static int32_t iconType = -1;
     static float iconAlpha = 0.0f;
     gPlayerLabels.scale = 0.7f;
-    gWorldTextServices.print = [](const WorldTextEntry*, const char*, const float*, float size, int32_t) { printed = size; };
     gPlayerLabels.drawIcon = [](int32_t type, float, float, float, float alpha) {
         iconType = type;
         iconAlpha = alpha;
@@ -1458,7 +1457,12 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     slot0->player = uint8_t(m->playerIndex);
     slot0->alpha = 64;
     PlayerLabel_Draw(nullptr, slot0, at, 2.0f);
-    EXPECT_FLOAT_EQ(printed, 1.4f);
+    ASSERT_EQ(printed.Texts(), (std::vector<std::string>{"P1"}));
+    const float labelScale = printed.runs()[0].scale;
+    printed.runs().clear();
+    WorldText_PrintEntry(slot0, "P1", at, 1.4f, 0);
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_FLOAT_EQ(labelScale, printed.runs()[0].scale) << "printed at 0.7 of the size";
     EXPECT_EQ(iconType, r->typeId); // the mount holds the slot; its partner is the rider
     EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
 

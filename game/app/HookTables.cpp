@@ -962,7 +962,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
-    RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
