@@ -940,7 +940,7 @@ const HookTable kHookTables[] = {
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, pageBelow, push, pop, saveDeviceReady, saveAllowed,
+    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveDeviceReady, saveAllowed,
              requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
              markCompleted, readInput),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.

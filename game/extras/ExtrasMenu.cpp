@@ -93,8 +93,7 @@ void ExtrasMenu_Update(MenuState* state)
 {
     const MenuPageInput in = Input(state);
     if (in.back) {
-        if (gMenuPageServices.pop)
-            gMenuPageServices.pop();
+        Menu_Pop();
         gMenuPages.menuSound = kSoundBack;
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "game/characters/Players.h"
 #include "game/front-end/MenuPages.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/front-end/PausePage.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -16,7 +18,6 @@
 namespace {
 
 MenuPageInput gInput;
-int32_t gPops = 0;
 
 // The game's list over a save block of the test's own, one area, a text table
 // with the menu's words, and the page's input and pop recorded.
@@ -47,9 +48,8 @@ struct ExtrasMenuTest : ::testing::Test {
         gMenuPages = MenuPagesState{};
         gMenuPageServices = MenuPageServices{};
         gMenuPageServices.readInput = [](const MenuState*, MenuPageInput* in) { *in = gInput; };
-        gMenuPageServices.pop = [] { ++gPops; };
+        pages_.Open({kPagePause, kPageExtras});
         gInput = MenuPageInput{};
-        gPops = 0;
     }
     void TearDown() override
     {
@@ -84,6 +84,7 @@ struct ExtrasMenuTest : ::testing::Test {
     int32_t savedAreaCount = 0, savedLevelCount = 0, savedBonus = 0, savedArea = -1;
     MenuPagesState savedPages;
     MenuPageServices savedServices{};
+    game::test::PageStack pages_{kPagePause, kPageExtras};
     const char** savedTable = nullptr;
     int32_t savedCount = 0;
 };
@@ -128,7 +129,7 @@ TEST_F(ExtrasMenuTest, AcceptTogglesOnlyWhatMayBeSwitched)
     EXPECT_EQ(gMenuPages.menuSound, -1);
 
     EXPECT_EQ(Press(silhouettes, true), kSoundBack);
-    EXPECT_EQ(gPops, 1);
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kPagePause})) << "the extras page closed";
 }
 
 TEST_F(ExtrasMenuTest, LinesSayWhatEachExtraNeedsAndFadeAwayFromTheCentre)

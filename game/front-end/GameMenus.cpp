@@ -67,9 +67,6 @@ int32_t PageAt(int32_t level)
     return int32_t(gMenuSystem.registrations[state.menuIndex].id);
 }
 
-void Push(int32_t page, int32_t item) { Menu_Push(uint32_t(page), item); }
-void Pop() { Menu_Pop(); }
-int32_t PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
 // The stack's input step leaves this frame's summary in the level's outputs:
 // the row, the rows' count, the left and right steps, accept and back.
@@ -163,6 +160,7 @@ void GameMenus_CoverScreen()
 }
 
 int32_t GameMenus_CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
+int32_t GameMenus_PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings)
 {
@@ -189,9 +187,6 @@ void GameMenus_Register()
     // The stack copies the rows; the handler word is not kept.
     Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
     MenuPageServices& s = gMenuPageServices;
-    Connect(s.push, &Push);
-    Connect(s.pop, &Pop);
-    Connect(s.pageBelow, &PageBelow);
     Connect(s.readInput, &ReadInput);
     Connect(s.saveDeviceReady, &SaveDeviceReady);
     Connect(s.saveAllowed, &SaveAllowed);

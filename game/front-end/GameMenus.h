@@ -22,5 +22,7 @@ void GameMenus_Register();
 void GameMenus_CoverScreen();
 // The page on top of the menu stack (-1 none).
 int32_t GameMenus_CurrentPage();
+// The page under the top one (-1 none).
+int32_t GameMenus_PageBelow();
 // The options' volumes and switches into the engine settings.
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings);

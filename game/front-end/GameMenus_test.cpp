@@ -130,21 +130,20 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
 {
     ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
     ASSERT_EQ(Menu_Push(kPageOptions, -1), 1);
-    ASSERT_NE(gMenuPageServices.pageBelow, nullptr);
     EXPECT_EQ(GameMenus_CurrentPage(), kPageOptions);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+    EXPECT_EQ(GameMenus_PageBelow(), kPagePause);
 
     Frame(0); // a fresh page takes no button on its first frame
     EXPECT_EQ(gMenuPages.menuSound, -1);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
     EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), -1);
+    EXPECT_EQ(GameMenus_PageBelow(), -1);
 
     // The question page closes on back the same way, to an empty stack.
     gMenuPages.menuSound = -1;
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+    EXPECT_EQ(GameMenus_PageBelow(), kPagePause);
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
@@ -444,15 +443,11 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
 {
-    static int pops = 0;
-    pops = 0;
-    gMenuPageServices.pop = [] { ++pops; };
+    static OptionsSettings elsewhere;
+    gMenuPageServices.storedSettings = [] { return &elsewhere; };
     GameMenus_Register();
-    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    Frame(0);
-    Frame(kBack);
-    EXPECT_EQ(pops, 1);
-    EXPECT_EQ(GameMenus_CurrentPage(), kPageQuestion);
+    ASSERT_NE(gMenuPageServices.storedSettings, nullptr);
+    EXPECT_EQ(gMenuPageServices.storedSettings(), &elsewhere);
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

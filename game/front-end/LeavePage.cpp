@@ -86,16 +86,8 @@ bool FreePlay() { return gPlayState.freePlay != 0; }
 // The world has no kiosk byte: the attract mode alone.
 bool AttractMode() { return gLevelFlow.demoFlag != 0; }
 
-void Push(int32_t page)
-{
-    if (P().push)
-        P().push(page, -1);
-}
-void Pop()
-{
-    if (P().pop)
-        P().pop();
-}
+void Push(int32_t page) { Menu_Push(uint32_t(page), -1); }
+void Pop() { Menu_Pop(); }
 void SetNext(int32_t level)
 {
     if (P().setNextLevel)

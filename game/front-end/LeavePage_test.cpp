@@ -3,10 +3,13 @@
 // table, world, play state and door travel record.
 
 #include "game/app/GameCoreTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/PausePage.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hub/HubState.h"
@@ -53,7 +56,7 @@ struct World {
     bool saveDevice = false;
     bool hubArea = false;   // the world's area is a hub area
     bool bonusArea = false; // the game names an area-type text for it
-    std::vector<std::string> calls; // the menu stack's pushes, pops and next levels
+    std::vector<std::string> calls; // the next levels and the covering transition
     void Call(const std::string& c) { calls.push_back(c); }
 };
 World* gW = nullptr;
@@ -81,8 +84,6 @@ protected:
         gW = &w_;
         gMenuPages = MenuPagesState{};
         MenuPageServices p{};
-        p.push = [](int32_t page, int32_t) { gW->Call("push " + std::to_string(page)); };
-        p.pop = [] { gW->Call("pop"); };
         p.destinationLevel = [] { return gW->destination; };
         p.setNextLevel = [](int32_t l) { gW->Call("next " + std::to_string(l)); };
         p.coverWithTransition = [] { gW->Call("cover"); };
@@ -155,8 +156,16 @@ protected:
         gLevelEnd.returnName = nullptr;
         theDoorSystem.levelName[0] = '\0';
         StatusScreen_SetNextName("");
-        w_.calls.clear();
+        Reopen();
     }
+    // Only the leave question open, nothing called yet.
+    void Reopen()
+    {
+        w_.calls.clear();
+        Menu_ResetStack();
+        pages_.Open({kPageLeaveQuestion});
+    }
+    std::vector<int32_t> Stack() const { return pages_.Pages(); }
     void Reset(const std::function<void(World&)>& set = {})
     {
         w_ = World{};
@@ -187,6 +196,7 @@ protected:
     static std::string NextName() { return StatusScreen_GetNameSlot()->next; }
 
     World w_;
+    game::test::PageStack pages_{kPageLeaveQuestion, kPageBuilderSavePrompt, kPageSaving};
     LevelRecord levels_[kLevels];
     AreaRecord area_;
     WorldInfo world_;
@@ -206,23 +216,26 @@ TEST_F(LeavePageTest, WithADestinationGoingOnSavesFirstUnlessFreePlayGoesStraigh
 {
     Reset([](World& w) { w.destination = 9; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
+    EXPECT_TRUE(w_.calls.empty());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion, kPageSaving})) << "saving first";
     EXPECT_EQ(NextName(), "L5") << "the return point names the level left";
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 
     Reset([](World& w) { w.destination = 9, w.builderMode = 1; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls.back(), "push 8");
+    EXPECT_EQ(Stack().back(), kPageBuilderSavePrompt);
 
     // Free play: no return point, and a direct destination is gone to at once.
     Reset([](World& w) { w.destination = 9, w.freePlay = true, w.flags[9] = kLeaveLevelDirect; });
     LeavePage_Actions(Accept(1));
     EXPECT_EQ(w_.calls, (std::vector<std::string>{"next 9", "cover"}));
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion})) << "no page opened";
     EXPECT_EQ(NextName(), "");
     EXPECT_EQ(gMenuPages.leaveRequested, 1);
     Reset([](World& w) { w.destination = 9, w.freePlay = true; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
+    EXPECT_TRUE(w_.calls.empty());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion, kPageSaving}));
 }
 
 TEST_F(LeavePageTest, WithADestinationLeavingGoesToTheExitsLevelOrInTheBuilderToTheDestination)
@@ -241,16 +254,19 @@ TEST_F(LeavePageTest, BackOrAnUnhandledItemClosesAndNothingIsReadWhileALevelChan
     MenuPageInput back;
     back.back = true;
     LeavePage_Actions(back);
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pop"}));
+    EXPECT_TRUE(w_.calls.empty());
+    EXPECT_TRUE(Stack().empty()) << "closed";
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    w_.calls.clear();
+    Reopen();
     LeavePage_Actions(Accept(1)); // without a destination only "yes" acts
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pop"}));
-    w_.calls.clear();
+    EXPECT_TRUE(w_.calls.empty());
+    EXPECT_TRUE(Stack().empty());
+    Reopen();
     Level_RequestChange(&levels_[3], -1, -1);
     LeavePage_Actions(Accept(0));
     LeavePage_Actions(back);
     EXPECT_TRUE(w_.calls.empty());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion})) << "still open";
     EXPECT_EQ(Changed(), 3);
 }
 

@@ -1,4 +1,6 @@
 #include "game/front-end/MenuPages.h"
+#include "game/front-end/GameMenus.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/front-end/ControllerPage.h"
 #include "game/front-end/LeavePage.h"
@@ -33,16 +35,8 @@ namespace {
 
 MenuPageServices& S() { return gMenuPageServices; }
 bool Ask(bool (*query)()) { return query && query(); }
-void Push(int32_t page, int32_t item = -1)
-{
-    if (S().push)
-        S().push(page, item);
-}
-void Pop()
-{
-    if (S().pop)
-        S().pop();
-}
+void Push(int32_t page, int32_t item = -1) { Menu_Push(uint32_t(page), item); }
+void Pop() { Menu_Pop(); }
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
 
 // Options items: level, switch, (three settings pages), leave.
@@ -124,7 +118,7 @@ void QuestionPage_Actions(const MenuPageInput& in)
 
 void OptionsPage_Enter()
 {
-    const int32_t below = S().pageBelow ? S().pageBelow() : -1;
+    const int32_t below = GameMenus_PageBelow();
     OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
     if (stored && (below == 1 || below == 2))
         gMenuPages.copy = *stored;

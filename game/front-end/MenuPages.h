@@ -65,9 +65,6 @@ extern MenuPagesState gMenuPages;
 struct MenuPageServices {
     OptionsSettings* (*storedSettings)();
     void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
-    int32_t (*pageBelow)();
-    void (*push)(int32_t page, int32_t item);
-    void (*pop)();
     // Saving: the device answers, the game allows a save, the request, busy.
     bool (*saveDeviceReady)();
     bool (*saveAllowed)();

@@ -1,6 +1,7 @@
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/front-end/ExitPage.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 
 #include "gameapi/framework/MenuStack.h"
 
@@ -14,7 +15,6 @@ namespace {
 struct Record {
     OptionsSettings stored;
     std::vector<std::string> calls;
-    int32_t below = 1;
     std::vector<int> appliedLevels; // byte 6 of each applied copy
 };
 Record* gRec = nullptr;
@@ -28,14 +28,12 @@ protected:
         gMenuPages = MenuPagesState{};
         MenuPageServices s{};
         s.storedSettings = [] { return &gRec->stored; };
-        s.pageBelow = [] { return gRec->below; };
-        s.pop = [] { gRec->calls.push_back("pop"); };
-        s.push = [](int32_t page, int32_t) { gRec->calls.push_back("push " + std::to_string(page)); };
         s.playNamed = [](const char* name) { gRec->calls.push_back(std::string("sound ") + name); };
         s.markCompleted = [] { gRec->calls.push_back("mark"); };
         s.selectLanguage = [](int32_t i) { gRec->calls.push_back("language " + std::to_string(i)); };
         s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
+        pages_.Open({1, kPageOptions}); // the options over page 1
     }
     void TearDown() override
     {
@@ -61,6 +59,7 @@ protected:
     }
     MenuPageServices saved_;
     Record rec_;
+    game::test::PageStack pages_{1, 17, kPageOptions, kPageSaving, kPageGoToLevel, kPageLanguage};
 };
 
 // Every frame of the page applies the copy, before and after an edit.
@@ -93,8 +92,9 @@ TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
     OptionsPage_Enter();
     OptionsPage_Actions(At(5, true)); // the leave item
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(Count("pop"), 1);
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1})) << "the options closed";
 
+    pages_.Open({kPageOptions});
     OptionsPage_Enter();
     OptionsPage_Actions(At(1, true)); // the switch
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
@@ -103,7 +103,7 @@ TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     EXPECT_EQ(rec_.stored.bytes[7], 1); // stored on leaving
     // Opened from elsewhere the copy is not reloaded.
-    rec_.below = 17;
+    pages_.Open({17, kPageOptions});
     rec_.stored.bytes[6] = 2;
     OptionsPage_Enter();
     EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
@@ -113,11 +113,14 @@ TEST_F(MenuPagesTest, TheLanguagePageTakesTheHighlightedLanguageAfterTenSeconds)
 {
     MenuPageInput in = At(7);
     in.time = 9.9f;
+    pages_.Open({kPageLanguage});
     LanguagePage_Actions(in);
     EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageLanguage}));
     in.time = 10.0f;
     LanguagePage_Actions(in);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"language 7", "pop"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"language 7"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions})) << "the language page closed";
 }
 
 TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSeconds)
@@ -139,6 +142,7 @@ TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
     gMenuPageServices.saveAllowed = [] { return true; };
     gMenuPageServices.requestSave = [] { ++saves; };
     gMenuPages.saveSkip = 1;
+    pages_.Open({kPageSaving});
     SavingPage_Enter();
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(gMenuPages.saveSkip, 0);
@@ -146,14 +150,14 @@ TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
     EXPECT_EQ(saves, 1);
     gMenuPageServices.saveBusy = [] { return true; };
     SavingPage_Update();
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageSaving})) << "waiting";
     gMenuPageServices.saveBusy = nullptr;
     SavingPage_Update();
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop", "push 10"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageGoToLevel}))
+        << "replaced by the go-to-level page";
     // The go-to-level page without a destination closes.
-    rec_.calls.clear();
     GoToLevelPage_Enter();
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions}));
     EXPECT_EQ(gMenuPages.leaveRequested, 0);
 }
 
