@@ -941,8 +941,7 @@ const HookTable kHookTables[] = {
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
     RY_HOOKS(gMenuPageServices, storedSettings, applySettings, saveDeviceReady, saveAllowed,
-             requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
-             markCompleted, readInput),
+             requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, markCompleted),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.

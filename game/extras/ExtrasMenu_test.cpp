@@ -47,7 +47,6 @@ struct ExtrasMenuTest : ::testing::Test {
         gCurrentAreaIndex = 0;
         gMenuPages = MenuPagesState{};
         gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.readInput = [](const MenuState*, MenuPageInput* in) { *in = gInput; };
         pages_.Open({kPagePause, kPageExtras});
         gInput = MenuPageInput{};
     }
@@ -72,8 +71,17 @@ struct ExtrasMenuTest : ::testing::Test {
         gInput.accept = !back;
         gInput.back = back;
         gMenuPages.menuSound = -1;
-        ExtrasMenu_Update(nullptr);
+        Update();
         return gMenuPages.menuSound;
+    }
+    // A frame of the page with the input on its stack level, as the stack's input step leaves it.
+    static void Update()
+    {
+        MenuState level{};
+        level.items[1] = uint16_t(gInput.item);
+        level.outputs[12] = gInput.accept ? 1 : 0;
+        level.outputs[13] = gInput.back ? 1 : 0;
+        ExtrasMenu_Update(&level);
     }
     static constexpr int32_t kTexts = 120;
     const char* texts[kTexts] = {};
@@ -125,7 +133,7 @@ TEST_F(ExtrasMenuTest, AcceptTogglesOnlyWhatMayBeSwitched)
     EXPECT_EQ(Press(-1), kSoundRefused);
     gInput = MenuPageInput{};
     gMenuPages.menuSound = -1;
-    ExtrasMenu_Update(nullptr);
+    Update();
     EXPECT_EQ(gMenuPages.menuSound, -1);
 
     EXPECT_EQ(Press(silhouettes, true), kSoundBack);

@@ -67,22 +67,6 @@ int32_t PageAt(int32_t level)
     return int32_t(gMenuSystem.registrations[state.menuIndex].id);
 }
 
-
-// The stack's input step leaves this frame's summary in the level's outputs:
-// the row, the rows' count, the left and right steps, accept and back.
-void ReadInput(const MenuState* state, MenuPageInput* in)
-{
-    if (!state)
-        return;
-    in->item = int16_t(state->items[1]);
-    in->itemCount = state->outputs[6];
-    in->left = state->outputs[10] != 0;
-    in->right = state->outputs[11] != 0;
-    in->accept = state->outputs[12] != 0;
-    in->back = state->outputs[13] != 0;
-    in->time = state->menuTime;
-}
-
 // Saving: the device answers while the engine's save core is up; a save may
 // start while none runs; the request prepares the progress record first; the
 // page waits while the core or the framework's save pages work.
@@ -113,22 +97,12 @@ void SetNextLevel(int32_t level)
         Level_RequestChange(&gLevels[level], -1, -1);
 }
 
-void PlayNamed(const char* name) { Sfx_PlayNamed(name, nullptr); }
 // The level is finished and marked (story play or otherwise); the area's
 // first level is chosen next when nothing else is.
 void MarkCompleted()
 {
     gLevelSelection.levelCompleted = 1;
     Level_MarkFinishedAndChooseNext();
-}
-// The language of that row of the engine's table (the end row chooses none).
-void SelectLanguage(int32_t index)
-{
-    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
-        if (i == index) {
-            RyLangSetCurrent(RyLanguageTable[i].id);
-            return;
-        }
 }
 
 // The options page edits the save data's options record: its bytes 4 and 5
@@ -159,6 +133,30 @@ void GameMenus_CoverScreen()
     ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
 }
 
+// The stack's input step leaves this frame's summary in the level's outputs:
+// the row, the rows' count, the left and right steps, accept and back.
+void GameMenus_ReadInput(const MenuState* state, MenuPageInput* in)
+{
+    if (!state)
+        return;
+    in->item = int16_t(state->items[1]);
+    in->itemCount = state->outputs[6];
+    in->left = state->outputs[10] != 0;
+    in->right = state->outputs[11] != 0;
+    in->accept = state->outputs[12] != 0;
+    in->back = state->outputs[13] != 0;
+    in->time = state->menuTime;
+}
+// The language of that row of the engine's table (the end row chooses none).
+void GameMenus_SelectLanguage(int32_t index)
+{
+    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
+        if (i == index) {
+            RyLangSetCurrent(RyLanguageTable[i].id);
+            return;
+        }
+}
+
 int32_t GameMenus_CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
 int32_t GameMenus_PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
@@ -187,7 +185,6 @@ void GameMenus_Register()
     // The stack copies the rows; the handler word is not kept.
     Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
     MenuPageServices& s = gMenuPageServices;
-    Connect(s.readInput, &ReadInput);
     Connect(s.saveDeviceReady, &SaveDeviceReady);
     Connect(s.saveAllowed, &SaveAllowed);
     Connect(s.requestSave, &RequestSave);
@@ -195,9 +192,7 @@ void GameMenus_Register()
     Connect(s.destinationLevel, &DestinationLevel);
     Connect(s.setNextLevel, &SetNextLevel);
     Connect(s.coverWithTransition, &GameMenus_CoverScreen);
-    Connect(s.playNamed, &PlayNamed);
     Connect(s.markCompleted, &MarkCompleted);
-    Connect(s.selectLanguage, &SelectLanguage);
     Connect(s.storedSettings, &StoredSettings);
     Connect(s.applySettings, &ApplySettings);
 }

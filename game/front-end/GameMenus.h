@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+struct MenuPageInput;
 struct MenuRegistration;
+struct MenuState;
 struct OptionsSettings;
 
 // The table's count word and the two values the stack keeps beside it.
@@ -24,5 +26,9 @@ void GameMenus_CoverScreen();
 int32_t GameMenus_CurrentPage();
 // The page under the top one (-1 none).
 int32_t GameMenus_PageBelow();
+// This frame's input of a page from its stack level (nothing read without one).
+void GameMenus_ReadInput(const MenuState* state, MenuPageInput* in);
+// The language of that row of the engine's language table; none past its end.
+void GameMenus_SelectLanguage(int32_t index);
 // The options' volumes and switches into the engine settings.
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings);

@@ -1,6 +1,6 @@
 #include "game/front-end/MenuPages.h"
-#include "game/front-end/GameMenus.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include "game/front-end/ControllerPage.h"
 #include "game/front-end/LeavePage.h"
@@ -50,8 +50,7 @@ MenuPageInput Input(MenuState* state)
         in.item = state->items[1];
         in.time = state->menuTime;
     }
-    if (S().readInput)
-        S().readInput(state, &in);
+    GameMenus_ReadInput(state, &in);
     return in;
 }
 
@@ -202,8 +201,8 @@ void LanguagePage_Actions(const MenuPageInput& in)
 {
     if (!in.accept && in.time < kLanguageTimeout)
         return;
-    if (in.item >= 0 && in.item < kLanguageCount && S().selectLanguage)
-        S().selectLanguage(in.item);
+    if (in.item >= 0 && in.item < kLanguageCount)
+        GameMenus_SelectLanguage(in.item);
     Pop();
 }
 
@@ -214,8 +213,7 @@ void CompletionPage_Update(const MenuPageInput& in)
         gMenuPages.victoryPlayed = 0;
     if (in.time >= kVictoryTime && !gMenuPages.victoryPlayed) {
         gMenuPages.victoryPlayed = 1;
-        if (S().playNamed)
-            S().playNamed("Victory");
+        Sfx_PlayNamed("Victory", nullptr);
     }
     if (in.time >= kCompletionMarkTime && S().markCompleted)
         S().markCompleted();

@@ -74,13 +74,8 @@ struct MenuPageServices {
     int32_t (*destinationLevel)();
     void (*setNextLevel)(int32_t level);
     void (*coverWithTransition)();
-    // Language: select by index among the table's records.
-    void (*selectLanguage)(int32_t index);
-    // Completion: the named sound, the level-finished flag and the marking.
-    void (*playNamed)(const char* name);
+    // Completion: the level-finished flag and the marking.
     void (*markCompleted)();
-    // The input of the top page this frame (null: none).
-    void (*readInput)(const MenuState* state, MenuPageInput* input);
 };
 extern MenuPageServices gMenuPageServices;
 

@@ -4,6 +4,8 @@
 #include "game/front-end/PageStackTestSupport_test.h"
 
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/rylang.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +30,7 @@ protected:
         gMenuPages = MenuPagesState{};
         MenuPageServices s{};
         s.storedSettings = [] { return &gRec->stored; };
-        s.playNamed = [](const char* name) { gRec->calls.push_back(std::string("sound ") + name); };
         s.markCompleted = [] { gRec->calls.push_back("mark"); };
-        s.selectLanguage = [](int32_t i) { gRec->calls.push_back("language " + std::to_string(i)); };
         s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
         pages_.Open({1, kPageOptions}); // the options over page 1
@@ -113,24 +113,29 @@ TEST_F(MenuPagesTest, TheLanguagePageTakesTheHighlightedLanguageAfterTenSeconds)
 {
     MenuPageInput in = At(7);
     in.time = 9.9f;
+    const int32_t kept = RyLangGetCurrent();
+    RyLangSetCurrent(RyLanguageTable[0].id);
     pages_.Open({kPageLanguage});
     LanguagePage_Actions(in);
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(RyLangGetCurrent(), RyLanguageTable[0].id);
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageLanguage}));
     in.time = 10.0f;
     LanguagePage_Actions(in);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"language 7"}));
+    EXPECT_EQ(RyLangGetCurrent(), RyLanguageTable[7].id) << "the highlighted row's language";
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions})) << "the language page closed";
+    RyLangSetCurrent(kept);
 }
 
 TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSeconds)
 {
+    ry::test::SoundScope sounds{{"sfxnone", "Victory"}};
+    ASSERT_TRUE(sounds.ok());
     MenuPageInput in;
     for (float t = 0.0f; t < 6.0f; t += 0.25f) {
         in.time = t;
         CompletionPage_Update(in);
     }
-    EXPECT_EQ(Count("sound Victory"), 1);
+    EXPECT_EQ(sounds.Voices("Victory"), 1);
     EXPECT_EQ(Count("mark"), 4); // 5.0, 5.25, 5.5, 5.75
 }
 
