@@ -110,10 +110,6 @@ void MarkCompleted()
 // 7 the level-music switch and 12 the display flag.
 static_assert(sizeof(OptionsSettings) == 16, "the options record's first sixteen bytes");
 constexpr int32_t kEffects = 4, kMusic = 5, kMaster = 6, kLevelMusic = 7;
-OptionsSettings* StoredSettings()
-{
-    return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
-}
 // The volumes follow the copy while it is edited.
 void ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
 // Leaving the page keeps the volumes and the switch in the engine's settings file.
@@ -157,6 +153,11 @@ void GameMenus_SelectLanguage(int32_t index)
         }
 }
 
+OptionsSettings* GameMenus_StoredSettings()
+{
+    return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
+}
+
 int32_t GameMenus_CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
 int32_t GameMenus_PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
@@ -193,6 +194,5 @@ void GameMenus_Register()
     Connect(s.setNextLevel, &SetNextLevel);
     Connect(s.coverWithTransition, &GameMenus_CoverScreen);
     Connect(s.markCompleted, &MarkCompleted);
-    Connect(s.storedSettings, &StoredSettings);
     Connect(s.applySettings, &ApplySettings);
 }

@@ -24,6 +24,8 @@ void GameMenus_Register();
 void GameMenus_CoverScreen();
 // The page on top of the menu stack (-1 none).
 int32_t GameMenus_CurrentPage();
+// The save data's options record as the options page edits it (null without save data).
+OptionsSettings* GameMenus_StoredSettings();
 // The page under the top one (-1 none).
 int32_t GameMenus_PageBelow();
 // This frame's input of a page from its stack level (nothing read without one).

@@ -183,8 +183,8 @@ TEST_F(GameMenusTest, TheOptionsPageEditsTheSaveDatasVolumesAndKeepsThemInTheEng
     options[5] = 3; // music
     options[6] = 9; // master
     options[7] = 1; // level music
-    ASSERT_NE(gMenuPageServices.storedSettings, nullptr);
-    OptionsSettings* stored = gMenuPageServices.storedSettings();
+    OptionsSettings* stored = GameMenus_StoredSettings();
+    ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->bytes, options);
     gMenuPages.copy = *stored;
     MenuPageInput in;
@@ -443,11 +443,13 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
 {
-    static OptionsSettings elsewhere;
-    gMenuPageServices.storedSettings = [] { return &elsewhere; };
+    static int applied = 0;
+    applied = 0;
+    gMenuPageServices.applySettings = [](const OptionsSettings&) { ++applied; };
     GameMenus_Register();
-    ASSERT_NE(gMenuPageServices.storedSettings, nullptr);
-    EXPECT_EQ(gMenuPageServices.storedSettings(), &elsewhere);
+    ASSERT_NE(gMenuPageServices.applySettings, nullptr);
+    gMenuPageServices.applySettings(OptionsSettings{});
+    EXPECT_EQ(applied, 1) << "the entry set before the registration stays";
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

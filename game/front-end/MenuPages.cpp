@@ -118,7 +118,7 @@ void QuestionPage_Actions(const MenuPageInput& in)
 void OptionsPage_Enter()
 {
     const int32_t below = GameMenus_PageBelow();
-    OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    OptionsSettings* stored = GameMenus_StoredSettings();
     if (stored && (below == 1 || below == 2))
         gMenuPages.copy = *stored;
 }
@@ -152,7 +152,7 @@ void OptionsPage_Actions(const MenuPageInput& in)
         static const int32_t kSettingsPages[] = {kPageController, 1000, 1001};
         Push(kSettingsPages[in.item - 2]);
     } else if (in.item == leave && in.accept) {
-        OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+        OptionsSettings* stored = GameMenus_StoredSettings();
         const bool changed = stored && !(*stored == copy);
         if (stored)
             *stored = copy;
@@ -284,7 +284,7 @@ void OptionsPage_Draw(MenuState* state)
     Menu_DrawEntry(state, line, alpha);
     for (int32_t id : {kTextControls, kTextVideo, kTextEffects})
             Menu_DrawEntry(state, GameText_Get(id), alpha);
-    const OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    const OptionsSettings* stored = GameMenus_StoredSettings();
     const bool unchanged = !stored || *stored == copy;
     // The keep line shows blank while another line is highlighted and the highlight flag is on.
     const bool blank = !unchanged && int16_t(state->items[1]) != OptionsLeaveItem() && gMenuText.blink;

@@ -63,7 +63,6 @@ extern MenuPagesState gMenuPages;
 
 // What the pages reach (null: skipped or the neutral answer).
 struct MenuPageServices {
-    OptionsSettings* (*storedSettings)();
     void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
     // Saving: the device answers, the game allows a save, the request, busy.
     bool (*saveDeviceReady)();

@@ -1,7 +1,9 @@
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/front-end/ExitPage.h"
+#include "game/front-end/GameMenus.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/progress/SaveData.h"
 
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
@@ -15,7 +17,6 @@
 namespace {
 
 struct Record {
-    OptionsSettings stored;
     std::vector<std::string> calls;
     std::vector<int> appliedLevels; // byte 6 of each applied copy
 };
@@ -29,7 +30,9 @@ protected:
         gRec = &rec_;
         gMenuPages = MenuPagesState{};
         MenuPageServices s{};
-        s.storedSettings = [] { return &gRec->stored; };
+        // The options record the page edits is the save data's.
+        savedOptions_ = gSaveData.options;
+        gSaveData.options = options_;
         s.markCompleted = [] { gRec->calls.push_back("mark"); };
         s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
@@ -38,6 +41,7 @@ protected:
     void TearDown() override
     {
         gMenuPageServices = saved_;
+        gSaveData.options = savedOptions_;
         gMenuPages = MenuPagesState{};
         gRec = nullptr;
     }
@@ -59,13 +63,16 @@ protected:
     }
     MenuPageServices saved_;
     Record rec_;
+    uint8_t options_[SaveLayout::kOptionsBytes] = {};
+    uint8_t* savedOptions_ = nullptr;
+    OptionsSettings& Stored() { return *GameMenus_StoredSettings(); }
     game::test::PageStack pages_{1, 17, kPageOptions, kPageSaving, kPageGoToLevel, kPageLanguage};
 };
 
 // Every frame of the page applies the copy, before and after an edit.
 TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChanges)
 {
-    rec_.stored.bytes[6] = 4;
+    Stored().bytes[6] = 4;
     OptionsPage_Enter();
     OptionsPage_Actions(At(1));
     OptionsPage_Actions(At(0, false, false, true));
@@ -75,7 +82,7 @@ TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChan
 
 TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 {
-    rec_.stored.bytes[6] = 0;
+    Stored().bytes[6] = 0;
     OptionsPage_Enter();
     OptionsPage_Actions(At(0, false, true));
     EXPECT_EQ(gMenuPages.copy.bytes[6], 0);
@@ -88,7 +95,7 @@ TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 
 TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
 {
-    rec_.stored.bytes[6] = 5;
+    Stored().bytes[6] = 5;
     OptionsPage_Enter();
     OptionsPage_Actions(At(5, true)); // the leave item
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
@@ -101,10 +108,10 @@ TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
     gMenuPages.menuSound = -1;
     OptionsPage_Actions(At(5, true));
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
-    EXPECT_EQ(rec_.stored.bytes[7], 1); // stored on leaving
+    EXPECT_EQ(Stored().bytes[7], 1); // stored on leaving
     // Opened from elsewhere the copy is not reloaded.
     pages_.Open({17, kPageOptions});
-    rec_.stored.bytes[6] = 2;
+    Stored().bytes[6] = 2;
     OptionsPage_Enter();
     EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
 }
