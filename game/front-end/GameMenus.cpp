@@ -68,15 +68,10 @@ int32_t PageAt(int32_t level)
 }
 
 // Saving: the device answers while the engine's save core is up; a save may
-// start while none runs; the request prepares the progress record first; the
-// page waits while the core or the framework's save pages work.
+// start while none runs; the page waits while the core or the framework's save
+// pages work.
 bool SaveDeviceReady() { return RySave.core != nullptr; }
 bool SaveAllowed() { return RySaveIsBusy() == 0; }
-void RequestSave()
-{
-    Progress_PrepareForSave();
-    FrameworkSave_RequestKind3();
-}
 bool SaveBusy()
 {
     if (RySaveIsBusy())
@@ -153,6 +148,12 @@ void GameMenus_SelectLanguage(int32_t index)
         }
 }
 
+void GameMenus_RequestSave()
+{
+    Progress_PrepareForSave();
+    FrameworkSave_RequestKind3();
+}
+
 OptionsSettings* GameMenus_StoredSettings()
 {
     return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
@@ -188,7 +189,6 @@ void GameMenus_Register()
     MenuPageServices& s = gMenuPageServices;
     Connect(s.saveDeviceReady, &SaveDeviceReady);
     Connect(s.saveAllowed, &SaveAllowed);
-    Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
     Connect(s.destinationLevel, &DestinationLevel);
     Connect(s.setNextLevel, &SetNextLevel);

@@ -24,6 +24,8 @@ void GameMenus_Register();
 void GameMenus_CoverScreen();
 // The page on top of the menu stack (-1 none).
 int32_t GameMenus_CurrentPage();
+// Takes the level's progress into the save data, then asks the framework for the save.
+void GameMenus_RequestSave();
 // The save data's options record as the options page edits it (null without save data).
 OptionsSettings* GameMenus_StoredSettings();
 // The page under the top one (-1 none).

@@ -414,7 +414,7 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
     const MenuPageServices& s = gMenuPageServices;
-    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy);
+    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.saveBusy);
     EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
     EXPECT_TRUE(s.saveAllowed());
     EXPECT_FALSE(s.saveBusy());

@@ -170,8 +170,8 @@ void SavingPage_Enter()
         gMenuPages.saveSkip = 0;
         return;
     }
-    if (Ask(S().saveAllowed) && S().requestSave)
-        S().requestSave();
+    if (Ask(S().saveAllowed))
+        GameMenus_RequestSave();
 }
 
 void SavingPage_Update()

@@ -64,10 +64,9 @@ extern MenuPagesState gMenuPages;
 // What the pages reach (null: skipped or the neutral answer).
 struct MenuPageServices {
     void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
-    // Saving: the device answers, the game allows a save, the request, busy.
+    // Saving: the device answers, the game allows a save, busy.
     bool (*saveDeviceReady)();
     bool (*saveAllowed)();
-    void (*requestSave)();
     bool (*saveBusy)();
     // Going on: the world's destination level (-1 none), the next-level handle and the transition.
     int32_t (*destinationLevel)();

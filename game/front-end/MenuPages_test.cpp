@@ -5,6 +5,7 @@
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/progress/SaveData.h"
 
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/rylang.h"
@@ -148,18 +149,21 @@ TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSec
 
 TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
 {
-    static int saves = 0;
-    saves = 0;
+    // The request goes to the framework's save system.
+    FrameworkSave save;
+    FrameworkSave* const keptSave = gFrameworkSave;
+    gFrameworkSave = &save;
+    save.pendingRequest = -1;
     gMenuPageServices.saveDeviceReady = [] { return true; };
     gMenuPageServices.saveAllowed = [] { return true; };
-    gMenuPageServices.requestSave = [] { ++saves; };
     gMenuPages.saveSkip = 1;
     pages_.Open({kPageSaving});
     SavingPage_Enter();
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(save.pendingRequest, -1) << "skipped once";
     EXPECT_EQ(gMenuPages.saveSkip, 0);
     SavingPage_Enter();
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(save.pendingRequest, 0) << "the save asked for";
+    gFrameworkSave = keptSave;
     gMenuPageServices.saveBusy = [] { return true; };
     SavingPage_Update();
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageSaving})) << "waiting";
