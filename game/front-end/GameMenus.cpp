@@ -86,11 +86,6 @@ int32_t DestinationLevel()
     const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
     return level ? int32_t(level->index) : -1;
 }
-void SetNextLevel(int32_t level)
-{
-    if (gLevels && level >= 0 && level < gLevelCount)
-        Level_RequestChange(&gLevels[level], -1, -1);
-}
 
 // The level is finished and marked (story play or otherwise); the area's
 // first level is chosen next when nothing else is.
@@ -148,6 +143,12 @@ void GameMenus_SelectLanguage(int32_t index)
         }
 }
 
+void GameMenus_SetNextLevel(int32_t level)
+{
+    if (gLevels && level >= 0 && level < gLevelCount)
+        Level_RequestChange(&gLevels[level], -1, -1);
+}
+
 void GameMenus_RequestSave()
 {
     Progress_PrepareForSave();
@@ -191,8 +192,6 @@ void GameMenus_Register()
     Connect(s.saveAllowed, &SaveAllowed);
     Connect(s.saveBusy, &SaveBusy);
     Connect(s.destinationLevel, &DestinationLevel);
-    Connect(s.setNextLevel, &SetNextLevel);
-    Connect(s.coverWithTransition, &GameMenus_CoverScreen);
     Connect(s.markCompleted, &MarkCompleted);
     Connect(s.applySettings, &ApplySettings);
 }

@@ -24,6 +24,8 @@ void GameMenus_Register();
 void GameMenus_CoverScreen();
 // The page on top of the menu stack (-1 none).
 int32_t GameMenus_CurrentPage();
+// Asks for the change to that level of the level table (none outside it).
+void GameMenus_SetNextLevel(int32_t level);
 // Takes the level's progress into the save data, then asks the framework for the save.
 void GameMenus_RequestSave();
 // The save data's options record as the options page edits it (null without save data).

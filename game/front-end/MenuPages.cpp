@@ -186,10 +186,8 @@ void GoToLevelPage_Enter()
 {
     const int32_t destination = S().destinationLevel ? S().destinationLevel() : -1;
     if (destination >= 0) {
-        if (S().setNextLevel)
-            S().setNextLevel(destination);
-        if (S().coverWithTransition)
-            S().coverWithTransition();
+        GameMenus_SetNextLevel(destination);
+        GameMenus_CoverScreen();
         gMenuPages.leaveRequested = 1;
     } else {
         Pop();

@@ -68,10 +68,8 @@ struct MenuPageServices {
     bool (*saveDeviceReady)();
     bool (*saveAllowed)();
     bool (*saveBusy)();
-    // Going on: the world's destination level (-1 none), the next-level handle and the transition.
+    // Going on: the world's destination level (-1 none).
     int32_t (*destinationLevel)();
-    void (*setNextLevel)(int32_t level);
-    void (*coverWithTransition)();
     // Completion: the level-finished flag and the marking.
     void (*markCompleted)();
 };
