@@ -57,7 +57,9 @@ constexpr int32_t kSlotSpecial = 0, kSlotRescue = 1, kSlotSecond = 2, kSlotBrick
 const HubHudSources& S() { return gHubHudSources; }
 bool Ask(bool (*q)()) { return q && q(); }
 bool Ask(bool (*q)(int32_t), int32_t v) { return q && q(v); }
-uint32_t Count(uint32_t (*q)()) { return q ? q() : 0; }
+// The game's gold bricks: those held and the game's total.
+uint32_t GoldBricksHeld() { return uint32_t{gGameRewards.goldBricks}; }
+uint32_t GoldBrickTotal() { return uint32_t{gGameRewards.goldBrickCap}; }
 
 const AreaRecord* Area(int32_t a) { return gAreas && a >= 0 && a < gAreaCount ? &gAreas[a] : nullptr; }
 
@@ -161,9 +163,9 @@ void EpisodeCounters(const HubEpisodeStats& s, float y, float fade, bool allEpis
     Counter(kSlotSpecial, s.specialFound, s.specials, y, fade);
     Counter(kSlotSecond, s.secondFound, s.seconds, y, fade, kHubIconSecond);
     if (allEpisodes) {
-        const uint32_t total = Count(S().goldBrickTotal);
+        const uint32_t total = GoldBrickTotal();
         if (total > 0)
-            Counter(kSlotBricks, Count(S().goldBricksHeld), total, y, fade, kHubIconGoldBrick);
+            Counter(kSlotBricks, GoldBricksHeld(), total, y, fade, kHubIconGoldBrick);
         if (gPlayState.challengeMode != 0)
             Counter(kSlotCollectables, s.collectablesFound, s.collectables, y, fade, kHubIconAlternate);
     } else {
@@ -293,7 +295,7 @@ void DrawBricks()
         return;
     const int32_t built = S().buildItBricks ? S().buildItBricks(focus.index) : 0;
     const uint32_t needed = uint32_t(built > 0 ? built : 0) * (focus.index == kHubFountainDisplay ? 2u : 1u);
-    const uint32_t held = Count(S().goldBricksHeld);
+    const uint32_t held = GoldBricksHeld();
     gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(int32_t(held < needed ? held : needed), int32_t(needed), 0.0f, kHubTitleLineY, focus.fade);
 }
@@ -350,11 +352,6 @@ HubHudSources HubHudSources_Defaults()
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
     };
     s.topMenu = Menu_GetCurrentId;
-    s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
-    s.goldBrickTotal = [] { return uint32_t{gGameRewards.goldBrickCap}; };
-    // The game's character icon scale is the in-game panel's.
-    s.characterIconScale = [] { return gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f; };
-    s.widescreen = Hub_Widescreen;
     s.episodeBestTime = [](int32_t episode) {
         uint32_t at = 0;
         return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
@@ -494,7 +491,7 @@ void HubPanel_DrawAreaSummary(float fade, int32_t area)
         Counter(kSlotSpecial, (entry & kEntrySpecialFound) ? 1 : 0, 1, y, fade);
         Counter(kSlotSecond, (entry & kEntrySecondFound) ? 1 : 0, 1, y, fade, kHubIconSecond);
     }
-    if (Count(S().goldBrickTotal) > 0) {
+    if (GoldBrickTotal() > 0) {
         HubEpisodeStats s;
         HubStats_Compute(Episode_FindByArea(area, nullptr), area, &s);
         Counter(kSlotBricks, s.completionFound, s.completion, y, fade, kHubIconGoldBrick);
@@ -631,8 +628,9 @@ void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
     const float clock = HubPanel_Clock();
     const float pulse = 1.0f + 0.05f * Angle_Sin16(uint32_t(int32_t(std::fmod(clock, 0.5f) * 2.0f * 65536.0f)));
     float w = 0.12f * pulse;
-    float c = 0.8f * (S().characterIconScale ? S().characterIconScale() : 1.0f) * pulse;
-    if (Ask(S().widescreen)) {
+    // The game's character icon scale is the in-game panel's.
+    float c = 0.8f * (gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f) * pulse;
+    if (Hub_Widescreen()) {
         w *= Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect);
         c *= 0.875f;
     }

@@ -42,12 +42,8 @@ struct HubHudSources {
     bool (*rescuesPerMode)();
     bool (*bonusAreasCount)();
     bool (*episodeChallengesCount)();
-    uint32_t (*goldBrickTotal)();
-    bool (*widescreen)();
-    float (*characterIconScale)();
-    // Progress: gold bricks held, the token count of a set (0 for areas of
-    // flag 0x4000, 1 for 0x8000), the episodes' entries.
-    uint32_t (*goldBricksHeld)();
+    // Progress: the token count of a set (0 for areas of flag 0x4000, 1 for
+    // 0x8000), the episodes' entries.
     uint32_t (*tokenCount)(int32_t set);
     float (*episodeBestTime)(int32_t episodeIndex);
     uint64_t (*episodeHighScore)(int32_t episodeIndex);

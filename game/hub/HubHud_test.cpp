@@ -10,6 +10,7 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
+#include "game/front-end/FrontEndView.h"
 #include "game/front-end/GameMenus.h"
 #include "game/levels/LevelHelpers.h"
 #include "gameapi/framework/MenuStack.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -115,6 +117,13 @@ protected:
         gKuboGameFramework.frame.totalTime = 0.0f; // the panels' turns and pulses at their start
         savedSources_ = gHubHudSources;
         savedHub_ = gHub;
+        // No gold bricks in the game, no save data's display option, no in-game panel.
+        savedRewards_ = gGameRewards;
+        gGameRewards.goldBrickCap = gGameRewards.goldBricks = 0;
+        savedOptions_ = gSaveData.options;
+        gSaveData.options = options_;
+        std::copy(gGamePanels, gGamePanels + 2, savedPanels_);
+        gGamePanels[0] = gGamePanels[1] = nullptr;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
@@ -138,6 +147,9 @@ protected:
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubHudSources = savedSources_;
+        gGameRewards = savedRewards_;
+        gSaveData.options = savedOptions_;
+        std::copy(savedPanels_, savedPanels_ + 2, gGamePanels);
         gPlayState.challengeMode = 0;
         gHub = savedHub_;
         gHubCounterScale = 1.0f;
@@ -182,6 +194,10 @@ protected:
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
+    GameRewards savedRewards_;
+    uint8_t options_[SaveLayout::kOptionsBytes] = {};
+    uint8_t* savedOptions_ = nullptr;
+    GamePanel* savedPanels_[2] = {};
     HubState savedHub_;
 };
 
@@ -269,8 +285,8 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     for (const Icon& i : gIcons)
         EXPECT_NE(i.icon, kHubIconGoldBrick);
 
-    gHubHudSources.goldBrickTotal = [] { return 40u; };
-    gHubHudSources.goldBricksHeld = [] { return 3u; };
+    gGameRewards.goldBrickCap = 40;
+    gGameRewards.goldBricks = 3;
     gPlayState.challengeMode = 1;
     Clear();
     HubHud_Draw(nullptr);
@@ -284,11 +300,6 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
 // take the in-game panel's icon scale.
 TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
 {
-    const HubHudSources defaults = HubHudSources_Defaults();
-    gHubHudSources.goldBrickTotal = defaults.goldBrickTotal;
-    gHubHudSources.goldBricksHeld = defaults.goldBricksHeld;
-    gHubHudSources.characterIconScale = defaults.characterIconScale;
-    const GameRewards keptRewards = gGameRewards;
     gGameRewards.goldBrickCap = 40;
     gGameRewards.goldBricks = 3;
     const float layout[6] = {-0.3f, 0.0f, 0.6f, -0.6f, 0.9f, 0.3f};
@@ -311,7 +322,6 @@ TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
     }
     gGamePanels[0] = keptPanels[0];
     gGamePanels[1] = keptPanels[1];
-    gGameRewards = keptRewards;
 }
 
 TEST_F(HubHudTest, TheLooseAreasSummaryCountsWhatIsLeftOutsideTheEpisodes)
@@ -511,7 +521,7 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
 
     const PanelLayout saved = gPanelLayout;
     gPanelLayout.aspectSetting = 1;
-    gHubHudSources.widescreen = [] { return true; };
+    options_[kOptionsDisplayByte] = 1; // the widescreen display setting
     Clear();
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
     gPanelLayout = saved;
@@ -525,10 +535,9 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
 TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
 {
     static int32_t sBricks;
-    static uint32_t sHeld;
-    sBricks = 5, sHeld = 12;
+    sBricks = 5;
+    gGameRewards.goldBricks = 12;
     gHubHudSources.buildItBricks = [](int32_t) { return sBricks; };
-    gHubHudSources.goldBricksHeld = [] { return sHeld; };
     gHub.focus[kHubFocusBricks] = {kHubFountainDisplay, 1.0f};
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"10/10"})) << "the fountain needs twice its bricks; held is capped";
@@ -536,7 +545,7 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
     ASSERT_EQ(gIcons.size(), 1u);
     EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
     gHub.focus[kHubFocusBricks] = {3, 1.0f};
-    sHeld = 3;
+    gGameRewards.goldBricks = 3;
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"3/5"}));
