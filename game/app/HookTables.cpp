@@ -912,7 +912,7 @@ const HookTable kHookTables[] = {
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
     RY_HOOKS(gHubHudSources, episodeBestTime, episodeHighScore, episodeChallengeDone, characterAvailable, characterName,
-             topMenu, drawBar, drawCharacterIcon),
+             drawBar, drawCharacterIcon),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.

@@ -275,7 +275,7 @@ void DrawOffer(int32_t area, float fade)
 
 void DrawPurchase()
 {
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    const int32_t top = Menu_GetCurrentId();
     if (top == kMenuAreaPurchase || top == kMenuAreaPurchaseConfirm) {
         if (Hub_HasConveyor())
             HubPanel_DrawAreaOffer(gAreaPurchase.browseIndex, gAreaPurchase.browseFade);
@@ -351,7 +351,6 @@ HubHudSources HubHudSources_Defaults()
     s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float alpha) {
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
     };
-    s.topMenu = Menu_GetCurrentId;
     s.episodeBestTime = [](int32_t episode) {
         uint32_t at = 0;
         return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;

@@ -54,7 +54,6 @@ struct HubHudSources {
     const char* (*characterName)(int32_t characterId);
     // The brick count of the build-it behind a brick display (999: the fountain's).
     int32_t (*buildItBricks)(int32_t display);
-    int32_t (*topMenu)();
     // Drawing beyond text and counters.
     void (*drawBar)(float x, float y, uint64_t value, uint64_t total, float scale, float alpha);
     void (*drawCharacterIcon)(int32_t characterId, float x, float y, float scale, float alpha);

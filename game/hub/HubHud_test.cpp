@@ -12,6 +12,7 @@
 #include "game/progress/SaveData.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/front-end/GameMenus.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/hud/GamePanel.h"
@@ -194,6 +195,7 @@ protected:
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
+    game::test::PageStack pages_{kMenuAreaPurchase}; // the real menu stack, empty to begin with
     GameRewards savedRewards_;
     uint8_t options_[SaveLayout::kOptionsBytes] = {};
     uint8_t* savedOptions_ = nullptr;
@@ -384,7 +386,7 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     static uint32_t* sTokens;
     sTokens = &tokens;
     gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? *sTokens : 99u; };
-    gHubHudSources.topMenu = [] { return kMenuAreaPurchase; };
+    pages_.Open({kMenuAreaPurchase});
     gAreaPurchase.area = 3;
     Clear();
     HubHud_Draw(nullptr);
@@ -567,7 +569,6 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
 // menu on top the chosen area's offer is drawn, with no menu it is not.
 TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
 {
-    gHubHudSources.topMenu = HubHudSources_Defaults().topMenu;
     gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? 14u : 99u; };
     gAreaPurchase.area = 3;
     GameMenus_Register();
