@@ -340,6 +340,24 @@ bool EpisodeResult(int32_t episode, uint32_t* offset)
 
 } // namespace
 
+float Hub_EpisodeBestTime(int32_t episode)
+{
+    uint32_t at = 0;
+    return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
+}
+uint64_t Hub_EpisodeHighScore(int32_t episode)
+{
+    uint32_t at = 0;
+    if (!EpisodeResult(episode, &at))
+        return 0;
+    return gSaveData.block.U32(at + 4) | uint64_t(gSaveData.block.U32(at + 8)) << 32;
+}
+bool Hub_EpisodeChallengeDone(int32_t episode)
+{
+    uint32_t at = 0;
+    return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
+}
+
 bool Hub_Widescreen() { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; }
 
 HubHudSources HubHudSources_Defaults()
@@ -350,20 +368,6 @@ HubHudSources HubHudSources_Defaults()
     };
     s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float alpha) {
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
-    };
-    s.episodeBestTime = [](int32_t episode) {
-        uint32_t at = 0;
-        return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
-    };
-    s.episodeHighScore = [](int32_t episode) -> uint64_t {
-        uint32_t at = 0;
-        if (!EpisodeResult(episode, &at))
-            return 0;
-        return gSaveData.block.U32(at + 4) | uint64_t(gSaveData.block.U32(at + 8)) << 32;
-    };
-    s.episodeChallengeDone = [](int32_t episode) {
-        uint32_t at = 0;
-        return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
     };
     s.characterName = [](int32_t id) -> const char* {
         const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
@@ -571,10 +575,10 @@ void HubPanel_DrawEpisodeRecords(int32_t area, int32_t episode, int32_t mode, fl
     } else if (mode == 0) {
         Print(Key("HIGHSCORE"), 0.4f, y + kRecordLabelRise, 0.5f, 191, 0, 127, Alpha(fade), 0.7f);
         char score[kGroupedNumberBytes];
-        FormatNumberGrouped(S().episodeHighScore ? S().episodeHighScore(episode) : 0, score);
+        FormatNumberGrouped(Hub_EpisodeHighScore(episode), score);
         Print(score, 0.4f, y, kHubNameScale, 255, 255, 255, Alpha(fade));
         timeX = -0.4f;
-        seconds = S().episodeBestTime ? S().episodeBestTime(episode) : 0.0f;
+        seconds = Hub_EpisodeBestTime(episode);
     } else {
         uint32_t have = 0, total = 0;
         for (int32_t special : specials)
@@ -584,7 +588,7 @@ void HubPanel_DrawEpisodeRecords(int32_t area, int32_t episode, int32_t mode, fl
             }
         if (Ask(S().episodeChallengesCount)) {
             total += 1;
-            have += Ask(S().episodeChallengeDone, episode) ? 1 : 0;
+            have += Hub_EpisodeChallengeDone(episode) ? 1 : 0;
         }
         gHubCounterIcon = kHubIconGoldBrick;
         HubPanel_DrawCounter(int32_t(have), int32_t(total), 0.0f, y, fade);

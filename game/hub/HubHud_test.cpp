@@ -10,6 +10,7 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/front-end/FrontEndView.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/PageStackTestSupport_test.h"
@@ -364,7 +365,8 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "1/2"}));
     gHubHudSources.episodeChallengesCount = [] { return true; };
-    gHubHudSources.episodeChallengeDone = [](int32_t e) { return e == 0; };
+    ScopedSaveData save; // the first episode's challenge done
+    gSaveData.block.SetU8(SaveLayout::kBestResults + 16, 1);
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_NE(Find("2/3"), nullptr);
@@ -417,19 +419,16 @@ TEST_F(HubHudTest, TheEpisodeRecordsComeFromTheSaveDatasResults)
     gSaveData.block.SetU32(at, bits);
     gSaveData.block.SetU32(at + 4, 0x540BE400u); // 10,000,000,000: high word 2
     gSaveData.block.SetU32(at + 8, 2u);
-    const HubHudSources defaults = HubHudSources_Defaults();
-    gHubHudSources.episodeHighScore = defaults.episodeHighScore;
-    gHubHudSources.episodeBestTime = defaults.episodeBestTime;
     HubPanel_DrawEpisodeRecords(-1, 1, 0, 1.0f);
     char score[kGroupedNumberBytes], time[32];
     FormatNumberGrouped(10000000000ull, score);
     FormatTime(75.5f, 0, 1, 1, time, sizeof time);
     EXPECT_NE(Find(score), nullptr);
     EXPECT_NE(Find(time), nullptr);
-    EXPECT_FALSE(defaults.episodeChallengeDone(1));
+    EXPECT_FALSE(Hub_EpisodeChallengeDone(1));
     gSaveData.block.SetU8(at + 16, 1);
-    EXPECT_TRUE(defaults.episodeChallengeDone(1));
-    EXPECT_EQ(defaults.episodeHighScore(int32_t(SaveLayout::kBestResultCount)), 0u) << "past the entries";
+    EXPECT_TRUE(Hub_EpisodeChallengeDone(1));
+    EXPECT_EQ(Hub_EpisodeHighScore(int32_t(SaveLayout::kBestResultCount)), 0u) << "past the entries";
     gSaveData = savedSave;
 }
 
@@ -437,8 +436,13 @@ TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
 {
     gBest[2] = 61.25f;
     SetEntry(2, 0, 0, 0, kStoryDone);
-    gHubHudSources.episodeHighScore = [](int32_t) { return uint64_t(1234567); };
-    gHubHudSources.episodeBestTime = [](int32_t) { return 75.5f; };
+    // The first episode's results in the save data.
+    ScopedSaveData save;
+    const float best = 75.5f;
+    uint32_t bits = 0;
+    memcpy(&bits, &best, sizeof bits);
+    gSaveData.block.SetU32(SaveLayout::kBestResults, bits);
+    gSaveData.block.SetU32(SaveLayout::kBestResults + 4, 1234567u);
     HubPanel_DrawEpisodeRecords(-1, 0, 0, 1.0f);
     char score[kGroupedNumberBytes], time[32], special[32];
     FormatNumberGrouped(1234567, score);
