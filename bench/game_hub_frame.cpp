@@ -7,6 +7,7 @@
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
+#include "game/progress/ProgressCounters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,7 @@ struct Hub {
     HubPanelDraw savedDraw = gHubPanelDraw;
     HubHudSources savedSources = gHubHudSources;
     HubState savedHub = gHub;
+    GameRewards savedRewards = gGameRewards;
     AreaRecord* savedAreas = gAreas;
     int32_t savedAreaCount = gAreaCount;
     EpisodeRecord* savedEpisodes = gEpisodes;
@@ -74,9 +76,9 @@ struct Hub {
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) { ++gIcons; };
         HubHudSources s{};
         s.drawBar = [](float, float, uint64_t, uint64_t, float, float) { ++gBars; };
-        s.goldBrickTotal = [] { return uint32_t(40); };
-        s.goldBricksHeld = [] { return uint32_t(12); };
         gHubHudSources = s;
+        gGameRewards.goldBrickCap = 40;
+        gGameRewards.goldBricks = 12;
         gHub = HubState{};
         gHub.counterLayout = kLayout;
         gHub.titleTimer = 4.0f; // the hub's title fully shown
@@ -87,6 +89,7 @@ struct Hub {
         gHubPanelDraw = savedDraw;
         gHubHudSources = savedSources;
         gHub = savedHub;
+        gGameRewards = savedRewards;
         gAreas = savedAreas;
         gAreaCount = savedAreaCount;
         gEpisodes = savedEpisodes;

@@ -29,7 +29,6 @@ size_t gQuads = 0;
 struct Backend {
     gui::test::TestFont main{16.0f};
     GUITextState savedText = GUIText_State();
-    WorldTextServices savedWorld = gWorldTextServices;
     ScreenFadeServices savedFade = gScreenFadeServices;
     RYCAMERA savedCamera = ryFrameState.currentCamera;
     WorldTextEntry* savedPool = gWorldTextPool;
@@ -44,7 +43,6 @@ struct Backend {
         GUIText_State() = GUITextState_Initial();
         GUIText_State().mainFont = &main.font;
         GUIText_State().drawGlyphs = [](RyQFnt*, const uint16_t*) { ++gGlyphRuns; };
-        gWorldTextServices = WorldTextServices_Defaults(); // the real printer
         // The engine's camera stands back along z and projects without change.
         std::memcpy(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof(float) * 16);
         std::memcpy(ryFrameState.currentCamera.viewProj, RyMtxIdentity, sizeof(float) * 16);
@@ -68,7 +66,6 @@ struct Backend {
         gScreenFadeTable = ScreenFadeTable{};
         ryFrameState.currentCamera = savedCamera;
         GUIText_State() = savedText;
-        gWorldTextServices = savedWorld;
         gScreenFadeServices = savedFade;
         gWorldTextPool = savedPool;
         gWorldTextCursor = 0;

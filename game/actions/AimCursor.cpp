@@ -35,9 +35,8 @@ bool PadStick(const CharacterInstance* c, float out[2])
 // A marker without a sprite shows its slot's text as the world text does.
 void PrintSlot(const WorldTextEntry* e, const float position[3], float size, float)
 {
-    if (gWorldTextServices.print)
-        gWorldTextServices.print(e, e->textPointer ? e->textPointer : e->text, position, size,
-                                 (e->flags & kWTOutlineBox) ? 1 : 0);
+    WorldText_PrintEntry(e, e->textPointer ? e->textPointer : e->text, position, size,
+                         (e->flags & kWTOutlineBox) ? 1 : 0);
 }
 
 } // namespace

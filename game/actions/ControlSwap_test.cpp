@@ -1,4 +1,5 @@
 #include "game/actions/ControlSwap.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/AlterEgo.h"
@@ -1410,7 +1411,6 @@ TEST_F(ControlSwapTest, TheAlterEgoActionStartsOnlyForATypeWithAnAlterEgo)
 TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours)
 {
     Keep(gPlayerLabels);
-    Keep(gWorldTextServices);
     Keep(gWorldTextPool);
     Keep(gWorldTextCursor);
     std::vector<uint8_t> arena(sizeof(WorldTextEntry) * kWorldTextEntries + 64, 0);
@@ -1447,7 +1447,7 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
 
     // The draw prints at the label scale and shows the icon of the type the slot steers: the
     // rider's and the mount's icons are objects of the game's default icon scene.
-    static float printed = 0.0f;
+    game::test::PrintedText printed;
     static std::string iconDrawn;
     static float iconAlpha = 0.0f;
     Keep(gCharIconServices);
@@ -1467,7 +1467,6 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     ry::test::MemoryScene iconScene({"RiderIcon", "MountIcon"});
     gCharIconDefaultScene = &iconScene.scene;
     gPlayerLabels.scale = 0.7f;
-    gWorldTextServices.print = [](const WorldTextEntry*, const char*, const float*, float size, int32_t) { printed = size; };
     gCharIconServices.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
         iconDrawn = h->special->namePtr;
         iconAlpha = alpha;
@@ -1477,7 +1476,12 @@ TEST_F(ControlSwapTest, ThePlayersLabelStandsOverWhatItSteersInThePlayersColours
     slot0->player = uint8_t(m->playerIndex);
     slot0->alpha = 64;
     PlayerLabel_Draw(nullptr, slot0, at, 2.0f);
-    EXPECT_FLOAT_EQ(printed, 1.4f);
+    ASSERT_EQ(printed.Texts(), (std::vector<std::string>{"P1"}));
+    const float labelScale = printed.runs()[0].scale;
+    printed.runs().clear();
+    WorldText_PrintEntry(slot0, "P1", at, 1.4f, 0);
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_FLOAT_EQ(labelScale, printed.runs()[0].scale) << "printed at 0.7 of the size";
     EXPECT_EQ(iconDrawn, "RiderIcon"); // the mount holds the slot; its partner is the rider
     EXPECT_FLOAT_EQ(iconAlpha, 0.5f);
 

@@ -99,8 +99,7 @@ void PlayerLabel_Draw(void*, WorldTextEntry* e, const float* position, float siz
     if (!e || !position)
         return;
     const float scale = gPlayerLabels.scale * size;
-    if (gWorldTextServices.print)
-        gWorldTextServices.print(e, e->textPointer ? e->textPointer : e->text, position, scale, 0);
+    WorldText_PrintEntry(e, e->textPointer ? e->textPointer : e->text, position, scale, 0);
     const CharacterInstance* c = e->player < kMaxPlayers ? PlayerSlots[e->player] : nullptr;
     if (!c)
         return;

@@ -1,4 +1,5 @@
 #include "game/app/DovanConfig.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/actions/AimingTestSupport_test.h"
 
 #include "game/actions/CharAction.h"
@@ -128,12 +129,7 @@ TEST_F(AimCursorTest, MarkersSpinUnlessTheSpinTimeIsZero)
 // print, with the game's own cursor services.
 TEST_F(AimCursorTest, AMarkerWithoutASpritePrintsItsTextThroughTheWorldText)
 {
-    static std::string printed;
-    printed.clear();
-    const WorldTextServices savedText = gWorldTextServices;
-    gWorldTextServices.print = [](const WorldTextEntry*, const char* text, const float*, float, int32_t) {
-        printed = text;
-    };
+    game::test::PrintedText printed;
     gAimCursorServices = savedCursor;
     WorldTextEntry slot{};
     std::snprintf(slot.text, sizeof slot.text, "%s", "+");
@@ -141,8 +137,7 @@ TEST_F(AimCursorTest, AMarkerWithoutASpritePrintsItsTextThroughTheWorldText)
     slot.alpha = 128;
     const float at[3] = {0.1f, 0.2f, 1.0f};
     TargetMarker_DrawCallback(nullptr, &slot, at, 0.6f);
-    EXPECT_EQ(printed, "+");
-    gWorldTextServices = savedText;
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"+"}));
 }
 
 TEST_F(AimCursorTest, AMovingMarkerStopsWithinReach)

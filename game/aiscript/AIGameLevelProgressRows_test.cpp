@@ -512,7 +512,6 @@ protected:
         LevelProgressRows::SetUp();
         keptPool_ = gWorldTextPool;
         keptCursor_ = gWorldTextCursor;
-        keptText_ = gWorldTextServices;
         keptCamera_ = gGameCamDefault;
         keptClock_ = gPadPulseClock;
         keptPanel_ = gPricePanel;
@@ -524,7 +523,6 @@ protected:
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gWorldTextServices = WorldTextServices{};
         camera_ = GameCamera{};
         gGameCamDefault = &camera_;
         gPadPulseClock = [] { return 0.25f; };
@@ -539,7 +537,6 @@ protected:
         gPricePanel = keptPanel_;
         gPadPulseClock = keptClock_;
         gGameCamDefault = keptCamera_;
-        gWorldTextServices = keptText_;
         gWorldTextPool = keptPool_;
         gWorldTextCursor = keptCursor_;
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
@@ -572,7 +569,6 @@ protected:
 private:
     WorldTextEntry* keptPool_ = nullptr;
     int32_t keptCursor_ = 0;
-    WorldTextServices keptText_;
     GameCamera* keptCamera_ = nullptr;
     float (*keptClock_)() = nullptr;
     PricePanel keptPanel_;

@@ -30,11 +30,9 @@ protected:
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gWorldTextServices = WorldTextServices{};
     }
     void TearDown() override
     {
-        gWorldTextServices = saved_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
     }
@@ -47,7 +45,6 @@ protected:
         return out;
     }
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    WorldTextServices saved_ = gWorldTextServices;
     WorldTextEntry* savedPool_ = gWorldTextPool;
 };
 

@@ -854,9 +854,7 @@ const HookTable kHookTables[] = {
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
-    RY_HOOKS(gHubHudSources, goldBrickTotal, widescreen, characterIconScale, goldBricksHeld, episodeBestTime,
-             episodeHighScore, episodeChallengeDone, characterAvailable, characterName, topMenu, drawBar,
-             drawCharacterIcon),
+    RY_HOOKS(gHubHudSources, characterAvailable, characterName, drawBar, drawCharacterIcon),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
@@ -872,7 +870,7 @@ const HookTable kHookTables[] = {
              printText),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
-    RY_HOOKS(gPlayerHudServices, project, drawSpell),
+    RY_HOOKS(gPlayerHudServices),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
@@ -883,9 +881,7 @@ const HookTable kHookTables[] = {
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    RY_HOOKS(gMenuPageServices, storedSettings, applySettings, pageBelow, push, pop, saveDeviceReady, saveAllowed,
-             requestSave, saveBusy, destinationLevel, setNextLevel, coverWithTransition, selectLanguage, playNamed,
-             markCompleted, readInput),
+    RY_HOOKS(gMenuPageServices, applySettings, saveDeviceReady, saveAllowed, saveBusy, destinationLevel, markCompleted),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
@@ -905,7 +901,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
              heartsOf),
-    RY_HOOKS(gWorldTextServices, print, drawObject, playSound),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
@@ -921,8 +916,7 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    // clearSpotTable optional: the shop keeps no spot table.
-    RY_HOOKS(gShopPageServices, drawPlayerIcon, refreshProgress, prepareSave, requestSave),
+    RY_HOOKS(gShopPageServices, drawPlayerIcon),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -419,12 +419,10 @@ protected:
     {
         savedFx_ = gCharEffectsServices;
         savedWorld_ = gBoltWorldServices;
-        savedText_ = gWorldTextServices;
         savedPool_ = gWorldTextPool;
         uint8_t* cursor = pool_.data();
         uint8_t* end = pool_.data() + pool_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gWorldTextServices = WorldTextServices{};
         render_ = CharSys_RenderServices();
         render_.hasLocator = [](const ResourceRef*, int32_t l) { return l == 3; };
         savedRender_ = CharSys_SetRenderServices(&render_);
@@ -448,7 +446,6 @@ protected:
     {
         gExtras = savedExtras_;
         CharSys_SetRenderServices(savedRender_);
-        gWorldTextServices = savedText_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
         gCharEffectsServices = savedFx_;
@@ -481,7 +478,6 @@ protected:
 private:
     CharEffectsServices savedFx_;
     BoltWorldServices savedWorld_;
-    WorldTextServices savedText_;
     WorldTextEntry* savedPool_ = nullptr;
     const CharSysRenderServices* savedRender_ = nullptr;
     ExtrasState savedExtras_;

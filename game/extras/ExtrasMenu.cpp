@@ -1,6 +1,7 @@
 #include "game/extras/ExtrasMenu.h"
 
 #include "game/characters/HitPoints.h"
+#include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
@@ -37,8 +38,7 @@ MenuPageInput Input(MenuState* state)
     MenuPageInput in;
     if (state)
         in.item = int16_t(state->items[1]);
-    if (gMenuPageServices.readInput)
-        gMenuPageServices.readInput(state, &in);
+    GameMenus_ReadInput(state, &in);
     return in;
 }
 
@@ -93,8 +93,7 @@ void ExtrasMenu_Update(MenuState* state)
 {
     const MenuPageInput in = Input(state);
     if (in.back) {
-        if (gMenuPageServices.pop)
-            gMenuPageServices.pop();
+        Menu_Pop();
         gMenuPages.menuSound = kSoundBack;
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "game/characters/Players.h"
 #include "game/front-end/MenuPages.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/front-end/PausePage.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -16,7 +18,6 @@
 namespace {
 
 MenuPageInput gInput;
-int32_t gPops = 0;
 
 // The game's list over a save block of the test's own, one area, a text table
 // with the menu's words, and the page's input and pop recorded.
@@ -46,10 +47,8 @@ struct ExtrasMenuTest : ::testing::Test {
         gCurrentAreaIndex = 0;
         gMenuPages = MenuPagesState{};
         gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.readInput = [](const MenuState*, MenuPageInput* in) { *in = gInput; };
-        gMenuPageServices.pop = [] { ++gPops; };
+        pages_.Open({kPagePause, kPageExtras});
         gInput = MenuPageInput{};
-        gPops = 0;
     }
     void TearDown() override
     {
@@ -72,8 +71,17 @@ struct ExtrasMenuTest : ::testing::Test {
         gInput.accept = !back;
         gInput.back = back;
         gMenuPages.menuSound = -1;
-        ExtrasMenu_Update(nullptr);
+        Update();
         return gMenuPages.menuSound;
+    }
+    // A frame of the page with the input on its stack level, as the stack's input step leaves it.
+    static void Update()
+    {
+        MenuState level{};
+        level.items[1] = uint16_t(gInput.item);
+        level.outputs[12] = gInput.accept ? 1 : 0;
+        level.outputs[13] = gInput.back ? 1 : 0;
+        ExtrasMenu_Update(&level);
     }
     static constexpr int32_t kTexts = 120;
     const char* texts[kTexts] = {};
@@ -84,6 +92,7 @@ struct ExtrasMenuTest : ::testing::Test {
     int32_t savedAreaCount = 0, savedLevelCount = 0, savedBonus = 0, savedArea = -1;
     MenuPagesState savedPages;
     MenuPageServices savedServices{};
+    game::test::PageStack pages_{kPagePause, kPageExtras};
     const char** savedTable = nullptr;
     int32_t savedCount = 0;
 };
@@ -124,11 +133,11 @@ TEST_F(ExtrasMenuTest, AcceptTogglesOnlyWhatMayBeSwitched)
     EXPECT_EQ(Press(-1), kSoundRefused);
     gInput = MenuPageInput{};
     gMenuPages.menuSound = -1;
-    ExtrasMenu_Update(nullptr);
+    Update();
     EXPECT_EQ(gMenuPages.menuSound, -1);
 
     EXPECT_EQ(Press(silhouettes, true), kSoundBack);
-    EXPECT_EQ(gPops, 1);
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kPagePause})) << "the extras page closed";
 }
 
 TEST_F(ExtrasMenuTest, LinesSayWhatEachExtraNeedsAndFadeAwayFromTheCentre)

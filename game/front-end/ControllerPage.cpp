@@ -1,4 +1,5 @@
 #include "game/front-end/ControllerPage.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/front-end/MenuPages.h"
 #include "game/controls/ControlsOverlay.h"
@@ -16,8 +17,8 @@ void ControllerPage_Update(float frameTime)
 {
     const bool portChosen = gPadJoin.pendingPort != kNoJoinPort;
     const int32_t result = GamePads_ControllerMenuUpdate(frameTime);
-    if (!portChosen && result == kControllerResultNone && gMenuPageServices.pop)
-        gMenuPageServices.pop();
+    if (!portChosen && result == kControllerResultNone)
+        Menu_Pop();
 }
 
 void ControllerPage_Draw() { ControlsOverlay_Draw(); }

@@ -1,4 +1,5 @@
 #include "game/front-end/ControllerPage.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/front-end/MenuPages.h"
 #include "game/controls/ControlsOverlay.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-int32_t gPops = 0;
 
 // The page on the game's controls overlay: a page of one "done" row, port 0
 // played with pad 4.
@@ -29,15 +29,12 @@ protected:
         definition_.pages = pages_;
         ControlsOverlay_Init(&definition_, nullptr, nullptr);
         gPadJoin = PadJoinRecord{};
-        gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.pop = [] { ++gPops; };
-        gPops = 0;
+        stack_.Open({1, kPageController}); // the controller page over page 1
     }
     void TearDown() override
     {
         ControlsOverlay_Clear();
         gPadJoin = PadJoinRecord{};
-        gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
         RyPadRecordsReset();
         std::copy(std::begin(savedPorts_), std::end(savedPorts_), RyPadPorts);
@@ -65,7 +62,9 @@ protected:
         ASSERT_EQ(ControlsOverlay_IsOpen(), 0);
     }
     RyPadPort savedPorts_[RY_PAD_PORT_COUNT];
-    MenuPageServices savedPages_ = gMenuPageServices;
+    game::test::PageStack stack_{1, kPageController};
+    // How many pages closed.
+    int32_t Pops() const { return 2 - int32_t(stack_.Pages().size()); }
     MenuPagesState savedState_ = gMenuPages;
     ControlsOverlayRow rows_[2] = {{kOverlayRowCommand, 0, kOverlayDone, 0}, {0, 0, kOverlayRowEnd, 0}};
     ControlsOverlayRow* pages_[2] = {rows_, nullptr};
@@ -84,11 +83,11 @@ TEST_F(ControllerPageTest, EnteringOpensTheControlsOverlayForTwoPlayersWithTheAc
 TEST_F(ControllerPageTest, WithNoPortChosenTheClosedOverlayPopsThePage)
 {
     Open();
-    EXPECT_EQ(gPops, 0) << "still open";
+    EXPECT_EQ(Pops(), 0) << "still open";
     CloseWith(0x40); // cross on "done"
-    EXPECT_EQ(gPops, 0) << "the closing frame answers the overlay's result";
+    EXPECT_EQ(Pops(), 0) << "the closing frame answers the overlay's result";
     Frames(1, 0, 0.1f);
-    EXPECT_EQ(gPops, 1);
+    EXPECT_EQ(Pops(), 1);
     EXPECT_EQ(gPadJoin.confirmedPort, kNoJoinPort);
 }
 
@@ -109,7 +108,7 @@ TEST_F(ControllerPageTest, AChosenPortIsConfirmedOrUnassignedByTheOverlaysAnswer
         EXPECT_EQ(gPadJoin.pendingPort, kNoJoinPort) << c.button;
         EXPECT_EQ(gPadJoin.confirmedPort, c.confirmed) << c.button;
         EXPECT_EQ(RyPadPorts[1].pad, c.padLeft) << c.button;
-        EXPECT_EQ(gPops, 0) << c.button;
+        EXPECT_EQ(Pops(), 0) << c.button;
         gPadJoin = PadJoinRecord{};
     }
 }

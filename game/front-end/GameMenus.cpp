@@ -67,35 +67,11 @@ int32_t PageAt(int32_t level)
     return int32_t(gMenuSystem.registrations[state.menuIndex].id);
 }
 
-void Push(int32_t page, int32_t item) { Menu_Push(uint32_t(page), item); }
-void Pop() { Menu_Pop(); }
-int32_t PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
-
-// The stack's input step leaves this frame's summary in the level's outputs:
-// the row, the rows' count, the left and right steps, accept and back.
-void ReadInput(const MenuState* state, MenuPageInput* in)
-{
-    if (!state)
-        return;
-    in->item = int16_t(state->items[1]);
-    in->itemCount = state->outputs[6];
-    in->left = state->outputs[10] != 0;
-    in->right = state->outputs[11] != 0;
-    in->accept = state->outputs[12] != 0;
-    in->back = state->outputs[13] != 0;
-    in->time = state->menuTime;
-}
-
 // Saving: the device answers while the engine's save core is up; a save may
-// start while none runs; the request prepares the progress record first; the
-// page waits while the core or the framework's save pages work.
+// start while none runs; the page waits while the core or the framework's save
+// pages work.
 bool SaveDeviceReady() { return RySave.core != nullptr; }
 bool SaveAllowed() { return RySaveIsBusy() == 0; }
-void RequestSave()
-{
-    Progress_PrepareForSave();
-    FrameworkSave_RequestKind3();
-}
 bool SaveBusy()
 {
     if (RySaveIsBusy())
@@ -110,13 +86,7 @@ int32_t DestinationLevel()
     const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
     return level ? int32_t(level->index) : -1;
 }
-void SetNextLevel(int32_t level)
-{
-    if (gLevels && level >= 0 && level < gLevelCount)
-        Level_RequestChange(&gLevels[level], -1, -1);
-}
 
-void PlayNamed(const char* name) { Sfx_PlayNamed(name, nullptr); }
 // The level is finished and marked (story play or otherwise); the area's
 // first level is chosen next when nothing else is.
 void MarkCompleted()
@@ -124,25 +94,12 @@ void MarkCompleted()
     gLevelSelection.levelCompleted = 1;
     Level_MarkFinishedAndChooseNext();
 }
-// The language of that row of the engine's table (the end row chooses none).
-void SelectLanguage(int32_t index)
-{
-    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
-        if (i == index) {
-            RyLangSetCurrent(RyLanguageTable[i].id);
-            return;
-        }
-}
 
 // The options page edits the save data's options record: its bytes 4 and 5
 // are the effects and music volumes (copied), 6 the master volume (0..10),
 // 7 the level-music switch and 12 the display flag.
 static_assert(sizeof(OptionsSettings) == 16, "the options record's first sixteen bytes");
 constexpr int32_t kEffects = 4, kMusic = 5, kMaster = 6, kLevelMusic = 7;
-OptionsSettings* StoredSettings()
-{
-    return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
-}
 // The volumes follow the copy while it is edited.
 void ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
 // Leaving the page keeps the volumes and the switch in the engine's settings file.
@@ -162,7 +119,49 @@ void GameMenus_CoverScreen()
     ScreenFade_SetRate(&gScreenFadeTable, 1.0f);
 }
 
+// The stack's input step leaves this frame's summary in the level's outputs:
+// the row, the rows' count, the left and right steps, accept and back.
+void GameMenus_ReadInput(const MenuState* state, MenuPageInput* in)
+{
+    if (!state)
+        return;
+    in->item = int16_t(state->items[1]);
+    in->itemCount = state->outputs[6];
+    in->left = state->outputs[10] != 0;
+    in->right = state->outputs[11] != 0;
+    in->accept = state->outputs[12] != 0;
+    in->back = state->outputs[13] != 0;
+    in->time = state->menuTime;
+}
+// The language of that row of the engine's table (the end row chooses none).
+void GameMenus_SelectLanguage(int32_t index)
+{
+    for (int32_t i = 0; RyLanguageTable[i].id != RY_LANG_NONE; ++i)
+        if (i == index) {
+            RyLangSetCurrent(RyLanguageTable[i].id);
+            return;
+        }
+}
+
+void GameMenus_SetNextLevel(int32_t level)
+{
+    if (gLevels && level >= 0 && level < gLevelCount)
+        Level_RequestChange(&gLevels[level], -1, -1);
+}
+
+void GameMenus_RequestSave()
+{
+    Progress_PrepareForSave();
+    FrameworkSave_RequestKind3();
+}
+
+OptionsSettings* GameMenus_StoredSettings()
+{
+    return gSaveData.options ? reinterpret_cast<OptionsSettings*>(gSaveData.options) : nullptr;
+}
+
 int32_t GameMenus_CurrentPage() { return Menu_Depth() > 0 ? PageAt(Menu_Depth() - 1) : -1; }
+int32_t GameMenus_PageBelow() { return Menu_Depth() > 1 ? PageAt(Menu_Depth() - 2) : -1; }
 
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings)
 {
@@ -189,20 +188,10 @@ void GameMenus_Register()
     // The stack copies the rows; the handler word is not kept.
     Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
     MenuPageServices& s = gMenuPageServices;
-    Connect(s.push, &Push);
-    Connect(s.pop, &Pop);
-    Connect(s.pageBelow, &PageBelow);
-    Connect(s.readInput, &ReadInput);
     Connect(s.saveDeviceReady, &SaveDeviceReady);
     Connect(s.saveAllowed, &SaveAllowed);
-    Connect(s.requestSave, &RequestSave);
     Connect(s.saveBusy, &SaveBusy);
     Connect(s.destinationLevel, &DestinationLevel);
-    Connect(s.setNextLevel, &SetNextLevel);
-    Connect(s.coverWithTransition, &GameMenus_CoverScreen);
-    Connect(s.playNamed, &PlayNamed);
     Connect(s.markCompleted, &MarkCompleted);
-    Connect(s.selectLanguage, &SelectLanguage);
-    Connect(s.storedSettings, &StoredSettings);
     Connect(s.applySettings, &ApplySettings);
 }

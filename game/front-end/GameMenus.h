@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+struct MenuPageInput;
 struct MenuRegistration;
+struct MenuState;
 struct OptionsSettings;
 
 // The table's count word and the two values the stack keeps beside it.
@@ -22,5 +24,17 @@ void GameMenus_Register();
 void GameMenus_CoverScreen();
 // The page on top of the menu stack (-1 none).
 int32_t GameMenus_CurrentPage();
+// Asks for the change to that level of the level table (none outside it).
+void GameMenus_SetNextLevel(int32_t level);
+// Takes the level's progress into the save data, then asks the framework for the save.
+void GameMenus_RequestSave();
+// The save data's options record as the options page edits it (null without save data).
+OptionsSettings* GameMenus_StoredSettings();
+// The page under the top one (-1 none).
+int32_t GameMenus_PageBelow();
+// This frame's input of a page from its stack level (nothing read without one).
+void GameMenus_ReadInput(const MenuState* state, MenuPageInput* in);
+// The language of that row of the engine's language table; none past its end.
+void GameMenus_SelectLanguage(int32_t index);
 // The options' volumes and switches into the engine settings.
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings);

@@ -130,21 +130,20 @@ TEST_F(GameMenusTest, APageOpensTakesTheStacksInputAndCloses)
 {
     ASSERT_EQ(Menu_Push(kPagePause, 0), 1);
     ASSERT_EQ(Menu_Push(kPageOptions, -1), 1);
-    ASSERT_NE(gMenuPageServices.pageBelow, nullptr);
     EXPECT_EQ(GameMenus_CurrentPage(), kPageOptions);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+    EXPECT_EQ(GameMenus_PageBelow(), kPagePause);
 
     Frame(0); // a fresh page takes no button on its first frame
     EXPECT_EQ(gMenuPages.menuSound, -1);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
     EXPECT_EQ(GameMenus_CurrentPage(), kPagePause);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), -1);
+    EXPECT_EQ(GameMenus_PageBelow(), -1);
 
     // The question page closes on back the same way, to an empty stack.
     gMenuPages.menuSound = -1;
     ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    EXPECT_EQ(gMenuPageServices.pageBelow(), kPagePause);
+    EXPECT_EQ(GameMenus_PageBelow(), kPagePause);
     Frame(0);
     Frame(kBack);
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
@@ -184,8 +183,8 @@ TEST_F(GameMenusTest, TheOptionsPageEditsTheSaveDatasVolumesAndKeepsThemInTheEng
     options[5] = 3; // music
     options[6] = 9; // master
     options[7] = 1; // level music
-    ASSERT_NE(gMenuPageServices.storedSettings, nullptr);
-    OptionsSettings* stored = gMenuPageServices.storedSettings();
+    OptionsSettings* stored = GameMenus_StoredSettings();
+    ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->bytes, options);
     gMenuPages.copy = *stored;
     MenuPageInput in;
@@ -415,7 +414,7 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
     const MenuPageServices& s = gMenuPageServices;
-    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.requestSave && s.saveBusy);
+    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.saveBusy);
     EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
     EXPECT_TRUE(s.saveAllowed());
     EXPECT_FALSE(s.saveBusy());
@@ -444,15 +443,13 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
 {
-    static int pops = 0;
-    pops = 0;
-    gMenuPageServices.pop = [] { ++pops; };
+    static int applied = 0;
+    applied = 0;
+    gMenuPageServices.applySettings = [](const OptionsSettings&) { ++applied; };
     GameMenus_Register();
-    ASSERT_EQ(Menu_Push(kPageQuestion, -1), 1);
-    Frame(0);
-    Frame(kBack);
-    EXPECT_EQ(pops, 1);
-    EXPECT_EQ(GameMenus_CurrentPage(), kPageQuestion);
+    ASSERT_NE(gMenuPageServices.applySettings, nullptr);
+    gMenuPageServices.applySettings(OptionsSettings{});
+    EXPECT_EQ(applied, 1) << "the entry set before the registration stays";
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

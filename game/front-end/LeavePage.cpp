@@ -27,6 +27,7 @@
 #include "game/progress/LevelProgress.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
+#include "game/front-end/GameMenus.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
 
@@ -86,21 +87,9 @@ bool FreePlay() { return gPlayState.freePlay != 0; }
 // The world has no kiosk byte: the attract mode alone.
 bool AttractMode() { return gLevelFlow.demoFlag != 0; }
 
-void Push(int32_t page)
-{
-    if (P().push)
-        P().push(page, -1);
-}
-void Pop()
-{
-    if (P().pop)
-        P().pop();
-}
-void SetNext(int32_t level)
-{
-    if (P().setNextLevel)
-        P().setNextLevel(level);
-}
+void Push(int32_t page) { Menu_Push(uint32_t(page), -1); }
+void Pop() { Menu_Pop(); }
+void SetNext(int32_t level) { GameMenus_SetNextLevel(level); }
 void ChangeLevel(int32_t level)
 {
     if (ValidLevel(level))
@@ -148,8 +137,7 @@ void GoOn(int32_t destination)
         Push(kPageSaving);
     } else {
         SetNext(destination);
-        if (P().coverWithTransition)
-            P().coverWithTransition();
+        GameMenus_CoverScreen();
         gMenuPages.leaveRequested = 1;
     }
 }

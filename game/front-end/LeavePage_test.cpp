@@ -3,10 +3,13 @@
 // table, world, play state and door travel record.
 
 #include "game/app/GameCoreTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/LeavePage.h"
 #include "game/front-end/LevelEnd.h"
+#include "game/front-end/MenuPages.h"
+#include "game/front-end/PausePage.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hub/HubState.h"
@@ -16,6 +19,7 @@
 #include "game/levels/LevelExit.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/app/KuboGame.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -53,8 +57,6 @@ struct World {
     bool saveDevice = false;
     bool hubArea = false;   // the world's area is a hub area
     bool bonusArea = false; // the game names an area-type text for it
-    std::vector<std::string> calls; // the menu stack's pushes, pops and next levels
-    void Call(const std::string& c) { calls.push_back(c); }
 };
 World* gW = nullptr;
 
@@ -81,13 +83,13 @@ protected:
         gW = &w_;
         gMenuPages = MenuPagesState{};
         MenuPageServices p{};
-        p.push = [](int32_t page, int32_t) { gW->Call("push " + std::to_string(page)); };
-        p.pop = [] { gW->Call("pop"); };
         p.destinationLevel = [] { return gW->destination; };
-        p.setNextLevel = [](int32_t l) { gW->Call("next " + std::to_string(l)); };
-        p.coverWithTransition = [] { gW->Call("cover"); };
         p.saveDeviceReady = [] { return gW->saveDevice; };
         gMenuPageServices = p;
+        // The game's transitions, none current: going on covers with the level change's.
+        savedFades_ = gScreenFadeTable;
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_ClearCurrent();
         savedBonusArea_ = gDovanAreaWords[kDovanBonusArea];
 
         for (int32_t i = 0; i < kLevels; ++i) {
@@ -102,6 +104,8 @@ protected:
     void TearDown() override
     {
         gMenuPageServices = savedPages_;
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = savedFades_;
         gMenuPages = savedState_;
         gLevelExitHook = savedHook_;
         gBuilderMode = savedBuilder_;
@@ -155,8 +159,16 @@ protected:
         gLevelEnd.returnName = nullptr;
         theDoorSystem.levelName[0] = '\0';
         StatusScreen_SetNextName("");
-        w_.calls.clear();
+        Reopen();
     }
+    // Only the leave question open, no transition under way.
+    void Reopen()
+    {
+        ScreenFade_ClearCurrent();
+        Menu_ResetStack();
+        pages_.Open({kPageLeaveQuestion});
+    }
+    std::vector<int32_t> Stack() const { return pages_.Pages(); }
     void Reset(const std::function<void(World&)>& set = {})
     {
         w_ = World{};
@@ -171,22 +183,27 @@ protected:
         in.item = item;
         return in;
     }
-    // The level the leave asked for (-1 none) and the "next" a destination set.
+    // The level the leave asked for (-1 none).
     static int32_t Changed() { return gLevelChangePending ? gCurrentLevelIndex : -1; }
     std::vector<std::string> Moves() const
     {
         std::vector<std::string> out;
         if (Changed() >= 0)
             out.push_back("change " + std::to_string(Changed()));
-        for (const std::string& c : w_.calls)
-            if (c.rfind("next", 0) == 0)
-                out.push_back(c);
         return out;
+    }
+    // Whether the level change's transition (kind 6) is covering the screen at rate 1.
+    static bool Covering()
+    {
+        return ScreenFade_GetState(&gScreenFadeTable) == 6 && gScreenFadeCurrent->direction == 2 &&
+               gScreenFadeCurrent->rate == 1.0f;
     }
     static std::string ReturnName() { return gLevelEnd.returnName ? gLevelEnd.returnName : "-"; }
     static std::string NextName() { return StatusScreen_GetNameSlot()->next; }
 
     World w_;
+    game::test::PageStack pages_{kPageLeaveQuestion, kPageBuilderSavePrompt, kPageSaving};
+    ScreenFadeTable savedFades_;
     LevelRecord levels_[kLevels];
     AreaRecord area_;
     WorldInfo world_;
@@ -206,23 +223,29 @@ TEST_F(LeavePageTest, WithADestinationGoingOnSavesFirstUnlessFreePlayGoesStraigh
 {
     Reset([](World& w) { w.destination = 9; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
+    EXPECT_EQ(Changed(), -1);
+    EXPECT_FALSE(Covering());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion, kPageSaving})) << "saving first";
     EXPECT_EQ(NextName(), "L5") << "the return point names the level left";
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 
     Reset([](World& w) { w.destination = 9, w.builderMode = 1; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls.back(), "push 8");
+    EXPECT_EQ(Stack().back(), kPageBuilderSavePrompt);
 
     // Free play: no return point, and a direct destination is gone to at once.
     Reset([](World& w) { w.destination = 9, w.freePlay = true, w.flags[9] = kLeaveLevelDirect; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"next 9", "cover"}));
+    EXPECT_EQ(Changed(), 9) << "the destination is gone to";
+    EXPECT_TRUE(Covering());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion})) << "no page opened";
     EXPECT_EQ(NextName(), "");
     EXPECT_EQ(gMenuPages.leaveRequested, 1);
     Reset([](World& w) { w.destination = 9, w.freePlay = true; });
     LeavePage_Actions(Accept(1));
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"push 9"}));
+    EXPECT_EQ(Changed(), -1);
+    EXPECT_FALSE(Covering());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion, kPageSaving}));
 }
 
 TEST_F(LeavePageTest, WithADestinationLeavingGoesToTheExitsLevelOrInTheBuilderToTheDestination)
@@ -241,16 +264,21 @@ TEST_F(LeavePageTest, BackOrAnUnhandledItemClosesAndNothingIsReadWhileALevelChan
     MenuPageInput back;
     back.back = true;
     LeavePage_Actions(back);
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(Changed(), -1);
+    EXPECT_FALSE(Covering());
+    EXPECT_TRUE(Stack().empty()) << "closed";
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    w_.calls.clear();
+    Reopen();
     LeavePage_Actions(Accept(1)); // without a destination only "yes" acts
-    EXPECT_EQ(w_.calls, (std::vector<std::string>{"pop"}));
-    w_.calls.clear();
+    EXPECT_EQ(Changed(), -1);
+    EXPECT_FALSE(Covering());
+    EXPECT_TRUE(Stack().empty());
+    Reopen();
     Level_RequestChange(&levels_[3], -1, -1);
     LeavePage_Actions(Accept(0));
     LeavePage_Actions(back);
-    EXPECT_TRUE(w_.calls.empty());
+    EXPECT_FALSE(Covering());
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{kPageLeaveQuestion})) << "still open";
     EXPECT_EQ(Changed(), 3);
 }
 

@@ -1,4 +1,6 @@
 #include "game/front-end/MenuPages.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include "game/front-end/ControllerPage.h"
 #include "game/front-end/LeavePage.h"
@@ -33,16 +35,8 @@ namespace {
 
 MenuPageServices& S() { return gMenuPageServices; }
 bool Ask(bool (*query)()) { return query && query(); }
-void Push(int32_t page, int32_t item = -1)
-{
-    if (S().push)
-        S().push(page, item);
-}
-void Pop()
-{
-    if (S().pop)
-        S().pop();
-}
+void Push(int32_t page, int32_t item = -1) { Menu_Push(uint32_t(page), item); }
+void Pop() { Menu_Pop(); }
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
 
 // Options items: level, switch, (three settings pages), leave.
@@ -56,8 +50,7 @@ MenuPageInput Input(MenuState* state)
         in.item = state->items[1];
         in.time = state->menuTime;
     }
-    if (S().readInput)
-        S().readInput(state, &in);
+    GameMenus_ReadInput(state, &in);
     return in;
 }
 
@@ -124,8 +117,8 @@ void QuestionPage_Actions(const MenuPageInput& in)
 
 void OptionsPage_Enter()
 {
-    const int32_t below = S().pageBelow ? S().pageBelow() : -1;
-    OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    const int32_t below = GameMenus_PageBelow();
+    OptionsSettings* stored = GameMenus_StoredSettings();
     if (stored && (below == 1 || below == 2))
         gMenuPages.copy = *stored;
 }
@@ -159,7 +152,7 @@ void OptionsPage_Actions(const MenuPageInput& in)
         static const int32_t kSettingsPages[] = {kPageController, 1000, 1001};
         Push(kSettingsPages[in.item - 2]);
     } else if (in.item == leave && in.accept) {
-        OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+        OptionsSettings* stored = GameMenus_StoredSettings();
         const bool changed = stored && !(*stored == copy);
         if (stored)
             *stored = copy;
@@ -177,8 +170,8 @@ void SavingPage_Enter()
         gMenuPages.saveSkip = 0;
         return;
     }
-    if (Ask(S().saveAllowed) && S().requestSave)
-        S().requestSave();
+    if (Ask(S().saveAllowed))
+        GameMenus_RequestSave();
 }
 
 void SavingPage_Update()
@@ -193,10 +186,8 @@ void GoToLevelPage_Enter()
 {
     const int32_t destination = S().destinationLevel ? S().destinationLevel() : -1;
     if (destination >= 0) {
-        if (S().setNextLevel)
-            S().setNextLevel(destination);
-        if (S().coverWithTransition)
-            S().coverWithTransition();
+        GameMenus_SetNextLevel(destination);
+        GameMenus_CoverScreen();
         gMenuPages.leaveRequested = 1;
     } else {
         Pop();
@@ -208,8 +199,8 @@ void LanguagePage_Actions(const MenuPageInput& in)
 {
     if (!in.accept && in.time < kLanguageTimeout)
         return;
-    if (in.item >= 0 && in.item < kLanguageCount && S().selectLanguage)
-        S().selectLanguage(in.item);
+    if (in.item >= 0 && in.item < kLanguageCount)
+        GameMenus_SelectLanguage(in.item);
     Pop();
 }
 
@@ -220,8 +211,7 @@ void CompletionPage_Update(const MenuPageInput& in)
         gMenuPages.victoryPlayed = 0;
     if (in.time >= kVictoryTime && !gMenuPages.victoryPlayed) {
         gMenuPages.victoryPlayed = 1;
-        if (S().playNamed)
-            S().playNamed("Victory");
+        Sfx_PlayNamed("Victory", nullptr);
     }
     if (in.time >= kCompletionMarkTime && S().markCompleted)
         S().markCompleted();
@@ -292,7 +282,7 @@ void OptionsPage_Draw(MenuState* state)
     Menu_DrawEntry(state, line, alpha);
     for (int32_t id : {kTextControls, kTextVideo, kTextEffects})
             Menu_DrawEntry(state, GameText_Get(id), alpha);
-    const OptionsSettings* stored = S().storedSettings ? S().storedSettings() : nullptr;
+    const OptionsSettings* stored = GameMenus_StoredSettings();
     const bool unchanged = !stored || *stored == copy;
     // The keep line shows blank while another line is highlighted and the highlight flag is on.
     const bool blank = !unchanged && int16_t(state->items[1]) != OptionsLeaveItem() && gMenuText.blink;

@@ -63,27 +63,15 @@ extern MenuPagesState gMenuPages;
 
 // What the pages reach (null: skipped or the neutral answer).
 struct MenuPageServices {
-    OptionsSettings* (*storedSettings)();
     void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
-    int32_t (*pageBelow)();
-    void (*push)(int32_t page, int32_t item);
-    void (*pop)();
-    // Saving: the device answers, the game allows a save, the request, busy.
+    // Saving: the device answers, the game allows a save, busy.
     bool (*saveDeviceReady)();
     bool (*saveAllowed)();
-    void (*requestSave)();
     bool (*saveBusy)();
-    // Going on: the world's destination level (-1 none), the next-level handle and the transition.
+    // Going on: the world's destination level (-1 none).
     int32_t (*destinationLevel)();
-    void (*setNextLevel)(int32_t level);
-    void (*coverWithTransition)();
-    // Language: select by index among the table's records.
-    void (*selectLanguage)(int32_t index);
-    // Completion: the named sound, the level-finished flag and the marking.
-    void (*playNamed)(const char* name);
+    // Completion: the level-finished flag and the marking.
     void (*markCompleted)();
-    // The input of the top page this frame (null: none).
-    void (*readInput)(const MenuState* state, MenuPageInput* input);
 };
 extern MenuPageServices gMenuPageServices;
 

@@ -1,8 +1,14 @@
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/CodeEntry.h"
 #include "game/front-end/ExitPage.h"
+#include "game/front-end/GameMenus.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/progress/SaveData.h"
 
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/rylang.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +18,7 @@
 namespace {
 
 struct Record {
-    OptionsSettings stored;
     std::vector<std::string> calls;
-    int32_t below = 1;
     std::vector<int> appliedLevels; // byte 6 of each applied copy
 };
 Record* gRec = nullptr;
@@ -27,19 +31,18 @@ protected:
         gRec = &rec_;
         gMenuPages = MenuPagesState{};
         MenuPageServices s{};
-        s.storedSettings = [] { return &gRec->stored; };
-        s.pageBelow = [] { return gRec->below; };
-        s.pop = [] { gRec->calls.push_back("pop"); };
-        s.push = [](int32_t page, int32_t) { gRec->calls.push_back("push " + std::to_string(page)); };
-        s.playNamed = [](const char* name) { gRec->calls.push_back(std::string("sound ") + name); };
+        // The options record the page edits is the save data's.
+        savedOptions_ = gSaveData.options;
+        gSaveData.options = options_;
         s.markCompleted = [] { gRec->calls.push_back("mark"); };
-        s.selectLanguage = [](int32_t i) { gRec->calls.push_back("language " + std::to_string(i)); };
         s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
+        pages_.Open({1, kPageOptions}); // the options over page 1
     }
     void TearDown() override
     {
         gMenuPageServices = saved_;
+        gSaveData.options = savedOptions_;
         gMenuPages = MenuPagesState{};
         gRec = nullptr;
     }
@@ -61,12 +64,16 @@ protected:
     }
     MenuPageServices saved_;
     Record rec_;
+    uint8_t options_[SaveLayout::kOptionsBytes] = {};
+    uint8_t* savedOptions_ = nullptr;
+    OptionsSettings& Stored() { return *GameMenus_StoredSettings(); }
+    game::test::PageStack pages_{1, 17, kPageOptions, kPageSaving, kPageGoToLevel, kPageLanguage};
 };
 
 // Every frame of the page applies the copy, before and after an edit.
 TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChanges)
 {
-    rec_.stored.bytes[6] = 4;
+    Stored().bytes[6] = 4;
     OptionsPage_Enter();
     OptionsPage_Actions(At(1));
     OptionsPage_Actions(At(0, false, false, true));
@@ -76,7 +83,7 @@ TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChan
 
 TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 {
-    rec_.stored.bytes[6] = 0;
+    Stored().bytes[6] = 0;
     OptionsPage_Enter();
     OptionsPage_Actions(At(0, false, true));
     EXPECT_EQ(gMenuPages.copy.bytes[6], 0);
@@ -89,22 +96,23 @@ TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
 
 TEST_F(MenuPagesTest, LeavingTheOptionsPlaysBackWithoutChangesAndAcceptWithThem)
 {
-    rec_.stored.bytes[6] = 5;
+    Stored().bytes[6] = 5;
     OptionsPage_Enter();
     OptionsPage_Actions(At(5, true)); // the leave item
     EXPECT_EQ(gMenuPages.menuSound, kSoundBack);
-    EXPECT_EQ(Count("pop"), 1);
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1})) << "the options closed";
 
+    pages_.Open({kPageOptions});
     OptionsPage_Enter();
     OptionsPage_Actions(At(1, true)); // the switch
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     gMenuPages.menuSound = -1;
     OptionsPage_Actions(At(5, true));
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
-    EXPECT_EQ(rec_.stored.bytes[7], 1); // stored on leaving
+    EXPECT_EQ(Stored().bytes[7], 1); // stored on leaving
     // Opened from elsewhere the copy is not reloaded.
-    rec_.below = 17;
-    rec_.stored.bytes[6] = 2;
+    pages_.Open({17, kPageOptions});
+    Stored().bytes[6] = 2;
     OptionsPage_Enter();
     EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
 }
@@ -113,47 +121,59 @@ TEST_F(MenuPagesTest, TheLanguagePageTakesTheHighlightedLanguageAfterTenSeconds)
 {
     MenuPageInput in = At(7);
     in.time = 9.9f;
+    const int32_t kept = RyLangGetCurrent();
+    RyLangSetCurrent(RyLanguageTable[0].id);
+    pages_.Open({kPageLanguage});
     LanguagePage_Actions(in);
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(RyLangGetCurrent(), RyLanguageTable[0].id);
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageLanguage}));
     in.time = 10.0f;
     LanguagePage_Actions(in);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"language 7", "pop"}));
+    EXPECT_EQ(RyLangGetCurrent(), RyLanguageTable[7].id) << "the highlighted row's language";
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions})) << "the language page closed";
+    RyLangSetCurrent(kept);
 }
 
 TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSeconds)
 {
+    ry::test::SoundScope sounds{{"sfxnone", "Victory"}};
+    ASSERT_TRUE(sounds.ok());
     MenuPageInput in;
     for (float t = 0.0f; t < 6.0f; t += 0.25f) {
         in.time = t;
         CompletionPage_Update(in);
     }
-    EXPECT_EQ(Count("sound Victory"), 1);
+    EXPECT_EQ(sounds.Voices("Victory"), 1);
     EXPECT_EQ(Count("mark"), 4); // 5.0, 5.25, 5.5, 5.75
 }
 
 TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
 {
-    static int saves = 0;
-    saves = 0;
+    // The request goes to the framework's save system.
+    FrameworkSave save;
+    FrameworkSave* const keptSave = gFrameworkSave;
+    gFrameworkSave = &save;
+    save.pendingRequest = -1;
     gMenuPageServices.saveDeviceReady = [] { return true; };
     gMenuPageServices.saveAllowed = [] { return true; };
-    gMenuPageServices.requestSave = [] { ++saves; };
     gMenuPages.saveSkip = 1;
+    pages_.Open({kPageSaving});
     SavingPage_Enter();
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(save.pendingRequest, -1) << "skipped once";
     EXPECT_EQ(gMenuPages.saveSkip, 0);
     SavingPage_Enter();
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(save.pendingRequest, 0) << "the save asked for";
+    gFrameworkSave = keptSave;
     gMenuPageServices.saveBusy = [] { return true; };
     SavingPage_Update();
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageSaving})) << "waiting";
     gMenuPageServices.saveBusy = nullptr;
     SavingPage_Update();
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop", "push 10"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageGoToLevel}))
+        << "replaced by the go-to-level page";
     // The go-to-level page without a destination closes.
-    rec_.calls.clear();
     GoToLevelPage_Enter();
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions}));
     EXPECT_EQ(gMenuPages.leaveRequested, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "game/front-end/NoticePages.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/camera/GameCamera.h"
 #include "game/front-end/PausePage.h"
@@ -44,9 +45,9 @@ void LevelResultPage_Actions(const MenuPageInput& in)
     gMenuPages.menuSound = kSoundAccept;
     if (in.item == 0) {
         Resume();
-    } else if (gMenuPageServices.push) {
+    } else {
         const bool destination = gMenuPageServices.destinationLevel && gMenuPageServices.destinationLevel() >= 0;
-        gMenuPageServices.push(kPageLeaveQuestion, destination ? 2 : 1);
+        Menu_Push(kPageLeaveQuestion, destination ? 2 : 1);
     }
     GameCam_SetStickLookEnabled(1);
 }

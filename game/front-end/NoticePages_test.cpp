@@ -2,6 +2,7 @@
 
 #include "game/front-end/NoticePages.h"
 
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/front-end/PausePage.h"
 #include "game/camera/GameCamera.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-std::vector<std::string>* gCalls = nullptr;
 int32_t gDestination = -1;
 
 // The pages on the game thing, the framework's save system and the camera.
@@ -27,12 +27,8 @@ protected:
         savedSave_ = gFrameworkSave;
         savedStick_ = gGameCamStickLookDisabled;
         gFrameworkSave = &save_;
-        gCalls = &calls_;
         gDestination = -1;
         gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.push = [](int32_t page, int32_t item) {
-            gCalls->push_back("push " + std::to_string(page) + " " + std::to_string(item));
-        };
         gMenuPageServices.destinationLevel = [] { return gDestination; };
         // The pages come up over paused play.
         gKuboGameFramework.frame.paused = 1;
@@ -52,12 +48,12 @@ protected:
         delete KuboGameThing_Instance()->pauseRequest;
         KuboGameThing_Instance()->pauseRequest = nullptr;
     }
-    std::vector<std::string> calls_;
     FrameworkSave save_;
     MenuPageServices savedPages_{};
     MenuPagesState savedState_{};
     FrameworkSave* savedSave_ = nullptr;
     uint8_t savedStick_ = 0;
+    game::test::PageStack pages_{kPageLevelResult, kPageLeaveQuestion};
 };
 
 TEST(AutosaveNoticeFade, RisesHoldsAtAHalfAndFalls)
@@ -104,7 +100,8 @@ TEST_F(NoticePagesTest, TheResultPageResumesOrAsksToLeaveThenGivesBackStickLook)
     ASSERT_NE(Resume(), nullptr);
     EXPECT_EQ(gGameCamStickLookDisabled, 0);
     ClearResume();
-    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(pages_.Pages().empty()) << "resuming opens no page";
+    pages_.Open({kPageLevelResult});
 
     in.item = 1;
     gGameCamStickLookDisabled = 1;
@@ -112,7 +109,9 @@ TEST_F(NoticePagesTest, TheResultPageResumesOrAsksToLeaveThenGivesBackStickLook)
     EXPECT_EQ(gGameCamStickLookDisabled, 0);
     gDestination = 4;
     LevelResultPage_Actions(in);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"push 7 1", "push 7 2"}));
+    using Open = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(pages_.PagesAndRows(), (Open{{kPageLevelResult, 0}, {kPageLeaveQuestion, 1}, {kPageLeaveQuestion, 2}}))
+        << "the leave question over the result, its row by the destination";
     EXPECT_EQ(Resume(), nullptr) << "asking to leave does not resume";
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 }

@@ -1,4 +1,5 @@
 #include "game/front-end/PausePage.h"
+#include "gameapi/framework/MenuStack.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
@@ -52,11 +53,7 @@ void DropOutPausingPlayer()
 }
 
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
-void Push(int32_t page, int32_t item)
-{
-    if (gMenuPageServices.push)
-        gMenuPageServices.push(page, item);
-}
+void Push(int32_t page, int32_t item) { Menu_Push(uint32_t(page), item); }
 
 } // namespace
 

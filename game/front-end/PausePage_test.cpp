@@ -1,4 +1,5 @@
 #include "game/front-end/PausePage.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/builder/BuilderEditor.h"
 #include "game/characters/CharacterInstance.h"
@@ -33,12 +34,11 @@ struct World {
     bool attract = false, plays = false, builds = false, busy = false, redirect = false;
     int32_t players = 1;
     int32_t destination = 3;
-    std::vector<std::pair<int32_t, int32_t>> pushed;
 };
 World* gW = nullptr;
 
 // The page on the world's area, the builder, the play state, the players'
-// slots and pads and the game thing; the menu stack's pushes are recorded.
+// slots and pads and the game thing; the pages it opens are seen on the real menu stack.
 class PausePageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +62,6 @@ protected:
         gKuboGameFramework.frame.paused = 1;
         gW = &w_;
         gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.push = [](int32_t page, int32_t item) { gW->pushed.push_back({page, item}); };
         gMenuPageServices.destinationLevel = [] { return gW->destination; };
         world_.area = &area_;
         gCurrentWorld = &world_;
@@ -90,8 +89,18 @@ protected:
         if (builtThing_)
             GameThingGlobals_Destroy();
     }
+    // The pages opened over the pause page, with their rows.
+    std::vector<std::pair<int32_t, int32_t>> Pushed() const
+    {
+        std::vector<std::pair<int32_t, int32_t>> open = pages_.PagesAndRows();
+        if (!open.empty())
+            open.erase(open.begin());
+        return open;
+    }
     void Apply()
     {
+        Menu_ResetStack();
+        pages_.Open({kPagePause});
         gLevelFlow.demoFlag = w_.attract ? 1 : 0;
         area_.flags = w_.plays || w_.builds ? kAreaFlagBuilder : 0u;
         gBuilderMode = w_.plays ? 1 : w_.builds ? 2 : 0;
@@ -131,6 +140,7 @@ protected:
     }
 
     World w_;
+    game::test::PageStack pages_{kPagePause, kPageOptions, kPageExtras, kPageLeaveQuestion};
     AreaRecord area_{};
     WorldInfo world_;
     BuilderEditor editor_;
@@ -178,7 +188,7 @@ TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
     PausePage_Actions(Accept(1));
     PausePage_Actions(Accept(2));
-    EXPECT_EQ(w_.pushed, (std::vector<std::pair<int32_t, int32_t>>{{kPageOptions, 0}, {kPageExtras, 0}}));
+    EXPECT_EQ(Pushed(), (std::vector<std::pair<int32_t, int32_t>>{{kPageOptions, 0}, {kPageExtras, 0}}));
 
     Reset([](World& w) { w.redirect = true; });
     PausePage_Actions(Accept(2));
@@ -189,7 +199,7 @@ TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
     Reset([](World& w) { w.plays = true; });
     PausePage_Actions(Accept(2));
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept) << "the builder's play action is not built: nothing else";
-    EXPECT_TRUE(w_.pushed.empty());
+    EXPECT_TRUE(Pushed().empty());
 
     // The second player's pad paused: that player drops out.
     Reset([](World& w) { w.players = 2; });
@@ -198,7 +208,7 @@ TEST_F(PausePageTest, AcceptingAnItemRunsItsActionWithTheAcceptSound)
     EXPECT_FALSE(Character_IsPlayerControlled(&second_));
     EXPECT_EQ(Resumed(), nullptr);
     PausePage_Actions(Accept(7)); // past the last item
-    EXPECT_TRUE(w_.pushed.empty());
+    EXPECT_TRUE(Pushed().empty());
 }
 
 TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuilderChoose)
@@ -206,13 +216,13 @@ TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuild
     PausePage_Actions(Accept(3));
     w_.destination = -1;
     PausePage_Actions(Accept(3));
-    EXPECT_EQ(w_.pushed,
+    EXPECT_EQ(Pushed(),
               (std::vector<std::pair<int32_t, int32_t>>{{kPageLeaveQuestion, 2}, {kPageLeaveQuestion, 1}}));
 
     // The building builder keeps the players: its take-back is not built, so nothing is asked.
     Reset([](World& w) { w.builds = true; });
     PausePage_Actions(Accept(3));
-    EXPECT_TRUE(w_.pushed.empty());
+    EXPECT_TRUE(Pushed().empty());
     EXPECT_EQ(gMenuPages.menuSound, kSoundAccept);
 }
 
@@ -258,9 +268,8 @@ TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
     WorldInfo* const savedWorld = gCurrentWorld;
     BuilderEditor* const savedEditor = theBuilderEditor;
     const int32_t savedMode = gBuilderMode, savedChallenge = gPlayState.challengeMode;
-    static std::vector<int32_t> pushed;
     gMenuPageServices = MenuPageServices{};
-    gMenuPageServices.push = [](int32_t page, int32_t) { pushed.push_back(page); };
+    game::test::PageStack stack{kPagePause, kPageExtras};
     AreaRecord area{};
     WorldInfo world;
     world.area = &area;
@@ -284,7 +293,8 @@ TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
         gBuilderMode = c.builderMode;
         gPlayState.challengeMode = c.challenge;
         editor->playerState[0] = c.builderState;
-        pushed.clear();
+        Menu_ResetStack();
+        stack.Open({kPagePause});
         gMenuPages.menuSound = -1;
         PauseItem items[5];
         ASSERT_GE(PausePage_Items(items), 3) << c.what;
@@ -294,6 +304,8 @@ TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
         in.item = 2;
         PausePage_Actions(in);
         EXPECT_EQ(gMenuPages.menuSound, c.sound) << c.what;
+        std::vector<int32_t> pushed = stack.Pages();
+        pushed.erase(pushed.begin());
         EXPECT_EQ(pushed, c.pages) << c.what;
     }
     gPlayState.challengeMode = savedChallenge;

@@ -41,9 +41,6 @@ ShopPageServices ShopPageServices_Defaults()
         if (const CharacterInstance* c = Player(player))
             CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
     };
-    s.refreshProgress = Completion_RecountCurrent;
-    s.prepareSave = Progress_PrepareForSave;
-    s.requestSave = [] { FrameworkSave_RequestKind3(); };
     return s;
 }
 ShopPageServices gShopPageServices = ShopPageServices_Defaults();
@@ -55,11 +52,6 @@ bool PlayerControlled(int32_t player)
 {
     const CharacterInstance* c = Player(player);
     return c && (c->stateFlags & kCharacterPlayerControlled);
-}
-void Call(void (*f)())
-{
-    if (f)
-        f();
 }
 } // namespace
 
@@ -87,8 +79,8 @@ void ShopPage_Close()
     Menu_SaveSelection(gMenuSystem.stack.current);
     Menu_ResetStack();
     Shop_Close(shop);
-    Call(S().refreshProgress);
-    Call(S().clearSpotTable);
+    Completion_RecountCurrent();
+    // The shop keeps no spot table: nothing to clear.
 }
 
 void ShopPage_Frame(MenuState* state)
@@ -104,10 +96,10 @@ void ShopPage_Frame(MenuState* state)
         return;
     GameSfx_Play(kShopPageSoundLeave, nullptr, 0);
     if (shop->bought || gShopPage.saveRequest) {
-        Call(S().refreshProgress);
+        Completion_RecountCurrent();
         Hub_HidePanelCounters();
-        Call(S().prepareSave);
-        Call(S().requestSave);
+        Progress_PrepareForSave();
+        FrameworkSave_RequestKind3();
         gShopPage.saveRequest = 0;
     }
     ShopPage_Close();

@@ -21,13 +21,9 @@ struct ShopPageState {
 };
 extern ShopPageState gShopPage;
 
-// What the page reaches; a null entry is skipped or answers 0.
+// The players' icons; a null entry draws none.
 struct ShopPageServices {
     void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
-    void (*refreshProgress)() = nullptr;
-    void (*prepareSave)() = nullptr;
-    void (*requestSave)() = nullptr;
-    void (*clearSpotTable)() = nullptr;
 };
 extern ShopPageServices gShopPageServices;
 ShopPageServices ShopPageServices_Defaults();

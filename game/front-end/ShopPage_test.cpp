@@ -1,6 +1,6 @@
 // The shop page as the game registers it: the page row of the game's menu pages on the real menu
-// stack, the real shop with its gold-brick category, and a recording record of what leaving the
-// shop asks of the rest of the game.
+// stack, the real shop with its gold-brick category, and the real completion count, level
+// progress record and framework save that leaving the shop reaches.
 #include "game/front-end/ShopPage.h"
 
 #include "game/front-end/MenuPages.h"
@@ -10,10 +10,13 @@
 #include "game/shop/Shop.h"
 #include "game/shop/ShopCodes.h"
 #include "game/shop/ShopSales.h"
+#include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 
+#include "game/progress/Completion.h"
 #include "game/progress/GameData.h"
+#include "game/progress/LevelProgress.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -58,11 +61,14 @@ protected:
             gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
                                   std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
         };
-        p.refreshProgress = [] { gRec->calls.push_back("refresh"); };
-        p.prepareSave = [] { gRec->calls.push_back("prepare"); };
-        p.requestSave = [] { gRec->calls.push_back("save"); };
-        p.clearSpotTable = [] { gRec->calls.push_back("spots"); };
         gShopPageServices = p;
+        // What leaving reaches: the completion count, the level's progress record and the save.
+        savedCompletion_ = gCompletion;
+        savedSums_ = gCompletionSums;
+        savedFrameworkSave_ = gFrameworkSave;
+        gFrameworkSave = &frameworkSave_;
+        world_.levelProgress[0] = &progress_;
+        MarkLeft();
         gShopPage = ShopPageState{};
         // The HUD's one panel, whose elements' show timers leaving the shop sets.
         std::copy(gGamePanels, gGamePanels + 2, savedPanels_);
@@ -101,6 +107,10 @@ protected:
         }
         gShop = Shop{};
         gCurrentWorld = savedWorld_;
+        world_.levelProgress[0] = nullptr;
+        gFrameworkSave = savedFrameworkSave_;
+        gCompletion = savedCompletion_;
+        gCompletionSums = savedSums_;
         gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopPageServices = savedPage_;
@@ -138,6 +148,16 @@ protected:
             n += panel_->elements[i].showTimer > 0.0f;
         return n;
     }
+    // Marks the completion count, the progress record and the save as untouched.
+    void MarkLeft()
+    {
+        gCompletionSums.possible[0] = kUncounted;
+        progress_.holdsState = false;
+        frameworkSave_.pendingRequest = -1;
+    }
+    bool Recounted() const { return gCompletionSums.possible[0] != kUncounted; }
+    bool ProgressKept() const { return progress_.holdsState; }
+    bool SaveAsked() const { return frameworkSave_.pendingRequest == 0; }
     // How long the panel's HUD stays up.
     float HudHold() const { return panel_->elements[kHudElementAll].showTimer; }
 
@@ -151,6 +171,12 @@ protected:
     WorldInfo* savedWorld_ = nullptr;
     std::unique_ptr<GamePanel> panel_;
     GamePanel* savedPanels_[2] = {};
+    static constexpr uint32_t kUncounted = 0xDEADu;
+    LevelProgress progress_;
+    FrameworkSave frameworkSave_;
+    FrameworkSave* savedFrameworkSave_ = nullptr;
+    CompletionTotals savedCompletion_;
+    CompletionSums savedSums_;
 
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
@@ -170,13 +196,16 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
     ASSERT_EQ(first->state, kShopItemOwned);
     ASSERT_NE(gShop.bought, 0u);
     rec_.calls.clear();
+    MarkLeft();
     ShowCounters();
     game::test::GameSounds sounds{kShopPageSoundLeave};
     ASSERT_TRUE(sounds.ok());
 
     Press(kBack);
     EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "prepare", "save", "refresh", "spots"}));
+    EXPECT_TRUE(Recounted());
+    EXPECT_TRUE(ProgressKept()) << "the level's progress is taken into the save";
+    EXPECT_TRUE(SaveAsked());
     EXPECT_EQ(CountersShown(), 0) << "the purchase hides the panel's counters";
     // The gold bricks are a sales category: the HUD stays up 2 s rather than 0.6 s.
     EXPECT_FLOAT_EQ(HudHold(), kShopPageHudBrowsed);
@@ -195,7 +224,9 @@ TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
         Press(kBack);
         EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kShopPageSoundLeave}));
     }
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
+    EXPECT_TRUE(Recounted()) << "closing recounts the completion";
+    EXPECT_FALSE(ProgressKept());
+    EXPECT_FALSE(SaveAsked());
     EXPECT_EQ(CountersShown(), 4) << "nothing bought: the counters stay";
     EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(Menu_Depth(), 0);
@@ -205,10 +236,10 @@ TEST_F(ShopPageTest, LeavingWithoutAPurchaseSavesOnlyWhenASaveWasAskedFor)
     Frame(0);
     EXPECT_EQ(gShop.bought, 0u) << "entering opened the shop afresh";
     gShopPage.saveRequest = 1;
-    rec_.calls.clear();
+    MarkLeft();
     Press(kBack);
-    EXPECT_EQ(rec_.calls.size(), 5u);
-    EXPECT_EQ(rec_.calls[2], "save");
+    EXPECT_TRUE(ProgressKept());
+    EXPECT_TRUE(SaveAsked());
     EXPECT_EQ(CountersShown(), 0);
     EXPECT_EQ(gShopPage.saveRequest, 0);
 }
@@ -220,7 +251,9 @@ TEST_F(ShopPageTest, ACloseRequestClosesWithoutSoundOrSave)
     gShopPage.closeRequest = 1;
     Frame(0);
     EXPECT_TRUE(sounds.Playing().empty());
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"refresh", "spots"}));
+    EXPECT_TRUE(Recounted());
+    EXPECT_FALSE(ProgressKept());
+    EXPECT_FALSE(SaveAsked());
     EXPECT_FLOAT_EQ(HudHold(), 2.0f);
     EXPECT_EQ(gShopPage.closeRequest, 0);
     EXPECT_EQ(Menu_Depth(), 0);

@@ -57,7 +57,9 @@ constexpr int32_t kSlotSpecial = 0, kSlotRescue = 1, kSlotSecond = 2, kSlotBrick
 const HubHudSources& S() { return gHubHudSources; }
 bool Ask(bool (*q)()) { return q && q(); }
 bool Ask(bool (*q)(int32_t), int32_t v) { return q && q(v); }
-uint32_t Count(uint32_t (*q)()) { return q ? q() : 0; }
+// The game's gold bricks: those held and the game's total.
+uint32_t GoldBricksHeld() { return uint32_t{gGameRewards.goldBricks}; }
+uint32_t GoldBrickTotal() { return uint32_t{gGameRewards.goldBrickCap}; }
 
 const AreaRecord* Area(int32_t a) { return gAreas && a >= 0 && a < gAreaCount ? &gAreas[a] : nullptr; }
 
@@ -161,9 +163,9 @@ void EpisodeCounters(const HubEpisodeStats& s, float y, float fade, bool allEpis
     Counter(kSlotSpecial, s.specialFound, s.specials, y, fade);
     Counter(kSlotSecond, s.secondFound, s.seconds, y, fade, kHubIconSecond);
     if (allEpisodes) {
-        const uint32_t total = Count(S().goldBrickTotal);
+        const uint32_t total = GoldBrickTotal();
         if (total > 0)
-            Counter(kSlotBricks, Count(S().goldBricksHeld), total, y, fade, kHubIconGoldBrick);
+            Counter(kSlotBricks, GoldBricksHeld(), total, y, fade, kHubIconGoldBrick);
         if (gPlayState.challengeMode != 0)
             Counter(kSlotCollectables, s.collectablesFound, s.collectables, y, fade, kHubIconAlternate);
     } else {
@@ -273,7 +275,7 @@ void DrawOffer(int32_t area, float fade)
 
 void DrawPurchase()
 {
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    const int32_t top = Menu_GetCurrentId();
     if (top == kMenuAreaPurchase || top == kMenuAreaPurchaseConfirm) {
         if (Hub_HasConveyor())
             HubPanel_DrawAreaOffer(gAreaPurchase.browseIndex, gAreaPurchase.browseFade);
@@ -293,7 +295,7 @@ void DrawBricks()
         return;
     const int32_t built = S().buildItBricks ? S().buildItBricks(focus.index) : 0;
     const uint32_t needed = uint32_t(built > 0 ? built : 0) * (focus.index == kHubFountainDisplay ? 2u : 1u);
-    const uint32_t held = Count(S().goldBricksHeld);
+    const uint32_t held = GoldBricksHeld();
     gHubCounterIcon = kHubIconGoldBrick;
     HubPanel_DrawCounter(int32_t(held < needed ? held : needed), int32_t(needed), 0.0f, kHubTitleLineY, focus.fade);
 }
@@ -338,6 +340,24 @@ bool EpisodeResult(int32_t episode, uint32_t* offset)
 
 } // namespace
 
+float Hub_EpisodeBestTime(int32_t episode)
+{
+    uint32_t at = 0;
+    return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
+}
+uint64_t Hub_EpisodeHighScore(int32_t episode)
+{
+    uint32_t at = 0;
+    if (!EpisodeResult(episode, &at))
+        return 0;
+    return gSaveData.block.U32(at + 4) | uint64_t(gSaveData.block.U32(at + 8)) << 32;
+}
+bool Hub_EpisodeChallengeDone(int32_t episode)
+{
+    uint32_t at = 0;
+    return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
+}
+
 bool Hub_Widescreen() { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; }
 
 HubHudSources HubHudSources_Defaults()
@@ -348,26 +368,6 @@ HubHudSources HubHudSources_Defaults()
     };
     s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float alpha) {
         CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
-    };
-    s.topMenu = Menu_GetCurrentId;
-    s.goldBricksHeld = [] { return uint32_t{gGameRewards.goldBricks}; };
-    s.goldBrickTotal = [] { return uint32_t{gGameRewards.goldBrickCap}; };
-    // The game's character icon scale is the in-game panel's.
-    s.characterIconScale = [] { return gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f; };
-    s.widescreen = Hub_Widescreen;
-    s.episodeBestTime = [](int32_t episode) {
-        uint32_t at = 0;
-        return EpisodeResult(episode, &at) ? gSaveData.block.F32(at) : 0.0f;
-    };
-    s.episodeHighScore = [](int32_t episode) -> uint64_t {
-        uint32_t at = 0;
-        if (!EpisodeResult(episode, &at))
-            return 0;
-        return gSaveData.block.U32(at + 4) | uint64_t(gSaveData.block.U32(at + 8)) << 32;
-    };
-    s.episodeChallengeDone = [](int32_t episode) {
-        uint32_t at = 0;
-        return EpisodeResult(episode, &at) && gSaveData.block.U8(at + 16) != 0;
     };
     s.characterName = [](int32_t id) -> const char* {
         const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
@@ -494,7 +494,7 @@ void HubPanel_DrawAreaSummary(float fade, int32_t area)
         Counter(kSlotSpecial, (entry & kEntrySpecialFound) ? 1 : 0, 1, y, fade);
         Counter(kSlotSecond, (entry & kEntrySecondFound) ? 1 : 0, 1, y, fade, kHubIconSecond);
     }
-    if (Count(S().goldBrickTotal) > 0) {
+    if (GoldBrickTotal() > 0) {
         HubEpisodeStats s;
         HubStats_Compute(Episode_FindByArea(area, nullptr), area, &s);
         Counter(kSlotBricks, s.completionFound, s.completion, y, fade, kHubIconGoldBrick);
@@ -575,10 +575,10 @@ void HubPanel_DrawEpisodeRecords(int32_t area, int32_t episode, int32_t mode, fl
     } else if (mode == 0) {
         Print(Key("HIGHSCORE"), 0.4f, y + kRecordLabelRise, 0.5f, 191, 0, 127, Alpha(fade), 0.7f);
         char score[kGroupedNumberBytes];
-        FormatNumberGrouped(S().episodeHighScore ? S().episodeHighScore(episode) : 0, score);
+        FormatNumberGrouped(Hub_EpisodeHighScore(episode), score);
         Print(score, 0.4f, y, kHubNameScale, 255, 255, 255, Alpha(fade));
         timeX = -0.4f;
-        seconds = S().episodeBestTime ? S().episodeBestTime(episode) : 0.0f;
+        seconds = Hub_EpisodeBestTime(episode);
     } else {
         uint32_t have = 0, total = 0;
         for (int32_t special : specials)
@@ -588,7 +588,7 @@ void HubPanel_DrawEpisodeRecords(int32_t area, int32_t episode, int32_t mode, fl
             }
         if (Ask(S().episodeChallengesCount)) {
             total += 1;
-            have += Ask(S().episodeChallengeDone, episode) ? 1 : 0;
+            have += Hub_EpisodeChallengeDone(episode) ? 1 : 0;
         }
         gHubCounterIcon = kHubIconGoldBrick;
         HubPanel_DrawCounter(int32_t(have), int32_t(total), 0.0f, y, fade);
@@ -631,8 +631,9 @@ void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
     const float clock = HubPanel_Clock();
     const float pulse = 1.0f + 0.05f * Angle_Sin16(uint32_t(int32_t(std::fmod(clock, 0.5f) * 2.0f * 65536.0f)));
     float w = 0.12f * pulse;
-    float c = 0.8f * (S().characterIconScale ? S().characterIconScale() : 1.0f) * pulse;
-    if (Ask(S().widescreen)) {
+    // The game's character icon scale is the in-game panel's.
+    float c = 0.8f * (gGamePanels[0] ? gGamePanels[0]->iconScale : 1.0f) * pulse;
+    if (Hub_Widescreen()) {
         w *= Hub_DisplayFactor(gPanelLayout.aspectSetting, gPanelLayout.displayAspect);
         c *= 0.875f;
     }

@@ -42,28 +42,23 @@ struct HubHudSources {
     bool (*rescuesPerMode)();
     bool (*bonusAreasCount)();
     bool (*episodeChallengesCount)();
-    uint32_t (*goldBrickTotal)();
-    bool (*widescreen)();
-    float (*characterIconScale)();
-    // Progress: gold bricks held, the token count of a set (0 for areas of
-    // flag 0x4000, 1 for 0x8000), the episodes' entries.
-    uint32_t (*goldBricksHeld)();
+    // Progress: the token count of a set (0 for areas of flag 0x4000, 1 for 0x8000).
     uint32_t (*tokenCount)(int32_t set);
-    float (*episodeBestTime)(int32_t episodeIndex);
-    uint64_t (*episodeHighScore)(int32_t episodeIndex);
-    bool (*episodeChallengeDone)(int32_t episodeIndex);
     bool (*characterAvailable)(int32_t characterId); // bought or unlocked
     // The text the game keeps for the loose-areas summary, a character's name.
     const char* (*looseAreasText)();
     const char* (*characterName)(int32_t characterId);
     // The brick count of the build-it behind a brick display (999: the fountain's).
     int32_t (*buildItBricks)(int32_t display);
-    int32_t (*topMenu)();
     // Drawing beyond text and counters.
     void (*drawBar)(float x, float y, uint64_t value, uint64_t total, float scale, float alpha);
     void (*drawCharacterIcon)(int32_t characterId, float x, float y, float scale, float alpha);
 };
 extern HubHudSources gHubHudSources;
+// An episode's entry of the save data's best results (index past them or no save data: 0, not done).
+float Hub_EpisodeBestTime(int32_t episodeIndex);
+uint64_t Hub_EpisodeHighScore(int32_t episodeIndex);
+bool Hub_EpisodeChallengeDone(int32_t episodeIndex);
 HubHudSources HubHudSources_Defaults();
 // Set when the map's area panel lists a character neither bought nor unlocked.
 extern uint8_t gHubLockedCharacterShown;

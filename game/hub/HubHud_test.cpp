@@ -10,7 +10,10 @@
 #include "game/app/PlayModes.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/SaveDataTestSupport_test.h"
+#include "game/front-end/FrontEndView.h"
 #include "game/front-end/GameMenus.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/hud/GamePanel.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -115,6 +119,13 @@ protected:
         gKuboGameFramework.frame.totalTime = 0.0f; // the panels' turns and pulses at their start
         savedSources_ = gHubHudSources;
         savedHub_ = gHub;
+        // No gold bricks in the game, no save data's display option, no in-game panel.
+        savedRewards_ = gGameRewards;
+        gGameRewards.goldBrickCap = gGameRewards.goldBricks = 0;
+        savedOptions_ = gSaveData.options;
+        gSaveData.options = options_;
+        std::copy(gGamePanels, gGamePanels + 2, savedPanels_);
+        gGamePanels[0] = gGamePanels[1] = nullptr;
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
@@ -138,6 +149,9 @@ protected:
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubHudSources = savedSources_;
+        gGameRewards = savedRewards_;
+        gSaveData.options = savedOptions_;
+        std::copy(savedPanels_, savedPanels_ + 2, gGamePanels);
         gPlayState.challengeMode = 0;
         gHub = savedHub_;
         gHubCounterScale = 1.0f;
@@ -182,6 +196,11 @@ protected:
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
+    game::test::PageStack pages_{kMenuAreaPurchase}; // the real menu stack, empty to begin with
+    GameRewards savedRewards_;
+    uint8_t options_[SaveLayout::kOptionsBytes] = {};
+    uint8_t* savedOptions_ = nullptr;
+    GamePanel* savedPanels_[2] = {};
     HubState savedHub_;
 };
 
@@ -269,8 +288,8 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     for (const Icon& i : gIcons)
         EXPECT_NE(i.icon, kHubIconGoldBrick);
 
-    gHubHudSources.goldBrickTotal = [] { return 40u; };
-    gHubHudSources.goldBricksHeld = [] { return 3u; };
+    gGameRewards.goldBrickCap = 40;
+    gGameRewards.goldBricks = 3;
     gPlayState.challengeMode = 1;
     Clear();
     HubHud_Draw(nullptr);
@@ -284,11 +303,6 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
 // take the in-game panel's icon scale.
 TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
 {
-    const HubHudSources defaults = HubHudSources_Defaults();
-    gHubHudSources.goldBrickTotal = defaults.goldBrickTotal;
-    gHubHudSources.goldBricksHeld = defaults.goldBricksHeld;
-    gHubHudSources.characterIconScale = defaults.characterIconScale;
-    const GameRewards keptRewards = gGameRewards;
     gGameRewards.goldBrickCap = 40;
     gGameRewards.goldBricks = 3;
     const float layout[6] = {-0.3f, 0.0f, 0.6f, -0.6f, 0.9f, 0.3f};
@@ -311,7 +325,6 @@ TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
     }
     gGamePanels[0] = keptPanels[0];
     gGamePanels[1] = keptPanels[1];
-    gGameRewards = keptRewards;
 }
 
 TEST_F(HubHudTest, TheLooseAreasSummaryCountsWhatIsLeftOutsideTheEpisodes)
@@ -352,7 +365,8 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{GameText_Get(1), "1/2"}));
     gHubHudSources.episodeChallengesCount = [] { return true; };
-    gHubHudSources.episodeChallengeDone = [](int32_t e) { return e == 0; };
+    ScopedSaveData save; // the first episode's challenge done
+    gSaveData.block.SetU8(SaveLayout::kBestResults + 16, 1);
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_NE(Find("2/3"), nullptr);
@@ -374,7 +388,7 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     static uint32_t* sTokens;
     sTokens = &tokens;
     gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? *sTokens : 99u; };
-    gHubHudSources.topMenu = [] { return kMenuAreaPurchase; };
+    pages_.Open({kMenuAreaPurchase});
     gAreaPurchase.area = 3;
     Clear();
     HubHud_Draw(nullptr);
@@ -405,19 +419,16 @@ TEST_F(HubHudTest, TheEpisodeRecordsComeFromTheSaveDatasResults)
     gSaveData.block.SetU32(at, bits);
     gSaveData.block.SetU32(at + 4, 0x540BE400u); // 10,000,000,000: high word 2
     gSaveData.block.SetU32(at + 8, 2u);
-    const HubHudSources defaults = HubHudSources_Defaults();
-    gHubHudSources.episodeHighScore = defaults.episodeHighScore;
-    gHubHudSources.episodeBestTime = defaults.episodeBestTime;
     HubPanel_DrawEpisodeRecords(-1, 1, 0, 1.0f);
     char score[kGroupedNumberBytes], time[32];
     FormatNumberGrouped(10000000000ull, score);
     FormatTime(75.5f, 0, 1, 1, time, sizeof time);
     EXPECT_NE(Find(score), nullptr);
     EXPECT_NE(Find(time), nullptr);
-    EXPECT_FALSE(defaults.episodeChallengeDone(1));
+    EXPECT_FALSE(Hub_EpisodeChallengeDone(1));
     gSaveData.block.SetU8(at + 16, 1);
-    EXPECT_TRUE(defaults.episodeChallengeDone(1));
-    EXPECT_EQ(defaults.episodeHighScore(int32_t(SaveLayout::kBestResultCount)), 0u) << "past the entries";
+    EXPECT_TRUE(Hub_EpisodeChallengeDone(1));
+    EXPECT_EQ(Hub_EpisodeHighScore(int32_t(SaveLayout::kBestResultCount)), 0u) << "past the entries";
     gSaveData = savedSave;
 }
 
@@ -425,8 +436,13 @@ TEST_F(HubHudTest, RecordPanelsAndBonusAreas)
 {
     gBest[2] = 61.25f;
     SetEntry(2, 0, 0, 0, kStoryDone);
-    gHubHudSources.episodeHighScore = [](int32_t) { return uint64_t(1234567); };
-    gHubHudSources.episodeBestTime = [](int32_t) { return 75.5f; };
+    // The first episode's results in the save data.
+    ScopedSaveData save;
+    const float best = 75.5f;
+    uint32_t bits = 0;
+    memcpy(&bits, &best, sizeof bits);
+    gSaveData.block.SetU32(SaveLayout::kBestResults, bits);
+    gSaveData.block.SetU32(SaveLayout::kBestResults + 4, 1234567u);
     HubPanel_DrawEpisodeRecords(-1, 0, 0, 1.0f);
     char score[kGroupedNumberBytes], time[32], special[32];
     FormatNumberGrouped(1234567, score);
@@ -511,7 +527,7 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
 
     const PanelLayout saved = gPanelLayout;
     gPanelLayout.aspectSetting = 1;
-    gHubHudSources.widescreen = [] { return true; };
+    options_[kOptionsDisplayByte] = 1; // the widescreen display setting
     Clear();
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
     gPanelLayout = saved;
@@ -525,10 +541,9 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
 TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
 {
     static int32_t sBricks;
-    static uint32_t sHeld;
-    sBricks = 5, sHeld = 12;
+    sBricks = 5;
+    gGameRewards.goldBricks = 12;
     gHubHudSources.buildItBricks = [](int32_t) { return sBricks; };
-    gHubHudSources.goldBricksHeld = [] { return sHeld; };
     gHub.focus[kHubFocusBricks] = {kHubFountainDisplay, 1.0f};
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"10/10"})) << "the fountain needs twice its bricks; held is capped";
@@ -536,7 +551,7 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
     ASSERT_EQ(gIcons.size(), 1u);
     EXPECT_EQ(gIcons[0].icon, kHubIconGoldBrick);
     gHub.focus[kHubFocusBricks] = {3, 1.0f};
-    sHeld = 3;
+    gGameRewards.goldBricks = 3;
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"3/5"}));
@@ -558,7 +573,6 @@ TEST_F(HubHudTest, BrickDisplaysAndThePanelCounters)
 // menu on top the chosen area's offer is drawn, with no menu it is not.
 TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
 {
-    gHubHudSources.topMenu = HubHudSources_Defaults().topMenu;
     gHubHudSources.tokenCount = [](int32_t set) { return set == 0 ? 14u : 99u; };
     gAreaPurchase.area = 3;
     GameMenus_Register();

@@ -53,7 +53,6 @@ protected:
         savedDraw_ = gHubPanelDraw;
         savedSources_ = gHubLabelSources;
         savedPool_ = gWorldTextPool;
-        savedTextServices_ = gWorldTextServices;
         for (int32_t i = 0; i < 2; ++i)
             savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         GizmoFixture::SetUp();
@@ -76,7 +75,6 @@ protected:
         uint8_t* c = pool_.data();
         uint8_t* e = pool_.data() + pool_.size();
         ASSERT_EQ(WorldText_AllocPool(&c, &e), 1);
-        gWorldTextServices = WorldTextServices{};
         SuperKit_ForgetNames();
     }
     void TearDown() override
@@ -92,7 +90,6 @@ protected:
         gHubLabelSources = savedSources_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
-        gWorldTextServices = savedTextServices_;
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
         SuperKit_ForgetNames();
@@ -133,7 +130,6 @@ private:
     float savedTotalTime_ = 0.0f;
     HubLabelSources savedSources_;
     WorldTextEntry* savedPool_ = nullptr;
-    WorldTextServices savedTextServices_;
     CharacterInstance* savedSlots_[2] = {};
 };
 uint32_t SuperKitLabels::gLog_bits = 0;

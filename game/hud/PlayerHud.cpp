@@ -9,6 +9,8 @@
 #include "game/spells/SpellSelect.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +28,14 @@ constexpr float kFlashPeriod = 0.4f, kFlashOn = 0.2f, kFlashSeconds = 2.0f;
 
 int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 
-void ProjectSplit(int32_t player, const float* world, float* screen)
+// Into the player's split view, or through the engine view when the framework has no split screen.
+void Project(int32_t player, const float* world, float* screen)
 {
-    VirtualSplitScreen* split = Framework_GetSplitScreen();
-    if (!split)
-        return;
     float out[3] = {};
-    VirtualSplitScreen_ProjectToPlayerView(split, player, world, out);
+    if (VirtualSplitScreen* split = Framework_GetSplitScreen())
+        VirtualSplitScreen_ProjectToPlayerView(split, player, world, out);
+    else
+        RyVecTransformProject(out, world, ryFrameState.currentCamera.viewProj);
     screen[0] = out[0];
     screen[1] = out[1];
 }
@@ -44,14 +47,7 @@ void DrawSpell(int32_t spell, float x, float y, float scale, float alpha)
 
 } // namespace
 
-PlayerHudServices PlayerHudServices_Defaults()
-{
-    PlayerHudServices s;
-    s.project = ProjectSplit;
-    s.drawSpell = DrawSpell;
-    return s;
-}
-PlayerHudServices gPlayerHudServices = PlayerHudServices_Defaults();
+PlayerHudServices gPlayerHudServices;
 
 int32_t PlayerHud_WideLayout() { return Hub_Widescreen() ? 1 : 0; }
 uint64_t PlayerHud_StudMultiplier() { return Extras_ScoreMultiplier(1); }
@@ -71,11 +67,11 @@ void PlayerHud_IconTarget(int32_t player, float* out)
         out[1] = kCorner[player][1];
         return;
     }
-    if (!c || !gPlayerHudServices.project)
+    if (!c)
         return;
     const float at[3] = {c->position[0], c->position[1] + 0.75f * c->bodyHeight, c->position[2]};
     float screen[2] = {out[0], out[1]};
-    gPlayerHudServices.project(player, at, screen);
+    Project(player, at, screen);
     const float across = PlayerHud_WideLayout() ? 0.625f : 0.555f;
     out[0] = std::clamp(screen[0], -across, across);
     out[1] = std::clamp(screen[1], -0.45f, 0.45f);
@@ -155,11 +151,9 @@ void PlayerHud_UpdateSpellFade(PlayerSpellFade* f, int32_t spell, float dt)
 
 void PlayerHud_DrawSpellFade(const PlayerSpellFade* f, float x, float y, int32_t wide, float alpha)
 {
-    if (!gPlayerHudServices.drawSpell)
-        return;
     const float at = y - (wide ? 0.235f : 0.21f);
     if (f->previous >= 0 && f->fade < 1.0f)
-        gPlayerHudServices.drawSpell(f->previous, x, at, 1.0f, alpha * (1.0f - f->fade));
+        DrawSpell(f->previous, x, at, 1.0f, alpha * (1.0f - f->fade));
     if (f->shown >= 0)
-        gPlayerHudServices.drawSpell(f->shown, x, at, 1.0f, alpha * f->fade);
+        DrawSpell(f->shown, x, at, 1.0f, alpha * f->fade);
 }

@@ -9,16 +9,12 @@
 
 struct CharacterInstance;
 
-// What the per-player HUD asks of the game; a null entry answers 0.
+// What the per-player HUD asks of the game that nothing builds yet; a null
+// entry answers 0.
 struct PlayerHudServices {
     int32_t (*gameState)() = nullptr; // the game state number
-    // Projects a world point into the player's view (the split view, or the
-    // engine view without a split): screen x and y.
-    void (*project)(int32_t player, const float* world, float* screen) = nullptr;
     // One wheel slot's glyph in its colour, alpha 0..128.
     void (*drawSlot)(int32_t slot, float x, float y, float scale, const uint8_t* rgb, float alpha) = nullptr;
-    // A spell's icon at a point, scale and alpha 0..1.
-    void (*drawSpell)(int32_t spell, float x, float y, float scale, float alpha) = nullptr;
 };
 extern PlayerHudServices gPlayerHudServices;
 // The game state, the framework's split view, the builder, the game clock,
@@ -28,7 +24,6 @@ extern PlayerHudServices gPlayerHudServices;
 int32_t PlayerHud_WideLayout();
 uint64_t PlayerHud_StudMultiplier();
 float PlayerHud_WheelOpen(int32_t player);
-PlayerHudServices PlayerHudServices_Defaults();
 
 // The two stored icon points (screen x, y).
 struct PlayerHudPoints {

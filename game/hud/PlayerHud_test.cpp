@@ -11,12 +11,16 @@
 #include "game/progress/SaveData.h"
 #include "game/spells/SpellSelect.h"
 #include "game/extras/Extras.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
 
 #include <cstdio>
 #include "game/basics/GameMaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,11 +77,11 @@ protected:
         gSaveData.options = options_;
         gPlayerHudServices = PlayerHudServices{};
         gPlayerHudServices.gameState = [] { return gState; };
-        // A view that shows world x and y as screen x and y a tenth as large.
-        gPlayerHudServices.project = [](int32_t, const float* world, float* screen) {
-            screen[0] = world[0] * 0.1f;
-            screen[1] = world[1] * 0.1f;
-        };
+        // No split screen: the engine view, which shows world x and y as screen x and y a tenth as large.
+        savedSplit_ = Framework_GetSplitScreen();
+        Framework_SetSplitScreen(nullptr);
+        savedCamera_ = ryFrameState.currentCamera;
+        TenthView(ryFrameState.currentCamera.viewProj, 0.1f);
         gPlayerHudServices.drawSlot = [](int32_t slot, float, float, float, const uint8_t*, float alpha) {
             gSlots.push_back({slot, alpha});
         };
@@ -94,6 +98,9 @@ protected:
     void TearDown() override
     {
         gPlayerHudServices = savedHud_;
+        Framework_SetSplitScreen(savedSplit_);
+        ryFrameState.currentCamera = savedCamera_;
+        gChooseServices = savedChoose_;
         gSpellSelect = savedSelect_;
         gExtras.mask = savedExtrasMask_;
         Extras_BaseMultiplier = savedBase_;
@@ -106,7 +113,17 @@ protected:
             gPanelHudCharacters[i] = savedHudCharacters_[i];
         }
     }
+    // A projection that scales world x and y by the factor.
+    static void TenthView(float* m, float factor)
+    {
+        std::fill(m, m + 16, 0.0f);
+        m[0] = m[5] = factor;
+        m[10] = m[15] = 1.0f;
+    }
     PlayerHudServices savedHud_;
+    VirtualSplitScreen* savedSplit_ = nullptr;
+    RYCAMERA savedCamera_;
+    ChooseServices savedChoose_ = gChooseServices;
     SpellSelectState select_;
     SpellSelectState* savedSelect_ = nullptr;
     uint64_t savedExtrasMask_ = 0;
@@ -148,6 +165,36 @@ TEST_F(PlayerHudTest, IconTargetsFollowTheCharactersClampedToTheIconArea)
     PlayerHud_IconTarget(1, target);
     EXPECT_FLOAT_EQ(target[0], 0.775f);
     EXPECT_FLOAT_EQ(target[1], 0.745f);
+}
+
+// In split screen each player's target is projected into that player's own view.
+TEST_F(PlayerHudTest, InSplitScreenEachIconTargetComesFromItsPlayersView)
+{
+    auto split = std::make_unique<VirtualSplitScreen>();
+    VirtualSplitScreen_Init(split.get());
+    split->mode = 0;
+    ASSERT_EQ(VirtualSplitScreen_AddPlayer(split.get(), 0, 0, 0), 1);
+    ASSERT_EQ(VirtualSplitScreen_AddPlayer(split.get(), 1, 1, 0), 2);
+    split->viewCount = 2;
+    for (int32_t slot = 0; slot < 2; ++slot)
+        split->slots[slot].view = int8_t(slot);
+    const float factors[2] = {0.05f, 0.2f};
+    for (int32_t player = 0; player < 2; ++player) {
+        const int32_t slot = VirtualSplitScreen_GetPlayerSlot(split.get(), player);
+        SplitScreenView* view = VirtualSplitScreen_GetSlotView(split.get(), slot);
+        ASSERT_NE(view, nullptr);
+        TenthView(view->projection, factors[player]);
+        characters_[player]->position[0] = 2.0f;
+    }
+    Framework_SetSplitScreen(split.get());
+    float target[2];
+    PlayerHud_IconTarget(0, target);
+    EXPECT_FLOAT_EQ(target[0], 0.1f);
+    EXPECT_FLOAT_EQ(target[1], 0.075f) << "1.5 up, the first player's view";
+    PlayerHud_IconTarget(1, target);
+    EXPECT_FLOAT_EQ(target[0], 0.4f);
+    EXPECT_FLOAT_EQ(target[1], 0.3f) << "the second player's view";
+    Framework_SetSplitScreen(nullptr);
 }
 
 TEST_F(PlayerHudTest, TheWidescreenSettingGivesTheWideIconArea)
@@ -372,10 +419,14 @@ TEST_F(PlayerHudTest, TheWheelButtonShowsWhenThereIsMoreThanOneKindOfSpell)
 
 TEST_F(PlayerHudTest, ANewSpellFadesInOverTheOneBefore)
 {
+    // The spell selection's icons, drawn by the wheel's drawer.
     static std::vector<std::vector<float>> drawn;
     drawn.clear();
-    gPlayerHudServices.drawSpell = [](int32_t spell, float x, float y, float, float alpha) {
-        drawn.push_back({float(spell), x, y, alpha});
+    static int icons[8];
+    for (int32_t id = 0; id < 8; ++id)
+        select_.itemHandles[0][id] = &icons[id];
+    gChooseServices.drawObject = [](void* icon, float x, float y, float, float alpha) {
+        drawn.push_back({float(static_cast<int*>(icon) - icons), x, y, alpha});
     };
     PlayerSpellFade fade;
     PlayerHud_UpdateSpellFade(&fade, 3, 1.0f);

@@ -540,12 +540,10 @@ protected:
         StatusScreenRunTest::SetUp();
         savedPieces_ = gStatusPieces;
         savedPieceServices_ = gStatusPieceServices;
-        savedWorld_ = gWorldTextServices;
         savedPool_ = gWorldTextPool;
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gWorldTextServices = WorldTextServices{};
         gStatusPieces = StatusPieces{};
         gStatusPieces.counter[0] = 0.8f;
         gStatusPieceServices = StatusPieceServices{};
@@ -565,7 +563,6 @@ protected:
     {
         gStatusPieces = savedPieces_;
         gStatusPieceServices = savedPieceServices_;
-        gWorldTextServices = savedWorld_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
         StatusScreenRunTest::TearDown();
@@ -573,7 +570,6 @@ protected:
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     StatusPieces savedPieces_;
     StatusPieceServices savedPieceServices_;
-    WorldTextServices savedWorld_;
     WorldTextEntry* savedPool_ = nullptr;
     static inline int32_t effects_ = 0, collects_ = 0;
 };

@@ -30,15 +30,6 @@ constexpr int32_t kMarkerOwner = 10;
 float Sin16(float quarterTurns) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(quarterTurns * 16384.0f))); }
 float Cos16(float quarterTurns) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(quarterTurns * 16384.0f))); }
 
-void PrintEntry(const WorldTextEntry* e, const char* text, const float* p, float size, int32_t box)
-{
-    if (box)
-        GUIText_PrintBox(text, p[0], p[1], p[2], size, size, size, e->style, e->red, e->green, e->blue, 1.7f, 1,
-                         nullptr, false, e->alpha, false);
-    else
-        GUIText_PrintAlpha(text, p[0], p[1], p[2], size, size, size, e->style, e->red, e->green, e->blue, e->alpha);
-}
-
 bool ObjectValid(const WorldTextObject* o) { return o && o->scene && o->object; }
 
 bool ValidEntryObject(const WorldTextEntry* e) { return (e->object.scene || e->object.object) && ObjectValid(&e->object); }
@@ -182,15 +173,14 @@ WorldTextEntry* gWorldTextPool = nullptr;
 int32_t gWorldTextCursor = 0;
 float gWorldTextCounterPosition[3] = {0.0f, 0.35f, 1.0f};
 
-WorldTextServices WorldTextServices_Defaults()
+void WorldText_PrintEntry(const WorldTextEntry* e, const char* text, const float* p, float size, int32_t box)
 {
-    WorldTextServices s;
-    s.print = PrintEntry;
-    s.drawObject = DrawObjectOnScreen;
-    s.playSound = GameSound_Play;
-    return s;
+    if (box)
+        GUIText_PrintBox(text, p[0], p[1], p[2], size, size, size, e->style, e->red, e->green, e->blue, 1.7f, 1,
+                         nullptr, false, e->alpha, false);
+    else
+        GUIText_PrintAlpha(text, p[0], p[1], p[2], size, size, size, e->style, e->red, e->green, e->blue, e->alpha);
 }
-WorldTextServices gWorldTextServices = WorldTextServices_Defaults();
 
 int32_t WorldText_AllocPool(uint8_t** cursor, uint8_t* const* end)
 {
@@ -329,10 +319,8 @@ void WorldText_AddPop(const char* text, float x, float y, float size, float dura
                       uint8_t green, uint8_t blue)
 {
     if (big) {
-        if (gWorldTextServices.playSound) {
-            gWorldTextServices.playSound(65);
-            gWorldTextServices.playSound(59);
-        }
+        GameSound_Play(65);
+        GameSound_Play(59);
         GamePad_RumbleAllPlayers(0.7f, 0.0f, 0);
         if (gGameCamDefault)
             GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0);
@@ -428,7 +416,6 @@ namespace {
 
 void DrawEntry(WorldTextEntry* e, int32_t view)
 {
-    const WorldTextServices& s = gWorldTextServices;
     if (!(e->state & kWTStateProjected)) {
         float v[3] = {};
         const int32_t inFront = ProjectThroughCamera(view, e->position, v);
@@ -488,13 +475,11 @@ void DrawEntry(WorldTextEntry* e, int32_t view)
     if (e->draw) {
         e->draw(ViewData(view), e, p, size);
     } else if (ValidEntryObject(e)) {
-        if (s.drawObject) {
-            const bool opaque = (e->flags & kWTObjectOpaque) != 0;
-            const float alpha = (e->flags & kWTObjectAlpha) ? static_cast<float>(e->alpha) / 128.0f : 1.0f;
-            s.drawObject(e, p, size, opaque ? 1.0f : alpha, opaque ? 1 : 0);
-        }
-    } else if (s.print) {
-        s.print(e, e->textPointer ? e->textPointer : e->text, p, size, (e->flags & kWTOutlineBox) ? 1 : 0);
+        const bool opaque = (e->flags & kWTObjectOpaque) != 0;
+        const float alpha = (e->flags & kWTObjectAlpha) ? static_cast<float>(e->alpha) / 128.0f : 1.0f;
+        DrawObjectOnScreen(e, p, size, opaque ? 1.0f : alpha, opaque ? 1 : 0);
+    } else {
+        WorldText_PrintEntry(e, e->textPointer ? e->textPointer : e->text, p, size, (e->flags & kWTOutlineBox) ? 1 : 0);
     }
 }
 
@@ -523,7 +508,7 @@ void WorldText_DrawView() { DrawPass(false); }
 
 void WorldText_DrawArrows(void*, WorldTextEntry* e, const float* p, float s)
 {
-    if (!e || !p || !gWorldTextServices.print)
+    if (!e || !p)
         return;
     const float T = gGameTimers.free.fraction;
     WorldTextEntry shown = *e;
@@ -532,10 +517,10 @@ void WorldText_DrawArrows(void*, WorldTextEntry* e, const float* p, float s)
     const float d = gPanelLayout.narrow ? 0.2125f * s : 0.25f * s;
     const float up[3] = {p[0], p[1] + 0.3f * s, p[2]}, down[3] = {p[0], p[1] - 0.3f * s, p[2]};
     const float left[3] = {p[0] - d, p[1], p[2]}, right[3] = {p[0] + d, p[1], p[2]};
-    gWorldTextServices.print(&shown, "\xC2\xA3", up, s, 0);
-    gWorldTextServices.print(&shown, "\xC2\xAB", down, s, 0);
-    gWorldTextServices.print(&shown, ">", left, s, 0);
-    gWorldTextServices.print(&shown, "<", right, s, 0);
+    WorldText_PrintEntry(&shown, "\xC2\xA3", up, s, 0);
+    WorldText_PrintEntry(&shown, "\xC2\xAB", down, s, 0);
+    WorldText_PrintEntry(&shown, ">", left, s, 0);
+    WorldText_PrintEntry(&shown, "<", right, s, 0);
 }
 
 // Markers.

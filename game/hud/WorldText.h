@@ -116,16 +116,10 @@ struct WorldTextEntry {
     uint16_t spare;
 };
 
-// How the pool prints and draws its scene objects and plays its sounds (tests
-// record them). A null entry draws nothing.
-struct WorldTextServices {
-    void (*print)(const WorldTextEntry* entry, const char* text, const float* position, float size, int32_t box) = nullptr;
-    void (*drawObject)(const WorldTextEntry* entry, const float* position, float size, float alpha,
-                       int32_t opaque) = nullptr;
-    void (*playSound)(int32_t sound) = nullptr;
-};
-extern WorldTextServices gWorldTextServices;
-WorldTextServices WorldTextServices_Defaults();
+// Prints an entry's text at a view position in the entry's style, colour and
+// alpha; in an outlined box when box is set.
+void WorldText_PrintEntry(const WorldTextEntry* entry, const char* text, const float* position, float size,
+                          int32_t box);
 
 extern WorldTextEntry* gWorldTextPool;
 extern int32_t gWorldTextCursor;

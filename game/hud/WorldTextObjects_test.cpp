@@ -33,7 +33,6 @@ protected:
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gWorldTextServices = WorldTextServices_Defaults();
         gDraws = &draws_;
         gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float opacity, int32_t faded) {
             Draw d{{}, opacity, faded};
@@ -60,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        gWorldTextServices = savedText_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
         gGameServices = savedServices_;
@@ -79,7 +77,6 @@ protected:
     }
 
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    WorldTextServices savedText_ = gWorldTextServices;
     WorldTextEntry* savedPool_ = gWorldTextPool;
     GameServices savedServices_ = gGameServices;
     RYCAMERA savedCamera_ = ryFrameState.currentCamera;

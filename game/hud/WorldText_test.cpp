@@ -1,5 +1,7 @@
 #include "game/hud/WorldText.h"
 
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
@@ -20,17 +22,12 @@
 
 namespace {
 
-struct Printed {
-    std::string text;
-    float age;
-};
-std::vector<Printed> gPrinted;
-int gEnds, gStarts, gObjectDraws;
+int gEnds, gStarts;
 
 class WorldTextTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    WorldTextServices saved_ = gWorldTextServices;
+    game::test::PrintedText printed_; // what the entries print, read back from the real printer
     WorldTextEntry* savedPool_ = gWorldTextPool;
     float savedFrameTime_ = Game_FrameTime;
     int object_ = 0;
@@ -41,23 +38,16 @@ protected:
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gPrinted.clear();
-        gEnds = gStarts = gObjectDraws = 0;
-        WorldTextServices s;
-        s.print = [](const WorldTextEntry* e, const char* text, const float*, float, int32_t) {
-            gPrinted.push_back({text, e->age});
-        };
-        s.drawObject = [](const WorldTextEntry*, const float*, float, float, int32_t) { ++gObjectDraws; };
-        gWorldTextServices = s;
+        gEnds = gStarts = 0;
         Game_FrameTime = 0.05f;
     }
     void TearDown() override
     {
-        gWorldTextServices = saved_;
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
         Game_FrameTime = savedFrameTime_;
     }
+    std::vector<game::test::PrintedText::Run>& Printed() { return printed_.runs(); }
     static WorldTextRequest Text(const char* text, uint32_t flags = 0, float duration = 1.0f)
     {
         WorldTextRequest r;
@@ -171,16 +161,16 @@ TEST_F(WorldTextTest, BlinkingShowsTheFirstThreeTenthsOfEveryHalfSecond)
         bool drawn;
     } cases[] = {{0.0f, true}, {0.29f, true}, {0.3f, false}, {0.49f, false}, {0.5f, true}, {0.79f, true}, {0.8f, false}};
     for (const Case& c : cases) {
-        gPrinted.clear();
+        Printed().clear();
         e->age = c.age;
         WorldText_DrawView();
-        EXPECT_EQ(!gPrinted.empty(), c.drawn) << c.age;
+        EXPECT_EQ(!Printed().empty(), c.drawn) << c.age;
     }
     // The all-views pass leaves it to the current-view pass.
-    gPrinted.clear();
+    Printed().clear();
     e->age = 0.0f;
     WorldText_Draw();
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(Printed().empty());
 }
 
 TEST_F(WorldTextTest, ADelayedEntryStartsOnce)
@@ -192,9 +182,9 @@ TEST_F(WorldTextTest, ADelayedEntryStartsOnce)
     Game_FrameTime = 0.04f;
     int32_t firstDrawn = -1;
     for (int32_t frame = 0; frame < 10; ++frame) {
-        gPrinted.clear();
+        Printed().clear();
         Frame();
-        if (!gPrinted.empty() && firstDrawn < 0)
+        if (!Printed().empty() && firstDrawn < 0)
             firstDrawn = frame;
     }
     EXPECT_EQ(gStarts, 1);
@@ -209,7 +199,7 @@ TEST_F(WorldTextTest, FinishedEntriesDrawOnceMoreThenEnd)
     WorldTextEntry* e = WorldText_Add(&r);
     Game_FrameTime = 0.1f;
     Frame();
-    EXPECT_EQ(gPrinted.size(), 1u) << "the finished frame is drawn";
+    EXPECT_EQ(Printed().size(), 1u) << "the finished frame is drawn";
     EXPECT_EQ(gEnds, 0);
     Frame();
     EXPECT_EQ(gEnds, 1);
@@ -238,9 +228,8 @@ TEST_F(WorldTextTest, OwnersAreFoundAndFreed)
 
 TEST_F(WorldTextTest, CountersAndPops)
 {
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gWorldTextServices.playSound = [](int32_t s) { sounds.push_back(s); };
+    game::test::GameSounds sounds{65, 59};
+    ASSERT_TRUE(sounds.ok());
     WorldTextEntry* c = WorldText_AddCounter(nullptr, 3, 10, 255, 255, 0, 0.5f);
     ASSERT_NE(c, nullptr);
     EXPECT_STREQ(c->text, "3/10");
@@ -253,7 +242,7 @@ TEST_F(WorldTextTest, CountersAndPops)
 
     WorldText_Clear();
     WorldText_AddPopText("WOW", 0.1f, 0.2f, 0.5f, 1.0f, 1, 0);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{65, 59}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{65, 59}));
     WorldTextEntry* found[2];
     ASSERT_EQ(WorldText_FindByOwner(0xFF, 0, 0, -1, nullptr, found, 0), 2);
     EXPECT_EQ(found[0]->endSize, 1.5f);
@@ -283,7 +272,6 @@ TEST_F(WorldTextTest, AMarkerLivesThreeSeconds)
     float highest = 0.0f;
     int32_t frames = 0;
     while (WorldText_FindByOwner(10, 0, 0, -1, nullptr, nullptr, 0) > 0 && frames < 200) {
-        gObjectDraws = 0;
         Frame();
         ++frames;
         WorldTextEntry* live[2] = {};
@@ -301,9 +289,6 @@ TEST_F(WorldTextTest, AMarkerLivesThreeSeconds)
 // the game clock's fraction.
 TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
 {
-    WorldTextServices s = WorldTextServices_Defaults();
-    s.print = gWorldTextServices.print;
-    gWorldTextServices = s;
     GameFramework* const keptFramework = gGameFramework;
     const int32_t keptPaused = gKuboGameFramework.frame.paused;
     GameCamera* const keptCamera = gGameCamDefault;
@@ -314,11 +299,11 @@ TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
     ASSERT_NE(WorldText_Add(&r), nullptr);
     gKuboGameFramework.frame.paused = 1;
     Frame();
-    EXPECT_TRUE(gPrinted.empty()) << "hidden while the framework pauses";
+    EXPECT_TRUE(Printed().empty()) << "hidden while the framework pauses";
     gKuboGameFramework.frame.paused = 0;
     Frame();
-    ASSERT_EQ(gPrinted.size(), 1u);
-    EXPECT_EQ(gPrinted[0].text, "HIDE");
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0].text, "HIDE");
 
     GameCamera camera{};
     gGameCamDefault = &camera;
@@ -328,21 +313,27 @@ TEST_F(WorldTextTest, TheGamesOwnEntriesReadThePauseTheCameraAndTheClock)
     EXPECT_EQ(camera.shakeSpeed, 1.0f);
 
     // The arrows' alpha follows sin(360 * 4 * (T mod 0.25)) of the clock's fraction.
-    static std::vector<uint8_t> alphas;
-    alphas.clear();
-    gWorldTextServices.print = [](const WorldTextEntry* e, const char*, const float*, float, int32_t) {
-        alphas.push_back(e->alpha);
-    };
+    // Each arrow prints in the colour a plain print of the entry at that alpha gets.
     WorldTextEntry arrows{};
     arrows.alpha = 100;
     const float at[3] = {};
+    const auto colourAt = [&](uint8_t alpha) {
+        WorldTextEntry plain = arrows;
+        plain.alpha = alpha;
+        Printed().clear();
+        WorldText_PrintEntry(&plain, ">", at, 1.0f, 0);
+        return Printed().empty() ? 0u : Printed()[0].colour;
+    };
+    const uint32_t dim = colourAt(80), full = colourAt(100);
+    ASSERT_NE(dim, full);
+    Printed().clear();
     gGameTimers.free.fraction = 0.0f;
     WorldText_DrawArrows(nullptr, &arrows, at, 1.0f);
     gGameTimers.free.fraction = 0.0625f; // a quarter turn: the sine's peak
     WorldText_DrawArrows(nullptr, &arrows, at, 1.0f);
-    ASSERT_EQ(alphas.size(), 8u);
-    EXPECT_EQ(alphas[0], 80);
-    EXPECT_EQ(alphas[4], 100);
+    ASSERT_EQ(Printed().size(), 8u);
+    EXPECT_EQ(Printed()[0].colour, dim);
+    EXPECT_EQ(Printed()[4].colour, full);
 
     gGameTimers = keptTimers;
     gGameCamDefault = keptCamera;
@@ -380,9 +371,9 @@ TEST_F(WorldTextTest, InSplitScreenEachViewShowsItsOwnPlayersEntries)
     drawn.draw = [](void* view, WorldTextEntry*, const float*, float) { views.push_back(view); };
     ASSERT_NE(WorldText_Add(&drawn), nullptr);
     WorldText_Draw();
-    ASSERT_EQ(gPrinted.size(), 2u) << "each entry once, in its player's view";
-    EXPECT_EQ(gPrinted[0].text, "ONE");
-    EXPECT_EQ(gPrinted[1].text, "TWO");
+    ASSERT_EQ(Printed().size(), 2u) << "each entry once, in its player's view";
+    EXPECT_EQ(Printed()[0].text, "ONE");
+    EXPECT_EQ(Printed()[1].text, "TWO");
     EXPECT_EQ(views, (std::vector<const void*>{&split->views[1]}));
 
     Framework_SetSplitScreen(kept);
@@ -392,23 +383,32 @@ TEST_F(WorldTextTest, InSplitScreenEachViewShowsItsOwnPlayersEntries)
 // screen or a 4:3 display): 0.2125 of the size across instead of 0.25.
 TEST_F(WorldTextTest, TheArrowsCloseUpInThePanelsNarrowLayout)
 {
-    static std::vector<float> xs;
-    gWorldTextServices.print = [](const WorldTextEntry*, const char* text, const float* p, float, int32_t) {
-        if (text[0] == '>')
-            xs.push_back(p[0]);
-    };
     const PanelLayout kept = gPanelLayout;
     WorldTextEntry e{};
     e.alpha = 128;
     const float at[3] = {0.0f, 0.0f, 1.0f};
+    // Where the '>' arrow lands, and where a '>' printed plainly at x lands.
+    const auto arrowX = [&] {
+        for (const auto& run : Printed())
+            if (run.text == ">")
+                return run.x;
+        return 99.0f;
+    };
+    const auto printedAt = [&](float x) {
+        const float p[3] = {x, 0.0f, 1.0f};
+        Printed().clear();
+        WorldText_PrintEntry(&e, ">", p, 1.0f, 0);
+        return arrowX();
+    };
+    const float wide = printedAt(-0.25f), narrowed = printedAt(-0.2125f);
+    ASSERT_NE(wide, narrowed);
     for (int32_t narrow : {0, 1}) {
         gPanelLayout.narrow = narrow;
+        Printed().clear();
         WorldText_DrawArrows(nullptr, &e, at, 1.0f);
+        EXPECT_FLOAT_EQ(arrowX(), narrow ? narrowed : wide) << narrow;
     }
     gPanelLayout = kept;
-    ASSERT_EQ(xs.size(), 2u);
-    EXPECT_FLOAT_EQ(xs[0], -0.25f);
-    EXPECT_FLOAT_EQ(xs[1], -0.2125f);
 }
 
 } // namespace

@@ -314,11 +314,9 @@ TEST(BiteBook, TheNearestPlayerInReachSeesTheSpecialButtonFadingInOverItsHead)
 {
     std::vector<uint8_t> buffer(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     WorldTextEntry* const savedPool = gWorldTextPool;
-    const WorldTextServices savedServices = gWorldTextServices;
     uint8_t* cursor = buffer.data();
     uint8_t* end = buffer.data() + buffer.size();
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-    gWorldTextServices = WorldTextServices{};
     CharacterInstance* savedSlots[kMaxPlayers];
     std::memcpy(savedSlots, PlayerSlots, sizeof savedSlots);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
@@ -390,7 +388,6 @@ TEST(BiteBook, TheNearestPlayerInReachSeesTheSpecialButtonFadingInOverItsHead)
     AIGame_SetCharacterLookup(nullptr);
     std::memcpy(PlayerSlots, savedSlots, sizeof savedSlots);
     WorldText_Clear();
-    gWorldTextServices = savedServices;
     gWorldTextPool = savedPool;
     gWorldTextCursor = 0;
 }

@@ -194,10 +194,8 @@ protected:
         gGameSfx.samples[58] = int16_t(sound_.Index("hit"));
         gGameSfx.samples[59] = int16_t(sound_.Index("far"));
         savedPool_ = gWorldTextPool;
-        savedServices_ = gWorldTextServices;
         savedFrame_ = Game_FrameTime;
         savedWorld_ = gCurrentWorld;
-        gWorldTextServices = WorldTextServices{};
         uint8_t* cursor = buffer_.data();
         uint8_t* end = buffer_.data() + buffer_.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
@@ -221,7 +219,6 @@ protected:
         SpecialNames_Reset();
         gWorldTextPool = savedPool_;
         gWorldTextCursor = 0;
-        gWorldTextServices = savedServices_;
         Game_FrameTime = savedFrame_;
         GameSfx_InitTable();
         gSoundSystem = savedSystem_;
@@ -251,7 +248,6 @@ protected:
     std::vector<SpecialHandle> handles_;
     int loadedObject_ = 0;
     WorldTextEntry* savedPool_ = nullptr;
-    WorldTextServices savedServices_;
     float savedFrame_ = 0.0f;
     WorldInfo* savedWorld_ = nullptr;
 };

@@ -87,11 +87,11 @@ void Pickups_ShowVehiclePointers(const float* target)
 
 void Pickups_DrawPointer(void*, WorldTextEntry* e, const float* position, float size)
 {
-    if (!e || !position || !gWorldTextServices.print)
+    if (!e || !position)
         return;
     const PickupPointerLayout l = Pickups_PointerLayout(position[0], position[1], (e->user2 & kEdgePointerFlag) != 0);
     const float at[3] = {l.x, l.y, position[2]};
     const float range = gPickupGame.pointerRange > 0.0f ? gPickupGame.pointerRange : 1.0f;
     e->alpha = static_cast<uint8_t>(Pickups_PointerOpacity(position[2] / range)); // depth: the camera distance
-    gWorldTextServices.print(e, l.glyph ? l.glyph : e->text, at, l.clamped ? size : 1.25f * size, 0);
+    WorldText_PrintEntry(e, l.glyph ? l.glyph : e->text, at, l.clamped ? size : 1.25f * size, 0);
 }
