@@ -476,8 +476,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
-    // game/gizmos: the world gizmos
-    RY_HOOKS(gGizmoSignal, createLevelObject, releaseLevelObject),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, aimAnimation, blendIn, keyFrame, allowsAiming, noShootAction,
              stopAfterFirst, shootsWhileDrawing, enemy, jumpCount, pressedAgain, drawWand, rumble, playSound, disarmOn,
