@@ -400,5 +400,4 @@ void CharControl_InstallGizmoUseHooks()
     GrappleCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
-    MixerCharacter_InstallHooks();
 }

@@ -507,7 +507,6 @@ const HookTable kHookTables[] = {
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
              spawnReward, effect, emitAt, emitAngled, emitVel),
-    RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
