@@ -392,8 +392,8 @@ float AnimLength(ChainPuller* c, int32_t anim, bool fallback)
 
 void Hint(ChainPuller* c, int32_t hint)
 {
-    if (c->playerControlled && gPullChainCharacter.markHintSeen)
-        gPullChainCharacter.markHintSeen(c, hint);
+    if (c->playerControlled)
+        PullChainCharacter_MarkHintSeen(c, hint);
 }
 
 bool IsFree(const GizmoPullChain* chain)
@@ -476,8 +476,8 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         GizmoPullChain* chain = c->aiMode != 12 ? Character_GetUsedPullChain(c) : found;
         if (!chain || !(c->padPressed & h.dropButton))
             return;
-        if (c->holdingItem && h.putAwayItems)
-            h.putAwayItems(c);
+        if (c->holdingItem)
+            PullChainCharacter_PutAwayItems(c);
         SetAction(c, h.pullChainAction);
         c->actionObject = chain;
         c->actionAnim = h.grabAnim;
@@ -507,10 +507,8 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         }
         c->actionPeak = std::fmax(c->actionPeak, chain->amount);
         if (!strong && c->actionTime >= 0.3f) {
-            if (h.playDrop)
-                h.playDrop(chain->position);
-            if (h.joltAndRumble)
-                h.joltAndRumble(c);
+            PullChainCharacter_PlayDrop(chain->position);
+            PullChainCharacter_JoltAndRumble(c);
             const float peak = c->actionPeak;
             SetAction(c, h.pullChainAction);
             c->actionObject = chain;
@@ -526,8 +524,7 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
             c->actionTime = 1.0f;
             chain->chainFlags = (chain->chainFlags & ~kChainPull) | kChainSpring;
             SetAction(c, -1);
-            if (h.playDrop)
-                h.playDrop(chain->position);
+            PullChainCharacter_PlayDrop(chain->position);
             chain->chainFlags |= kChainDown;
             if (c->typeFlags & 0x4)
                 chain->chainFlags |= kChainDownBad;
@@ -548,14 +545,13 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         if (strong) {
             StartPulling(c, chain);
             Hint(c, 6);
-            if (c->playerControlled && h.markHintSeenOrHold)
-                h.markHintSeenOrHold(c, 7);
+            if (c->playerControlled)
+                PullChainCharacter_MarkHintSeenOrHold(c, 7);
             return;
         }
         endTest = true;
     } else {
-        endTest = !strong && c->actionAnim == h.failAnim && c->stickAmount > 0.0f && h.breakoutState &&
-                  h.breakoutState(c) == 2;
+        endTest = !strong && c->actionAnim == h.failAnim && c->stickAmount > 0.0f && PullChainCharacter_BreakoutState(c) == 2;
     }
     if (!endTest)
         return;
@@ -572,8 +568,8 @@ int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c)
         return 1;
     const PullChainCharacterHooks& h = gPullChainCharacter;
     float sx = 0.0f, sz = 0.0f;
-    if (c->actionAnim == h.failAnim && h.animSpeeds && h.animSpeeds(c, h.failAnim, &sx, &sz)) {
-        if (h.animAtStop && h.animAtStop(c)) {
+    if (c->actionAnim == h.failAnim && PullChainCharacter_AnimSpeeds(c, h.failAnim, &sx, &sz)) {
+        if (PullChainCharacter_AnimAtStop(c)) {
             c->moveVelocity[0] = c->moveVelocity[2] = 0.0f;
         } else {
             const float speeds[3] = {sx, 0.0f, sz};

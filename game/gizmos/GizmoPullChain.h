@@ -145,23 +145,26 @@ struct PullChainCharacterHooks {
     uint32_t dropButton = 0x20;
     bool (*hasAnim)(ChainPuller* c, int32_t anim);
     float (*animLength)(ChainPuller* c, int32_t anim);
-    // The current animation's frame counter (false without one), breakout state, speeds and stop.
+    // The current animation's frame counter (false without one).
     bool (*animFrame)(ChainPuller* c, float* frame);
-    int32_t (*breakoutState)(ChainPuller* c);
-    bool (*animSpeeds)(ChainPuller* c, int32_t anim, float* x, float* z);
-    bool (*animAtStop)(ChainPuller* c);
     // Use records: not using a gizmo of kind 41, the reach check, the recorded chain.
     bool (*notUsingChain)(ChainPuller* c);
     void (*checkUseReach)(ChainPuller* c, GizmoPullChain* chain);
     GizmoPullChain* (*usedChain)(ChainPuller* c);
     void (*clearUse)(ChainPuller* c);
-    void (*putAwayItems)(ChainPuller* c);
-    void (*markHintSeen)(ChainPuller* c, int32_t hint);
-    void (*markHintSeenOrHold)(ChainPuller* c, int32_t hint);
-    void (*playDrop)(const float* position);
-    void (*joltAndRumble)(ChainPuller* c);
 };
 extern PullChainCharacterHooks gPullChainCharacter;
+
+// The puller's character: its breakout and stop states, the animation's speeds,
+// putting its items away, the chain hints, the drop sound and the jolt.
+int32_t PullChainCharacter_BreakoutState(ChainPuller* c);
+bool PullChainCharacter_AnimSpeeds(ChainPuller* c, int32_t anim, float* x, float* z);
+bool PullChainCharacter_AnimAtStop(ChainPuller* c);
+void PullChainCharacter_PutAwayItems(ChainPuller* c);
+void PullChainCharacter_MarkHintSeen(ChainPuller* c, int32_t hint);
+void PullChainCharacter_MarkHintSeenOrHold(ChainPuller* c, int32_t hint);
+void PullChainCharacter_PlayDrop(const float* position);
+void PullChainCharacter_JoltAndRumble(ChainPuller* c);
 
 void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float frameTime);
 int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c);
