@@ -175,6 +175,11 @@ bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
 
 } // namespace
 
+void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha)
+{
+    DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
+}
+
 int32_t gGameShadowSwitch = 0;
 
 bool GizmoHint_Show(GizmoHint* hint)
@@ -501,9 +506,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoGrapple_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.drawLit, DrawLit);
-    Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
-        DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
-    });
 
     GizmoDigHooks& dig = gGizmoDig;
     Fill(dig.drawPiece, +[](KuboSpecial* object, const float* matrix, bool) { DrawLit(object, matrix); });

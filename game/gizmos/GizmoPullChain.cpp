@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -165,8 +166,8 @@ int32_t GizmoPullChain_StrengthHintDue(WorldInfo* level, int32_t hintId)
 void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachChain(this, [&](GizmoPullChain* c) {
-        if (c->special && gGizmoPullChain.objectMatrix) {
-            if (const float* m = gGizmoPullChain.objectMatrix(c->special)) {
+        if (c->special) {
+            if (const float* m = c->special->GetMatrix()) {
                 std::memcpy(c->position, m + 12, sizeof c->position);
                 GizmoPullChain_Measure(c);
             }
@@ -221,9 +222,8 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
         gGizmoPullChain.drawLit(objects[kChain1], m);
         float t = 1.0f;
         if (c->chainFlags & kChainHold) {
-            if (gGizmoPullChain.animTime && gGizmoPullChain.setAnimTime &&
-                gGizmoPullChain.animTime(objects[kChain4]) > frames)
-                gGizmoPullChain.setAnimTime(objects[kChain4], frames);
+            if (objects[kChain4]->GetAnimTime() > frames)
+                objects[kChain4]->SetAnimTime(frames);
             t = c->amount;
         } else if (c->chainFlags & kChainSpring) {
             t = frames * c->amount + 1.0f;
@@ -242,9 +242,8 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
             pose[14] += handle[2];
             gGizmoPullChain.drawLit(objects[o], pose);
         }
-        if ((c->flags & kGizmoActive) && !(c->chainFlags & kChainNoMarker) && c->markerAlpha > 0.0f &&
-            gGizmoPullChain.drawMarker)
-            gGizmoPullChain.drawMarker(c->standPoint, c->groundAngleA, c->groundAngleB, c->markerAlpha);
+        if ((c->flags & kGizmoActive) && !(c->chainFlags & kChainNoMarker) && c->markerAlpha > 0.0f)
+            GizmoPullChain_DrawMarker(c->standPoint, c->groundAngleA, c->groundAngleB, c->markerAlpha);
     });
 }
 

@@ -76,19 +76,16 @@ public:
 // What chains need of the scene objects and the renderer; their owners
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoPullChainHooks {
-    // The level's scene objects: by name, the object's world matrix, the chain animation.
+    // The level's scene objects: by name, the chain animation.
     KuboSpecial* (*findObject)(WorldInfo* level, const char* name);
-    const float* (*objectMatrix)(KuboSpecial* object);
     float (*animSpeed)(KuboSpecial* object);
     float (*animFrameCount)(KuboSpecial* object);
-    float (*animTime)(KuboSpecial* object);
-    void (*setAnimTime)(KuboSpecial* object, float time);
     void (*matrixAtTime)(KuboSpecial* object, float time, float* out);
     void (*drawLit)(KuboSpecial* object, const float* matrix);
-    // The ground marker ("target2") at a point, tilted by two angles.
-    void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
 };
 extern GizmoPullChainHooks gGizmoPullChain;
+// The ground marker ("target2" of the level objects) at a point, tilted by two angles, faded.
+void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 extern int32_t gGizmoPullChainType;
 
 // The game's strength test of a character (1 strong, 0 weak); strong without one.

@@ -144,6 +144,21 @@ TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
     Chains()->objects[kChain4] = nullptr;
 }
 
+// A chain hung on a level special goes where the special is, measured there.
+TEST_F(PullChainTest, AChainOnASpecialFollowsItsPlace)
+{
+    LevelSpecials specials(world);
+    KuboSpecial* const hook = specials.Add("hook");
+    GizmoPullChain* c = Make(0.0f);
+    c->special = hook;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4.0f, 1.0f, -2.0f, 1};
+    hook->SetMatrix(m);
+    Chains()->PostUpdate(&world, 0.0f);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->position[1], 1.0f);
+    EXPECT_FLOAT_EQ(c->position[2], -2.0f);
+}
+
 TEST_F(PullChainTest, SectionsProgressAndClones)
 {
     LevelSpecials specials(world);
