@@ -595,7 +595,7 @@ const HookTable kHookTables[] = {
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
-             emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
+             emitParticles, spawnStuds, frameCounter, canBeHitBy, boltNoBounce,
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
