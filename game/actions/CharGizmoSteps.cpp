@@ -179,36 +179,6 @@ bool ChainAnimFrame(ChainPuller* p, float* frame)
         *frame = *f;
     return f != nullptr;
 }
-int32_t ChainBreakout(ChainPuller* p) { return Character_GetBreakoutState(Of(p->character), nullptr); }
-bool ChainAnimSpeeds(ChainPuller* p, int32_t anim, float* x, float* z)
-{
-    return CharDef_GetAnimSpeeds(Of(p->character)->record, anim, x, z) != 0;
-}
-bool ChainAnimAtStop(ChainPuller* p) { return Character_GetStopState(Of(p->character), nullptr) != 0; }
-void ChainPutAway(ChainPuller* p) { Character_PutAwayItems(Of(p->character), 1, 0, 1); }
-void ChainHintSeen(ChainPuller*, int32_t hint) { Hint_MarkSeen(hint); }
-// A hint not shown yet keeps waiting for its showing; a shown one is marked seen.
-void ChainHintSeenOrHold(ChainPuller*, int32_t hint)
-{
-    HintRecord* r = Hint_FindById(hint);
-    if (r && r->state != kHintOff && r->showCount > 0)
-        Hint_MarkRecordSeen(r);
-}
-void ChainDrop(const float* position)
-{
-    const int32_t sample = GameSfx_FindSample("PullChain_Drop");
-    if (sample >= 0)
-        GameSfx_PlaySoundDefault(sample, position, 0xFFFFFFFFu);
-}
-void ChainJoltAndRumble(ChainPuller* p)
-{
-    CharacterInstance* c = Of(p->character);
-    GameCam_JoltSmall(GameCam_ForCharacter(c));
-    if (const GamePadState* pad = c->typeBlock.control; pad && pad->engineRecord) {
-        GamePad_RumbleStrength(pad->engineRecord, 0.25f);
-        GamePad_RumbleFrames(pad->engineRecord, 2);
-    }
-}
 } // namespace
 
 void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
@@ -291,26 +261,9 @@ void CharControl_InstallGizmoUseHooks()
         h.animLength = ChainAnimLength;
     if (!h.animFrame)
         h.animFrame = ChainAnimFrame;
-    if (!h.breakoutState)
-        h.breakoutState = ChainBreakout;
-    if (!h.animSpeeds)
-        h.animSpeeds = ChainAnimSpeeds;
-    if (!h.animAtStop)
-        h.animAtStop = ChainAnimAtStop;
-    if (!h.putAwayItems)
-        h.putAwayItems = ChainPutAway;
-    if (!h.markHintSeen)
-        h.markHintSeen = ChainHintSeen;
-    if (!h.markHintSeenOrHold)
-        h.markHintSeenOrHold = ChainHintSeenOrHold;
-    if (!h.playDrop)
-        h.playDrop = ChainDrop;
-    if (!h.joltAndRumble)
-        h.joltAndRumble = ChainJoltAndRumble;
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();
     SpellItCharacter_InstallHooks();
     LocomoteCharacter_InstallHooks();
-    MixerCharacter_InstallHooks();
 }

@@ -437,11 +437,8 @@ const HookTable kHookTables[] = {
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
-    RY_HOOKS(gGizmoPullChain, findObject, objectMatrix, animSpeed, animFrameCount, animTime, setAnimTime,
-             matrixAtTime, drawLit, drawMarker),
-    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, breakoutState, animSpeeds, animAtStop, notUsingChain,
-             checkUseReach, usedChain, clearUse, putAwayItems, markHintSeen, markHintSeenOrHold, playDrop,
-             joltAndRumble),
+    RY_HOOKS(gGizmoPullChain, findObject, animSpeed, animFrameCount, matrixAtTime, drawLit),
+    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, notUsingChain, checkUseReach, usedChain, clearUse),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
              builderPlay, fastGrapple, random),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
@@ -454,8 +451,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
-    // game/gizmos: the world gizmos
-    RY_HOOKS(gGizmoSignal, createLevelObject, releaseLevelObject),
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
              paused),
@@ -486,7 +481,6 @@ const HookTable kHookTables[] = {
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
              spawnReward, effect, emitAt, emitAngled, emitVel),
-    RY_HOOKS(gGizmoMixerCharacter, bestIngredient, offer, animTime),
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
@@ -564,7 +558,7 @@ const HookTable kHookTables[] = {
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
-             emitParticles, startTimedEffect, spawnStuds, clearBoltTarget, frameCounter, canBeHitBy, boltNoBounce,
+             emitParticles, spawnStuds, frameCounter, canBeHitBy, boltNoBounce,
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
@@ -580,8 +574,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
-    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected,
-             itemTypeByName, itemTypeName, createItem, itemDropOffset, setItemHome, groundHeight),
+    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected, createItem,
+             itemDropOffset, setItemHome, groundHeight),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,

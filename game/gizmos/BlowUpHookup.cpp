@@ -179,10 +179,6 @@ void BlowUp_InstallGameHooks()
             // Sixty a second over the frame's share of a second.
             Particles_EmitScaled(type, at, 60, amount / 60.0f, nullptr, nullptr, 1.0f);
         };
-    if (!h.startTimedEffect)
-        h.startTimedEffect = [](uint16_t effect, const float* at) { TimedFx_Start(effect, at, 1); };
-    if (!h.clearBoltTarget)
-        h.clearBoltTarget = [](BlowUp* target) { Bolts_ClearTarget(target); };
     if (!h.frameCounter)
         h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     if (!h.clock)

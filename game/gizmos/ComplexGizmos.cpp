@@ -439,7 +439,7 @@ void ComplexGizmo::LoadExtraData(WorldInfo*, int32_t version)
         char item[32];
         if (!GizmoFile_ReadString(item))
             item[0] = 0;
-        const int32_t type = item[0] && gGizmoComplex.itemTypeByName ? gGizmoComplex.itemTypeByName(item) : -1;
+        const int32_t type = item[0] ? ComplexGizmo_ItemTypeByName(item) : -1;
         rewardItem = static_cast<int16_t>(type >= 0 && type <= INT16_MAX ? type : -1);
     }
 }
@@ -447,8 +447,7 @@ void ComplexGizmo::LoadExtraData(WorldInfo*, int32_t version)
 void ComplexGizmo::SaveExtraData(WorldInfo*)
 {
     GizmoFile_WriteU32(options);
-    GizmoFile_WriteString(rewardItem >= 0 && gGizmoComplex.itemTypeName ? gGizmoComplex.itemTypeName(rewardItem)
-                                                                        : nullptr);
+    GizmoFile_WriteString(rewardItem >= 0 ? ComplexGizmo_ItemTypeName(rewardItem) : nullptr);
 }
 
 ComplexGizmoManager::~ComplexGizmoManager()

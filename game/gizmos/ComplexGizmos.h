@@ -134,8 +134,6 @@ struct GizmoComplexHooks {
     // its own height without a render instance), and making its place its home.
     bool (*isItem)(GizmoBase* gizmo);
     bool (*itemCollected)(GizmoBase* gizmo);
-    int32_t (*itemTypeByName)(const char* name); // -1 when unknown
-    const char* (*itemTypeName)(int32_t type);
     GizmoBase* (*createItem)(WorldInfo* world, int32_t type, const float* position);
     float (*itemDropOffset)(GizmoBase* item);
     void (*setItemHome)(GizmoBase* item);
@@ -143,6 +141,9 @@ struct GizmoComplexHooks {
     float (*groundHeight)(const float* position, float probe);
 };
 extern GizmoComplexHooks gGizmoComplex;
+// The reward item's type index by name (-1 when unknown) and its name by index.
+int32_t ComplexGizmo_ItemTypeByName(const char* name);
+const char* ComplexGizmo_ItemTypeName(int32_t type);
 
 extern int32_t gComplexGizmoType;
 void ComplexGizmo_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
+#include "game/actions/Bolts.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr int32_t kSoundShiny = 218;
 constexpr int32_t kSoundBreak = 137;
 
-uint16_t ParticleType(const char* name)
+uint16_t ParticleTypeNamed(const char* name)
 {
     return name[0] && gBlowUpHooks.findParticleType ? gBlowUpHooks.findParticleType(name) : kBlowUpNone;
 }
@@ -170,10 +173,9 @@ void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particle
                 gBlowUpHooks.startParticles(data->particles[i], at);
     if (particlesOnly)
         return;
-    if (gBlowUpHooks.startTimedEffect)
-        for (uint16_t effect : data->timedEffects)
-            if (effect != kBlowUpNone)
-                gBlowUpHooks.startTimedEffect(effect, at);
+    for (uint16_t effect : data->timedEffects)
+        if (effect != kBlowUpNone)
+            TimedFx_Start(effect, at, 1);
 }
 
 // A clone's special instance is not touched here: at the level's end the
@@ -263,7 +265,7 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
         // The file's order: break 1-3, respawn 1-2, continuous 1-2.
         for (uint16_t& particle : d.particles) {
             GizmoFile_ReadString(text);
-            particle = ParticleType(text);
+            particle = ParticleTypeNamed(text);
         }
         for (uint16_t& effect : d.timedEffects) {
             GizmoFile_ReadString(text);
@@ -417,8 +419,7 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
     } else if (gBlowUpHooks.playGameSound) {
         gBlowUpHooks.playGameSound(Has(this, kBlowUpTypeShiny) ? kSoundShiny : kSoundBreak, centre);
     }
-    if (gBlowUpHooks.clearBoltTarget)
-        gBlowUpHooks.clearBoltTarget(this);
+    Bolts_ClearTarget(this);
     PlayBreakEffects(this, false);
     if (pieceLink.set) {
         std::memcpy(pieceLink.position, position, sizeof position);

@@ -249,9 +249,7 @@ struct BlowUpHooks {
     void (*startParticles)(uint16_t type, const float* at) = nullptr;
     // A continuous emitter's share of the frame (60 a second scale).
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
-    void (*startTimedEffect)(uint16_t effect, const float* at) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
-    void (*clearBoltTarget)(BlowUp* target) = nullptr;
     // The game's frame counter (the respawn blink, the AI visit stamps).
     uint32_t (*frameCounter)() = nullptr;
     // The bolt rules: whether the bolt may break the object; whether the

@@ -83,9 +83,7 @@ protected:
         savedChain_ = gGizmoPullChain;
         savedMixer_ = gGizmoMixer;
         gGizmoMixer = GizmoMixerHooks{};
-        savedSignal_ = gGizmoSignal;
         gGizmoPullChain = GizmoPullChainHooks{};
-        gGizmoSignal = GizmoSignalHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -132,7 +130,6 @@ protected:
         gSpecialHooks = savedSpecials_;
         gGizmoPullChain = savedChain_;
         gGizmoMixer = savedMixer_;
-        gGizmoSignal = savedSignal_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -214,7 +211,6 @@ private:
     int32_t savedObstacleType_ = -1;
     GizmoPullChainHooks savedChain_{};
     GizmoMixerHooks savedMixer_{};
-    GizmoSignalHooks savedSignal_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
     int32_t savedSpecialType_ = -1;

@@ -175,6 +175,25 @@ bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
 
 } // namespace
 
+// The loading level's item types while a level loads, else the current one's.
+int32_t ComplexGizmo_ItemTypeByName(const char* name)
+{
+    WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+    const ItemType* type = ItemType_FindByName(level, name);
+    return type ? ItemType_GetIndex(level, type) : -1;
+}
+
+const char* ComplexGizmo_ItemTypeName(int32_t index)
+{
+    const ItemType* type = ItemType_GetByIndex(gLoadingWorld ? gLoadingWorld : gCurrentWorld, index);
+    return type ? type->name : nullptr;
+}
+
+void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha)
+{
+    DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
+}
+
 int32_t gGameShadowSwitch = 0;
 
 bool GizmoHint_Show(GizmoHint* hint)
@@ -490,9 +509,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoGrapple_InstallGameHooks();
     GizmoPullChainHooks& chain = gGizmoPullChain;
     Fill(chain.drawLit, DrawLit);
-    Fill(chain.drawMarker, +[](const float* point, uint16_t a, uint16_t b, float alpha) {
-        DrawMarkerThing(kChainMarkerThing, point, a, b, alpha);
-    });
 
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
@@ -537,15 +553,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(complex.itemCollected, +[](GizmoBase* g) {
         auto* i = dynamic_cast<GizItem*>(g);
         return i && (i->flags2 & kGizItemPickedUp);
-    });
-    Fill(complex.itemTypeByName, +[](const char* name) {
-        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
-        const ItemType* type = ItemType_FindByName(level, name);
-        return type ? ItemType_GetIndex(level, type) : -1;
-    });
-    Fill(complex.itemTypeName, +[](int32_t index) -> const char* {
-        const ItemType* type = ItemType_GetByIndex(gLoadingWorld ? gLoadingWorld : gCurrentWorld, index);
-        return type ? type->name : nullptr;
     });
     Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
         ItemType* type = ItemType_GetByIndex(world, index);

@@ -1,7 +1,8 @@
 // A level with a platform, a cauldron and a presence obstacle, written as a
 // .giz file in a temporary data folder with its potion file, loaded through
 // the framework and played frame by frame with stand-in characters and a
-// small animation system; its progress is saved and restored into a fresh load.
+// small animation system, the thrower a character carrying real
+// ingredient items; its progress is saved and restored into a fresh load.
 
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -11,6 +12,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MixerCookTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +38,6 @@ protected:
     {
         savedObstacle_ = gGizmoObstacle;
         savedMixer_ = gGizmoMixer;
-        savedCharacter_ = gGizmoMixerCharacter;
         savedTable_ = gPotionTable;
         savedIds_[0] = GizmoPlatform_TypeId;
         savedIds_[1] = GizmoMixer_TypeId;
@@ -61,12 +62,7 @@ protected:
         };
         gGizmoMixer = GizmoMixerHooks{};
         gGizmoMixer.itemTypeIdByName = [](const char* name) { return std::strcmp(name, "Frog") == 0 ? gFrog : -1; };
-        gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
-        gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
-        gGizmoMixerCharacter.offer = [](MixerCharacter* k, GizmoMixer* m) { k->usedMixer = m; };
-        gGizmoMixerCharacter.bestIngredient = [](MixerCharacter* k, bool, int32_t) -> void* {
-            return k->identity == &current->thrower && current->frogsLeft > 0 ? &gFrog : nullptr;
-        };
+        gGizmoMixer.itemType = IngredientType;
         GizmoFixture::SetUp();
     }
     void TearDown() override
@@ -74,7 +70,6 @@ protected:
         GizmoFixture::TearDown();
         gGizmoObstacle = savedObstacle_;
         gGizmoMixer = savedMixer_;
-        gGizmoMixerCharacter = savedCharacter_;
         gPotionTable = savedTable_;
         GizmoPlatform_TypeId = savedIds_[0];
         GizmoMixer_TypeId = savedIds_[1];
@@ -103,12 +98,24 @@ protected:
         // The characters' update: the walker, and the thrower at the cauldron with the item action's throw.
         auto* cauldron = First<GizmoMixer>(kMixerType);
         GizmoMixer_UpdateCharacter(static_cast<GizmoMixerManager*>(GizmoSys_GetManager(sys, kMixerType)), &thrower, dt);
+        // The use links make the offered cauldron the used one.
+        if (cook.Offered() == static_cast<GizmoBase*>(cauldron))
+            thrower.usedMixer = cauldron;
+        cook.Forget();
+        // The item action's take-out ends with the ingredient in the hand.
+        ItemSlot* next = Character_FindBestItem(&cook.ch, uint32_t(kIngredientAbility), 0, 0, 0, 0);
+        if (next && next->state == kSlotTakingOut)
+            Character_TakeOutItem(&cook.ch, next, 0, 1, 0);
         if (thrower.action == kActionGizItem && thrower.actionSecondObject == cauldron) {
-            if (GizmoMixer_NeedsIngredient(cauldron, thrower.actionObject))
-                GizmoMixer_AddIngredient(cauldron, thrower.actionObject);
+            auto* slot = static_cast<ItemSlot*>(thrower.actionObject);
+            if (GizmoMixer_NeedsIngredient(cauldron, slot->item))
+                GizmoMixer_AddIngredient(cauldron, slot->item);
             else
-                GizmoMixer_RejectIngredient(cauldron, thrower.actionObject);
-            --frogsLeft;
+                GizmoMixer_RejectIngredient(cauldron, slot->item);
+            Character_RemoveItem(&cook.ch, slot, 0, 0); // used up
+            // A character carries one such item at a time: the next frog is picked up.
+            if (--frogsLeft > 0)
+                cook.Carry(gFrog);
             thrower.action = -1;
         }
         for (auto& set : sets)
@@ -128,6 +135,7 @@ protected:
     struct {
         float position[3] = {0.0f, 0.0f, 0.0f};
     } walker;
+    MixerCook cook;
     MixerCharacter thrower;
     int32_t frogsLeft = 2;
     static inline WorkMechanismsLevelTest* current = nullptr;
@@ -135,7 +143,6 @@ protected:
 private:
     GizmoObstacleHooks savedObstacle_{};
     GizmoMixerHooks savedMixer_{};
-    GizmoMixerCharacterHooks savedCharacter_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedIds_[3] = {-1, -1, -1};
     uint8_t bought_[8] = {};
@@ -208,7 +215,9 @@ TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
     }
     EXPECT_TRUE(returned);
 
-    // The thrower stands on the cauldron's ring and throws two frogs in.
+    // The thrower stands on the cauldron's ring and throws two frogs in, one carried at a time.
+    cook.Carry(gFrog);
+    thrower.character = &cook.ch;
     thrower.identity = &thrower;
     thrower.playerControlled = true;
     thrower.actionAllowsUse = true;
@@ -223,6 +232,7 @@ TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
         Frame(dt);
     }
     EXPECT_EQ(frogsLeft, 0);
+    EXPECT_EQ(Character_FindBestItem(&cook.ch, uint32_t(kIngredientAbility), 0, 0, 0, 0), nullptr);
     EXPECT_EQ(cauldron->ingredients[0].added, 2);
     EXPECT_EQ(cauldron->GetOutput(1, 0), 1u); // "Mixed"
     platform->SetActive(0);

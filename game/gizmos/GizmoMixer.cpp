@@ -20,7 +20,6 @@
 #include <new>
 
 GizmoMixerHooks gGizmoMixer = {};
-GizmoMixerCharacterHooks gGizmoMixerCharacter = {};
 int32_t GizmoMixer_TypeId = -1;
 int32_t gMixerLevelObjectKind = -1;
 const char* gMixerTransformKeyword = "Transform";
@@ -831,7 +830,7 @@ void FaceCauldron(MixerCharacter* k, const GizmoMixer* m)
 
 float AnimTime(MixerCharacter* k, int32_t animation)
 {
-    return gGizmoMixerCharacter.animTime ? gGizmoMixerCharacter.animTime(k, animation) : 0.0f;
+    return GizmoMixerCharacter_AnimTime(k, animation);
 }
 
 void Hint(const char* name)
@@ -841,7 +840,7 @@ void Hint(const char* name)
 
 void* BestIngredient(MixerCharacter* k, bool takeOut, int32_t mode)
 {
-    return gGizmoMixerCharacter.bestIngredient ? gGizmoMixerCharacter.bestIngredient(k, takeOut, mode) : nullptr;
+    return GizmoMixerCharacter_BestIngredient(k, takeOut, mode);
 }
 
 bool MayDrink(const MixerCharacter* k, const GizmoMixer* m)
@@ -882,8 +881,8 @@ void OfferStep(GizmoMixerManager* manager, MixerCharacter* k)
         bool offer = b->state == 3 && !(b->mixerFlags & kMixerNotUsable);
         if (!offer && b->recipeKnown && k->carriesIngredient)
             offer = BestIngredient(k, !hadContact, 1) != nullptr;
-        if (offer && gGizmoMixerCharacter.offer)
-            gGizmoMixerCharacter.offer(k, b);
+        if (offer)
+            GizmoMixerCharacter_Offer(k, b);
         return;
     }
     if (b->recipeKnown && k->carriesIngredient) {

@@ -225,14 +225,11 @@ struct MixerCharacter {
 
 constexpr uint32_t kContactAtCauldron = 1u << 28;
 
-// What the character side asks of the character and item code.
-struct GizmoMixerCharacterHooks {
-    // Character_SelectBestItem (take the item out) or Character_FindBestItem (only look); the item or null.
-    void* (*bestIngredient)(MixerCharacter* character, bool takeOut, int32_t mode);
-    void (*offer)(MixerCharacter* character, GizmoMixer* cauldron); // Character_CheckUseReach (40)
-    float (*animTime)(MixerCharacter* character, int32_t animation);
-};
-extern GizmoMixerCharacterHooks gGizmoMixerCharacter;
+// The character's best ingredient: taken out (takeOut) or only looked for; its item slot or null.
+void* GizmoMixerCharacter_BestIngredient(MixerCharacter* character, bool takeOut, int32_t mode);
+// The cauldron offered to the character as its use candidate.
+void GizmoMixerCharacter_Offer(MixerCharacter* character, GizmoMixer* cauldron);
+float GizmoMixerCharacter_AnimTime(MixerCharacter* character, int32_t animation);
 bool GizmoMixerCharacter_BuilderPlaying();
 void GizmoMixerCharacter_MarkHint(const char* hint);
 void GizmoMixerCharacter_PutAwayItems(MixerCharacter* character);

@@ -13,6 +13,9 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/MixerCookTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationIds.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +51,6 @@ protected:
     void SetUp() override
     {
         savedHooks_ = gGizmoMixer;
-        savedCharacter_ = gGizmoMixerCharacter;
         savedTable_ = gPotionTable;
         savedId_ = GizmoMixer_TypeId;
         savedBought_ = gShopRules.boughtSpells;
@@ -80,18 +82,12 @@ protected:
             return std::strcmp(name, "Frog") == 0 ? 5 : std::strcmp(name, "Bone") == 0 ? 6 : -1;
         };
         gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
-        gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
-        gGizmoMixerCharacter.offer = [](MixerCharacter*, GizmoMixer* m) { current->offered.push_back(m); };
-        gGizmoMixerCharacter.bestIngredient = [](MixerCharacter*, bool, int32_t) -> void* {
-            return &current->frog;
-        };
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         gGizmoMixer = savedHooks_;
-        gGizmoMixerCharacter = savedCharacter_;
         gPotionTable = savedTable_;
         GizmoMixer_TypeId = savedId_;
         gShopRules.boughtSpells = savedBought_;
@@ -144,13 +140,11 @@ protected:
     std::vector<std::unique_ptr<FakeSpecial>> templates, instances;
     std::vector<int32_t> sounds;
     std::vector<Emission> emitted;
-    std::vector<GizmoMixer*> offered;
     int32_t frog = 5, bone = 6, rock = 9;
     static inline MixerTest* current = nullptr;
 
 private:
     GizmoMixerHooks savedHooks_{};
-    GizmoMixerCharacterHooks savedCharacter_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedId_ = -1;
     uint8_t bought_[8] = {};
@@ -355,7 +349,10 @@ TEST_F(MixerTest, CharactersOnTheRingAreOfferedTheCauldron)
 {
     GizmoMixer* m = Make(&potions[0]);
     Frame();
+    MixerCook cook;
+    ItemSlot* ingredient = cook.Carry(frog);
     MixerCharacter k;
+    k.character = &cook.ch;
     k.playerControlled = true;
     k.inputRequest = 1;
     k.actionAllowsUse = true;
@@ -363,17 +360,18 @@ TEST_F(MixerTest, CharactersOnTheRingAreOfferedTheCauldron)
     k.hasDepositAnim = true;
     k.searchPoint[0] = k.position[0] = kMixerRingRadius;
     GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
-    ASSERT_EQ(offered.size(), 1u); // exactly on the ring: measure 0, in reach
+    // Exactly on the ring: measure 0, in reach; the cauldron is the use candidate.
+    ASSERT_EQ(cook.Offered(), static_cast<GizmoBase*>(m));
     EXPECT_NE(k.contactFlags & kContactAtCauldron, 0u);
     EXPECT_NE(m->mixerFlags & kMixerInUse, 0);
 
     // Higher than the cauldron's y + 0.15: not offered.
-    offered.clear();
+    cook.Forget();
     MixerCharacter high = k;
     high.contactFlags = 0;
     high.position[1] = 0.15f;
     GizmoMixer_UpdateCharacter(Mixers(), &high, 0.0f);
-    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(cook.Offered(), nullptr);
     EXPECT_EQ(high.contactFlags & kContactAtCauldron, 0u);
 
     // Pressing the button at the used cauldron starts depositing, facing it.
@@ -389,7 +387,7 @@ TEST_F(MixerTest, CharactersOnTheRingAreOfferedTheCauldron)
     GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
     EXPECT_EQ(k.action, kActionGizItem);
     EXPECT_EQ(k.actionPhase, 9);
-    EXPECT_EQ(k.actionObject, &frog);
+    EXPECT_EQ(k.actionObject, ingredient);
     EXPECT_EQ(k.actionSecondObject, m);
     EXPECT_EQ(k.actionTime, 0.5f);
 
@@ -404,7 +402,13 @@ TEST_F(MixerTest, AnAbility40PotionIsNeverOfferedToDrink)
     GizmoMixer* m = Make(&potions[0]);
     m->state = 3;
     Frame();
+    // The drinker's type drinks for half a second.
+    actiontest::TypeAnims anims;
+    anims.Add(kAnimMixerDrink, 0.5f);
+    MixerCook cook;
+    anims.Give(&cook.ch);
     MixerCharacter k;
+    k.character = &cook.ch;
     k.playerControlled = true;
     k.inputRequest = 1;
     k.actionAllowsUse = true;
@@ -420,7 +424,6 @@ TEST_F(MixerTest, AnAbility40PotionIsNeverOfferedToDrink)
     static int drinks = 0;
     drinks = 0;
     potions[0].drinkEffect = [](Character*, GizmoBase*) { ++drinks; };
-    gGizmoMixerCharacter.animTime = [](MixerCharacter*, int32_t) { return 0.5f; };
     GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
     ASSERT_EQ(k.action, kActionMixerDrink);
     k.actionAnimCurrent = true;
@@ -445,8 +448,11 @@ TEST_F(MixerTest, TheEndOfADrinkStartsThePotionsRoutine)
         started = c;
         object = p;
     };
-    gGizmoMixerCharacter.animTime = [](MixerCharacter*, int32_t) { return 0.5f; };
-    CharacterInstance drinker;
+    actiontest::TypeAnims anims;
+    anims.Add(kAnimMixerDrink, 0.5f);
+    MixerCook cook;
+    anims.Give(&cook.ch);
+    CharacterInstance& drinker = cook.ch;
     MixerCharacter k;
     k.character = &drinker;
     k.playerControlled = k.actionAllowsUse = k.actionPressed = k.hasUseCandidate = true;
@@ -575,23 +581,24 @@ TEST_F(MixerTest, OnlyTheFirstFrameAtTheCauldronTakesTheIngredientOut)
     GizmoMixer* m = Make(&potions[0]);
     m->recipeKnown = 1;
     Frame();
-    static std::vector<bool> takes;
-    static int32_t ingredient = 5;
-    takes.clear();
-    gGizmoMixerCharacter.bestIngredient = [](MixerCharacter*, bool takeOut, int32_t) -> void* {
-        takes.push_back(takeOut);
-        return &ingredient;
-    };
+    MixerCook cook;
+    ItemSlot* ingredient = cook.Carry(frog);
     MixerCharacter k;
+    k.character = &cook.ch;
     k.playerControlled = k.actionAllowsUse = k.carriesIngredient = true;
     k.inputRequest = 1;
     const float near[3] = {kMixerRingRadius, 0.0f, 0.0f}, far[3] = {3.0f, 0.0f, 0.0f};
+    std::vector<bool> takenOut;
     for (const float* at : {near, near, far, near}) {
         std::memcpy(k.searchPoint, at, sizeof k.searchPoint);
         std::memcpy(k.position, at, sizeof k.position);
         GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+        takenOut.push_back(ingredient->state == kSlotTakingOut || ingredient->state == kSlotHeld);
+        // Stowed again, so the next frame's take-out shows.
+        Character_PutAwayItem(&cook.ch, ingredient, 0, 0, 0);
+        ASSERT_EQ(ingredient->state, kSlotStowed);
     }
-    EXPECT_EQ(takes, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(takenOut, (std::vector<bool>{true, false, false, true}));
     EXPECT_NE(k.contactFlags & kContactAtCauldron, 0u);
 }
 

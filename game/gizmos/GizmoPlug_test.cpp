@@ -493,10 +493,10 @@ TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
 // picked up, and kept where it stands as its home.
 TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemIsMadeFromItsTypeIndex)
 {
-    const int32_t index = gGizmoComplex.itemTypeByName("key");
+    const int32_t index = ComplexGizmo_ItemTypeByName("key");
     ASSERT_GE(index, 0);
-    EXPECT_STREQ(gGizmoComplex.itemTypeName(index), "Key");
-    EXPECT_EQ(gGizmoComplex.itemTypeByName("NoSuchItem"), -1);
+    EXPECT_STREQ(ComplexGizmo_ItemTypeName(index), "Key");
+    EXPECT_EQ(ComplexGizmo_ItemTypeByName("NoSuchItem"), -1);
     const float at[3] = {1.0f, 2.0f, 3.0f};
     GizmoBase* made = gGizmoComplex.createItem(&world, index, at);
     ASSERT_NE(made, nullptr);

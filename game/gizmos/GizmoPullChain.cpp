@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -165,8 +166,8 @@ int32_t GizmoPullChain_StrengthHintDue(WorldInfo* level, int32_t hintId)
 void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
 {
     ForEachChain(this, [&](GizmoPullChain* c) {
-        if (c->special && gGizmoPullChain.objectMatrix) {
-            if (const float* m = gGizmoPullChain.objectMatrix(c->special)) {
+        if (c->special) {
+            if (const float* m = c->special->GetMatrix()) {
                 std::memcpy(c->position, m + 12, sizeof c->position);
                 GizmoPullChain_Measure(c);
             }
@@ -221,9 +222,8 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
         gGizmoPullChain.drawLit(objects[kChain1], m);
         float t = 1.0f;
         if (c->chainFlags & kChainHold) {
-            if (gGizmoPullChain.animTime && gGizmoPullChain.setAnimTime &&
-                gGizmoPullChain.animTime(objects[kChain4]) > frames)
-                gGizmoPullChain.setAnimTime(objects[kChain4], frames);
+            if (objects[kChain4]->GetAnimTime() > frames)
+                objects[kChain4]->SetAnimTime(frames);
             t = c->amount;
         } else if (c->chainFlags & kChainSpring) {
             t = frames * c->amount + 1.0f;
@@ -242,9 +242,8 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
             pose[14] += handle[2];
             gGizmoPullChain.drawLit(objects[o], pose);
         }
-        if ((c->flags & kGizmoActive) && !(c->chainFlags & kChainNoMarker) && c->markerAlpha > 0.0f &&
-            gGizmoPullChain.drawMarker)
-            gGizmoPullChain.drawMarker(c->standPoint, c->groundAngleA, c->groundAngleB, c->markerAlpha);
+        if ((c->flags & kGizmoActive) && !(c->chainFlags & kChainNoMarker) && c->markerAlpha > 0.0f)
+            GizmoPullChain_DrawMarker(c->standPoint, c->groundAngleA, c->groundAngleB, c->markerAlpha);
     });
 }
 
@@ -392,8 +391,8 @@ float AnimLength(ChainPuller* c, int32_t anim, bool fallback)
 
 void Hint(ChainPuller* c, int32_t hint)
 {
-    if (c->playerControlled && gPullChainCharacter.markHintSeen)
-        gPullChainCharacter.markHintSeen(c, hint);
+    if (c->playerControlled)
+        PullChainCharacter_MarkHintSeen(c, hint);
 }
 
 bool IsFree(const GizmoPullChain* chain)
@@ -476,8 +475,8 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         GizmoPullChain* chain = c->aiMode != 12 ? Character_GetUsedPullChain(c) : found;
         if (!chain || !(c->padPressed & h.dropButton))
             return;
-        if (c->holdingItem && h.putAwayItems)
-            h.putAwayItems(c);
+        if (c->holdingItem)
+            PullChainCharacter_PutAwayItems(c);
         SetAction(c, h.pullChainAction);
         c->actionObject = chain;
         c->actionAnim = h.grabAnim;
@@ -507,10 +506,8 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         }
         c->actionPeak = std::fmax(c->actionPeak, chain->amount);
         if (!strong && c->actionTime >= 0.3f) {
-            if (h.playDrop)
-                h.playDrop(chain->position);
-            if (h.joltAndRumble)
-                h.joltAndRumble(c);
+            PullChainCharacter_PlayDrop(chain->position);
+            PullChainCharacter_JoltAndRumble(c);
             const float peak = c->actionPeak;
             SetAction(c, h.pullChainAction);
             c->actionObject = chain;
@@ -526,8 +523,7 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
             c->actionTime = 1.0f;
             chain->chainFlags = (chain->chainFlags & ~kChainPull) | kChainSpring;
             SetAction(c, -1);
-            if (h.playDrop)
-                h.playDrop(chain->position);
+            PullChainCharacter_PlayDrop(chain->position);
             chain->chainFlags |= kChainDown;
             if (c->typeFlags & 0x4)
                 chain->chainFlags |= kChainDownBad;
@@ -548,14 +544,13 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
         if (strong) {
             StartPulling(c, chain);
             Hint(c, 6);
-            if (c->playerControlled && h.markHintSeenOrHold)
-                h.markHintSeenOrHold(c, 7);
+            if (c->playerControlled)
+                PullChainCharacter_MarkHintSeenOrHold(c, 7);
             return;
         }
         endTest = true;
     } else {
-        endTest = !strong && c->actionAnim == h.failAnim && c->stickAmount > 0.0f && h.breakoutState &&
-                  h.breakoutState(c) == 2;
+        endTest = !strong && c->actionAnim == h.failAnim && c->stickAmount > 0.0f && PullChainCharacter_BreakoutState(c) == 2;
     }
     if (!endTest)
         return;
@@ -572,8 +567,8 @@ int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c)
         return 1;
     const PullChainCharacterHooks& h = gPullChainCharacter;
     float sx = 0.0f, sz = 0.0f;
-    if (c->actionAnim == h.failAnim && h.animSpeeds && h.animSpeeds(c, h.failAnim, &sx, &sz)) {
-        if (h.animAtStop && h.animAtStop(c)) {
+    if (c->actionAnim == h.failAnim && PullChainCharacter_AnimSpeeds(c, h.failAnim, &sx, &sz)) {
+        if (PullChainCharacter_AnimAtStop(c)) {
             c->moveVelocity[0] = c->moveVelocity[2] = 0.0f;
         } else {
             const float speeds[3] = {sx, 0.0f, sz};

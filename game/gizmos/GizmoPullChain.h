@@ -76,19 +76,16 @@ public:
 // What chains need of the scene objects and the renderer; their owners
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoPullChainHooks {
-    // The level's scene objects: by name, the object's world matrix, the chain animation.
+    // The level's scene objects: by name, the chain animation.
     KuboSpecial* (*findObject)(WorldInfo* level, const char* name);
-    const float* (*objectMatrix)(KuboSpecial* object);
     float (*animSpeed)(KuboSpecial* object);
     float (*animFrameCount)(KuboSpecial* object);
-    float (*animTime)(KuboSpecial* object);
-    void (*setAnimTime)(KuboSpecial* object, float time);
     void (*matrixAtTime)(KuboSpecial* object, float time, float* out);
     void (*drawLit)(KuboSpecial* object, const float* matrix);
-    // The ground marker ("target2") at a point, tilted by two angles.
-    void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
 };
 extern GizmoPullChainHooks gGizmoPullChain;
+// The ground marker ("target2" of the level objects) at a point, tilted by two angles, faded.
+void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 extern int32_t gGizmoPullChainType;
 
 // The game's strength test of a character (1 strong, 0 weak); strong without one.
@@ -145,23 +142,26 @@ struct PullChainCharacterHooks {
     uint32_t dropButton = 0x20;
     bool (*hasAnim)(ChainPuller* c, int32_t anim);
     float (*animLength)(ChainPuller* c, int32_t anim);
-    // The current animation's frame counter (false without one), breakout state, speeds and stop.
+    // The current animation's frame counter (false without one).
     bool (*animFrame)(ChainPuller* c, float* frame);
-    int32_t (*breakoutState)(ChainPuller* c);
-    bool (*animSpeeds)(ChainPuller* c, int32_t anim, float* x, float* z);
-    bool (*animAtStop)(ChainPuller* c);
     // Use records: not using a gizmo of kind 41, the reach check, the recorded chain.
     bool (*notUsingChain)(ChainPuller* c);
     void (*checkUseReach)(ChainPuller* c, GizmoPullChain* chain);
     GizmoPullChain* (*usedChain)(ChainPuller* c);
     void (*clearUse)(ChainPuller* c);
-    void (*putAwayItems)(ChainPuller* c);
-    void (*markHintSeen)(ChainPuller* c, int32_t hint);
-    void (*markHintSeenOrHold)(ChainPuller* c, int32_t hint);
-    void (*playDrop)(const float* position);
-    void (*joltAndRumble)(ChainPuller* c);
 };
 extern PullChainCharacterHooks gPullChainCharacter;
+
+// The puller's character: its breakout and stop states, the animation's speeds,
+// putting its items away, the chain hints, the drop sound and the jolt.
+int32_t PullChainCharacter_BreakoutState(ChainPuller* c);
+bool PullChainCharacter_AnimSpeeds(ChainPuller* c, int32_t anim, float* x, float* z);
+bool PullChainCharacter_AnimAtStop(ChainPuller* c);
+void PullChainCharacter_PutAwayItems(ChainPuller* c);
+void PullChainCharacter_MarkHintSeen(ChainPuller* c, int32_t hint);
+void PullChainCharacter_MarkHintSeenOrHold(ChainPuller* c, int32_t hint);
+void PullChainCharacter_PlayDrop(const float* position);
+void PullChainCharacter_JoltAndRumble(ChainPuller* c);
 
 void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float frameTime);
 int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c);

@@ -7,6 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,21 @@ TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
     Chains()->objects[kChain4] = nullptr;
 }
 
+// A chain hung on a level special goes where the special is, measured there.
+TEST_F(PullChainTest, AChainOnASpecialFollowsItsPlace)
+{
+    LevelSpecials specials(world);
+    KuboSpecial* const hook = specials.Add("hook");
+    GizmoPullChain* c = Make(0.0f);
+    c->special = hook;
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4.0f, 1.0f, -2.0f, 1};
+    hook->SetMatrix(m);
+    Chains()->PostUpdate(&world, 0.0f);
+    EXPECT_FLOAT_EQ(c->position[0], 4.0f);
+    EXPECT_FLOAT_EQ(c->position[1], 1.0f);
+    EXPECT_FLOAT_EQ(c->position[2], -2.0f);
+}
+
 TEST_F(PullChainTest, SectionsProgressAndClones)
 {
     LevelSpecials specials(world);
@@ -271,6 +287,7 @@ public:
     void SetUp() override
     {
         PullChainTest::SetUp();
+        sound.Start({"PullChain_Drop"});
         savedCharacter_ = gPullChainCharacter;
         gPullChainCharacter = PullChainCharacterHooks{};
         hasGrab = true;
@@ -290,6 +307,7 @@ public:
     void TearDown() override
     {
         gPullChainCharacter = savedCharacter_;
+        sound.Stop();
         PullChainTest::TearDown();
     }
     ChainPuller Puller(GizmoPullChain* chain)
@@ -314,6 +332,7 @@ public:
                 c.position[i] += c.moveVelocity[i] / 30.0f;
         }
     }
+    SoundRig sound;
     static inline bool hasGrab = true;
     static inline GizmoPullChain* used = nullptr;
     static inline float frame = 0.0f;
@@ -341,8 +360,10 @@ TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
     const float back = std::abs(c.position[2] - chain->standPoint[2]);
     EXPECT_NEAR(chain->amount, back / 0.4f, 1e-4f);
     EXPECT_GT(chain->amount, 0.9f);
+    EXPECT_EQ(sound.Voices("PullChain_Drop"), 0);
     Run(c, 0.5f);
     EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(sound.Voices("PullChain_Drop"), 1); // the chain drops with its sound
     EXPECT_EQ(chain->chainFlags & (kChainDown | kChainDownGood | kChainDownBad), kChainDown | kChainDownGood);
     EXPECT_TRUE(chain->chainFlags & kChainSpring);
     // A chain that is down (or in use) is never found again.
@@ -367,8 +388,9 @@ TEST_F(PullingTest, AWeakPullerBacksUpALittleAndLetsGo)
         Run(c, 1.0f / 30);
         furthest = std::fmax(furthest, std::abs(c.position[2] - chain->standPoint[2]));
     }
-    // The give-up: springing back, still in use, the repeatable flag kept.
+    // The give-up: springing back with the drop sound, still in use, the repeatable flag kept.
     EXPECT_EQ(c.actionAnim, 197);
+    EXPECT_EQ(sound.Voices("PullChain_Drop"), 1);
     EXPECT_LE(c.actionPeak, 0.3f + 1e-6f);
     EXPECT_LE(furthest, 0.4f * 0.3f + 1e-3f);
     EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainSpring | kChainRepeatable),

@@ -15,6 +15,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/kine/LevelKindObjects.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/basics/GameMaths.h"
@@ -27,7 +28,6 @@
 #include <new>
 
 GizmoSignalSettings gSignalSettings;
-GizmoSignalHooks gGizmoSignal = {};
 SignalCharacterHooks gSignalCharacter = SignalCharacter_DefaultHooks();
 int32_t GizmoSignal_TypeId = -1;
 
@@ -117,9 +117,9 @@ uint32_t GizmoSignal::Switch(int32_t value, int32_t mode) { return Gizmo_Disable
 
 void GizmoSignal::CreateLevelObject()
 {
-    if (levelObject != -1 || gSignalSettings.levelObjectKind == -1 || !gGizmoSignal.createLevelObject)
+    if (levelObject != -1 || gSignalSettings.levelObjectKind == -1)
         return;
-    levelObject = gGizmoSignal.createLevelObject(matrix, gSignalSettings.levelObjectKind);
+    levelObject = LevelObjects_CreateKindObject(matrix, gSignalSettings.levelObjectKind);
 }
 
 void GizmoSignal::SetVisible(int32_t on)
@@ -127,8 +127,8 @@ void GizmoSignal::SetVisible(int32_t on)
     const bool was = (flags & kGizmoVisible) != 0;
     SetFlag(kGizmoVisible, on);
     if (was && !on) {
-        if (levelObject != -1 && gGizmoSignal.releaseLevelObject)
-            gGizmoSignal.releaseLevelObject(levelObject);
+        if (levelObject != -1)
+            LevelObject_Release(levelObject);
         levelObject = -1;
     } else if (!was && on) {
         CreateLevelObject();

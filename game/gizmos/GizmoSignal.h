@@ -97,13 +97,6 @@ struct GizmoSignalSettings {
 };
 extern GizmoSignalSettings gSignalSettings;
 
-// The level-object maker, installed by the level layer at start-up; without it
-// a signal keeps no level object.
-struct GizmoSignalHooks {
-    int32_t (*createLevelObject)(float* matrix, int32_t kind);
-    void (*releaseLevelObject)(int32_t id);
-};
-extern GizmoSignalHooks gGizmoSignal;
 
 // -1 until registration.
 extern int32_t GizmoSignal_TypeId;

@@ -53,7 +53,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kSignalTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoSignal;
         savedSettings_ = gSignalSettings;
         savedCharacter_ = gSignalCharacter;
         savedId_ = GizmoSignal_TypeId;
@@ -74,14 +73,6 @@ protected:
         gSignalSettings.floatAction = 12;
         gSignalSettings.changeAnim = 5;
         gSignalSettings.fallAnim = 6;
-
-        gGizmoSignal = GizmoSignalHooks{};
-        gGizmoSignal.createLevelObject = [](float* m, int32_t kind) {
-            m[12] = 0.0f;
-            current->created.push_back(kind);
-            return current->nextObject++;
-        };
-        gGizmoSignal.releaseLevelObject = [](int32_t id) { current->released.push_back(id); };
 
         gSignalCharacter = SignalCharacterHooks{};
         gSignalCharacter.hasAnim = [](SignalCharacter*, int32_t anim) { return anim == 5 && current->hasChange; };
@@ -126,7 +117,6 @@ protected:
         SpecialNames_Reset();
         specials_.reset();
         ProbeNoGround();
-        gGizmoSignal = savedHooks_;
         gSignalSettings = savedSettings_;
         gSignalCharacter = savedCharacter_;
         GizmoSignal_TypeId = savedId_;
@@ -180,9 +170,8 @@ protected:
         return s;
     }
 
-    std::vector<int32_t> created, released, actions;
+    std::vector<int32_t> actions;
     std::vector<std::pair<int16_t, int16_t>> changes;
-    int32_t nextObject = 100;
     int32_t falls = 0;
     float frame = 0.0f;
     bool hasChange = true;
@@ -218,7 +207,6 @@ protected:
     static inline SignalTest* current = nullptr;
 
 private:
-    GizmoSignalHooks savedHooks_{};
     GizmoSignalSettings savedSettings_{};
     SignalCharacterHooks savedCharacter_{};
     int32_t savedId_ = -1;
@@ -469,29 +457,6 @@ TEST_F(SignalTest, DrawingTheMoonsAndTheBeam)
     Signals()->Draw(&world, 0.0f);
     EXPECT_TRUE(TakeDrawn().empty());
     ryFrameState = savedFrame;
-}
-
-TEST_F(SignalTest, LevelObjectsFollowVisibility)
-{
-    GizmoSignal* a = Make(1.0f);
-    GizmoSignal* b = Make(2.0f);
-    Signals_SetupLevel(&world);
-    EXPECT_EQ(created, (std::vector<int32_t>{2, 2}));
-    EXPECT_EQ(a->levelObject, 100);
-    EXPECT_EQ(b->levelObject, 101);
-    EXPECT_EQ(a->matrix[12], 1.0f); // the reset places it again
-    a->SetVisible(0);
-    EXPECT_EQ(released, std::vector<int32_t>{100});
-    EXPECT_EQ(a->levelObject, -1);
-    a->SetVisible(0);
-    EXPECT_EQ(released.size(), 1u);
-    a->SetVisible(1);
-    EXPECT_EQ(a->levelObject, 102);
-    gSignalSettings.levelObjectKind = -1;
-    b->SetVisible(0);
-    b->SetVisible(1);
-    EXPECT_EQ(b->levelObject, -1);
-    EXPECT_EQ(created.size(), 3u);
 }
 
 TEST_F(SignalTest, ProgressKeepsTheBitsAndTheThemeByte)

@@ -32,7 +32,6 @@ public:
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
         gGizmoPlug = plug_;
-        gGizmoSignal = signal_;
         gGizmoTube = tube_;
     }
 
@@ -45,7 +44,6 @@ private:
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;
     GizmoPlugHooks plug_ = gGizmoPlug;
-    GizmoSignalHooks signal_ = gGizmoSignal;
     GizmoTubeHooks tube_ = gGizmoTube;
 };
 

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr uint32_t kMixerActionButton = 0x20;
-constexpr uint64_t kIngredientAbility = 0x400000;
 constexpr uint32_t kTypeNoAbility39Drink = 0x4000000;
 constexpr int16_t kTakeOverChange = 16;
 // Row of the game's things list: the cup the drinker holds.
@@ -188,27 +187,25 @@ uint32_t MixerAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadState*
     return kActionHandled;
 }
 
-void MixerCharacter_InstallHooks()
+void* GizmoMixerCharacter_BestIngredient(MixerCharacter* k, bool takeOut, int32_t mode)
 {
-    GizmoMixerCharacterHooks& h = gGizmoMixerCharacter;
-    if (!h.bestIngredient)
-        h.bestIngredient = [](MixerCharacter* k, bool takeOut, int32_t mode) -> void* {
-            CharacterInstance* c = Of(k);
-            if (!c)
-                return nullptr;
-            const auto lo = static_cast<uint32_t>(kIngredientAbility);
-            return takeOut ? Character_SelectBestItem(c, lo, 0, 0, 0, mode, 1) : Character_FindBestItem(c, lo, 0, 0, 0, 0);
-        };
-    // The cauldron becomes the character's use candidate; the use links make it the used object.
-    if (!h.offer)
-        h.offer = [](MixerCharacter* k, GizmoMixer* cauldron) {
-            if (Of(k))
-                Character_CheckUseReach(Of(k), GLOW_GIZMIXER, static_cast<GizmoBase*>(cauldron), 0, -1);
-        };
-    if (!h.animTime)
-        h.animTime = [](MixerCharacter* k, int32_t animation) {
-            return Of(k) ? CharDef_GetAnimTime(Of(k)->typeId, animation, 0.0f, 0.0f, 1) : 0.0f;
-        };
+    CharacterInstance* c = Of(k);
+    if (!c)
+        return nullptr;
+    const auto lo = static_cast<uint32_t>(kIngredientAbility);
+    return takeOut ? Character_SelectBestItem(c, lo, 0, 0, 0, mode, 1) : Character_FindBestItem(c, lo, 0, 0, 0, 0);
+}
+
+// The cauldron becomes the character's use candidate; the use links make it the used object.
+void GizmoMixerCharacter_Offer(MixerCharacter* k, GizmoMixer* cauldron)
+{
+    if (Of(k))
+        Character_CheckUseReach(Of(k), GLOW_GIZMIXER, static_cast<GizmoBase*>(cauldron), 0, -1);
+}
+
+float GizmoMixerCharacter_AnimTime(MixerCharacter* k, int32_t animation)
+{
+    return Of(k) ? CharDef_GetAnimTime(Of(k)->typeId, animation, 0.0f, 0.0f, 1) : 0.0f;
 }
 
 bool GizmoMixerCharacter_BuilderPlaying()

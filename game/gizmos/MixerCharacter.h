@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The item ability that makes an item a cauldron ingredient.
+constexpr uint64_t kIngredientAbility = 0x400000;
+
 struct CharacterInstance;
 struct GamePadState;
 struct WorldInfo;
@@ -15,5 +18,3 @@ void Character_MixerStep(WorldInfo* level, CharacterInstance* character, bool re
 // The MixerDeposit and MixerDrink actions' movement handler: onto the cauldron's ring.
 uint32_t MixerAction_MoveCharacter(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                    float stickAmount, float blendRates[3]);
-// The character and item routines the cauldrons ask for, where still unset.
-void MixerCharacter_InstallHooks();

@@ -589,8 +589,6 @@ WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
 void WorldInfo_InstallHooks()
 {
     gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
-    gGizmoSignal.createLevelObject = LevelObjects_CreateKindObject;
-    gGizmoSignal.releaseLevelObject = LevelObject_Release;
     GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();

@@ -73,7 +73,6 @@ void Play(KuboSpecial* s, int32_t on)
         s->SetAnimFlag24(on);
 }
 float FrameCount(KuboSpecial* s) { return s ? s->GetAnimFrameCount() : -1.0f; }
-float AnimTime(KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; }
 
 } // namespace
 
@@ -188,14 +187,8 @@ void Specials_InstallHooks()
     };
 
     gGizmoPullChain.findObject = FindInLevel;
-    gGizmoPullChain.objectMatrix = Matrix;
     gGizmoPullChain.animSpeed = [](KuboSpecial* s) { return s ? s->GetAnimSpeed() : 0.0f; };
     gGizmoPullChain.animFrameCount = FrameCount;
-    gGizmoPullChain.animTime = AnimTime;
-    gGizmoPullChain.setAnimTime = [](KuboSpecial* s, float t) {
-        if (s)
-            s->SetAnimTime(t);
-    };
     gGizmoPullChain.matrixAtTime = [](KuboSpecial* s, float t, float* out) {
         if (s)
             s->GetMatrixAtTime(t, out, 1, 0, 1);
