@@ -66,7 +66,6 @@ void SetMatrix(KuboSpecial* s, const float* m)
     if (s)
         s->SetMatrix(m);
 }
-const float* Matrix(KuboSpecial* s) { return s ? s->GetMatrix() : nullptr; }
 void Play(KuboSpecial* s, int32_t on)
 {
     if (s)
