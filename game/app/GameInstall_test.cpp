@@ -219,7 +219,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     EXPECT_EQ(ownSaves, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     EXPECT_NE(gVehicleLocomoteServices.inVehicleArea, nullptr);
-    EXPECT_NE(gCharacterRules.animation, nullptr);
     EXPECT_NE(gMinecartServices.playSample, nullptr);
     EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);
 }

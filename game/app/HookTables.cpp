@@ -1020,7 +1020,7 @@ const HookTable kHookTables[] = {
     // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules, animation, setAnimation, animLength),
+    RY_HOOKS(gCharacterRules),
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.
