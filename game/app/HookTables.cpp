@@ -529,8 +529,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteDebugDraw, text, line, arrow, marker, box),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator, hands, bolt, crackle),
-    // game/chartypes: character default actions and icons
-    RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
+    // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: part callbacks and player labels
