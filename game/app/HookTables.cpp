@@ -743,8 +743,6 @@ const HookTable kHookTables[] = {
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
-    // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
