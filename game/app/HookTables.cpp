@@ -489,8 +489,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterIcons, drawFaded),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator),
-    // game/chartypes: character default actions and icons
-    RY_HOOKS(gCharDefaultActionServices, inFlaggedCameraZone),
+    // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
@@ -688,8 +687,6 @@ const HookTable kHookTables[] = {
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    // cameraOverride optional: the camera keeps no override mode; without it the marker draws whenever its other
-    // tests pass.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
@@ -934,7 +931,7 @@ const HookTable kHookTables[] = {
     // record's controller kind are not given; no player gets the plant prompt and only ghosts may pull chains.
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
-    RY_HOOKS(gCharacterRules, animation, setAnimation, animLength),
+    RY_HOOKS(gCharacterRules),
     // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
     // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
     // nothing.

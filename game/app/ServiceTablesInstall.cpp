@@ -103,19 +103,6 @@ float Barrel_WalkSpeed(const CharacterInstance* c)
 
 uint16_t Barrel_ControlYaw(const CharacterInstance* c) { return Character_GetControlYaw(c, c->typeBlock.control); }
 
-// The emote, the ghost's scare and the recovery from a fatal fall on the
-// character's own animations, body and sounds.
-void CharacterRules_Install()
-{
-    CharacterRuleServices& s = gCharacterRules;
-    if (!s.animation)
-        s.animation = ActionAsk_CurrentAnim;
-    if (!s.setAnimation)
-        s.setAnimation = ActionAsk_PlayAnim;
-    if (!s.animLength)
-        s.animLength = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-}
-
 bool Cloak_AnimCurrent(CharacterInstance* c, int32_t anim) { return AnimCurrent(c, anim); }
 
 bool Cloak_InFlaggedZone(CharacterInstance* c) { return Character_InFlaggedZone(c); }
@@ -487,7 +474,6 @@ void SuperCarryServices_Install()
 
 void ServiceTables_Install()
 {
-    CharacterRules_Install();
     MinecartServices_Install();
     SparkServices_Install();
     SuperCarryServices_Install();

@@ -63,7 +63,6 @@ TEST(ServiceTablesInstall, TheTablesReachThePoolThePlayersAndTheRecords)
     EXPECT_FALSE(gSuperCarryServices.hasAnim(&pool[0], 4));
     EXPECT_EQ(gSuperCarryServices.animZSpeed(&pool[0], 4), 0.0f);
     EXPECT_EQ(gSuperCarryServices.animTime(&pool[0], 4, true), 0.0f);
-    EXPECT_EQ(gCharacterRules.animLength(&pool[0], 4), 0.0f);
     // A character without a pad is not rumbled; the install's rumble leaves it alone.
     gSparkServices.rumble(&pool[0], 0.5f);
     pool[1].typeBlock.control = nullptr;

@@ -22,14 +22,6 @@ CharDefaultActionIds CharDefaultActionIds_None()
 }
 CharDefaultActionIds gCharDefaultActionIds = CharDefaultActionIds_None();
 
-CharDefaultActionServices CharDefaultActions_DefaultServices()
-{
-    CharDefaultActionServices s;
-    s.inFlaggedCameraZone = [](CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
-    return s;
-}
-CharDefaultActionServices gCharDefaultActionServices = CharDefaultActions_DefaultServices();
-
 int16_t* Character_DefaultActionSlot(CharacterInstance* c, int32_t slot)
 {
     if (!c || slot < 0 || slot >= kDefSlotCount)
@@ -121,13 +113,12 @@ void Character_SetDefaultActions(CharacterInstance* c, int32_t keepSituation)
 
     CharActionBlock& action = c->typeBlock.action;
     if (!keepSituation) {
-        const CharDefaultActionServices& sv = gCharDefaultActionServices;
         if (action.id != ids.cutsceneAction || ids.cutsceneAction < 0)
             if (const ItemType* t = HeldItemType(c))
                 HeldItem(s, t, ids);
         const uint32_t state = c->flags4548;
         if (state & (1u << 6)) {
-            const int16_t* set = sv.inFlaggedCameraZone && sv.inFlaggedCameraZone(c) ? ids.waterInZone : ids.water;
+            const int16_t* set = Character_InFlaggedZone(c) ? ids.waterInZone : ids.water;
             MovementSet(s, set[0], set[1], set[2], set[3]);
         } else if (!(state & (1u << 18)) && (c->takeOverState & 0xFF) == 1 && (c->takeOverState & (1u << 16))) {
             const int16_t* t = ids.takenOver; // idle, walk, tiptoe, run

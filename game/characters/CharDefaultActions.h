@@ -31,12 +31,5 @@ struct CharDefaultActionIds {
 extern CharDefaultActionIds gCharDefaultActionIds;
 CharDefaultActionIds CharDefaultActionIds_None();
 
-// What the routine asks of other systems; null answers none.
-struct CharDefaultActionServices {
-    int32_t (*inFlaggedCameraZone)(CharacterInstance*) = nullptr;
-};
-extern CharDefaultActionServices gCharDefaultActionServices;
-CharDefaultActionServices CharDefaultActions_DefaultServices();
-
 int16_t* Character_DefaultActionSlot(CharacterInstance* c, int32_t slot);
 void Character_SetDefaultActions(CharacterInstance* c, int32_t keepSituation);

@@ -1,6 +1,10 @@
 #include "game/characters/CharDefaultActions.h"
 
+#include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
+#include "game/camera/SockRules.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/GizItem.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,12 +38,10 @@ protected:
         for (int32_t i = 0; i < kDefSlotCount; ++i)
             ids.slots[i] = int16_t(100 + i);
         gCharDefaultActionIds = ids;
-        gCharDefaultActionServices = CharDefaultActionServices{};
     }
     void TearDown() override
     {
         gCharDefaultActionIds = CharDefaultActionIds_None();
-        gCharDefaultActionServices = CharDefaultActions_DefaultServices();
     }
     int16_t Slot(int32_t i) { return *Character_DefaultActionSlot(c.get(), i); }
 
@@ -119,8 +122,33 @@ TEST_F(DefaultActions, AHeldItemReplacesOnlyAvailableActions)
 
 TEST_F(DefaultActions, WaterTakeOverAndStanceSets)
 {
-    static int32_t inZone = 0;
-    gCharDefaultActionServices.inFlaggedCameraZone = [](CharacterInstance*) { return inZone; };
+    // Player 0's character, placed by the camera on sock 3 of a side-view level: the sock's
+    // side-view flag makes the flagged zone.
+    struct PlayerOnSock {
+        explicit PlayerOnSock(CharacterInstance* c)
+        {
+            PlayerSlots[0] = c;
+            gGameSocks = socks.data();
+            gLevelSideView = 1;
+            c->playerIndex = 0;
+            c->stateFlags |= kCharActive;
+            CamPlayer p;
+            if (GameCam_ReadPlayer(0, &p) && p.sock)
+                p.sock->sock = 3;
+        }
+        ~PlayerOnSock()
+        {
+            PlayerSlots[0] = savedSlot;
+            gGameSocks = savedSocks;
+            gLevelSideView = savedSideView;
+            CamPlayer p;
+            GameCam_ReadPlayer(0, &p); // the slot's sock place starts afresh
+        }
+        CharacterInstance* savedSlot = PlayerSlots[0];
+        SockRecord* savedSocks = gGameSocks;
+        uint8_t savedSideView = gLevelSideView;
+        std::vector<SockRecord> socks = std::vector<SockRecord>(SOCK_COUNT);
+    } onSock(c.get());
     CharDefaultActionIds& g = gCharDefaultActionIds;
     g.water[0] = 20, g.water[1] = 21, g.water[2] = 22, g.water[3] = 30;
     g.waterInZone[0] = 23;
@@ -133,10 +161,10 @@ TEST_F(DefaultActions, WaterTakeOverAndStanceSets)
     EXPECT_EQ(Slot(kDefIdle), 20);
     EXPECT_EQ(Slot(kDefWalk), 22);
     EXPECT_EQ(Slot(kDefRun), 100 + kDefRun);
-    inZone = 1;
+    onSock.socks[3].gameFlags = kSockSideView;
     Character_SetDefaultActions(c.get(), 0);
     EXPECT_EQ(Slot(kDefIdle), 23) << "the alternative set in a flagged zone";
-    inZone = 0;
+    onSock.socks[3].gameFlags = 0;
 
     c->flags4548 = 0;
     c->takeOverState = 1 | (1u << 16);

@@ -1,5 +1,7 @@
 #include "game/characters/CharacterRuleHooks.h"
 
+#include "game/actions/ActionAsks.h"
+
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/actions/ActionAsks.h"
@@ -29,16 +31,9 @@ CharActionBlock& Action(CharacterInstance* c) { return c->typeBlock.action; }
 bool Idle(const CharacterInstance* c) { return c->typeBlock.action.id < 0; }
 bool HasPlayerSlot(const CharacterInstance* c) { return c->playerIndex >= 0; }
 
-float AnimLength(const CharacterInstance* c, int32_t animation)
-{
-    return S().animLength ? S().animLength(c, animation) : 0.0f;
-}
-void SetAnimation(CharacterInstance* c, int32_t animation)
-{
-    if (S().setAnimation)
-        S().setAnimation(c, animation);
-}
-int32_t CurrentAnimation(const CharacterInstance* c) { return S().animation ? S().animation(c) : -1; }
+float AnimLength(const CharacterInstance* c, int32_t animation) { return ActionAsk_AnimTime(c, animation, 0.0f, -1.0f, 0); }
+void SetAnimation(CharacterInstance* c, int32_t animation) { ActionAsk_PlayAnim(c, animation); }
+int32_t CurrentAnimation(const CharacterInstance* c) { return ActionAsk_CurrentAnim(c); }
 // Drops what it uses.
 void Detach(CharacterInstance* c) { Character_DetachFromGizmos(c, 0); }
 bool Transformed16(const CharacterInstance* c) { return Character_GetTransformKind(c) == 16; }

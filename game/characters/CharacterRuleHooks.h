@@ -31,9 +31,6 @@ struct CharacterRuleServices {
     int32_t (*takeCarriedObject)(CharacterInstance* character) = nullptr;
     void (*startSinkStep)(CharacterInstance* character) = nullptr;
     void (*stopItemUse)(CharacterInstance* character) = nullptr;
-    int32_t (*animation)(const CharacterInstance* character) = nullptr; // the current one, -1 none
-    void (*setAnimation)(CharacterInstance* character, int32_t animation) = nullptr;
-    float (*animLength)(const CharacterInstance* character, int32_t animation) = nullptr;
     // The second animation layer its game data names (0 none) and handing it an animation.
     int32_t (*hasSecondLayer)(const CharacterInstance* character) = nullptr;
     void (*setSecondLayer)(CharacterInstance* character, int32_t animation) = nullptr;
@@ -62,8 +59,6 @@ struct CharacterRuleServices {
     uint8_t glowSwitch = 0; // the game-wide glow
 };
 extern CharacterRuleServices gCharacterRules;
-// Puts the game's routines into the entries still empty (start-up).
-void CharacterRules_Install();
 
 void Surface_OnEnterSpecial(CharacterInstance* character, int32_t surface);
 void Surface_OnLeaveSpecial(CharacterInstance* character);

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/items/GizItem.h"
@@ -11,6 +12,8 @@
 #include "game/controls/GamePads.h"
 #include "game/spells/SpellSelect.h"
 #include "game/app/PlayModes.h"
+
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +30,6 @@ protected:
         savedFrame = Game_FrameTime;
         savedFreePlay = gPlayState.freePlay;
         gCharacterRules = CharacterRuleServices{};
-        CharacterRules_Install();
-        animations.clear();
         // The game's world-text pool, its player slots and its spell wheel.
         savedPool = gWorldTextPool;
         savedCursor = gWorldTextCursor;
@@ -53,12 +54,14 @@ protected:
         Game_FrameTime = savedFrame;
         gPlayState.freePlay = savedFreePlay;
     }
-    static void UseRecorders()
+    // A type whose animation lasts the given seconds (25 frames a second) for the character.
+    void Lasting(CharacterInstance& c, int32_t animation, float seconds)
     {
-        gCharacterRules.setAnimation = [](CharacterInstance*, int32_t a) { animations.push_back(a); };
-        gCharacterRules.animation = [](const CharacterInstance*) { return current; };
-        gCharacterRules.animLength = [](const CharacterInstance*, int32_t a) { return a * 0.01f; };
+        anims.Add({.action = animation, .exitFrame = int16_t(1 + seconds * 25.0f + 0.5f), .fps = 25})->loaded = 1;
+        record.definition = &anims.definition;
+        c.record = &record;
     }
+    static int32_t Playing(const CharacterInstance& c) { return CharAnim_GetCurrentAction(&c.animation); }
     // The prompts shown in the world-text pool.
     static std::vector<const WorldTextEntry*> Prompts()
     {
@@ -80,14 +83,13 @@ protected:
     SpellSelectState* savedWheel = nullptr;
     float savedFrame = 0.0f;
     int32_t savedFreePlay = 0;
-    static inline std::vector<int32_t> animations;
-    static inline int32_t current = -1;
+    charsys::test::CharWorld anims;
+    CharRecord record;
     static inline int32_t pending = 0;
 };
 
 TEST_F(CharacterRuleHooksTest, SinkingGroundKeepsACarriedObjectOrDetaches)
 {
-    UseRecorders();
     gCharacterRules.sinkAction = 70;
     static int32_t carried;
     gCharacterRules.takeCarriedObject = [](CharacterInstance*) {
@@ -130,7 +132,6 @@ TEST_F(CharacterRuleHooksTest, WithoutADetachHookTheCharacterModulesDetachRuns)
 
 TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
 {
-    UseRecorders();
     gCharacterRules.surfaceAction = 71;
     gCharacterRules.hoverAction = 72;
     gCharacterRules.surfaceAnimation = 300;
@@ -140,21 +141,24 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
     gPlayState.freePlay = 0;
     CharacterInstance story;
     story.typeBlock.action.id = -1;
+    Lasting(story, 300, 3.0f);
+    Lasting(story, 400, 4.0f);
     Surface_OnEnterSpecial(&story, kSurfaceTakeOff);
     EXPECT_EQ(story.typeBlock.action.id, 71);
-    EXPECT_EQ(animations.back(), 300);
+    EXPECT_EQ(Playing(story), 300);
     EXPECT_FLOAT_EQ(story.actionTimeLimit, 3.0f);
 
     // In free play an idle character takes off from its feet.
     gPlayState.freePlay = 1;
-    current = 400;
     CharacterInstance c;
     c.typeBlock.action.id = -1;
+    c.record = &record;
     c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
     c.centre[0] = 1.0f, c.centre[1] = 2.5f, c.centre[2] = 3.0f;
     Surface_OnEnterSpecial(&c, kSurfaceTakeOff);
     EXPECT_EQ(c.typeBlock.action.id, 72);
     EXPECT_EQ(c.hoverMode, 1);
+    EXPECT_EQ(Playing(c), 400);
     EXPECT_FLOAT_EQ(c.hoverOrigin[1], 2.0f);
     EXPECT_FLOAT_EQ(c.hoverTarget[1], 2.0f);
     EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.0f);
@@ -175,7 +179,7 @@ TEST_F(CharacterRuleHooksTest, TakeOffPadOutsideAndInFreePlay)
 
     // Leaving: the lift-off animation still on the ground carries on, anything else ends.
     c.onGround = 1;
-    current = 551;
+    CharAnim_SetNow(&c.animation, 551);
     c.actionTimeLimit = 1.0f;
     c.typeBlock.action.timer = 0.5f;
     Surface_OnLeaveSpecial(&c);
@@ -266,7 +270,6 @@ TEST_F(CharacterRuleHooksTest, FreeForPickupNeedsAnIdleEmptyHandedPlayerWithW)
 
 TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsTheInteraction)
 {
-    UseRecorders();
     static CharacterInstance players[2];
     static int32_t interactions;
     players[0] = CharacterInstance{};
@@ -318,7 +321,6 @@ TEST_F(CharacterRuleHooksTest, CloakBookPromptsTheFirstVisiblePlayerAndStartsThe
 
 TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
 {
-    UseRecorders();
     static CharacterInstance players[2];
     players[0] = CharacterInstance{};
     players[1] = CharacterInstance{};
@@ -339,7 +341,7 @@ TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
     Plant_StepPrompt(&plant);
     EXPECT_EQ(Prompts().size(), 1u);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0u);
-    current = 664;
+    CharAnim_SetNow(&plant.animation, 664);
     Plant_StepPrompt(&plant);
     EXPECT_EQ(plant.flags4548 & 0x800u, 0x800u);
     // A player in a potion form is offered no plant: the next player is.
@@ -362,7 +364,6 @@ TEST_F(CharacterRuleHooksTest, PlantPromptAndTheForcedReturnToItsPot)
 
 TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
 {
-    UseRecorders();
     static int32_t released;
     released = 0;
     gCharacterRules.releaseSecondaryState = [](CharacterInstance*) { ++released; };
@@ -372,6 +373,7 @@ TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
     c.drawModes[0] = 1;
     c.drawModes[1] = 2;
     c.recoveryTime = 0.5f;
+    Lasting(c, kRecoveryAnimation, 4.92f);
     Character_StepRecoveryTimer(&c);
     EXPECT_FLOAT_EQ(c.recoveryTime, 0.25f);
     EXPECT_EQ(c.drawModes[0], 1u);
@@ -380,7 +382,7 @@ TEST_F(CharacterRuleHooksTest, RecoveryAndReleaseTimersEndInTheGettingUpAction)
     EXPECT_EQ(c.drawModes[0], 0x55u);
     EXPECT_EQ(c.drawModes[1], 0u);
     EXPECT_EQ(c.typeBlock.action.id, kRecoveryAction);
-    EXPECT_EQ(animations.back(), kRecoveryAnimation);
+    EXPECT_EQ(Playing(c), kRecoveryAnimation);
     EXPECT_FLOAT_EQ(c.actionTimeLimit, 4.92f);
     EXPECT_EQ(released, 0);
 

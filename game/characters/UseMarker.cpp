@@ -174,8 +174,8 @@ void Character_UpdateUseMarker(CharacterInstance* character)
         return;
     }
     const uint16_t flags = FlagsOf(r->currentInfo);
-    if (!PlayerControlled(c) || r->glowLevel <= 0.0f || !r->currentObject ||
-        (S().cameraOverride && S().cameraOverride() != 0) || Busy(c) ||
+    // The camera keeps no override mode, so it never hides the marker.
+    if (!PlayerControlled(c) || r->glowLevel <= 0.0f || !r->currentObject || Busy(c) ||
         !(flags & (0x1 | 0x2 | 0x4 | 0x40)))
         return;
     Draw(c, r, flags);

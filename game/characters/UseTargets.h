@@ -41,9 +41,8 @@ struct UseTargetServices {
     // object; the object's state value.
     bool (*spellItListed)(void* object) = nullptr;
     int32_t (*spellItState)(void* object) = nullptr;
-    // The marker: the camera override word, the level marker scale, and the
-    // draw with its style (0x1, 0x2, 0x4, 0x40).
-    int32_t (*cameraOverride)() = nullptr;
+    // The marker: the level marker scale, and the draw with its style
+    // (0x1, 0x2, 0x4, 0x40).
     float (*markerScale)() = nullptr; // optional: null is 1.0
     void (*drawMarker)(const CharacterInstance* c, uint32_t style, const float point[3], float size,
                        const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits) = nullptr;
