@@ -427,12 +427,17 @@ TEST(DirectSoundOutput, TheDiskDriverHearsWhatTheMixRenders)
     const size_t got = std::fread(written.data(), 2, written.size(), f);
     std::fclose(f);
     std::remove(file.c_str());
-    size_t first = 0;
-    while (first < got && written[first] == 0 && pulled[first] == 0.0f) ++first;
+    // The device may write silence before the buffers start (how much depends on when its first
+    // callback runs): the mix is compared from each stream's first sound.
+    size_t first = 0, pulledFirst = 0;
+    while (first < got && written[first] == 0) ++first;
+    while (pulledFirst < pulled.size() && pulled[pulledFirst] == 0.0f) ++pulledFirst;
     ASSERT_LT(first, got);
+    ASSERT_LT(pulledFirst, pulled.size());
     size_t compared = 0;
-    for (size_t i = 0; i + first < got && i < 8000; ++i) {
-        const int16_t expected = static_cast<int16_t>(std::min(1.0f, std::max(-1.0f, pulled[i])) * 32767.0f);
+    for (size_t i = 0; i + first < got && i + pulledFirst < pulled.size() && i < 8000; ++i) {
+        const float value = pulled[pulledFirst + i];
+        const int16_t expected = static_cast<int16_t>(std::min(1.0f, std::max(-1.0f, value)) * 32767.0f);
         ASSERT_NEAR(written[first + i], expected, 1) << i;
         ++compared;
     }
