@@ -779,8 +779,6 @@ const HookTable kHookTables[] = {
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
-    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
-    // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
