@@ -809,7 +809,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
-    // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.
