@@ -800,7 +800,6 @@ const HookTable kHookTables[] = {
     // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
     // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
-    // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),
     // bindHook, findGameEntry, resolveReference, findSetupRecord optional: the game's own binding hooks, and scenes
