@@ -797,8 +797,6 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, cloneObject, destroyObject, builderMode, specialGone, frameTime, partController, partCount,
              partObject, createController, destroyController, sfxTable),
-    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
-    // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     RY_HOOKS(gFrameFxServices, captureFrame),
