@@ -5,6 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/RippleDefs.h"
 #include "game/app/NeighbourSteps.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
@@ -25,7 +26,6 @@ namespace {
 struct LightningRecord {
     std::vector<uint32_t> colours;
     float random = 0.5f;
-    int32_t released = 0;
 };
 LightningRecord* gRec = nullptr;
 
@@ -41,8 +41,6 @@ protected:
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
-        gLightningHooks.makeMaterial = [](uint32_t blend) { return reinterpret_cast<RYMTL*>(uintptr_t(blend) << 4); };
-        gLightningHooks.releaseMaterial = [](RYMTL*) { ++gRec->released; };
         buffer_.assign(64 * 1024, 0);
         world_ = std::make_unique<WorldInfo>();
         world_->bufferStart = world_->bufferCursor = buffer_.data();
@@ -155,13 +153,21 @@ TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
     EXPECT_EQ(world_->bufferCursor, cursor);
     EXPECT_EQ(s->soundCount, 1);
 
-    EXPECT_EQ(s->flashMaterial, reinterpret_cast<RYMTL*>(6 << 4)) << "blend mode 6";
-    EXPECT_EQ(s->dimMaterial, reinterpret_cast<RYMTL*>(3 << 4)) << "blend mode 3";
+    RYMTL* const flash = s->flashMaterial;
+    RYMTL* const dim = s->dimMaterial;
+    ASSERT_NE(flash, nullptr);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_NE(flash, dim);
+    EXPECT_EQ(RyMtlAlphaMode(*flash), 6u) << "blend mode 6";
+    EXPECT_EQ(RyMtlAlphaMode(*dim), 3u) << "blend mode 3";
+    EXPECT_TRUE(flash->stateA & RY_MTL_A_INUSE);
+    EXPECT_TRUE(dim->stateA & RY_MTL_A_INUSE);
     Lightning_Release(s);
-    EXPECT_EQ(rec_.released, 2);
+    EXPECT_FALSE(flash->stateA & RY_MTL_A_INUSE) << "both handed back to the engine";
+    EXPECT_FALSE(dim->stateA & RY_MTL_A_INUSE);
     EXPECT_EQ(s->flashMaterial, nullptr);
-    Lightning_Release(s);
-    EXPECT_EQ(rec_.released, 2);
+    EXPECT_EQ(s->dimMaterial, nullptr);
+    Lightning_Release(s); // a second release has nothing left to hand back
 }
 
 TEST_F(LightningTest, MissingBlocksEndsAndLimits)
