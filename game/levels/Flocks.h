@@ -211,7 +211,8 @@ struct FlockServices {
     void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);
     // The two game animations of character-model flocks: idle, then triggered.
     int32_t characterAnimations[2];
-    // A random value in [0, 1).
+    // A random value in [0, 1); stays an entry: the tests place boids with fixed values no seed of the engine's
+    // generator gives.
     float (*random)();
 };
 extern FlockServices gFlockServices;

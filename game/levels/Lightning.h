@@ -57,6 +57,7 @@ struct LightningStorm {
 // the draws) and the screen. Its thunder is a sample of the game's sound
 // system and its flash and dim materials are the engine's, reached directly.
 struct LightningHooks {
+    // Stays an entry: the storm's tests time strikes and fades on fixed draws no seed of the engine's generator gives.
     float (*random)();
     void (*drawRect)(uint32_t colour, RYMTL* material);
 };
