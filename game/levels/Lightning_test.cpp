@@ -38,6 +38,9 @@ protected:
     void SetUp() override
     {
         saved_ = gLightningHooks;
+        // The engine's material pool, for the storm's flash and dim materials.
+        savedPool_ = ryMtlPool;
+        RyMtlPoolSet(materials_, kMaterials);
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
@@ -65,6 +68,7 @@ protected:
         if (world_->lightning)
             Lightning_Release(world_->lightning);
         gLightningHooks = saved_;
+        ryMtlPool = savedPool_;
         gRec = nullptr;
     }
     LightningStorm* Load(const std::string& text)
@@ -98,6 +102,9 @@ protected:
     // The game's sound system with the storms' samples resident.
     ry::test::SoundScope sound_{{"sfxnone", "thunder1", "boom", "thunder"}};
     LightningHooks saved_{};
+    static constexpr int32_t kMaterials = 4;
+    RYMTL materials_[kMaterials]{};
+    RyMtlPool savedPool_;
     LightningRecord rec_;
     RySpecial specials_[kBoltCount] = {};
     RySceneDisplay display_{};
