@@ -427,7 +427,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
-    RY_HOOKS(gLightningHooks, random, drawRect, makeMaterial, releaseMaterial),
+    RY_HOOKS(gLightningHooks, random, drawRect),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
@@ -718,8 +718,6 @@ const HookTable kHookTables[] = {
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
-    // drawCharacter, animationLength optional: no renderer draws a character type at an animation time outside a
-    // character; character-model boids are not drawn.
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
@@ -738,10 +736,7 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
-    // bonusFinished, allKits optional: the game gives no event for the last bonus kit or every kit; the counters still
-    // count.
     RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
-    // drawStudIcon optional: no stud icon model is given for the builder's grid; the grid's cost is printed without it.
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),
@@ -751,7 +746,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
-    // freeEffectsStatic optional: no animation marks its free effects static; free effects run with the clock.
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
              previousMatrixMode, evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.

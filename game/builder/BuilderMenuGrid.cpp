@@ -104,7 +104,7 @@ int32_t CycledCharacter(const WorldInfo* w, int32_t command)
 
 } // namespace
 
-BuilderGridServices gBuilderGridServices = {DrawIcon, DrawCharacter, nullptr};
+BuilderGridServices gBuilderGridServices = {DrawIcon, DrawCharacter};
 
 void Builder_PostPageTitle(int32_t p, const char* text)
 {
@@ -460,10 +460,6 @@ void Builder_DrawPalettePage(BuilderEditor* b, CharacterInstance* c, float x, fl
     }
     char price[24];
     std::snprintf(price, sizeof price, "%d", static_cast<int>(piece->cost));
+    // No stud icon model is given for the grid, so the price stands without icons beside it.
     hud.print(price, x, line, 0.5f * s, 255, 255, 255, 128);
-    if (gBuilderGridServices.drawStudIcon) {
-        const float half = 0.03f * s * static_cast<float>(std::strlen(price) + 2);
-        gBuilderGridServices.drawStudIcon(x - half, line, 0.08f * s, 1.0f);
-        gBuilderGridServices.drawStudIcon(x + half, line, 0.08f * s, 1.0f);
-    }
 }

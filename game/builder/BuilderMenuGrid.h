@@ -18,8 +18,6 @@ class BuilderEditor;
 struct BuilderGridServices {
     void (*drawIcon)(const BuilderIconHandle* icon, float x, float y, float size, float alpha);
     void (*drawCharacter)(int32_t characterId, float x, float y, float size, float alpha);
-    // The game's stud icon (null: none drawn).
-    void (*drawStudIcon)(float x, float y, float size, float alpha);
 };
 extern BuilderGridServices gBuilderGridServices;
 

@@ -463,7 +463,6 @@ namespace {
 struct PiecePagesFixture : MenuGridFixture {
     uint8_t* keptUnlocks = gBuilderUnlockSet;
     uint8_t unlocks[64] = {};
-    static inline int32_t studIcons = 0;
 
     void SetUp() override
     {
@@ -471,8 +470,6 @@ struct PiecePagesFixture : MenuGridFixture {
         ListTemplates();
         PlayerSlots[0] = Player(0);
         gBuilderUnlockSet = unlocks;
-        studIcons = 0;
-        gBuilderGridServices.drawStudIcon = [](float, float, float, float) { ++studIcons; };
         for (int32_t i = 0; i < kPieces; ++i) {
             pieces[i].icon.special = Tag(100 + i);
             pieces[i].iconHighlighted.special = Tag(200 + i);
@@ -525,13 +522,11 @@ TEST_F(PiecePagesFixture, ThePalettePageShowsItsMenusPiecesAndTheLockedOnesAsSuc
     ASSERT_GE(Printed().size(), 2u);
     EXPECT_EQ(Printed()[Printed().size() - 2], "Piece1");
     EXPECT_EQ(Printed().back(), "BUILDER_LOCKED");
-    EXPECT_EQ(studIcons, 0);
 
-    // With a price it shows the price between two stud icons.
+    // With a price it shows the price.
     pieces[1].cost = 250;
     Draw();
     EXPECT_EQ(Printed().back(), "250");
-    EXPECT_EQ(studIcons, 2);
 
     // Unlocked, only its name.
     unlocks[0] = 1u << 5;

@@ -83,7 +83,7 @@ bool Flock_GroundHeight(const float point[3], float* height)
 
 void (*gFlockReleaseScene)(RyGScene* scene) = SceneData_Release;
 
-FlockServices gFlockServices = {DrawExtra, nullptr, nullptr, {-1, -1}, Random};
+FlockServices gFlockServices = {DrawExtra, {-1, -1}, Random};
 
 namespace {
 
@@ -572,10 +572,9 @@ void DrawFlock(FlockRecord* f, float dt)
         const int32_t anim = gFlockServices.characterAnimations[(f->runtimeFlags & kFlockTriggered) ? 1 : 0];
         if (anim != f->animId) {
             f->animId = anim;
-            const float d = gFlockServices.animationLength ? gFlockServices.animationLength(f->characterType, anim)
-                                                           : 0.0f;
-            for (int g = 0; g < 5; ++g)
-                f->animTimes[g] = float(g) * d / 6.0f;
+            // No animation length is known for a character type outside a character, so the groups start together.
+            for (float& t : f->animTimes)
+                t = 0.0f;
         }
         for (float& t : f->animTimes)
             t += 30.0f * dt;
@@ -595,10 +594,8 @@ void DrawFlock(FlockRecord* f, float dt)
         const int32_t group = std::min(4, i / perGroup);
         float m[16];
         YawMatrix(m, b.position, b.heading + kPi);
-        if (character) {
-            if (gFlockServices.drawCharacter)
-                gFlockServices.drawCharacter(f->characterType, f->animId, f->animTimes[group], m);
-        } else if (f->flags & kFlockModelExtra) {
+        // Nothing draws a character type at an animation time outside a character: such boids only count.
+        if (!character && (f->flags & kFlockModelExtra)) {
             const float frame = std::fmod(f->animFrame + float(group) * (4.0f / 3.0f), 8.0f);
             if (gFlockServices.drawExtra)
                 gFlockServices.drawExtra(&f->model, frame, m);

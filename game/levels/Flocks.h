@@ -209,13 +209,10 @@ bool Flock_GroundHeight(const float point[3], float* height);
 struct FlockServices {
     // One extras boid at the animation frame (0 to 8), at the matrix.
     void (*drawExtra)(const RyHSpecial* model, float frame, const float matrix[16]);
-    // One character-model boid: its type, animation and controller time.
-    void (*drawCharacter)(int16_t type, int32_t animation, float time, const float matrix[16]);
-    // A character animation's length (0 unknown).
-    float (*animationLength)(int16_t type, int32_t animation);
     // The two game animations of character-model flocks: idle, then triggered.
     int32_t characterAnimations[2];
-    // A random value in [0, 1).
+    // A random value in [0, 1); stays an entry: the tests place boids with fixed values no seed of the engine's
+    // generator gives.
     float (*random)();
 };
 extern FlockServices gFlockServices;

@@ -79,8 +79,6 @@ void HideLit(LightningStorm* s)
     s->litSpecial = nullptr;
 }
 
-RYMTL* MakeMaterial(uint32_t blend) { return gLightningHooks.makeMaterial ? gLightningHooks.makeMaterial(blend) : nullptr; }
-
 int32_t FindSample(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
 
 void PlayThunder(uint32_t sample)
@@ -178,8 +176,8 @@ LightningStorm* Build(WorldInfo* world)
         return nullptr;
     std::memset(s, 0, sizeof *s);
     s->flags = kLightningArmed;
-    s->flashMaterial = MakeMaterial(6);
-    s->dimMaterial = MakeMaterial(3);
+    s->flashMaterial = FlatMaterial(6);
+    s->dimMaterial = FlatMaterial(3);
     return s;
 }
 
@@ -194,7 +192,7 @@ void DrawScreen(uint32_t colour, RYMTL* material)
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, DrawScreenRect, FlatMaterial, RyMtlRelease};
+LightningHooks gLightningHooks = {RyRandFloat, DrawScreenRect};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {
@@ -344,8 +342,8 @@ void Lightning_Release(LightningStorm* s)
     if (!s)
         return;
     for (RYMTL** m : {&s->flashMaterial, &s->dimMaterial}) {
-        if (*m && gLightningHooks.releaseMaterial)
-            gLightningHooks.releaseMaterial(*m);
+        if (*m)
+            RyMtlRelease(*m);
         *m = nullptr;
     }
 }

@@ -54,14 +54,12 @@ struct LightningStorm {
 };
 
 // What the storm reaches of its neighbours: the random draw (its tests choose
-// the draws), the screen and its materials. Its thunder is a sample of the
-// game's sound system, found and played directly.
+// the draws) and the screen. Its thunder is a sample of the game's sound
+// system and its flash and dim materials are the engine's, reached directly.
 struct LightningHooks {
+    // Stays an entry: the storm's tests time strikes and fades on fixed draws no seed of the engine's generator gives.
     float (*random)();
     void (*drawRect)(uint32_t colour, RYMTL* material);
-    // The flash and dim materials, by blend mode; their release.
-    RYMTL* (*makeMaterial)(uint32_t blend);
-    void (*releaseMaterial)(RYMTL* material);
 };
 extern LightningHooks gLightningHooks;
 

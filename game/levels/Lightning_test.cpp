@@ -5,6 +5,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/levels/RippleDefs.h"
 #include "game/app/NeighbourSteps.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
@@ -25,7 +26,6 @@ namespace {
 struct LightningRecord {
     std::vector<uint32_t> colours;
     float random = 0.5f;
-    int32_t released = 0;
 };
 LightningRecord* gRec = nullptr;
 
@@ -38,11 +38,12 @@ protected:
     void SetUp() override
     {
         saved_ = gLightningHooks;
+        // The engine's material pool, for the storm's flash and dim materials.
+        savedPool_ = ryMtlPool;
+        RyMtlPoolSet(materials_, kMaterials);
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
         gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
-        gLightningHooks.makeMaterial = [](uint32_t blend) { return reinterpret_cast<RYMTL*>(uintptr_t(blend) << 4); };
-        gLightningHooks.releaseMaterial = [](RYMTL*) { ++gRec->released; };
         buffer_.assign(64 * 1024, 0);
         world_ = std::make_unique<WorldInfo>();
         world_->bufferStart = world_->bufferCursor = buffer_.data();
@@ -67,6 +68,7 @@ protected:
         if (world_->lightning)
             Lightning_Release(world_->lightning);
         gLightningHooks = saved_;
+        ryMtlPool = savedPool_;
         gRec = nullptr;
     }
     LightningStorm* Load(const std::string& text)
@@ -100,6 +102,9 @@ protected:
     // The game's sound system with the storms' samples resident.
     ry::test::SoundScope sound_{{"sfxnone", "thunder1", "boom", "thunder"}};
     LightningHooks saved_{};
+    static constexpr int32_t kMaterials = 4;
+    RYMTL materials_[kMaterials]{};
+    RyMtlPool savedPool_;
     LightningRecord rec_;
     RySpecial specials_[kBoltCount] = {};
     RySceneDisplay display_{};
@@ -155,13 +160,21 @@ TEST_F(LightningTest, TheFirstBlockIsReadAndTheRestIgnored)
     EXPECT_EQ(world_->bufferCursor, cursor);
     EXPECT_EQ(s->soundCount, 1);
 
-    EXPECT_EQ(s->flashMaterial, reinterpret_cast<RYMTL*>(6 << 4)) << "blend mode 6";
-    EXPECT_EQ(s->dimMaterial, reinterpret_cast<RYMTL*>(3 << 4)) << "blend mode 3";
+    RYMTL* const flash = s->flashMaterial;
+    RYMTL* const dim = s->dimMaterial;
+    ASSERT_NE(flash, nullptr);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_NE(flash, dim);
+    EXPECT_EQ(RyMtlAlphaMode(*flash), 6u) << "blend mode 6";
+    EXPECT_EQ(RyMtlAlphaMode(*dim), 3u) << "blend mode 3";
+    EXPECT_TRUE(flash->stateA & RY_MTL_A_INUSE);
+    EXPECT_TRUE(dim->stateA & RY_MTL_A_INUSE);
     Lightning_Release(s);
-    EXPECT_EQ(rec_.released, 2);
+    EXPECT_FALSE(flash->stateA & RY_MTL_A_INUSE) << "both handed back to the engine";
+    EXPECT_FALSE(dim->stateA & RY_MTL_A_INUSE);
     EXPECT_EQ(s->flashMaterial, nullptr);
-    Lightning_Release(s);
-    EXPECT_EQ(rec_.released, 2);
+    EXPECT_EQ(s->dimMaterial, nullptr);
+    Lightning_Release(s); // a second release has nothing left to hand back
 }
 
 TEST_F(LightningTest, MissingBlocksEndsAndLimits)

@@ -119,17 +119,17 @@ void Zorezir_CountFinished()
     const LevelRecord* level = CurrentLevel();
     if (!level || (level->flags2 & kLevelComplete))
         return;
-    const ZorezirServices& s = gZorezirServices;
+    // The game gives no event for the last bonus kit or for every kit of a level: the counters only count.
     if (level->flags2 & kLevelBonus) {
         BonusKitCounter& b = gBonusKits;
-        if (b.count < b.limit && ++b.count == b.limit && s.bonusFinished)
-            s.bonusFinished();
+        if (b.count < b.limit)
+            ++b.count;
         return;
     }
     // Only kit pickups raise these pop-ups.
     LevelKitCount& k = gLevelKits;
-    if (k.count < k.total && ++k.count == k.total && k.total > 9 && s.allKits)
-        s.allKits();
+    if (k.count < k.total)
+        ++k.count;
 }
 
 ZorezirServices ZorezirServices_Defaults()

@@ -70,10 +70,6 @@ struct ZorezirServices {
     void (*releaseScene)(RyGScene* scene) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
     void (*printText)(const char* text, float x, float y, float size) = nullptr;
-    // The game's events: the last kit of a bonus level's limit, and every kit
-    // of a level (null: nothing happens).
-    void (*bonusFinished)() = nullptr;
-    void (*allKits)() = nullptr;
 };
 extern ZorezirServices gZorezirServices;
 ZorezirServices ZorezirServices_Defaults();

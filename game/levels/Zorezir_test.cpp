@@ -267,9 +267,6 @@ protected:
         world_.level = &record_;
         world_.area = &area_;
         gCurrentWorld = &world_;
-        gEvents.clear();
-        gZorezirServices.allKits = [] { gEvents.push_back("all kits"); };
-        gZorezirServices.bonusFinished = [] { gEvents.push_back("bonus"); };
     }
     void TearDown() override
     {
@@ -280,7 +277,6 @@ protected:
         gBonusKits = savedBonus_;
         Zorezir::TearDown();
     }
-    static inline std::vector<std::string> gEvents;
     WorldInfo world_;
     LevelRecord record_;
     AreaRecord area_;
@@ -339,7 +335,7 @@ TEST_F(ZorezirCounting, APickedUpPieceFliesUpAsASpinningPopUpAndIsCounted)
     gPickupHooks = savedHooks;
 }
 
-TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKitsEvent)
+TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndCountsItsPopUpsUpToItsTotal)
 {
     CollectedKits_EnterLevel(7, kLevelKitPieces);
     const float at[3] = {0.0f, 0.0f, 0.0f};
@@ -351,18 +347,15 @@ TEST_F(ZorezirCounting, APlainLevelListsItsPiecesAndItsTenthPopUpRaisesTheAllKit
     for (int32_t i = 0; i < 9; ++i)
         Zorezir_PopUpFinished(nullptr);
     EXPECT_EQ(gLevelKits.count, 9);
-    EXPECT_TRUE(gEvents.empty());
     Zorezir_PopUpFinished(nullptr);
     Zorezir_PopUpFinished(nullptr);
     EXPECT_EQ(gLevelKits.count, 10) << "never past the total";
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"all kits"}));
     EXPECT_EQ(gBonusKits.collected, 0);
-    // A level of fewer kits than ten raises no event when they are all found.
+    // A level of fewer kits than ten counts them the same way.
     CollectedKits_EnterLevel(8, 3);
     for (int32_t i = 0; i < 3; ++i)
         Zorezir_PopUpFinished(nullptr);
     EXPECT_EQ(gLevelKits.count, 3);
-    EXPECT_EQ(gEvents.size(), 1u);
 }
 
 TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCountsNothing)
@@ -375,17 +368,15 @@ TEST_F(ZorezirCounting, ABonusLevelCountsOnTheBonusCounterAndACompletedLevelCoun
     EXPECT_EQ(gCollectedKits.count, 0);
     for (int32_t i = 0; i < 3; ++i)
         Zorezir_PopUpFinished(nullptr);
-    EXPECT_EQ(gBonusKits.count, 2);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"bonus"}));
+    EXPECT_EQ(gBonusKits.count, 2) << "never past the limit";
     EXPECT_EQ(gLevelKits.count, 0);
 
     record_.flags2 = 1u << 27; // complete
-    gEvents.clear();
     Zorezir_ShowCollected(at, "piece", 0);
     Zorezir_PopUpFinished(nullptr);
     EXPECT_EQ(gCollectedKits.count, 0);
     EXPECT_EQ(gLevelKits.count, 0);
-    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(gBonusKits.count, 2);
     // Without a loaded level nothing is counted either.
     gCurrentWorld = nullptr;
     Zorezir_ShowCollected(at, "piece", 0);

@@ -38,7 +38,7 @@ bool PreviousMatrixModeDefault() { return RyRenderGetModeByte() != 0; }
 
 constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, RySpecialIsValid,
                                           SetVisibleDefault,      DrawDefault,           DrawFadedDefault,
-                                          PreviousMatrixModeDefault, SceneAnim_EvalInstanceEffects, nullptr};
+                                          PreviousMatrixModeDefault, SceneAnim_EvalInstanceEffects};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -213,6 +213,7 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     }
     p->drawnTime = t;
     const bool heldAtEnd = (p->mode & kSceneAnimHoldAtEnd) && (p->time == p->marker1 || p->time == p->frames - 1.0f);
-    if (!heldAtEnd && !(s.freeEffectsStatic && s.freeEffectsStatic(p)) && s.evalEffects)
+    // No animation marks its free effects static: they run with the clock unless held at the end.
+    if (!heldAtEnd && s.evalEffects)
         s.evalEffects(p, -1, t, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, frozen);
 }

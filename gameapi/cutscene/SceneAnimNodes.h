@@ -53,8 +53,6 @@ struct SceneAnimNodeServices {
     // A node's effects (node index), and the free effects of the scene
     // (node -1; matrix is the placement or null).
     void (*evalEffects)(SceneAnimInstance* instance, int32_t node, float t, const float* matrix, int32_t frozen);
-    // Whether the animation marks its free effects as static.
-    bool (*freeEffectsStatic)(const SceneAnimInstance* instance);
 };
 extern SceneAnimNodeServices gSceneAnimNodeServices;
 void SceneAnimNodeServices_Reset();

@@ -69,7 +69,6 @@ protected:
         s.evalEffects = [](SceneAnimInstance*, int32_t node, float t, const float* m, int32_t) {
             gRec->calls.push_back("fx " + std::to_string(node) + " " + std::to_string(int(t)) + (m ? " m" : ""));
         };
-        s.freeEffectsStatic = nullptr;
         std::memset(&p_, 0, sizeof p_);
         p_.frames = 20.0f;
         p_.time = p_.evaluatedTime = 5.0f;

@@ -16,9 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static RYMTL* const kMaterial = reinterpret_cast<RYMTL*>(0x40);
-    gLightningHooks.makeMaterial = [](uint32_t) { return kMaterial; };
-    gLightningHooks.releaseMaterial = [](RYMTL*) {};
     gLightningHooks.drawRect = [](uint32_t, RYMTL*) {};
     gRippleDefsLoadMaterial = [](const char*, RYMTL** out, uint8_t**, int32_t) { *out = nullptr; };
 
