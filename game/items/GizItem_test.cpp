@@ -52,6 +52,24 @@ std::map<std::string, FakeObject> gObjects;
 std::deque<FakeObject> gInstances;
 uint32_t gFrame = 0;
 
+// The real item services with the fixture's stand-in scene objects kept; the tables they fill
+// come back when the scope ends.
+struct RealItemServices {
+    const ItemTypeLookups lookups = gItemTypeLookups;
+    const CharacterServices characters = gCharacterServices;
+    RealItemServices()
+    {
+        const GizItemHooks standIns = gGizItemHooks;
+        Items_InstallServices();
+        gGizItemHooks = standIns;
+    }
+    ~RealItemServices()
+    {
+        gItemTypeLookups = lookups;
+        gCharacterServices = characters;
+    }
+};
+
 class GizItemTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kItemTypes; }
@@ -317,14 +335,7 @@ TEST_F(GizItemTest, TemplatesAndItemsMadeFromATypeTakeOrdinalsAsAsked)
 
 TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
 {
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const CharacterServices savedCharacters = gCharacterServices;
-    {
-        // The fixture's stand-in scene objects stay.
-        const GizItemHooks standIns = gGizItemHooks;
-        Items_InstallServices();
-        gGizItemHooks = standIns;
-    }
+    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -367,19 +378,12 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     EXPECT_EQ(r->flags & kItemRecordInUse, 0);
     Character_RemoveItems(hero.get(), 1, 1, 0, 0, 0);
     PlayerSlots[1] = savedSlot;
-    gItemTypeLookups = savedLookups;
-    gCharacterServices = savedCharacters;
 }
 
 // A taken item is hidden at every load of its level until its record is returned.
 TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
 {
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    {
-        const GizItemHooks standIns = gGizItemHooks;
-        Items_InstallServices();
-        gGizItemHooks = standIns;
-    }
+    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 2; ++i)
@@ -410,7 +414,6 @@ TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
     EXPECT_TRUE(GizItemPersistence::Return(&table, taken));
     reload();
     EXPECT_NE(Second()->flags & kGizmoVisible, 0u) << "returned: shown again";
-    gItemTypeLookups = savedLookups;
 }
 
 // Carried items come back to their owners' characters: one of this level is the level's own
@@ -418,13 +421,7 @@ TEST_F(GizItemTest, ATakenItemIsHiddenAtEveryLoadUntilItIsReturned)
 // type the level lacks stays in use.
 TEST_F(GizItemTest, CarriedItemsComeBackToTheirOwnersFromThisLevelOrAsNewOnes)
 {
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const CharacterServices savedCharacters = gCharacterServices;
-    {
-        const GizItemHooks standIns = gGizItemHooks;
-        Items_InstallServices();
-        gGizItemHooks = standIns;
-    }
+    const RealItemServices services;
     world.gizmoSys = sys;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -482,8 +479,6 @@ TEST_F(GizItemTest, CarriedItemsComeBackToTheirOwnersFromThisLevelOrAsNewOnes)
         Character_RemoveItems(heroes[i].get(), 1, 1, 0, 0, 0);
         PlayerSlots[i] = savedSlots[i];
     }
-    gItemTypeLookups = savedLookups;
-    gCharacterServices = savedCharacters;
 }
 
 TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
@@ -522,19 +517,12 @@ TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
 // plug, and after the level is loaded again it stays hidden.
 TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
 {
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    const CharacterServices savedCharacters = gCharacterServices;
     const ItemUseServices savedUse = gItemUseServices;
     ActionType* savedTypes = gActionTypes;
     const FixedActionIds savedFixed = gFixedActions;
     const int32_t savedCount = gActionTypeCount;
     ActionTypes_Install();
-    {
-        // The fixture's stand-in scene objects stay.
-        const GizItemHooks standIns = gGizItemHooks;
-        Items_InstallServices();
-        gGizItemHooks = standIns;
-    }
+    const RealItemServices services;
     static int flights;
     flights = 0;
     gItemUseServices = ItemUseServices{};
@@ -626,8 +614,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
 
     GizItemPersistence::Clear(&gGizItemPersistence);
-    gItemTypeLookups = savedLookups;
-    gCharacterServices = savedCharacters;
     gItemUseServices = savedUse;
     gActionTypes = savedTypes;
     gFixedActions = savedFixed;
