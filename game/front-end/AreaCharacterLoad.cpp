@@ -4,6 +4,7 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/app/PermData.h"
+#include "game/levels/WorldLoad.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 
@@ -22,6 +23,10 @@ void AreaCharacters_Release()
 {
     if (!gAreaContext)
         return;
+    // The levels' characters draw with the area's models: a level still in
+    // leaves the frame before the models go.
+    WorldInfo_LeaveFrame(WorldInfo_A());
+    WorldInfo_LeaveFrame(WorldInfo_B());
     if (gCharTable) {
         CharTable_Unbind(gCharTable);
         CharTable_UnloadContext(gCharTable, gAreaContext);

@@ -1325,7 +1325,7 @@ void LeaveMainThreadFrame(void* arg)
 }
 } // namespace
 
-void WorldInfo_Unload(WorldInfo* world)
+void WorldInfo_LeaveFrame(WorldInfo* world)
 {
     // Handed over before the listener section is held: the main thread may
     // wait for that section inside its frame. The frame it has already handed
@@ -1336,6 +1336,11 @@ void WorldInfo_Unload(WorldInfo* world)
         Framework_RunOnMainThread(LeaveMainThreadFrame, world);
         RyWaitRenderHandle();
     }
+}
+
+void WorldInfo_Unload(WorldInfo* world)
+{
+    WorldInfo_LeaveFrame(world);
     KDBMac::ScopedGameFrameworkListenerCS lock;
     if (!world || !world->inUse)
         return;

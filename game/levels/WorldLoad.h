@@ -159,6 +159,10 @@ void Level_SetupGizmoTypes(WorldInfo* world);
 void Level_UpdateSceneSlotFlows(int32_t slot);
 // The level change's first event: the level is finished, with its progress word.
 void Level_PostFinished(WorldInfo* world);
+// On the background thread: the main thread's frame stops drawing and walking
+// the world (its level scene, light set and things) and the frame already
+// handed to the render thread is drawn, before anything they use is freed.
+void WorldInfo_LeaveFrame(WorldInfo* world);
 void WorldInfo_Unload(WorldInfo* world);
 void WorldInfo_UnloadAll(int32_t force);
 
