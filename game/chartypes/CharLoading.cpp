@@ -8,7 +8,11 @@
 #include "game/chartypes/CharTable.h"
 #include "game/levels/AreaText.h"
 #include "game/vehicles/VehicleManager.h"
+#include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/ResourceLoader.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -41,6 +45,22 @@ bool IsWithin(const ResContext* context, const ResContext* ancestor)
         if (c == ancestor)
             return true;
     return false;
+}
+
+// The parts showing a model of the contexts' characters: their break-up pieces.
+void EndPartsShowingModels(void* contexts)
+{
+    for (const ResContext* c : *static_cast<const std::vector<const ResContext*>*>(contexts))
+        ResContext_VisitScenes(
+            c,
+            [](RyGScene* scene, void*) {
+                for (const RyGScene* at = scene; at; at = at->nextSkeleton) {
+                    Parts_EndShowing(at);
+                    if (at->nextSkeleton == scene)
+                        break;
+                }
+            },
+            nullptr);
 }
 
 bool Empty(const CharIdItem* list)
@@ -349,6 +369,16 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
     for (void* handle : sets)
         if (gCharLoadServices.releaseAnimSet)
             gCharLoadServices.releaseAnimSet(handle);
+    // The parts showing the models end where they are drawn, at the main
+    // thread's safe point, and the frame in flight is drawn, before the models go.
+    std::vector<const ResContext*> contexts;
+    for (const CharRecord* r : doomed)
+        if (r->context && std::find(contexts.begin(), contexts.end(), r->context) == contexts.end())
+            contexts.push_back(r->context);
+    if (!contexts.empty()) {
+        Framework_RunOnMainThread(EndPartsShowingModels, &contexts);
+        RyWaitRenderHandle();
+    }
     for (CharRecord* r : doomed) {
         if (gCharUnloadRecordHook)
             gCharUnloadRecordHook(r);

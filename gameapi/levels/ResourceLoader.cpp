@@ -839,6 +839,22 @@ void ResourceLoader_FreeContext(ResourceLoader* loader, ResContext** context)
     *context = nullptr;
 }
 
+void ResContext_VisitScenes(const ResContext* context, void (*visit)(RyGScene* scene, void* arg), void* arg)
+{
+    if (!context || !visit)
+        return;
+    for (const int32_t type : {RES_SCENE, RES_CHARACTER})
+        for (auto* slot = static_cast<ResourceSlot*>(context->lists[type].first); slot; slot = slot->next) {
+            auto* resource = static_cast<Resource*>(slot->resource);
+            if (!resource || resource->state != 3)
+                continue;
+            void* scene = type == RES_SCENE ? static_cast<void*>(static_cast<SceneResource*>(resource)->scene)
+                                            : static_cast<CharacterResource*>(resource)->character;
+            if (scene)
+                visit(static_cast<RyGScene*>(scene), arg);
+        }
+}
+
 
 CharSysProjectResourceInfo::CharSysProjectResourceInfo(const char* projectName)
     : SubPakFileResourceInfo(RES_CHARSYS_PROJECT, projectName, nullptr, 0)

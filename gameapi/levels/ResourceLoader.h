@@ -49,6 +49,7 @@ struct ResourceLoader {
 extern ResourceLoader* gResourceLoader;
 
 class ResourceRef;
+struct RyGScene;
 class ResourceInfo;
 
 constexpr int32_t RES_TYPE_COUNT = 11;
@@ -85,6 +86,8 @@ void ResourceLoader_Find(ResourceRef* out, ResContext* context, const ResourceIn
 void ResourceRef_ReleaseAndClearEntry(ResourceRef* handle);
 // Unlinks and frees the context, clearing the caller's pointer.
 void ResourceLoader_FreeContext(ResourceLoader* loader, ResContext** context);
+// The scene of each loaded scene and character resource the context holds.
+void ResContext_VisitScenes(const ResContext* context, void (*visit)(RyGScene* scene, void* arg), void* arg);
 
 // Entry references as handles take and drop them: the first loads the
 // resource, the last unloads it (not while quitting) and frees the entry.

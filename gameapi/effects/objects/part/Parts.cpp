@@ -701,21 +701,24 @@ void Parts_ClearGroup(int32_t slot)
     if (slot < 0 || slot >= TIMED_FX_SLOTS)
         return;
     TimedFx_SetSlotActive(slot, false);
-    EffectPartPool& pool = effectParts;
-    for (const TimedFxSceneEntry& e : timedFx.scenes) {
-        if (!e.scene || e.slot != slot)
-            continue;
-        for (int32_t i = 0; pool.parts && i < pool.count; ++i) {
-            EffectPart& p = pool.parts[i];
-            if (!Live(p) || !p.specialRef || p.special.scene != e.scene)
-                continue;
-            p.special = RyHSpecial{};
-            p.specialRef = nullptr;
-            p.flags &= ~PART_STATE_LIVE;
-            ReleaseBody(p);
-        }
-    }
+    for (const TimedFxSceneEntry& e : timedFx.scenes)
+        if (e.scene && e.slot == slot)
+            Parts_EndShowing(e.scene);
     TimedFx_ReleaseSlot(slot);
+}
+
+void Parts_EndShowing(const RyGScene* scene)
+{
+    EffectPartPool& pool = effectParts;
+    for (int32_t i = 0; scene && pool.parts && i < pool.count; ++i) {
+        EffectPart& p = pool.parts[i];
+        if (!Live(p) || !p.specialRef || p.special.scene != scene)
+            continue;
+        p.special = RyHSpecial{};
+        p.specialRef = nullptr;
+        p.flags &= ~PART_STATE_LIVE;
+        ReleaseBody(p);
+    }
 }
 
 void Parts_Reset()

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct LightSet;
+struct RyGScene;
 
 // Behaviour bits of a part's `partFlags`.
 constexpr uint32_t PART_END_AT_REST = 1u << 0;
@@ -121,6 +122,9 @@ void Parts_Update(float time);
 // Releases a timed-effect file slot: its definitions and instances, and the
 // live parts showing its scenes' models (no callbacks, no effects).
 void Parts_ClearGroup(int32_t slot);
+// Ends the live parts showing a model of the scene (no callbacks, no
+// effects): they go before the scene does.
+void Parts_EndShowing(const RyGScene* scene);
 // Every record zeroed (no callbacks, no effects), the ring at 0.
 void Parts_Reset();
 // The draw pass: models are drawn through the hook (the scene draw of the
