@@ -88,9 +88,10 @@ TEST(AreaCharacterLoad, ALevelStillInTheFrameLeavesItBeforeTheAreasModelsGo)
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
+    // The framework's globals kept above give the manager's back.
     LevelContainerManager containers;
     LevelContainerManager* manager = &containers;
-    kept(gLevelContainerManager) = manager;
+    gLevelContainerManager = manager;
     static WorldInfo worlds[2];
     worlds[0] = WorldInfo{};
     worlds[1] = WorldInfo{};
