@@ -18,18 +18,6 @@
 
 namespace {
 
-// A scene in the engine's file format with one special and nothing drawn.
-std::string PlainScene()
-{
-    ry::test::SceneFile f;
-    ry::test::SceneNames names;
-    ry::test::SceneSpecial s;
-    s.name = names.Add("piece");
-    f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials({s});
-    return f.Bytes();
-}
-
 RyGScene* LoadedScene(const ResourceRef& ref)
 {
     auto* slot = static_cast<ResourceSlot*>(ref.resource);
@@ -59,8 +47,8 @@ TEST(CharContextUnload, ThePartsShowingTheContextsModelsEndBeforeTheModelsGo)
     ry::test::KeptGlobals kept;
     ry::test::FileLayerRoot root;
     // Scene files are stored under the platform's suffix.
-    root.Write("chars\\hero\\hero_ruv.gsc", PlainScene());
-    root.Write("chars\\guard\\guard_ruv.gsc", PlainScene());
+    root.Write("chars\\hero\\hero_ruv.gsc", ry::test::OneSpecialScene("piece"));
+    root.Write("chars\\guard\\guard_ruv.gsc", ry::test::OneSpecialScene("piece"));
     chartypes::test::LoaderScope loader;
     ASSERT_NE(loader.loader, nullptr);
     kept(gCharTable) = nullptr;

@@ -456,6 +456,18 @@ struct SceneFile {
     }
 };
 
+// A scene file with one named special and nothing drawn.
+inline std::string OneSpecialScene(const std::string& special)
+{
+    SceneFile f;
+    SceneNames names;
+    SceneSpecial s;
+    s.name = names.Add(special);
+    f.names = names.Chunk();
+    f.display = DisplayWithSpecials({s});
+    return f.Bytes();
+}
+
 inline void SceneGeometry::Apply(SceneFile& f, std::vector<SceneSpecial> specials, bool drawn) const
 {
     std::vector<DisplayCommand> commands;
