@@ -121,7 +121,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
-#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -410,8 +409,6 @@ const HookTable kHookTables[] = {
              forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
              restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
              specialVisible),
-    RY_HOOKS(gSignalCharacter, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction, startFall,
-             changeType, rumble, isUsingObject),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
              specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
              rumbleAll, jolt, joltSmall, vehicleArea, drawSet, spawnReward, placeSet, drawGhost, random, randomFloat,
