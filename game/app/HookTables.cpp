@@ -435,7 +435,6 @@ const HookTable kHookTables[] = {
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
     RY_HOOKS(gGizmoPullChain, findObject, animSpeed, animFrameCount, matrixAtTime, drawLit),
-    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, notUsingChain, checkUseReach, usedChain, clearUse),
     RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
              builderPlay, fastGrapple, random),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai

@@ -385,7 +385,7 @@ void SetAction(ChainPuller* c, int32_t action)
 
 float AnimLength(ChainPuller* c, int32_t anim, bool fallback)
 {
-    const float length = gPullChainCharacter.animLength ? gPullChainCharacter.animLength(c, anim) : 0.0f;
+    const float length = PullChainCharacter_AnimLength(c, anim);
     return fallback && !(length > 0.0f) ? 1.0f : length;
 }
 
@@ -441,11 +441,11 @@ void LetGo(ChainPuller* c, GizmoPullChain* chain)
 
 GizmoPullChain* Character_GetUsedPullChain(ChainPuller* c)
 {
-    GizmoPullChain* chain = c && gPullChainCharacter.usedChain ? gPullChainCharacter.usedChain(c) : nullptr;
+    GizmoPullChain* chain = c ? PullChainCharacter_UsedChain(c) : nullptr;
     if (IsFree(chain))
         return chain;
-    if (c && gPullChainCharacter.clearUse)
-        gPullChainCharacter.clearUse(c);
+    if (c)
+        PullChainCharacter_ClearUse(c);
     return nullptr;
 }
 
@@ -455,21 +455,20 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
     if (!c)
         return;
     if (c->actionId != h.pullChainAction) {
-        if (gBuilderMode == 1 || !h.hasAnim || !h.hasAnim(c, h.grabAnim) ||
-            !c->inputRequest)
+        if (gBuilderMode == 1 || !PullChainCharacter_HasAnim(c, h.grabAnim) || !c->inputRequest)
             return;
         if ((!c->playerControlled && c->aiMode != 12) || c->actionId != -1)
             return;
         GizmoPullChain* found = nullptr;
-        if (h.notUsingChain && h.notUsingChain(c)) {
+        if (PullChainCharacter_NotUsingChain(c)) {
             found = NearestFree(level, c->searchPoint);
             if (found) {
                 float d = 0.0f;
                 for (int i = 0; i < 3; ++i)
                     d += (found->standPoint[i] - c->searchPoint[i]) * (found->standPoint[i] - c->searchPoint[i]);
                 const float reach = c->hangDistance + 0.25f;
-                if (d < reach * reach && h.checkUseReach)
-                    h.checkUseReach(c, found);
+                if (d < reach * reach)
+                    PullChainCharacter_CheckUseReach(c, found);
             }
         }
         GizmoPullChain* chain = c->aiMode != 12 ? Character_GetUsedPullChain(c) : found;
@@ -535,7 +534,7 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
     if (!(chain->chainFlags & (kChainGrab | kChainHold | kChainSpring)))
         return;
     float frame = 0.0f;
-    if ((chain->chainFlags & kChainGrab) && h.animFrame && h.animFrame(c, &frame) && frame > 11.0f)
+    if ((chain->chainFlags & kChainGrab) && PullChainCharacter_AnimFrame(c, &frame) && frame > 11.0f)
         chain->chainFlags = (chain->chainFlags & ~kChainGrab) | kChainHold;
     c->actionTime = std::fmin(1.0f, c->actionTime + dt);
     c->actionTimer += dt;

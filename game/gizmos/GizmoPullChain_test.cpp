@@ -9,11 +9,13 @@
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -282,6 +284,9 @@ TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint
 } // namespace
 
 namespace {
+// The pullers are characters of a type whose model has the grab, pull and
+// give-up animations, a second each; the chain they use is the one their own
+// use record asks for.
 class PullingTest : public PullChainTest {
 public:
     void SetUp() override
@@ -290,35 +295,39 @@ public:
         sound.Start({"PullChain_Drop"});
         savedCharacter_ = gPullChainCharacter;
         gPullChainCharacter = PullChainCharacterHooks{};
-        hasGrab = true;
-        used = nullptr;
-        frame = 0.0f;
-        gPullChainCharacter.hasAnim = [](ChainPuller*, int32_t anim) { return hasGrab || anim != 193; };
-        gPullChainCharacter.animLength = [](ChainPuller*, int32_t) { return 1.0f; };
-        gPullChainCharacter.notUsingChain = [](ChainPuller*) { return used == nullptr; };
-        gPullChainCharacter.checkUseReach = [](ChainPuller*, GizmoPullChain* chain) { used = chain; };
-        gPullChainCharacter.usedChain = [](ChainPuller*) { return used; };
-        gPullChainCharacter.clearUse = [](ChainPuller*) { used = nullptr; };
-        gPullChainCharacter.animFrame = [](ChainPuller*, float* f) {
-            *f = frame;
-            return true;
-        };
+        types_.emplace();
+        for (int32_t anim : {kGrab, kPull, kFail})
+            types_->Add(anim, 1.0f);
     }
     void TearDown() override
     {
+        characters_.clear();
+        types_.reset();
         gPullChainCharacter = savedCharacter_;
         sound.Stop();
         PullChainTest::TearDown();
     }
     ChainPuller Puller(GizmoPullChain* chain)
     {
+        CharacterInstance& character = characters_.emplace_back();
+        types_->Give(&character);
         ChainPuller c;
+        c.character = &character;
         std::memcpy(c.searchPoint, chain->standPoint, sizeof c.searchPoint);
         std::memcpy(c.position, chain->standPoint, sizeof c.position);
         c.playerControlled = true;
         c.inputRequest = 1;
         c.padPressed = 0x20;
         return c;
+    }
+    static CharacterInstance* Of(const ChainPuller& c) { return static_cast<CharacterInstance*>(c.character); }
+    // The chain the puller's use record asks for.
+    static void* Used(const ChainPuller& c) { return Of(c)->typeBlock.useLink.requestedObject; }
+    // The puller's animation controller plays its action's animation at the frame.
+    static void Plays(ChainPuller& c, float frame)
+    {
+        Of(c)->animation.current = static_cast<int16_t>(c.actionAnim);
+        Of(c)->animation.frame = frame;
     }
     // Runs the action and its movement for some time, moving the character as told.
     void Run(ChainPuller& c, float seconds)
@@ -332,10 +341,10 @@ public:
                 c.position[i] += c.moveVelocity[i] / 30.0f;
         }
     }
+    static constexpr int32_t kGrab = 193, kPull = 196, kFail = 197;
     SoundRig sound;
-    static inline bool hasGrab = true;
-    static inline GizmoPullChain* used = nullptr;
-    static inline float frame = 0.0f;
+    std::optional<actiontest::TypeAnims> types_;
+    std::deque<CharacterInstance> characters_;
 
 private:
     PullChainCharacterHooks savedCharacter_{};
@@ -349,7 +358,10 @@ TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
     EXPECT_EQ(c.actionId, 123);
     EXPECT_EQ(c.actionObject, chain);
     EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainGrab), kChainInUse | kChainGrab);
-    frame = 12.0f;
+    Plays(c, 11.0f);
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    EXPECT_FALSE(chain->chainFlags & kChainHold) << "the grab holds from its twelfth frame";
+    Plays(c, 12.0f);
     Character_PullChainUpdate(&world, &c, 1.0f / 30);
     EXPECT_TRUE(chain->chainFlags & kChainHold);
     Run(c, 1.0f); // the grab animation runs out: pulling
@@ -367,7 +379,6 @@ TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
     EXPECT_EQ(chain->chainFlags & (kChainDown | kChainDownGood | kChainDownBad), kChainDown | kChainDownGood);
     EXPECT_TRUE(chain->chainFlags & kChainSpring);
     // A chain that is down (or in use) is never found again.
-    used = nullptr;
     ChainPuller again = Puller(chain);
     Character_PullChainUpdate(&world, &again, 1.0f / 30);
     EXPECT_EQ(again.actionId, -1);
@@ -408,25 +419,25 @@ TEST_F(PullingTest, WhatStartsNothing)
     busy.actionId = 5; // doing something else
     Character_PullChainUpdate(&world, &busy, 1.0f / 30);
     EXPECT_EQ(busy.actionId, 5);
-    hasGrab = false;
+    types_->Remove(kGrab); // a model without the grab
     ChainPuller plain = Puller(chain);
     Character_PullChainUpdate(&world, &plain, 1.0f / 30);
     EXPECT_EQ(plain.actionId, -1);
-    hasGrab = true;
+    EXPECT_EQ(Used(plain), nullptr);
+    types_->Add(kGrab, 1.0f);
     // No drop button: recorded as the use candidate, not started.
     ChainPuller waiting = Puller(chain);
     waiting.padPressed = 0;
     Character_PullChainUpdate(&world, &waiting, 1.0f / 30);
     EXPECT_EQ(waiting.actionId, -1);
-    EXPECT_EQ(used, chain);
+    EXPECT_EQ(Used(waiting), chain);
     // A chain on a spot without ground is never found.
-    used = nullptr;
     GizmoPullChain* air = Make(300.0f);
     ChainPuller far = Puller(air);
     far.searchPoint[1] = 0.0f;
     chain->SetActive(0);
     Character_PullChainUpdate(&world, &far, 1.0f / 30);
     EXPECT_EQ(far.actionId, -1);
-    EXPECT_EQ(used, nullptr);
+    EXPECT_EQ(Used(far), nullptr);
 }
 } // namespace
