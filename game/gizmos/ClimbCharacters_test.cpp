@@ -53,7 +53,6 @@ protected:
         savedLedgeId_ = GizmoLedge_TypeId;
         savedLadderId_ = GizmoLadder_TypeId;
         savedHangIds_ = gLedgeHangIds;
-        savedHang_ = gLedgeHang;
         savedClimbIds_ = gLadderClimbIds;
         savedFixed_ = gFixedActions;
         savedPredicates_ = gCharPredicateServices;
@@ -72,7 +71,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gLedgeHang = LedgeHangServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         Ladder_InitDefault();
@@ -104,7 +102,6 @@ protected:
         GizmoLedge_TypeId = savedLedgeId_;
         GizmoLadder_TypeId = savedLadderId_;
         gLedgeHangIds = savedHangIds_;
-        gLedgeHang = savedHang_;
         gLadderClimbIds = savedClimbIds_;
         gFixedActions = savedFixed_;
         gCharPredicateServices = savedPredicates_;
@@ -170,7 +167,6 @@ protected:
 private:
     int32_t savedLedgeId_ = -1, savedLadderId_ = -1;
     LedgeHangIds savedHangIds_;
-    LedgeHangServices savedHang_;
     LadderClimbIds savedClimbIds_;
     FixedActionIds savedFixed_;
     CharPredicateServices savedPredicates_;

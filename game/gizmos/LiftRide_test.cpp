@@ -397,7 +397,6 @@ protected:
     void SetUp() override
     {
         keptHangIds_ = gLedgeHangIds;
-        keptHang_ = gLedgeHang;
         keptClimbIds_ = gLadderClimbIds;
         keptFixed_ = gFixedActions;
         keptPredicates_ = gCharPredicateServices;
@@ -417,7 +416,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gLedgeHang = LedgeHangServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
@@ -446,7 +444,6 @@ protected:
         gLevelEditor.slots[kLevelSlot].container = nullptr;
         LiftRideTest::TearDown();
         gLedgeHangIds = keptHangIds_;
-        gLedgeHang = keptHang_;
         gLadderClimbIds = keptClimbIds_;
         gFixedActions = keptFixed_;
         gCharPredicateServices = keptPredicates_;
@@ -524,7 +521,6 @@ protected:
 
 private:
     LedgeHangIds keptHangIds_;
-    LedgeHangServices keptHang_;
     LadderClimbIds keptClimbIds_;
     FixedActionIds keptFixed_;
     CharPredicateServices keptPredicates_;
