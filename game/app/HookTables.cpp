@@ -434,8 +434,6 @@ const HookTable kHookTables[] = {
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
     RY_HOOKS(gGizmoPullChain, findObject, animSpeed, animFrameCount, matrixAtTime, drawLit),
-    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
-             builderPlay, fastGrapple, random),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),

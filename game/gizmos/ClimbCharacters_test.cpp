@@ -61,10 +61,8 @@ protected:
         savedGrappleHooks_ = gGizmoGrapple;
         savedGrappleId_ = GizmoGrapple_TypeId;
         savedGrappleIds_ = gGrappleHangIds;
-        savedGrappleHang_ = gGrappleHang;
         gGizmoGrapple = GizmoGrappleHooks{};
         // The ground 8 below every hook.
-        gGrappleHang = GrappleHangServices{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
@@ -110,7 +108,6 @@ protected:
         gGizmoGrapple = savedGrappleHooks_;
         GizmoGrapple_TypeId = savedGrappleId_;
         gGrappleHangIds = savedGrappleIds_;
-        gGrappleHang = savedGrappleHang_;
         GizmoLadder_SetTypes(nullptr);
     }
     void Put(float x, float y, float z)
@@ -175,7 +172,6 @@ private:
     GizmoGrappleHooks savedGrappleHooks_{};
     int32_t savedGrappleId_ = -1;
     GrappleHangIds savedGrappleIds_;
-    GrappleHangServices savedGrappleHang_;
 };
 
 TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)

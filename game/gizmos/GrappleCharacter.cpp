@@ -109,26 +109,6 @@ void WriteBack(const GrappleHanger& h, CharacterInstance* c)
     c->actionGizmo = Gizmo_Handle(h.actionObject);
 }
 
-bool HasAnim(GrappleHanger* h, int32_t anim)
-{
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
-}
-float ZSpeed(GrappleHanger* h, int32_t anim)
-{
-    return CharDef_GetAnimZSpeed(Of(h)->record, anim);
-}
-float Length(GrappleHanger* h, int32_t anim)
-{
-    CharacterInstance* c = Of(h);
-    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
-}
-float ExitFrame(GrappleHanger* h, int32_t anim) { return CharDef_GetAnimExitFrame(Of(h)->record, anim); }
-void SetFrame(GrappleHanger* h, float frame) { Of(h)->animation.frame = frame; }
-uint32_t Random() { return Game_Random(); }
-void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
-void CameraBlend(GrappleHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-bool BuilderPlay() { return gBuilderMode == 1; }
-bool FastGrapple() { return Extras_IsOn("CHEAT_FASTGRAPPLE") != 0; }
 // A hook without rope is held by lines the character draws with itself.
 int32_t HangsFromRope(CharacterInstance* c)
 {
@@ -270,6 +250,34 @@ void GrappleHang_ActionSfx(GrappleHanger* h)
         Character_PlayActionSfx(Of(h));
 }
 
+bool GrappleHang_HasAnim(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+}
+float GrappleHang_AnimZSpeed(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimZSpeed(Of(h)->record, anim) : 0.0f;
+}
+float GrappleHang_AnimLength(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimTime(Of(h)->typeId, anim, 0.0f, 0.0f, 1) : 0.0f;
+}
+float GrappleHang_AnimExitFrame(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimExitFrame(Of(h)->record, anim) : 0.0f;
+}
+void GrappleHang_SetAnimFrame(GrappleHanger* h, float frame)
+{
+    if (h && Of(h))
+        Of(h)->animation.frame = frame;
+}
+void GrappleHang_Sound(GrappleHanger* h, int32_t id, const float* at)
+{
+    GameSfx_Play(id, at, h && Of(h) ? Character_PlayerBit(Of(h)) : 0);
+}
+
+GrappleHanger* GrappleHang_Partner(GrappleHanger* h) { return h ? PartnerOf(h) : nullptr; }
+
 // The game registers no grapple hint of its own.
 void GrappleHang_MarkHintSeen(GrappleHanger*) { Hint_MarkSeen(-1); }
 
@@ -291,29 +299,6 @@ void GrappleCharacter_InstallHooks()
         ids.glideAnim = Anim("glide");
         ids.gunoutAnim = Anim("grapple_gunout");
     }
-    GrappleHangServices& s = gGrappleHang;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animLength)
-        s.animLength = Length;
-    if (!s.animZSpeed)
-        s.animZSpeed = ZSpeed;
-    if (!s.animExitFrame)
-        s.animExitFrame = ExitFrame;
-    if (!s.setAnimFrame)
-        s.setAnimFrame = SetFrame;
-    if (!s.partner)
-        s.partner = PartnerOf;
-    if (!s.random)
-        s.random = Random;
-    if (!s.sound)
-        s.sound = Sound;
-    if (!s.cameraBlend)
-        s.cameraBlend = CameraBlend;
-    if (!s.builderPlay)
-        s.builderPlay = BuilderPlay;
-    if (!s.fastGrapple)
-        s.fastGrapple = FastGrapple;
     if (!gGizmoGrapple.occupants)
         gGizmoGrapple.occupants = Occupants;
     if (!gGizmoGrapple.characterEye)

@@ -402,14 +402,12 @@ protected:
         keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
         keptGrappleIds_ = gGrappleHangIds;
-        keptGrappleHang_ = gGrappleHang;
         keptTypeIds_[0] = GizmoLedge_TypeId;
         keptTypeIds_[1] = GizmoLadder_TypeId;
         keptTypeIds_[2] = GizmoGrapple_TypeId;
         Ladder_InitDefault();
         LiftRideTest::SetUp();
         // The ground 8 below every hook.
-        gGrappleHang = GrappleHangServices{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
@@ -449,7 +447,6 @@ protected:
         gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
         gGrappleHangIds = keptGrappleIds_;
-        gGrappleHang = keptGrappleHang_;
         GizmoLedge_TypeId = keptTypeIds_[0];
         GizmoLadder_TypeId = keptTypeIds_[1];
         GizmoGrapple_TypeId = keptTypeIds_[2];
@@ -526,7 +523,6 @@ private:
     CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};
     GrappleHangIds keptGrappleIds_;
-    GrappleHangServices keptGrappleHang_;
     int32_t keptTypeIds_[3] = {-1, -1, -1};
 };
 
