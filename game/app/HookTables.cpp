@@ -564,10 +564,7 @@ const HookTable kHookTables[] = {
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
-    // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
-    // dissolved-part register; complex gizmos in builder levels stay whole.
-    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected, createItem,
-             itemDropOffset, setItemHome, groundHeight),
+    RY_HOOKS(gGizmoComplex, isItem, itemCollected, createItem, itemDropOffset, setItemHome, groundHeight),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,

@@ -1,6 +1,8 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoAngles.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
@@ -277,11 +279,13 @@ TEST_F(ComplexGizmoTest, ASocketStateOfOneForcesInactiveOnlyWithThePieceOption)
     ComplexGizmoDef* def = Definition("D", {{"p", 0}});
     ComplexGizmo* with = Complex("With", def, 0.0f);
     ComplexGizmo* without = Complex("Without", def, 0.0f);
-    static ComplexGizmo* optioned;
-    optioned = with;
-    gGizmoComplex.pieceHasOption = [](GizmoBase* g, const char* option) {
-        return g == optioned && std::strcmp(option, "IfNoSocketsDontActivate") == 0;
-    };
+    // Only the first one's builder piece has the option.
+    BuilderPiece pieces[2]{};
+    pieces[0].templateGizmo = with;
+    pieces[0].flags = Builder_PieceOptionBits("IfNoSocketsDontActivate");
+    pieces[0].next = &pieces[1];
+    pieces[1].templateGizmo = without;
+    world.builderPieces = pieces;
     ComplexGizmos_Build(&world, false);
     for (ComplexGizmo* c : {with, without})
         c->SetSocketState(1);
@@ -296,6 +300,7 @@ TEST_F(ComplexGizmoTest, ASocketStateOfOneForcesInactiveOnlyWithThePieceOption)
     with->SetSocketState(2);
     with->SetActive(1);
     EXPECT_TRUE(with->flags & kGizmoActive);
+    world.builderPieces = nullptr;
 }
 
 TEST_F(ComplexGizmoTest, TheRewardDropsOnTheGroundOnceEveryItemPartIsCollected)
@@ -409,31 +414,24 @@ TEST_F(ComplexGizmoTest, PreviewsAndPlacementsGoToEachPartsOwnManager)
     EXPECT_EQ(m->placements[1].argument, 3);
 }
 
-TEST_F(ComplexGizmoTest, CellsAreCountedPerPieceOfTheDefinition)
+// The builder keeps no piece-cell bits: no piece counts a cell; a placed piece's
+// baseplate is named after its record's cell.
+TEST_F(ComplexGizmoTest, NoPieceCountsACellAndTheBaseplateIsNamedAfterThePlacedCell)
 {
     Part("one", 0.0f);
     Part("two", 1.0f);
-    Part("none", 2.0f);
-    Part("second", 3.0f);
-    ComplexGizmoDef* def = Definition("D", {{"one", 0}, {"two", 0}, {"none", 0}, {"second", 0}, {"gone", 0}});
+    ComplexGizmoDef* def = Definition("D", {{"one", 0}, {"two", 0}, {"gone", 0}});
     ComplexGizmo* c = Complex("C", def, 0.0f);
     ComplexGizmos_BindDefinitions(sys, nullptr);
     EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 0);
-    gGizmoComplex.pieceCells = [](GizmoBase* g) -> uint32_t {
-        const std::string n = g->name;
-        return n == "one" ? 1 : n == "two" ? 3 : n == "second" ? 2 : 0;
-    };
-    // A piece whose first cell is not set counts nothing, even with a second.
-    EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 3);
-
-    gGizmoComplex.pieceCell = [](GizmoBase*, int32_t* x, int32_t* z) {
-        *x = -70;
-        *z = 96;
-        return true;
-    };
+    BuilderPlacement placed{};
+    placed.studX = -70;
+    placed.studZ = 96;
+    c->builderRecord = &placed;
     char name[32] = "";
     EXPECT_TRUE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name));
     EXPECT_STREQ(name, "BasePlate-2x3_Comp");
+    c->builderRecord = nullptr;
 }
 
 TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTheirLogic)
@@ -447,19 +445,26 @@ TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTh
     ComplexGizmos_Build(&world, false);
     // Not in the builder: nothing happens.
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
-    static std::vector<GizmoBase*> pieces;
     const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    // Nor in an area where the builder may not be used.
+    AreaRecord area{};
+    world.area = &area;
+    EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
+    area.flags |= kAreaCanUseBuilder;
     gBuilderMode = 0;
-    pieces.clear();
-    gGizmoComplex.areaBuilder = [](WorldInfo*) { return true; };
-    gGizmoComplex.registerPiece = [](WorldInfo*, GizmoBase* g) { pieces.push_back(g); };
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
     gBuilderMode = 1;
     const uint32_t levelBoxes = flow->boxes.count;
     const uint32_t partsBefore = Manager(kTypeA)->gizmos.count;
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 1);
+    world.area = nullptr;
     // The complex gizmo is gone; its parts stay as ordinary pieces (the earlier build's copies went).
     EXPECT_EQ(Complexes()->gizmos.count, 0u);
+    std::vector<GizmoBase*> pieces;
+    for (GizmoBase* g = Manager(kTypeA)->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g->templateGizmo)
+            pieces.push_back(g);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(Manager(kTypeA)->gizmos.count, partsBefore);
     for (GizmoBase* p : pieces)
@@ -492,9 +497,6 @@ TEST_F(ComplexGizmoTest, TheGameNamesAPlacedPiecesBaseplateFromItsBuilderRecord)
     Part("one", 0.0f);
     ComplexGizmoDef* def = Definition("D", {{"one", 0}});
     ComplexGizmo* c = Complex("C", def, 0.0f);
-    KeptGizmoTypeHooks kept;
-    gGizmoComplex.pieceCell = nullptr;
-    GizmoTypes_InstallGameHooks();
     char name[32] = "";
     EXPECT_FALSE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name)) << "not placed by the builder";
     BuilderPlacement placed{};

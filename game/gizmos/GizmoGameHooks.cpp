@@ -529,26 +529,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
     GizmoComplexHooks& complex = gGizmoComplex;
-    Fill(complex.areaBuilder, +[](WorldInfo* world) {
-        return world && world->area && (world->area->flags & kAreaCanUseBuilder) != 0;
-    });
-    Fill(complex.baseplateBuilder, +[](WorldInfo* world) {
-        return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder) != 0;
-    });
-    Fill(complex.pieceHasOption, +[](GizmoBase* g, const char* option) {
-        const BuilderPiece* piece = Builder_PieceOfTemplate(gCurrentWorld, g, true);
-        const uint32_t bits = Builder_PieceOptionBits(option);
-        return piece && bits && (piece->flags & bits) == bits;
-    });
-    // A placed piece's builder cell: its record's stud coordinates.
-    Fill(complex.pieceCell, +[](GizmoBase* g, int32_t* cellX, int32_t* cellZ) {
-        const auto* placed = g ? static_cast<const BuilderPlacement*>(g->builderRecord) : nullptr;
-        if (!placed)
-            return false;
-        *cellX = placed->studX;
-        *cellZ = placed->studZ;
-        return true;
-    });
     Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
     Fill(complex.itemCollected, +[](GizmoBase* g) {
         auto* i = dynamic_cast<GizItem*>(g);
