@@ -91,7 +91,6 @@
 #include "game/front-end/ShopPage.h"
 #include "game/front-end/SpellTable.h"
 #include "game/front-end/TitleLevels.h"
-#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -564,7 +563,6 @@ const HookTable kHookTables[] = {
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
-    RY_HOOKS(gGizmoComplex, isItem, itemCollected, createItem, itemDropOffset, setItemHome, groundHeight),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,

@@ -5,6 +5,11 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/characters/CharacterPool.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GroundProbe.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
@@ -27,7 +32,6 @@
 #include <string>
 
 int32_t gComplexGizmoType = -1;
-GizmoComplexHooks gGizmoComplex{};
 
 namespace {
 constexpr uint16_t kCopiedFlags = kFlowStartInvisible | kFlowFinishedInvisible | kFlowFinishedDeactive |
@@ -938,9 +942,9 @@ int32_t ItemPartsCollected(ComplexGizmo* c, bool* otherVisible)
 {
     int32_t items = 0;
     for (GizmoBase* p : c->parts) {
-        if (gGizmoComplex.isItem && gGizmoComplex.isItem(p)) {
+        if (auto* item = dynamic_cast<GizItem*>(p)) {
             ++items;
-            if (!gGizmoComplex.itemCollected || !gGizmoComplex.itemCollected(p))
+            if (!(item->flags2 & kGizItemPickedUp))
                 return 0;
         } else if (otherVisible && (p->flags & kGizmoVisible)) {
             *otherVisible = true;
@@ -951,22 +955,29 @@ int32_t ItemPartsCollected(ComplexGizmo* c, bool* otherVisible)
 
 constexpr float kNoGround = 2000000.0f;
 
+// The drop lowers the item by its model's lowest point; without a model, by its own top.
+float DropOffset(GizItem* item)
+{
+    if (!item->special || !item->special->object)
+        return item->top;
+    float lo[3] = {}, hi[3] = {};
+    PlaceableInstance_GetBoundingBox(item->special->object, lo, hi);
+    return lo[1];
+}
+
 void DropReward(ComplexGizmo* c, WorldInfo* level)
 {
     if (ItemPartsCollected(c, nullptr) != 1)
         return;
     float at[3] = {c->position[0], c->position[1], c->position[2]};
-    if (gGizmoComplex.groundHeight) {
-        const float ground = gGizmoComplex.groundHeight(at, 0.2f);
-        if (ground != kNoGround)
-            at[1] = ground;
-    }
-    GizmoBase* item = gGizmoComplex.createItem ? gGizmoComplex.createItem(level, c->rewardItem, at) : nullptr;
-    if (item) {
-        at[1] -= gGizmoComplex.itemDropOffset ? gGizmoComplex.itemDropOffset(item) : 0.0f;
+    const float ground = Character_GetGroundHeight(nullptr, at, 0.2f, gGroundProbeSettings.levelSurfaceMask);
+    if (ground != kNoGround)
+        at[1] = ground;
+    ItemType* type = ItemType_GetByIndex(level, c->rewardItem);
+    if (GizItem* item = type ? GizItem_CreateFromType(level, type, 0, 1, at) : nullptr) {
+        at[1] -= DropOffset(item);
         item->MoveTo(at);
-        if (gGizmoComplex.setItemHome)
-            gGizmoComplex.setItemHome(item);
+        GizItem::SetHomePosition(item, item->position);
     }
     c->rewardItem = -1;
 }

@@ -527,35 +527,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
-    GizmoComplexHooks& complex = gGizmoComplex;
-    Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
-    Fill(complex.itemCollected, +[](GizmoBase* g) {
-        auto* i = dynamic_cast<GizItem*>(g);
-        return i && (i->flags2 & kGizItemPickedUp);
-    });
-    Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
-        ItemType* type = ItemType_GetByIndex(world, index);
-        return type ? GizItem_CreateFromType(world, type, 0, 1, at) : nullptr;
-    });
-    // The drop lowers the item by its model's lowest point; without a model, by its own top.
-    Fill(complex.itemDropOffset, +[](GizmoBase* item) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (!i)
-            return 0.0f;
-        if (!i->special || !i->special->object)
-            return i->top;
-        float lo[3] = {}, hi[3] = {};
-        PlaceableInstance_GetBoundingBox(i->special->object, lo, hi);
-        return lo[1];
-    });
-    Fill(complex.setItemHome, +[](GizmoBase* item) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            GizItem::SetHomePosition(i, i->position);
-    });
-    Fill(complex.groundHeight, +[](const float* at, float probe) {
-        return Character_GetGroundHeight(nullptr, at, probe, gGroundProbeSettings.levelSurfaceMask);
-    });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
     Fill(buildIt.builderMode, +[] { return gBuilderMode; });

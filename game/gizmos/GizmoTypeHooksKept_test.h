@@ -27,7 +27,6 @@ public:
         gGizmoGrapple = grapple_;
         gGizmoBuildIt = buildIt_;
         gGizmoPullChain = chain_;
-        gGizmoComplex = complex_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
@@ -39,7 +38,6 @@ private:
     GizmoGrappleHooks grapple_ = gGizmoGrapple;
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
     GizmoPullChainHooks chain_ = gGizmoPullChain;
-    GizmoComplexHooks complex_ = gGizmoComplex;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;
