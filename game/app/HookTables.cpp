@@ -432,7 +432,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gGizmoPullChain, findObject, animSpeed, animFrameCount, matrixAtTime, drawLit),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),

@@ -507,8 +507,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
     GizmoGrapple_InstallGameHooks();
-    GizmoPullChainHooks& chain = gGizmoPullChain;
-    Fill(chain.drawLit, DrawLit);
 
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });

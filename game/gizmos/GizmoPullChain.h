@@ -73,17 +73,6 @@ public:
     KuboSpecial* objects[kChainObjects] = {};
 };
 
-// What chains need of the scene objects and the renderer; their owners
-// install them. A missing hook answers as an absent neighbour.
-struct GizmoPullChainHooks {
-    // The level's scene objects: by name, the chain animation.
-    KuboSpecial* (*findObject)(WorldInfo* level, const char* name);
-    float (*animSpeed)(KuboSpecial* object);
-    float (*animFrameCount)(KuboSpecial* object);
-    void (*matrixAtTime)(KuboSpecial* object, float time, float* out);
-    void (*drawLit)(KuboSpecial* object, const float* matrix);
-};
-extern GizmoPullChainHooks gGizmoPullChain;
 // The ground marker ("target2" of the level objects) at a point, tilted by two angles, faded.
 void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 extern int32_t gGizmoPullChainType;

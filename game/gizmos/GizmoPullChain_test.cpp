@@ -9,6 +9,8 @@
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +33,8 @@ public:
     const GizmoTypeTableRow* Types() const override { return kChainTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPullChain;
         GizmoFixture::SetUp();
         self = this;
-        gGizmoPullChain = GizmoPullChainHooks{};
         GizmoPullChain_SetStrengthHook(nullptr);
         // A level floor at 1.5 wherever the chains stand, up to 200 along each axis.
         floor_.emplace(ground);
@@ -43,7 +43,6 @@ public:
     {
         GizmoFixture::TearDown();
         floor_.reset();
-        gGizmoPullChain = saved_;
         GizmoPullChain_SetStrengthHook(nullptr);
         self = nullptr;
     }
@@ -58,12 +57,21 @@ public:
         c->Reset(&world);
         return c;
     }
+    // The piece plays an animation of its own: frames long, at the speed, posed at the translation.
+    static SceneObjectAnim* Animate(KuboSpecial* piece, int32_t frames, float speed, float x = 0.0f, float y = 0.0f)
+    {
+        auto* anim = new SceneObjectAnim;
+        anim->owner = piece->object;
+        anim->frameCount = frames;
+        anim->speed = speed;
+        anim->matrix[12] = x;
+        anim->matrix[13] = y;
+        piece->object->anim = anim;
+        return anim;
+    }
     float ground = 1.5f;
     std::optional<FloorScene> floor_;
     static inline PullChainTest* self = nullptr;
-
-private:
-    GizmoPullChainHooks saved_{};
 };
 
 TEST_F(PullChainTest, ThePullerStandsBehindTheChainOnTheGround)
@@ -133,10 +141,11 @@ TEST_F(PullChainTest, SpringingBackAndWhatADownChainSays)
 TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
 {
     GizmoPullChain* c = Make(0.0f);
-    static float speed;
-    speed = 0.5f;
-    Chains()->objects[kChain4] = reinterpret_cast<KuboSpecial*>(&speed);
-    gGizmoPullChain.animSpeed = [](KuboSpecial* o) { return *reinterpret_cast<float*>(o); };
+    // The chain animation's object plays at half speed.
+    LitDrawScene scene;
+    KuboSpecial* chain4 = scene.Piece();
+    Animate(chain4, 20, 0.5f);
+    Chains()->objects[kChain4] = chain4;
     Chains()->PostUpdate(&world, 0.1f);
     EXPECT_NEAR(c->markerAlpha, 0.4f, 1e-6f);
     c->chainFlags |= kChainInUse | kChainHold;
@@ -210,48 +219,49 @@ TEST_F(PullChainTest, SectionsProgressAndClones)
     EXPECT_EQ(Chains()->CloneGizmo(nullptr, c, at, 0, 0, 0, 0), nullptr);
 }
 
+// The shared objects are the level's specials of their names, drawn lit; the chain's three
+// links are posed by their animations (20 frames, lifted 0.25, their x offset dropped).
 TEST_F(PullChainTest, DrawingPlacesTheSharedObjectsAtTheHandle)
 {
-    static std::vector<std::pair<int, std::vector<float>>> drawn;
-    static int names[kChainObjects];
-    static std::vector<std::string> looked;
-    drawn.clear();
-    looked.clear();
-    gGizmoPullChain.findObject = [](WorldInfo*, const char* name) {
-        looked.push_back(name);
-        return reinterpret_cast<KuboSpecial*>(&names[looked.size() - 1]);
-    };
-    gGizmoPullChain.drawLit = [](KuboSpecial* o, const float* m) {
-        drawn.push_back({static_cast<int>(reinterpret_cast<int*>(o) - names), std::vector<float>(m + 12, m + 15)});
-    };
-    gGizmoPullChain.animFrameCount = [](KuboSpecial*) { return 20.0f; };
-    static std::vector<float> times;
-    times.clear();
-    gGizmoPullChain.matrixAtTime = [](KuboSpecial*, float t, float* out) {
-        times.push_back(t);
-        out[12] = 9.0f; // dropped: the x translation is cleared
-    };
+    LevelSpecialList specials(world);
+    LitDrawScene scene;
+    const char* const names[kChainObjects] = {"ChainBase", "Chain4", "Chain1", "Chain2", "Chain3"};
+    KuboSpecial* pieces[kChainObjects];
+    for (int i = 0; i < kChainObjects; ++i)
+        pieces[i] = scene.Piece(specials, names[i]);
+    for (ChainObject o : {kChain2, kChain3, kChain4})
+        Animate(pieces[o], 20, 1.0f, 9.0f, 0.25f);
     GizmoPullChain* c = Make(1.0f);
     Chains()->Draw(&world, 0.0f); // the shared objects are not found yet
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(scene.Draws().empty());
     Chains()->EndLoad(&world);
-    EXPECT_EQ(looked, (std::vector<std::string>{"ChainBase", "Chain4", "Chain1", "Chain2", "Chain3"}));
+    for (int i = 0; i < kChainObjects; ++i)
+        EXPECT_EQ(Chains()->objects[i], pieces[i]) << names[i];
     c->chainFlags = kChainPull | kChainInUse;
     c->amount = 0.5f;
     Chains()->Draw(&world, 0.0f);
+    const std::vector<LitDraw> drawn = scene.Draws();
     ASSERT_EQ(drawn.size(), 5u);
-    EXPECT_EQ(drawn[0].first, kChainBase);
-    EXPECT_FLOAT_EQ(drawn[1].second[2], -0.2f); // the handle pulled 0.4 x amount toward the puller
-    EXPECT_EQ(drawn[1].first, kChain1);
-    EXPECT_EQ((std::vector<int>{drawn[2].first, drawn[3].first, drawn[4].first}),
-              (std::vector<int>{kChain2, kChain3, kChain4}));
-    EXPECT_FLOAT_EQ(drawn[2].second[0], 1.0f);
-    EXPECT_EQ(times, (std::vector<float>{20.0f, 20.0f, 20.0f}));
-    // Springing back poses the chain at frames x amount + 1.
-    times.clear();
-    c->chainFlags = kChainSpring;
+    EXPECT_EQ(drawn[0].piece, kChainBase);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(drawn[0].at[1], 3.0f);
+    EXPECT_EQ(drawn[1].piece, kChain1);
+    EXPECT_FLOAT_EQ(drawn[1].at[2], -0.2f); // the handle pulled 0.4 x amount toward the puller
+    EXPECT_EQ((std::vector<int32_t>{drawn[2].piece, drawn[3].piece, drawn[4].piece}),
+              (std::vector<int32_t>{kChain2, kChain3, kChain4}));
+    for (size_t k = 2; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(drawn[k].at[0], 1.0f) << "the link's x offset is dropped";
+        EXPECT_FLOAT_EQ(drawn[k].at[1], 3.25f) << "posed at the handle, lifted by its animation";
+        EXPECT_FLOAT_EQ(drawn[k].at[2], -0.2f);
+    }
+    // Holding, the chain animation is held within its frames.
+    scene.Clear();
+    c->chainFlags = kChainHold | kChainInUse;
+    pieces[kChain4]->object->anim->time = 25.0f;
     Chains()->Draw(&world, 0.0f);
-    EXPECT_FLOAT_EQ(times[0], 11.0f);
+    EXPECT_EQ(scene.Draws().size(), 5u);
+    EXPECT_FLOAT_EQ(pieces[kChain4]->GetAnimTime(), 20.0f);
+    EXPECT_FLOAT_EQ(scene.Draws()[1].at[2], 0.0f) << "a held handle hangs where the chain is";
 }
 
 TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint)

@@ -26,7 +26,6 @@ public:
     {
         gGizmoGrapple = grapple_;
         gGizmoBuildIt = buildIt_;
-        gGizmoPullChain = chain_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
@@ -37,7 +36,6 @@ public:
 private:
     GizmoGrappleHooks grapple_ = gGizmoGrapple;
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
-    GizmoPullChainHooks chain_ = gGizmoPullChain;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;

@@ -205,7 +205,6 @@ protected:
     struct Kept {
         GizmoGrappleHooks grapple;
         GizmoMixerHooks mixer;
-        GizmoPullChainHooks pullChain;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
@@ -213,7 +212,6 @@ protected:
         {
             grapple = gGizmoGrapple;
             mixer = gGizmoMixer;
-            pullChain = gGizmoPullChain;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
@@ -222,7 +220,6 @@ protected:
         {
             gGizmoGrapple = grapple;
             gGizmoMixer = mixer;
-            gGizmoPullChain = pullChain;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;
