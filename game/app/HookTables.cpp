@@ -574,8 +574,7 @@ const HookTable kHookTables[] = {
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // grappleLevel optional: the level records have no grapple-level flag; hooks are placed with the hook offset.
-    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, characterEye,
-             groundSurface),
+    RY_HOOKS(gGizmoGrapple, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, groundSurface),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GrappleCharacter.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
@@ -275,7 +276,7 @@ bool GizmoGrapple::StepProperty(int32_t index, float direction)
 int32_t GizmoGrapple_Occupants(GizmoGrapple* grapple, void** out)
 {
     void* found[2] = {};
-    const int32_t n = grapple && gGizmoGrapple.occupants ? gGizmoGrapple.occupants(grapple, found) : 0;
+    const int32_t n = grapple ? GrappleCharacter_Occupants(grapple, found) : 0;
     const int32_t kept = n < 0 ? 0 : n > 2 ? 2 : n;
     for (int32_t i = 0; out && i < kept; ++i)
         out[i] = found[i];
@@ -427,8 +428,8 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
         const int32_t n = GizmoGrapple_Occupants(g, on);
         float e[3] = {g->hookPoint[0] + RySinAngle(ax) * l * 0.0125f, g->hookPoint[1] - l * 0.333f,
                       g->hookPoint[2] + RySinAngle(az) * l * 0.0125f};
-        if (n > 0 && gGizmoGrapple.lowerHand)
-            gGizmoGrapple.lowerHand(g, on[n - 1], e);
+        if (n > 0)
+            GrappleCharacter_LowerHand(g, on[n - 1], e);
         const float d = Length(g->hookPoint, e);
         float u[3] = {};
         float slack = 0.0f;
@@ -596,7 +597,7 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
                     return;
                 if (n == 1) {
                     float other[3];
-                    if (!gGizmoGrapple.characterEye || !gGizmoGrapple.characterEye(on[0], other))
+                    if (!GrappleCharacter_Eye(on[0], other))
                         return;
                     float mine = 0.0f, theirs = 0.0f;
                     for (int32_t c = 0; c < 3; ++c) {

@@ -107,10 +107,6 @@ public:
 struct GizmoGrappleHooks {
     // Whether the level is a grapple level (its float and prop objects drawn, hooks without their offset).
     bool (*grappleLevel)(WorldInfo* level);
-    // The characters on the grapple point, the upper first; at most two.
-    int32_t (*occupants)(GizmoGrapple* grapple, void** out);
-    // The holder's hand farther from the hook (the only one when it has one).
-    bool (*lowerHand)(GizmoGrapple* grapple, void* character, float* out);
     void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
     // A held rope's strip from the start through the points, in the row of the rope type.
     void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
@@ -118,8 +114,6 @@ struct GizmoGrappleHooks {
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
-    // A character's eye point.
-    bool (*characterEye)(void* character, float* out);
     // The surface type of the ground the last downward probe found (-1 for none).
     int32_t (*groundSurface)();
 };

@@ -37,11 +37,6 @@ protected:
         savedIds_ = gGrappleHangIds;
         current = this;
         gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
-            if (out && current->holder)
-                out[0] = current->holder;
-            return current->holder ? 1 : 0;
-        };
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
@@ -157,7 +152,6 @@ protected:
     // The hanger's character: its animations and action sounds are its own.
     CharacterInstance owner;
     GrappleHanger h;
-    void* holder = nullptr;
     std::optional<actiontest::TypeAnims> types_;
     std::deque<CharacterInstance> partners_;
     static inline const ExtraDefinition kFastGrapple{"CHEAT_FASTGRAPPLE"};
@@ -282,10 +276,13 @@ TEST_F(GrappleHangTest, ABareHookIsCaughtWithTheButtonAndClimbedToTheTop)
     Update();
     EXPECT_FALSE(On()); // a bare hook needs the drop button
     h.padButtons = gGrappleHangIds.dropButton;
-    holder = &partners_; // someone else holds it
+    GrappleHanger someone; // someone else holds it
+    someone.actionId = gGrappleHangIds.grappleAction;
+    someone.actionObject = g;
+    Partner(someone);
     Update();
     EXPECT_FALSE(On());
-    holder = nullptr;
+    GrappleCharacter_Clear();
     Update();
     ASSERT_TRUE(On());
     EXPECT_NE(h.actionFlags & kGrappleFacingHook, 0u);

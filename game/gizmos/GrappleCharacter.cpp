@@ -137,7 +137,33 @@ GrappleHanger* PartnerOf(GrappleHanger* h)
 }
 
 // The characters on a grapple point, the upper (nearer the hook) first.
-int32_t Occupants(GizmoGrapple* g, void** out)
+
+
+int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
+
+// The type parameters name no hand locators, so a rope is held at the centre
+// (a hanging rope) or the eye (a bare hook).
+GrappleHands HandsOf(const CharacterInstance* c)
+{
+    GrappleHands hands;
+    Copy3(hands.centre, c->centre);
+    Copy3(hands.eye, c->topPoint);
+    return hands;
+}
+
+
+void Line(const float* a, const float* b)
+{
+    RyLineVertex v[2] = {};
+    Copy3(v[0].position, a);
+    Copy3(v[1].position, b);
+    v[0].colour = v[1].colour = 0xFFFFFFFFu;
+    RyPrimDrawLine(v, nullptr, nullptr);
+}
+
+} // namespace
+
+int32_t GrappleCharacter_Occupants(GizmoGrapple* g, void** out)
 {
     GrappleHanger* on[2] = {};
     int32_t n = 0;
@@ -155,7 +181,7 @@ int32_t Occupants(GizmoGrapple* g, void** out)
     return n;
 }
 
-bool CharacterEye(void* character, float* out)
+bool GrappleCharacter_Eye(void* character, float* out)
 {
     const auto* c = static_cast<const CharacterInstance*>(character);
     if (!c || !out)
@@ -164,19 +190,7 @@ bool CharacterEye(void* character, float* out)
     return true;
 }
 
-int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
-
-// The type parameters name no hand locators, so a rope is held at the centre
-// (a hanging rope) or the eye (a bare hook).
-GrappleHands HandsOf(const CharacterInstance* c)
-{
-    GrappleHands hands;
-    Copy3(hands.centre, c->centre);
-    Copy3(hands.eye, c->topPoint);
-    return hands;
-}
-
-bool LowerHand(GizmoGrapple* g, void* character, float* out)
+bool GrappleCharacter_LowerHand(GizmoGrapple* g, void* character, float* out)
 {
     float held[2][3];
     const int32_t n = Character_GetHandPoints(g, static_cast<CharacterInstance*>(character), held);
@@ -185,17 +199,6 @@ bool LowerHand(GizmoGrapple* g, void* character, float* out)
     Copy3(out, held[n - 1]);
     return true;
 }
-
-void Line(const float* a, const float* b)
-{
-    RyLineVertex v[2] = {};
-    Copy3(v[0].position, a);
-    Copy3(v[1].position, b);
-    v[0].colour = v[1].colour = 0xFFFFFFFFu;
-    RyPrimDrawLine(v, nullptr, nullptr);
-}
-
-} // namespace
 
 GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
 {
@@ -299,12 +302,6 @@ void GrappleCharacter_InstallHooks()
         ids.glideAnim = Anim("glide");
         ids.gunoutAnim = Anim("grapple_gunout");
     }
-    if (!gGizmoGrapple.occupants)
-        gGizmoGrapple.occupants = Occupants;
-    if (!gGizmoGrapple.characterEye)
-        gGizmoGrapple.characterEye = CharacterEye;
-    if (!gGizmoGrapple.lowerHand)
-        gGizmoGrapple.lowerHand = LowerHand;
     if (!gCharacterDrawServices.drawGrappleLine)
         gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
     if (!gCharacterDrawServices.grappleHasRope)
@@ -365,7 +362,7 @@ void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)
         return;
     GizmoManager_ForEachOf<GizmoGrapple>(m, [](GizmoGrapple* g) {
         void* on[2] = {};
-        if (!g->HasRope() || !g->IsOn() || Occupants(g, on) == 0)
+        if (!g->HasRope() || !g->IsOn() || GrappleCharacter_Occupants(g, on) == 0)
             return;
         Character_DrawGrappleRope(static_cast<CharacterInstance*>(on[0]), static_cast<CharacterInstance*>(on[1]));
     });
