@@ -122,10 +122,11 @@ void GizmoGrapple_Place(GizmoGrapple* g, const float* position, int32_t, const f
     ProbeGround(g);
 }
 
-void GizmoGrapple::Reset(WorldInfo* level)
+void GizmoGrapple::Reset(WorldInfo*)
 {
     // The game installs no placing veto: hooks are placed at every reset.
-    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    // The level records have no grapple-level flag: hooks are placed with the hook offset.
+    const bool grappleLevel = false;
     const float at[3] = {position[0], position[1], position[2]};
     GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
     if (WhipHook() && ropeLength > kGrappleMaxWhip)
@@ -326,7 +327,9 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             at[i] += turned[i];
     }
     float m4[16];
-    if (m && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
+    // No level is a grapple level (the level records have no such flag): no float or prop is drawn.
+    const bool grappleLevel = false;
+    if (m && grappleLevel) {
         RyMtxSetRotationY(m4, angleY);
         RyMtxTranslate(m4, at);
         if (m->floatSpecial)
@@ -454,9 +457,10 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
     });
 }
 
-void GizmoGrappleManager::Draw(WorldInfo* level, float)
+void GizmoGrappleManager::Draw(WorldInfo*, float)
 {
-    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    // The level records have no grapple-level flag.
+    const bool grappleLevel = false;
     ForEachGrapple(this, [&](GizmoGrapple* g) {
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;

@@ -105,8 +105,6 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    // Whether the level is a grapple level (its float and prop objects drawn, hooks without their offset).
-    bool (*grappleLevel)(WorldInfo* level);
     void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
     // A held rope's strip from the start through the points, in the row of the rope type.
     void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,

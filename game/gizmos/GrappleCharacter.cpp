@@ -209,8 +209,6 @@ void Character_GrappleStep(WorldInfo* level, CharacterInstance* c, uint8_t climb
 {
     if (!c || gGrappleHangIds.grappleAction == -1)
         return;
-    if (gGizmoGrapple.grappleLevel && !gGizmoGrapple.grappleLevel(level))
-        return;
     GrappleHanger& h = *gHangers.Of(c);
     Fill(h, c);
     h.grappleClimbRequest = climbRequest;
