@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/GrappleRopeDraw.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
@@ -342,7 +343,7 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
     if (gGizmoGrapple.drawMarkerFaded)
         gGizmoGrapple.drawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
                                       static_cast<float>((alpha >> 24) & 255) / 255.0f);
-    if (g->HasRope() && (flags & 2) && gGizmoGrapple.drawHeldRope) {
+    if (g->HasRope() && (flags & 2)) {
         float hook[3] = {at[0], at[1], at[2]};
         if (!g->WhipHook()) {
             float turned[3];
@@ -356,7 +357,7 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             points[k][1] = hook[1] - g->ropeLength / kGrappleRopeNodes * static_cast<float>(k + 1);
             points[k][2] = hook[2];
         }
-        gGizmoGrapple.drawHeldRope(g, hook, points, kGrappleRopeNodes, g->ropeType);
+        GrappleRope_DrawHeld(g, hook, points, kGrappleRopeNodes, g->ropeType);
     }
     return 1;
 }
@@ -493,8 +494,8 @@ void GizmoGrappleManager::Draw(WorldInfo*, float)
         if (whip && gBuilderMode != 1)
             return;
         const bool active = (g->flags & kGizmoActive) != 0;
-        if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0 && gGizmoGrapple.drawRope)
-            gGizmoGrapple.drawRope(g, whip ? kRopeWhip : g->ropeType, whip);
+        if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0)
+            GrappleRope_DrawHanging(g, whip ? kRopeWhip : g->ropeType, whip);
         // The point's own shadow: always without a rope, with one only while
         // the game's shadows are on; a moving point only when it asks for it.
         const bool roped = g->HasRope() && gGameShadowSwitch == 0;

@@ -105,10 +105,6 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
-    // A held rope's strip from the start through the points, in the row of the rope type.
-    void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
-                         int32_t ropeType);
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
     void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);

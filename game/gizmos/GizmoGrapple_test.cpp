@@ -14,6 +14,8 @@
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/GrappleRopeDraw.h"
+#include "game/gizmos/RopeStripsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoWorld.h"
 
@@ -337,21 +339,29 @@ TEST_F(GrappleTest, CatchSearch)
     EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), other);
 }
 
-// What the manager's draw asks for: ropes nobody holds, and each point's own
-// shadow on the ground below it.
+// What the manager's draw asks for: ropes nobody holds (each row of the rope
+// types drawn with a material of its own), with their faint shadows, and each
+// point's own shadow on the ground below it.
 TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark)
 {
     struct Seen {
-        std::vector<std::pair<int32_t, bool>> ropes;
-        int32_t shadows = 0;
+        int32_t shadows = 0;     // the points' own
+        int32_t ropeShadows = 0; // under the ropes' ends
     };
     static Seen seen;
     seen = Seen{};
-    gGizmoGrapple.drawRope = [](GizmoGrapple*, int32_t type, bool whip) { seen.ropes.push_back({type, whip}); };
     gGizmoGrapple.groundShadow = [](const float*, uint16_t, uint16_t, float opacity) {
-        EXPECT_EQ(opacity, 1.0f);
-        ++seen.shadows;
+        if (opacity == 1.0f)
+            ++seen.shadows;
+        else if (opacity == kRopeShadowOpacity)
+            ++seen.ropeShadows;
     };
+    GrappleRopeType keptRows[kGrappleRopeTypes];
+    std::memcpy(keptRows, gGrappleRopeTypes, sizeof keptRows);
+    RYMTL materials[kGrappleRopeTypes] = {};
+    for (int32_t i = 0; i < kGrappleRopeTypes; ++i)
+        gGrappleRopeTypes[i].material = &materials[i];
+    RopeStrips ropes;
     const int32_t savedSwitch = gGameShadowSwitch;
     gGameShadowSwitch = 0; // the game's shadow switch
     const int32_t savedBuilder = gBuilderMode;
@@ -359,14 +369,16 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     GroundBelow(3.0f);
     GizmoGrapple* g = Make(2.0f);
     auto draw = [&] {
-        seen.ropes.clear();
-        seen.shadows = 0;
+        ropes.Clear();
+        seen = Seen{};
         Grapples()->Draw(&world, 0.0f);
     };
-    // A roped point draws its rope; its own shadow waits for the switch.
+    // A roped point draws its rope from the hook through its nodes, with the rope's shadow; its own
+    // shadow waits for the switch.
     draw();
-    ASSERT_EQ(seen.ropes.size(), 1u);
-    EXPECT_EQ(seen.ropes[0].first, g->ropeType);
+    EXPECT_EQ(ropes.Points().size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_EQ(ropes.Material(), &materials[g->ropeType]);
+    EXPECT_EQ(seen.ropeShadows, 1);
     EXPECT_EQ(seen.shadows, 0);
     gGameShadowSwitch = 1;
     draw();
@@ -382,7 +394,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     g->grappleFlags &= ~(kGrappleHasRope | kGrappleGroundShadow | 3u);
     gGameShadowSwitch = 0;
     draw();
-    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_FALSE(ropes.Drawn());
     EXPECT_EQ(seen.shadows, 1);
     g->flags &= ~kGizmoActive;
     draw();
@@ -392,16 +404,16 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     // A whip hook shows its rope, as a whip, only while a built level is played.
     GizmoGrapple* whip = Make(1.0f, true, kGrappleWhipHook);
     draw();
-    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_FALSE(ropes.Drawn());
     EXPECT_EQ(seen.shadows, 0);
     gBuilderMode = 1;
     draw();
-    ASSERT_EQ(seen.ropes.size(), 1u);
-    EXPECT_EQ(seen.ropes[0].first, kRopeWhip);
-    EXPECT_TRUE(seen.ropes[0].second);
+    EXPECT_EQ(ropes.Points().size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_EQ(ropes.Material(), &materials[kRopeWhip]);
     (void)whip;
     gBuilderMode = savedBuilder;
     gGameShadowSwitch = savedSwitch;
+    std::memcpy(gGrappleRopeTypes, keptRows, sizeof keptRows);
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)

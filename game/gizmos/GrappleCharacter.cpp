@@ -304,7 +304,6 @@ void GrappleCharacter_InstallHooks()
         gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
     if (!gCharacterDrawServices.grappleHasRope)
         gCharacterDrawServices.grappleHasRope = HangsFromRope;
-    GrappleRope_InstallDrawing();
 }
 
 namespace {
@@ -349,8 +348,7 @@ void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
             Line(held[0], held[1]);
         return;
     }
-    if (gGizmoGrapple.drawHeldRope)
-        gGizmoGrapple.drawHeldRope(g, rope.start, rope.points, rope.count, rope.ropeType);
+    GrappleRope_DrawHeld(g, rope.start, rope.points, rope.count, rope.ropeType);
 }
 
 void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/RopeStripsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -151,38 +152,35 @@ TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
     static struct {
         float opacity = -1.0f;
         const char* thing = nullptr;
-        int32_t ropes = 0, count = 0;
-        float hook[3] = {}, last[3] = {};
     } seen;
     seen = {};
     gGizmoGrapple.drawMarkerFaded = [](GizmoGrapple*, const char* thing, const float*, float opacity) {
         seen.thing = thing;
         seen.opacity = opacity;
     };
-    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
-        ++seen.ropes;
-        seen.count = n;
-        std::memcpy(seen.hook, start, sizeof seen.hook);
-        std::memcpy(seen.last, p[n - 1], sizeof seen.last);
-    };
+    RopeStrips ropes;
     GizmoGrapple* rope = Make(true);
     rope->ropeLength = 3.0f;
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0x80000000u, 0), 1u);
     EXPECT_STREQ(seen.thing, "grapple_point");
     EXPECT_NEAR(seen.opacity, 128.0f / 255.0f, 1e-6f);
-    EXPECT_EQ(seen.ropes, 0); // no rope without flag bit 1
+    EXPECT_FALSE(ropes.Drawn()); // no rope without flag bit 1
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2), 1u);
-    ASSERT_EQ(seen.ropes, 1);
-    EXPECT_EQ(seen.count, kGrappleRopeNodes);
-    EXPECT_NEAR(seen.hook[1], 2.0f + kGrappleHookOffset[1], 1e-5f);
-    EXPECT_NEAR(seen.hook[2], 3.0f + kGrappleHookOffset[2], 1e-5f);
-    EXPECT_NEAR(seen.last[1], seen.hook[1] - 3.0f, 1e-5f);
+    // One strip: the hook, then the rope's points.
+    std::vector<std::array<float, 3>> p = ropes.Points();
+    ASSERT_EQ(p.size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_NEAR(p[0][1], 2.0f + kGrappleHookOffset[1], 1e-5f);
+    EXPECT_NEAR(p[0][2], 3.0f + kGrappleHookOffset[2], 1e-5f);
+    EXPECT_NEAR(p.back()[1], p[0][1] - 3.0f, 1e-5f);
     // A whip hook hangs from the placement itself.
+    ropes.Clear();
     rope->kindBits |= kGrappleWhipHook;
     GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2);
     EXPECT_STREQ(seen.thing, "whip_hook");
-    EXPECT_FLOAT_EQ(seen.hook[1], 2.0f);
+    p = ropes.Points();
+    ASSERT_FALSE(p.empty());
+    EXPECT_FLOAT_EQ(p[0][1], 2.0f);
     EXPECT_EQ(GizmoGrappleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 2), 0u);
 }
 

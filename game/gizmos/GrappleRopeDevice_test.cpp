@@ -39,7 +39,6 @@ protected:
         savedHooks_ = gGizmoGrapple;
         savedRow_ = gGrappleRopeTypes[0];
         gGizmoGrapple = GizmoGrappleHooks{};
-        GrappleRope_InstallDrawing();
         // Ground 3 below every point, level.
         gGizmoGrapple.groundShadow = [](const float* p, uint16_t, uint16_t, float opacity) {
             gShadows.push_back({{p[0], p[1], p[2]}, opacity});
@@ -97,7 +96,6 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kClear));
-    ASSERT_NE(gGizmoGrapple.drawHeldRope, nullptr);
     // From the hook at x -1 to a hand at x 1, level with the camera.
     const float hook[3] = {-1.0f, 0.0f, 0.0f};
     float points[5][3];
@@ -105,7 +103,7 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
         points[k][0] = -1.0f + 0.4f * float(k + 1);
         points[k][1] = points[k][2] = 0.0f;
     }
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     for (int x = 20; x <= 44; x += 4)
         EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
@@ -119,7 +117,7 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
     // A whip hook's rope casts no shadow.
     gShadows.clear();
     grapple_.kindBits |= kGrappleWhipHook;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     EXPECT_TRUE(Lit(32, 32) || Lit(32, 31));
     EXPECT_TRUE(gShadows.empty());
 }
@@ -133,7 +131,7 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     for (int k = 0; k < kGrappleRopeNodes; ++k)
         grapple_.ropeNodes[k].position[1] = 1.0f - 2.0f / kGrappleRopeNodes * float(k + 1);
     grapple_.flags |= kGizmoActive;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     for (int y = 20; y <= 44; y += 4)
         EXPECT_TRUE(Lit(32, y) || Lit(31, y)) << "on the rope at row " << y;
     EXPECT_FALSE(Lit(8, 32));
@@ -148,17 +146,17 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     const uint32_t savedFlags = gTerrain[3].flags;
     gTerrain[3].flags |= 1u;
     gShadows.clear();
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     EXPECT_TRUE(gShadows.empty());
     surface = 17; // beyond the types that are looked at
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     EXPECT_EQ(gShadows.size(), 1u);
     gTerrain[3].flags = savedFlags;
     gGizmoGrapple.groundSurface = nullptr;
 
     gShadows.clear();
     grapple_.flags &= ~kGizmoActive;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     EXPECT_TRUE(gShadows.empty());
     // More than 31 points after the start are cut to 32 in all.
     std::vector<GameRopePoint> many(40);

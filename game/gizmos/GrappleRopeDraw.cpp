@@ -82,11 +82,3 @@ void GrappleRope_DrawHanging(GizmoGrapple* grapple, int32_t ropeType, bool whip)
     if (grapple->flags & kGizmoActive)
         ShadowUnder(last, true);
 }
-
-void GrappleRope_InstallDrawing()
-{
-    if (!gGizmoGrapple.drawHeldRope)
-        gGizmoGrapple.drawHeldRope = GrappleRope_DrawHeld;
-    if (!gGizmoGrapple.drawRope)
-        gGizmoGrapple.drawRope = GrappleRope_DrawHanging;
-}
