@@ -286,10 +286,6 @@ void GizmoGrapple_InstallGameHooks()
         DrawNamedThing(thing, matrix, opacity);
     });
     Fill(g.groundSurface, Collision_GetGroundSurface3);
-    // The game's shadow marker on the ground, size 1.
-    Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {
-        TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
-    });
 }
 
 void GizmoSpellIt_InstallGameHooks()

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GrappleRopeDraw.h"
+#include "game/app/GameDrawing.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
@@ -500,8 +501,8 @@ void GizmoGrappleManager::Draw(WorldInfo*, float)
         // the game's shadows are on; a moving point only when it asks for it.
         const bool roped = g->HasRope() && gGameShadowSwitch == 0;
         const bool still = !g->Dynamic() || (g->grappleFlags & kGrappleGroundShadow);
-        if (active && !roped && still && gGizmoGrapple.groundShadow && GroundKnown(g))
-            gGizmoGrapple.groundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
+        if (active && !roped && still && GroundKnown(g))
+            GizmoGrapple_DrawGroundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
     });
 }
 
@@ -646,6 +647,12 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
         }
     });
     return best;
+}
+
+void GizmoGrapple_DrawGroundShadow(const float* position, uint16_t pitch, uint16_t roll, float opacity)
+{
+    // The game's shadow marker on the ground, size 1.
+    TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
 }
 
 bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal)

@@ -107,7 +107,6 @@ public:
 struct GizmoGrappleHooks {
     // The marker faded by the opacity (0 to 1), for previews.
     void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
-    void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
     // The surface type of the ground the last downward probe found (-1 for none).
     int32_t (*groundSurface)();
 };
@@ -115,6 +114,8 @@ extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();
 // A ray straight down from the point by length over every layer: the hit's y offset (negative) and its normal.
 bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal);
+// The ground shadow marker at the point, tilted by the two angles, faded.
+void GizmoGrapple_DrawGroundShadow(const float* position, uint16_t pitch, uint16_t roll, float opacity);
 void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
 
 // -1 until registration.

@@ -15,6 +15,7 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/GrappleRopeDraw.h"
+#include "game/gizmos/GroundShadowsTestSupport_test.h"
 #include "game/gizmos/RopeStripsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -344,18 +345,8 @@ TEST_F(GrappleTest, CatchSearch)
 // point's own shadow on the ground below it.
 TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark)
 {
-    struct Seen {
-        int32_t shadows = 0;     // the points' own
-        int32_t ropeShadows = 0; // under the ropes' ends
-    };
-    static Seen seen;
-    seen = Seen{};
-    gGizmoGrapple.groundShadow = [](const float*, uint16_t, uint16_t, float opacity) {
-        if (opacity == 1.0f)
-            ++seen.shadows;
-        else if (opacity == kRopeShadowOpacity)
-            ++seen.ropeShadows;
-    };
+    // The points' own shadows are full; the ropes' faint.
+    GroundShadows shadows;
     GrappleRopeType keptRows[kGrappleRopeTypes];
     std::memcpy(keptRows, gGrappleRopeTypes, sizeof keptRows);
     RYMTL materials[kGrappleRopeTypes] = {};
@@ -368,10 +359,16 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     gBuilderMode = 0;
     GroundBelow(3.0f);
     GizmoGrapple* g = Make(2.0f);
+    struct Seen {
+        int32_t shadows = 0;
+        int32_t ropeShadows = 0;
+    } seen;
     auto draw = [&] {
         ropes.Clear();
-        seen = Seen{};
+        shadows.drawn.clear();
         Grapples()->Draw(&world, 0.0f);
+        seen.shadows = shadows.Count(1.0f);
+        seen.ropeShadows = shadows.Count(kRopeShadowOpacity);
     };
     // A roped point draws its rope from the hook through its nodes, with the rope's shadow; its own
     // shadow waits for the switch.

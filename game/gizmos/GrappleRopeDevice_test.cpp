@@ -5,6 +5,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GroundShadowsTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GameRope.h"
@@ -18,17 +19,13 @@
 #include "ry2api/rycore/rycamera.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
 
-struct Shadow {
-    float at[3];
-    float opacity;
-};
-std::vector<Shadow> gShadows;
 
 class GrappleRopeOnTheDevice : public ry::test::DeviceCreateTest {
 protected:
@@ -39,11 +36,7 @@ protected:
         savedHooks_ = gGizmoGrapple;
         savedRow_ = gGrappleRopeTypes[0];
         gGizmoGrapple = GizmoGrappleHooks{};
-        // Ground 3 below every point, level.
-        gGizmoGrapple.groundShadow = [](const float* p, uint16_t, uint16_t, float opacity) {
-            gShadows.push_back({{p[0], p[1], p[2]}, opacity});
-        };
-        gShadows.clear();
+        shadows_.emplace();
         // Wide enough to cover whole pixels at this camera's distance.
         gGrappleRopeTypes[0].material = nullptr;
         gGrappleRopeTypes[0].width = 4.0f;
@@ -55,7 +48,7 @@ protected:
         rig_.Stop();
         gGrappleRopeTypes[0] = savedRow_;
         gGizmoGrapple = savedHooks_;
-        gShadows.clear();
+        shadows_.reset();
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
         v.updated = 0;
@@ -85,6 +78,8 @@ protected:
     GizmoGrapple grapple_;
     // The level's floor, its top at -3.
     gizmo_test::FloorScene floor_{-3.0f};
+    // The rope shadows the game's ground-shadow marker draws.
+    std::optional<gizmo_test::GroundShadows> shadows_;
 
 private:
     RYCAMERA savedCamera_;
@@ -109,17 +104,17 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
         EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
     for (const auto& [x, y] : {std::pair{4, 32}, std::pair{60, 32}, std::pair{32, 8}, std::pair{32, 56}})
         EXPECT_FALSE(Lit(x, y)) << "off the rope at " << x << "," << y;
-    ASSERT_EQ(gShadows.size(), 1u);
-    EXPECT_FLOAT_EQ(gShadows[0].at[0], 1.0f);
-    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the ground under the last point";
-    EXPECT_FLOAT_EQ(gShadows[0].opacity, kRopeShadowOpacity);
+    ASSERT_EQ(shadows_->drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the ground under the last point";
+    EXPECT_NEAR(shadows_->drawn[0].opacity, kRopeShadowOpacity, 1e-5f);
 
     // A whip hook's rope casts no shadow.
-    gShadows.clear();
+    shadows_->drawn.clear();
     grapple_.kindBits |= kGrappleWhipHook;
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     EXPECT_TRUE(Lit(32, 32) || Lit(32, 31));
-    EXPECT_TRUE(gShadows.empty());
+    EXPECT_TRUE(shadows_->drawn.empty());
 }
 
 TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOnlyWhileActive)
@@ -136,8 +131,8 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
         EXPECT_TRUE(Lit(32, y) || Lit(31, y)) << "on the rope at row " << y;
     EXPECT_FALSE(Lit(8, 32));
     EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
-    ASSERT_EQ(gShadows.size(), 1u);
-    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the floor under the rope's end";
+    ASSERT_EQ(shadows_->drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the floor under the rope's end";
 
     // Ground of a surface type whose first flag bit is set takes no rope shadow.
     static int32_t surface;
@@ -145,19 +140,19 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     gGizmoGrapple.groundSurface = [] { return surface; };
     const uint32_t savedFlags = gTerrain[3].flags;
     gTerrain[3].flags |= 1u;
-    gShadows.clear();
+    shadows_->drawn.clear();
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_TRUE(gShadows.empty());
+    EXPECT_TRUE(shadows_->drawn.empty());
     surface = 17; // beyond the types that are looked at
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_EQ(gShadows.size(), 1u);
+    EXPECT_EQ(shadows_->drawn.size(), 1u);
     gTerrain[3].flags = savedFlags;
     gGizmoGrapple.groundSurface = nullptr;
 
-    gShadows.clear();
+    shadows_->drawn.clear();
     grapple_.flags &= ~kGizmoActive;
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
-    EXPECT_TRUE(gShadows.empty());
+    EXPECT_TRUE(shadows_->drawn.empty());
     // More than 31 points after the start are cut to 32 in all.
     std::vector<GameRopePoint> many(40);
     for (size_t k = 0; k < many.size(); ++k)

@@ -28,8 +28,6 @@ bool SurfaceTakesNoShadow()
 // (and, when asked, of a surface that takes it).
 void ShadowUnder(const float* point, bool checkSurface)
 {
-    if (!gGizmoGrapple.groundShadow)
-        return;
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     if (!GizmoGrapple_CastDown(point, kShadowProbe, &dy, normal))
@@ -39,7 +37,7 @@ void ShadowUnder(const float* point, bool checkSurface)
     const float at[3] = {point[0], point[1] + dy + 0.005f, point[2]};
     uint16_t pitch = 0, roll = 0;
     Math_VecToAngles16Pitch(normal, &pitch, &roll);
-    gGizmoGrapple.groundShadow(at, pitch, roll, kRopeShadowOpacity);
+    GizmoGrapple_DrawGroundShadow(at, pitch, roll, kRopeShadowOpacity);
 }
 
 } // namespace
