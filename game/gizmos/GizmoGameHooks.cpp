@@ -282,9 +282,6 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 void GizmoGrapple_InstallGameHooks()
 {
     GizmoGrappleHooks& g = gGizmoGrapple;
-    Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
-        DrawNamedThing(thing, matrix, opacity);
-    });
     Fill(g.groundSurface, Collision_GetGroundSurface3);
 }
 
@@ -793,6 +790,11 @@ float GizmoGrapple_Clock()
 void GizmoGrapple_DrawMarker(GizmoGrapple*, const char* thing, const float* matrix)
 {
     DrawNamedThing(thing, matrix, 1.0f);
+}
+
+void GizmoGrapple_DrawMarkerFaded(GizmoGrapple*, const char* thing, const float* matrix, float opacity)
+{
+    DrawNamedThing(thing, matrix, opacity);
 }
 
 // A player-slot character's recorded spell-it target is the pile.

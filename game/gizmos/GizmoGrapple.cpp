@@ -341,9 +341,8 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
     }
     Gizmo_MatrixFromAngles(m4, angleX, angleY, angleZ);
     RyMtxTranslate(m4, at);
-    if (gGizmoGrapple.drawMarkerFaded)
-        gGizmoGrapple.drawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
-                                      static_cast<float>((alpha >> 24) & 255) / 255.0f);
+    GizmoGrapple_DrawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
+                                 static_cast<float>((alpha >> 24) & 255) / 255.0f);
     if (g->HasRope() && (flags & 2)) {
         float hook[3] = {at[0], at[1], at[2]};
         if (!g->WhipHook()) {

@@ -105,8 +105,6 @@ public:
 // drawing; their owners install them. A missing hook answers as an absent
 // neighbour (no ground, clock 0, no occupants, nothing drawn).
 struct GizmoGrappleHooks {
-    // The marker faded by the opacity (0 to 1), for previews.
-    void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
     // The surface type of the ground the last downward probe found (-1 for none).
     int32_t (*groundSurface)();
 };
@@ -117,6 +115,8 @@ bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, f
 // The ground shadow marker at the point, tilted by the two angles, faded.
 void GizmoGrapple_DrawGroundShadow(const float* position, uint16_t pitch, uint16_t roll, float opacity);
 void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
+// The marker faded by the opacity (0 to 1), for previews.
+void GizmoGrapple_DrawMarkerFaded(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
 
 // -1 until registration.
 extern int32_t GizmoGrapple_TypeId;

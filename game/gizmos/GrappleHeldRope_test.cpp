@@ -5,6 +5,10 @@
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GrappleCharacter.h"
 #include "game/gizmos/RopeStripsTestSupport_test.h"
+#include "game/app/GameServices.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -149,13 +153,35 @@ TEST_F(HeldRopeTest, ThePointsFromTheHookThroughTheHandsAndTheSlack)
 // straight rope of six points spaced a sixth of its length below the hook.
 TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
 {
+    // The level's things, each a special of its own, drawn through the game's special draw.
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const auto count = static_cast<size_t>(SpecialNames_Count());
+    static std::vector<RySpecial> things;
+    things.assign(count, RySpecial{});
+    std::vector<SpecialHandle> handles(count);
+    for (size_t i = 0; i < count; ++i)
+        handles[i] = {{nullptr, &things[i]}, 1, -1};
+    world.specialHandles = handles.data();
     static struct {
         float opacity = -1.0f;
-        const char* thing = nullptr;
+        int32_t thing = -1;
     } seen;
     seen = {};
-    gGizmoGrapple.drawMarkerFaded = [](GizmoGrapple*, const char* thing, const float*, float opacity) {
-        seen.thing = thing;
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
+        seen.thing = static_cast<int32_t>(h->special - things.data());
         seen.opacity = opacity;
     };
     RopeStrips ropes;
@@ -163,7 +189,7 @@ TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
     rope->ropeLength = 3.0f;
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0x80000000u, 0), 1u);
-    EXPECT_STREQ(seen.thing, "grapple_point");
+    EXPECT_EQ(seen.thing, SpecialNames_Find("grapple_point"));
     EXPECT_NEAR(seen.opacity, 128.0f / 255.0f, 1e-6f);
     EXPECT_FALSE(ropes.Drawn()); // no rope without flag bit 1
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2), 1u);
@@ -177,7 +203,7 @@ TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
     ropes.Clear();
     rope->kindBits |= kGrappleWhipHook;
     GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2);
-    EXPECT_STREQ(seen.thing, "whip_hook");
+    EXPECT_EQ(seen.thing, SpecialNames_Find("whip_hook"));
     p = ropes.Points();
     ASSERT_FALSE(p.empty());
     EXPECT_FLOAT_EQ(p[0][1], 2.0f);
