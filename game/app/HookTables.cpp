@@ -573,7 +573,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    RY_HOOKS(gGizmoGrapple, groundSurface),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

@@ -220,7 +220,6 @@ TEST_F(CharacterSoundsTest, OnlyPlayersAreHeardAndThePlayerBitIsTheirIndex)
 
 TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSounds)
 {
-    const GizmoGrappleHooks savedHooks = gGizmoGrapple;
     GrappleCharacter_InstallHooks();
     GrappleHanger h;
     h.owner = c_.get();
@@ -232,7 +231,6 @@ TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSounds)
     GrappleHang_Sound(&h, 95, c_->centre);
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_EQ(Started()[0], Index("twelve"));
-    gGizmoGrapple = savedHooks;
 }
 
 } // namespace

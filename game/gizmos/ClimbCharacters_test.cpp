@@ -59,10 +59,8 @@ protected:
         savedPredicates_ = gCharPredicateServices;
         savedFrameTime_ = Game_FrameTime;
         savedDraw_ = gCharacterDrawServices;
-        savedGrappleHooks_ = gGizmoGrapple;
         savedGrappleId_ = GizmoGrapple_TypeId;
         savedGrappleIds_ = gGrappleHangIds;
-        gGizmoGrapple = GizmoGrappleHooks{};
         // The ground 8 below every hook.
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
@@ -106,7 +104,6 @@ protected:
         gCharPredicateServices = savedPredicates_;
         Game_FrameTime = savedFrameTime_;
         gCharacterDrawServices = savedDraw_;
-        gGizmoGrapple = savedGrappleHooks_;
         GizmoGrapple_TypeId = savedGrappleId_;
         gGrappleHangIds = savedGrappleIds_;
         GizmoLadder_SetTypes(nullptr);
@@ -170,7 +167,6 @@ private:
     CharPredicateServices savedPredicates_;
     float savedFrameTime_ = 0.0f;
     CharacterDrawServices savedDraw_{};
-    GizmoGrappleHooks savedGrappleHooks_{};
     int32_t savedGrappleId_ = -1;
     GrappleHangIds savedGrappleIds_;
 };

@@ -279,12 +279,6 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 }
 } // namespace
 
-void GizmoGrapple_InstallGameHooks()
-{
-    GizmoGrappleHooks& g = gGizmoGrapple;
-    Fill(g.groundSurface, Collision_GetGroundSurface3);
-}
-
 void GizmoSpellIt_InstallGameHooks()
 {
     GizmoSpellItHooks& h = gGizmoSpellIt;
@@ -499,7 +493,6 @@ void GizmoTypes_InstallGameHooks()
 {
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
-    GizmoGrapple_InstallGameHooks();
 
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });

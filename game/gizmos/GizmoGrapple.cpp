@@ -28,7 +28,6 @@
 
 const float kGrappleHookOffset[3] = {0.0f, -0.023f, 0.169f};
 
-GizmoGrappleHooks gGizmoGrapple = {};
 int32_t GizmoGrapple_TypeId = -1;
 
 namespace {

@@ -101,14 +101,6 @@ public:
     KuboSpecial* propSpecial = nullptr;
 };
 
-// What grapple points need of collision, the clock, the characters and
-// drawing; their owners install them. A missing hook answers as an absent
-// neighbour (no ground, clock 0, no occupants, nothing drawn).
-struct GizmoGrappleHooks {
-    // The surface type of the ground the last downward probe found (-1 for none).
-    int32_t (*groundSurface)();
-};
-extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();
 // A ray straight down from the point by length over every layer: the hit's y offset (negative) and its normal.
 bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal);

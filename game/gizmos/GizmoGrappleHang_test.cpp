@@ -32,11 +32,9 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kHangTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
         savedIds_ = gGrappleHangIds;
         current = this;
-        gGizmoGrapple = GizmoGrappleHooks{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
@@ -62,7 +60,6 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoGrapple = savedHooks_;
         GizmoGrapple_TypeId = savedId_;
         gGrappleHangIds = savedIds_;
         GrappleCharacter_Clear();
@@ -163,7 +160,6 @@ protected:
     gizmo_test::FloorScene floor_{10.0f - 0.023f - 8.0f};
 
 private:
-    GizmoGrappleHooks savedHooks_{};
     int32_t savedId_ = -1;
     GrappleHangIds savedIds_;
 };

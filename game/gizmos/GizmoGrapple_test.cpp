@@ -41,11 +41,9 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kGrappleTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
         savedIds_ = gGrappleHangIds;
         current = this;
-        gGizmoGrapple = GizmoGrappleHooks{};
         gGrappleHangIds.grappleAction = kGrappleAction;
         gGrappleHangIds.grappleCatchAction = 99;
         GizmoFixture::SetUp();
@@ -54,7 +52,6 @@ protected:
     {
         GizmoFixture::TearDown();
         LetGo();
-        gGizmoGrapple = saved_;
         GizmoGrapple_TypeId = savedId_;
         gGrappleHangIds = savedIds_;
         current = nullptr;
@@ -113,7 +110,6 @@ protected:
 private:
     std::deque<CharacterInstance> holders_;
     GrappleHangIds savedIds_;
-    GizmoGrappleHooks saved_{};
     int32_t savedId_ = -1;
     std::unique_ptr<FloorScene> floor_;
 };

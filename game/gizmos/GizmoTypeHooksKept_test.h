@@ -24,7 +24,6 @@ class KeptGizmoTypeHooks {
 public:
     ~KeptGizmoTypeHooks()
     {
-        gGizmoGrapple = grapple_;
         gGizmoBuildIt = buildIt_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
@@ -34,7 +33,6 @@ public:
     }
 
 private:
-    GizmoGrappleHooks grapple_ = gGizmoGrapple;
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;

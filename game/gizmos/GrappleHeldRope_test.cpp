@@ -28,10 +28,8 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
         savedIds_ = gGrappleHangIds;
-        gGizmoGrapple = GizmoGrappleHooks{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.gunoutAnim = 7;
@@ -40,7 +38,6 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoGrapple = savedHooks_;
         GizmoGrapple_TypeId = savedId_;
         gGrappleHangIds = savedIds_;
     }
@@ -69,7 +66,6 @@ protected:
     }
 
 private:
-    GizmoGrappleHooks savedHooks_{};
     int32_t savedId_ = -1;
     GrappleHangIds savedIds_;
 };

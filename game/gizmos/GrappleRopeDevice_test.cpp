@@ -19,6 +19,7 @@
 #include "ry2api/rycore/rycamera.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,9 +34,7 @@ protected:
     {
         DeviceCreateTest::SetUp();
         savedCamera_ = ryFrameState.currentCamera;
-        savedHooks_ = gGizmoGrapple;
         savedRow_ = gGrappleRopeTypes[0];
-        gGizmoGrapple = GizmoGrappleHooks{};
         shadows_.emplace();
         // Wide enough to cover whole pixels at this camera's distance.
         gGrappleRopeTypes[0].material = nullptr;
@@ -47,7 +46,6 @@ protected:
     {
         rig_.Stop();
         gGrappleRopeTypes[0] = savedRow_;
-        gGizmoGrapple = savedHooks_;
         shadows_.reset();
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
@@ -83,7 +81,6 @@ protected:
 
 private:
     RYCAMERA savedCamera_;
-    GizmoGrappleHooks savedHooks_{};
     GrappleRopeType savedRow_{};
 };
 
@@ -135,19 +132,37 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the floor under the rope's end";
 
     // Ground of a surface type whose first flag bit is set takes no rope shadow.
-    static int32_t surface;
-    surface = 3;
-    gGizmoGrapple.groundSurface = [] { return surface; };
+    // (The surface is the one the level's last downward probe found: here two tagged slabs far aside.)
+    auto slabAt = [](float x) {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, -3.25f, 0.0f);
+        return std::unique_ptr<RigidBody>(kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0.0f), pose, 0.0f));
+    };
+    std::unique_ptr<RigidBody> three = slabAt(50.0f);
+    std::unique_ptr<RigidBody> seventeen = slabAt(60.0f);
+    three->geom->surfaceTag = 3;
+    seventeen->geom->surfaceTag = 17;
+    Collision_GetWorld()->AddEntity(three.get());
+    Collision_GetWorld()->AddEntity(seventeen.get());
+    auto probe = [](float x) {
+        const float at[3] = {x, 0.0f, 0.0f};
+        Collision_FindGround(at, 0, 5.0f, 5.0f, 1);
+    };
     const uint32_t savedFlags = gTerrain[3].flags;
     gTerrain[3].flags |= 1u;
     shadows_->drawn.clear();
+    probe(50.0f);
+    ASSERT_EQ(Collision_GetGroundSurface3(), 3);
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     EXPECT_TRUE(shadows_->drawn.empty());
-    surface = 17; // beyond the types that are looked at
+    probe(60.0f); // beyond the types that are looked at
+    ASSERT_EQ(Collision_GetGroundSurface3(), 17);
     ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     EXPECT_EQ(shadows_->drawn.size(), 1u);
     gTerrain[3].flags = savedFlags;
-    gGizmoGrapple.groundSurface = nullptr;
+    Collision_GetWorld()->RemoveEntity(three.get());
+    Collision_GetWorld()->RemoveEntity(seventeen.get());
+    probe(0.0f);
 
     shadows_->drawn.clear();
     grapple_.flags &= ~kGizmoActive;

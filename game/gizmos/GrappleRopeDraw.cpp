@@ -1,4 +1,5 @@
 #include "game/gizmos/GrappleRopeDraw.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -20,7 +21,8 @@ const GrappleRopeType* Row(int32_t ropeType)
 // Surfaces of the first 17 types whose first flag bit is set take no rope shadow.
 bool SurfaceTakesNoShadow()
 {
-    const int32_t surface = gGizmoGrapple.groundSurface ? gGizmoGrapple.groundSurface() : -1;
+    // The surface of the ground the last downward probe found.
+    const int32_t surface = Collision_GetGroundSurface3();
     return surface >= 0 && surface <= 16 && (gTerrain[surface].flags & 1u) != 0;
 }
 

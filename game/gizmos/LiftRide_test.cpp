@@ -203,14 +203,12 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoGrappleHooks grapple;
         GizmoMixerHooks mixer;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
         void Keep()
         {
-            grapple = gGizmoGrapple;
             mixer = gGizmoMixer;
             nav = gGizmoNav;
             flags = gAILinkFlags;
@@ -218,7 +216,6 @@ protected:
         }
         void Restore()
         {
-            gGizmoGrapple = grapple;
             gGizmoMixer = mixer;
             gGizmoNav = nav;
             gAILinkFlags = flags;
