@@ -18,20 +18,18 @@ constexpr int kPieces = 2000;
 constexpr int kClimbers = 8;
 constexpr int kGrapples = 500;
 
-// Ledges and grapple points, their hooks empty for the run.
+// Ledges and grapple points.
 class Level : public benchgizmo::GizmoLevel {
 public:
     Level()
     {
         static const GizmoTypeTableRow table[] = {{Ledge_Register, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
         Register(table, 1 << 22);
-        gGizmoGrapple = GizmoGrappleHooks{};
         Create();
     }
     ~Level() { Destroy(); }
 
 private:
-    benchgizmo::Saved<GizmoGrappleHooks> grapple_{gGizmoGrapple};
     benchgizmo::Saved<int32_t> ledgeId_{GizmoLedge_TypeId};
     benchgizmo::Saved<int32_t> grappleId_{GizmoGrapple_TypeId};
 };

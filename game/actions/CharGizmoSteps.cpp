@@ -51,16 +51,11 @@
 // character record has is copied in before the update and back after it.
 namespace {
 
-constexpr int32_t kUseKindPullChain = 41;
-
 std::unordered_map<const CharacterInstance*, ChainPuller> gPullers;
 std::unordered_map<const CharacterInstance*, TeleportCrawler> gCrawlers;
 
-CharacterInstance* Of(void* character) { return static_cast<CharacterInstance*>(character); }
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 uint32_t TypeFlags(const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; }
-
-UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 // The frame's request: the action button, for a character the pad drives.
 int32_t InputRequest(const CharInputs& in) { return in.actionPressed || in.actionHeld ? 1 : 0; }
@@ -143,42 +138,6 @@ void TeleportStep(CharacterInstance* c, const CharInputs& in)
 }
 
 // The use records of both gizmos, through the character's link record.
-bool NotUsingChain(ChainPuller* p) { return Character_NotUsingGizmo(Of(p->character)) != 0; }
-void CheckChainReach(ChainPuller* p, GizmoPullChain* chain)
-{
-    Character_CheckUseReach(Of(p->character), kUseKindPullChain, chain, 0, -1);
-}
-// The object the character's use record asks for, when it is of the kind.
-template <class T> T* Requested(void* character, int32_t kind)
-{
-    UseLinkRecord* r = Record(Of(character));
-    return r && UseInfo_Kind(r->requestedInfo) == kind ? static_cast<T*>(r->requestedObject) : nullptr;
-}
-GizmoPullChain* UsedChain(ChainPuller* p) { return Requested<GizmoPullChain>(p->character, kUseKindPullChain); }
-void ClearUse(ChainPuller* p)
-{
-    if (UseLinkRecord* r = Record(Of(p->character))) {
-        r->requestedObject = nullptr;
-        r->requestedInfo = 0;
-    }
-}
-
-// The animations of the character's model, through the action services.
-bool ChainHasAnim(ChainPuller* p, int32_t anim)
-{
-    return ActionAsk_HasAnim(Of(p->character), anim) != 0;
-}
-float ChainAnimLength(ChainPuller* p, int32_t anim)
-{
-    return ActionAsk_AnimLength(Of(p->character), anim);
-}
-bool ChainAnimFrame(ChainPuller* p, float* frame)
-{
-    const float* f = CharAnim_GetFramePtr(&Of(p->character)->animation, p->actionAnim, 1, 0);
-    if (f)
-        *frame = *f;
-    return f != nullptr;
-}
 } // namespace
 
 void CharControl_LaterGizmoSteps(CharacterInstance* c, const CharInputs& in)
@@ -246,21 +205,6 @@ uint32_t PullChainAction_MoveCharacter(CharacterInstance* c, uint16_t, GamePadSt
 
 void CharControl_InstallGizmoUseHooks()
 {
-    PullChainCharacterHooks& h = gPullChainCharacter;
-    if (!h.notUsingChain)
-        h.notUsingChain = NotUsingChain;
-    if (!h.checkUseReach)
-        h.checkUseReach = CheckChainReach;
-    if (!h.usedChain)
-        h.usedChain = UsedChain;
-    if (!h.clearUse)
-        h.clearUse = ClearUse;
-    if (!h.hasAnim)
-        h.hasAnim = ChainHasAnim;
-    if (!h.animLength)
-        h.animLength = ChainAnimLength;
-    if (!h.animFrame)
-        h.animFrame = ChainAnimFrame;
     LedgeCharacter_InstallHooks();
     LadderCharacter_InstallHooks();
     GrappleCharacter_InstallHooks();

@@ -40,7 +40,6 @@ public:
     {
         savedChar_ = gCharacterServices;
         savedChain_ = gPullChainCharacter;
-        savedChainHooks_ = gGizmoPullChain;
         savedCrawl_ = gTeleportCrawl;
         savedWorld_ = gCurrentWorld;
         savedFrame_ = Game_FrameTime;
@@ -49,7 +48,6 @@ public:
         gCurrentWorld = &world;
         Game_FrameTime = 0.1f;
         gPullChainCharacter = PullChainCharacterHooks{};
-        gGizmoPullChain = GizmoPullChainHooks{};
         gTeleportCrawl = TeleportCrawlHooks{};
         // The model has every animation, each half a second long.
         std::vector<int32_t> every(actiontest::TypeAnims::kActions);
@@ -74,7 +72,6 @@ public:
         GizmoFixture::TearDown();
         gCharacterServices = savedChar_;
         gPullChainCharacter = savedChain_;
-        gGizmoPullChain = savedChainHooks_;
         gTeleportCrawl = savedCrawl_;
         gCurrentWorld = savedWorld_;
         Game_FrameTime = savedFrame_;
@@ -115,7 +112,6 @@ public:
 private:
     CharacterServices savedChar_{};
     PullChainCharacterHooks savedChain_{};
-    GizmoPullChainHooks savedChainHooks_{};
     // The hatches stand on a floor a little below the character's feet.
     gizmo_test::FloorScene floor_{-0.1f};
     TeleportCrawlHooks savedCrawl_{};

@@ -91,7 +91,6 @@
 #include "game/front-end/ShopPage.h"
 #include "game/front-end/SpellTable.h"
 #include "game/front-end/TitleLevels.h"
-#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -121,7 +120,6 @@
 #include "game/gizmos/GizmoPuzzle.h"
 #include "game/gizmos/GizmoSecurityDoor.h"
 #include "game/gizmos/GizmoSecurityDoorTypes.h"
-#include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSpecial.h"
 #include "game/gizmos/GizmoSpellIt.h"
@@ -410,8 +408,6 @@ const HookTable kHookTables[] = {
              forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
              restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
              specialVisible),
-    RY_HOOKS(gSignalCharacter, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction, startFall,
-             changeType, rumble, isUsingObject),
     RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
              specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
              rumbleAll, jolt, joltSmall, vehicleArea, drawSet, spawnReward, placeSet, drawGhost, random, randomFloat,
@@ -436,11 +432,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
              groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
              setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
-    RY_HOOKS(gLedgeHang, hasAnim, animZSpeed, animTimeFrom, animHitFrame, setAnimNow, takeHit, grabFeedback),
-    RY_HOOKS(gGizmoPullChain, findObject, animSpeed, animFrameCount, matrixAtTime, drawLit),
-    RY_HOOKS(gPullChainCharacter, hasAnim, animLength, animFrame, notUsingChain, checkUseReach, usedChain, clearUse),
-    RY_HOOKS(gGrappleHang, hasAnim, animLength, animZSpeed, animExitFrame, setAnimFrame, sound, cameraBlend, partner,
-             builderPlay, fastGrapple, random),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
@@ -571,10 +562,6 @@ const HookTable kHookTables[] = {
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
     RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
-    // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
-    // dissolved-part register; complex gizmos in builder levels stay whole.
-    RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected, createItem,
-             itemDropOffset, setItemHome, groundHeight),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
@@ -586,9 +573,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
              findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
              typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
-    // grappleLevel optional: the level records have no grapple-level flag; hooks are placed with the hook offset.
-    RY_HOOKS(gGizmoGrapple, occupants, lowerHand, drawRope, drawHeldRope, drawMarkerFaded, groundShadow, characterEye,
-             groundSurface),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

@@ -218,13 +218,9 @@ TEST_F(CharacterSoundsTest, OnlyPlayersAreHeardAndThePlayerBitIsTheirIndex)
     EXPECT_TRUE(Started().empty());
 }
 
-TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSoundsThroughTheInstalledHooks)
+TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSounds)
 {
-    const GrappleHangServices savedHang = gGrappleHang;
-    const GizmoGrappleHooks savedHooks = gGizmoGrapple;
-    gGrappleHang = GrappleHangServices{};
     GrappleCharacter_InstallHooks();
-    ASSERT_NE(gGrappleHang.sound, nullptr);
     GrappleHanger h;
     h.owner = c_.get();
     GrappleHang_ActionSfx(&h);
@@ -232,11 +228,9 @@ TEST_F(CharacterSoundsTest, AGrappleHangerGruntsAndPlaysItsGameSoundsThroughTheI
     EXPECT_EQ(Started()[0], Index("flat"));
     StopAll();
     gGameSfx.samples[95] = int16_t(Index("twelve"));
-    gGrappleHang.sound(&h, 95, c_->centre);
+    GrappleHang_Sound(&h, 95, c_->centre);
     ASSERT_EQ(Started().size(), 1u);
     EXPECT_EQ(Started()[0], Index("twelve"));
-    gGrappleHang = savedHang;
-    gGizmoGrapple = savedHooks;
 }
 
 } // namespace

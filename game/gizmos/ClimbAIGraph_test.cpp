@@ -79,7 +79,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedGrapple_ = gGizmoGrapple;
         savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
@@ -93,7 +92,6 @@ protected:
         savedIds_[1] = GizmoLadder_TypeId;
         savedIds_[2] = GizmoGrapple_TypeId;
         savedIds_[3] = GizmoLift_TypeId;
-        gGizmoGrapple = GizmoGrappleHooks{};
         gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTube = GizmoTubeHooks{};
@@ -129,7 +127,6 @@ protected:
             p->object = nullptr;
         platforms.clear();
         platformObjects.clear();
-        gGizmoGrapple = savedGrapple_;
         gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
@@ -232,7 +229,6 @@ protected:
     }
 
 private:
-    GizmoGrappleHooks savedGrapple_{};
     GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;

@@ -2,6 +2,7 @@
 // into the climb records, run the ledge and ladder logic over the level's real
 // pieces and write the result back; the action rows' handlers move the body.
 
+#include "game/gizmos/RopeStripsTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GizmoLadder.h"
@@ -53,26 +54,20 @@ protected:
         savedLedgeId_ = GizmoLedge_TypeId;
         savedLadderId_ = GizmoLadder_TypeId;
         savedHangIds_ = gLedgeHangIds;
-        savedHang_ = gLedgeHang;
         savedClimbIds_ = gLadderClimbIds;
         savedFixed_ = gFixedActions;
         savedPredicates_ = gCharPredicateServices;
         savedFrameTime_ = Game_FrameTime;
         savedDraw_ = gCharacterDrawServices;
-        savedGrappleHooks_ = gGizmoGrapple;
         savedGrappleId_ = GizmoGrapple_TypeId;
         savedGrappleIds_ = gGrappleHangIds;
-        savedGrappleHang_ = gGrappleHang;
-        gGizmoGrapple = GizmoGrappleHooks{};
         // The ground 8 below every hook.
-        gGrappleHang = GrappleHangServices{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gLedgeHang = LedgeHangServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         Ladder_InitDefault();
@@ -104,16 +99,13 @@ protected:
         GizmoLedge_TypeId = savedLedgeId_;
         GizmoLadder_TypeId = savedLadderId_;
         gLedgeHangIds = savedHangIds_;
-        gLedgeHang = savedHang_;
         gLadderClimbIds = savedClimbIds_;
         gFixedActions = savedFixed_;
         gCharPredicateServices = savedPredicates_;
         Game_FrameTime = savedFrameTime_;
         gCharacterDrawServices = savedDraw_;
-        gGizmoGrapple = savedGrappleHooks_;
         GizmoGrapple_TypeId = savedGrappleId_;
         gGrappleHangIds = savedGrappleIds_;
-        gGrappleHang = savedGrappleHang_;
         GizmoLadder_SetTypes(nullptr);
     }
     void Put(float x, float y, float z)
@@ -170,16 +162,13 @@ protected:
 private:
     int32_t savedLedgeId_ = -1, savedLadderId_ = -1;
     LedgeHangIds savedHangIds_;
-    LedgeHangServices savedHang_;
     LadderClimbIds savedClimbIds_;
     FixedActionIds savedFixed_;
     CharPredicateServices savedPredicates_;
     float savedFrameTime_ = 0.0f;
     CharacterDrawServices savedDraw_{};
-    GizmoGrappleHooks savedGrappleHooks_{};
     int32_t savedGrappleId_ = -1;
     GrappleHangIds savedGrappleIds_;
-    GrappleHangServices savedGrappleHang_;
 };
 
 TEST_F(ClimbCharactersTest, AFallingPlayerGrabsShufflesToTheEndAndClimbsUp)
@@ -497,22 +486,15 @@ TEST_F(ClimbCharactersTest, ALevelOfLedgesALadderAndARopeClimbedByAPlayerAndAnAI
     float rates[3];
     EXPECT_EQ(GrappleAction_MoveCharacter(c.get(), 0, &pad, 0.0f, rates), 3u);
     // Held, the rope is drawn from its hook through the holder (its centre) and on through the slack.
-    static struct {
-        int32_t ropes, points;
-        float start[3], hand[3];
-    } drawn;
-    drawn = {};
-    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
-        ++drawn.ropes;
-        drawn.points = n;
-        std::memcpy(drawn.start, start, sizeof drawn.start);
-        std::memcpy(drawn.hand, p[4], sizeof drawn.hand);
-    };
-    GizmoGrappleManager_DrawHeldRopes(&world);
-    EXPECT_EQ(drawn.ropes, 1);
-    EXPECT_EQ(drawn.points, 5 + kGrappleRopeNodes);
-    EXPECT_FLOAT_EQ(drawn.start[1], rope->hookPoint[1]);
-    EXPECT_FLOAT_EQ(drawn.hand[1], c->centre[1]);
+    {
+        RopeStrips ropes;
+        GizmoGrappleManager_DrawHeldRopes(&world);
+        // One strip: the hook, four points down to the hand, the hand, then the slack.
+        const std::vector<std::array<float, 3>> p = ropes.Points();
+        ASSERT_EQ(p.size(), size_t(1 + 5 + kGrappleRopeNodes));
+        EXPECT_FLOAT_EQ(p[0][1], rope->hookPoint[1]);
+        EXPECT_FLOAT_EQ(p[5][1], c->centre[1]);
+    }
     pad.requested = gGrappleHangIds.climbUpButton;
     Step();
     EXPECT_EQ(c->typeBlock.action.id, 0);

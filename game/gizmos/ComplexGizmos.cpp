@@ -1,6 +1,15 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/builder/BuilderFind.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
+#include "game/builder/BuilderPlacement.h"
 #include "game/characters/CharacterPool.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GroundProbe.h"
+#include "gameapi/scene/SceneObject.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
@@ -10,6 +19,8 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -21,7 +32,6 @@
 #include <string>
 
 int32_t gComplexGizmoType = -1;
-GizmoComplexHooks gGizmoComplex{};
 
 namespace {
 constexpr uint16_t kCopiedFlags = kFlowStartInvisible | kFlowFinishedInvisible | kFlowFinishedDeactive |
@@ -241,10 +251,8 @@ GizmoBase* InstancePart(ComplexGizmo* complex, GizmoListItem* item, WorldInfo* w
     instance->flags |= kGizmoTemporary;
     if (auto* inner = dynamic_cast<ComplexGizmo*>(instance)) {
         inner->root = complex->root ? complex->root : complex;
-        // The builder edits the complex gizmos of its active layers as pieces of their own.
-        if (GizmoWorld_BuiltByBuilder(world) && gGizmoComplex.inActiveLayer &&
-            gGizmoComplex.inActiveLayer(world, complex))
-            inner->root = nullptr;
+        // The builder would edit the complex gizmos of its active layers as pieces of their own,
+        // but it keeps no layer mask: every inner complex gizmo stays part of its root.
     }
     complex->parts.push_back(instance);
     item->instance = instance;
@@ -523,7 +531,8 @@ bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
 {
     if (GizmoFile_ReadLeft() <= 0)
         return true; // no definitions: an empty section
-    const bool baseplate = gGizmoComplex.baseplateBuilder && gGizmoComplex.baseplateBuilder(level);
+    // The level record's "baseplate_builder" flag.
+    const bool baseplate = level && level->level && (level->level->flags2 & kLevel2BaseplateBuilder) != 0;
     const int32_t version = GizmoFile_ReadS32();
     const int32_t defs = GizmoFile_ReadS32();
     for (int32_t d = 0; d < defs && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++d) {
@@ -873,10 +882,11 @@ void ComplexGizmo_MakeBaseplateName(int32_t cellX, int32_t cellZ, char* buffer, 
 
 bool ComplexGizmo_MakeBaseplateName(GizmoBase* gizmo, char* buffer, int32_t size)
 {
-    int32_t x = 0, z = 0;
-    if (!gizmo || !gGizmoComplex.pieceCell || !gGizmoComplex.pieceCell(gizmo, &x, &z))
+    // A placed piece's builder cell: its record's stud coordinates.
+    const auto* placed = gizmo ? static_cast<const BuilderPlacement*>(gizmo->builderRecord) : nullptr;
+    if (!placed)
         return false;
-    ComplexGizmo_MakeBaseplateName(x, z, buffer, size);
+    ComplexGizmo_MakeBaseplateName(placed->studX, placed->studZ, buffer, size);
     return true;
 }
 
@@ -922,8 +932,7 @@ void ComplexGizmo::OnPlacementChanged()
 void ComplexGizmo::SetSocketState(uint8_t value)
 {
     socketState = value;
-    const bool forced = value == 1 && gGizmoComplex.pieceHasOption &&
-                        gGizmoComplex.pieceHasOption(this, "IfNoSocketsDontActivate");
+    const bool forced = value == 1 && ComplexGizmo_PieceHasOption(this, "IfNoSocketsDontActivate");
     state = forced ? (state | kComplexForcedInactive) : (state & ~kComplexForcedInactive);
 }
 
@@ -933,9 +942,9 @@ int32_t ItemPartsCollected(ComplexGizmo* c, bool* otherVisible)
 {
     int32_t items = 0;
     for (GizmoBase* p : c->parts) {
-        if (gGizmoComplex.isItem && gGizmoComplex.isItem(p)) {
+        if (auto* item = dynamic_cast<GizItem*>(p)) {
             ++items;
-            if (!gGizmoComplex.itemCollected || !gGizmoComplex.itemCollected(p))
+            if (!(item->flags2 & kGizItemPickedUp))
                 return 0;
         } else if (otherVisible && (p->flags & kGizmoVisible)) {
             *otherVisible = true;
@@ -946,22 +955,29 @@ int32_t ItemPartsCollected(ComplexGizmo* c, bool* otherVisible)
 
 constexpr float kNoGround = 2000000.0f;
 
+// The drop lowers the item by its model's lowest point; without a model, by its own top.
+float DropOffset(GizItem* item)
+{
+    if (!item->special || !item->special->object)
+        return item->top;
+    float lo[3] = {}, hi[3] = {};
+    PlaceableInstance_GetBoundingBox(item->special->object, lo, hi);
+    return lo[1];
+}
+
 void DropReward(ComplexGizmo* c, WorldInfo* level)
 {
     if (ItemPartsCollected(c, nullptr) != 1)
         return;
     float at[3] = {c->position[0], c->position[1], c->position[2]};
-    if (gGizmoComplex.groundHeight) {
-        const float ground = gGizmoComplex.groundHeight(at, 0.2f);
-        if (ground != kNoGround)
-            at[1] = ground;
-    }
-    GizmoBase* item = gGizmoComplex.createItem ? gGizmoComplex.createItem(level, c->rewardItem, at) : nullptr;
-    if (item) {
-        at[1] -= gGizmoComplex.itemDropOffset ? gGizmoComplex.itemDropOffset(item) : 0.0f;
+    const float ground = Character_GetGroundHeight(nullptr, at, 0.2f, gGroundProbeSettings.levelSurfaceMask);
+    if (ground != kNoGround)
+        at[1] = ground;
+    ItemType* type = ItemType_GetByIndex(level, c->rewardItem);
+    if (GizItem* item = type ? GizItem_CreateFromType(level, type, 0, 1, at) : nullptr) {
+        at[1] -= DropOffset(item);
         item->MoveTo(at);
-        if (gGizmoComplex.setItemHome)
-            gGizmoComplex.setItemHome(item);
+        GizItem::SetHomePosition(item, item->position);
     }
     c->rewardItem = -1;
 }
@@ -1049,8 +1065,9 @@ void ComplexGizmos_UnparkParts(GizmoSys* gizmoSys)
 int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world)
 {
     GIZFLOW* levelFlow = GizmoWorld_LevelFlow(world);
-    if (!complex || !complex->definition || !levelFlow || !gGizmoComplex.areaBuilder ||
-        !gGizmoComplex.areaBuilder(world) || gBuilderMode != 1)
+    // Only in an area where the builder may be used (its area record's flag).
+    if (!complex || !complex->definition || !levelFlow || !world->area || !(world->area->flags & kAreaCanUseBuilder) ||
+        gBuilderMode != 1)
         return 0;
     GizmoSys* sys = GizmoWorld_GizmoSys(world);
     ComplexGizmoManager* m = ComplexGizmos_Manager(sys);
@@ -1063,9 +1080,8 @@ int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world)
     ExtractSubFlow(def, levelFlow);
     GIZFLOW* flow = ComplexGizmo_Instance(complex, world, nullptr);
     for (GizmoBase* p : complex->parts) {
+        // The builder keeps no register of dissolved parts: they stay ordinary gizmos of the level.
         p->flags &= ~kGizmoTemporary;
-        if (gGizmoComplex.registerPiece)
-            gGizmoComplex.registerPiece(world, p);
         p->Reset(world);
         if (p->groupRecord)
             p->groupRecord->changed = 1;
@@ -1112,15 +1128,15 @@ int32_t ComplexGizmo_IsRewardReady(GizmoBase* gizmo)
     return c && ItemPartsCollected(c, &otherVisible) == 1 && !otherVisible ? 1 : 0;
 }
 
-int32_t ComplexGizmo_CountPieceCells(ComplexGizmo* complex)
+int32_t ComplexGizmo_CountPieceCells(ComplexGizmo*)
 {
-    int32_t cells = 0;
-    if (!complex || !complex->definition || !gGizmoComplex.pieceCells)
-        return 0;
-    for (GizmoListItem* item = complex->definition->parts.items.First(); item; item = Next(item)) {
-        const uint32_t set = item->gizmo ? gGizmoComplex.pieceCells(item->gizmo) : 0;
-        if (set & 1)
-            cells += (set & 2) ? 2 : 1;
-    }
-    return cells;
+    // The level builder keeps no piece-cell bits: no piece of a definition has a cell to count.
+    return 0;
+}
+
+bool ComplexGizmo_PieceHasOption(GizmoBase* gizmo, const char* option)
+{
+    const BuilderPiece* piece = Builder_PieceOfTemplate(gCurrentWorld, gizmo, true);
+    const uint32_t bits = Builder_PieceOptionBits(option);
+    return piece && bits && (piece->flags & bits) == bits;
 }

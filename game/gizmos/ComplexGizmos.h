@@ -117,30 +117,8 @@ constexpr uint16_t kComplexDefBaseplateBuilder = 1;
 // What complex gizmos need of the level builder, the item types and the
 // ground probe; their owners install them. A missing hook answers as an
 // absent neighbour.
-struct GizmoComplexHooks {
-    // The area record's builder flag; the level record's "baseplate_builder" flag.
-    bool (*areaBuilder)(WorldInfo* world);
-    bool (*baseplateBuilder)(WorldInfo* world);
-    // Builder pieces: a dissolved part becomes one; the complex gizmo is in the
-    // active layer mask; its piece has a named option; the piece's cells (bit 0
-    // the first is set, bit 1 the second); its builder cell coordinates.
-    void (*registerPiece)(WorldInfo* world, GizmoBase* gizmo);
-    bool (*inActiveLayer)(WorldInfo* world, GizmoBase* gizmo);
-    bool (*pieceHasOption)(GizmoBase* gizmo, const char* option);
-    uint32_t (*pieceCells)(GizmoBase* gizmo);
-    bool (*pieceCell)(GizmoBase* gizmo, int32_t* cellX, int32_t* cellZ);
-    // Items: whether a gizmo is an item and is collected; the type table; a new
-    // item of a type at a point, how far it is lowered (its bounds' minimum y, or
-    // its own height without a render instance), and making its place its home.
-    bool (*isItem)(GizmoBase* gizmo);
-    bool (*itemCollected)(GizmoBase* gizmo);
-    GizmoBase* (*createItem)(WorldInfo* world, int32_t type, const float* position);
-    float (*itemDropOffset)(GizmoBase* item);
-    void (*setItemHome)(GizmoBase* item);
-    // The ground below a point (probe offset above it); 2000000.0 for none.
-    float (*groundHeight)(const float* position, float probe);
-};
-extern GizmoComplexHooks gGizmoComplex;
+// The gizmo's builder piece has the named option of the pieces file (its template's piece).
+bool ComplexGizmo_PieceHasOption(GizmoBase* gizmo, const char* option);
 // The reward item's type index by name (-1 when unknown) and its name by index.
 int32_t ComplexGizmo_ItemTypeByName(const char* name);
 const char* ComplexGizmo_ItemTypeName(int32_t type);

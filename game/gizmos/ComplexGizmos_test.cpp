@@ -1,9 +1,17 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoAngles.h"
+#include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -31,7 +39,6 @@ protected:
     void SetUp() override
     {
         savedComplex_ = gComplexGizmoType;
-        savedHooks_ = gGizmoComplex;
         FlowTextFixture::SetUp();
         GIZFLOW_SetActionTable(kActions);
         gSaid.clear();
@@ -41,7 +48,6 @@ protected:
         GIZFLOW_SetActionTable(nullptr);
         FlowTextFixture::TearDown();
         gComplexGizmoType = savedComplex_;
-        gGizmoComplex = savedHooks_;
     }
     ComplexGizmoManager* Complexes() { return ComplexGizmos_Manager(sys); }
     TestGizmo* Part(const char* name, float x, uint32_t outputs = 0, int32_t numOutputs = 0)
@@ -74,7 +80,6 @@ protected:
 
 private:
     int32_t savedComplex_ = -1;
-    GizmoComplexHooks savedHooks_{};
 };
 
 // handle (a part) and an outside input feed a Sum 2, which drives an action;
@@ -277,11 +282,13 @@ TEST_F(ComplexGizmoTest, ASocketStateOfOneForcesInactiveOnlyWithThePieceOption)
     ComplexGizmoDef* def = Definition("D", {{"p", 0}});
     ComplexGizmo* with = Complex("With", def, 0.0f);
     ComplexGizmo* without = Complex("Without", def, 0.0f);
-    static ComplexGizmo* optioned;
-    optioned = with;
-    gGizmoComplex.pieceHasOption = [](GizmoBase* g, const char* option) {
-        return g == optioned && std::strcmp(option, "IfNoSocketsDontActivate") == 0;
-    };
+    // Only the first one's builder piece has the option.
+    BuilderPiece pieces[2]{};
+    pieces[0].templateGizmo = with;
+    pieces[0].flags = Builder_PieceOptionBits("IfNoSocketsDontActivate");
+    pieces[0].next = &pieces[1];
+    pieces[1].templateGizmo = without;
+    world.builderPieces = pieces;
     ComplexGizmos_Build(&world, false);
     for (ComplexGizmo* c : {with, without})
         c->SetSocketState(1);
@@ -296,60 +303,7 @@ TEST_F(ComplexGizmoTest, ASocketStateOfOneForcesInactiveOnlyWithThePieceOption)
     with->SetSocketState(2);
     with->SetActive(1);
     EXPECT_TRUE(with->flags & kGizmoActive);
-}
-
-TEST_F(ComplexGizmoTest, TheRewardDropsOnTheGroundOnceEveryItemPartIsCollected)
-{
-    Part("coin1", 0.0f);
-    Part("coin2", 1.0f);
-    Part("chest", 2.0f);
-    ComplexGizmoDef* def = Definition("Hoard", {{"coin1", 0}, {"coin2", 0}, {"chest", 0}});
-    ComplexGizmo* c = Complex("HoardA", def, 4.0f);
-    c->position[1] = 9.0f;
-    c->rewardItem = 7;
-    ComplexGizmos_Build(&world, false);
-    static std::vector<GizmoBase*> collected;
-    static std::vector<std::pair<int32_t, float>> made;
-    static TestManager* items;
-    static WorldInfo* level;
-    static int32_t homes;
-    collected.clear();
-    made.clear();
-    items = Manager(kTypeA);
-    level = &world;
-    homes = 0;
-    gGizmoComplex.isItem = [](GizmoBase* g) { return std::strncmp(g->templateGizmo->name, "coin", 4) == 0; };
-    gGizmoComplex.itemCollected = [](GizmoBase* g) {
-        return std::find(collected.begin(), collected.end(), g) != collected.end();
-    };
-    gGizmoComplex.groundHeight = [](const float* p, float probe) { return probe == 0.2f && p[1] == 9.0f ? 3.0f : -1.0f; };
-    gGizmoComplex.createItem = [](WorldInfo*, int32_t type, const float* at) -> GizmoBase* {
-        made.push_back({type, at[1]});
-        return GizmoManager::CreateGizmo(items, level, at, 0, 0);
-    };
-    gGizmoComplex.itemDropOffset = [](GizmoBase*) { return -0.5f; }; // bounds reach 0.5 below the origin
-    gGizmoComplex.setItemHome = [](GizmoBase*) { ++homes; };
-    TestGizmo* chestPart = static_cast<TestGizmo*>(c->parts[2]);
-    auto* m = Complexes();
-
-    collected.push_back(c->parts[0]);
-    m->PostUpdate(&world, 0.0f);
-    EXPECT_TRUE(made.empty());
-    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
-    collected.push_back(c->parts[1]);
-    // Ready only once no other part shows.
-    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
-    chestPart->SetVisible(0);
-    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 1);
-    EXPECT_EQ(ComplexGizmo_IsRewardReady(chestPart), 0);
-    m->PostUpdate(&world, 0.0f);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].first, 7);
-    EXPECT_FLOAT_EQ(made[0].second, 3.0f);
-    EXPECT_EQ(homes, 1);
-    EXPECT_EQ(c->rewardItem, -1);
-    m->PostUpdate(&world, 0.0f);
-    EXPECT_EQ(made.size(), 1u);
+    world.builderPieces = nullptr;
 }
 
 TEST_F(ComplexGizmoTest, ParkedPartsLeaveTheirListsAreDrawnAndComeBack)
@@ -409,31 +363,24 @@ TEST_F(ComplexGizmoTest, PreviewsAndPlacementsGoToEachPartsOwnManager)
     EXPECT_EQ(m->placements[1].argument, 3);
 }
 
-TEST_F(ComplexGizmoTest, CellsAreCountedPerPieceOfTheDefinition)
+// The builder keeps no piece-cell bits: no piece counts a cell; a placed piece's
+// baseplate is named after its record's cell.
+TEST_F(ComplexGizmoTest, NoPieceCountsACellAndTheBaseplateIsNamedAfterThePlacedCell)
 {
     Part("one", 0.0f);
     Part("two", 1.0f);
-    Part("none", 2.0f);
-    Part("second", 3.0f);
-    ComplexGizmoDef* def = Definition("D", {{"one", 0}, {"two", 0}, {"none", 0}, {"second", 0}, {"gone", 0}});
+    ComplexGizmoDef* def = Definition("D", {{"one", 0}, {"two", 0}, {"gone", 0}});
     ComplexGizmo* c = Complex("C", def, 0.0f);
     ComplexGizmos_BindDefinitions(sys, nullptr);
     EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 0);
-    gGizmoComplex.pieceCells = [](GizmoBase* g) -> uint32_t {
-        const std::string n = g->name;
-        return n == "one" ? 1 : n == "two" ? 3 : n == "second" ? 2 : 0;
-    };
-    // A piece whose first cell is not set counts nothing, even with a second.
-    EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 3);
-
-    gGizmoComplex.pieceCell = [](GizmoBase*, int32_t* x, int32_t* z) {
-        *x = -70;
-        *z = 96;
-        return true;
-    };
+    BuilderPlacement placed{};
+    placed.studX = -70;
+    placed.studZ = 96;
+    c->builderRecord = &placed;
     char name[32] = "";
     EXPECT_TRUE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name));
     EXPECT_STREQ(name, "BasePlate-2x3_Comp");
+    c->builderRecord = nullptr;
 }
 
 TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTheirLogic)
@@ -447,19 +394,26 @@ TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTh
     ComplexGizmos_Build(&world, false);
     // Not in the builder: nothing happens.
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
-    static std::vector<GizmoBase*> pieces;
     const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 1;
+    // Nor in an area where the builder may not be used.
+    AreaRecord area{};
+    world.area = &area;
+    EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
+    area.flags |= kAreaCanUseBuilder;
     gBuilderMode = 0;
-    pieces.clear();
-    gGizmoComplex.areaBuilder = [](WorldInfo*) { return true; };
-    gGizmoComplex.registerPiece = [](WorldInfo*, GizmoBase* g) { pieces.push_back(g); };
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
     gBuilderMode = 1;
     const uint32_t levelBoxes = flow->boxes.count;
     const uint32_t partsBefore = Manager(kTypeA)->gizmos.count;
     EXPECT_EQ(ComplexGizmo_Explode(a, &world), 1);
+    world.area = nullptr;
     // The complex gizmo is gone; its parts stay as ordinary pieces (the earlier build's copies went).
     EXPECT_EQ(Complexes()->gizmos.count, 0u);
+    std::vector<GizmoBase*> pieces;
+    for (GizmoBase* g = Manager(kTypeA)->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g->templateGizmo)
+            pieces.push_back(g);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(Manager(kTypeA)->gizmos.count, partsBefore);
     for (GizmoBase* p : pieces)
@@ -492,9 +446,6 @@ TEST_F(ComplexGizmoTest, TheGameNamesAPlacedPiecesBaseplateFromItsBuilderRecord)
     Part("one", 0.0f);
     ComplexGizmoDef* def = Definition("D", {{"one", 0}});
     ComplexGizmo* c = Complex("C", def, 0.0f);
-    KeptGizmoTypeHooks kept;
-    gGizmoComplex.pieceCell = nullptr;
-    GizmoTypes_InstallGameHooks();
     char name[32] = "";
     EXPECT_FALSE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name)) << "not placed by the builder";
     BuilderPlacement placed{};
@@ -514,5 +465,121 @@ TEST(ComplexGizmoNames, BaseplatesAreNamedAfterTheirCell)
     char small[8];
     ComplexGizmo_MakeBaseplateName(64, 0, small, sizeof small);
     EXPECT_STREQ(small, "BasePla");
+}
+} // namespace
+
+namespace {
+constexpr GizmoTypeTableRow kRewardTypes[] = {{RegisterTestA, nullptr},
+                                              {ComplexGizmo_Register, nullptr},
+                                              {MessageGizmo_Register, nullptr},
+                                              {GizItem_Register, "GizItems"},
+                                              {nullptr, nullptr}};
+
+// The level's item objects: one special without a scene object.
+KuboSpecial* ItemObject()
+{
+    static KuboSpecial object(nullptr);
+    return &object;
+}
+
+// Complex gizmos whose parts include the level's items, of the item types "Coin" and "Key", over
+// the level's floor at 3.
+class ComplexRewardTest : public ComplexGizmoTest {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kRewardTypes; }
+    void SetUp() override
+    {
+        savedItemType_ = gGizItemType;
+        savedItemHooks_ = gGizItemHooks;
+        ComplexGizmoTest::SetUp();
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Coin\n obj coin_obj\n}\nitem_type Key\n obj key_obj\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        GizItemManager_CreateTypeTemplates(&world, types_);
+    }
+    void TearDown() override
+    {
+        ComplexGizmoTest::TearDown();
+        ItemTypes_RemoveAll();
+        gGizItemHooks = savedItemHooks_;
+        gGizItemType = savedItemType_;
+    }
+    GizmoManager* Items() { return GizmoSys_GetManager(sys, 3); }
+    // A coin of the level, named as a part of a definition.
+    GizItem* Coin(const char* name, float x)
+    {
+        const float at[3] = {x, 0.0f, 0.0f};
+        GizItem* coin = GizItem_CreateFromType(&world, ItemType_FindByName(&world, "Coin"), 0, 1, at);
+        std::strcpy(coin->name, name);
+        return coin;
+    }
+    // The items of the type that the level made at run time.
+    std::vector<GizItem*> Made(const char* type)
+    {
+        std::vector<GizItem*> out;
+        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            if (auto* i = dynamic_cast<GizItem*>(g); i && i->type == ItemType_FindByName(&world, type))
+                out.push_back(i);
+        return out;
+    }
+    gizmo_test::FloorScene floor_{3.0f};
+
+private:
+    alignas(16) uint8_t region_[16384];
+    ItemTypeTable* types_ = nullptr;
+    GizItemHooks savedItemHooks_{};
+    int32_t savedItemType_ = -1;
+};
+
+TEST_F(ComplexRewardTest, TheRewardDropsOnTheGroundOnceEveryItemPartIsCollected)
+{
+    Coin("coin1", 0.0f);
+    Coin("coin2", 1.0f);
+    Part("chest", 2.0f);
+    ComplexGizmoDef* def = Definition("Hoard", {{"coin1", 0}, {"coin2", 0}, {"chest", 0}});
+    ComplexGizmo* c = Complex("HoardA", def, 4.0f);
+    c->position[1] = 3.1f;
+    const int32_t key = ComplexGizmo_ItemTypeByName("Key");
+    ASSERT_GE(key, 0);
+    c->rewardItem = key;
+    ComplexGizmos_Build(&world, false);
+    ASSERT_EQ(c->parts.size(), 3u);
+    auto* coin1 = dynamic_cast<GizItem*>(c->parts[0]);
+    auto* coin2 = dynamic_cast<GizItem*>(c->parts[1]);
+    ASSERT_NE(coin1, nullptr);
+    ASSERT_NE(coin2, nullptr);
+    TestGizmo* chestPart = static_cast<TestGizmo*>(c->parts[2]);
+    auto* m = Complexes();
+    const size_t keysBefore = Made("Key").size();
+
+    coin1->flags2 |= kGizItemPickedUp;
+    m->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(Made("Key").size(), keysBefore);
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
+    coin2->flags2 |= kGizItemPickedUp;
+    // Ready only once no other part shows.
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
+    chestPart->SetVisible(0);
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 1);
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(chestPart), 0);
+    m->PostUpdate(&world, 0.0f);
+    const std::vector<GizItem*> keys = Made("Key");
+    ASSERT_EQ(keys.size(), keysBefore + 1);
+    GizItem* reward = keys.back();
+    // On the ground below the complex gizmo, lowered by its own top (it has no model), kept there as its home.
+    EXPECT_FLOAT_EQ(reward->position[0], 4.0f);
+    EXPECT_NEAR(reward->position[1], 3.0f - reward->top, 1e-4f);
+    EXPECT_EQ(std::vector<float>(reward->home, reward->home + 3),
+              std::vector<float>(reward->position, reward->position + 3));
+    EXPECT_EQ(c->rewardItem, -1);
+    m->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(Made("Key").size(), keysBefore + 1);
 }
 } // namespace

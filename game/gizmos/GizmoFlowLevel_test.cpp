@@ -221,10 +221,10 @@ FlowBox {
     GizmoSys_FreeProgress(records);
 
     // A "baseplate_builder" level drops the definitions of its file and the complex gizmos using them.
-    const GizmoComplexHooks saved = gGizmoComplex;
-    gGizmoComplex.baseplateBuilder = [](WorldInfo*) { return true; };
+    const uint32_t keptFlags = levelRecord.flags2;
+    levelRecord.flags2 |= kLevel2BaseplateBuilder;
     LoadLevel();
-    gGizmoComplex = saved;
+    levelRecord.flags2 = keptFlags;
     EXPECT_TRUE(ComplexGizmos_Manager(sys)->definitions.empty());
     EXPECT_EQ(ComplexGizmos_Manager(sys)->gizmos.count, 0u);
     EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "DoorA.handle"), nullptr);

@@ -45,8 +45,6 @@ void GizmoTypes_InstallGameHooks();
 void GizmoSpellIt_InstallGameHooks();
 // The builder pieces' navigation: a gizmo's piece and name and its animation set's objects.
 void GizmoNav_InstallGameHooks();
-// The grapple points' downward ray, markers, level objects and ground surface, where still empty.
-void GizmoGrapple_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

@@ -80,10 +80,8 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedChain_ = gGizmoPullChain;
         savedMixer_ = gGizmoMixer;
         gGizmoMixer = GizmoMixerHooks{};
-        gGizmoPullChain = GizmoPullChainHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -128,7 +126,6 @@ protected:
         for (SceneObject* object : rigidOriginals_)
             delete object;
         gSpecialHooks = savedSpecials_;
-        gGizmoPullChain = savedChain_;
         gGizmoMixer = savedMixer_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
@@ -209,7 +206,6 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
-    GizmoPullChainHooks savedChain_{};
     GizmoMixerHooks savedMixer_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;

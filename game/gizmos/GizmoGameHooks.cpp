@@ -279,19 +279,6 @@ void DrawNamedThing(const char* name, const float* matrix, float opacity)
 }
 } // namespace
 
-void GizmoGrapple_InstallGameHooks()
-{
-    GizmoGrappleHooks& g = gGizmoGrapple;
-    Fill(g.drawMarkerFaded, +[](GizmoGrapple*, const char* thing, const float* matrix, float opacity) {
-        DrawNamedThing(thing, matrix, opacity);
-    });
-    Fill(g.groundSurface, Collision_GetGroundSurface3);
-    // The game's shadow marker on the ground, size 1.
-    Fill(g.groundShadow, +[](const float* position, uint16_t pitch, uint16_t roll, float opacity) {
-        TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
-    });
-}
-
 void GizmoSpellIt_InstallGameHooks()
 {
     GizmoSpellItHooks& h = gGizmoSpellIt;
@@ -506,9 +493,6 @@ void GizmoTypes_InstallGameHooks()
 {
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
-    GizmoGrapple_InstallGameHooks();
-    GizmoPullChainHooks& chain = gGizmoPullChain;
-    Fill(chain.drawLit, DrawLit);
 
     GizmoMixerHooks& mixer = gGizmoMixer;
     Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
@@ -527,55 +511,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    // Complex gizmos: builder areas and baseplate levels, and the reward item they drop.
-    GizmoComplexHooks& complex = gGizmoComplex;
-    Fill(complex.areaBuilder, +[](WorldInfo* world) {
-        return world && world->area && (world->area->flags & kAreaCanUseBuilder) != 0;
-    });
-    Fill(complex.baseplateBuilder, +[](WorldInfo* world) {
-        return world && world->level && (world->level->flags2 & kLevel2BaseplateBuilder) != 0;
-    });
-    Fill(complex.pieceHasOption, +[](GizmoBase* g, const char* option) {
-        const BuilderPiece* piece = Builder_PieceOfTemplate(gCurrentWorld, g, true);
-        const uint32_t bits = Builder_PieceOptionBits(option);
-        return piece && bits && (piece->flags & bits) == bits;
-    });
-    // A placed piece's builder cell: its record's stud coordinates.
-    Fill(complex.pieceCell, +[](GizmoBase* g, int32_t* cellX, int32_t* cellZ) {
-        const auto* placed = g ? static_cast<const BuilderPlacement*>(g->builderRecord) : nullptr;
-        if (!placed)
-            return false;
-        *cellX = placed->studX;
-        *cellZ = placed->studZ;
-        return true;
-    });
-    Fill(complex.isItem, +[](GizmoBase* g) { return dynamic_cast<GizItem*>(g) != nullptr; });
-    Fill(complex.itemCollected, +[](GizmoBase* g) {
-        auto* i = dynamic_cast<GizItem*>(g);
-        return i && (i->flags2 & kGizItemPickedUp);
-    });
-    Fill(complex.createItem, +[](WorldInfo* world, int32_t index, const float* at) -> GizmoBase* {
-        ItemType* type = ItemType_GetByIndex(world, index);
-        return type ? GizItem_CreateFromType(world, type, 0, 1, at) : nullptr;
-    });
-    // The drop lowers the item by its model's lowest point; without a model, by its own top.
-    Fill(complex.itemDropOffset, +[](GizmoBase* item) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (!i)
-            return 0.0f;
-        if (!i->special || !i->special->object)
-            return i->top;
-        float lo[3] = {}, hi[3] = {};
-        PlaceableInstance_GetBoundingBox(i->special->object, lo, hi);
-        return lo[1];
-    });
-    Fill(complex.setItemHome, +[](GizmoBase* item) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            GizItem::SetHomePosition(i, i->position);
-    });
-    Fill(complex.groundHeight, +[](const float* at, float probe) {
-        return Character_GetGroundHeight(nullptr, at, probe, gGroundProbeSettings.levelSurfaceMask);
-    });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
     Fill(buildIt.builderMode, +[] { return gBuilderMode; });
@@ -848,6 +783,11 @@ float GizmoGrapple_Clock()
 void GizmoGrapple_DrawMarker(GizmoGrapple*, const char* thing, const float* matrix)
 {
     DrawNamedThing(thing, matrix, 1.0f);
+}
+
+void GizmoGrapple_DrawMarkerFaded(GizmoGrapple*, const char* thing, const float* matrix, float opacity)
+{
+    DrawNamedThing(thing, matrix, opacity);
 }
 
 // A player-slot character's recorded spell-it target is the pile.

@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/GrappleRopeDraw.h"
+#include "game/app/GameDrawing.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTilt.h"
@@ -25,7 +28,6 @@
 
 const float kGrappleHookOffset[3] = {0.0f, -0.023f, 0.169f};
 
-GizmoGrappleHooks gGizmoGrapple = {};
 int32_t GizmoGrapple_TypeId = -1;
 
 namespace {
@@ -121,10 +123,11 @@ void GizmoGrapple_Place(GizmoGrapple* g, const float* position, int32_t, const f
     ProbeGround(g);
 }
 
-void GizmoGrapple::Reset(WorldInfo* level)
+void GizmoGrapple::Reset(WorldInfo*)
 {
     // The game installs no placing veto: hooks are placed at every reset.
-    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    // The level records have no grapple-level flag: hooks are placed with the hook offset.
+    const bool grappleLevel = false;
     const float at[3] = {position[0], position[1], position[2]};
     GizmoGrapple_Place(this, at, 0, !Dynamic() && !WhipHook() && !grappleLevel ? kGrappleHookOffset : nullptr);
     if (WhipHook() && ropeLength > kGrappleMaxWhip)
@@ -275,7 +278,7 @@ bool GizmoGrapple::StepProperty(int32_t index, float direction)
 int32_t GizmoGrapple_Occupants(GizmoGrapple* grapple, void** out)
 {
     void* found[2] = {};
-    const int32_t n = grapple && gGizmoGrapple.occupants ? gGizmoGrapple.occupants(grapple, found) : 0;
+    const int32_t n = grapple ? GrappleCharacter_Occupants(grapple, found) : 0;
     const int32_t kept = n < 0 ? 0 : n > 2 ? 2 : n;
     for (int32_t i = 0; out && i < kept; ++i)
         out[i] = found[i];
@@ -325,7 +328,9 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             at[i] += turned[i];
     }
     float m4[16];
-    if (m && gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level)) {
+    // No level is a grapple level (the level records have no such flag): no float or prop is drawn.
+    const bool grappleLevel = false;
+    if (m && grappleLevel) {
         RyMtxSetRotationY(m4, angleY);
         RyMtxTranslate(m4, at);
         if (m->floatSpecial)
@@ -335,10 +340,9 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
     }
     Gizmo_MatrixFromAngles(m4, angleX, angleY, angleZ);
     RyMtxTranslate(m4, at);
-    if (gGizmoGrapple.drawMarkerFaded)
-        gGizmoGrapple.drawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
-                                      static_cast<float>((alpha >> 24) & 255) / 255.0f);
-    if (g->HasRope() && (flags & 2) && gGizmoGrapple.drawHeldRope) {
+    GizmoGrapple_DrawMarkerFaded(g, g->WhipHook() ? "whip_hook" : "grapple_point", m4,
+                                 static_cast<float>((alpha >> 24) & 255) / 255.0f);
+    if (g->HasRope() && (flags & 2)) {
         float hook[3] = {at[0], at[1], at[2]};
         if (!g->WhipHook()) {
             float turned[3];
@@ -352,7 +356,7 @@ uint32_t GizmoGrappleManager_DrawAt(GizmoBase* gizmo, const float* position, uin
             points[k][1] = hook[1] - g->ropeLength / kGrappleRopeNodes * static_cast<float>(k + 1);
             points[k][2] = hook[2];
         }
-        gGizmoGrapple.drawHeldRope(g, hook, points, kGrappleRopeNodes, g->ropeType);
+        GrappleRope_DrawHeld(g, hook, points, kGrappleRopeNodes, g->ropeType);
     }
     return 1;
 }
@@ -427,8 +431,8 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
         const int32_t n = GizmoGrapple_Occupants(g, on);
         float e[3] = {g->hookPoint[0] + RySinAngle(ax) * l * 0.0125f, g->hookPoint[1] - l * 0.333f,
                       g->hookPoint[2] + RySinAngle(az) * l * 0.0125f};
-        if (n > 0 && gGizmoGrapple.lowerHand)
-            gGizmoGrapple.lowerHand(g, on[n - 1], e);
+        if (n > 0)
+            GrappleCharacter_LowerHand(g, on[n - 1], e);
         const float d = Length(g->hookPoint, e);
         float u[3] = {};
         float slack = 0.0f;
@@ -453,9 +457,10 @@ void GizmoGrappleManager::LateUpdate(WorldInfo*, float dt)
     });
 }
 
-void GizmoGrappleManager::Draw(WorldInfo* level, float)
+void GizmoGrappleManager::Draw(WorldInfo*, float)
 {
-    const bool grappleLevel = gGizmoGrapple.grappleLevel && gGizmoGrapple.grappleLevel(level);
+    // The level records have no grapple-level flag.
+    const bool grappleLevel = false;
     ForEachGrapple(this, [&](GizmoGrapple* g) {
         if (!(g->flags & kGizmoVisible) || (g->flags & kGizmoObjectsParam))
             return;
@@ -488,14 +493,14 @@ void GizmoGrappleManager::Draw(WorldInfo* level, float)
         if (whip && gBuilderMode != 1)
             return;
         const bool active = (g->flags & kGizmoActive) != 0;
-        if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0 && gGizmoGrapple.drawRope)
-            gGizmoGrapple.drawRope(g, whip ? kRopeWhip : g->ropeType, whip);
+        if (g->HasRope() && GizmoGrapple_Occupants(g, nullptr) == 0)
+            GrappleRope_DrawHanging(g, whip ? kRopeWhip : g->ropeType, whip);
         // The point's own shadow: always without a rope, with one only while
         // the game's shadows are on; a moving point only when it asks for it.
         const bool roped = g->HasRope() && gGameShadowSwitch == 0;
         const bool still = !g->Dynamic() || (g->grappleFlags & kGrappleGroundShadow);
-        if (active && !roped && still && gGizmoGrapple.groundShadow && GroundKnown(g))
-            gGizmoGrapple.groundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
+        if (active && !roped && still && GroundKnown(g))
+            GizmoGrapple_DrawGroundShadow(g->groundPoint, g->groundPitch, g->groundRoll, 1.0f);
     });
 }
 
@@ -596,7 +601,7 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
                     return;
                 if (n == 1) {
                     float other[3];
-                    if (!gGizmoGrapple.characterEye || !gGizmoGrapple.characterEye(on[0], other))
+                    if (!GrappleCharacter_Eye(on[0], other))
                         return;
                     float mine = 0.0f, theirs = 0.0f;
                     for (int32_t c = 0; c < 3; ++c) {
@@ -640,6 +645,12 @@ GizmoGrapple* GizmoGrapple_FindForCharacter(GizmoGrappleManager* manager, const 
         }
     });
     return best;
+}
+
+void GizmoGrapple_DrawGroundShadow(const float* position, uint16_t pitch, uint16_t roll, float opacity)
+{
+    // The game's shadow marker on the ground, size 1.
+    TargetMarkers_Draw(nullptr, position, pitch, roll, opacity, 1.0f, -1, -1);
 }
 
 bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal)

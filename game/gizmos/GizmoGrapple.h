@@ -101,33 +101,14 @@ public:
     KuboSpecial* propSpecial = nullptr;
 };
 
-// What grapple points need of collision, the clock, the characters and
-// drawing; their owners install them. A missing hook answers as an absent
-// neighbour (no ground, clock 0, no occupants, nothing drawn).
-struct GizmoGrappleHooks {
-    // Whether the level is a grapple level (its float and prop objects drawn, hooks without their offset).
-    bool (*grappleLevel)(WorldInfo* level);
-    // The characters on the grapple point, the upper first; at most two.
-    int32_t (*occupants)(GizmoGrapple* grapple, void** out);
-    // The holder's hand farther from the hook (the only one when it has one).
-    bool (*lowerHand)(GizmoGrapple* grapple, void* character, float* out);
-    void (*drawRope)(GizmoGrapple* grapple, int32_t ropeType, bool whip);
-    // A held rope's strip from the start through the points, in the row of the rope type.
-    void (*drawHeldRope)(GizmoGrapple* grapple, const float* start, const float (*points)[3], int32_t count,
-                         int32_t ropeType);
-    // The marker faded by the opacity (0 to 1), for previews.
-    void (*drawMarkerFaded)(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
-    void (*groundShadow)(const float* position, uint16_t pitch, uint16_t roll, float opacity);
-    // A character's eye point.
-    bool (*characterEye)(void* character, float* out);
-    // The surface type of the ground the last downward probe found (-1 for none).
-    int32_t (*groundSurface)();
-};
-extern GizmoGrappleHooks gGizmoGrapple;
 float GizmoGrapple_Clock();
 // A ray straight down from the point by length over every layer: the hit's y offset (negative) and its normal.
 bool GizmoGrapple_CastDown(const float* from, float length, float* hitOffsetY, float* normal);
+// The ground shadow marker at the point, tilted by the two angles, faded.
+void GizmoGrapple_DrawGroundShadow(const float* position, uint16_t pitch, uint16_t roll, float opacity);
 void GizmoGrapple_DrawMarker(GizmoGrapple* grapple, const char* thing, const float* matrix);
+// The marker faded by the opacity (0 to 1), for previews.
+void GizmoGrapple_DrawMarkerFaded(GizmoGrapple* grapple, const char* thing, const float* matrix, float opacity);
 
 // -1 until registration.
 extern int32_t GizmoGrapple_TypeId;

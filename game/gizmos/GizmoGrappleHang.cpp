@@ -1,6 +1,10 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 
 #include "game/gizmos/GrappleRope.h"
+#include "game/basics/GameRandom.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/CharacterPool.h"
+#include "game/extras/Extras.h"
 #include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -9,7 +13,6 @@
 #include <cstring>
 
 GrappleHangIds gGrappleHangIds;
-GrappleHangServices gGrappleHang;
 
 namespace {
 
@@ -20,23 +23,15 @@ constexpr float kLetGoHold = 0.5f;
 constexpr float kHookSlack = 0.1f;
 
 const GrappleHangIds& Ids() { return gGrappleHangIds; }
-const GrappleHangServices& S() { return gGrappleHang; }
 
-bool HasAnim(GrappleHanger* h, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(h, anim); }
-float AnimLength(GrappleHanger* h, int32_t anim) { return S().animLength ? S().animLength(h, anim) : 0.0f; }
+bool HasAnim(GrappleHanger* h, int32_t anim) { return anim >= 0 && GrappleHang_HasAnim(h, anim); }
+float AnimLength(GrappleHanger* h, int32_t anim) { return GrappleHang_AnimLength(h, anim); }
 bool Running(GrappleHanger* h, int32_t anim) { return anim >= 0 && GrappleHang_AnimRunning(h, anim); }
 void Restart(GrappleHanger* h) { GrappleHang_RestartAnim(h); }
-void Sound(GrappleHanger* h, int32_t id, const float* at)
-{
-    if (S().sound)
-        S().sound(h, id, at);
-}
-void Blend(GrappleHanger* h)
-{
-    if (S().cameraBlend)
-        S().cameraBlend(h, kCameraBlend);
-}
-GrappleHanger* Partner(GrappleHanger* h) { return S().partner ? S().partner(h) : nullptr; }
+void Sound(GrappleHanger* h, int32_t id, const float* at) { GrappleHang_Sound(h, id, at); }
+// The catch eases the player's camera (the default one) onto its new view.
+void Blend(GrappleHanger*) { GameCam_StartBlend(gGameCamDefault, kCameraBlend, 0.0f, 1); }
+GrappleHanger* Partner(GrappleHanger* h) { return GrappleHang_Partner(h); }
 
 void SetAction(GrappleHanger* h, int32_t id)
 {
@@ -296,9 +291,9 @@ void MovementStep(GrappleHanger* h, GizmoGrapple* g, bool b, float dt)
         amount > 0.0f && HasAnim(h, ids.swingAnim)) {
         h->actionAnim = ids.swingAnim;
         // The swing animation is posed by the swing, not played.
-        const float exit = S().animExitFrame ? S().animExitFrame(h, ids.swingAnim) : 0.0f;
-        if (exit > 0.0f && S().setAnimFrame)
-            S().setAnimFrame(h, Grapple_SwingFrame(h, exit));
+        const float exit = GrappleHang_AnimExitFrame(h, ids.swingAnim);
+        if (exit > 0.0f)
+            GrappleHang_SetAnimFrame(h, Grapple_SwingFrame(h, exit));
     }
 }
 
@@ -372,9 +367,9 @@ void Character_GrappleSwingInput(const GrappleHanger* h, uint16_t stickAngle, fl
 void Character_GrappleClimbSpeeds(GrappleHanger* h, float* up, float* down)
 {
     const GrappleHangIds& ids = Ids();
-    const float upZ = Running(h, ids.upAnim) && S().animZSpeed ? S().animZSpeed(h, ids.upAnim) : 0.0f;
-    const float downZ = Running(h, ids.downAnim) && S().animZSpeed ? S().animZSpeed(h, ids.downAnim) : 0.0f;
-    const bool fast = h && h->playerControlled && S().fastGrapple && S().fastGrapple();
+    const float upZ = Running(h, ids.upAnim) ? GrappleHang_AnimZSpeed(h, ids.upAnim) : 0.0f;
+    const float downZ = Running(h, ids.downAnim) ? GrappleHang_AnimZSpeed(h, ids.downAnim) : 0.0f;
+    const bool fast = h && h->playerControlled && Extras_IsOn("CHEAT_FASTGRAPPLE") != 0;
     Grapple_ClimbSpeeds(upZ, downZ, fast, up, down);
 }
 
@@ -549,8 +544,8 @@ uint32_t GrappleAction_Move(GrappleHanger* h)
         h->moveVelocity[i] = (rope[i] - h->eyePoint[i]) * 5.0f;
     if (Rope(g) && h->grappleSwingStrength == 0) {
         // A rope at rest sways a little under its holder.
-        const uint32_t r1 = S().random ? S().random() & 0xFFFF : 0x8000;
-        const uint32_t r2 = S().random ? S().random() & 0xFFFF : 0x8000;
+        const uint32_t r1 = Game_Random() & 0xFFFF;
+        const uint32_t r2 = Game_Random() & 0xFFFF;
         const float d = h->grappleRopeDistance;
         h->moveVelocity[0] += Angle_Sin16(h->grappleSwingPhase) * d * 0.075f + (r1 / 65535.0f - 0.5f) * 0.1f;
         h->moveVelocity[2] += Angle_Cos16(h->grappleSwingPhase) * d * 0.075f + (r2 / 65535.0f - 0.5f) * 0.1f;
@@ -571,7 +566,8 @@ void Character_UpdateGrapple(WorldInfo* level, GrappleHanger* h, float dt)
 
     if (h->actionId != ids.grappleAction) {
         // Catching.
-        if (S().builderPlay && S().builderPlay())
+        // No catching while the builder plays the level.
+        if (gBuilderMode == 1)
             return;
         if (!h->playerControlled && h->moveMode != kGrappleMoveMode)
             return;

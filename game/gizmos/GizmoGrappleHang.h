@@ -107,29 +107,23 @@ struct GrappleHanger {
     bool startedJump = false;
 };
 
-struct GrappleHangServices {
-    bool (*hasAnim)(GrappleHanger* hanger, int32_t anim) = nullptr;
-    float (*animLength)(GrappleHanger* hanger, int32_t anim) = nullptr;
-    float (*animZSpeed)(GrappleHanger* hanger, int32_t anim) = nullptr;
-    // The exit frame of an animation (0 without one), and the current animation put at a frame.
-    float (*animExitFrame)(GrappleHanger* hanger, int32_t anim) = nullptr;
-    void (*setAnimFrame)(GrappleHanger* hanger, float frame) = nullptr;
-    void (*sound)(GrappleHanger* hanger, int32_t sound, const float* at) = nullptr;
-    void (*cameraBlend)(GrappleHanger* hanger, float seconds) = nullptr;
-    // The record of the other character on the same grapple point, or null.
-    GrappleHanger* (*partner)(GrappleHanger* hanger) = nullptr;
-    bool (*builderPlay)() = nullptr;
-    bool (*fastGrapple)() = nullptr;
-    uint32_t (*random)() = nullptr;
-};
-// Of the hanger's character (nothing, or false, without one): whether its current animation is
-// the one asked for; its animation restarted on what the action asks; its action sound (the
-// catch and the climb); the grapple hint marked seen.
+// Of the hanger's character (nothing, false or 0 without one): whether its model has an
+// animation, the animation's length, Z speed and exit frame (0 without one); its current
+// animation put at a frame; a game sound for its player; the other character's record on the
+// same grapple point (null none); whether its current animation is the one asked for; its
+// animation restarted on what the action asks; its action sound (the catch and the climb); the
+// grapple hint marked seen.
+bool GrappleHang_HasAnim(GrappleHanger* hanger, int32_t anim);
+float GrappleHang_AnimLength(GrappleHanger* hanger, int32_t anim);
+float GrappleHang_AnimZSpeed(GrappleHanger* hanger, int32_t anim);
+float GrappleHang_AnimExitFrame(GrappleHanger* hanger, int32_t anim);
+void GrappleHang_SetAnimFrame(GrappleHanger* hanger, float frame);
+void GrappleHang_Sound(GrappleHanger* hanger, int32_t sound, const float* at);
+GrappleHanger* GrappleHang_Partner(GrappleHanger* hanger);
 bool GrappleHang_AnimRunning(GrappleHanger* hanger, int32_t anim);
 void GrappleHang_RestartAnim(GrappleHanger* hanger);
 void GrappleHang_ActionSfx(GrappleHanger* hanger);
 void GrappleHang_MarkHintSeen(GrappleHanger* hanger);
-extern GrappleHangServices gGrappleHang;
 
 // The lowest rope distance allowed to a character on the grapple point.
 float Grapple_LowestDistance(const GrappleHanger* hanger, const GizmoGrapple* grapple);

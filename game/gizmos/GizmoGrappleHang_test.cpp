@@ -1,12 +1,21 @@
 #include "game/gizmos/GizmoGrappleHang.h"
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/extras/Extras.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -15,22 +24,17 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kHangTypes[] = {{RegisterTestA, nullptr}, {Grapple_Register, nullptr}, {nullptr, nullptr}};
 constexpr float kDt = 0.1f;
 
+// The hanger's character is of a type whose model holds the animations a test
+// gives it (a quarter of a second each; the swing's exit frame is 9); its game
+// sounds play on resident samples; the fast-grapple extra is in the extras list.
 class GrappleHangTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kHangTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
         savedIds_ = gGrappleHangIds;
-        savedServices_ = gGrappleHang;
         current = this;
-        gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
-            if (out && current->holder)
-                out[0] = current->holder;
-            return current->holder ? 1 : 0;
-        };
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
@@ -43,28 +47,25 @@ protected:
         gGrappleHangIds.grabAnim = 5;
         gGrappleHangIds.swingAnim = 6;
         gGrappleHangIds.gunoutAnim = 7;
-        gGrappleHang = GrappleHangServices{};
-        gGrappleHang.hasAnim = [](GrappleHanger*, int32_t anim) {
-            for (int32_t a : current->anims)
-                if (a == anim)
-                    return true;
-            return false;
-        };
-        gGrappleHang.animLength = [](GrappleHanger*, int32_t) { return 0.25f; };
-        gGrappleHang.sound = [](GrappleHanger*, int32_t id, const float*) { current->sounds.push_back(id); };
-        gGrappleHang.fastGrapple = [] { return current->fast; };
-        gGrappleHang.partner = [](GrappleHanger*) { return current->partner; };
-        gGrappleHang.animExitFrame = [](GrappleHanger*, int32_t anim) { return anim == 6 ? 9.0f : 0.0f; };
-        gGrappleHang.setAnimFrame = [](GrappleHanger*, float frame) { current->frames.push_back(frame); };
+        types_.emplace();
+        types_->Give(&owner);
+        keptExtras_ = gExtras;
+        Extras_Init(extras_);
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{
+            kSoundGrappleAttach, kSoundGrappleUp, kSoundGrappleDown, kSoundGrappleSwing, kSoundGrappleDetach,
+            kSoundSlide});
+        ASSERT_TRUE(sounds_->ok());
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoGrapple = savedHooks_;
         GizmoGrapple_TypeId = savedId_;
         gGrappleHangIds = savedIds_;
-        gGrappleHang = savedServices_;
+        GrappleCharacter_Clear();
+        sounds_.reset();
+        gExtras = keptExtras_;
+        types_.reset();
         current = nullptr;
     }
     GizmoGrapple* Make(bool rope)
@@ -117,25 +118,50 @@ protected:
         h.stickAngle = angle;
     }
 
+    // The model has exactly these animations.
+    void Anims(std::initializer_list<int32_t> anims)
+    {
+        types_->Have({});
+        for (int32_t a : anims)
+            types_->Add(a, 0.25f, a == gGrappleHangIds.swingAnim ? 32 : 20);
+    }
+    // The fast-grapple extra switched on or off.
+    void Fast(bool on) { Extras_SetOn(&kFastGrapple, on ? 1 : 0); }
+    // The game sounds playing, in the order they started.
+    std::vector<int32_t> Sounds() const { return sounds_->Playing(); }
+    int32_t Count(int32_t sound) const
+    {
+        const std::vector<int32_t> playing = Sounds();
+        return static_cast<int32_t>(std::count(playing.begin(), playing.end(), sound));
+    }
+    // Another character on the grapple point, whose hang record is a copy of the one given.
+    GrappleHanger* Partner(const GrappleHanger& record)
+    {
+        CharacterInstance& c = partners_.emplace_back();
+        c.typeBlock.action.id = static_cast<int16_t>(record.actionId);
+        GrappleHanger* r = Character_GrappleHanger(&c);
+        *r = record;
+        r->owner = &c;
+        return r;
+    }
+
     static GrappleHangTest* current;
     // The hanger's character: its animations and action sounds are its own.
     CharacterInstance owner;
     GrappleHanger h;
-    void* holder = nullptr;
-    std::vector<int32_t> anims;
-    std::vector<int32_t> sounds;
-    std::vector<float> frames;
-    GrappleHanger* partner = nullptr;
-    bool fast = false;
+    std::optional<actiontest::TypeAnims> types_;
+    std::deque<CharacterInstance> partners_;
+    static inline const ExtraDefinition kFastGrapple{"CHEAT_FASTGRAPPLE"};
+    ExtraRecord extras_[2] = {{&kFastGrapple}, {}};
+    ExtrasState keptExtras_;
+    std::unique_ptr<game::test::GameSounds> sounds_;
 
     // The level's floor 8 below the hook of a point made at 10.
     gizmo_test::FloorScene floor_{10.0f - 0.023f - 8.0f};
 
 private:
-    GizmoGrappleHooks savedHooks_{};
     int32_t savedId_ = -1;
     GrappleHangIds savedIds_;
-    GrappleHangServices savedServices_;
 };
 GrappleHangTest* GrappleHangTest::current = nullptr;
 
@@ -154,8 +180,8 @@ TEST_F(GrappleHangTest, AFallingPlayerCatchesARopeAndClimbsAndSlides)
     EXPECT_NEAR(h.grappleRopeDistance, 1.0f + 0.75f * kDt, 1e-4f);
     EXPECT_NE(h.actionFlags & kGrappleJustCaught, 0u);
     EXPECT_EQ(h.actionFlags & kGrappleFacingHook, 0u);
-    ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.front(), kSoundGrappleAttach);
+    ASSERT_FALSE(Sounds().empty());
+    EXPECT_EQ(Sounds().front(), kSoundGrappleAttach);
 
     struct Case {
         bool fast;
@@ -163,16 +189,16 @@ TEST_F(GrappleHangTest, AFallingPlayerCatchesARopeAndClimbsAndSlides)
         float perSecond;
     } cases[] = {{false, 0, -1.0f}, {false, 0x8000, 0.75f}, {true, 0, -2.0f}, {true, 0x8000, 1.5f}};
     for (const Case& k : cases) {
-        fast = k.fast;
+        Fast(k.fast);
         h.grappleRopeDistance = 2.0f;
         Stick(k.stick);
         Update();
         ASSERT_TRUE(On());
         EXPECT_NEAR(h.grappleRopeDistance, 2.0f + k.perSecond * kDt, 1e-4f) << k.fast << " " << k.stick;
     }
-    EXPECT_EQ(sounds.back(), kSoundGrappleDown);
+    EXPECT_GT(Count(kSoundGrappleDown), 0);
     // Sliding stops at the lowest distance the rope allows.
-    fast = false;
+    Fast(false);
     const float lowest = Grapple_LowestDistance(&h, g);
     EXPECT_NEAR(lowest, 4.0f - (0.9f * 0.5f + 0.1f), 1e-4f);
     // Holding down there for half a second lets go.
@@ -228,7 +254,7 @@ TEST_F(GrappleHangTest, JumpingOffARopeAndAGrappleSwitchedOff)
     EXPECT_FLOAT_EQ(g->regrabDelay, 1.0f);
     EXPECT_NEAR(h.velocity[0], 1.0f, 1e-4f); // its swing carries on
     EXPECT_FLOAT_EQ(h.swingJumpFactor, 0.5f);
-    EXPECT_EQ(sounds.back(), kSoundGrappleDetach);
+    EXPECT_EQ(Count(kSoundGrappleDetach), 1);
 
     g->regrabDelay = 0.0f;
     Player(g, 1.0f);
@@ -246,17 +272,20 @@ TEST_F(GrappleHangTest, ABareHookIsCaughtWithTheButtonAndClimbedToTheTop)
     Update();
     EXPECT_FALSE(On()); // a bare hook needs the drop button
     h.padButtons = gGrappleHangIds.dropButton;
-    holder = &sounds; // someone else holds it
+    GrappleHanger someone; // someone else holds it
+    someone.actionId = gGrappleHangIds.grappleAction;
+    someone.actionObject = g;
+    Partner(someone);
     Update();
     EXPECT_FALSE(On());
-    holder = nullptr;
+    GrappleCharacter_Clear();
     Update();
     ASSERT_TRUE(On());
     EXPECT_NE(h.actionFlags & kGrappleFacingHook, 0u);
     EXPECT_EQ(h.facing, uint16_t(g->angleY + 0x8000));
     h.padButtons = 0;
     // Facing the hook it pulls itself up; at the top with the eye at the hang point it grabs.
-    anims = {gGrappleHangIds.grabAnim, gGrappleHangIds.hangAnim};
+    Anims({gGrappleHangIds.grabAnim, gGrappleHangIds.hangAnim});
     Update(10);
     EXPECT_FLOAT_EQ(h.grappleRopeDistance, 0.0f);
     Eye(h.grappleHangPoint[1], g);
@@ -308,11 +337,11 @@ TEST_F(GrappleHangTest, SwingingOnTheRopeAndTheRopePoint)
     EXPECT_NEAR(p[1], g->ropeTop[1] - h.grappleRopeDistance, 1e-4f);
     EXPECT_NEAR(p[0], g->ropeTop[0], 1e-4f);
     // A sideways push from rest starts a swing.
-    sounds.clear();
+    EXPECT_EQ(Count(kSoundGrappleSwing), 0);
     Stick(0x4000);
     Update();
     EXPECT_EQ(h.grappleSwingStrength, 10);
-    EXPECT_EQ(sounds.front(), kSoundGrappleSwing);
+    EXPECT_EQ(Count(kSoundGrappleSwing), 1);
     EXPECT_EQ(h.grappleSwingPhase, 0xE000); // to the right, running backwards
     EXPECT_EQ(h.actionFlags & kGrapplePhaseForwards, 0u);
     // Swinging, the rope point leaves the vertical.
@@ -357,12 +386,13 @@ TEST_F(GrappleHangTest, TheSwingFrameFollowsThePhase)
     Player(g, 1.5f);
     Update();
     ASSERT_TRUE(On());
-    anims = {gGrappleHangIds.swingAnim};
+    Anims({gGrappleHangIds.swingAnim});
+    owner.animation.frame = 0.0f;
     Stick(0x4000);
     Update(2);
     EXPECT_EQ(h.actionAnim, gGrappleHangIds.swingAnim);
-    ASSERT_FALSE(frames.empty());
-    EXPECT_FLOAT_EQ(frames.back(), Grapple_SwingFrame(&h, 9.0f));
+    EXPECT_GE(owner.animation.frame, 1.0f);
+    EXPECT_FLOAT_EQ(owner.animation.frame, Grapple_SwingFrame(&h, 9.0f));
 }
 
 // An AI on the ground catching a bare hook first plays the grapple going
@@ -378,7 +408,7 @@ TEST_F(GrappleHangTest, ACatchFromTheGroundDrawsTheGrappleInFirst)
     h.onGround = true;
     h.velocity[1] = 0.0f;
     h.padButtons = gGrappleHangIds.dropButton;
-    anims = {gGrappleHangIds.gunoutAnim, gGrappleHangIds.upAnim};
+    Anims({gGrappleHangIds.gunoutAnim, gGrappleHangIds.upAnim});
     const uint16_t facing = 0x1234;
     h.facing = facing;
     Update();
@@ -430,20 +460,20 @@ TEST_F(GrappleHangTest, WhipHooksTwoHoldersAndTheSideCatch)
     other.canWhipSwing = false;
     other.grappleRopeDistance = 1.0f;
     h.grappleRopeDistance = 0.5f;
-    GrappleHanger self = h;
+    const GrappleHanger self = h;
+    GrappleHanger* partner = Partner(self);
     h = other;
-    partner = &self;
     const float before = h.grappleRopeDistance;
     Update();
     EXPECT_LT(h.grappleRopeDistance, before);
     // And from the other side, the one who may swing slides down.
-    GrappleHanger climber = h;
+    *partner = h;
+    partner->owner = &partners_.back();
     h = self;
-    partner = &climber;
     const float start = h.grappleRopeDistance;
     Update();
     EXPECT_GT(h.grappleRopeDistance, start);
-    partner = nullptr;
+    GrappleCharacter_Clear();
 }
 
 // What the character code reads of a hanger.
@@ -466,10 +496,10 @@ TEST_F(GrappleHangTest, TheAnchorThePointAndTheViewPoint)
     upper.grappleRopeDistance = 0.2f;
     upper.eyePoint[1] = 7.5f;
     h.grappleRopeDistance = 1.0f;
-    partner = &upper;
+    Partner(upper);
     Character_GetGrappleAnchor(&h, out);
     EXPECT_FLOAT_EQ(out[1], 7.5f);
-    partner = nullptr;
+    GrappleCharacter_Clear();
     // Hanging at the top of a bare hook, the view is below the hang point.
     h.actionPhase = 1;
     h.grappleHangPoint[1] = 9.0f;

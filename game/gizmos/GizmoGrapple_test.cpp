@@ -12,12 +12,19 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
+#include "game/gizmos/GizmoGrappleHang.h"
+#include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/GrappleRopeDraw.h"
+#include "game/gizmos/GroundShadowsTestSupport_test.h"
+#include "game/gizmos/RopeStripsTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,29 +41,19 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kGrappleTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
+        savedIds_ = gGrappleHangIds;
         current = this;
-        gGizmoGrapple = GizmoGrappleHooks{};
-        gGizmoGrapple.occupants = [](GizmoGrapple*, void** out) {
-            for (int32_t i = 0; i < current->occupants; ++i)
-                out[i] = &current->holders[i];
-            return current->occupants;
-        };
-        gGizmoGrapple.lowerHand = [](GizmoGrapple*, void* who, float* out) {
-            const float* h = static_cast<const float*>(who);
-            out[0] = h[0];
-            out[1] = h[1];
-            out[2] = h[2];
-            return true;
-        };
+        gGrappleHangIds.grappleAction = kGrappleAction;
+        gGrappleHangIds.grappleCatchAction = 99;
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoGrapple = saved_;
+        LetGo();
         GizmoGrapple_TypeId = savedId_;
+        gGrappleHangIds = savedIds_;
         current = nullptr;
     }
     GizmoGrappleManager* Grapples() { return GizmoGrapple_Manager(&world); }
@@ -86,13 +83,33 @@ protected:
         if (below >= 0.0f)
             floor_ = std::make_unique<FloorScene>(kHookHeight - below);
     }
+    // A character on the point in the grapple action, this far down its rope; a hanging rope
+    // is held at the character's centre.
+    CharacterInstance* Hold(GizmoGrapple* g, float distance, const float* hand = nullptr)
+    {
+        CharacterInstance& c = holders_.emplace_back();
+        c.typeBlock.action.id = kGrappleAction;
+        if (hand)
+            std::memcpy(c.centre, hand, sizeof c.centre);
+        GrappleHanger* h = Character_GrappleHanger(&c);
+        h->actionId = kGrappleAction;
+        h->actionObject = g;
+        h->grappleRopeDistance = distance;
+        return &c;
+    }
+    // Every holder lets go.
+    void LetGo()
+    {
+        GrappleCharacter_Clear();
+        holders_.clear();
+    }
     static constexpr float kHookHeight = 10.0f - 0.023f;
-    int32_t occupants = 0;
-    float holders[2][3] = {};
+    static constexpr int16_t kGrappleAction = 68;
     static inline GrappleTest* current = nullptr;
 
 private:
-    GizmoGrappleHooks saved_{};
+    std::deque<CharacterInstance> holders_;
+    GrappleHangIds savedIds_;
     int32_t savedId_ = -1;
     std::unique_ptr<FloorScene> floor_;
 };
@@ -153,13 +170,18 @@ TEST_F(GrappleTest, OutputsRoomAndOccupants)
     EXPECT_STREQ(g->GetOutputName(2), "Occupied By 2");
     EXPECT_EQ(g->GetOutput(0, 0), 1u);
     EXPECT_EQ(g->GetOutput(1, 0), 0u);
-    occupants = 1;
+    CharacterInstance* first = Hold(g, 0.5f);
     EXPECT_EQ(g->GetOutput(1, 0), 1u);
     EXPECT_EQ(g->GetOutput(2, 0), g->GetOutput(1, 0));
     EXPECT_EQ(GizmoGrapple_HasRoom(g), 1);
-    occupants = 2;
+    // A character on the point but no longer in the grapple action is not on it.
+    CharacterInstance* leaving = Hold(g, 1.0f);
+    leaving->typeBlock.action.id = 0;
+    EXPECT_EQ(GizmoGrapple_HasRoom(g), 1);
+    CharacterInstance* second = Hold(g, 1.5f);
     EXPECT_EQ(GizmoGrapple_HasRoom(g), 0); // a third cannot catch a rope two hold
-    EXPECT_EQ(GizmoGrapple_FindOtherOccupant(g, &holders[0]), &holders[1]);
+    EXPECT_EQ(GizmoGrapple_FindOtherOccupant(g, first), second);
+    EXPECT_EQ(GizmoGrapple_FindOtherOccupant(g, second), first);
     GizmoGrapple* bare = Make(2.0f, false);
     EXPECT_EQ(GizmoGrapple_HasRoom(bare), 1);
     g->SetActive(0);
@@ -180,10 +202,10 @@ TEST_F(GrappleTest, RopeConvergesBelowTheHookOrOnTheLowerHolder)
     // Nobody on it: the end point sits a third of the length down, the slack hanging below.
     EXPECT_NEAR(g->ropeNodes[0].position[1], g->hookPoint[1] - 1.0f - 2.0f / 6.0f, 0.02f);
     EXPECT_NEAR(g->ropeNodes[5].position[1], g->hookPoint[1] - 3.0f, 0.05f);
-    occupants = 2;
-    holders[1][0] = g->hookPoint[0];
-    holders[1][1] = g->hookPoint[1] - 2.5f;
-    holders[1][2] = g->hookPoint[2];
+    // The lower of two holders holds the rope at its centre, 2.5 below the hook.
+    const float hand[3] = {g->hookPoint[0], g->hookPoint[1] - 2.5f, g->hookPoint[2]};
+    Hold(g, 2.5f, hand);
+    Hold(g, 1.0f);
     for (int32_t i = 0; i < 600; ++i)
         Grapples()->LateUpdate(&world, 1.0f / 60.0f);
     EXPECT_NEAR(g->ropeNodes[0].position[1], g->hookPoint[1] - 2.5f - 0.5f / 6.0f, 0.02f);
@@ -304,45 +326,52 @@ TEST_F(GrappleTest, CatchSearch)
     free.velocityY = 1.0f;
     free.letGo = true;
     EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, free), rope);
-    occupants = 2;
+    Hold(rope, 0.5f);
+    Hold(rope, 1.0f);
     EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), nullptr); // full
-    occupants = 0;
+    LetGo();
     // The nearer sideways wins.
     GizmoGrapple* other = Make(2.0f);
     other->hookPoint[0] = other->ropeTop[0] = 0.1f;
     EXPECT_EQ(GizmoGrapple_FindForCharacter(Grapples(), at, ch), other);
 }
 
-// What the manager's draw asks for: ropes nobody holds, and each point's own
-// shadow on the ground below it.
+// What the manager's draw asks for: ropes nobody holds (each row of the rope
+// types drawn with a material of its own), with their faint shadows, and each
+// point's own shadow on the ground below it.
 TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark)
 {
-    struct Seen {
-        std::vector<std::pair<int32_t, bool>> ropes;
-        int32_t shadows = 0;
-    };
-    static Seen seen;
-    seen = Seen{};
-    gGizmoGrapple.drawRope = [](GizmoGrapple*, int32_t type, bool whip) { seen.ropes.push_back({type, whip}); };
-    gGizmoGrapple.groundShadow = [](const float*, uint16_t, uint16_t, float opacity) {
-        EXPECT_EQ(opacity, 1.0f);
-        ++seen.shadows;
-    };
+    // The points' own shadows are full; the ropes' faint.
+    GroundShadows shadows;
+    GrappleRopeType keptRows[kGrappleRopeTypes];
+    std::memcpy(keptRows, gGrappleRopeTypes, sizeof keptRows);
+    RYMTL materials[kGrappleRopeTypes] = {};
+    for (int32_t i = 0; i < kGrappleRopeTypes; ++i)
+        gGrappleRopeTypes[i].material = &materials[i];
+    RopeStrips ropes;
     const int32_t savedSwitch = gGameShadowSwitch;
     gGameShadowSwitch = 0; // the game's shadow switch
     const int32_t savedBuilder = gBuilderMode;
     gBuilderMode = 0;
     GroundBelow(3.0f);
     GizmoGrapple* g = Make(2.0f);
+    struct Seen {
+        int32_t shadows = 0;
+        int32_t ropeShadows = 0;
+    } seen;
     auto draw = [&] {
-        seen.ropes.clear();
-        seen.shadows = 0;
+        ropes.Clear();
+        shadows.drawn.clear();
         Grapples()->Draw(&world, 0.0f);
+        seen.shadows = shadows.Count(1.0f);
+        seen.ropeShadows = shadows.Count(kRopeShadowOpacity);
     };
-    // A roped point draws its rope; its own shadow waits for the switch.
+    // A roped point draws its rope from the hook through its nodes, with the rope's shadow; its own
+    // shadow waits for the switch.
     draw();
-    ASSERT_EQ(seen.ropes.size(), 1u);
-    EXPECT_EQ(seen.ropes[0].first, g->ropeType);
+    EXPECT_EQ(ropes.Points().size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_EQ(ropes.Material(), &materials[g->ropeType]);
+    EXPECT_EQ(seen.ropeShadows, 1);
     EXPECT_EQ(seen.shadows, 0);
     gGameShadowSwitch = 1;
     draw();
@@ -358,7 +387,7 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     g->grappleFlags &= ~(kGrappleHasRope | kGrappleGroundShadow | 3u);
     gGameShadowSwitch = 0;
     draw();
-    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_FALSE(ropes.Drawn());
     EXPECT_EQ(seen.shadows, 1);
     g->flags &= ~kGizmoActive;
     draw();
@@ -368,16 +397,16 @@ TEST_F(GrappleTest, ThePointsShadowFollowsItsRopeTheShadowSwitchAndTheMovingMark
     // A whip hook shows its rope, as a whip, only while a built level is played.
     GizmoGrapple* whip = Make(1.0f, true, kGrappleWhipHook);
     draw();
-    EXPECT_TRUE(seen.ropes.empty());
+    EXPECT_FALSE(ropes.Drawn());
     EXPECT_EQ(seen.shadows, 0);
     gBuilderMode = 1;
     draw();
-    ASSERT_EQ(seen.ropes.size(), 1u);
-    EXPECT_EQ(seen.ropes[0].first, kRopeWhip);
-    EXPECT_TRUE(seen.ropes[0].second);
+    EXPECT_EQ(ropes.Points().size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_EQ(ropes.Material(), &materials[kRopeWhip]);
     (void)whip;
     gBuilderMode = savedBuilder;
     gGameShadowSwitch = savedSwitch;
+    std::memcpy(gGrappleRopeTypes, keptRows, sizeof keptRows);
 }
 
 TEST(GrappleRopeTest, TypesByNameAndDrawnType)

@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 LedgeHangIds gLedgeHangIds;
-LedgeHangServices gLedgeHang;
 
 namespace {
 
@@ -22,16 +21,11 @@ constexpr float kClimbUpClearance = 0.2f;
 constexpr float kGrabCameraBlend = 0.4f;
 
 const LedgeHangIds& Ids() { return gLedgeHangIds; }
-const LedgeHangServices& S() { return gLedgeHang; }
 
-bool HasAnim(LedgeHanger* h, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(h, anim); }
-float ZSpeed(LedgeHanger* h, int32_t anim) { return S().animZSpeed ? S().animZSpeed(h, anim) : 0.0f; }
-float TimeFrom(LedgeHanger* h, int32_t anim, float frame) { return S().animTimeFrom ? S().animTimeFrom(h, anim, frame) : 0.0f; }
-void SetAnimNow(LedgeHanger* h, int32_t anim, float frame)
-{
-    if (S().setAnimNow)
-        S().setAnimNow(h, anim, frame);
-}
+bool HasAnim(LedgeHanger* h, int32_t anim) { return anim >= 0 && LedgeHang_HasAnim(h, anim); }
+float ZSpeed(LedgeHanger* h, int32_t anim) { return LedgeHang_AnimZSpeed(h, anim); }
+float TimeFrom(LedgeHanger* h, int32_t anim, float frame) { return LedgeHang_AnimTimeFrom(h, anim, frame); }
+void SetAnimNow(LedgeHanger* h, int32_t anim, float frame) { LedgeHang_SetAnimNow(h, anim, frame); }
 // The grab eases the player's camera (the default one) onto its new view.
 void CameraBlend(LedgeHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 
@@ -231,8 +225,7 @@ void HangUpdate(WorldInfo* level, LedgeHanger* h, int32_t input, float dt)
     }
     if ((found->ledgeFlags & LedgeFlag_Hot) && !h->grab.holdsHot) {
         Release(h);
-        if (S().takeHit)
-            S().takeHit(h);
+        LedgeHang_TakeHit(h);
         return;
     }
     h->grab.actionObject = found;
@@ -318,7 +311,7 @@ int32_t Character_GrabLedge(LedgeHanger* h, GizmoLedge* ledge, const float* grab
         } else if (hasClimb) {
             PlayWhole(h, ids.grabClimbAnim);
         } else {
-            const float k = S().animHitFrame ? S().animHitFrame(h, ids.grabAnim) : 0.0f;
+            const float k = LedgeHang_AnimHitFrame(h, ids.grabAnim);
             if (k < 1.0f) {
                 PlayWhole(h, ids.grabAnim);
             } else {
@@ -343,8 +336,7 @@ int32_t Character_GrabLedge(LedgeHanger* h, GizmoLedge* ledge, const float* grab
     Character_SetLedgeHang(&h->grab, grabPoint, uint16_t(ledgeAngle - 0x8000));
     h->grab.yaw = h->grab.facing;
     h->yawCopy = h->grab.facing;
-    if (S().grabFeedback)
-        S().grabFeedback(h);
+    LedgeHang_GrabFeedback(h);
     return 0;
 }
 

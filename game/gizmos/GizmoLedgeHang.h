@@ -76,21 +76,18 @@ struct LedgeHanger {
     bool startedJump = false;
 };
 
-// What hanging asks of the character's animations and the game; an empty entry
-// answers as an absent neighbour (no animation, length 0, nothing hit).
-struct LedgeHangServices {
-    bool (*hasAnim)(LedgeHanger* hanger, int32_t anim) = nullptr;
-    float (*animZSpeed)(LedgeHanger* hanger, int32_t anim) = nullptr;
-    // The length from a frame to the end; the Hit key frame of an animation.
-    float (*animTimeFrom)(LedgeHanger* hanger, int32_t anim, float frame) = nullptr;
-    float (*animHitFrame)(LedgeHanger* hanger, int32_t anim) = nullptr;
-    // Restarts the controller on an animation (-1: whatever the action asks), at a frame.
-    void (*setAnimNow)(LedgeHanger* hanger, int32_t anim, float frame) = nullptr;
-    void (*takeHit)(LedgeHanger* hanger) = nullptr;
-    // The grab's rumble and action sound.
-    void (*grabFeedback)(LedgeHanger* hanger) = nullptr;
-};
-extern LedgeHangServices gLedgeHang;
+// What hanging asks of the hanger's character; a hanger without a character
+// gets the answers of an absent one (no animation, length 0, nothing hit).
+bool LedgeHang_HasAnim(LedgeHanger* hanger, int32_t anim);
+float LedgeHang_AnimZSpeed(LedgeHanger* hanger, int32_t anim);
+// The length from a frame to the end; the Hit key frame of an animation.
+float LedgeHang_AnimTimeFrom(LedgeHanger* hanger, int32_t anim, float frame);
+float LedgeHang_AnimHitFrame(LedgeHanger* hanger, int32_t anim);
+// Restarts the controller on an animation (-1: whatever the action asks), at a frame.
+void LedgeHang_SetAnimNow(LedgeHanger* hanger, int32_t anim, float frame);
+void LedgeHang_TakeHit(LedgeHanger* hanger);
+// The grab's rumble and action sound.
+void LedgeHang_GrabFeedback(LedgeHanger* hanger);
 // The hanger's character: its grab animation's frame is gone; its breakout frame is reached
 // (false for a hanger without a character).
 bool LedgeHang_GrabAnimGone(LedgeHanger* hanger);

@@ -4,11 +4,17 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPool.h"
+#include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,6 +24,9 @@ constexpr GizmoTypeTableRow kHangTypes[] = {{RegisterTestA, nullptr}, {Ledge_Reg
 constexpr int32_t kTypeLedge = 1;
 constexpr float kDt = 0.1f;
 
+// The hanger is a character of a type whose model holds the animations a test
+// gives it: the grab 0.8 s at 90 frames a second (0.7 s from frame 10), its
+// climbing form 0.75 s, the others 0.8 s. The pad's rumbles are noted.
 class LedgeHangTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kHangTypes; }
@@ -25,24 +34,15 @@ protected:
     {
         savedId_ = GizmoLedge_TypeId;
         savedIds_ = gLedgeHangIds;
-        savedServices_ = gLedgeHang;
         current = this;
         LedgeHang_InstallIds();
-        gLedgeHang = LedgeHangServices{};
-        gLedgeHang.hasAnim = [](LedgeHanger*, int32_t anim) {
-            for (int32_t a : current->anims)
-                if (a == anim)
-                    return true;
-            return false;
-        };
-        gLedgeHang.animZSpeed = [](LedgeHanger*, int32_t) { return current->zSpeed; };
-        gLedgeHang.animTimeFrom = [](LedgeHanger*, int32_t, float frame) { return current->animLength - frame * 0.01f; };
-        gLedgeHang.animHitFrame = [](LedgeHanger*, int32_t) { return current->hitFrame; };
-        gLedgeHang.setAnimNow = [](LedgeHanger*, int32_t anim, float frame) {
-            current->restarts.push_back({anim, frame});
-        };
-        gLedgeHang.takeHit = [](LedgeHanger*) { ++current->hits; };
-        gLedgeHang.grabFeedback = [](LedgeHanger*) { ++current->feedback; };
+        types_.emplace();
+        types_->Give(&character);
+        character.hitPoints = 4;
+        pad.engineRecord = &padRecord;
+        character.typeBlock.control = &pad;
+        keptRumble_ = gPadRumble;
+        gPadRumble = [](RyPadRecord*, float seconds, int32_t, int32_t, float) { current->rumbles.push_back(seconds); };
         keptCamera_ = gGameCamDefault;
         camera.mode = kCamModePlain;
         gGameCamDefault = &camera;
@@ -54,7 +54,8 @@ protected:
         GizmoFixture::TearDown();
         GizmoLedge_TypeId = savedId_;
         gLedgeHangIds = savedIds_;
-        gLedgeHang = savedServices_;
+        gPadRumble = keptRumble_;
+        types_.reset();
         gGameCamDefault = keptCamera_;
         current = nullptr;
     }
@@ -81,6 +82,7 @@ protected:
     void Player()
     {
         h = LedgeHanger{};
+        h.owner = &character;
         h.grab.playerControlled = true;
         h.grab.hangDistance = 0.3f;
         h.grab.bboxMinY = 0.0f;
@@ -116,27 +118,39 @@ protected:
         h.controlYaw = uint16_t(h.grab.facing + (toStart > 0 ? 0x4000 : 0xC000));
     }
 
+    // The model has exactly these animations.
+    void Anims(std::initializer_list<int32_t> anims)
+    {
+        types_->Have({});
+        for (int32_t a : anims) {
+            if (a == gLedgeHangIds.grabAnim)
+                types_->Add(a, 0.8f, 90);
+            else if (a == gLedgeHangIds.grabClimbAnim)
+                types_->Add(a, 0.75f, 20);
+            else
+                types_->Add(a, 0.8f);
+        }
+    }
+    // The animation moves the character this fast along its Z.
+    void ZSpeed(int32_t anim, float speed) { types_->Data(anim).zSpeed = speed; }
+    // The character's animation controller plays the hang's animation.
+    void Plays() { character.animation.current = static_cast<int16_t>(h.actionAnim); }
+
     static LedgeHangTest* current;
     LedgeHanger h;
-    std::vector<int32_t> anims;
-    float zSpeed = 0.0f;
-    float animLength = 0.8f;
-    float hitFrame = 0.0f;
-    struct Restart {
-        int32_t anim;
-        float frame;
-    };
-    std::vector<Restart> restarts;
+    std::optional<actiontest::TypeAnims> types_;
+    CharacterInstance character;
+    GamePadState pad;
+    RyPadRecord padRecord{};
+    std::vector<float> rumbles; // seconds of each rumble
     // The players' camera, which a grab blends.
     GameCamera camera{};
-    int32_t hits = 0;
-    int32_t feedback = 0;
 
 private:
     int32_t savedId_ = -1;
     LedgeHangIds savedIds_;
-    LedgeHangServices savedServices_;
     GameCamera* keptCamera_ = nullptr;
+    PadRumbleEntry keptRumble_ = nullptr;
 };
 LedgeHangTest* LedgeHangTest::current = nullptr;
 
@@ -159,7 +173,8 @@ TEST_F(LedgeHangTest, AFallingPlayerGrabsAndHangsFacingTheLedge)
     EXPECT_NEAR(h.grab.ledgeHangPoint[2], 0.3f, 1e-5f);
     EXPECT_EQ(h.velocity[1], 0.0f);
     EXPECT_EQ(h.actionAnim, gLedgeHangIds.hangAnim); // no grab animations
-    EXPECT_EQ(feedback, 1);
+    ASSERT_EQ(rumbles.size(), 1u) << "the grab rumbles the pad";
+    EXPECT_FLOAT_EQ(rumbles[0], 2.0f / Game_FrameRate);
     EXPECT_EQ(camera.blendStarted, 1);
     EXPECT_FLOAT_EQ(camera.blendDuration, 0.4f);
 
@@ -280,8 +295,9 @@ TEST_F(LedgeHangTest, ShufflingAlongTheChainAndOntoTheNeighbour)
     EXPECT_EQ(h.grab.actionObject, n);
     EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.2f, 1e-4f);
     // With the animation its Z speed rules, and it plays.
-    anims = {gLedgeHangIds.shuffleToStartAnim, gLedgeHangIds.shuffleToEndAnim};
-    zSpeed = 1.0f;
+    Anims({gLedgeHangIds.shuffleToStartAnim, gLedgeHangIds.shuffleToEndAnim});
+    ZSpeed(gLedgeHangIds.shuffleToStartAnim, 1.0f);
+    ZSpeed(gLedgeHangIds.shuffleToEndAnim, 1.0f);
     Update();
     EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.3f, 1e-4f);
     EXPECT_EQ(h.actionAnim, gLedgeHangIds.shuffleToStartAnim);
@@ -308,8 +324,8 @@ TEST_F(LedgeHangTest, AStopEndPlaysTheHangInsteadOfTheShuffle)
 {
     GizmoLedge* l = Make('4', 0.0f);
     l->ledgeFlags = LedgeFlag_StopAtStart;
-    anims = {gLedgeHangIds.shuffleToStartAnim};
-    zSpeed = 1.0f;
+    Anims({gLedgeHangIds.shuffleToStartAnim});
+    ZSpeed(gLedgeHangIds.shuffleToStartAnim, 1.0f);
     Place(-0.1f, 0.3f);
     Hang();
     EXPECT_NE(h.actionFlags & kLedgeAtStartStop, 0u);
@@ -331,7 +347,7 @@ TEST_F(LedgeHangTest, AHotNeighbourNeedsProtectedHandsAndAGoneLedgeLetsGo)
     EXPECT_TRUE(Hanging());
     EXPECT_EQ(h.grab.actionObject, l);
     EXPECT_NEAR(h.grab.ledgeGrabPoint[0], -0.1524f, 1e-4f);
-    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(character.hitPoints, 4);
 
     // Protected hands move on to it.
     Player();
@@ -347,7 +363,7 @@ TEST_F(LedgeHangTest, AHotNeighbourNeedsProtectedHandsAndAGoneLedgeLetsGo)
     Update();
     EXPECT_FALSE(Hanging());
     EXPECT_NE(h.moveFlags & kLedgeRegrabBlocked, 0u);
-    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(character.hitPoints, 4);
 }
 
 TEST_F(LedgeHangTest, AMovedPieceCarriesTheHang)
@@ -368,30 +384,31 @@ TEST_F(LedgeHangTest, TheGrabAnimation)
 {
     GizmoLedge* l = Make('4', 0.0f);
     const float at[3] = {0.0f, 1.0f, 0.0f};
-    // After the ledge jump the grab plays whole.
-    anims = {gLedgeHangIds.grabAnim};
+    // After the ledge jump the grab plays whole; the controller restarts on what the action asks.
+    Anims({gLedgeHangIds.grabAnim});
     h.actionId = gLedgeHangIds.jumpAction;
     h.actionAnim = gLedgeHangIds.jumpAnim;
+    character.animation.current = static_cast<int16_t>(gLedgeHangIds.jumpAnim);
     EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
     EXPECT_EQ(h.actionAnim, gLedgeHangIds.grabAnim);
     EXPECT_FLOAT_EQ(h.actionAnimTimer, 0.8f);
     EXPECT_NE(h.actionFlags & kLedgeGrabAnimRunning, 0u);
-    ASSERT_EQ(restarts.size(), 1u);
-    EXPECT_EQ(restarts[0].anim, -1);
+    EXPECT_EQ(character.animation.current, -1);
     // Otherwise from its Hit frame.
-    hitFrame = 10.0f;
+    types_->Data(gLedgeHangIds.grabAnim).keyFrames[0] = 10;
     h.actionId = -1;
     EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
     EXPECT_FLOAT_EQ(h.actionAnimTimer, 0.7f);
-    EXPECT_EQ(restarts.back().anim, gLedgeHangIds.grabAnim);
-    EXPECT_FLOAT_EQ(restarts.back().frame, 10.0f);
-    // The second form when there is one.
-    animLength = 0.75f;
-    anims.push_back(gLedgeHangIds.grabClimbAnim);
+    EXPECT_EQ(character.animation.current, gLedgeHangIds.grabAnim);
+    EXPECT_FLOAT_EQ(character.animation.frame, 10.0f);
+    // The second form when there is one, played whole.
+    types_->Add(gLedgeHangIds.grabClimbAnim, 0.75f, 20);
     EXPECT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
     EXPECT_EQ(h.actionAnim, gLedgeHangIds.grabClimbAnim);
+    EXPECT_FLOAT_EQ(h.actionAnimTimer, 0.75f);
 
     // While it runs there is no shuffling; once it has run out the stick is read.
+    Plays();
     Stick(+1);
     Update(7);
     EXPECT_NEAR(h.grab.ledgeGrabPoint[0], 0.0f, 1e-5f);
@@ -406,13 +423,12 @@ TEST_F(LedgeHangTest, AGrabWithoutAnAnimationFrameHoldsTheHangerStill)
 {
     GizmoLedge* l = Make('4', 0.0f);
     const float at[3] = {0.0f, 1.0f, 0.0f};
-    anims = {gLedgeHangIds.grabAnim};
+    Anims({gLedgeHangIds.grabAnim});
     h.actionId = gLedgeHangIds.jumpAction;
     h.actionAnim = gLedgeHangIds.jumpAnim;
     ASSERT_EQ(Character_GrabLedge(&h, l, at, 0), 0);
     ASSERT_NE(h.actionFlags & kLedgeGrabAnimRunning, 0u);
-    CharacterInstance character; // its animation controller holds no frames
-    h.owner = &character;
+    // The controller restarted on no animation: it holds no frame of the grab.
     EXPECT_TRUE(LedgeHang_GrabAnimGone(&h));
     EXPECT_FALSE(LedgeHang_BreakoutReached(&h));
     Stick(+1);

@@ -489,30 +489,14 @@ TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
     EXPECT_EQ(keys, 1) << "the second reset made no other";
 }
 
-// A complex gizmo's reward item: its type by name and index, made at a point, collected once
-// picked up, and kept where it stands as its home.
-TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemIsMadeFromItsTypeIndex)
+// A complex gizmo's reward item type: by name without regard to case, and its name by index.
+TEST_F(GameItemRoutinesTest, AComplexGizmosRewardItemTypeIsFoundByNameAndIndex)
 {
     const int32_t index = ComplexGizmo_ItemTypeByName("key");
     ASSERT_GE(index, 0);
     EXPECT_STREQ(ComplexGizmo_ItemTypeName(index), "Key");
+    EXPECT_EQ(ItemType_GetByIndex(&world, index), ItemType_FindByName(&world, "Key"));
     EXPECT_EQ(ComplexGizmo_ItemTypeByName("NoSuchItem"), -1);
-    const float at[3] = {1.0f, 2.0f, 3.0f};
-    GizmoBase* made = gGizmoComplex.createItem(&world, index, at);
-    ASSERT_NE(made, nullptr);
-    auto* item = dynamic_cast<GizItem*>(made);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->type, ItemType_FindByName(&world, "Key"));
-    EXPECT_TRUE(gGizmoComplex.isItem(made));
-    EXPECT_FALSE(gGizmoComplex.isItem(Place(kTypeA, "NotAnItem")));
-    EXPECT_FALSE(gGizmoComplex.itemCollected(made));
-    item->flags2 |= kGizItemPickedUp;
-    EXPECT_TRUE(gGizmoComplex.itemCollected(made));
-    const float dropped[3] = {4.0f, 5.0f, 6.0f};
-    made->SetPosition(dropped);
-    gGizmoComplex.setItemHome(made);
-    EXPECT_EQ(std::vector<float>(item->home, item->home + 3), std::vector<float>(dropped, dropped + 3));
-    EXPECT_EQ(gGizmoComplex.createItem(&world, 99, at), nullptr) << "no such type";
 }
 
 // An item put into a plug that shows its item keeps its visible bit and hides only its model.

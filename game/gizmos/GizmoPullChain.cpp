@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialHookup.h"
+#include "game/gizmos/GizmoLitDraw.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -19,7 +21,6 @@
 #include <initializer_list>
 #include <new>
 
-GizmoPullChainHooks gGizmoPullChain{};
 int32_t gGizmoPullChainType = -1;
 
 namespace {
@@ -176,7 +177,7 @@ void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
         if (active && (c->chainFlags & kChainRemeasure))
             GizmoPullChain_Measure(c);
         if (c->chainFlags & kChainHold) {
-            const float speed = objects[kChain4] && gGizmoPullChain.animSpeed ? gGizmoPullChain.animSpeed(objects[kChain4]) : 0.0f;
+            const float speed = objects[kChain4] ? objects[kChain4]->GetAnimSpeed() : 0.0f;
             c->amount += speed * dt * 30.0f;
         } else if (c->chainFlags & kChainSpring) {
             c->amount -= 3.0f * dt * (2.0f - c->amount);
@@ -198,18 +199,18 @@ void GizmoPullChainManager::PostUpdate(WorldInfo*, float dt)
 
 void GizmoPullChainManager::Draw(WorldInfo*, float)
 {
-    if (!gizmos.count || !gGizmoPullChain.drawLit)
+    if (!gizmos.count)
         return;
     for (KuboSpecial* o : objects)
         if (!o)
             return;
-    const float frames = gGizmoPullChain.animFrameCount ? gGizmoPullChain.animFrameCount(objects[kChain4]) : 0.0f;
+    const float frames = objects[kChain4]->GetAnimFrameCount();
     ForEachChain(this, [&](GizmoPullChain* c) {
         if (!(c->flags & kGizmoVisible))
             return;
         float m[16];
         PlaceY(m, c->angleY, c->position);
-        gGizmoPullChain.drawLit(objects[kChainBase], m);
+        Gizmo_DrawLit(objects[kChainBase], m);
         float handle[3] = {c->position[0], c->position[1], c->position[2]};
         if (c->chainFlags & (kChainPull | kChainSpring)) {
             const float pulled[3] = {0.0f, 0.0f, -0.4f * c->amount};
@@ -219,7 +220,7 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
                 handle[i] += turned[i];
         }
         PlaceY(m, c->angleY, handle);
-        gGizmoPullChain.drawLit(objects[kChain1], m);
+        Gizmo_DrawLit(objects[kChain1], m);
         float t = 1.0f;
         if (c->chainFlags & kChainHold) {
             if (objects[kChain4]->GetAnimTime() > frames)
@@ -233,14 +234,13 @@ void GizmoPullChainManager::Draw(WorldInfo*, float)
         for (ChainObject o : {kChain2, kChain3, kChain4}) {
             float pose[16];
             RyMtxSetIdentity(pose);
-            if (gGizmoPullChain.matrixAtTime)
-                gGizmoPullChain.matrixAtTime(objects[o], t, pose);
+            objects[o]->GetMatrixAtTime(t, pose, 1, 0, 1);
             pose[12] = 0.0f;
             RyMtxRotateY(pose, c->angleY);
             pose[12] += handle[0];
             pose[13] += handle[1];
             pose[14] += handle[2];
-            gGizmoPullChain.drawLit(objects[o], pose);
+            Gizmo_DrawLit(objects[o], pose);
         }
         if ((c->flags & kGizmoActive) && !(c->chainFlags & kChainNoMarker) && c->markerAlpha > 0.0f)
             GizmoPullChain_DrawMarker(c->standPoint, c->groundAngleA, c->groundAngleB, c->markerAlpha);
@@ -252,24 +252,21 @@ uint32_t GizmoPullChainManager::DrawPreview(GizmoBase* gizmo, const float* posit
 {
     if (!gizmo || !position)
         return 0;
-    if (!gGizmoPullChain.drawLit)
-        return 1;
     float m[16];
     PlaceY(m, static_cast<uint16_t>(angleY), position);
     if (objects[kChainBase])
-        gGizmoPullChain.drawLit(objects[kChainBase], m);
+        Gizmo_DrawLit(objects[kChainBase], m);
     for (ChainObject o : {kChain2, kChain3, kChain4}) {
         if (!objects[o])
             continue;
         float pose[16];
         RyMtxSetIdentity(pose);
-        if (gGizmoPullChain.matrixAtTime)
-            gGizmoPullChain.matrixAtTime(objects[o], 1.0f, pose);
+        objects[o]->GetMatrixAtTime(1.0f, pose, 1, 0, 1);
         pose[12] = 0.0f;
         RyMtxRotateY(pose, static_cast<uint16_t>(angleY));
         for (int i = 0; i < 3; ++i)
             pose[12 + i] += position[i];
-        gGizmoPullChain.drawLit(objects[o], pose);
+        Gizmo_DrawLit(objects[o], pose);
     }
     return 1;
 }
@@ -324,10 +321,10 @@ void GizmoPullChainManager::LoadProgress(WorldInfo* level, GizmoProgress* progre
 void GizmoPullChainManager::EndLoad(WorldInfo* level)
 {
     const bool builder = gBuilderMode != 0;
-    if ((!gizmos.count && !builder) || !gGizmoPullChain.findObject)
+    if (!gizmos.count && !builder)
         return;
     for (int i = 0; i < kChainObjects; ++i)
-        objects[i] = gGizmoPullChain.findObject(level, kObjectNames[i]);
+        objects[i] = SpecialSystem_FindSpecial(Specials_OfLevel(level), kObjectNames[i], 0);
 }
 
 void GizmoPullChainManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
@@ -385,7 +382,7 @@ void SetAction(ChainPuller* c, int32_t action)
 
 float AnimLength(ChainPuller* c, int32_t anim, bool fallback)
 {
-    const float length = gPullChainCharacter.animLength ? gPullChainCharacter.animLength(c, anim) : 0.0f;
+    const float length = PullChainCharacter_AnimLength(c, anim);
     return fallback && !(length > 0.0f) ? 1.0f : length;
 }
 
@@ -441,11 +438,11 @@ void LetGo(ChainPuller* c, GizmoPullChain* chain)
 
 GizmoPullChain* Character_GetUsedPullChain(ChainPuller* c)
 {
-    GizmoPullChain* chain = c && gPullChainCharacter.usedChain ? gPullChainCharacter.usedChain(c) : nullptr;
+    GizmoPullChain* chain = c ? PullChainCharacter_UsedChain(c) : nullptr;
     if (IsFree(chain))
         return chain;
-    if (c && gPullChainCharacter.clearUse)
-        gPullChainCharacter.clearUse(c);
+    if (c)
+        PullChainCharacter_ClearUse(c);
     return nullptr;
 }
 
@@ -455,21 +452,20 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
     if (!c)
         return;
     if (c->actionId != h.pullChainAction) {
-        if (gBuilderMode == 1 || !h.hasAnim || !h.hasAnim(c, h.grabAnim) ||
-            !c->inputRequest)
+        if (gBuilderMode == 1 || !PullChainCharacter_HasAnim(c, h.grabAnim) || !c->inputRequest)
             return;
         if ((!c->playerControlled && c->aiMode != 12) || c->actionId != -1)
             return;
         GizmoPullChain* found = nullptr;
-        if (h.notUsingChain && h.notUsingChain(c)) {
+        if (PullChainCharacter_NotUsingChain(c)) {
             found = NearestFree(level, c->searchPoint);
             if (found) {
                 float d = 0.0f;
                 for (int i = 0; i < 3; ++i)
                     d += (found->standPoint[i] - c->searchPoint[i]) * (found->standPoint[i] - c->searchPoint[i]);
                 const float reach = c->hangDistance + 0.25f;
-                if (d < reach * reach && h.checkUseReach)
-                    h.checkUseReach(c, found);
+                if (d < reach * reach)
+                    PullChainCharacter_CheckUseReach(c, found);
             }
         }
         GizmoPullChain* chain = c->aiMode != 12 ? Character_GetUsedPullChain(c) : found;
@@ -535,7 +531,7 @@ void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
     if (!(chain->chainFlags & (kChainGrab | kChainHold | kChainSpring)))
         return;
     float frame = 0.0f;
-    if ((chain->chainFlags & kChainGrab) && h.animFrame && h.animFrame(c, &frame) && frame > 11.0f)
+    if ((chain->chainFlags & kChainGrab) && PullChainCharacter_AnimFrame(c, &frame) && frame > 11.0f)
         chain->chainFlags = (chain->chainFlags & ~kChainGrab) | kChainHold;
     c->actionTime = std::fmin(1.0f, c->actionTime + dt);
     c->actionTimer += dt;

@@ -73,17 +73,6 @@ public:
     KuboSpecial* objects[kChainObjects] = {};
 };
 
-// What chains need of the scene objects and the renderer; their owners
-// install them. A missing hook answers as an absent neighbour.
-struct GizmoPullChainHooks {
-    // The level's scene objects: by name, the chain animation.
-    KuboSpecial* (*findObject)(WorldInfo* level, const char* name);
-    float (*animSpeed)(KuboSpecial* object);
-    float (*animFrameCount)(KuboSpecial* object);
-    void (*matrixAtTime)(KuboSpecial* object, float time, float* out);
-    void (*drawLit)(KuboSpecial* object, const float* matrix);
-};
-extern GizmoPullChainHooks gGizmoPullChain;
 // The ground marker ("target2" of the level objects) at a point, tilted by two angles, faded.
 void GizmoPullChain_DrawMarker(const float* point, uint16_t a, uint16_t b, float alpha);
 extern int32_t gGizmoPullChainType;
@@ -134,26 +123,26 @@ struct ChainPuller {
     bool holdingItem = false;
 };
 
-// The game's ids and the character services pulling needs; their owners
-// install them. A missing hook answers as an absent neighbour.
+// The game's ids that pulling uses.
 struct PullChainCharacterHooks {
     int32_t pullChainAction = 123;
     int32_t grabAnim = 193, pullAnim = 196, failAnim = 197;
     uint32_t dropButton = 0x20;
-    bool (*hasAnim)(ChainPuller* c, int32_t anim);
-    float (*animLength)(ChainPuller* c, int32_t anim);
-    // The current animation's frame counter (false without one).
-    bool (*animFrame)(ChainPuller* c, float* frame);
-    // Use records: not using a gizmo of kind 41, the reach check, the recorded chain.
-    bool (*notUsingChain)(ChainPuller* c);
-    void (*checkUseReach)(ChainPuller* c, GizmoPullChain* chain);
-    GizmoPullChain* (*usedChain)(ChainPuller* c);
-    void (*clearUse)(ChainPuller* c);
 };
 extern PullChainCharacterHooks gPullChainCharacter;
 
-// The puller's character: its breakout and stop states, the animation's speeds,
-// putting its items away, the chain hints, the drop sound and the jolt.
+// The puller's character: its animations, the current animation's frame
+// counter (false without one), its use record (not using a gizmo of kind 41,
+// the reach check, the recorded chain, clearing it), its breakout and stop
+// states, the animation's speeds, putting its items away, the chain hints,
+// the drop sound and the jolt.
+bool PullChainCharacter_HasAnim(ChainPuller* c, int32_t anim);
+float PullChainCharacter_AnimLength(ChainPuller* c, int32_t anim);
+bool PullChainCharacter_AnimFrame(ChainPuller* c, float* frame);
+bool PullChainCharacter_NotUsingChain(ChainPuller* c);
+void PullChainCharacter_CheckUseReach(ChainPuller* c, GizmoPullChain* chain);
+GizmoPullChain* PullChainCharacter_UsedChain(ChainPuller* c);
+void PullChainCharacter_ClearUse(ChainPuller* c);
 int32_t PullChainCharacter_BreakoutState(ChainPuller* c);
 bool PullChainCharacter_AnimSpeeds(ChainPuller* c, int32_t anim, float* x, float* z);
 bool PullChainCharacter_AnimAtStop(ChainPuller* c);

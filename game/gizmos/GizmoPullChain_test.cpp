@@ -9,11 +9,15 @@
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +33,8 @@ public:
     const GizmoTypeTableRow* Types() const override { return kChainTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPullChain;
         GizmoFixture::SetUp();
         self = this;
-        gGizmoPullChain = GizmoPullChainHooks{};
         GizmoPullChain_SetStrengthHook(nullptr);
         // A level floor at 1.5 wherever the chains stand, up to 200 along each axis.
         floor_.emplace(ground);
@@ -41,7 +43,6 @@ public:
     {
         GizmoFixture::TearDown();
         floor_.reset();
-        gGizmoPullChain = saved_;
         GizmoPullChain_SetStrengthHook(nullptr);
         self = nullptr;
     }
@@ -56,12 +57,21 @@ public:
         c->Reset(&world);
         return c;
     }
+    // The piece plays an animation of its own: frames long, at the speed, posed at the translation.
+    static SceneObjectAnim* Animate(KuboSpecial* piece, int32_t frames, float speed, float x = 0.0f, float y = 0.0f)
+    {
+        auto* anim = new SceneObjectAnim;
+        anim->owner = piece->object;
+        anim->frameCount = frames;
+        anim->speed = speed;
+        anim->matrix[12] = x;
+        anim->matrix[13] = y;
+        piece->object->anim = anim;
+        return anim;
+    }
     float ground = 1.5f;
     std::optional<FloorScene> floor_;
     static inline PullChainTest* self = nullptr;
-
-private:
-    GizmoPullChainHooks saved_{};
 };
 
 TEST_F(PullChainTest, ThePullerStandsBehindTheChainOnTheGround)
@@ -131,10 +141,11 @@ TEST_F(PullChainTest, SpringingBackAndWhatADownChainSays)
 TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
 {
     GizmoPullChain* c = Make(0.0f);
-    static float speed;
-    speed = 0.5f;
-    Chains()->objects[kChain4] = reinterpret_cast<KuboSpecial*>(&speed);
-    gGizmoPullChain.animSpeed = [](KuboSpecial* o) { return *reinterpret_cast<float*>(o); };
+    // The chain animation's object plays at half speed.
+    LitDrawScene scene;
+    KuboSpecial* chain4 = scene.Piece();
+    Animate(chain4, 20, 0.5f);
+    Chains()->objects[kChain4] = chain4;
     Chains()->PostUpdate(&world, 0.1f);
     EXPECT_NEAR(c->markerAlpha, 0.4f, 1e-6f);
     c->chainFlags |= kChainInUse | kChainHold;
@@ -208,48 +219,49 @@ TEST_F(PullChainTest, SectionsProgressAndClones)
     EXPECT_EQ(Chains()->CloneGizmo(nullptr, c, at, 0, 0, 0, 0), nullptr);
 }
 
+// The shared objects are the level's specials of their names, drawn lit; the chain's three
+// links are posed by their animations (20 frames, lifted 0.25, their x offset dropped).
 TEST_F(PullChainTest, DrawingPlacesTheSharedObjectsAtTheHandle)
 {
-    static std::vector<std::pair<int, std::vector<float>>> drawn;
-    static int names[kChainObjects];
-    static std::vector<std::string> looked;
-    drawn.clear();
-    looked.clear();
-    gGizmoPullChain.findObject = [](WorldInfo*, const char* name) {
-        looked.push_back(name);
-        return reinterpret_cast<KuboSpecial*>(&names[looked.size() - 1]);
-    };
-    gGizmoPullChain.drawLit = [](KuboSpecial* o, const float* m) {
-        drawn.push_back({static_cast<int>(reinterpret_cast<int*>(o) - names), std::vector<float>(m + 12, m + 15)});
-    };
-    gGizmoPullChain.animFrameCount = [](KuboSpecial*) { return 20.0f; };
-    static std::vector<float> times;
-    times.clear();
-    gGizmoPullChain.matrixAtTime = [](KuboSpecial*, float t, float* out) {
-        times.push_back(t);
-        out[12] = 9.0f; // dropped: the x translation is cleared
-    };
+    LevelSpecialList specials(world);
+    LitDrawScene scene;
+    const char* const names[kChainObjects] = {"ChainBase", "Chain4", "Chain1", "Chain2", "Chain3"};
+    KuboSpecial* pieces[kChainObjects];
+    for (int i = 0; i < kChainObjects; ++i)
+        pieces[i] = scene.Piece(specials, names[i]);
+    for (ChainObject o : {kChain2, kChain3, kChain4})
+        Animate(pieces[o], 20, 1.0f, 9.0f, 0.25f);
     GizmoPullChain* c = Make(1.0f);
     Chains()->Draw(&world, 0.0f); // the shared objects are not found yet
-    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(scene.Draws().empty());
     Chains()->EndLoad(&world);
-    EXPECT_EQ(looked, (std::vector<std::string>{"ChainBase", "Chain4", "Chain1", "Chain2", "Chain3"}));
+    for (int i = 0; i < kChainObjects; ++i)
+        EXPECT_EQ(Chains()->objects[i], pieces[i]) << names[i];
     c->chainFlags = kChainPull | kChainInUse;
     c->amount = 0.5f;
     Chains()->Draw(&world, 0.0f);
+    const std::vector<LitDraw> drawn = scene.Draws();
     ASSERT_EQ(drawn.size(), 5u);
-    EXPECT_EQ(drawn[0].first, kChainBase);
-    EXPECT_FLOAT_EQ(drawn[1].second[2], -0.2f); // the handle pulled 0.4 x amount toward the puller
-    EXPECT_EQ(drawn[1].first, kChain1);
-    EXPECT_EQ((std::vector<int>{drawn[2].first, drawn[3].first, drawn[4].first}),
-              (std::vector<int>{kChain2, kChain3, kChain4}));
-    EXPECT_FLOAT_EQ(drawn[2].second[0], 1.0f);
-    EXPECT_EQ(times, (std::vector<float>{20.0f, 20.0f, 20.0f}));
-    // Springing back poses the chain at frames x amount + 1.
-    times.clear();
-    c->chainFlags = kChainSpring;
+    EXPECT_EQ(drawn[0].piece, kChainBase);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(drawn[0].at[1], 3.0f);
+    EXPECT_EQ(drawn[1].piece, kChain1);
+    EXPECT_FLOAT_EQ(drawn[1].at[2], -0.2f); // the handle pulled 0.4 x amount toward the puller
+    EXPECT_EQ((std::vector<int32_t>{drawn[2].piece, drawn[3].piece, drawn[4].piece}),
+              (std::vector<int32_t>{kChain2, kChain3, kChain4}));
+    for (size_t k = 2; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(drawn[k].at[0], 1.0f) << "the link's x offset is dropped";
+        EXPECT_FLOAT_EQ(drawn[k].at[1], 3.25f) << "posed at the handle, lifted by its animation";
+        EXPECT_FLOAT_EQ(drawn[k].at[2], -0.2f);
+    }
+    // Holding, the chain animation is held within its frames.
+    scene.Clear();
+    c->chainFlags = kChainHold | kChainInUse;
+    pieces[kChain4]->object->anim->time = 25.0f;
     Chains()->Draw(&world, 0.0f);
-    EXPECT_FLOAT_EQ(times[0], 11.0f);
+    EXPECT_EQ(scene.Draws().size(), 5u);
+    EXPECT_FLOAT_EQ(pieces[kChain4]->GetAnimTime(), 20.0f);
+    EXPECT_FLOAT_EQ(scene.Draws()[1].at[2], 0.0f) << "a held handle hangs where the chain is";
 }
 
 TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint)
@@ -282,6 +294,9 @@ TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint
 } // namespace
 
 namespace {
+// The pullers are characters of a type whose model has the grab, pull and
+// give-up animations, a second each; the chain they use is the one their own
+// use record asks for.
 class PullingTest : public PullChainTest {
 public:
     void SetUp() override
@@ -290,35 +305,39 @@ public:
         sound.Start({"PullChain_Drop"});
         savedCharacter_ = gPullChainCharacter;
         gPullChainCharacter = PullChainCharacterHooks{};
-        hasGrab = true;
-        used = nullptr;
-        frame = 0.0f;
-        gPullChainCharacter.hasAnim = [](ChainPuller*, int32_t anim) { return hasGrab || anim != 193; };
-        gPullChainCharacter.animLength = [](ChainPuller*, int32_t) { return 1.0f; };
-        gPullChainCharacter.notUsingChain = [](ChainPuller*) { return used == nullptr; };
-        gPullChainCharacter.checkUseReach = [](ChainPuller*, GizmoPullChain* chain) { used = chain; };
-        gPullChainCharacter.usedChain = [](ChainPuller*) { return used; };
-        gPullChainCharacter.clearUse = [](ChainPuller*) { used = nullptr; };
-        gPullChainCharacter.animFrame = [](ChainPuller*, float* f) {
-            *f = frame;
-            return true;
-        };
+        types_.emplace();
+        for (int32_t anim : {kGrab, kPull, kFail})
+            types_->Add(anim, 1.0f);
     }
     void TearDown() override
     {
+        characters_.clear();
+        types_.reset();
         gPullChainCharacter = savedCharacter_;
         sound.Stop();
         PullChainTest::TearDown();
     }
     ChainPuller Puller(GizmoPullChain* chain)
     {
+        CharacterInstance& character = characters_.emplace_back();
+        types_->Give(&character);
         ChainPuller c;
+        c.character = &character;
         std::memcpy(c.searchPoint, chain->standPoint, sizeof c.searchPoint);
         std::memcpy(c.position, chain->standPoint, sizeof c.position);
         c.playerControlled = true;
         c.inputRequest = 1;
         c.padPressed = 0x20;
         return c;
+    }
+    static CharacterInstance* Of(const ChainPuller& c) { return static_cast<CharacterInstance*>(c.character); }
+    // The chain the puller's use record asks for.
+    static void* Used(const ChainPuller& c) { return Of(c)->typeBlock.useLink.requestedObject; }
+    // The puller's animation controller plays its action's animation at the frame.
+    static void Plays(ChainPuller& c, float frame)
+    {
+        Of(c)->animation.current = static_cast<int16_t>(c.actionAnim);
+        Of(c)->animation.frame = frame;
     }
     // Runs the action and its movement for some time, moving the character as told.
     void Run(ChainPuller& c, float seconds)
@@ -332,10 +351,10 @@ public:
                 c.position[i] += c.moveVelocity[i] / 30.0f;
         }
     }
+    static constexpr int32_t kGrab = 193, kPull = 196, kFail = 197;
     SoundRig sound;
-    static inline bool hasGrab = true;
-    static inline GizmoPullChain* used = nullptr;
-    static inline float frame = 0.0f;
+    std::optional<actiontest::TypeAnims> types_;
+    std::deque<CharacterInstance> characters_;
 
 private:
     PullChainCharacterHooks savedCharacter_{};
@@ -349,7 +368,10 @@ TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
     EXPECT_EQ(c.actionId, 123);
     EXPECT_EQ(c.actionObject, chain);
     EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainGrab), kChainInUse | kChainGrab);
-    frame = 12.0f;
+    Plays(c, 11.0f);
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    EXPECT_FALSE(chain->chainFlags & kChainHold) << "the grab holds from its twelfth frame";
+    Plays(c, 12.0f);
     Character_PullChainUpdate(&world, &c, 1.0f / 30);
     EXPECT_TRUE(chain->chainFlags & kChainHold);
     Run(c, 1.0f); // the grab animation runs out: pulling
@@ -367,7 +389,6 @@ TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
     EXPECT_EQ(chain->chainFlags & (kChainDown | kChainDownGood | kChainDownBad), kChainDown | kChainDownGood);
     EXPECT_TRUE(chain->chainFlags & kChainSpring);
     // A chain that is down (or in use) is never found again.
-    used = nullptr;
     ChainPuller again = Puller(chain);
     Character_PullChainUpdate(&world, &again, 1.0f / 30);
     EXPECT_EQ(again.actionId, -1);
@@ -408,25 +429,25 @@ TEST_F(PullingTest, WhatStartsNothing)
     busy.actionId = 5; // doing something else
     Character_PullChainUpdate(&world, &busy, 1.0f / 30);
     EXPECT_EQ(busy.actionId, 5);
-    hasGrab = false;
+    types_->Remove(kGrab); // a model without the grab
     ChainPuller plain = Puller(chain);
     Character_PullChainUpdate(&world, &plain, 1.0f / 30);
     EXPECT_EQ(plain.actionId, -1);
-    hasGrab = true;
+    EXPECT_EQ(Used(plain), nullptr);
+    types_->Add(kGrab, 1.0f);
     // No drop button: recorded as the use candidate, not started.
     ChainPuller waiting = Puller(chain);
     waiting.padPressed = 0;
     Character_PullChainUpdate(&world, &waiting, 1.0f / 30);
     EXPECT_EQ(waiting.actionId, -1);
-    EXPECT_EQ(used, chain);
+    EXPECT_EQ(Used(waiting), chain);
     // A chain on a spot without ground is never found.
-    used = nullptr;
     GizmoPullChain* air = Make(300.0f);
     ChainPuller far = Puller(air);
     far.searchPoint[1] = 0.0f;
     chain->SetActive(0);
     Character_PullChainUpdate(&world, &far, 1.0f / 30);
     EXPECT_EQ(far.actionId, -1);
-    EXPECT_EQ(used, nullptr);
+    EXPECT_EQ(Used(far), nullptr);
 }
 } // namespace

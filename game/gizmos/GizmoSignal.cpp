@@ -28,7 +28,6 @@
 #include <new>
 
 GizmoSignalSettings gSignalSettings;
-SignalCharacterHooks gSignalCharacter = SignalCharacter_DefaultHooks();
 int32_t GizmoSignal_TypeId = -1;
 
 namespace {
@@ -384,53 +383,44 @@ bool Is(int32_t action, int32_t id) { return id != -1 && action == id; }
 
 void Change(SignalCharacter* c)
 {
-    if (gSignalCharacter.changeType)
-        gSignalCharacter.changeType(c, gSignalSettings.targetCharacterType, c->charTypeId);
-    if (gSignalCharacter.rumble)
-        gSignalCharacter.rumble(c, kChangeRumbleSeconds, kChangeRumbleStrength);
+    SignalCharacter_ChangeType(c, gSignalSettings.targetCharacterType, c->charTypeId);
+    SignalCharacter_Rumble(c, kChangeRumbleSeconds, kChangeRumbleStrength);
     // Once changed, the rest of the action neither changes nor rumbles again.
     c->actionFlags |= kSignalNoChange;
 }
 
 void UpdateInAction(SignalCharacter* c, float dt)
 {
-    const SignalCharacterHooks& h = gSignalCharacter;
-    if (h.hasAnim && h.hasAnim(c, c->actionAnim) && !(h.animPlaying && h.animPlaying(c)))
+    if (SignalCharacter_HasAnim(c, c->actionAnim) && !SignalCharacter_AnimPlaying(c))
         return;
     c->actionTime += dt;
     const bool changing = !(c->actionFlags & kSignalNoChange);
     if (c->actionTime >= c->actionAnimLength) {
-        if (h.setAction)
-            h.setAction(c, -1);
-        if (h.startFall)
-            h.startFall(c);
+        SignalCharacter_SetAction(c, -1);
+        SignalCharacter_StartFall(c);
         if (changing)
             Change(c);
         return;
     }
     if (!changing)
         return;
-    if (h.rumble) {
-        const uint32_t r = Random();
-        h.rumble(c, dt, kChangeRumbleStrength * static_cast<float>(r) / 65535.0f);
-    }
-    const float key = h.animKeyFrame ? h.animKeyFrame(c, c->actionAnim, 0) : 0.0f;
-    if (key >= 1.0f && h.animFrame && h.animFrame(c) >= key)
+    const uint32_t r = Random();
+    SignalCharacter_Rumble(c, dt, kChangeRumbleStrength * static_cast<float>(r) / 65535.0f);
+    const float key = SignalCharacter_AnimKeyFrame(c, c->actionAnim, 0);
+    if (key >= 1.0f && SignalCharacter_AnimFrame(c) >= key)
         Change(c);
 }
 
 void Start(SignalCharacter* c, GizmoSignal* s)
 {
-    const SignalCharacterHooks& h = gSignalCharacter;
-    if (h.setAction)
-        h.setAction(c, gSignalSettings.signalAction);
+    SignalCharacter_SetAction(c, gSignalSettings.signalAction);
     c->action = gSignalSettings.signalAction;
     c->actionObject = s;
     c->actionTime = 0.0f;
     const int32_t change = gSignalSettings.changeAnim;
-    if (change != -1 && h.hasAnim && h.hasAnim(c, change)) {
+    if (change != -1 && SignalCharacter_HasAnim(c, change)) {
         c->actionAnim = change;
-        c->actionAnimLength = h.animTime ? h.animTime(c, change) : 1.0f;
+        c->actionAnimLength = SignalCharacter_AnimTime(c, change);
     } else {
         c->actionAnim = gSignalSettings.fallAnim;
         c->actionAnimLength = 1.0f;
@@ -472,7 +462,7 @@ void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float dt)
             nearest->approach = closeness;
         return;
     }
-    const bool waiting = gSignalCharacter.isUsingObject && gSignalCharacter.isUsingObject(c, g.signalAction, nearest);
+    const bool waiting = SignalCharacter_IsUsingObject(c, g.signalAction, nearest);
     if (!waiting) {
         for (int32_t blocked : {g.signalAction, g.bigJumpAction, g.doomedAction, g.floatAction})
             if (Is(c->action, blocked))

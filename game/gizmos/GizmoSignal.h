@@ -129,21 +129,19 @@ struct SignalCharacter {
 };
 constexpr uint32_t kSignalNoChange = 0x40;
 
-struct SignalCharacterHooks {
-    bool (*hasAnim)(SignalCharacter* c, int32_t anim);
-    // The action animation is playing (false: not yet started).
-    bool (*animPlaying)(SignalCharacter* c);
-    float (*animFrame)(SignalCharacter* c);
-    float (*animKeyFrame)(SignalCharacter* c, int32_t anim, int32_t key);
-    float (*animTime)(SignalCharacter* c, int32_t anim);
-    void (*setAction)(SignalCharacter* c, int32_t action);
-    void (*startFall)(SignalCharacter* c);
-    void (*changeType)(SignalCharacter* c, int16_t toType, int16_t fromType);
-    void (*rumble)(SignalCharacter* c, float seconds, float strength);
-    // Waiting to begin the action with the object.
-    bool (*isUsingObject)(SignalCharacter* c, int32_t action, void* object);
-};
-extern SignalCharacterHooks gSignalCharacter;
+// The view's character record answers these.
+bool SignalCharacter_HasAnim(SignalCharacter* c, int32_t anim);
+// The action animation is playing (false: not yet started).
+bool SignalCharacter_AnimPlaying(SignalCharacter* c);
+float SignalCharacter_AnimFrame(SignalCharacter* c);
+float SignalCharacter_AnimKeyFrame(SignalCharacter* c, int32_t anim, int32_t key);
+float SignalCharacter_AnimTime(SignalCharacter* c, int32_t anim);
+void SignalCharacter_SetAction(SignalCharacter* c, int32_t action);
+void SignalCharacter_StartFall(SignalCharacter* c);
+void SignalCharacter_ChangeType(SignalCharacter* c, int16_t toType, int16_t fromType);
+void SignalCharacter_Rumble(SignalCharacter* c, float seconds, float strength);
+// Waiting to begin the action with the object.
+bool SignalCharacter_IsUsingObject(SignalCharacter* c, int32_t action, void* object);
 
 // Per frame for every character.
 void Character_UpdateSignal(WorldInfo* world, SignalCharacter* c, float frameTime);

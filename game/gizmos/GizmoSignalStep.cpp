@@ -48,35 +48,41 @@ void Fill(SignalCharacter& v, CharacterInstance* c)
 
 } // namespace
 
-SignalCharacterHooks SignalCharacter_DefaultHooks()
+bool SignalCharacter_HasAnim(SignalCharacter* v, int32_t anim)
 {
-    SignalCharacterHooks h{};
-    h.hasAnim = [](SignalCharacter* v, int32_t anim) { return anim >= 0 && CharDef_HasAnim(Of(v)->record, anim) != 0; };
-    h.animPlaying = [](SignalCharacter* v) { return CharAnim_GetCurrentAction(&Of(v)->animation) == v->actionAnim; };
-    h.animFrame = [](SignalCharacter* v) { return Of(v)->animation.frame; };
-    h.animKeyFrame = [](SignalCharacter* v, int32_t anim, int32_t key) {
-        return CharDef_GetAnimKeyFrame(Of(v)->record, anim, key);
-    };
-    h.animTime = [](SignalCharacter* v, int32_t anim) { return CharDef_GetAnimTime(Of(v)->typeId, anim, 0.0f, 0.0f, 0); };
-    h.setAction = [](SignalCharacter* v, int32_t action) {
-        Character_SetAction(&Of(v)->typeBlock.action, static_cast<int16_t>(action));
-    };
-    h.startFall = [](SignalCharacter* v) { Character_StartFall(Of(v)); };
-    h.changeType = [](SignalCharacter* v, int16_t toType, int16_t fromType) {
-        if (toType >= 0)
-            Character_ChangeType(Of(v), toType, fromType);
-    };
-    h.rumble = [](SignalCharacter* v, float seconds, float strength) {
-        if (RyPadRecord* pad = Pad(Of(v))) {
-            GamePad_RumbleSeconds(pad, seconds);
-            GamePad_RumbleStrength(pad, strength);
-        }
-    };
-    // Waiting in "NetWait" for the "Signal" action with this very signal.
-    h.isUsingObject = [](SignalCharacter* v, int32_t action, void* object) {
-        return Character_IsUsingObject(Of(v), action) != 0 && Of(v)->typeBlock.action.object == object;
-    };
-    return h;
+    return anim >= 0 && CharDef_HasAnim(Of(v)->record, anim) != 0;
+}
+bool SignalCharacter_AnimPlaying(SignalCharacter* v) { return CharAnim_GetCurrentAction(&Of(v)->animation) == v->actionAnim; }
+float SignalCharacter_AnimFrame(SignalCharacter* v) { return Of(v)->animation.frame; }
+float SignalCharacter_AnimKeyFrame(SignalCharacter* v, int32_t anim, int32_t key)
+{
+    return CharDef_GetAnimKeyFrame(Of(v)->record, anim, key);
+}
+float SignalCharacter_AnimTime(SignalCharacter* v, int32_t anim)
+{
+    return CharDef_GetAnimTime(Of(v)->typeId, anim, 0.0f, 0.0f, 0);
+}
+void SignalCharacter_SetAction(SignalCharacter* v, int32_t action)
+{
+    Character_SetAction(&Of(v)->typeBlock.action, static_cast<int16_t>(action));
+}
+void SignalCharacter_StartFall(SignalCharacter* v) { Character_StartFall(Of(v)); }
+void SignalCharacter_ChangeType(SignalCharacter* v, int16_t toType, int16_t fromType)
+{
+    if (toType >= 0)
+        Character_ChangeType(Of(v), toType, fromType);
+}
+void SignalCharacter_Rumble(SignalCharacter* v, float seconds, float strength)
+{
+    if (RyPadRecord* pad = Pad(Of(v))) {
+        GamePad_RumbleSeconds(pad, seconds);
+        GamePad_RumbleStrength(pad, strength);
+    }
+}
+// Waiting in "NetWait" for the "Signal" action with this very signal.
+bool SignalCharacter_IsUsingObject(SignalCharacter* v, int32_t action, void* object)
+{
+    return Character_IsUsingObject(Of(v), action) != 0 && Of(v)->typeBlock.action.object == object;
 }
 
 void Character_SignalStep(WorldInfo* level, CharacterInstance* c, float frameTime)

@@ -7,9 +7,6 @@
 struct CharacterInstance;
 struct WorldInfo;
 
-// The game's answers to the signal's character questions, over the record the
-// view's owner is.
-SignalCharacterHooks SignalCharacter_DefaultHooks();
 // Fills the character's signal view from its record, runs the signal search
 // and the "Signal" action, walks it towards the beam while in the action, and
 // writes back.

@@ -1,9 +1,14 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSignalStep.h"
 #include "game/actions/ActionTypes.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/actions/Jumping.h"
 #include "game/actions/CharControl.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/actions/ActionBlock.h"
@@ -18,6 +23,7 @@
 #include "game/levels/SpecialNames.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -27,6 +33,7 @@
 #include <optional>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +45,8 @@ constexpr GizmoTypeTableRow kSignalTypes[] = {
     {RegisterTestA, nullptr}, {GizmoSignal_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeSignal = 1;
 constexpr int16_t kWolf = 7;
+constexpr int16_t kChangedType = 30;
+constexpr int32_t kChangeAnim = 5;
 constexpr int16_t kMoonBase = 42;
 constexpr int32_t kSignalSound = 132;
 
@@ -48,13 +57,15 @@ struct Drawn {
 };
 
 // The signal's sound plays on a resident sample of the sound system ("signal").
+// The characters are records of the game's own types: the wolves (kWolf and
+// the next), another type and the type they change into, whose definition
+// holds the change animation (two seconds, its change key at frame 10).
 class SignalTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kSignalTypes; }
     void SetUp() override
     {
         savedSettings_ = gSignalSettings;
-        savedCharacter_ = gSignalCharacter;
         savedId_ = GizmoSignal_TypeId;
         current = this;
         gSignalSettings = GizmoSignalSettings{};
@@ -68,27 +79,25 @@ protected:
         gSignalSettings.rows[1][3] = kWolf + 1;
         gSignalSettings.moonBaseThing = kMoonBase;
         gSignalSettings.levelObjectKind = 2;
-        gSignalSettings.targetCharacterType = 30;
+        gSignalSettings.targetCharacterType = kChangedType;
         gSignalSettings.signalAction = 73;
         gSignalSettings.floatAction = 12;
-        gSignalSettings.changeAnim = 5;
+        gSignalSettings.changeAnim = kChangeAnim;
         gSignalSettings.fallAnim = 6;
 
-        gSignalCharacter = SignalCharacterHooks{};
-        gSignalCharacter.hasAnim = [](SignalCharacter*, int32_t anim) { return anim == 5 && current->hasChange; };
-        gSignalCharacter.animPlaying = [](SignalCharacter*) { return true; };
-        gSignalCharacter.animFrame = [](SignalCharacter*) { return current->frame; };
-        gSignalCharacter.animKeyFrame = [](SignalCharacter*, int32_t, int32_t) { return 10.0f; };
-        gSignalCharacter.animTime = [](SignalCharacter*, int32_t) { return 2.0f; };
-        gSignalCharacter.setAction = [](SignalCharacter* c, int32_t action) {
-            c->action = action;
-            current->actions.push_back(action);
-        };
-        gSignalCharacter.startFall = [](SignalCharacter*) { ++current->falls; };
-        gSignalCharacter.changeType = [](SignalCharacter* c, int16_t to, int16_t from) {
-            current->changes.push_back({from, to});
-            c->charTypeId = to;
-        };
+        types_.emplace(kWolf, kChangedType + 1);
+        for (int16_t other : {int16_t(kWolf + 1), int16_t(kWolf + 5), kChangedType})
+            types_->AlsoAs(other);
+        types_->Add(kChangeAnim, 2.0f);
+        types_->Data(kChangeAnim).keyFrames[0] = 10;
+        keptList_ = gCharList;
+        keptListCount_ = gCharListCount;
+        entries_.assign(size_t(kChangedType + 1), CharListEntry{});
+        params_.assign(entries_.size(), CharacterParams{});
+        for (size_t i = 0; i < entries_.size(); ++i)
+            entries_[i].params = &params_[i];
+        gCharList = entries_.data();
+        gCharListCount = int32_t(entries_.size());
         // The game's own action rows say which actions refuse a signal.
         ActionTypes_Install();
         GizmoFixtureOn::SetUp();
@@ -117,8 +126,15 @@ protected:
         SpecialNames_Reset();
         specials_.reset();
         ProbeNoGround();
+        for (CharacterInstance& c : characters_) {
+            Character_ForgetSignalView(&c);
+            Character_FreeCharInst(c.animation.instance);
+        }
+        characters_.clear();
+        gCharList = keptList_;
+        gCharListCount = keptListCount_;
+        types_.reset();
         gSignalSettings = savedSettings_;
-        gSignalCharacter = savedCharacter_;
         GizmoSignal_TypeId = savedId_;
         current = nullptr;
     }
@@ -130,24 +146,34 @@ protected:
         s->Reset(&world);
         return s;
     }
-    // A character whose centre is this far from the signal's beam point along x.
-    SignalCharacter At(const GizmoSignal* s, float distance, bool player = true, int16_t type = kWolf)
+    // A character of the type whose centre is this far from the signal's beam point along x.
+    CharacterInstance* At(const GizmoSignal* s, float distance, bool player = true, int16_t type = kWolf)
     {
-        SignalCharacter c{};
-        c.playerControlled = player;
-        c.charTypeId = type;
-        c.action = -1;
+        CharacterInstance& c = characters_.emplace_back();
+        c.stateFlags = kCharInUse | (player ? kCharPlayerControlled : 0u);
+        c.typeId = type;
+        c.record = CharTable_FindRecord(nullptr, nullptr, type);
+        c.entry = &entries_[size_t(type)];
         c.yaw = 0x1234;
-        std::memcpy(c.centrePoint, s->beamPoint, sizeof c.centrePoint);
-        c.centrePoint[0] += distance;
-        return c;
+        std::memcpy(c.centre, s->beamPoint, sizeof c.centre);
+        c.centre[0] += distance;
+        Character_SetAction(&c.typeBlock.action, -1);
+        return &c;
     }
-    void Frame(std::vector<SignalCharacter*> characters, float dt = 1.0f / 60)
+    // The character frame's signal step for each character.
+    void Frame(std::vector<CharacterInstance*> characters, float dt = 1.0f / 60)
     {
         Signals()->Update(&world, dt);
-        for (SignalCharacter* c : characters)
-            Character_UpdateSignal(&world, c, dt);
+        for (CharacterInstance* c : characters)
+            Character_SignalStep(&world, c, dt);
         Signals()->PostUpdate(&world, dt);
+    }
+    static int32_t Action(const CharacterInstance* c) { return c->typeBlock.action.id; }
+    // The character's animation controller plays its action's animation, at the frame.
+    static void Plays(CharacterInstance* c, float frame)
+    {
+        c->animation.current = c->typeBlock.action.animation;
+        c->animation.frame = frame;
     }
     GizmoSignal* Read(int32_t version, const Giz& records)
     {
@@ -170,11 +196,6 @@ protected:
         return s;
     }
 
-    std::vector<int32_t> actions;
-    std::vector<std::pair<int16_t, int16_t>> changes;
-    int32_t falls = 0;
-    float frame = 0.0f;
-    bool hasChange = true;
     // The game's last ground probe found nothing.
     static void ProbeNoGround() { Collision_FindGround(nullptr, 0, 0.0f, 0.0f, 0); }
     // The level's special "tower" moved to a point.
@@ -198,6 +219,12 @@ protected:
         for (int16_t t : things_)
             handles_[static_cast<size_t>(t)].resolved = t == thing ? 0 : 1;
     }
+    std::optional<actiontest::TypeAnims> types_;
+    std::vector<CharListEntry> entries_;
+    std::vector<CharacterParams> params_;
+    std::deque<CharacterInstance> characters_;
+    CharListEntry* keptList_ = nullptr;
+    int32_t keptListCount_ = 0;
     std::optional<LevelSpecials> specials_;
     LitDrawScene scene_;
     std::vector<uint8_t> names_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
@@ -208,7 +235,6 @@ protected:
 
 private:
     GizmoSignalSettings savedSettings_{};
-    SignalCharacterHooks savedCharacter_{};
     int32_t savedId_ = -1;
 };
 
@@ -264,25 +290,27 @@ TEST_F(SignalTest, TheVariantChoosesTheRowAndTheProbeTiltsAndScalesTheBeam)
 TEST_F(SignalTest, UnsuitableCharactersDimTheBeamAndQualifiedOnesFarOffAreIgnored)
 {
     GizmoSignal* s = Make();
-    SignalCharacter stranger = At(s, 0.5f, false);
-    Frame({&stranger});
+    CharacterInstance* stranger = At(s, 0.5f, false);
+    Frame({stranger});
     EXPECT_NEAR(s->approach, (0.25f - 0.1225f) / 0.3675f, 1e-5f); // about 0.347
     EXPECT_NEAR(s->fade, 1.0f - 3.0f / 60, 1e-5f);
     for (int i = 0; i < 60; ++i)
-        Frame({&stranger});
+        Frame({stranger});
     EXPECT_NEAR(s->fade, 0.347f, 1e-3f);
+    EXPECT_EQ(Action(stranger), -1);
 
-    SignalCharacter close = At(s, 0.3f, true, kWolf + 5); // a player of another type, inside 0.35
+    CharacterInstance* close = At(s, 0.3f, true, kWolf + 5); // a player of another type, inside 0.35
     for (int i = 0; i < 30; ++i)
-        Frame({&close});
+        Frame({close});
     EXPECT_EQ(s->approach, 0.0f);
     EXPECT_EQ(s->fade, 0.0f);
+    EXPECT_EQ(Action(close), -1);
 
     // A qualified player beyond 0.7 changes nothing, and nobody near lets the beam come back.
-    SignalCharacter far = At(s, 0.71f);
+    CharacterInstance* far = At(s, 0.71f);
     for (int i = 0; i < 30; ++i)
-        Frame({&far});
-    EXPECT_EQ(far.action, -1);
+        Frame({far});
+    EXPECT_EQ(Action(far), -1);
     EXPECT_EQ(s->approach, 1.0f);
     EXPECT_NEAR(s->fade, 1.0f, 1e-5f);
     EXPECT_TRUE(Started().empty());
@@ -292,118 +320,132 @@ TEST_F(SignalTest, UnsuitableCharactersDimTheBeamAndQualifiedOnesFarOffAreIgnore
 TEST_F(SignalTest, BuilderPlayDrawsNobodyIn)
 {
     GizmoSignal* s = Make();
-    SignalCharacter c = At(s, 0.4f);
+    CharacterInstance* c = At(s, 0.4f);
     const int32_t kept = gBuilderPlayMode;
     gBuilderPlayMode = 1;
-    Frame({&c});
+    Frame({c});
     gBuilderPlayMode = kept;
-    EXPECT_EQ(c.action, -1);
+    EXPECT_EQ(Action(c), -1);
     EXPECT_TRUE(Started().empty());
-    Frame({&c});
-    EXPECT_EQ(c.action, 73);
+    Frame({c});
+    EXPECT_EQ(Action(c), 73);
 }
 
+// The change waits for the change animation to play and for its change key;
+// without a change the action ends when the animation's two seconds are over, in a fall.
 TEST_F(SignalTest, AQualifiedPlayerIsDrawnInAndChangedOnce)
 {
     GizmoSignal* s = Make();
-    SignalCharacter c = At(s, 0.4f);
-    Frame({&c});
-    EXPECT_EQ(c.action, 73);
-    EXPECT_EQ(c.actionObject, s);
-    EXPECT_EQ(c.actionAnim, 5);
-    EXPECT_EQ(c.actionAnimLength, 2.0f);
-    EXPECT_EQ(c.savedYaw, 0x1234);
+    CharacterInstance* c = At(s, 0.4f);
+    Frame({c});
+    EXPECT_EQ(Action(c), 73);
+    EXPECT_EQ(c->typeBlock.action.animation, kChangeAnim);
     EXPECT_EQ(Started(), std::vector<std::string>{"signal"});
-    EXPECT_EQ(SignalAction_Move(&c), 3);
-    EXPECT_FLOAT_EQ(c.moveVelocity[0], -0.4f * 5.0f);
-    EXPECT_FLOAT_EQ(c.moveVelocity[2], 0.0f);
+    EXPECT_FLOAT_EQ(c->velocity[0], -0.4f * 5.0f); // drawn under the beam
+    EXPECT_FLOAT_EQ(c->velocity[2], 0.0f);
 
-    frame = 9.0f; // before the key frame
-    Frame({&c});
-    EXPECT_TRUE(changes.empty());
-    frame = 10.0f;
-    Frame({&c});
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0], (std::pair<int16_t, int16_t>{kWolf, 30}));
-    for (int i = 0; i < 200 && c.action == 73; ++i)
-        Frame({&c});
-    EXPECT_EQ(c.action, -1);
-    EXPECT_EQ(falls, 1);
-    EXPECT_EQ(changes.size(), 1u); // not changed again at the end
+    // Past the key frame, but the controller has not started the animation yet.
+    c->animation.frame = 12.0f;
+    for (int i = 0; i < 200; ++i)
+        Frame({c});
+    EXPECT_EQ(Action(c), 73);
+    EXPECT_EQ(c->typeId, kWolf);
+
+    Plays(c, 9.0f); // before the key frame
+    Frame({c});
+    EXPECT_EQ(c->typeId, kWolf);
+    Plays(c, 10.0f);
+    Frame({c});
+    EXPECT_EQ(c->typeId, kChangedType);
+    // The type change starts the new type afresh: the action is over.
+    EXPECT_EQ(Action(c), -1);
+    Frame({c});
+    EXPECT_EQ(Action(c), -1) << "a changed wolf is no longer drawn in";
+    EXPECT_EQ(c->typeId, kChangedType);
+
+    // Without a type to change into the action lasts the change animation's two seconds, then falls.
+    gSignalSettings.targetCharacterType = -1;
+    CharacterInstance* w = At(s, 0.4f);
+    Frame({w});
+    ASSERT_EQ(Action(w), 73);
+    int frames = 1;
+    for (; frames < 200 && Action(w) == 73; ++frames) {
+        Plays(w, 10.0f);
+        Frame({w});
+    }
+    EXPECT_NEAR(float(frames), 121.0f, 1.0f) << "two seconds of frames";
+    EXPECT_EQ(Action(w), gFixedActions.jump) << "it falls out of the action";
+    EXPECT_EQ(w->typeBlock.action.animation, JumpAnim::kFall);
+    EXPECT_EQ(w->typeId, kWolf);
 }
 
 // The character frame's later gizmo steps run the signal on the character record itself.
 TEST_F(SignalTest, AQualifiedPlayerCharacterIsDrawnInByTheCharacterFrameAndFallsOutAfterTheFallAnimation)
 {
-    gSignalCharacter = SignalCharacter_DefaultHooks();
-    gSignalSettings.targetCharacterType = -1; // no type table here to change into
+    gSignalSettings.targetCharacterType = -1; // no change here
+    types_->Remove(kChangeAnim);
     GizmoSignal* s = Make();
-    CharacterInstance c;
-    c.stateFlags = kCharInUse | kCharPlayerControlled;
-    c.typeId = kWolf;
-    c.yaw = 0x1234;
-    std::memcpy(c.centre, s->beamPoint, sizeof c.centre);
-    c.centre[0] += 0.4f;
-    Character_SetAction(&c.typeBlock.action, -1);
-    WorldInfo* const keptWorld = gCurrentWorld;
-    gCurrentWorld = &world;
+    CharacterInstance* c = At(s, 0.4f);
     const float keptFrame = Game_FrameTime;
     Game_FrameTime = 1.0f / 60;
     auto frame = [&] {
         Signals()->Update(&world, Game_FrameTime);
-        CharControl_LaterGizmoSteps(&c, CharInputs{});
+        CharControl_LaterGizmoSteps(c, CharInputs{});
         Signals()->PostUpdate(&world, Game_FrameTime);
     };
     frame();
-    EXPECT_EQ(c.typeBlock.action.id, 73);
-    EXPECT_EQ(c.typeBlock.action.animation, 6) << "no change animation: the fall";
-    EXPECT_FLOAT_EQ(c.velocity[0], -0.4f * 5.0f);
+    EXPECT_EQ(Action(c), 73);
+    EXPECT_EQ(c->typeBlock.action.animation, 6) << "no change animation: the fall";
+    EXPECT_FLOAT_EQ(c->velocity[0], -0.4f * 5.0f);
     // A character of another type only dims the beam.
-    CharacterInstance other = c;
-    other.typeId = kWolf + 1;
-    Character_SetAction(&other.typeBlock.action, -1);
-    CharControl_LaterGizmoSteps(&other, CharInputs{});
-    EXPECT_EQ(other.typeBlock.action.id, -1);
+    CharacterInstance* other = At(s, 0.4f, true, kWolf + 1);
+    CharControl_LaterGizmoSteps(other, CharInputs{});
+    EXPECT_EQ(Action(other), -1);
     // The fall animation's second over, the action ends.
-    for (int i = 0; i < 70 && c.typeBlock.action.id == 73; ++i)
+    for (int i = 0; i < 70 && Action(c) == 73; ++i)
         frame();
-    EXPECT_NE(c.typeBlock.action.id, 73);
-    Character_ForgetSignalView(&c);
-    Character_ForgetSignalView(&other);
+    EXPECT_NE(Action(c), 73);
+    EXPECT_EQ(c->typeId, kWolf);
     Game_FrameTime = keptFrame;
-    gCurrentWorld = keptWorld;
 }
 
 TEST_F(SignalTest, StartsAreRefusedInBlockingActionsAndWithoutTheChangeTheFallIsUsed)
 {
     GizmoSignal* s = Make();
-    SignalCharacter floating = At(s, 0.1f);
-    floating.action = 12;
-    SignalCharacter busy = At(s, 0.1f);
+    CharacterInstance* floating = At(s, 0.1f);
+    Character_SetAction(&floating->typeBlock.action, 12);
+    CharacterInstance* busy = At(s, 0.1f);
     const int32_t pulling = ActionType_FindByName("PullChain"); // its row refuses signals
     ASSERT_NE(ActionType_Get(pulling)->flags & 0x800u, 0u);
-    busy.action = pulling;
-    Frame({&floating, &busy});
-    EXPECT_EQ(floating.action, 12);
-    EXPECT_EQ(busy.action, pulling);
+    Character_SetAction(&busy->typeBlock.action, static_cast<int16_t>(pulling));
+    Frame({floating, busy});
+    EXPECT_EQ(Action(floating), 12);
+    EXPECT_EQ(Action(busy), pulling);
 
-    // Waiting to use this very signal starts it whatever the action.
-    gSignalCharacter.isUsingObject = [](SignalCharacter*, int32_t action, void*) { return action == 73; };
-    hasChange = false;
-    Frame({&busy});
-    EXPECT_EQ(busy.action, 73);
-    EXPECT_EQ(busy.actionAnim, 6);
-    EXPECT_EQ(busy.actionAnimLength, 1.0f);
-    for (int i = 0; i < 61; ++i)
-        Frame({&busy});
-    EXPECT_EQ(busy.action, -1);
-    EXPECT_EQ(changes.size(), 1u); // changed when the action ended
+    // Waiting to use this very signal starts it.
+    ASSERT_NE(gFixedActions.useObject, -1);
+    Character_SetAction(&busy->typeBlock.action, gFixedActions.useObject);
+    busy->typeBlock.action.usedObject = 73;
+    busy->typeBlock.action.object = s;
+    types_->Remove(kChangeAnim);
+    Frame({busy});
+    EXPECT_EQ(Action(busy), 73);
+    EXPECT_EQ(busy->typeBlock.action.animation, 6);
+    // The fall animation lasts a second; the change comes when the action ends.
+    for (int i = 0; i < 59; ++i)
+        Frame({busy});
+    EXPECT_EQ(Action(busy), 73);
+    EXPECT_EQ(busy->typeId, kWolf);
+    Frame({busy});
+    Frame({busy});
+    EXPECT_NE(Action(busy), 73);
+    EXPECT_EQ(busy->typeId, kChangedType);
 
     // A switched-off signal cannot be used.
-    SignalCharacter late = At(s, 0.1f);
+    CharacterInstance* late = At(s, 0.1f);
     s->Switch(1, 0);
-    Frame({&late});
-    EXPECT_EQ(late.action, -1);
+    Frame({late});
+    EXPECT_EQ(Action(late), -1);
     EXPECT_EQ(s->fade, 0.0f);
 }
 

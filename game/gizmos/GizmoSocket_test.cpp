@@ -299,15 +299,13 @@ TEST_F(GizmoSocketTest, TheGamesBuilderQueriesReadTheLevelTheModeAndThePiece)
     EXPECT_FALSE(GizmoWorld_PieceStartsInvisible(&world, Place(kTypeA, "NoPiece")));
     // A complex gizmo asks its piece for an option by the pieces file's word.
     KeptGizmoTypeHooks kept;
-    gGizmoComplex = GizmoComplexHooks{};
-    GizmoTypes_InstallGameHooks();
     WorldInfo* const worldBefore = gCurrentWorld;
     gCurrentWorld = &world;
     pieces[0].flags |= 0x1000;
-    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "ifnosocketsdontactivate"));
-    EXPECT_TRUE(gGizmoComplex.pieceHasOption(hidden, "StartInvisible"));
-    EXPECT_FALSE(gGizmoComplex.pieceHasOption(shown, "IfNoSocketsDontActivate"));
-    EXPECT_FALSE(gGizmoComplex.pieceHasOption(hidden, "NoSuchOption"));
+    EXPECT_TRUE(ComplexGizmo_PieceHasOption(hidden, "ifnosocketsdontactivate"));
+    EXPECT_TRUE(ComplexGizmo_PieceHasOption(hidden, "StartInvisible"));
+    EXPECT_FALSE(ComplexGizmo_PieceHasOption(shown, "IfNoSocketsDontActivate"));
+    EXPECT_FALSE(ComplexGizmo_PieceHasOption(hidden, "NoSuchOption"));
     gCurrentWorld = worldBefore;
     // An obstacle of such a piece stays hidden outside the builder's mode 1.
     const GizmoObstacleHooks savedObstacle = gGizmoObstacle;

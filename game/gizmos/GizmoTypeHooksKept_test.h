@@ -24,10 +24,7 @@ class KeptGizmoTypeHooks {
 public:
     ~KeptGizmoTypeHooks()
     {
-        gGizmoGrapple = grapple_;
         gGizmoBuildIt = buildIt_;
-        gGizmoPullChain = chain_;
-        gGizmoComplex = complex_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
@@ -36,10 +33,7 @@ public:
     }
 
 private:
-    GizmoGrappleHooks grapple_ = gGizmoGrapple;
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
-    GizmoPullChainHooks chain_ = gGizmoPullChain;
-    GizmoComplexHooks complex_ = gGizmoComplex;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;

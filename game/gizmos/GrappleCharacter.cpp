@@ -109,26 +109,6 @@ void WriteBack(const GrappleHanger& h, CharacterInstance* c)
     c->actionGizmo = Gizmo_Handle(h.actionObject);
 }
 
-bool HasAnim(GrappleHanger* h, int32_t anim)
-{
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
-}
-float ZSpeed(GrappleHanger* h, int32_t anim)
-{
-    return CharDef_GetAnimZSpeed(Of(h)->record, anim);
-}
-float Length(GrappleHanger* h, int32_t anim)
-{
-    CharacterInstance* c = Of(h);
-    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
-}
-float ExitFrame(GrappleHanger* h, int32_t anim) { return CharDef_GetAnimExitFrame(Of(h)->record, anim); }
-void SetFrame(GrappleHanger* h, float frame) { Of(h)->animation.frame = frame; }
-uint32_t Random() { return Game_Random(); }
-void Sound(GrappleHanger* h, int32_t id, const float* at) { GameSfx_Play(id, at, Character_PlayerBit(Of(h))); }
-void CameraBlend(GrappleHanger*, float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-bool BuilderPlay() { return gBuilderMode == 1; }
-bool FastGrapple() { return Extras_IsOn("CHEAT_FASTGRAPPLE") != 0; }
 // A hook without rope is held by lines the character draws with itself.
 int32_t HangsFromRope(CharacterInstance* c)
 {
@@ -157,7 +137,33 @@ GrappleHanger* PartnerOf(GrappleHanger* h)
 }
 
 // The characters on a grapple point, the upper (nearer the hook) first.
-int32_t Occupants(GizmoGrapple* g, void** out)
+
+
+int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
+
+// The type parameters name no hand locators, so a rope is held at the centre
+// (a hanging rope) or the eye (a bare hook).
+GrappleHands HandsOf(const CharacterInstance* c)
+{
+    GrappleHands hands;
+    Copy3(hands.centre, c->centre);
+    Copy3(hands.eye, c->topPoint);
+    return hands;
+}
+
+
+void Line(const float* a, const float* b)
+{
+    RyLineVertex v[2] = {};
+    Copy3(v[0].position, a);
+    Copy3(v[1].position, b);
+    v[0].colour = v[1].colour = 0xFFFFFFFFu;
+    RyPrimDrawLine(v, nullptr, nullptr);
+}
+
+} // namespace
+
+int32_t GrappleCharacter_Occupants(GizmoGrapple* g, void** out)
 {
     GrappleHanger* on[2] = {};
     int32_t n = 0;
@@ -175,7 +181,7 @@ int32_t Occupants(GizmoGrapple* g, void** out)
     return n;
 }
 
-bool CharacterEye(void* character, float* out)
+bool GrappleCharacter_Eye(void* character, float* out)
 {
     const auto* c = static_cast<const CharacterInstance*>(character);
     if (!c || !out)
@@ -184,19 +190,7 @@ bool CharacterEye(void* character, float* out)
     return true;
 }
 
-int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
-
-// The type parameters name no hand locators, so a rope is held at the centre
-// (a hanging rope) or the eye (a bare hook).
-GrappleHands HandsOf(const CharacterInstance* c)
-{
-    GrappleHands hands;
-    Copy3(hands.centre, c->centre);
-    Copy3(hands.eye, c->topPoint);
-    return hands;
-}
-
-bool LowerHand(GizmoGrapple* g, void* character, float* out)
+bool GrappleCharacter_LowerHand(GizmoGrapple* g, void* character, float* out)
 {
     float held[2][3];
     const int32_t n = Character_GetHandPoints(g, static_cast<CharacterInstance*>(character), held);
@@ -206,17 +200,6 @@ bool LowerHand(GizmoGrapple* g, void* character, float* out)
     return true;
 }
 
-void Line(const float* a, const float* b)
-{
-    RyLineVertex v[2] = {};
-    Copy3(v[0].position, a);
-    Copy3(v[1].position, b);
-    v[0].colour = v[1].colour = 0xFFFFFFFFu;
-    RyPrimDrawLine(v, nullptr, nullptr);
-}
-
-} // namespace
-
 GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
 {
     return gHangers.Of(c);
@@ -225,8 +208,6 @@ GrappleHanger* Character_GrappleHanger(CharacterInstance* c)
 void Character_GrappleStep(WorldInfo* level, CharacterInstance* c, uint8_t climbRequest, bool aiHold, float frameTime)
 {
     if (!c || gGrappleHangIds.grappleAction == -1)
-        return;
-    if (gGizmoGrapple.grappleLevel && !gGizmoGrapple.grappleLevel(level))
         return;
     GrappleHanger& h = *gHangers.Of(c);
     Fill(h, c);
@@ -270,6 +251,34 @@ void GrappleHang_ActionSfx(GrappleHanger* h)
         Character_PlayActionSfx(Of(h));
 }
 
+bool GrappleHang_HasAnim(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+}
+float GrappleHang_AnimZSpeed(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimZSpeed(Of(h)->record, anim) : 0.0f;
+}
+float GrappleHang_AnimLength(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimTime(Of(h)->typeId, anim, 0.0f, 0.0f, 1) : 0.0f;
+}
+float GrappleHang_AnimExitFrame(GrappleHanger* h, int32_t anim)
+{
+    return h && Of(h) ? CharDef_GetAnimExitFrame(Of(h)->record, anim) : 0.0f;
+}
+void GrappleHang_SetAnimFrame(GrappleHanger* h, float frame)
+{
+    if (h && Of(h))
+        Of(h)->animation.frame = frame;
+}
+void GrappleHang_Sound(GrappleHanger* h, int32_t id, const float* at)
+{
+    GameSfx_Play(id, at, h && Of(h) ? Character_PlayerBit(Of(h)) : 0);
+}
+
+GrappleHanger* GrappleHang_Partner(GrappleHanger* h) { return h ? PartnerOf(h) : nullptr; }
+
 // The game registers no grapple hint of its own.
 void GrappleHang_MarkHintSeen(GrappleHanger*) { Hint_MarkSeen(-1); }
 
@@ -291,40 +300,10 @@ void GrappleCharacter_InstallHooks()
         ids.glideAnim = Anim("glide");
         ids.gunoutAnim = Anim("grapple_gunout");
     }
-    GrappleHangServices& s = gGrappleHang;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animLength)
-        s.animLength = Length;
-    if (!s.animZSpeed)
-        s.animZSpeed = ZSpeed;
-    if (!s.animExitFrame)
-        s.animExitFrame = ExitFrame;
-    if (!s.setAnimFrame)
-        s.setAnimFrame = SetFrame;
-    if (!s.partner)
-        s.partner = PartnerOf;
-    if (!s.random)
-        s.random = Random;
-    if (!s.sound)
-        s.sound = Sound;
-    if (!s.cameraBlend)
-        s.cameraBlend = CameraBlend;
-    if (!s.builderPlay)
-        s.builderPlay = BuilderPlay;
-    if (!s.fastGrapple)
-        s.fastGrapple = FastGrapple;
-    if (!gGizmoGrapple.occupants)
-        gGizmoGrapple.occupants = Occupants;
-    if (!gGizmoGrapple.characterEye)
-        gGizmoGrapple.characterEye = CharacterEye;
-    if (!gGizmoGrapple.lowerHand)
-        gGizmoGrapple.lowerHand = LowerHand;
     if (!gCharacterDrawServices.drawGrappleLine)
         gCharacterDrawServices.drawGrappleLine = DrawBareHookLine;
     if (!gCharacterDrawServices.grappleHasRope)
         gCharacterDrawServices.grappleHasRope = HangsFromRope;
-    GrappleRope_InstallDrawing();
 }
 
 namespace {
@@ -369,8 +348,7 @@ void Character_DrawGrappleRope(CharacterInstance* c, CharacterInstance* lower)
             Line(held[0], held[1]);
         return;
     }
-    if (gGizmoGrapple.drawHeldRope)
-        gGizmoGrapple.drawHeldRope(g, rope.start, rope.points, rope.count, rope.ropeType);
+    GrappleRope_DrawHeld(g, rope.start, rope.points, rope.count, rope.ropeType);
 }
 
 void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)
@@ -380,7 +358,7 @@ void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level)
         return;
     GizmoManager_ForEachOf<GizmoGrapple>(m, [](GizmoGrapple* g) {
         void* on[2] = {};
-        if (!g->HasRope() || !g->IsOn() || Occupants(g, on) == 0)
+        if (!g->HasRope() || !g->IsOn() || GrappleCharacter_Occupants(g, on) == 0)
             return;
         Character_DrawGrappleRope(static_cast<CharacterInstance*>(on[0]), static_cast<CharacterInstance*>(on[1]));
     });

@@ -39,6 +39,11 @@ int32_t Character_WhipRopeType(const CharacterInstance* character);
 // Every held rope of the level's grapple points: each roped point that is on
 // and held, from its upper holder (with the lower one when two hold it).
 void GizmoGrappleManager_DrawHeldRopes(WorldInfo* level);
+// The characters on the grapple point, the upper first (at most two); the holder's hand
+// farther from the hook (false for none); a character's eye point (false without one).
+int32_t GrappleCharacter_Occupants(GizmoGrapple* grapple, void** out);
+bool GrappleCharacter_LowerHand(GizmoGrapple* grapple, void* character, float* out);
+bool GrappleCharacter_Eye(void* character, float* out);
 // Drops every character's hang record (level end).
 void GrappleCharacter_Clear();
 // The ids, the animation services and the grapple points' occupant hooks, where still empty.

@@ -4,6 +4,11 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/RopeStripsTestSupport_test.h"
+#include "game/app/GameServices.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -23,10 +28,8 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoGrapple;
         savedId_ = GizmoGrapple_TypeId;
         savedIds_ = gGrappleHangIds;
-        gGizmoGrapple = GizmoGrappleHooks{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.gunoutAnim = 7;
@@ -35,7 +38,6 @@ protected:
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoGrapple = savedHooks_;
         GizmoGrapple_TypeId = savedId_;
         gGrappleHangIds = savedIds_;
     }
@@ -64,7 +66,6 @@ protected:
     }
 
 private:
-    GizmoGrappleHooks savedHooks_{};
     int32_t savedId_ = -1;
     GrappleHangIds savedIds_;
 };
@@ -148,41 +149,60 @@ TEST_F(HeldRopeTest, ThePointsFromTheHookThroughTheHandsAndTheSlack)
 // straight rope of six points spaced a sixth of its length below the hook.
 TEST_F(HeldRopeTest, DrawAtAPlacementShowsTheMarkerAndAStraightRope)
 {
+    // The level's things, each a special of its own, drawn through the game's special draw.
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* namesCursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &namesCursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    const auto count = static_cast<size_t>(SpecialNames_Count());
+    static std::vector<RySpecial> things;
+    things.assign(count, RySpecial{});
+    std::vector<SpecialHandle> handles(count);
+    for (size_t i = 0; i < count; ++i)
+        handles[i] = {{nullptr, &things[i]}, 1, -1};
+    world.specialHandles = handles.data();
     static struct {
         float opacity = -1.0f;
-        const char* thing = nullptr;
-        int32_t ropes = 0, count = 0;
-        float hook[3] = {}, last[3] = {};
+        int32_t thing = -1;
     } seen;
     seen = {};
-    gGizmoGrapple.drawMarkerFaded = [](GizmoGrapple*, const char* thing, const float*, float opacity) {
-        seen.thing = thing;
+    struct Restore {
+        WorldInfo& world;
+        decltype(gGameServices.drawSpecial) draw = gGameServices.drawSpecial;
+        ~Restore()
+        {
+            gGameServices.drawSpecial = draw;
+            world.specialHandles = nullptr;
+            SpecialNames_Reset();
+        }
+    } restore{world};
+    gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
+        seen.thing = static_cast<int32_t>(h->special - things.data());
         seen.opacity = opacity;
     };
-    gGizmoGrapple.drawHeldRope = [](GizmoGrapple*, const float* start, const float (*p)[3], int32_t n, int32_t) {
-        ++seen.ropes;
-        seen.count = n;
-        std::memcpy(seen.hook, start, sizeof seen.hook);
-        std::memcpy(seen.last, p[n - 1], sizeof seen.last);
-    };
+    RopeStrips ropes;
     GizmoGrapple* rope = Make(true);
     rope->ropeLength = 3.0f;
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0x80000000u, 0), 1u);
-    EXPECT_STREQ(seen.thing, "grapple_point");
+    EXPECT_EQ(seen.thing, SpecialNames_Find("grapple_point"));
     EXPECT_NEAR(seen.opacity, 128.0f / 255.0f, 1e-6f);
-    EXPECT_EQ(seen.ropes, 0); // no rope without flag bit 1
+    EXPECT_FALSE(ropes.Drawn()); // no rope without flag bit 1
     EXPECT_EQ(GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2), 1u);
-    ASSERT_EQ(seen.ropes, 1);
-    EXPECT_EQ(seen.count, kGrappleRopeNodes);
-    EXPECT_NEAR(seen.hook[1], 2.0f + kGrappleHookOffset[1], 1e-5f);
-    EXPECT_NEAR(seen.hook[2], 3.0f + kGrappleHookOffset[2], 1e-5f);
-    EXPECT_NEAR(seen.last[1], seen.hook[1] - 3.0f, 1e-5f);
+    // One strip: the hook, then the rope's points.
+    std::vector<std::array<float, 3>> p = ropes.Points();
+    ASSERT_EQ(p.size(), size_t(kGrappleRopeNodes + 1));
+    EXPECT_NEAR(p[0][1], 2.0f + kGrappleHookOffset[1], 1e-5f);
+    EXPECT_NEAR(p[0][2], 3.0f + kGrappleHookOffset[2], 1e-5f);
+    EXPECT_NEAR(p.back()[1], p[0][1] - 3.0f, 1e-5f);
     // A whip hook hangs from the placement itself.
+    ropes.Clear();
     rope->kindBits |= kGrappleWhipHook;
     GizmoGrappleManager_DrawAt(rope, at, 0, 0, 0, 1.0f, 0, 0xFF000000u, 2);
-    EXPECT_STREQ(seen.thing, "whip_hook");
-    EXPECT_FLOAT_EQ(seen.hook[1], 2.0f);
+    EXPECT_EQ(seen.thing, SpecialNames_Find("whip_hook"));
+    p = ropes.Points();
+    ASSERT_FALSE(p.empty());
+    EXPECT_FLOAT_EQ(p[0][1], 2.0f);
     EXPECT_EQ(GizmoGrappleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 2), 0u);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GroundShadowsTestSupport_test.h"
 #include "game/gizmos/GrappleRope.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GameRope.h"
@@ -18,17 +19,14 @@
 #include "ry2api/rycore/rycamera.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
 
-struct Shadow {
-    float at[3];
-    float opacity;
-};
-std::vector<Shadow> gShadows;
 
 class GrappleRopeOnTheDevice : public ry::test::DeviceCreateTest {
 protected:
@@ -36,15 +34,8 @@ protected:
     {
         DeviceCreateTest::SetUp();
         savedCamera_ = ryFrameState.currentCamera;
-        savedHooks_ = gGizmoGrapple;
         savedRow_ = gGrappleRopeTypes[0];
-        gGizmoGrapple = GizmoGrappleHooks{};
-        GrappleRope_InstallDrawing();
-        // Ground 3 below every point, level.
-        gGizmoGrapple.groundShadow = [](const float* p, uint16_t, uint16_t, float opacity) {
-            gShadows.push_back({{p[0], p[1], p[2]}, opacity});
-        };
-        gShadows.clear();
+        shadows_.emplace();
         // Wide enough to cover whole pixels at this camera's distance.
         gGrappleRopeTypes[0].material = nullptr;
         gGrappleRopeTypes[0].width = 4.0f;
@@ -55,8 +46,7 @@ protected:
     {
         rig_.Stop();
         gGrappleRopeTypes[0] = savedRow_;
-        gGizmoGrapple = savedHooks_;
-        gShadows.clear();
+        shadows_.reset();
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
         v.updated = 0;
@@ -86,10 +76,11 @@ protected:
     GizmoGrapple grapple_;
     // The level's floor, its top at -3.
     gizmo_test::FloorScene floor_{-3.0f};
+    // The rope shadows the game's ground-shadow marker draws.
+    std::optional<gizmo_test::GroundShadows> shadows_;
 
 private:
     RYCAMERA savedCamera_;
-    GizmoGrappleHooks savedHooks_{};
     GrappleRopeType savedRow_{};
 };
 
@@ -97,7 +88,6 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
 {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(rig_.Start(kClear));
-    ASSERT_NE(gGizmoGrapple.drawHeldRope, nullptr);
     // From the hook at x -1 to a hand at x 1, level with the camera.
     const float hook[3] = {-1.0f, 0.0f, 0.0f};
     float points[5][3];
@@ -105,23 +95,23 @@ TEST_F(GrappleRopeOnTheDevice, AHeldRopeCoversTheScreenBetweenItsEndsAndCastsIts
         points[k][0] = -1.0f + 0.4f * float(k + 1);
         points[k][1] = points[k][2] = 0.0f;
     }
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     for (int x = 20; x <= 44; x += 4)
         EXPECT_TRUE(Lit(x, 32) || Lit(x, 31)) << "on the rope at pixel " << x;
     for (const auto& [x, y] : {std::pair{4, 32}, std::pair{60, 32}, std::pair{32, 8}, std::pair{32, 56}})
         EXPECT_FALSE(Lit(x, y)) << "off the rope at " << x << "," << y;
-    ASSERT_EQ(gShadows.size(), 1u);
-    EXPECT_FLOAT_EQ(gShadows[0].at[0], 1.0f);
-    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the ground under the last point";
-    EXPECT_FLOAT_EQ(gShadows[0].opacity, kRopeShadowOpacity);
+    ASSERT_EQ(shadows_->drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the ground under the last point";
+    EXPECT_NEAR(shadows_->drawn[0].opacity, kRopeShadowOpacity, 1e-5f);
 
     // A whip hook's rope casts no shadow.
-    gShadows.clear();
+    shadows_->drawn.clear();
     grapple_.kindBits |= kGrappleWhipHook;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawHeldRope(&grapple_, hook, points, 5, 0); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHeld(&grapple_, hook, points, 5, 0); }));
     EXPECT_TRUE(Lit(32, 32) || Lit(32, 31));
-    EXPECT_TRUE(gShadows.empty());
+    EXPECT_TRUE(shadows_->drawn.empty());
 }
 
 TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOnlyWhileActive)
@@ -133,33 +123,51 @@ TEST_F(GrappleRopeOnTheDevice, AHangingRopeIsDrawnThroughItsNodesWithItsShadowOn
     for (int k = 0; k < kGrappleRopeNodes; ++k)
         grapple_.ropeNodes[k].position[1] = 1.0f - 2.0f / kGrappleRopeNodes * float(k + 1);
     grapple_.flags |= kGizmoActive;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
     for (int y = 20; y <= 44; y += 4)
         EXPECT_TRUE(Lit(32, y) || Lit(31, y)) << "on the rope at row " << y;
     EXPECT_FALSE(Lit(8, 32));
     EXPECT_FALSE(Lit(32, 4)) << "nothing above the hook";
-    ASSERT_EQ(gShadows.size(), 1u);
-    EXPECT_FLOAT_EQ(gShadows[0].at[1], -2.995f) << "on the floor under the rope's end";
+    ASSERT_EQ(shadows_->drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(shadows_->drawn[0].at[1], -2.995f) << "on the floor under the rope's end";
 
     // Ground of a surface type whose first flag bit is set takes no rope shadow.
-    static int32_t surface;
-    surface = 3;
-    gGizmoGrapple.groundSurface = [] { return surface; };
+    // (The surface is the one the level's last downward probe found: here two tagged slabs far aside.)
+    auto slabAt = [](float x) {
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(x, -3.25f, 0.0f);
+        return std::unique_ptr<RigidBody>(kinetest::MakeBoxBody(KineVec(1.0f, 0.25f, 1.0f, 0.0f), pose, 0.0f));
+    };
+    std::unique_ptr<RigidBody> three = slabAt(50.0f);
+    std::unique_ptr<RigidBody> seventeen = slabAt(60.0f);
+    three->geom->surfaceTag = 3;
+    seventeen->geom->surfaceTag = 17;
+    Collision_GetWorld()->AddEntity(three.get());
+    Collision_GetWorld()->AddEntity(seventeen.get());
+    auto probe = [](float x) {
+        const float at[3] = {x, 0.0f, 0.0f};
+        Collision_FindGround(at, 0, 5.0f, 5.0f, 1);
+    };
     const uint32_t savedFlags = gTerrain[3].flags;
     gTerrain[3].flags |= 1u;
-    gShadows.clear();
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
-    EXPECT_TRUE(gShadows.empty());
-    surface = 17; // beyond the types that are looked at
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
-    EXPECT_EQ(gShadows.size(), 1u);
+    shadows_->drawn.clear();
+    probe(50.0f);
+    ASSERT_EQ(Collision_GetGroundSurface3(), 3);
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
+    EXPECT_TRUE(shadows_->drawn.empty());
+    probe(60.0f); // beyond the types that are looked at
+    ASSERT_EQ(Collision_GetGroundSurface3(), 17);
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
+    EXPECT_EQ(shadows_->drawn.size(), 1u);
     gTerrain[3].flags = savedFlags;
-    gGizmoGrapple.groundSurface = nullptr;
+    Collision_GetWorld()->RemoveEntity(three.get());
+    Collision_GetWorld()->RemoveEntity(seventeen.get());
+    probe(0.0f);
 
-    gShadows.clear();
+    shadows_->drawn.clear();
     grapple_.flags &= ~kGizmoActive;
-    ASSERT_TRUE(Draw([&] { gGizmoGrapple.drawRope(&grapple_, 0, false); }));
-    EXPECT_TRUE(gShadows.empty());
+    ASSERT_TRUE(Draw([&] { GrappleRope_DrawHanging(&grapple_, 0, false); }));
+    EXPECT_TRUE(shadows_->drawn.empty());
     // More than 31 points after the start are cut to 32 in all.
     std::vector<GameRopePoint> many(40);
     for (size_t k = 0; k < many.size(); ++k)

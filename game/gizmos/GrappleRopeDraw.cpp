@@ -1,4 +1,5 @@
 #include "game/gizmos/GrappleRopeDraw.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include "game/characters/CharacterTilt.h"
 #include "game/gizmos/GizmoGrapple.h"
@@ -20,7 +21,8 @@ const GrappleRopeType* Row(int32_t ropeType)
 // Surfaces of the first 17 types whose first flag bit is set take no rope shadow.
 bool SurfaceTakesNoShadow()
 {
-    const int32_t surface = gGizmoGrapple.groundSurface ? gGizmoGrapple.groundSurface() : -1;
+    // The surface of the ground the last downward probe found.
+    const int32_t surface = Collision_GetGroundSurface3();
     return surface >= 0 && surface <= 16 && (gTerrain[surface].flags & 1u) != 0;
 }
 
@@ -28,8 +30,6 @@ bool SurfaceTakesNoShadow()
 // (and, when asked, of a surface that takes it).
 void ShadowUnder(const float* point, bool checkSurface)
 {
-    if (!gGizmoGrapple.groundShadow)
-        return;
     float dy = 0.0f;
     float normal[3] = {0.0f, 1.0f, 0.0f};
     if (!GizmoGrapple_CastDown(point, kShadowProbe, &dy, normal))
@@ -39,7 +39,7 @@ void ShadowUnder(const float* point, bool checkSurface)
     const float at[3] = {point[0], point[1] + dy + 0.005f, point[2]};
     uint16_t pitch = 0, roll = 0;
     Math_VecToAngles16Pitch(normal, &pitch, &roll);
-    gGizmoGrapple.groundShadow(at, pitch, roll, kRopeShadowOpacity);
+    GizmoGrapple_DrawGroundShadow(at, pitch, roll, kRopeShadowOpacity);
 }
 
 } // namespace
@@ -81,12 +81,4 @@ void GrappleRope_DrawHanging(GizmoGrapple* grapple, int32_t ropeType, bool whip)
     gGameRopeWhip = wasWhip;
     if (grapple->flags & kGizmoActive)
         ShadowUnder(last, true);
-}
-
-void GrappleRope_InstallDrawing()
-{
-    if (!gGizmoGrapple.drawHeldRope)
-        gGizmoGrapple.drawHeldRope = GrappleRope_DrawHeld;
-    if (!gGizmoGrapple.drawRope)
-        gGizmoGrapple.drawRope = GrappleRope_DrawHanging;
 }

@@ -18,5 +18,3 @@ void GrappleRope_DrawHeld(GizmoGrapple* grapple, const float* start, const float
 // A rope nobody holds: from the hook through the grapple's six rope nodes;
 // its shadow while the grapple point is active.
 void GrappleRope_DrawHanging(GizmoGrapple* grapple, int32_t ropeType, bool whip);
-// Installs the two as the grapple points' rope drawing where none is installed.
-void GrappleRope_InstallDrawing();

@@ -125,41 +125,53 @@ void WriteBack(const LedgeHanger& h, CharacterInstance* c)
     c->actionGizmo = Gizmo_Handle(h.grab.actionObject);
 }
 
-bool HasAnim(LedgeHanger* h, int32_t anim)
+// The grab point must be in sight of the eyes; the mask names the collision
+// layers the ray passes through.
+constexpr uint32_t kSightMask = 0xFF5F;
+
+} // namespace
+
+bool LedgeHang_HasAnim(LedgeHanger* h, int32_t anim)
 {
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
 }
-float ZSpeed(LedgeHanger* h, int32_t anim)
+float LedgeHang_AnimZSpeed(LedgeHanger* h, int32_t anim)
 {
-    return CharDef_GetAnimZSpeed(Of(h)->record, anim);
+    return h && Of(h) ? CharDef_GetAnimZSpeed(Of(h)->record, anim) : 0.0f;
 }
-float TimeFrom(LedgeHanger* h, int32_t anim, float frame)
+float LedgeHang_AnimTimeFrom(LedgeHanger* h, int32_t anim, float frame)
 {
-    CharacterInstance* c = Of(h);
-    return CharDef_GetAnimTime(c->typeId, anim, float(static_cast<int32_t>(frame)), 0.0f, 1);
+    if (!h || !Of(h))
+        return 0.0f;
+    return CharDef_GetAnimTime(Of(h)->typeId, anim, float(static_cast<int32_t>(frame)), 0.0f, 1);
 }
-void SetNow(LedgeHanger* h, int32_t anim, float frame)
+void LedgeHang_SetAnimNow(LedgeHanger* h, int32_t anim, float frame)
 {
+    if (!h || !Of(h))
+        return;
     CharAnim_SetNow(&Of(h)->animation, anim);
     // Started part way in (the grab from its Hit frame).
     if (anim >= 0 && frame > 0.0f)
         Of(h)->animation.frame = frame;
 }
-float HitFrame(LedgeHanger* h, int32_t anim) { return CharDef_GetAnimKeyFrame(Of(h)->record, anim, 0); }
-
-// The grab point must be in sight of the eyes; the mask names the collision
-// layers the ray passes through.
-constexpr uint32_t kSightMask = 0xFF5F;
-void TakeHit(LedgeHanger* h) { Character_TakeHit(nullptr, Of(h), 1, 0, 1); }
-void GrabFeedback(LedgeHanger* h)
+float LedgeHang_AnimHitFrame(LedgeHanger* h, int32_t anim)
 {
+    return h && Of(h) ? CharDef_GetAnimKeyFrame(Of(h)->record, anim, 0) : 0.0f;
+}
+void LedgeHang_TakeHit(LedgeHanger* h)
+{
+    if (h && Of(h))
+        Character_TakeHit(nullptr, Of(h), 1, 0, 1);
+}
+void LedgeHang_GrabFeedback(LedgeHanger* h)
+{
+    if (!h || !Of(h))
+        return;
     const GamePadState* pad = Of(h)->typeBlock.control;
     if (pad && pad->engineRecord)
         GamePad_RumbleFrames(pad->engineRecord, 2);
     Character_PlayActionSfx(Of(h));
 }
-
-} // namespace
 
 bool LedgeHang_SightBlocked(const float* from, const float* to)
 {
@@ -266,21 +278,6 @@ void LedgeCharacter_InstallHooks()
 {
     if (gLedgeHangIds.ledgeAction == -1)
         LedgeHang_InstallIds();
-    LedgeHangServices& s = gLedgeHang;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animZSpeed)
-        s.animZSpeed = ZSpeed;
-    if (!s.animTimeFrom)
-        s.animTimeFrom = TimeFrom;
-    if (!s.setAnimNow)
-        s.setAnimNow = SetNow;
-    if (!s.animHitFrame)
-        s.animHitFrame = HitFrame;
-    if (!s.takeHit)
-        s.takeHit = TakeHit;
-    if (!s.grabFeedback)
-        s.grabFeedback = GrabFeedback;
     if (!gCharacterDrawServices.ledgePosition)
         gCharacterDrawServices.ledgePosition = Character_LedgeBodyPosition;
 }

@@ -203,26 +203,20 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoGrappleHooks grapple;
         GizmoMixerHooks mixer;
-        GizmoPullChainHooks pullChain;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
         void Keep()
         {
-            grapple = gGizmoGrapple;
             mixer = gGizmoMixer;
-            pullChain = gGizmoPullChain;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
         }
         void Restore()
         {
-            gGizmoGrapple = grapple;
             gGizmoMixer = mixer;
-            gGizmoPullChain = pullChain;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;
@@ -397,27 +391,23 @@ protected:
     void SetUp() override
     {
         keptHangIds_ = gLedgeHangIds;
-        keptHang_ = gLedgeHang;
         keptClimbIds_ = gLadderClimbIds;
         keptFixed_ = gFixedActions;
         keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
         keptGrappleIds_ = gGrappleHangIds;
-        keptGrappleHang_ = gGrappleHang;
         keptTypeIds_[0] = GizmoLedge_TypeId;
         keptTypeIds_[1] = GizmoLadder_TypeId;
         keptTypeIds_[2] = GizmoGrapple_TypeId;
         Ladder_InitDefault();
         LiftRideTest::SetUp();
         // The ground 8 below every hook.
-        gGrappleHang = GrappleHangServices{};
         gGrappleHangIds = GrappleHangIds{};
         gGrappleHangIds.grappleAction = 68;
         gGrappleHangIds.grappleCatchAction = 99;
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gLedgeHang = LedgeHangServices{};
         gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
@@ -446,13 +436,11 @@ protected:
         gLevelEditor.slots[kLevelSlot].container = nullptr;
         LiftRideTest::TearDown();
         gLedgeHangIds = keptHangIds_;
-        gLedgeHang = keptHang_;
         gLadderClimbIds = keptClimbIds_;
         gFixedActions = keptFixed_;
         gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
         gGrappleHangIds = keptGrappleIds_;
-        gGrappleHang = keptGrappleHang_;
         GizmoLedge_TypeId = keptTypeIds_[0];
         GizmoLadder_TypeId = keptTypeIds_[1];
         GizmoGrapple_TypeId = keptTypeIds_[2];
@@ -524,13 +512,11 @@ protected:
 
 private:
     LedgeHangIds keptHangIds_;
-    LedgeHangServices keptHang_;
     LadderClimbIds keptClimbIds_;
     FixedActionIds keptFixed_;
     CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};
     GrappleHangIds keptGrappleIds_;
-    GrappleHangServices keptGrappleHang_;
     int32_t keptTypeIds_[3] = {-1, -1, -1};
 };
 

@@ -31,12 +31,10 @@ protected:
     void SetUp() override
     {
         savedObstacle_ = gGizmoObstacle;
-        savedChain_ = gGizmoPullChain;
         savedIds_[0] = GizmoObstacle_TypeId;
         savedIds_[1] = gGizmoPullChainType;
         savedDaughter_ = gFamilyDaughter;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoPullChain = GizmoPullChainHooks{};
         GizmoFixture::SetUp();
         gFamilyHouse = FamilyHouseState{};
         gDarkShop = DarkShopState{};
@@ -47,7 +45,6 @@ protected:
         gDarkShop = DarkShopState{};
         GizmoFixture::TearDown();
         gGizmoObstacle = savedObstacle_;
-        gGizmoPullChain = savedChain_;
         GizmoObstacle_TypeId = savedIds_[0];
         gGizmoPullChainType = savedIds_[1];
         gFamilyDaughter = savedDaughter_;
@@ -62,7 +59,6 @@ protected:
 
 private:
     GizmoObstacleHooks savedObstacle_{};
-    GizmoPullChainHooks savedChain_{};
     int32_t savedIds_[2] = {-1, -1};
     uint16_t savedDaughter_ = 0xFFFF;
 };

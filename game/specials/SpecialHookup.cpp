@@ -71,7 +71,6 @@ void Play(KuboSpecial* s, int32_t on)
     if (s)
         s->SetAnimFlag24(on);
 }
-float FrameCount(KuboSpecial* s) { return s ? s->GetAnimFrameCount() : -1.0f; }
 
 } // namespace
 
@@ -183,14 +182,6 @@ void Specials_InstallHooks()
     gGizmoMixer.setLayer = [](KuboSpecial* s, int32_t layer) {
         if (s && s->object)
             s->object->SetDisplayFlags(uint8_t(layer));
-    };
-
-    gGizmoPullChain.findObject = FindInLevel;
-    gGizmoPullChain.animSpeed = [](KuboSpecial* s) { return s ? s->GetAnimSpeed() : 0.0f; };
-    gGizmoPullChain.animFrameCount = FrameCount;
-    gGizmoPullChain.matrixAtTime = [](KuboSpecial* s, float t, float* out) {
-        if (s)
-            s->GetMatrixAtTime(t, out, 1, 0, 1);
     };
 
     // What the destroyable objects find by name and make when they break;

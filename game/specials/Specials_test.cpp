@@ -863,7 +863,6 @@ TEST_F(Specials, ACreatedObjectBecomesASpecialOnlyUnderALevelsLoadInformation)
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 {
     const GizmoMixerHooks mixer = gGizmoMixer;
-    const GizmoPullChainHooks chain = gGizmoPullChain;
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
     Specials_InstallHooks();
@@ -902,7 +901,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     delete object;
 
     gGizmoMixer = mixer;
-    gGizmoPullChain = chain;
 }
 
 TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
