@@ -486,7 +486,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit,
              animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
-    RY_HOOKS(gCharacterIcons, drawFaded),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator),
     // game/chartypes: character icons
