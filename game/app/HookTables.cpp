@@ -496,9 +496,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gControlSwapServices),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
-    // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
-    RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
-             gotoScriptState),
+    // Kept: the join request reads the pad devices.
+    RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
