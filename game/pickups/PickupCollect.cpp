@@ -55,7 +55,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
     h.playNamed = Sfx_PlayNamed;
-    h.characterIdFromName = CharList_FindByName;
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
     h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
@@ -72,7 +71,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.groundHeight = Gizmo_GroundBelow;
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
-    h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
     // The gold-brick and peril pages open on the menu stack.
     h.openPage = [](int32_t page) { Menu_Push(static_cast<uint32_t>(page), -1); };
     return h;
@@ -206,7 +204,8 @@ bool Pickups_TokenOwned(int32_t characterId)
     return CharType_IsAvailable(characterId, -1, 0) != 0;
 }
 
-bool Pickups_IsVehicle(const CharacterInstance* c) { return c && gPickupHooks.isVehicle && gPickupHooks.isVehicle(c); }
+// The definition's vehicle bit.
+bool Pickups_IsVehicle(const CharacterInstance* c) { return c && c->entry && (c->entry->kindFlags & 0x2000u); }
 
 bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight)
 {

@@ -684,13 +684,14 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
     constexpr int32_t kEntry = 77;
     const EffectRef saved = gEffectSlots[kEntry];
     gEffectSlots[kEntry] = EffectRef{static_cast<uint16_t>(type), 0};
-    static const CharacterInstance* vehicle = nullptr;
+    // A character whose definition has the vehicle bit.
+    CharListEntry carEntry;
+    carEntry.kindFlags = 0x2000u;
     CharacterInstance car;
+    car.entry = &carEntry;
     car.boxMin[0] = -2.0f, car.boxMax[0] = 2.0f;
     car.boxMin[1] = 0.0f, car.boxMax[1] = 1.0f;
     car.boxMin[2] = -3.0f, car.boxMax[2] = 3.0f;
-    vehicle = &car;
-    gPickupHooks.isVehicle = [](const CharacterInstance* c) -> int32_t { return c == vehicle ? 1 : 0; };
     gPickupHooks.spawnEffect = savedHooks_.spawnEffect; // the game's own: the effect table's entry
 
     auto started = [type]() {

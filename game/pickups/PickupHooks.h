@@ -25,13 +25,11 @@ struct PickupHooks {
     // Effects of the game's effect-reference table.
     void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
     void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
-    // Character facts: the definition's vehicle and no-stud-loss bits.
-    int32_t (*isVehicle)(const CharacterInstance*) = nullptr;
+    // Character facts: the definition's no-stud-loss bit.
     int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
     // Collectables recorded in the level's progress and save data.
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
-    int32_t (*characterIdFromName)(const char* name) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
     void (*openPage)(int32_t page) = nullptr;
     // The peril of the area (inArea 1) or of the level, done or marked done;
