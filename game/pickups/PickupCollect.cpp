@@ -47,6 +47,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The gold-brick and peril pages the collections open on the menu stack.
+constexpr uint32_t kGoldBrickPage = 19, kPerilPage = 39;
+} // namespace
+
 PickupHooks gPickupHooks = [] {
     PickupHooks h;
     h.spawnEffect = [](int32_t entry, const float* position) {
@@ -71,8 +76,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.groundHeight = Gizmo_GroundBelow;
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
-    // The gold-brick and peril pages open on the menu stack.
-    h.openPage = [](int32_t page) { Menu_Push(static_cast<uint32_t>(page), -1); };
     return h;
 }();
 PickupGameState gPickupGame;
@@ -454,8 +457,7 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
         uint32_t* progress = gBuilderMode == 0 ? LevelProgress_Flags(level) : nullptr;
         if (progress && !(*progress & kLevelCompletedBit)) {
             *progress |= kLevelCompletedBit;
-            if (h.openPage)
-                h.openPage(19);
+            Menu_Push(kGoldBrickPage, -1);
         } else {
             Builder_EndSession(theBuilderEditor, level);
         }
@@ -466,8 +468,7 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
     if (h.markGoldBrickOwned)
         h.markGoldBrickOwned(level);
     ++gPickupGame.goldBrickCounter;
-    if (h.openPage)
-        h.openPage(19);
+    Menu_Push(kGoldBrickPage, -1);
 }
 
 void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t flag)
@@ -541,8 +542,7 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
             return 0;
         if (h.markPerilDone)
             h.markPerilDone(level);
-        if (h.openPage)
-            h.openPage(39);
+        Menu_Push(kPerilPage, -1);
         if (h.perilReward)
             h.perilReward(-1, 50);
     }

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -550,10 +551,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     players[0].hitPoints = 3;
     SetCamera(0.0f, 0.0f);
     rec.ground = 0.0f;
-    int32_t pages = 0;
-    static int32_t* gPages = nullptr;
-    gPages = &pages;
-    gPickupHooks.openPage = [](int32_t page) { *gPages += page == 19; };
+    game::test::PageStack menus({19}); // the gold-brick page
     for (int step = 0; step <= 50; ++step) { // walks along the row of pickups
         Put(&players[0], 0.1f * static_cast<float>(step), 0.0f, 0.0f);
         Frame();
@@ -563,7 +561,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     EXPECT_EQ(Studs(0), 110u);
     EXPECT_EQ(players[0].hitPoints, 4);
     EXPECT_EQ(gPickupGame.goldBrickCounter, 1);
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(menus.Pages(), std::vector<int32_t>{19}) << "the gold brick opened its page";
 
     // A hit spills the studs; in a level without gravity they settle and are collected again.
     gPickupGravity = 0.0f;

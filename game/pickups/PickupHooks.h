@@ -31,7 +31,6 @@ struct PickupHooks {
     int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
     void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
     void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
-    void (*openPage)(int32_t page) = nullptr;
     // The peril of the area (inArea 1) or of the level, done or marked done;
     // the game's reward outside peril areas.
     int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
