@@ -305,7 +305,7 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
         const float h = scale * (magnet ? k->collectHalfHeight : k->halfHeight);
         if (!Overlaps(p, c, r, h, wide, k->kindFlags))
             continue;
-        if (gPickupHooks.collectFilter && !gPickupHooks.collectFilter(c, p->kind)) {
+        if (!Pickup_KindAllowed(c, p->kind)) {
             p->stateBits |= kPickupRefused;
             return nullptr;
         }

@@ -19,6 +19,7 @@
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/chartypes/CollectionTestSupport_test.h"
+#include "game/app/GameHooks.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -275,9 +276,12 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
     EXPECT_TRUE(near->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 110u);
 
+    // Inside an area of the level a gold brick is refused.
     GizmoPickup* token = Place('G', 100.0f, 0.5f, 100.0f, "gb");
-    gPickupHooks.collectFilter = [](CharacterInstance*, int32_t kind) { return kind == kPickupGoldBrick ? 0 : 1; };
+    const GameHookState keptHooks = gGameHookState;
+    gGameHookState.areaHistoryCurrent = [] { return 3; };
     Frame();
+    gGameHookState = keptHooks;
     EXPECT_FALSE(token->Has(kPickupCollected));
     EXPECT_TRUE(token->Has(kPickupRefused));
 }
@@ -601,7 +605,6 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     gCharacterHitServices = CharacterHitServices{};
     gBlowUpHooks = BlowUpHooks{};
     gGizmoObstacle = GizmoObstacleHooks{};
-    gPickupHooks.collectFilter = nullptr;
     Pickups_InstallServices();
     ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
     gPlayerStudRecords[0].studs = 1000;
@@ -611,7 +614,7 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     const float at[3] = {1.0f, 2.0f, 3.0f};
     gBlowUpHooks.spawnStuds(&world, 30, at);
     EXPECT_EQ(LiveParts(), 5);
-    EXPECT_EQ(gPickupHooks.collectFilter(nullptr, kPickupSilver), 1);
+    EXPECT_EQ(Pickup_KindAllowed(nullptr, kPickupSilver), 1);
     gCharacterHitServices = savedHits;
     gBlowUpHooks = savedBlowUp;
     gGizmoObstacle = savedObstacle;

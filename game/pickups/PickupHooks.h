@@ -36,8 +36,6 @@ struct PickupHooks {
     int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
     void (*markPerilDone)(WorldInfo*) = nullptr;
     void (*perilReward)(int32_t a, int32_t b) = nullptr;
-    // Set at start-up by the game: the collect filter.
-    int32_t (*collectFilter)(CharacterInstance*, int32_t kind) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
