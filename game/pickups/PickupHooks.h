@@ -39,8 +39,6 @@ struct PickupHooks {
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
-    // The printed width of a text at a scale.
-    float (*textWidth)(const char* text, float scale) = nullptr;
 };
 extern PickupHooks gPickupHooks;
 // Its former entry, called directly: the sparkles of an effect-reference entry at a rate per second.
