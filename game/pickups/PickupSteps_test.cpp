@@ -3,8 +3,8 @@
 // hidden with the pickup and destroyed with it; the level-change release; the
 // paused players' stud records; the configuration; the multiplier text, the
 // stud counter and hub levels' flights.
-#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/pickups/PickupSteps.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/pickups/PickupDisplayCharacters.h"
