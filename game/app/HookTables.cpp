@@ -978,8 +978,7 @@ const HookTable kHookTables[] = {
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
-    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, payStuds, dropItem, recreateBody,
-             spawnMovingEffect),
+    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, dropItem, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),
