@@ -140,7 +140,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
 CharacterDeadServices CharacterDeadServices_Defaults()
 {
     CharacterDeadServices s;
-    s.resetBody = Character_ResetPhysicsBody;
     s.playSound = PlaySound;
     s.spawner = AISpawners_RespawnInfo;
     s.setSpawnerMode = AISpawners_SetMode;
