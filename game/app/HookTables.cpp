@@ -424,7 +424,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
-             clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
+             clearPath, ledgeGrip, startHang, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, drawRect),
     // game/gizmos: light beams, security doors
