@@ -658,8 +658,8 @@ const HookTable kHookTables[] = {
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
     // detonators live in their own records only.
-    RY_HOOKS(gDetonatorServices, world, playSound, groundHeight, detonatorType, hasAnim, typeLoaded,
-             createCharacter, killCharacter, nearestPath, wallProbe, buttonHeld, buttonPressed),
+    RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
+             nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
