@@ -679,8 +679,8 @@ const HookTable kHookTables[] = {
              startMuzzle, elapsed),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
-    RY_HOOKS(gBlastServices, characters, detonatorType, specialStatus, takeHit, shieldHit,
-             breakablesInArea, partsInBox, rumbleAll, spawnEffect, playSound),
+    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
+             playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
