@@ -953,7 +953,7 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
+    RY_HOOKS(gCharacterDrawServices, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
              effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
