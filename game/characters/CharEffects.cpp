@@ -60,7 +60,6 @@ int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float*
 CharEffectsServices Defaults()
 {
     CharEffectsServices s;
-    s.drawn = [](const CharacterInstance* c) { return int32_t(c->visible != 0); };
     // The pose pass posed its model in this frame (no type keeps an always-effects bit).
     s.posed = [](const CharacterInstance* c) {
         return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
@@ -75,8 +74,6 @@ CharEffectsServices Defaults()
         WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
     };
     s.bladePair = BladePair;
-    // Nothing in the game turns a character's trails off.
-    s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
     // The punch trail locator of the game data of the action's animation.
@@ -202,8 +199,7 @@ void WeaponTrails(CharacterInstance* c)
 {
     const CharEffectsServices& s = gCharEffectsServices;
     const CharacterInstance* cc = c;
-    if (!Ask(s.trailsEnabled, cc))
-        return;
+    // Nothing in the game turns a character's trails off.
     if (Ask(s.bladeTrails, cc)) {
         if (InAction(c, gFixedActions.deactivated))
             return;
@@ -378,7 +374,7 @@ void Characters_UpdateEffects()
         if (!c)
             break;
         const CharacterInstance* cc = c;
-        if ((c->stateFlags & 0xFF000003u) != 3u || !Ask(s.drawn, cc))
+        if ((c->stateFlags & 0xFF000003u) != 3u || !c->visible) // not drawn this frame
             continue;
         const bool posed = Ask(s.posed, cc) != 0;
         if (posed)

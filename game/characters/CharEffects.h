@@ -19,7 +19,6 @@ extern const char* const kComicWords[kComicWordCount];
 // What the pass asks of the characters and the effects. The game's own
 // routines are the defaults; an entry still empty answers "no".
 struct CharEffectsServices {
-    int32_t (*drawn)(const CharacterInstance* c) = nullptr; // drawn this frame
     int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
@@ -40,10 +39,8 @@ struct CharEffectsServices {
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
 
-    // Weapon trails: the trail switch of the character, the type's
-    // blade-trails flag, a pair's colour index (255 none) and width byte, and
-    // the segment a trail grows by (Trail_AddSegment).
-    int32_t (*trailsEnabled)(const CharacterInstance* c) = nullptr;
+    // Weapon trails: the type's blade-trails flag, a pair's colour index (255
+    // none) and width byte, and the segment a trail grows by (Trail_AddSegment).
     int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
     int32_t (*trailStyle)(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) = nullptr;
     void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,

@@ -39,7 +39,6 @@ struct EffectsRig {
     int32_t clanks = 0;
     uint32_t random = 0;
     bool bubbles = false;
-    bool drawn = true;
 };
 EffectsRig* gFx = nullptr;
 
@@ -55,7 +54,6 @@ protected:
         gCharEffectsServices = CharEffectsServices{};
         gBoltWorldServices = BoltWorldServices{};
         CharEffectsServices& s = gCharEffectsServices;
-        s.drawn = [](const CharacterInstance*) { return int32_t(gFx->drawn); };
         s.posed = [](const CharacterInstance*) { return int32_t(1); };
         s.locatorPosition = [](const CharacterInstance*, int32_t, float* out) {
             out[0] = out[1] = out[2] = 1.0f;
@@ -84,6 +82,7 @@ protected:
         c = std::make_unique<CharacterInstance>();
         c->stateFlags = 3;
         c->playerIndex = 0;
+        c->visible = 1; // drawn this frame
         rig.list.push_back(c.get());
     }
     void TearDown() override
@@ -167,7 +166,7 @@ TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 
 TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
 {
-    rig.drawn = false;
+    c->visible = 0;
     rig.bubbles = true;
     c->bladeIntensity = 1.0f;
     int32_t hooks = 0;
@@ -180,7 +179,7 @@ TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
     EXPECT_TRUE(rig.words.empty());
     EXPECT_EQ(rig.sparks, 0);
     EXPECT_EQ(hooks, 0) << "nor are its bolts of the frame fired";
-    rig.drawn = true;
+    c->visible = 1;
     Characters_UpdateEffects();
     EXPECT_EQ(hooks, 1);
     gHooks = nullptr;
@@ -213,7 +212,6 @@ protected:
         gTrails = &trails;
         CharEffectsServices& s = gCharEffectsServices;
         s.hasBlade = nullptr;
-        s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
         s.trailStyle = [](const CharacterInstance*, int32_t pair, uint8_t* colour, uint8_t* width) {
             *colour = pair == 0 ? 1 : 255;
             *width = 64;
@@ -535,7 +533,6 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     ribbons.clear();
     // What the type's flags and the frame's pose would say.
     gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
                                        uint32_t colour, int32_t trail) {
