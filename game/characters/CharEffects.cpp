@@ -65,7 +65,6 @@ CharEffectsServices Defaults()
         return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
     };
     s.locatorPosition = LocatorPosition;
-    s.extraOn = [](const char* name) { return Extras_IsOn(name); };
     s.random = Game_Random;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
@@ -182,7 +181,7 @@ void StrikeEffects(CharacterInstance* c)
     // The hit effects are always on: the game has no setting that turns them off.
     if (s.spawnEffect)
         s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
-    if (c->strikeHit && s.extraOn && s.extraOn("CHEAT_HITBUBBLES")) {
+    if (c->strikeHit && Extras_IsOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = ((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 4682u;
         const char* text = kComicWords[word < kComicWordCount ? word : kComicWordCount - 1];

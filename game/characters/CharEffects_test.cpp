@@ -38,7 +38,6 @@ struct EffectsRig {
     int32_t sparks = 0;
     int32_t clanks = 0;
     uint32_t random = 0;
-    bool bubbles = false;
 };
 EffectsRig* gFx = nullptr;
 
@@ -51,6 +50,13 @@ protected:
         savedClank_ = gBladeClankTimer;
         gFx = &rig;
         gBladeClankTimer = 0.0f;
+        // The game's extras list with the hit-bubbles extra, off.
+        keptExtras_ = gExtras;
+        bubbles = ExtraRecord{};
+        bubbles.definition = &bubblesExtra_;
+        gExtras = ExtrasState{};
+        gExtras.list = &bubbles;
+        gExtras.count = 1;
         gCharEffectsServices = CharEffectsServices{};
         gBoltWorldServices = BoltWorldServices{};
         CharEffectsServices& s = gCharEffectsServices;
@@ -59,7 +65,6 @@ protected:
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
         };
-        s.extraOn = [](const char* name) { return int32_t(gFx->bubbles && std::string(name) == "CHEAT_HITBUBBLES"); };
         s.random = [] { return gFx->random; };
         s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
         s.showWord = [](const char* w, const float*) { gFx->words.push_back(w); };
@@ -90,6 +95,7 @@ protected:
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
         gBladeClankTimer = savedClank_;
+        gExtras = keptExtras_;
         gFx = nullptr;
     }
     void Strike(bool reached)
@@ -100,11 +106,14 @@ protected:
 
     EffectsRig rig;
     std::unique_ptr<CharacterInstance> c;
+    ExtraRecord bubbles; // the hit-bubbles extra
 
 private:
     CharEffectsServices savedFx_;
     BoltWorldServices savedWorld_;
     float savedClank_ = 0.0f;
+    ExtrasState keptExtras_;
+    ExtraDefinition bubblesExtra_{"CHEAT_HITBUBBLES", nullptr, 0};
 };
 
 TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
@@ -118,7 +127,7 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
 
     c->playerIndex = -1; // a computer character's strike spawns neither
     rig.effects.clear();
-    rig.bubbles = true;
+    bubbles.on = 1;
     Strike(true);
     Characters_UpdateEffects();
     EXPECT_TRUE(rig.effects.empty());
@@ -127,7 +136,7 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
 
 TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
 {
-    rig.bubbles = true;
+    bubbles.on = 1;
     const struct {
         uint32_t random;
         const char* word;
@@ -167,7 +176,7 @@ TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
 {
     c->visible = 0;
-    rig.bubbles = true;
+    bubbles.on = 1;
     c->bladeIntensity = 1.0f;
     int32_t hooks = 0;
     static int32_t* gHooks = nullptr;
