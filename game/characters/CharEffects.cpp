@@ -65,7 +65,6 @@ CharEffectsServices Defaults()
         return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
     };
     s.locatorPosition = LocatorPosition;
-    s.random = Game_Random;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
     // White, growing from nothing to twice its size over 0.2 s.
@@ -154,9 +153,9 @@ namespace {
 
 using bolt::Ask;
 
-float Random01(const CharEffectsServices& s)
+float Random01()
 {
-    return static_cast<float>((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 65535.0f;
+    return static_cast<float>(bolt::Random16()) / 65535.0f;
 }
 
 void FrameBolts(CharacterInstance* c)
@@ -183,7 +182,7 @@ void StrikeEffects(CharacterInstance* c)
         s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
     if (c->strikeHit && Extras_IsOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
-        const uint32_t word = ((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 4682u;
+        const uint32_t word = bolt::Random16() / 4682u;
         const char* text = kComicWords[word < kComicWordCount ? word : kComicWordCount - 1];
         if (s.showWord)
             s.showWord(text, at);
@@ -281,7 +280,7 @@ void Projectile(CharacterInstance* c)
     std::memcpy(launch.position, c->centre, sizeof launch.position);
     const bool player = bolt::PlayerControlled(c) != 0;
     launch.flags = player ? 0xC11Bu : 0xC31Bu;
-    launch.speed = player ? 4.0f + 2.0f * Random01(s) : 10.0f;
+    launch.speed = player ? 4.0f + 2.0f * Random01() : 10.0f;
     launch.range = launch.speed * 1.2f;
     launch.rangeSq = launch.range * launch.range;
     s.launchProjectile(c, launch);
@@ -323,7 +322,7 @@ void SwingSparks(CharacterInstance* c, int32_t pair, const float* a, const float
     const int32_t type = effect >= 0 && s.particleType ? s.particleType(effect) : -1;
     if (type < 0)
         return;
-    const float t = Random01(s);
+    const float t = Random01();
     const float at[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
     s.emitParticles(type, 100.0f, at);
 }
@@ -357,9 +356,9 @@ void BladeContact(CharacterInstance* c)
             continue;
         if (s.playSfx)
             s.playSfx(c, kSfxBladeClank, at);
-        gBladeClankTimer = 0.3f + 0.3f * Random01(s);
+        gBladeClankTimer = 0.3f + 0.3f * Random01();
         if (Area_GetCurrentId() == -1)
-            Character_RumbleStrength(c, 0.2f + 0.2f * Random01(s));
+            Character_RumbleStrength(c, 0.2f + 0.2f * Random01());
     }
 }
 

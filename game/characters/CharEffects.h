@@ -25,7 +25,6 @@ struct CharEffectsServices {
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    uint32_t (*random)() = nullptr; // Game_Random, 0..65535
     // Blade contact: the blade type flag, and each of the four trail pairs.
     int32_t (*hasBlade)(const CharacterInstance* c) = nullptr;
     int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;

@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
+#include "game/basics/GameRandom.h"
 #include "game/extras/Extras.h"
 #include "game/characters/Streaks.h"
 #include "game/characters/CharacterPool.h"
@@ -37,7 +38,6 @@ struct EffectsRig {
     std::vector<std::string> words;
     int32_t sparks = 0;
     int32_t clanks = 0;
-    uint32_t random = 0;
 };
 EffectsRig* gFx = nullptr;
 
@@ -65,7 +65,6 @@ protected:
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
         };
-        s.random = [] { return gFx->random; };
         s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
         s.showWord = [](const char* w, const float*) { gFx->words.push_back(w); };
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
@@ -96,7 +95,17 @@ protected:
         gBoltWorldServices = savedWorld_;
         gBladeClankTimer = savedClank_;
         gExtras = keptExtras_;
+        Game_SetRandomSeed(keptSeed_);
         gFx = nullptr;
+    }
+    // The game's random numbers: the seed whose next draw is the value.
+    static void NextDraw(uint32_t value)
+    {
+        for (uint32_t seed = 0; seed < 0x10000u; ++seed)
+            if (((seed * 9421u + 1u) & 0xFFFFu) == value) {
+                Game_SetRandomSeed(seed);
+                return;
+            }
     }
     void Strike(bool reached)
     {
@@ -113,6 +122,7 @@ private:
     BoltWorldServices savedWorld_;
     float savedClank_ = 0.0f;
     ExtrasState keptExtras_;
+    uint32_t keptSeed_ = Game_GetRandomSeed();
     ExtraDefinition bubblesExtra_{"CHEAT_HITBUBBLES", nullptr, 0};
 };
 
@@ -143,7 +153,7 @@ TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
     } cases[] = {{65535, "Crack!"}, {4681, "Pow!"}, {4682, "Smack!"}, {0, "Pow!"}};
     for (const auto& k : cases) {
         rig.words.clear();
-        rig.random = k.random;
+        NextDraw(k.random);
         Strike(true);
         Characters_UpdateEffects();
         ASSERT_EQ(rig.words.size(), 1u);
@@ -158,7 +168,7 @@ TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
 TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 {
     c->bladeIntensity = 1.0f;
-    rig.random = 0; // the timer becomes 0.3 s
+    NextDraw(0); // the timer becomes 0.3 s
     Characters_UpdateEffects();
     EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
     gBladeClankTimer -= 0.2f; // the world update counts it down
@@ -398,7 +408,7 @@ TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBac
     launched.clear();
     gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
-    rig.random = 32768;
+    NextDraw(32768);
     c->yaw = 0;
     c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
     Characters_UpdateEffects();
