@@ -46,6 +46,14 @@ int32_t LocatorPosition(const CharacterInstance* c, int32_t locator, float* out)
     return 1;
 }
 
+// The pad's requested speed over the type's top (run) speed.
+float StickSpeedRatio(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    const GamePadState* pad = c->typeBlock.control;
+    return p && pad && p->runSpeed > 0.0f ? pad->stickMagnitude / p->runSpeed : 0.0f;
+}
+
 // The positions of a trail pair's two locators, when the type names both and the model has them.
 int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float* end)
 {
@@ -103,12 +111,6 @@ CharEffectsServices Defaults()
         Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
     };
     s.addBeam = [](const float* from, const float* to, const BeamLook& look) { Effect_DrawBolt(from, to, look.colour); };
-    // The pad's requested speed over the type's top (run) speed.
-    s.stickSpeedRatio = [](const CharacterInstance* c) {
-        const CharacterParams* p = Params(c);
-        const GamePadState* pad = c->typeBlock.control;
-        return p && pad && p->runSpeed > 0.0f ? pad->stickMagnitude / p->runSpeed : 0.0f;
-    };
     return s;
 }
 
@@ -299,7 +301,7 @@ void Dust(CharacterInstance* c)
     if (!InAction(c, gFixedActions.wheelie)) {
         const float dt = Game_FrameTime > 0.0f ? Game_FrameTime : 1.0f;
         const float turning = std::fabs(float(Angle_Diff16(c->previousYaw, c->yaw))) / (dt * 32768.0f) * 50.0f;
-        rate = std::fmax(turning, 10.0f) * (s.stickSpeedRatio ? s.stickSpeedRatio(cc) : 0.0f);
+        rate = std::fmax(turning, 10.0f) * StickSpeedRatio(cc);
         if (n == 2)
             rate *= 0.5f;
     }

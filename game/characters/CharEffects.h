@@ -55,10 +55,9 @@ struct CharEffectsServices {
     int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
     void (*addBeam)(const float* from, const float* to, const BeamLook& look) = nullptr;
     // The dust trail: the type's dust bit, the ground points (1 the middle,
-    // 2 the feet), the stick speed over the type's top speed, and emitting.
+    // 2 the feet), and emitting.
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;
     int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
-    float (*stickSpeedRatio)(const CharacterInstance* c) = nullptr;
     void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
     // The homing projectile: the character's throw-projectile bit, the
     // type's projectile locator matrix, and making the part (with its homing

@@ -343,7 +343,15 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
             p[i][0] = p[i][1] = p[i][2] = 0.0f;
         return points;
     };
-    gCharEffectsServices.stickSpeedRatio = [](const CharacterInstance*) { return 0.5f; };
+    // The type runs at 2 and the pad asks for 1: the stick's share is a half.
+    CharacterParams runner;
+    runner.runSpeed = 2.0f;
+    CharListEntry type;
+    type.params = &runner;
+    c->entry = &type;
+    GamePadState pad;
+    pad.stickMagnitude = 1.0f;
+    c->typeBlock.control = &pad;
     gCharEffectsServices.emitDust = [](CharacterInstance*, const float*, float rate) { rates.push_back(rate); };
     Game_FrameTime = 0.5f;
     c->onGround = 1;
@@ -362,6 +370,13 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
     c->onGround = 0;
     Characters_UpdateEffects();
     EXPECT_TRUE(rates.empty());
+    // Without a pad the stick asks for nothing: no dust but a wheelie's.
+    c->onGround = 1;
+    c->typeBlock.action.id = -1;
+    c->typeBlock.control = nullptr;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rates.empty());
+    c->entry = nullptr;
 }
 
 TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
@@ -565,14 +580,6 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     EXPECT_EQ(ribbons[0].colour, Trail_Colour(1, 0xFF));
     EXPECT_EQ(ribbons[0].trail, 1);
 
-    // The dust rate's share: the pad's requested speed over the type's run speed.
-    GamePadState pad;
-    pad.stickMagnitude = 1.0f;
-    params.runSpeed = 2.0f;
-    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.0f) << "no pad";
-    c_.typeBlock.control = &pad;
-    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
-    c_.typeBlock.control = nullptr;
     c_.entry = nullptr;
 }
 
