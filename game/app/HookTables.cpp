@@ -765,7 +765,7 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, posed, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, showWord,
-             trailStyle, addTrail, animTrailLocator, particleType, emitParticles, addBeam),
+             addTrail, animTrailLocator, particleType, emitParticles, addBeam),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),

@@ -46,6 +46,16 @@ int32_t LocatorPosition(const CharacterInstance* c, int32_t locator, float* out)
     return 1;
 }
 
+// The type's colour index (255 none) and width byte of a trail pair; unchanged without a type.
+void TrailStyle(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || pair < 0 || pair >= 4)
+        return;
+    *colour = p->streakColours[pair];
+    *width = p->streakTimes[pair];
+}
+
 // The pad's requested speed over the type's top (run) speed.
 float StickSpeedRatio(const CharacterInstance* c)
 {
@@ -94,15 +104,6 @@ CharEffectsServices Defaults()
             return int32_t(0);
         for (int32_t k = 0; k < 3; ++k)
             hit[k] = from[k] + d[k];
-        return int32_t(1);
-    };
-    // The type's colour index (255 none) and width byte of a trail pair.
-    s.trailStyle = [](const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) {
-        const CharacterParams* p = Params(c);
-        if (!p || pair < 0 || pair >= 4)
-            return int32_t(0);
-        *colour = p->streakColours[pair];
-        *width = p->streakTimes[pair];
         return int32_t(1);
     };
     // An effect id is a particle type of the level's table when that slot is loaded.
@@ -208,8 +209,7 @@ void WeaponTrails(CharacterInstance* c)
             uint8_t colour = kBladeNoColour, width = 0;
             if (!s.bladePair || !s.bladePair(cc, pair, a, b))
                 continue;
-            if (s.trailStyle)
-                s.trailStyle(cc, pair, &colour, &width);
+            TrailStyle(cc, pair, &colour, &width);
             if (s.addTrail)
                 s.addTrail(c, a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1);
         }
@@ -247,8 +247,7 @@ void PunchTrail(CharacterInstance* c)
     const float a[3] = {at[0], at[1] - span, at[2]};
     const float b[3] = {at[0], at[1] + span, at[2]};
     uint8_t colour = kBladeNoColour, width = 0;
-    if (s.trailStyle)
-        s.trailStyle(cc, 0, &colour, &width);
+    TrailStyle(cc, 0, &colour, &width);
     const uint8_t alpha = punch ? 0xBF : 0xFF;
     // Without a colour the ribbon is plain white.
     const uint32_t packed = colour < 4 ? Trail_Colour(colour, alpha) : 0xFFFFFFu;

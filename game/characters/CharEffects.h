@@ -37,10 +37,9 @@ struct CharEffectsServices {
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
     void (*showWord)(const char* word, const float* at) = nullptr;
 
-    // Weapon trails: the type's blade-trails flag, a pair's colour index (255
-    // none) and width byte, and the segment a trail grows by (Trail_AddSegment).
+    // Weapon trails: the type's blade-trails flag and the segment a trail
+    // grows by (Trail_AddSegment).
     int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
-    int32_t (*trailStyle)(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) = nullptr;
     void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                      int32_t trail) = nullptr;
     void (*markTrailsDrawn)(CharacterInstance* c) = nullptr;

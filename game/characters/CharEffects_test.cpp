@@ -231,11 +231,13 @@ protected:
         gTrails = &trails;
         CharEffectsServices& s = gCharEffectsServices;
         s.hasBlade = nullptr;
-        s.trailStyle = [](const CharacterInstance*, int32_t pair, uint8_t* colour, uint8_t* width) {
-            *colour = pair == 0 ? 1 : 255;
-            *width = 64;
-            return int32_t(1);
-        };
+        // The character's type: its first trail pair of colour 1, every pair 64 wide.
+        for (int32_t pair = 0; pair < 4; ++pair) {
+            trailType_.streakColours[pair] = pair == 0 ? 1 : 255;
+            trailType_.streakTimes[pair] = 64;
+        }
+        trailEntry_.params = &trailType_;
+        c->entry = &trailEntry_;
         s.addTrail = [](CharacterInstance*, const float* a, const float* b, float width, uint32_t colour, int32_t trail) {
             TrailCall t{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail};
             gTrails->push_back(t);
@@ -250,6 +252,8 @@ protected:
         CharEffectsTest::TearDown();
     }
     std::vector<TrailCall> trails;
+    CharacterParams trailType_;
+    CharListEntry trailEntry_;
 
 private:
     FixedActionIds savedIds_;
