@@ -78,10 +78,6 @@ int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float*
 CharEffectsServices Defaults()
 {
     CharEffectsServices s;
-    // The pose pass posed its model in this frame (no type keeps an always-effects bit).
-    s.posed = [](const CharacterInstance* c) {
-        return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
-    };
     s.locatorPosition = LocatorPosition;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
@@ -372,10 +368,10 @@ void Characters_UpdateEffects()
         CharacterInstance* c = gBoltWorldServices.character(i);
         if (!c)
             break;
-        const CharacterInstance* cc = c;
         if ((c->stateFlags & 0xFF000003u) != 3u || !c->visible) // not drawn this frame
             continue;
-        const bool posed = Ask(s.posed, cc) != 0;
+        // The pose pass posed its model in this frame (no type keeps an always-effects bit).
+        const bool posed = gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u;
         if (posed)
             FrameBolts(c);
         if (posed)

@@ -19,7 +19,6 @@ extern const char* const kComicWords[kComicWordCount];
 // What the pass asks of the characters and the effects. The game's own
 // routines are the defaults; an entry still empty answers "no".
 struct CharEffectsServices {
-    int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;

@@ -60,7 +60,6 @@ protected:
         gCharEffectsServices = CharEffectsServices{};
         gBoltWorldServices = BoltWorldServices{};
         CharEffectsServices& s = gCharEffectsServices;
-        s.posed = [](const CharacterInstance*) { return int32_t(1); };
         s.locatorPosition = [](const CharacterInstance*, int32_t, float* out) {
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
@@ -87,6 +86,12 @@ protected:
         c->stateFlags = 3;
         c->playerIndex = 0;
         c->visible = 1; // drawn this frame
+        // Posed in this frame of the framework.
+        keptFramework_ = gGameFramework;
+        keptFrames_ = gKuboGameFramework.frame.frameCount;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 7;
+        c->posedFrame = 8;
         rig.list.push_back(c.get());
     }
     void TearDown() override
@@ -96,6 +101,8 @@ protected:
         gBladeClankTimer = savedClank_;
         gExtras = keptExtras_;
         Game_SetRandomSeed(keptSeed_);
+        gKuboGameFramework.frame.frameCount = keptFrames_;
+        gGameFramework = keptFramework_;
         gFx = nullptr;
     }
     // The game's random numbers: the seed whose next draw is the value.
@@ -123,6 +130,8 @@ private:
     float savedClank_ = 0.0f;
     ExtrasState keptExtras_;
     uint32_t keptSeed_ = Game_GetRandomSeed();
+    GameFramework* keptFramework_ = nullptr;
+    uint32_t keptFrames_ = 0;
     ExtraDefinition bubblesExtra_{"CHEAT_HITBUBBLES", nullptr, 0};
 };
 
@@ -477,9 +486,13 @@ protected:
         c_.typeBlock.locators[3][13] = 5.0f;
         c_.typeBlock.locators[3][14] = 6.0f;
         list_.push_back(&c_);
+        savedFramework_ = gGameFramework;
+        savedFrames_ = gKuboGameFramework.frame.frameCount;
     }
     void TearDown() override
     {
+        gKuboGameFramework.frame.frameCount = savedFrames_;
+        gGameFramework = savedFramework_;
         gExtras = savedExtras_;
         CharSys_SetRenderServices(savedRender_);
         gWorldTextPool = savedPool_;
@@ -487,6 +500,12 @@ protected:
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
         gList = nullptr;
+    }
+    // The pose pass posed the character in this frame of the framework.
+    void PoseThisFrame()
+    {
+        gGameFramework = &gKuboGameFramework;
+        c_.posedFrame = gKuboGameFramework.frame.frameCount + 1u;
     }
     // The comic words in the world text pool, with where they stand.
     std::vector<const WorldTextEntry*> Words() const
@@ -517,6 +536,8 @@ private:
     WorldTextEntry* savedPool_ = nullptr;
     const CharSysRenderServices* savedRender_ = nullptr;
     ExtrasState savedExtras_;
+    GameFramework* savedFramework_ = nullptr;
+    uint32_t savedFrames_ = 0;
 };
 
 TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTheHitLocator)
@@ -570,7 +591,7 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     static std::vector<Ribbon> ribbons;
     ribbons.clear();
     // What the type's flags and the frame's pose would say.
-    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    PoseThisFrame();
     gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
                                        uint32_t colour, int32_t trail) {
@@ -743,7 +764,7 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
 // pass (which takes its strike mark); without such an item there is no pass.
 TEST_F(CharEffectsDefaultsTest, AComboItemsHolderSweepsItsBladeInThePass)
 {
-    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    PoseThisFrame();
     c_.visible = 1;
     c_.bladeIntensity = 1.0f;
     c_.bladeFlags = kBladeStruck | kBladeTouchesParts;
