@@ -764,8 +764,8 @@ const HookTable kHookTables[] = {
     // steps have no routines given; without them those extras are not drawn.
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
-    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, showWord,
-             addTrail, animTrailLocator, particleType, emitParticles, addBeam),
+    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, addTrail,
+             animTrailLocator, particleType, emitParticles, addBeam),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),

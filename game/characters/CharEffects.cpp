@@ -81,10 +81,6 @@ CharEffectsServices Defaults()
     s.locatorPosition = LocatorPosition;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
-    // White, growing from nothing to twice its size over 0.2 s.
-    s.showWord = [](const char* word, const float* at) {
-        WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
-    };
     s.bladePair = BladePair;
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
@@ -183,8 +179,8 @@ void StrikeEffects(CharacterInstance* c)
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = bolt::Random16() / 4682u;
         const char* text = kComicWords[word < kComicWordCount ? word : kComicWordCount - 1];
-        if (s.showWord)
-            s.showWord(text, at);
+        // White, growing from nothing to twice its size over 0.2 s.
+        WorldText_AddSimple(text, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
     }
 }
 

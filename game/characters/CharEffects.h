@@ -34,7 +34,6 @@ struct CharEffectsServices {
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
     // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
-    void (*showWord)(const char* word, const float* at) = nullptr;
 
     // Weapon trails: the type's blade-trails flag and the segment a trail
     // grows by (Trail_AddSegment).

@@ -35,7 +35,6 @@ namespace {
 struct EffectsRig {
     std::vector<CharacterInstance*> list;
     std::vector<int32_t> effects;
-    std::vector<std::string> words;
     int32_t sparks = 0;
     int32_t clanks = 0;
 };
@@ -65,7 +64,6 @@ protected:
             return int32_t(1);
         };
         s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
-        s.showWord = [](const char* w, const float*) { gFx->words.push_back(w); };
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
         s.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
             a[0] = a[1] = a[2] = 0.0f;
@@ -86,6 +84,11 @@ protected:
         c->stateFlags = 3;
         c->playerIndex = 0;
         c->visible = 1; // drawn this frame
+        // The world text the comic words go up in.
+        keptTextPool_ = gWorldTextPool;
+        uint8_t* cursor = textPool_.data();
+        uint8_t* end = textPool_.data() + textPool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
         // Posed in this frame of the framework.
         keptFramework_ = gGameFramework;
         keptFrames_ = gKuboGameFramework.frame.frameCount;
@@ -103,7 +106,19 @@ protected:
         Game_SetRandomSeed(keptSeed_);
         gKuboGameFramework.frame.frameCount = keptFrames_;
         gGameFramework = keptFramework_;
+        gWorldTextPool = keptTextPool_;
+        gWorldTextCursor = 0;
         gFx = nullptr;
+    }
+    // The comic words up in the world text.
+    static std::vector<std::string> Words()
+    {
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            for (const char* w : kComicWords)
+                if (gWorldTextPool[i].inUse && std::string(gWorldTextPool[i].text) == w)
+                    found.push_back(w);
+        return found;
     }
     // The game's random numbers: the seed whose next draw is the value.
     static void NextDraw(uint32_t value)
@@ -132,6 +147,8 @@ private:
     uint32_t keptSeed_ = Game_GetRandomSeed();
     GameFramework* keptFramework_ = nullptr;
     uint32_t keptFrames_ = 0;
+    std::vector<uint8_t> textPool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* keptTextPool_ = nullptr;
     ExtraDefinition bubblesExtra_{"CHEAT_HITBUBBLES", nullptr, 0};
 };
 
@@ -142,7 +159,7 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
     Strike(false);
     Characters_UpdateEffects();
     EXPECT_EQ(rig.effects, (std::vector<int32_t>{kEffectStrikeHit, kEffectStrikeMiss}));
-    EXPECT_TRUE(rig.words.empty()) << "no word without the extra";
+    EXPECT_TRUE(Words().empty()) << "no word without the extra";
 
     c->playerIndex = -1; // a computer character's strike spawns neither
     rig.effects.clear();
@@ -150,7 +167,7 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
     Strike(true);
     Characters_UpdateEffects();
     EXPECT_TRUE(rig.effects.empty());
-    EXPECT_TRUE(rig.words.empty());
+    EXPECT_TRUE(Words().empty());
 }
 
 TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
@@ -161,17 +178,17 @@ TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
         const char* word;
     } cases[] = {{65535, "Crack!"}, {4681, "Pow!"}, {4682, "Smack!"}, {0, "Pow!"}};
     for (const auto& k : cases) {
-        rig.words.clear();
+        WorldText_Clear();
         NextDraw(k.random);
         Strike(true);
         Characters_UpdateEffects();
-        ASSERT_EQ(rig.words.size(), 1u);
-        EXPECT_EQ(rig.words[0], k.word) << k.random;
+        ASSERT_EQ(Words().size(), 1u);
+        EXPECT_EQ(Words()[0], k.word) << k.random;
     }
-    rig.words.clear();
+    WorldText_Clear();
     Strike(false);
     Characters_UpdateEffects();
-    EXPECT_TRUE(rig.words.empty()) << "a miss shows no word";
+    EXPECT_TRUE(Words().empty()) << "a miss shows no word";
 }
 
 TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
@@ -204,7 +221,7 @@ TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
     Strike(true);
     Characters_UpdateEffects();
     EXPECT_TRUE(rig.effects.empty());
-    EXPECT_TRUE(rig.words.empty());
+    EXPECT_TRUE(Words().empty());
     EXPECT_EQ(rig.sparks, 0);
     EXPECT_EQ(hooks, 0) << "nor are its bolts of the frame fired";
     c->visible = 1;
