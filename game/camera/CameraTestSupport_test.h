@@ -18,6 +18,8 @@
 #include "gameapi/framework/FrameworkReferenceView.h"
 #include "ry2api/ry3d/ryframestate.h"
 
+#include "game/front-end/PageStackTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,7 +34,6 @@ struct World {
     int32_t count = 0;
     float joltDistance = 10.0f;
     int32_t socks = 0;
-    int32_t topMenu = -1;
     uint32_t frame = 5;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
@@ -116,7 +117,6 @@ protected:
         };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
         n.hasSocks = [] { return gWorld->socks; };
-        n.topMenuId = [] { return gWorld->topMenu; };
         n.frameCounter = [] { return gWorld->frame; };
         n.isBuilderLevel = [] { return gWorld->builder; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
@@ -222,6 +222,13 @@ protected:
         gGameCamPath = &path;
         GameCam_ScriptedCamera = camera;
     }
+    // The page on top of the real menu stack (-1: none open).
+    void TopMenu(int32_t page)
+    {
+        Menu_ResetStack();
+        if (page >= 0)
+            Menu_Push(uint32_t(page), -1);
+    }
     void Frames(int32_t n, int32_t view = 0)
     {
         for (int32_t i = 0; i < n; ++i)
@@ -229,6 +236,8 @@ protected:
     }
 
     World world_;
+    // The pages the cameras look out for: the idle page and others.
+    game::test::PageStack menus_{4, 13, 25, 29};
     std::vector<uint8_t> region_;
     float savedFrameTime_ = 0.0f;
     float savedPlayTime_ = 0.0f;

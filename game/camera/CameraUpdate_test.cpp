@@ -58,7 +58,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
         {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
         {"first-frame door", [this] { world_.frame = 0, gGameCamDoorDestination.active = 1; }, kCamModeFree},
         {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
-        {"idle", [this] { world_.topMenu = 13, world_.idleOn = 1; }, kCamModeIdle},
+        {"idle", [this] { TopMenu(13), world_.idleOn = 1; }, kCamModeIdle},
         {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
         {"delayed door",
          [] {
@@ -69,7 +69,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
     };
     for (const Case& k : cases) {
         world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
-        world_.topMenu = -1;
+        TopMenu(-1);
         world_.frame = 5;
         gGameCamDoorDestination = GameCamDoorDestination{};
         k.set();
@@ -288,7 +288,7 @@ TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSi
     EXPECT_GT(gGameCamVisibility[0].silhouetteFade, 0.0f);
 
     // An open menu clears the bits.
-    world_.topMenu = 4;
+    TopMenu(4);
     Frames(1);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
