@@ -698,7 +698,7 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.

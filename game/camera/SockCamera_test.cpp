@@ -55,7 +55,7 @@ TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
     ASSERT_FALSE(world_.queries.empty());
     EXPECT_EQ(world_.queries.back().playerCount, 1);
     EXPECT_EQ(world_.queries.back().positions[0][0], 5.0f);
-    world_.frame = 0;
+    Frame(0);
     GameCam_Update(0);
     EXPECT_EQ(world_.queries.back().playerCount, 2);
 }
