@@ -1,6 +1,7 @@
 // Melee contact of one attacker against 64 characters in a ring around it,
 // beside a plain loop computing the same squared distances and facing dots.
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/combat/MeleeContact.h"
@@ -24,7 +25,7 @@ struct Ring {
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* w) {
             return w[0] == 'c'; // "can_punch"
         };
-        gMeleeServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) {};
+        gHitSettings.hitsDisabled = 1; // the contact test alone: a landed blow leaves the ring as it was
         attacker->stateFlags = 3;
         attacker->playerIndex = -1;
         attacker->scaledRadius = 1.0f;

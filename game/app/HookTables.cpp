@@ -356,7 +356,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
-    RY_HOOKS(gMeleeServices, takeHit, playPunchHit, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
@@ -421,7 +420,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
-             clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
+             clearPath, ledgeGrip, startHang, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random, drawRect),
     // game/gizmos: light beams, security doors
@@ -477,7 +476,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCombatSettings),
     RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit,
              animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
-    RY_HOOKS(gCharacterIcons, drawFaded),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     RY_HOOKS(gAIMagicLightning, locator),
     // game/chartypes: character icons
@@ -488,9 +486,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gControlSwapServices),
     // game/hub, game/levels, game/shop, game/displays, game/pickups
     // game/characters, game/chartypes, gameapi/ai: characters and AI
-    // gPlayerJoinServices' vetoJoin and joined are optional (the game's veto and join hooks).
-    RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
-             gotoScriptState),
+    // Kept: the join request reads the pad devices.
+    RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
     RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
              setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
@@ -645,8 +642,8 @@ const HookTable kHookTables[] = {
     // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
     // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
     // detonators live in their own records only.
-    RY_HOOKS(gDetonatorServices, world, playSound, groundHeight, detonatorType, hasAnim, typeLoaded,
-             createCharacter, killCharacter, nearestPath, wallProbe, buttonHeld, buttonPressed),
+    RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
+             nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
@@ -666,8 +663,8 @@ const HookTable kHookTables[] = {
              startMuzzle, elapsed),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
-    RY_HOOKS(gBlastServices, characters, detonatorType, specialStatus, takeHit, shieldHit,
-             breakablesInArea, partsInBox, rumbleAll, spawnEffect, playSound),
+    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
+             playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
@@ -685,8 +682,7 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, topMenuId,
-             frameCounter, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
     // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
     // studs.
@@ -695,7 +691,7 @@ const HookTable kHookTables[] = {
     // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
-             rumble, isVehicle, characterIdFromName, collectZorezir, openPage, collectFilter, textWidth),
+             rumble, collectZorezir),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
@@ -751,9 +747,8 @@ const HookTable kHookTables[] = {
     // steps have no routines given; without them those extras are not drawn.
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
-    RY_HOOKS(gCharEffectsServices, drawn, posed, locatorPosition, extraOn, random, bladePair, castBlade, playSfx,
-             spawnEffect, showWord, trailsEnabled, trailStyle, addTrail, animTrailLocator, particleType,
-             emitParticles, addBeam, stickSpeedRatio),
+    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, addTrail,
+             animTrailLocator, particleType, emitParticles, addBeam),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
@@ -923,7 +918,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, resetBody, spawnEffect, playSound, setSpawnerMode,
+    RY_HOOKS(gCharacterDeadServices, spawner, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
@@ -940,7 +935,7 @@ const HookTable kHookTables[] = {
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
     // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
     // numbered ones without a label.
-    RY_HOOKS(gCharacterDrawServices, dropScale, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
+    RY_HOOKS(gCharacterDrawServices, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
              effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
@@ -965,8 +960,7 @@ const HookTable kHookTables[] = {
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
-    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, payStuds, dropItem, recreateBody,
-             spawnMovingEffect),
+    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, dropItem, spawnMovingEffect),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

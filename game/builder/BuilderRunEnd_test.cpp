@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderScreens.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
@@ -13,6 +14,7 @@
 #include "game/levels/WorldLoad.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -347,18 +349,17 @@ struct GoalBrickFixture : BuilderLevelFixture {
     LevelRecord levelRecord;
     BuilderLevelRecord record;
     alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
-    static inline std::vector<int32_t> pages;
+    std::optional<game::test::PageStack> menus; // the gold-brick page on the real menu stack
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        pages.clear();
+        menus.emplace(std::initializer_list<int32_t>{19});
         levelRecord.index = 0;
         levelRecord.flags2 = 0x2;
         world.level = &levelRecord;
         world.builderRecord = &record;
         gSaveData.levels = progress;
-        gPickupHooks.openPage = [](int32_t page) { pages.push_back(page); };
     }
     void TearDown() override
     {
@@ -367,6 +368,7 @@ struct GoalBrickFixture : BuilderLevelFixture {
         gSaveData = keptSave;
         gPickupHooks = keptHooks;
         gBuilderEntry = keptEntry;
+        menus.reset();
         BuilderLevelFixture::TearDown();
     }
     uint32_t Progress() const
@@ -383,11 +385,11 @@ TEST_F(GoalBrickFixture, TheGoldBrickCompletesTheLevelOnceThenEndsTheSession)
     gBuilderEntry = BuilderEntryWords{Player(0), Player(1), 0};
     Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
     EXPECT_EQ(Progress() & (1u << 24), 1u << 24);
-    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_EQ(menus->Pages(), std::vector<int32_t>{19});
     EXPECT_EQ(gBuilderEntry.character, Player(0)) << "the session goes on";
 
     Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
-    EXPECT_EQ(pages, std::vector<int32_t>{19});
+    EXPECT_TRUE(menus->Pages().empty()) << "no second gold-brick page: the session's end screen takes over";
     EXPECT_EQ(gBuilderEntry.character, nullptr) << "the completed level ends the session";
     EXPECT_EQ(gBuilderEntry.left, 1);
 }
@@ -398,7 +400,7 @@ TEST_F(GoalBrickFixture, InATestRunTheGoldBrickValidatesTheLevel)
     Pickups_CollectGoldBrick(&world, nullptr, 0, Player(0), 0);
     EXPECT_EQ(record.state, kBuilderRecordValidated);
     EXPECT_EQ(Progress(), 0u) << "a test run leaves the level's progress alone";
-    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(menus->Pages().empty());
     // A kind of -1 is nothing.
     record.state = 1;
     Pickups_CollectGoldBrick(&world, nullptr, -1, Player(0), 0);

@@ -140,7 +140,7 @@ TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
     Keep(gKuboGameFramework.frame.paused, 1);
     Keep(gGameTimers.play.time, 12.5f);
     Keep(gAreaKind.freeRoam, 1u);
-    ASSERT_TRUE(n.frameCounter && n.freeRoam && n.builderArea && n.builderPlayMode && n.topMenuId && n.randomUnit);
+    ASSERT_TRUE(n.freeRoam && n.builderArea && n.builderPlayMode && n.randomUnit);
     EXPECT_EQ(GameCamN_FrameCounter(), 41u);
     EXPECT_EQ(GameCam_Paused(), 1);
     EXPECT_FLOAT_EQ(GameCam_GameTime(), 12.5f);

@@ -18,6 +18,9 @@
 #include "gameapi/framework/FrameworkReferenceView.h"
 #include "ry2api/ry3d/ryframestate.h"
 
+#include "game/app/KuboGameFramework.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,8 +35,6 @@ struct World {
     int32_t count = 0;
     float joltDistance = 10.0f;
     int32_t socks = 0;
-    int32_t topMenu = -1;
-    uint32_t frame = 5;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
     std::vector<float> randoms; // served in turn, then 0.5
@@ -85,6 +86,11 @@ protected:
     void SetUp() override
     {
         gWorld = &world_;
+        // The framework's frames, at the fifth.
+        savedFramework_ = gGameFramework;
+        savedFrames_ = gKuboGameFramework.frame.frameCount;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 5;
         savedFrameTime_ = Game_FrameTime;
         savedSeed_ = Game_GetRandomSeed();
         // The idle camera's sway follows the play clock, from 0 here.
@@ -116,8 +122,6 @@ protected:
         };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
         n.hasSocks = [] { return gWorld->socks; };
-        n.topMenuId = [] { return gWorld->topMenu; };
-        n.frameCounter = [] { return gWorld->frame; };
         n.isBuilderLevel = [] { return gWorld->builder; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
             *minX = gWorld->arena[0];
@@ -170,6 +174,8 @@ protected:
         Game_FrameTime = savedFrameTime_;
         Game_SetRandomSeed(savedSeed_);
         gGameTimers.play.time = savedPlayTime_;
+        gKuboGameFramework.frame.frameCount = savedFrames_;
+        gGameFramework = savedFramework_;
         gWorld = nullptr;
     }
     static int32_t View(int32_t on, float* e, float* t)
@@ -222,13 +228,26 @@ protected:
         gGameCamPath = &path;
         GameCam_ScriptedCamera = camera;
     }
+    // The page on top of the real menu stack (-1: none open).
+    void TopMenu(int32_t page)
+    {
+        Menu_ResetStack();
+        if (page >= 0)
+            Menu_Push(uint32_t(page), -1);
+    }
     void Frames(int32_t n, int32_t view = 0)
     {
         for (int32_t i = 0; i < n; ++i)
             GameCam_Update(view);
     }
 
+    // The framework's frame counter.
+    static void Frame(uint32_t n) { gKuboGameFramework.frame.frameCount = n; }
     World world_;
+    GameFramework* savedFramework_ = nullptr;
+    uint32_t savedFrames_ = 0;
+    // The pages the cameras look out for: the idle page and others.
+    game::test::PageStack menus_{4, 13, 25, 29};
     std::vector<uint8_t> region_;
     float savedFrameTime_ = 0.0f;
     float savedPlayTime_ = 0.0f;

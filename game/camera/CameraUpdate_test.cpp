@@ -56,9 +56,9 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
         {"plain", [] {}, kCamModeFree},
         {"socks", [this] { world_.socks = 1; }, kCamModeFree},
         {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
-        {"first-frame door", [this] { world_.frame = 0, gGameCamDoorDestination.active = 1; }, kCamModeFree},
+        {"first-frame door", [this] { Frame(0), gGameCamDoorDestination.active = 1; }, kCamModeFree},
         {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
-        {"idle", [this] { world_.topMenu = 13, world_.idleOn = 1; }, kCamModeIdle},
+        {"idle", [this] { TopMenu(13), world_.idleOn = 1; }, kCamModeIdle},
         {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
         {"delayed door",
          [] {
@@ -69,8 +69,8 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
     };
     for (const Case& k : cases) {
         world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
-        world_.topMenu = -1;
-        world_.frame = 5;
+        TopMenu(-1);
+        Frame(5);
         gGameCamDoorDestination = GameCamDoorDestination{};
         k.set();
         Frames(1);
@@ -275,30 +275,30 @@ TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSi
     Wall();
     // Frames alternate the tested player; player 0 is tested on even frames.
     for (int i = 0; i < 16; ++i) {
-        world_.frame = static_cast<uint32_t>(i);
+        Frame(static_cast<uint32_t>(i));
         Frames(1);
     }
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 0); // 16 frames: 0.27 s
     for (int i = 16; i < 24; ++i) {
-        world_.frame = static_cast<uint32_t>(i);
+        Frame(static_cast<uint32_t>(i));
         Frames(1);
     }
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 1);
     EXPECT_GT(gGameCamVisibility[0].silhouetteFade, 0.0f);
 
     // An open menu clears the bits.
-    world_.topMenu = 4;
+    TopMenu(4);
     Frames(1);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
 }
 
 // Runs frames 0..n-1 of the frame counter.
-void CountedFrames(camera_test::World& w, int32_t n)
+void CountedFrames(int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {
-        w.frame = static_cast<uint32_t>(i);
+        gKuboGameFramework.frame.frameCount = static_cast<uint32_t>(i);
         GameCam_Update(0);
     }
 }
@@ -308,11 +308,11 @@ TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
     Wall();
     // Action 85: anything between point and eye leaves it unoccluded.
     world_.players[0].action = 85;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     // Actions 38 and 39: only its own held object does; the wall is not it.
     world_.players[0].action = 39;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     float d[3];
     const float* eye = gGameCamDefault->eye;
@@ -322,7 +322,7 @@ TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
     world_.players[0].hasHeldObject = 1;
     world_.players[0].heldObject = Collision_GetLastHitObject();
     world_.players[0].action = 38;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
 }
 
@@ -333,11 +333,11 @@ TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
     CamPlayer& one = world_.players[0];
     one.action = 66;
     one.hangGizmoKind = 16;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     EXPECT_EQ(gGameCamVisibility[1].occluded, 0);
     one.hangGizmoKind = 3; // another gizmo: both are tested
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     EXPECT_EQ(gGameCamVisibility[1].occluded, 1);
 }
@@ -354,27 +354,27 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
     CamPlayer& p = world_.players[0];
     p.deepInLiquid = 1;
     p.onFlaggedObject = 1;
-    CountedFrames(world_, 2);
+    CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
     levelFlags = 0x10000000u;
-    CountedFrames(world_, 2);
+    CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     p.onFlaggedObject = 0;
-    CountedFrames(world_, 2);
+    CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
 
     // In builder play mode a piece or selected character stays unoccluded.
     Wall();
     builderPlay = 1;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     // The builder's free-roam area outside play mode runs no test at all.
     builderPlay = 0;
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     freeRoam = builderArea = 1;
     world_.players[0].position[0] = 20.0f; // past the wall: would be seen
-    CountedFrames(world_, 4);
+    CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     levelFlags = 0;
     builderPlay = builderArea = freeRoam = 0;
@@ -386,7 +386,7 @@ TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)
     gGameCamDoorDestination.active = 1;
     gGameCamDoorDestination.eye[2] = 4.5f;
     gGameCamDoorDestination.target[2] = 8.0f;
-    world_.frame = 0;
+    Frame(0);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeDoor);
     EXPECT_EQ(c()->sock.sock, 0);

@@ -36,8 +36,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.getPlayer = GameCam_ReadPlayer;
     n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
-    n.topMenuId = Menu_GetCurrentId;
-    n.frameCounter = GameCam_FrameCounter;
     n.freeRoam = GameCam_FreeRoam;
     n.levelFlagWord = GameCam_LevelFlagWord;
     n.isBuilderLevel = GameCam_IsBuilderLevel;
@@ -74,8 +72,8 @@ float GameCamN_MaxJoltDistance()
 
 int32_t GameCamN_FreeRoam() { return gGameCamNeighbours.freeRoam ? gGameCamNeighbours.freeRoam() : 0; }
 int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeighbours.hasSocks() : 0; }
-int32_t GameCamN_TopMenuId() { return gGameCamNeighbours.topMenuId ? gGameCamNeighbours.topMenuId() : -1; }
-uint32_t GameCamN_FrameCounter() { return gGameCamNeighbours.frameCounter ? gGameCamNeighbours.frameCounter() : 0; }
+int32_t GameCamN_TopMenuId() { return Menu_GetCurrentId(); }
+uint32_t GameCamN_FrameCounter() { return GameCam_FrameCounter(); }
 
 void GameCamN_PlainEye(float* eye)
 {

@@ -55,7 +55,7 @@ TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
     ASSERT_FALSE(world_.queries.empty());
     EXPECT_EQ(world_.queries.back().playerCount, 1);
     EXPECT_EQ(world_.queries.back().positions[0][0], 5.0f);
-    world_.frame = 0;
+    Frame(0);
     GameCam_Update(0);
     EXPECT_EQ(world_.queries.back().playerCount, 2);
 }
@@ -89,7 +89,7 @@ TEST_F(SockCameraTest, CloseUpMenusPullTheEyeIn)
     const float target[3] = {0, 0, 0};
     GameCam_PullEyeIn(eye, target, -1);
     EXPECT_EQ(eye[0], 10.0f);
-    world_.topMenu = 29;
+    TopMenu(29);
     GameCam_PullEyeIn(eye, target, -1);
     EXPECT_FLOAT_EQ(eye[0], 8.0f);
 }

@@ -102,7 +102,7 @@ TEST_F(StickLookTest, IdlePlayersGetGlances)
     EXPECT_LT(c->stick.centreWeight, 1.0f);
     // Under a glance menu the hold time runs three times as fast.
     const float before = c->stick.holdTime;
-    world_.topMenu = 25;
+    TopMenu(25);
     GameCam_UpdateStickLook(c, -1, 1.0f);
     EXPECT_NEAR(c->stick.holdTime - before, 3.0f * Game_FrameTime, 1e-6f);
 }

@@ -1,4 +1,5 @@
 #include "game/characters/BlobShadows.h"
+#include "game/characters/PlayerDropIn.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDraw.h"
@@ -142,7 +143,7 @@ void Characters_QueueShadows()
         if (a == 0 || !(c->shadowSize > 0.0f))
             continue;
         const float baseAlpha = c->distanceFade * static_cast<float>(a);
-        const float drop = gCharacterDrawServices.dropScale ? gCharacterDrawServices.dropScale(c) : 1.0f;
+        const float drop = Player_JoinScale(c);
         const float size = c->shadowSize * drop * c->scale;
         CharShadowPoint* points = Character_GetShadowPoints(c);
         const float limit = c->halfHeight / 0.21f * 0.025f;

@@ -46,6 +46,24 @@ int32_t LocatorPosition(const CharacterInstance* c, int32_t locator, float* out)
     return 1;
 }
 
+// The type's colour index (255 none) and width byte of a trail pair; unchanged without a type.
+void TrailStyle(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || pair < 0 || pair >= 4)
+        return;
+    *colour = p->streakColours[pair];
+    *width = p->streakTimes[pair];
+}
+
+// The pad's requested speed over the type's top (run) speed.
+float StickSpeedRatio(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    const GamePadState* pad = c->typeBlock.control;
+    return p && pad && p->runSpeed > 0.0f ? pad->stickMagnitude / p->runSpeed : 0.0f;
+}
+
 // The positions of a trail pair's two locators, when the type names both and the model has them.
 int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float* end)
 {
@@ -60,23 +78,10 @@ int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float*
 CharEffectsServices Defaults()
 {
     CharEffectsServices s;
-    s.drawn = [](const CharacterInstance* c) { return int32_t(c->visible != 0); };
-    // The pose pass posed its model in this frame (no type keeps an always-effects bit).
-    s.posed = [](const CharacterInstance* c) {
-        return int32_t(gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u);
-    };
     s.locatorPosition = LocatorPosition;
-    s.extraOn = [](const char* name) { return Extras_IsOn(name); };
-    s.random = Game_Random;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
-    // White, growing from nothing to twice its size over 0.2 s.
-    s.showWord = [](const char* word, const float* at) {
-        WorldText_AddSimple(word, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
-    };
     s.bladePair = BladePair;
-    // Nothing in the game turns a character's trails off.
-    s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
     // The punch trail locator of the game data of the action's animation.
@@ -93,27 +98,12 @@ CharEffectsServices Defaults()
             hit[k] = from[k] + d[k];
         return int32_t(1);
     };
-    // The type's colour index (255 none) and width byte of a trail pair.
-    s.trailStyle = [](const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) {
-        const CharacterParams* p = Params(c);
-        if (!p || pair < 0 || pair >= 4)
-            return int32_t(0);
-        *colour = p->streakColours[pair];
-        *width = p->streakTimes[pair];
-        return int32_t(1);
-    };
     // An effect id is a particle type of the level's table when that slot is loaded.
     s.particleType = [](int32_t effect) { return effect >= 0 && Particles_TypeAt(effect) ? effect : int32_t(-1); };
     s.emitParticles = [](int32_t type, float perSecond, const float* at) {
         Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
     };
     s.addBeam = [](const float* from, const float* to, const BeamLook& look) { Effect_DrawBolt(from, to, look.colour); };
-    // The pad's requested speed over the type's top (run) speed.
-    s.stickSpeedRatio = [](const CharacterInstance* c) {
-        const CharacterParams* p = Params(c);
-        const GamePadState* pad = c->typeBlock.control;
-        return p && pad && p->runSpeed > 0.0f ? pad->stickMagnitude / p->runSpeed : 0.0f;
-    };
     return s;
 }
 
@@ -158,9 +148,9 @@ namespace {
 
 using bolt::Ask;
 
-float Random01(const CharEffectsServices& s)
+float Random01()
 {
-    return static_cast<float>((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 65535.0f;
+    return static_cast<float>(bolt::Random16()) / 65535.0f;
 }
 
 void FrameBolts(CharacterInstance* c)
@@ -185,12 +175,12 @@ void StrikeEffects(CharacterInstance* c)
     // The hit effects are always on: the game has no setting that turns them off.
     if (s.spawnEffect)
         s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
-    if (c->strikeHit && s.extraOn && s.extraOn("CHEAT_HITBUBBLES")) {
+    if (c->strikeHit && Extras_IsOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
-        const uint32_t word = ((s.random ? s.random() : bolt::Random16()) & 0xFFFFu) / 4682u;
+        const uint32_t word = bolt::Random16() / 4682u;
         const char* text = kComicWords[word < kComicWordCount ? word : kComicWordCount - 1];
-        if (s.showWord)
-            s.showWord(text, at);
+        // White, growing from nothing to twice its size over 0.2 s.
+        WorldText_AddSimple(text, at, 0.0f, nullptr, 2.0f, 255, 255, 255, 0x47, 0.2f);
     }
 }
 
@@ -202,8 +192,7 @@ void WeaponTrails(CharacterInstance* c)
 {
     const CharEffectsServices& s = gCharEffectsServices;
     const CharacterInstance* cc = c;
-    if (!Ask(s.trailsEnabled, cc))
-        return;
+    // Nothing in the game turns a character's trails off.
     if (Ask(s.bladeTrails, cc)) {
         if (InAction(c, gFixedActions.deactivated))
             return;
@@ -212,8 +201,7 @@ void WeaponTrails(CharacterInstance* c)
             uint8_t colour = kBladeNoColour, width = 0;
             if (!s.bladePair || !s.bladePair(cc, pair, a, b))
                 continue;
-            if (s.trailStyle)
-                s.trailStyle(cc, pair, &colour, &width);
+            TrailStyle(cc, pair, &colour, &width);
             if (s.addTrail)
                 s.addTrail(c, a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1);
         }
@@ -251,8 +239,7 @@ void PunchTrail(CharacterInstance* c)
     const float a[3] = {at[0], at[1] - span, at[2]};
     const float b[3] = {at[0], at[1] + span, at[2]};
     uint8_t colour = kBladeNoColour, width = 0;
-    if (s.trailStyle)
-        s.trailStyle(cc, 0, &colour, &width);
+    TrailStyle(cc, 0, &colour, &width);
     const uint8_t alpha = punch ? 0xBF : 0xFF;
     // Without a colour the ribbon is plain white.
     const uint32_t packed = colour < 4 ? Trail_Colour(colour, alpha) : 0xFFFFFFu;
@@ -286,7 +273,7 @@ void Projectile(CharacterInstance* c)
     std::memcpy(launch.position, c->centre, sizeof launch.position);
     const bool player = bolt::PlayerControlled(c) != 0;
     launch.flags = player ? 0xC11Bu : 0xC31Bu;
-    launch.speed = player ? 4.0f + 2.0f * Random01(s) : 10.0f;
+    launch.speed = player ? 4.0f + 2.0f * Random01() : 10.0f;
     launch.range = launch.speed * 1.2f;
     launch.rangeSq = launch.range * launch.range;
     s.launchProjectile(c, launch);
@@ -305,7 +292,7 @@ void Dust(CharacterInstance* c)
     if (!InAction(c, gFixedActions.wheelie)) {
         const float dt = Game_FrameTime > 0.0f ? Game_FrameTime : 1.0f;
         const float turning = std::fabs(float(Angle_Diff16(c->previousYaw, c->yaw))) / (dt * 32768.0f) * 50.0f;
-        rate = std::fmax(turning, 10.0f) * (s.stickSpeedRatio ? s.stickSpeedRatio(cc) : 0.0f);
+        rate = std::fmax(turning, 10.0f) * StickSpeedRatio(cc);
         if (n == 2)
             rate *= 0.5f;
     }
@@ -328,7 +315,7 @@ void SwingSparks(CharacterInstance* c, int32_t pair, const float* a, const float
     const int32_t type = effect >= 0 && s.particleType ? s.particleType(effect) : -1;
     if (type < 0)
         return;
-    const float t = Random01(s);
+    const float t = Random01();
     const float at[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
     s.emitParticles(type, 100.0f, at);
 }
@@ -362,9 +349,9 @@ void BladeContact(CharacterInstance* c)
             continue;
         if (s.playSfx)
             s.playSfx(c, kSfxBladeClank, at);
-        gBladeClankTimer = 0.3f + 0.3f * Random01(s);
+        gBladeClankTimer = 0.3f + 0.3f * Random01();
         if (Area_GetCurrentId() == -1)
-            Character_RumbleStrength(c, 0.2f + 0.2f * Random01(s));
+            Character_RumbleStrength(c, 0.2f + 0.2f * Random01());
     }
 }
 
@@ -377,10 +364,10 @@ void Characters_UpdateEffects()
         CharacterInstance* c = gBoltWorldServices.character(i);
         if (!c)
             break;
-        const CharacterInstance* cc = c;
-        if ((c->stateFlags & 0xFF000003u) != 3u || !Ask(s.drawn, cc))
+        if ((c->stateFlags & 0xFF000003u) != 3u || !c->visible) // not drawn this frame
             continue;
-        const bool posed = Ask(s.posed, cc) != 0;
+        // The pose pass posed its model in this frame (no type keeps an always-effects bit).
+        const bool posed = gGameFramework && c->posedFrame == gGameFramework->frame.frameCount + 1u;
         if (posed)
             FrameBolts(c);
         if (posed)

@@ -19,15 +19,11 @@ extern const char* const kComicWords[kComicWordCount];
 // What the pass asks of the characters and the effects. The game's own
 // routines are the defaults; an entry still empty answers "no".
 struct CharEffectsServices {
-    int32_t (*drawn)(const CharacterInstance* c) = nullptr; // drawn this frame
-    int32_t (*posed)(const CharacterInstance* c) = nullptr; // model posed this frame
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
     uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    int32_t (*extraOn)(const char* name) = nullptr;
-    uint32_t (*random)() = nullptr; // Game_Random, 0..65535
     // Blade contact: the blade type flag, and each of the four trail pairs.
     int32_t (*hasBlade)(const CharacterInstance* c) = nullptr;
     int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;
@@ -38,14 +34,10 @@ struct CharEffectsServices {
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
     // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
-    void (*showWord)(const char* word, const float* at) = nullptr;
 
-    // Weapon trails: the trail switch of the character, the type's
-    // blade-trails flag, a pair's colour index (255 none) and width byte, and
-    // the segment a trail grows by (Trail_AddSegment).
-    int32_t (*trailsEnabled)(const CharacterInstance* c) = nullptr;
+    // Weapon trails: the type's blade-trails flag and the segment a trail
+    // grows by (Trail_AddSegment).
     int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
-    int32_t (*trailStyle)(const CharacterInstance* c, int32_t pair, uint8_t* colour, uint8_t* width) = nullptr;
     void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                      int32_t trail) = nullptr;
     void (*markTrailsDrawn)(CharacterInstance* c) = nullptr;
@@ -60,10 +52,9 @@ struct CharEffectsServices {
     int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
     void (*addBeam)(const float* from, const float* to, const BeamLook& look) = nullptr;
     // The dust trail: the type's dust bit, the ground points (1 the middle,
-    // 2 the feet), the stick speed over the type's top speed, and emitting.
+    // 2 the feet), and emitting.
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;
     int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
-    float (*stickSpeedRatio)(const CharacterInstance* c) = nullptr;
     void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
     // The homing projectile: the character's throw-projectile bit, the
     // type's projectile locator matrix, and making the part (with its homing

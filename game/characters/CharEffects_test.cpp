@@ -12,6 +12,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
+#include "game/basics/GameRandom.h"
 #include "game/extras/Extras.h"
 #include "game/characters/Streaks.h"
 #include "game/characters/CharacterPool.h"
@@ -34,12 +35,8 @@ namespace {
 struct EffectsRig {
     std::vector<CharacterInstance*> list;
     std::vector<int32_t> effects;
-    std::vector<std::string> words;
     int32_t sparks = 0;
     int32_t clanks = 0;
-    uint32_t random = 0;
-    bool bubbles = false;
-    bool drawn = true;
 };
 EffectsRig* gFx = nullptr;
 
@@ -52,19 +49,21 @@ protected:
         savedClank_ = gBladeClankTimer;
         gFx = &rig;
         gBladeClankTimer = 0.0f;
+        // The game's extras list with the hit-bubbles extra, off.
+        keptExtras_ = gExtras;
+        bubbles = ExtraRecord{};
+        bubbles.definition = &bubblesExtra_;
+        gExtras = ExtrasState{};
+        gExtras.list = &bubbles;
+        gExtras.count = 1;
         gCharEffectsServices = CharEffectsServices{};
         gBoltWorldServices = BoltWorldServices{};
         CharEffectsServices& s = gCharEffectsServices;
-        s.drawn = [](const CharacterInstance*) { return int32_t(gFx->drawn); };
-        s.posed = [](const CharacterInstance*) { return int32_t(1); };
         s.locatorPosition = [](const CharacterInstance*, int32_t, float* out) {
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
         };
-        s.extraOn = [](const char* name) { return int32_t(gFx->bubbles && std::string(name) == "CHEAT_HITBUBBLES"); };
-        s.random = [] { return gFx->random; };
         s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
-        s.showWord = [](const char* w, const float*) { gFx->words.push_back(w); };
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
         s.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
             a[0] = a[1] = a[2] = 0.0f;
@@ -84,6 +83,18 @@ protected:
         c = std::make_unique<CharacterInstance>();
         c->stateFlags = 3;
         c->playerIndex = 0;
+        c->visible = 1; // drawn this frame
+        // The world text the comic words go up in.
+        keptTextPool_ = gWorldTextPool;
+        uint8_t* cursor = textPool_.data();
+        uint8_t* end = textPool_.data() + textPool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+        // Posed in this frame of the framework.
+        keptFramework_ = gGameFramework;
+        keptFrames_ = gKuboGameFramework.frame.frameCount;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 7;
+        c->posedFrame = 8;
         rig.list.push_back(c.get());
     }
     void TearDown() override
@@ -91,7 +102,32 @@ protected:
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
         gBladeClankTimer = savedClank_;
+        gExtras = keptExtras_;
+        Game_SetRandomSeed(keptSeed_);
+        gKuboGameFramework.frame.frameCount = keptFrames_;
+        gGameFramework = keptFramework_;
+        gWorldTextPool = keptTextPool_;
+        gWorldTextCursor = 0;
         gFx = nullptr;
+    }
+    // The comic words up in the world text.
+    static std::vector<std::string> Words()
+    {
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            for (const char* w : kComicWords)
+                if (gWorldTextPool[i].inUse && std::string(gWorldTextPool[i].text) == w)
+                    found.push_back(w);
+        return found;
+    }
+    // The game's random numbers: the seed whose next draw is the value.
+    static void NextDraw(uint32_t value)
+    {
+        for (uint32_t seed = 0; seed < 0x10000u; ++seed)
+            if (((seed * 9421u + 1u) & 0xFFFFu) == value) {
+                Game_SetRandomSeed(seed);
+                return;
+            }
     }
     void Strike(bool reached)
     {
@@ -101,11 +137,19 @@ protected:
 
     EffectsRig rig;
     std::unique_ptr<CharacterInstance> c;
+    ExtraRecord bubbles; // the hit-bubbles extra
 
 private:
     CharEffectsServices savedFx_;
     BoltWorldServices savedWorld_;
     float savedClank_ = 0.0f;
+    ExtrasState keptExtras_;
+    uint32_t keptSeed_ = Game_GetRandomSeed();
+    GameFramework* keptFramework_ = nullptr;
+    uint32_t keptFrames_ = 0;
+    std::vector<uint8_t> textPool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* keptTextPool_ = nullptr;
+    ExtraDefinition bubblesExtra_{"CHEAT_HITBUBBLES", nullptr, 0};
 };
 
 TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
@@ -115,42 +159,42 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
     Strike(false);
     Characters_UpdateEffects();
     EXPECT_EQ(rig.effects, (std::vector<int32_t>{kEffectStrikeHit, kEffectStrikeMiss}));
-    EXPECT_TRUE(rig.words.empty()) << "no word without the extra";
+    EXPECT_TRUE(Words().empty()) << "no word without the extra";
 
     c->playerIndex = -1; // a computer character's strike spawns neither
     rig.effects.clear();
-    rig.bubbles = true;
+    bubbles.on = 1;
     Strike(true);
     Characters_UpdateEffects();
     EXPECT_TRUE(rig.effects.empty());
-    EXPECT_TRUE(rig.words.empty());
+    EXPECT_TRUE(Words().empty());
 }
 
 TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
 {
-    rig.bubbles = true;
+    bubbles.on = 1;
     const struct {
         uint32_t random;
         const char* word;
     } cases[] = {{65535, "Crack!"}, {4681, "Pow!"}, {4682, "Smack!"}, {0, "Pow!"}};
     for (const auto& k : cases) {
-        rig.words.clear();
-        rig.random = k.random;
+        WorldText_Clear();
+        NextDraw(k.random);
         Strike(true);
         Characters_UpdateEffects();
-        ASSERT_EQ(rig.words.size(), 1u);
-        EXPECT_EQ(rig.words[0], k.word) << k.random;
+        ASSERT_EQ(Words().size(), 1u);
+        EXPECT_EQ(Words()[0], k.word) << k.random;
     }
-    rig.words.clear();
+    WorldText_Clear();
     Strike(false);
     Characters_UpdateEffects();
-    EXPECT_TRUE(rig.words.empty()) << "a miss shows no word";
+    EXPECT_TRUE(Words().empty()) << "a miss shows no word";
 }
 
 TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 {
     c->bladeIntensity = 1.0f;
-    rig.random = 0; // the timer becomes 0.3 s
+    NextDraw(0); // the timer becomes 0.3 s
     Characters_UpdateEffects();
     EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
     gBladeClankTimer -= 0.2f; // the world update counts it down
@@ -167,8 +211,8 @@ TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 
 TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
 {
-    rig.drawn = false;
-    rig.bubbles = true;
+    c->visible = 0;
+    bubbles.on = 1;
     c->bladeIntensity = 1.0f;
     int32_t hooks = 0;
     static int32_t* gHooks = nullptr;
@@ -177,10 +221,10 @@ TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
     Strike(true);
     Characters_UpdateEffects();
     EXPECT_TRUE(rig.effects.empty());
-    EXPECT_TRUE(rig.words.empty());
+    EXPECT_TRUE(Words().empty());
     EXPECT_EQ(rig.sparks, 0);
     EXPECT_EQ(hooks, 0) << "nor are its bolts of the frame fired";
-    rig.drawn = true;
+    c->visible = 1;
     Characters_UpdateEffects();
     EXPECT_EQ(hooks, 1);
     gHooks = nullptr;
@@ -213,12 +257,13 @@ protected:
         gTrails = &trails;
         CharEffectsServices& s = gCharEffectsServices;
         s.hasBlade = nullptr;
-        s.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
-        s.trailStyle = [](const CharacterInstance*, int32_t pair, uint8_t* colour, uint8_t* width) {
-            *colour = pair == 0 ? 1 : 255;
-            *width = 64;
-            return int32_t(1);
-        };
+        // The character's type: its first trail pair of colour 1, every pair 64 wide.
+        for (int32_t pair = 0; pair < 4; ++pair) {
+            trailType_.streakColours[pair] = pair == 0 ? 1 : 255;
+            trailType_.streakTimes[pair] = 64;
+        }
+        trailEntry_.params = &trailType_;
+        c->entry = &trailEntry_;
         s.addTrail = [](CharacterInstance*, const float* a, const float* b, float width, uint32_t colour, int32_t trail) {
             TrailCall t{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail};
             gTrails->push_back(t);
@@ -233,6 +278,8 @@ protected:
         CharEffectsTest::TearDown();
     }
     std::vector<TrailCall> trails;
+    CharacterParams trailType_;
+    CharListEntry trailEntry_;
 
 private:
     FixedActionIds savedIds_;
@@ -326,7 +373,15 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
             p[i][0] = p[i][1] = p[i][2] = 0.0f;
         return points;
     };
-    gCharEffectsServices.stickSpeedRatio = [](const CharacterInstance*) { return 0.5f; };
+    // The type runs at 2 and the pad asks for 1: the stick's share is a half.
+    CharacterParams runner;
+    runner.runSpeed = 2.0f;
+    CharListEntry type;
+    type.params = &runner;
+    c->entry = &type;
+    GamePadState pad;
+    pad.stickMagnitude = 1.0f;
+    c->typeBlock.control = &pad;
     gCharEffectsServices.emitDust = [](CharacterInstance*, const float*, float rate) { rates.push_back(rate); };
     Game_FrameTime = 0.5f;
     c->onGround = 1;
@@ -345,6 +400,13 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
     c->onGround = 0;
     Characters_UpdateEffects();
     EXPECT_TRUE(rates.empty());
+    // Without a pad the stick asks for nothing: no dust but a wheelie's.
+    c->onGround = 1;
+    c->typeBlock.action.id = -1;
+    c->typeBlock.control = nullptr;
+    Characters_UpdateEffects();
+    EXPECT_TRUE(rates.empty());
+    c->entry = nullptr;
 }
 
 TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
@@ -391,7 +453,7 @@ TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBac
     launched.clear();
     gCharEffectsServices.throwsProjectile = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.launchProjectile = [](CharacterInstance*, const ProjectileLaunch& l) { launched.push_back(l); };
-    rig.random = 32768;
+    NextDraw(32768);
     c->yaw = 0;
     c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
     Characters_UpdateEffects();
@@ -441,9 +503,13 @@ protected:
         c_.typeBlock.locators[3][13] = 5.0f;
         c_.typeBlock.locators[3][14] = 6.0f;
         list_.push_back(&c_);
+        savedFramework_ = gGameFramework;
+        savedFrames_ = gKuboGameFramework.frame.frameCount;
     }
     void TearDown() override
     {
+        gKuboGameFramework.frame.frameCount = savedFrames_;
+        gGameFramework = savedFramework_;
         gExtras = savedExtras_;
         CharSys_SetRenderServices(savedRender_);
         gWorldTextPool = savedPool_;
@@ -451,6 +517,12 @@ protected:
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
         gList = nullptr;
+    }
+    // The pose pass posed the character in this frame of the framework.
+    void PoseThisFrame()
+    {
+        gGameFramework = &gKuboGameFramework;
+        c_.posedFrame = gKuboGameFramework.frame.frameCount + 1u;
     }
     // The comic words in the world text pool, with where they stand.
     std::vector<const WorldTextEntry*> Words() const
@@ -481,6 +553,8 @@ private:
     WorldTextEntry* savedPool_ = nullptr;
     const CharSysRenderServices* savedRender_ = nullptr;
     ExtrasState savedExtras_;
+    GameFramework* savedFramework_ = nullptr;
+    uint32_t savedFrames_ = 0;
 };
 
 TEST_F(CharEffectsDefaultsTest, AStrikeUnderTheHitBubblesExtraPopsAComicWordAtTheHitLocator)
@@ -534,8 +608,7 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     static std::vector<Ribbon> ribbons;
     ribbons.clear();
     // What the type's flags and the frame's pose would say.
-    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.trailsEnabled = [](const CharacterInstance*) { return int32_t(1); };
+    PoseThisFrame();
     gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
     gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
                                        uint32_t colour, int32_t trail) {
@@ -549,14 +622,6 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     EXPECT_EQ(ribbons[0].colour, Trail_Colour(1, 0xFF));
     EXPECT_EQ(ribbons[0].trail, 1);
 
-    // The dust rate's share: the pad's requested speed over the type's run speed.
-    GamePadState pad;
-    pad.stickMagnitude = 1.0f;
-    params.runSpeed = 2.0f;
-    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.0f) << "no pad";
-    c_.typeBlock.control = &pad;
-    EXPECT_FLOAT_EQ(gCharEffectsServices.stickSpeedRatio(&c_), 0.5f);
-    c_.typeBlock.control = nullptr;
     c_.entry = nullptr;
 }
 
@@ -716,7 +781,7 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
 // pass (which takes its strike mark); without such an item there is no pass.
 TEST_F(CharEffectsDefaultsTest, AComboItemsHolderSweepsItsBladeInThePass)
 {
-    gCharEffectsServices.posed = [](const CharacterInstance*) { return int32_t(1); };
+    PoseThisFrame();
     c_.visible = 1;
     c_.bladeIntensity = 1.0f;
     c_.bladeFlags = kBladeStruck | kBladeTouchesParts;

@@ -37,8 +37,7 @@ const CharacterDeadServices& S()
 
 void ResetBody(CharacterInstance* c, int32_t active)
 {
-    if (S().resetBody)
-        S().resetBody(c, active);
+    Character_ResetPhysicsBody(c, active);
 }
 
 // Every character's masks lose the dead one.

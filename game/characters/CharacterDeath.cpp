@@ -5,6 +5,7 @@
 #include "game/actions/Bolts.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
@@ -14,6 +15,8 @@
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/ActionBlock.h"
@@ -134,8 +137,10 @@ bool MarkedForRevival(CharacterInstance* c, CharacterInstance* attacker)
     bool revive = false;
     if (spawner->kind10Bytes[2]) {
         const bool byPlayer = attacker && (attacker == PlayerSlots[0] || attacker == PlayerSlots[1]);
-        if (byPlayer && S().payStuds)
-            S().payStuds(attacker, 10000, c->topPoint);
+        // The killer is paid its studs at the creature's top.
+        if (byPlayer)
+            Pickups_SpawnValue(10000, 0, 0, c->topPoint, nullptr, attacker->playerIndex, 1.0f, kPickupNoGround, nullptr,
+                               0, 0);
         revive = !byPlayer;
     }
     if (c->placementObject)
@@ -293,8 +298,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     // A character that comes back waits a second in the dead pass, with a fresh body.
     if (revive && !player) {
         c->deadTime = 1.0f;
-        if (S().recreateBody)
-            S().recreateBody(c);
+        Character_CreatePhysicsBody(c);
         c->ai.aiState = 1;
         c->ai.delayTimer = 1.0f;
     }

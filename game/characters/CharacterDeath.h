@@ -17,12 +17,8 @@ struct CharacterDeathServices {
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
     // Releases the player's trail emitter of the vehicle areas.
     void (*releaseTrail)(int32_t player) = nullptr;
-    // Pays the player character studs of the value at the point.
-    void (*payStuds)(CharacterInstance* player, uint64_t value, const float* position) = nullptr;
     // An item of the type at the point, put on the ground below and sent home.
     void (*dropItem)(int32_t itemType, const float* position) = nullptr;
-    // A fresh physics body for a character that will come back.
-    void (*recreateBody)(CharacterInstance*) = nullptr;
     // The named effect carried along with the velocity.
     void (*spawnMovingEffect)(const char* name, const float* position, const float* velocity) = nullptr;
 };

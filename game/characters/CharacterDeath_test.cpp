@@ -7,6 +7,7 @@
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
@@ -124,22 +125,11 @@ TEST_F(CharacterDeathTest, AFormationLeadersDeathHandsLeadershipToALiveMember)
 // comes back in a level with revival.
 TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardingOne)
 {
-    struct Paid {
-        CharacterInstance* player;
-        uint64_t value;
-        float y;
-    };
-    static std::vector<Paid> paid;
+    // The reward flies out as real stud parts.
+    pickup_test::StudsInFlight studs;
     static std::vector<int32_t> items;
-    static int bodies = 0;
-    paid.clear();
     items.clear();
-    bodies = 0;
-    gCharacterDeathServices.payStuds = [](CharacterInstance* p, uint64_t value, const float* at) {
-        paid.push_back({p, value, at[1]});
-    };
     gCharacterDeathServices.dropItem = [](int32_t type, const float*) { items.push_back(type); };
-    gCharacterDeathServices.recreateBody = [](CharacterInstance*) { ++bodies; };
     Keep(gCurrentWorld);
     Keep(PlayerSlots[0]);
     Keep(gRevivableCharacterIds[0]);
@@ -168,23 +158,22 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
         uint8_t reward;
         uint8_t kind;
         bool comesBack;
-        size_t paid;
+        uint64_t paid;
     } cases[] = {
-        {"a rewarding one killed by a player", player, 1, 10, false, 1},
+        {"a rewarding one killed by a player", player, 1, 10, false, 10000},
         {"a rewarding one killed by another character", guard, 1, 10, true, 0},
         {"a rewarding one killed by nobody", nullptr, 1, 10, true, 0},
         {"a plain one", player, 0, 10, false, 0},
         {"not a creature spawner", nullptr, 1, 5, false, 0},
     };
     for (const auto& k : cases) {
-        paid.clear();
+        studs.Clear();
         items.clear();
-        bodies = 0;
         spawner.kind10Bytes[2] = k.reward;
         spawner.kind = k.kind;
         CharacterInstance* c = killed(k.by);
-        EXPECT_EQ(paid.size(), k.paid) << k.what;
-        EXPECT_EQ(bodies, k.comesBack ? 1 : 0) << k.what;
+        EXPECT_EQ(studs.Value(), k.paid) << k.what;
+        EXPECT_EQ(c->body != nullptr, k.comesBack) << k.what << ": one that comes back has a fresh body";
         EXPECT_EQ(c->ai.aiState, k.comesBack ? 1 : 0) << k.what;
         if (k.comesBack) {
             EXPECT_FLOAT_EQ(c->deadTime, 1.0f) << k.what;
@@ -194,32 +183,31 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
     }
     spawner.kind = 10;
     spawner.kind10Bytes[2] = 1;
-    paid.clear();
+    studs.Clear();
     killed(player);
-    ASSERT_EQ(paid.size(), 1u);
-    EXPECT_EQ(paid[0].player, player);
-    EXPECT_EQ(paid[0].value, 10000u);
-    EXPECT_FLOAT_EQ(paid[0].y, 2.5f) << "at its reward point";
+    ASSERT_FALSE(studs.Parts().empty());
+    EXPECT_EQ(studs.Value(), 10000u);
+    for (const EffectPart* p : studs.Parts())
+        EXPECT_FLOAT_EQ(p->position[1], 2.5f) << "at its reward point";
 
     // A level with revival brings back only its two revivable types.
     level.flags2 = 0x2;
     gRevivableCharacterIds[0] = 7;
-    bodies = 0;
     CharacterInstance* revivable = Live();
     revivable->typeId = 7;
     Character_Killed(revivable, 3, nullptr, 0, 0, 0.0f, 0);
-    EXPECT_EQ(bodies, 1);
+    EXPECT_NE(revivable->body, nullptr);
     EXPECT_EQ(revivable->ai.aiState, 1);
     CharacterInstance* other = killed(nullptr);
     EXPECT_EQ(other->ai.aiState, 0) << "the spawner's rule is not used in such a level";
-    EXPECT_EQ(bodies, 1);
+    EXPECT_EQ(other->body, nullptr);
+    CharacterInstance* revivedPlayer = Live();
     PlayerSlots[0] = player;
-    revivable->typeId = 7;
-    revivable->playerIndex = 0;
-    revivable->stateFlags = kCharInUse | kCharActive;
-    bodies = 0;
-    Character_Killed(revivable, 3, nullptr, 0, 0, 0.0f, 0);
-    EXPECT_EQ(bodies, 0) << "a player is never revived this way";
+    revivedPlayer->typeId = 7;
+    revivedPlayer->playerIndex = 0;
+    Character_Killed(revivedPlayer, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(revivedPlayer->body, nullptr) << "a player is never revived this way";
+    EXPECT_EQ(revivedPlayer->ai.aiState, 0);
 }
 
 // An explosive type blows up in three blasts; a vehicle's fly on with half

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDraw.h"
+#include "game/characters/PlayerDropIn.h"
 
 #include "game/characters/Riders.h"
 #include "game/characters/CharacterInstance.h"
@@ -117,7 +118,7 @@ void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
     float size = p ? p->blobShadowSize : 99.0f;
     if (size >= 99.0f)
         size = c->entry ? c->entry->radius : 0.0f;
-    const float drop = gCharacterDrawServices.dropScale ? gCharacterDrawServices.dropScale(c) : 1.0f;
+    const float drop = Player_JoinScale(c);
     size *= drop * c->scale;
     const uint8_t alphaByte = (!p || p->blobShadowAlpha == 255) ? levelAlpha : p->blobShadowAlpha;
     const float alpha = static_cast<float>(alphaByte) * c->distanceFade * c->shadowAlphaFactor;

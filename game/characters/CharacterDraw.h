@@ -15,8 +15,6 @@ struct CharInst;
 // routines, and the systems that start later install theirs (the ledge,
 // the special moves). Only the entries marked optional may stay empty.
 struct CharacterDrawServices {
-    // The growth factor during the drop-in and drop-out actions (null: 1.0).
-    float (*dropScale)(const CharacterInstance*) = nullptr;
     // The hang point of a ledge (0: none).
     int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
     // The turning and looping actions' rotations added to the draw matrix.

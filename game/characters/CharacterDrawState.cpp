@@ -54,7 +54,6 @@ int32_t CharRecord_ModelBounds(CharRecord* record, float* min, float* max)
 CharacterDrawServices CharacterDrawServices_Defaults()
 {
     CharacterDrawServices s;
-    s.dropScale = Player_JoinScale;
     s.drawInstance = CharRecord_DrawInstance;
     s.testVisible = [](CharRecord* record, float farDistance, const float* model, const float* mirror,
                        const float* ground) { return CharRecord_TestVisible(record, farDistance, model, mirror, ground); };
@@ -244,7 +243,7 @@ int32_t Characters_UpdateDrawState()
         c->sched = (c->sched & ~kDrawnLastFrame) | (c->visible ? kDrawnLastFrame : 0);
         c->visible = 1;
 
-        const float drop = s.dropScale ? s.dropScale(c) : 1.0f;
+        const float drop = Player_JoinScale(c);
         const float scale = c->scale * drop;
         float m[16];
         SetIdentity(m);

@@ -242,15 +242,15 @@ TEST_F(CharacterDrawTest, AGrapplerWithoutAGrappleIsDrawnWhereItStands)
 
 TEST_F(CharacterDrawTest, DropInGrowsAlongAQuarterSineWhileTheOffsetShrinks)
 {
-    static float drop;
-    gCharacterDrawServices.dropScale = [](const CharacterInstance*) { return drop; };
     CharacterInstance* c = Make(0, 0, 0);
-    c->typeBlock.action.id = 34;
+    c->typeBlock.action.id = 34; // the drop-in, a second long here
+    c->typeBlock.action.value = 1.0f;
     entries[0].radius = 0.4f;
     entries[0].modelScale = 1.0f;
     const float expectedOffset = 7.5f * 0.4f;
     for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
-        drop = std::sin(t * 1.5707964f);
+        c->typeBlock.action.timer = t;
+        const float drop = std::sin(t * 1.5707964f);
         Characters_UpdateDrawState();
         if (t == 0.0f) {
             EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "the first frame hides it";

@@ -38,9 +38,6 @@ protected:
             Calls().push_back(std::to_string(c->index) + " pieces");
         };
         gCharacterDeadServices = CharacterDeadServices{};
-        gCharacterDeadServices.resetBody = [](CharacterInstance* c, int32_t active) {
-            Character_ResetPhysicsBody(c, active);
-        };
         Game_FrameTime = 0.1f;
     }
     CharacterInstance* Make(float x, int8_t hitPoints)

@@ -110,10 +110,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
                               0.0f, 0);
     };
-    s.payStuds = [](CharacterInstance* player, uint64_t value, const float* position) {
-        Pickups_SpawnValue(value, 0, 0, position, nullptr, player ? player->playerIndex : -1, 1.0f, kPickupNoGround,
-                           nullptr, 0, 0);
-    };
     s.dropItem = [](int32_t itemType, const float* position) {
         ItemType* type = ItemType_GetByIndex(gCurrentWorld, itemType);
         if (!type || !position)
@@ -127,7 +123,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
             GizItem::ReturnHome(item);
         }
     };
-    s.recreateBody = Character_CreatePhysicsBody;
     // Effects by particle type name: a burst of the given particles, else the type's own emitter.
     s.spawnEffect = [](const char* name, const float* position, int32_t particles) {
         const int32_t type = Effect_FindParticleType(name);
@@ -145,7 +140,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
 CharacterDeadServices CharacterDeadServices_Defaults()
 {
     CharacterDeadServices s;
-    s.resetBody = Character_ResetPhysicsBody;
     s.playSound = PlaySound;
     s.spawner = AISpawners_RespawnInfo;
     s.setSpawnerMode = AISpawners_SetMode;

@@ -106,13 +106,8 @@ struct LinkTraversalServices {
     // given), and hanging from it.
     void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;
     void (*startHang)(CharacterInstance* c, void* ledge, const float* grip, uint16_t angle) = nullptr;
-    uint16_t (*ledgeYaw)(const void* ledge) = nullptr;
-    // The grapple gizmo: its hook, swing value and flag word, and the first
-    // kind-1 link of the level's AI graph with the flag that belongs to it
-    // (null, or no AI data: none).
-    void (*grappleHook)(const void* gizmo, float* out) = nullptr;
-    float (*grappleSwing)(const void* gizmo) = nullptr;
-    uint32_t (*grappleFlags)(const void* gizmo) = nullptr;
+    // The grapple gizmo's first kind-1 link of the level's AI graph with the
+    // flag that belongs to it (null, or no AI data: none).
     const void* (*grappleLink)(const void* gizmo, uint32_t flag, float* start, float* dest) = nullptr;
 };
 extern LinkTraversalServices gLinkTraversalServices;

@@ -6,6 +6,8 @@
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/actions/Jumping.h"
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLedge.h"
 #include "gameapi/ai/AIRegistration.h"
 
 #include <algorithm>
@@ -459,7 +461,7 @@ int32_t LinkTraversal_BeginLedgeJump(CharacterInstance* c, int32_t flag)
         return 1;
     }
     if (!c->facingLock) {
-        const uint16_t yaw = static_cast<uint16_t>((S().ledgeYaw ? S().ledgeYaw(ledge) : 0) + 0x8000);
+        const uint16_t yaw = static_cast<uint16_t>(static_cast<const GizmoLedge*>(ledge)->angleY + 0x8000);
         c->facingYaw = c->yaw = c->targetYaw = yaw;
     }
     LinkTraversal_StartMode(c, M().ledgeJump, link.dest, nullptr);
@@ -597,7 +599,8 @@ bool OnGrapple(const CharacterInstance* c, const void* gizmo)
     return gizmo && c->typeBlock.action.object == gizmo &&
            (In(c, gFixedActions.grapple) || In(c, gFixedActions.grappleCatch));
 }
-uint32_t GrappleFlags(const void* gizmo) { return S().grappleFlags ? S().grappleFlags(gizmo) : 0; }
+const GizmoGrapple* Grapple(const void* gizmo) { return static_cast<const GizmoGrapple*>(gizmo); }
+uint32_t GrappleFlags(const void* gizmo) { return Grapple(gizmo)->grappleFlags; }
 } // namespace
 
 int32_t LinkTraversal_GrapplePreCheck(CharacterInstance* c)
@@ -687,8 +690,8 @@ int32_t LinkTraversal_UpdateGrappleApproach(void*, CharacterInstance* c)
     const bool jumping = In(c, gFixedActions.jump);
     if ((t->timer >= -1.0f || jumping) && (t->timer >= -2.0f || In(c, gFixedActions.grapple))) {
         float hook[3] = {c->position[0], c->position[1], c->position[2]};
-        if (gizmo && S().grappleHook)
-            S().grappleHook(gizmo, hook);
+        if (gizmo)
+            std::memcpy(hook, Grapple(gizmo)->hookPoint, sizeof hook);
         SteerTo(t, hook);
         if (!jumping) {
             Press(c, S().jumpButton);
@@ -765,7 +768,7 @@ int32_t LinkTraversal_UpdateGrappleSwing(void*, CharacterInstance* c)
     }
     if (OnGrapple(c, gizmo)) {
         // Let go at rest, or at the swing's near end.
-        if ((S().grappleSwing ? S().grappleSwing(gizmo) : 0.0f) == 0.0f) {
+        if (Grapple(gizmo)->swingFactor == 0.0f) {
             Press(c, S().jumpButton);
             t->requests |= kRequestUpdateSteered;
         } else if (Horizontal(c->position, t->target) <= 1.5f) {

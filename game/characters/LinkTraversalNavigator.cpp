@@ -176,8 +176,6 @@ const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* d
                                   start, dest);
 }
 
-const GizmoGrapple* GrappleOf(const void* gizmo) { return static_cast<const GizmoGrapple*>(gizmo); }
-
 bool ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
 {
     const uint8_t flags = Character_HideFromQueries(c);
@@ -260,10 +258,6 @@ void LinkTraversal_InstallNavigator()
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
     s.clearPath = ClearPath;
-    s.ledgeYaw = [](const void* ledge) { return static_cast<const GizmoLedge*>(ledge)->angleY; };
-    s.grappleHook = [](const void* gizmo, float* out) { std::memcpy(out, GrappleOf(gizmo)->hookPoint, 3 * sizeof(float)); };
-    s.grappleSwing = [](const void* gizmo) { return GrappleOf(gizmo)->swingFactor; };
-    s.grappleFlags = [](const void* gizmo) { return GrappleOf(gizmo)->grappleFlags; };
     s.grappleLink = GrappleLink;
 }
 

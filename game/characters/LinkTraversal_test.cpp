@@ -11,6 +11,9 @@
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/Brain.h"
 
+#include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GizmoLedge.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,17 +413,14 @@ TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
     EXPECT_EQ(T(1).jumpApproach, 4);
 }
 
-// The ledge code and the grapple gizmo as the handlers see them.
+// The ledge code and the grapple's link as the handlers see them.
 struct LedgeAndRope {
     int32_t grips = 0, hangs = 0;
     const void* hungOn = nullptr;
     bool gripFound = true;
-    float swing = 1.0f;
-    uint32_t ropeFlags = 0;
     bool ropeLink = true;
 };
 LedgeAndRope* gRope = nullptr;
-int32_t gLedgeGizmo = 0, gRopeGizmo = 0;
 
 class LedgeAndGrapple : public LinkHandlers {
 protected:
@@ -448,12 +448,10 @@ protected:
             ++gRope->hangs;
             gRope->hungOn = ledge;
         };
-        s.ledgeYaw = [](const void*) -> uint16_t { return 0x1000; };
-        s.grappleSwing = [](const void*) { return gRope->swing; };
-        s.grappleFlags = [](const void*) { return gRope->ropeFlags; };
-        s.grappleHook = [](const void*, float* out) {
-            out[0] = 1.0f, out[1] = 4.0f, out[2] = 0.0f;
-        };
+        // A ledge facing 0x1000 and a swinging grapple hooked at (1, 4, 0).
+        ledgeGizmo.angleY = 0x1000;
+        ropeGizmo.swingFactor = 1.0f;
+        ropeGizmo.hookPoint[0] = 1.0f, ropeGizmo.hookPoint[1] = 4.0f, ropeGizmo.hookPoint[2] = 0.0f;
         s.grappleLink = [](const void*, uint32_t, float* start, float* dest) -> const void* {
             if (!gRope->ropeLink)
                 return nullptr;
@@ -478,6 +476,8 @@ protected:
     }
 
     LedgeAndRope rope;
+    GizmoLedge ledgeGizmo;
+    GizmoGrapple ropeGizmo;
     LinkTraversalModes savedModes;
     FixedActionIds savedFixed;
 };
@@ -486,7 +486,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
 {
     CharacterInstance& c = characters[0];
     nav.state.flags = 128;
-    nav.state.ledgeGizmo = &gLedgeGizmo;
+    nav.state.ledgeGizmo = &ledgeGizmo;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 0) << "seen: no warp";
     EXPECT_EQ(c.controlMode, 6);
     EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
@@ -495,10 +495,10 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
     EXPECT_EQ(c.position[0], 3.0f);
     EXPECT_EQ(c.controlMode, 6);
-    EXPECT_EQ(c.controlModeGizmo, &gLedgeGizmo) << "placed on the ledge: the request names its gizmo";
+    EXPECT_EQ(c.controlModeGizmo, &ledgeGizmo) << "placed on the ledge: the request names its gizmo";
     EXPECT_EQ(c.controlModeTarget, nullptr);
     EXPECT_EQ(rope.hangs, 1);
-    EXPECT_EQ(rope.hungOn, &gLedgeGizmo);
+    EXPECT_EQ(rope.hungOn, &ledgeGizmo);
     EXPECT_EQ(nav.resets, 0) << "the ledge callback placed it: no ground steps, no reset";
     // The callback refuses a link without LedgeMove and a traversal in another mode.
     nav.state.flags = 1;
@@ -517,7 +517,7 @@ TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
 {
     CharacterInstance& c = characters[0];
     nav.state.flags = 128 | 1;
-    nav.state.ledgeGizmo = &gLedgeGizmo;
+    nav.state.ledgeGizmo = &ledgeGizmo;
     c.scaledMass = 2.0f;
     ASSERT_EQ(LinkTraversal_BeginLedgeMove(&c, 1), 1);
     ASSERT_EQ(c.typeBlock.action.id, 30) << "the big jump started";
@@ -535,7 +535,7 @@ TEST_F(LedgeAndGrapple, ALedgeJumpAimsTheBodyTopAtTheLedgeAndHangsWhenItLands)
     EXPECT_EQ(T(0).active, 0);
     EXPECT_EQ(rope.hangs, 1);
     EXPECT_EQ(c.controlMode, 6);
-    EXPECT_EQ(c.controlModeGizmo, &gLedgeGizmo);
+    EXPECT_EQ(c.controlModeGizmo, &ledgeGizmo);
     // A short hop still takes half a second; a facing lock keeps the facing.
     LinkTraversal_State(&c)->timer = -5.0f;
     c.scaledMass = 0.0f;
@@ -567,17 +567,17 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
 
     CharacterInstance& c = characters[0];
     nav.state.flags = 16;
-    nav.state.gizmo = &gRopeGizmo;
+    nav.state.gizmo = &ropeGizmo;
     // At the run-up point the approach starts; then a jump at the hook.
     ASSERT_EQ(LinkTraversal_Begin(&c, 1), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleApproach);
     EXPECT_EQ(c.controlMode, 1);
-    EXPECT_EQ(c.controlModeGizmo, &gRopeGizmo) << "the request names the grapple";
+    EXPECT_EQ(c.controlModeGizmo, &ropeGizmo) << "the request names the grapple";
     ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_TRUE(Jumped(0));
     EXPECT_EQ(T(0).steeringPoint[1], 4.0f) << "steering at the hook";
     // Caught on: the hold climbs while the target is above and the climb goes on.
-    Act(c, 68, &gRopeGizmo);
+    Act(c, 68, &ropeGizmo);
     ASSERT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleHold);
     T(0).target[1] = 2.0f;
@@ -590,7 +590,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
     c.controlModeGizmo = nullptr;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
     EXPECT_EQ(T(0).mode, gLinkTraversalModes.grappleSwing);
-    EXPECT_EQ(c.controlModeGizmo, &gRopeGizmo) << "held on the rope";
+    EXPECT_EQ(c.controlModeGizmo, &ropeGizmo) << "held on the rope";
     pads[0].requested = 0;
     c.position[0] = 2.0f;
     EXPECT_EQ(LinkTraversal_Update(nullptr, &c), 1);
@@ -604,7 +604,7 @@ TEST_F(LedgeAndGrapple, TheBaseTablesSendAGrappleLinkThroughTheRopeModes)
 
     // A character already on the rope is taken up into the hold before any begin.
     CharacterInstance& hanging = characters[1];
-    Act(hanging, 68, &gRopeGizmo);
+    Act(hanging, 68, &ropeGizmo);
     EXPECT_EQ(LinkTraversal_Begin(&hanging, 1), 0);
     EXPECT_EQ(T(1).mode, gLinkTraversalModes.grappleHold);
     EXPECT_EQ(T(1).startRecorded, 1);
@@ -620,7 +620,7 @@ TEST_F(LedgeAndGrapple, AGrappleApproachGivesUpAfterASecondOnTheGround)
     gLinkTraversalTables.update = updates;
     gLinkTraversalTables.updateCount = 2;
     CharacterInstance& c = characters[0];
-    nav.state.gizmo = &gRopeGizmo;
+    nav.state.gizmo = &ropeGizmo;
     LinkTraversal_StartMode(&c, 1, nav.state.dest, nullptr);
     int32_t frames = 0;
     while (LinkTraversal_Update(nullptr, &c) == 1 && frames < 40)

@@ -43,7 +43,6 @@ namespace {
 constexpr uint32_t kAllPlayers = 0xFFFFFFFFu;
 constexpr float kHandOverSoon = 1.0e-6f;
 
-int32_t TagSwap(CharacterInstance* player, CharacterInstance* candidate) { return Character_TagSwap(player, candidate); }
 // Against every view on screen.
 uint32_t CulledOnScreen(const float* centre, float radius)
 {
@@ -126,19 +125,7 @@ int32_t PadIndex(const RyPadRecord* pad)
 
 } // namespace
 
-PlayerJoinServices PlayerJoinServices_Defaults()
-{
-    PlayerJoinServices s;
-    s.joinRequest = Pads_GetJoinRequest;
-    s.tagSwap = TagSwap;
-    s.sphereCulled = CulledOnScreen;
-    s.blendCamera = BlendCamera;
-    s.updateSplitView = UpdateSplitView;
-    s.refreshStatus = StatusDisplay_Refresh;
-    s.gotoScriptState = ScriptState;
-    return s;
-}
-PlayerJoinServices gPlayerJoinServices = PlayerJoinServices_Defaults();
+PlayerJoinServices gPlayerJoinServices = {Pads_GetJoinRequest};
 
 CharacterInstance* Player_Lead()
 {
@@ -213,14 +200,13 @@ int32_t Player_Join(CharacterInstance* c, int32_t slot, RyPadRecord* pad)
     (void)slot;
     if (!c)
         return 1;
-    const PlayerJoinServices& s = gPlayerJoinServices;
     PlayerJoinState& j = gPlayerJoin;
     if (GamePadState* input = InputOf(c); input && !input->engineRecord)
         input->engineRecord = pad ? pad : TakeOldestQueued();
     Character_SetPlayerFlag(c, 1);
     c->flags4548 &= ~kStateControlReset;
-    if (!j.showActions && s.blendCamera)
-        s.blendCamera(c, 1.0f);
+    if (!j.showActions)
+        BlendCamera(c, 1.0f);
     if (j.showActions && !Running(c, gFixedActions.dropOut) && gFixedActions.dropIn != -1) {
         StartJoinAction(c, gFixedActions.dropIn);
         c->typeBlock.action.animation = j.appearAnimations[NoSettle(c) ? 1 : 0];
@@ -234,8 +220,7 @@ int32_t Player_Join(CharacterInstance* c, int32_t slot, RyPadRecord* pad)
     }
     c->flags4548 |= kStateJoined;
     GameSfx_Play(kSoundPlayerJoin, c->centre, kAllPlayers);
-    if (s.joined)
-        s.joined(c);
+    // The game gives no join hook of its own: nothing more happens on a join.
     return 1;
 }
 
@@ -244,7 +229,6 @@ void Player_Leave(int32_t slot, int32_t refreshStatus, int32_t quiet, int32_t un
     (void)unused;
     if (slot < 0 || slot >= kMaxPlayers)
         return;
-    const PlayerJoinServices& s = gPlayerJoinServices;
     CharacterInstance* c = PlayerSlots[slot];
     if (restorePlayerCount)
         gPlayerCount = gPlayerJoin.savedPlayerCount;
@@ -257,14 +241,12 @@ void Player_Leave(int32_t slot, int32_t refreshStatus, int32_t quiet, int32_t un
     if (!c)
         return;
     Character_SetPlayerFlag(c, 0);
-    if (s.updateSplitView)
-        s.updateSplitView();
+    UpdateSplitView();
     if (gPlayerJoin.showActions && gFixedActions.dropOut != -1)
         StartJoinAction(c, gFixedActions.dropOut);
-    if (s.blendCamera)
-        s.blendCamera(c, Players_TwoActive() ? 0.5f : 1.0f);
-    if (refreshStatus && s.refreshStatus)
-        s.refreshStatus();
+    BlendCamera(c, Players_TwoActive() ? 0.5f : 1.0f);
+    if (refreshStatus)
+        StatusDisplay_Refresh();
 }
 
 void Player_DropOut(int32_t slot, int32_t refreshStatus, int32_t quiet, int32_t unused, int32_t restorePlayerCount)
@@ -285,7 +267,7 @@ int32_t Player_PlaceNearLeader(CharacterInstance* c)
     float spot[3] = {lead->safePosition[0], lead->safePosition[1], lead->safePosition[2]};
     if (spot[0] == lead->position[0] && spot[1] == lead->position[1] && spot[2] == lead->position[2])
         spot[2] += 0.01f;
-    if (!gPlayerJoinServices.sphereCulled || gPlayerJoinServices.sphereCulled(spot, c->scaledRadius))
+    if (CulledOnScreen(spot, c->scaledRadius))
         return 0;
     Character_DetachFromGizmos(c, 0);
     Character_ResetActionState(c);
@@ -307,8 +289,7 @@ void Player_OfferPartySwap()
             CharacterInstance* q = PlayerSlots[k];
             if (!q || q == player || Absent(q) || Running(q, gFixedActions.dropOut) || Running(q, gFixedActions.bigJump))
                 continue;
-            if (gPlayerJoinServices.tagSwap)
-                gPlayerJoinServices.tagSwap(player, q);
+            Character_TagSwap(player, q);
             break;
         }
     }
@@ -345,9 +326,8 @@ int32_t Player_UpdateDropIn()
 
     int32_t port = -1;
     RyPadRecord* pad = nullptr;
+    // The game gives no veto of its own: every request stands.
     bool request = s.joinRequest && s.joinRequest(&port, &pad) && pad;
-    if (request && s.vetoJoin && s.vetoJoin(port, pad))
-        request = false;
     if (request && pad != j.lockedPad && !SpecialLevel() && (j.timer == 0.0f || handOver)) {
         RyPadAssign(port, PadIndex(pad));
         // A pad on the port a playing character already reads through it is
@@ -371,8 +351,7 @@ int32_t Player_UpdateDropIn()
                 break;
             }
             Player_Join(c, i, nullptr);
-            if (s.gotoScriptState)
-                s.gotoScriptState(c, "BeenTagged", Game_FrameTime);
+            ScriptState(c, "BeenTagged", Game_FrameTime);
             return 0;
         }
     }

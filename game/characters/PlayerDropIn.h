@@ -44,26 +44,13 @@ struct PlayerJoinState {
 };
 extern PlayerJoinState gPlayerJoin;
 
-// The neighbours the hand-over calls.
+// The join request the hand-over reads: a free pad that pressed the join
+// button, 1 with its port and record. A table because it reads the pad
+// devices, which a unit test has none of.
 struct PlayerJoinServices {
-    // A free pad that pressed the join button: 1 with its port and record.
     int32_t (*joinRequest)(int32_t* port, RyPadRecord** pad) = nullptr;
-    // optional: the game hook that may veto a request (non-zero vetoes).
-    int32_t (*vetoJoin)(int32_t port, const RyPadRecord* pad) = nullptr;
-    // The game's character swap for a player's slot; true when control moved.
-    int32_t (*tagSwap)(CharacterInstance* player, CharacterInstance* candidate) = nullptr;
-    // Whether a sphere lies outside the current view (1 culled).
-    uint32_t (*sphereCulled)(const float* centre, float radius) = nullptr;
-    void (*blendCamera)(CharacterInstance* character, float seconds) = nullptr;
-    void (*updateSplitView)() = nullptr;
-    void (*refreshStatus)() = nullptr;
-    // The script of a character switched to a named state and run once.
-    int32_t (*gotoScriptState)(CharacterInstance* character, const char* state, float frameTime) = nullptr;
-    // optional: the game's join hook.
-    void (*joined)(CharacterInstance* character) = nullptr;
 };
 extern PlayerJoinServices gPlayerJoinServices;
-PlayerJoinServices PlayerJoinServices_Defaults();
 
 // Appends a pad to the join queue: 0 when it is already queued or the queue is full.
 int32_t Player_QueueJoin(RyPadRecord* pad);

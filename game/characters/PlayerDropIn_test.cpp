@@ -3,12 +3,18 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/PlayersLevel.h"
+#include "game/camera/GameCamera.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
 #include "game/controls/PadSlotRecord.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -16,7 +22,6 @@
 #include <string>
 #include <vector>
 
-using chartest::Calls;
 using chartest::CharacterLevelTest;
 
 namespace {
@@ -39,28 +44,26 @@ protected:
         gFixedActions.doomed = 42;
         gFixedActions.bigJump = 60;
         Game_FrameTime = 0.125f;
-        PlayerJoinServices& s = gPlayerJoinServices;
-        s = PlayerJoinServices{};
-        s.sphereCulled = [](const float*, float) -> uint32_t { return gCulled; };
-        s.blendCamera = [](CharacterInstance*, float t) { Calls().push_back("blend " + std::to_string(t)); };
-        s.updateSplitView = [] { Calls().push_back("split"); };
-        s.refreshStatus = [] { Calls().push_back("status"); };
-        s.gotoScriptState = [](CharacterInstance*, const char* state, float) {
-            Calls().push_back(std::string("state ") + state);
-            return 1;
-        };
-        s.tagSwap = [](CharacterInstance* p, CharacterInstance* q) {
-            Calls().push_back("swap " + std::to_string(p->index) + " " + std::to_string(q->index));
-            return 0;
-        };
-        s.joinRequest = [](int32_t* port, RyPadRecord** pad) {
+        // The pad devices stand in for a request; every other neighbour is the game's own.
+        gPlayerJoinServices.joinRequest = [](int32_t* port, RyPadRecord** pad) {
             if (!gRequest)
                 return 0;
             *port = gRequestPort;
             *pad = gRequest;
             return 1;
         };
-        gCulled = 0;
+        // Each player's camera follows its character, so a hand-over can blend it.
+        Keep(gGameCamMain);
+        for (GameCamera& cam : cameras) {
+            cam = GameCamera{};
+            cam.mode = cam.previousMode = kCamModeSocks;
+        }
+        gGameCamMain = cameras;
+        // The view the engine draws from: every spot is seen until a test moves its near plane past it.
+        Keep(ryFrameState.currentCamera);
+        ryFrameState.currentCamera = RYCAMERA{};
+        ryFrameState.currentCamera.farDist = 1000.0f;
+        Keep(gStatusDisplay);
         gRequest = nullptr;
         gRequestPort = 1;
         std::memcpy(savedPorts, RyPadPorts, sizeof savedPorts);
@@ -89,10 +92,32 @@ protected:
         return c;
     }
 
-    static inline uint32_t gCulled = 0;
+    // The engine's view sees nothing nearer than its near plane.
+    static void CullEverything() { ryFrameState.currentCamera.nearDist = 1.0e6f; }
+    static bool Blending(int32_t player, float seconds)
+    {
+        const GameCamera* cam = GameCam_Get(player);
+        return cam->blendStarted && cam->blendDuration == seconds && cam->blendTimer == 0.0f;
+    }
+    // A two-player split screen, the framework's until the test ends.
+    VirtualSplitScreen* SplitForTwo()
+    {
+        VirtualSplitScreen_Init(&split);
+        split.viewCount = 2;
+        for (int32_t i = 0; i < 2; ++i)
+            VirtualSplitScreen_AddPlayer(&split, i, static_cast<uint8_t>(i), 0);
+        VirtualSplitScreen* saved = Framework_GetSplitScreen();
+        Keep.Later([saved] { Framework_SetSplitScreen(saved); });
+        Framework_SetSplitScreen(&split);
+        return &split;
+    }
+    int8_t ViewOf(int32_t player) const { return split.slots[VirtualSplitScreen_GetPlayerSlot(&split, player)].view; }
+
     static inline RyPadRecord* gRequest = nullptr;
     static inline int32_t gRequestPort = 1;
     GamePadState pads[8];
+    GameCamera cameras[kGameCamMainCount];
+    VirtualSplitScreen split;
 };
 
 TEST_F(PlayerDropInTest, TheQueueHoldsFourDistinctPadsOldestFirst)
@@ -213,7 +238,7 @@ TEST_F(PlayerDropInTest, JoiningTakesTheOldestQueuedPadAndStartsTheAppear)
     EXPECT_EQ(c->typeBlock.action.id, 34);
     EXPECT_EQ(c->typeBlock.action.timer, 0.0f);
     EXPECT_EQ(c->typeBlock.action.value, 0.5f);
-    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_FALSE(GameCam_Get(1)->blendStarted) << "an appear leaves the camera alone";
 
     // A character already holding a pad keeps it; no appear in a quiet mode.
     CharacterInstance* d = Player(2, 0.0f, false);
@@ -222,23 +247,30 @@ TEST_F(PlayerDropInTest, JoiningTakesTheOldestQueuedPadAndStartsTheAppear)
     Player_Join(d, 2, &RyPadRecords[9]);
     EXPECT_EQ(pads[2].engineRecord, &RyPadRecords[1]);
     EXPECT_EQ(d->typeBlock.action.id, -1);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"blend 1.000000"});
+    EXPECT_TRUE(Blending(2, 1.0f)) << "the joiner's camera blends over a second";
 }
 
 TEST_F(PlayerDropInTest, LeavingHandsTheCharacterToTheAIAndStartsTheVanish)
 {
     gPlayerJoin.showActions = 1;
+    gPlayerCount = 2;
+    SplitForTwo();
     Player(0, 0.0f, true);
     CharacterInstance* c = Player(1, 0.0f, true);
     pads[1].engineRecord = &RyPadRecords[1];
+    ASSERT_GE(ViewOf(1), 0);
+    gStatusDisplay.counterFlash = 2.0f;
     Player_Leave(1, 1, 0, 0, 0);
     EXPECT_EQ(pads[1].engineRecord, nullptr);
     EXPECT_FALSE(c->stateFlags & kCharPlayerControlled);
     EXPECT_EQ(c->typeBlock.action.id, 35);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"split", "blend 1.000000", "status"}));
+    EXPECT_EQ(ViewOf(1), -1) << "the split views are brought up to date: out of play, no view stays bound";
+    EXPECT_TRUE(Blending(1, 1.0f)) << "one player left: its camera blends over a second";
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 0.0f) << "the status display refreshed";
 
-    // Quietly: the pad stays in the input record.
-    Calls().clear();
+    // Quietly: the pad stays in the input record, and the status is not refreshed.
+    GameCam_Get(1)->blendStarted = 0;
+    gStatusDisplay.counterFlash = 2.0f;
     c->stateFlags |= kCharPlayerControlled;
     pads[1].engineRecord = &RyPadRecords[1];
     gPlayerJoin.savedPlayerCount = 3;
@@ -246,15 +278,14 @@ TEST_F(PlayerDropInTest, LeavingHandsTheCharacterToTheAIAndStartsTheVanish)
     Player_Leave(1, 0, 1, 0, 1);
     EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[1]);
     EXPECT_EQ(gPlayerCount, 3);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"split", "blend 1.000000"}));
+    EXPECT_TRUE(Blending(1, 1.0f));
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, 2.0f);
 }
 
 // The game's own refresh: the status display shows the players still
 // playing and its flashes end; a leave without the refresh leaves it alone.
 TEST_F(PlayerDropInTest, ALeaveWithTheRefreshShowsOnlyThePlayersStillPlaying)
 {
-    Keep(gStatusDisplay);
-    gPlayerJoinServices.refreshStatus = PlayerJoinServices_Defaults().refreshStatus;
     Player(0, 0.0f, true);
     CharacterInstance* second = Player(1, 0.0f, true);
     gStatusDisplay.counterFlash = gStatusDisplay.charkitFlash = 2.0f;
@@ -280,10 +311,11 @@ TEST_F(PlayerDropInTest, PlacingBesideTheLeaderNeedsTwoPlayersAndASeenSpot)
     gPlayerCount = 1;
     EXPECT_EQ(Player_PlaceNearLeader(c), 0);
     gPlayerCount = 2;
-    gCulled = 1;
-    EXPECT_EQ(Player_PlaceNearLeader(c), 0);
+    const RYCAMERA view = ryFrameState.currentCamera;
+    CullEverything();
+    EXPECT_EQ(Player_PlaceNearLeader(c), 0) << "the spot is out of view";
     EXPECT_EQ(c->position[0], 20.0f);
-    gCulled = 0;
+    ryFrameState.currentCamera = view;
     c->typeBlock.action.id = 42; // Doomed
     EXPECT_EQ(Player_PlaceNearLeader(c), 0);
     c->typeBlock.action.id = -1;
@@ -297,13 +329,28 @@ TEST_F(PlayerDropInTest, ARequestJoinsTheFirstFreeSlotAndTagsItsScript)
 {
     Player(0, 0.0f, true);
     CharacterInstance* two = Player(1, 0.0f, false);
+    // The joiner's script waits in its first state; being tagged sends it to "BeenTagged".
+    char scriptName[] = "joiner", base[] = "Base", tagged[] = "BeenTagged";
+    AIScript script{};
+    script.name = scriptName;
+    AIScriptState states[2] = {};
+    states[0].name = base;
+    states[1].name = tagged;
+    for (AIScriptState& st : states)
+        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+    script.startState = &states[0];
+    AIScriptInstance instance{};
+    AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script, nullptr);
+    instance.character = &two->ai.creature;
+    two->ai.creature.scriptInstance = &instance;
+    ASSERT_EQ(instance.state, &states[0]);
     gRequest = &RyPadRecords[4];
     EXPECT_EQ(Player_UpdateDropIn(), 0);
     EXPECT_TRUE(two->stateFlags & kCharPlayerControlled);
     EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[4]);
     EXPECT_EQ(gPlayerJoin.count, 0);
-    ASSERT_FALSE(Calls().empty());
-    EXPECT_EQ(Calls().back(), "state BeenTagged");
+    EXPECT_EQ(instance.state, &states[1]);
+    two->ai.creature.scriptInstance = nullptr;
 }
 
 // Player 1 reads its port's own record, so a pad assigned to port 0 drives
@@ -375,10 +422,14 @@ TEST_F(PlayerDropInTest, ThePartySwapIsOfferedTheFirstPresentPartyMember)
     p->stateFlags &= ~kCharActive;
     Player(2, 0.0f, false)->flags4548 |= kStateAbsent;
     Player(3, 0.0f, false)->typeBlock.action.id = 35;
-    Player(4, 0.0f, false);
-    Player(5, 0.0f, false);
+    CharacterInstance* four = Player(4, 0.0f, false);
+    CharacterInstance* five = Player(5, 0.0f, false);
     Player_OfferPartySwap();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"swap 0 4"});
+    EXPECT_TRUE(four->stateFlags & kCharPlayerControlled) << "the tag hands player 1's control to the fourth";
+    EXPECT_EQ(four->playerIndex, 0);
+    EXPECT_EQ(four->typeBlock.control, &pads[0]);
+    EXPECT_FALSE(p->stateFlags & kCharPlayerControlled);
+    EXPECT_FALSE(five->stateFlags & kCharPlayerControlled);
 }
 
 } // namespace

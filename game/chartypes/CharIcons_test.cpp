@@ -10,6 +10,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTypeSteps.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -41,6 +42,7 @@ struct CharIconsTest : ::testing::Test {
     std::map<std::string, std::unique_ptr<MemoryScene>> files;
     std::vector<std::string> loads;
     std::vector<RyGScene*> released;
+    RyGScene* iconXScene = nullptr; // a drawable scene in place of icon_x's, when set
     struct Drawn {
         std::string name;
         float alpha;
@@ -71,6 +73,8 @@ struct CharIconsTest : ::testing::Test {
         CharIconServices s = CharIcons_DefaultServices();
         s.loadScene = [](const char* path, uint8_t**, uint8_t*) -> RyGScene* {
             self->loads.push_back(path);
+            if (self->iconXScene && std::string(path) == "stuff\\icons\\icon_x.gsc")
+                return self->iconXScene;
             auto it = self->files.find(path);
             return it == self->files.end() ? nullptr : &it->second->scene;
         };
@@ -116,17 +120,10 @@ TEST_F(CharIconsTest, APickupsCharacterIconIsTheIconObjectOfItsLoadedScene)
 // the pickup's size, just in front of it, faded by the pickup's alpha.
 TEST_F(CharIconsTest, APickupDrawsItsCharactersIconOnlyOnItsEvent)
 {
-    const CharacterIconServices saved = gCharacterIcons;
-    static std::vector<std::vector<float>> faded;
-    static std::vector<std::string> names;
-    static float alphaSeen;
-    faded.clear();
-    names.clear();
-    gCharacterIcons.drawFaded = [](const void* special, const float m[16], float alpha) {
-        faded.emplace_back(m, m + 16);
-        names.push_back(RySpecialGetName(static_cast<const RyHSpecial*>(special)));
-        alphaSeen = alpha;
-    };
+    gizmo_test::LitDrawScene lit;
+    lit.Piece(nullptr, "hat_x");
+    lit.Piece(nullptr, "icon_x");
+    iconXScene = lit.Scene();
     const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
     CharIcons_LoadForList(list, 0, nullptr, nullptr);
     float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
@@ -137,19 +134,21 @@ TEST_F(CharIconsTest, APickupDrawsItsCharactersIconOnlyOnItsEvent)
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no character
     pickup.characterId = 3;
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f); // no icon found
-    EXPECT_TRUE(faded.empty());
+    EXPECT_TRUE(lit.Draws().empty());
     pickup.characterId = 0;
     Pickup_DrawCharacterIcon(&pickup, kPickupDrawEvent, m, 0.5f);
-    ASSERT_EQ(faded.size(), 1u);
-    EXPECT_EQ(names[0], "icon_x");
-    EXPECT_FLOAT_EQ(faded[0][0], 0.68f);
-    EXPECT_FLOAT_EQ(faded[0][5], 0.68f);
-    EXPECT_FLOAT_EQ(faded[0][10], 0.68f);
-    EXPECT_FLOAT_EQ(faded[0][12], 1.0f);
-    EXPECT_FLOAT_EQ(faded[0][14], 2.99f);
-    EXPECT_FLOAT_EQ(faded[0][15], 1.0f);
-    EXPECT_FLOAT_EQ(alphaSeen, 0.5f);
-    gCharacterIcons = saved;
+    const std::vector<gizmo_test::LitDraw> draws = lit.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].piece, 1) << "the icon object, not the hat";
+    EXPECT_FLOAT_EQ(draws[0].scale, 0.68f);
+    EXPECT_FLOAT_EQ(draws[0].scaleY, 0.68f);
+    EXPECT_FLOAT_EQ(draws[0].at[0], 1.0f);
+    EXPECT_FLOAT_EQ(draws[0].at[1], 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].at[2], 2.99f);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.5f);
+    IconScenes_ReleaseGlobal();
+    CharScenes_ReleaseGlobal();
+    iconXScene = nullptr;
 }
 
 TEST_F(CharIconsTest, CharactersOfOneIconShareOneSceneAndBindTheirHats)

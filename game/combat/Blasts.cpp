@@ -1,4 +1,5 @@
 #include "game/combat/Blasts.h"
+#include "game/combat/Detonators.h"
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
@@ -82,7 +83,7 @@ bool Eligible(const Blast& b, const CharacterInstance* c)
     if ((b.options & kBlastNonPlayersOnly) && IsPlayers(c))
         return false;
     if (b.options & kBlastSpareOwnKind) {
-        const int32_t type = S().detonatorType ? S().detonatorType(c) : -1;
+        const int32_t type = Detonator_CharacterType(c);
         const bool lacks = S().lacksDetonatorAbility && S().lacksDetonatorAbility(c);
         if (!(type < 0 || type != b.kind || lacks))
             return false;
@@ -163,7 +164,9 @@ bool Damage(Blast& b, CharacterInstance* c)
     }
     if (Character_TestExemptFlag(c))
         return true;
-    const bool special = S().specialStatus && S().specialStatus(c);
+    // Special status (the bit that also lets a non-player run the detonator control): a killing
+    // blast only damages the character.
+    const bool special = (c->flags4556 & kCharSpecialStatus) != 0;
     int32_t amount = b.damage;
     if ((IsPlayers(c) && Character_IsInvulnerable(c) != 0) || (b.options & kBlastNoHarm))
         amount = 0;
@@ -254,13 +257,6 @@ BlastServices BlastServices_Defaults()
     s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.characters = ActionAsk_Characters;
-    // Special status 0x2000 (the bit that also lets a non-player run the detonator control):
-    // a killing blast only damages the character.
-    s.specialStatus = [](const CharacterInstance* c) { return (c->flags4556 & kCharSpecialStatus) != 0; };
-    s.detonatorType = [](const CharacterInstance* c) -> int32_t {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
-    };
     // The level's destroyables in the box, hit as an attack of the blast's kind.
     s.breakablesInArea = [](CharacterInstance* source, const float centre[3], float radius, const float min[3],
                             const float max[3], int32_t kind) -> int32_t {

@@ -58,11 +58,8 @@ constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    // Character tests: the game data's "detonator_type" (-1 none) and the detonator ability,
-    // special status 0x2000 or stance 0x4000.
-    int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
+    // The detonator ability beside the type's "detonator_type".
     bool (*lacksDetonatorAbility)(const CharacterInstance* c) = nullptr;
-    bool (*specialStatus)(const CharacterInstance* c) = nullptr;
     // The hit and the shield (null: the character hit routines).
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
         nullptr;

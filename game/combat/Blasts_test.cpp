@@ -206,7 +206,6 @@ TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
         static int shieldHits;
         shieldHits = 0;
         gBlastServices.shieldHit = [](CharacterInstance*, CharacterInstance*) { ++shieldHits; };
-        gBlastServices.specialStatus = BlastServices_Defaults().specialStatus;
         CharacterInstance a;
         Place(a, 1, 0.0f);
         a.flags4556 = k.special ? kCharSpecialStatus : 0u;

@@ -16,14 +16,13 @@ class GameActionsInUse {
 public:
     GameActionsInUse()
         : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions), predicates_(gCharPredicateServices),
-          combat_(gCharCombatServices), character_(gCharacterServices), melee_(gMeleeServices),
+          combat_(gCharCombatServices), character_(gCharacterServices),
           settings_(gCombatSettings), seed_(Game_GetRandomSeed()), throw_(gThrowCharacterAction)
     {
         ActionTypes_Install();
         gCharPredicateServices = CharPredicateServices{};
         gCharCombatServices = CharCombatServices{};
         gCharacterServices = CharacterServices{};
-        gMeleeServices = MeleeServices{};
         gCombatSettings = CombatSettings{};
     }
     ~GameActionsInUse()
@@ -34,7 +33,6 @@ public:
         gCharPredicateServices = predicates_;
         gCharCombatServices = combat_;
         gCharacterServices = character_;
-        gMeleeServices = melee_;
         gCombatSettings = settings_;
         Game_SetRandomSeed(seed_);
         gThrowCharacterAction = throw_;
@@ -49,7 +47,6 @@ private:
     CharPredicateServices predicates_;
     CharCombatServices combat_;
     CharacterServices character_;
-    MeleeServices melee_;
     CombatSettings settings_;
     uint32_t seed_;
     int16_t throw_;

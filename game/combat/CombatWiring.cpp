@@ -243,22 +243,17 @@ void Combo_MeleeStrike(CharacterInstance* c, CharacterInstance* target)
     Character_MeleeStrike(c, target, reach, reach);
 }
 
-MeleeServices MeleeServices_Defaults()
+const float* Combat_BreakableCentre(const void* record)
 {
-    MeleeServices s;
-    s.takeHit = [](CharacterInstance* a, CharacterInstance* v, int32_t strength, uint32_t flags) {
-        Character_TakeHit(a, v, strength, flags, 1);
-    };
-    s.recordCentre = [](const void* record) -> const float* {
-        const BlowUp* b = Breakable(record);
-        return b ? b->centre : nullptr;
-    };
-    s.playPunchHit = [](const CharacterInstance* a, const float* at) {
-        const int32_t sample = TypeSample(a, kTypeSoundPunchHit);
-        if (sample >= 0)
-            GameSfx_PlaySoundDefault(sample, at, Character_PlayerBit(a));
-    };
-    return s;
+    const BlowUp* b = Breakable(record);
+    return b ? b->centre : nullptr;
+}
+
+void Combat_PlayPunchHit(const CharacterInstance* a, const float* at)
+{
+    const int32_t sample = TypeSample(a, kTypeSoundPunchHit);
+    if (sample >= 0)
+        GameSfx_PlaySoundDefault(sample, at, Character_PlayerBit(a));
 }
 
 CharCombatServices CharCombatServices_Defaults()

@@ -56,11 +56,7 @@ protected:
 
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
-        gDetonatorServices.world = [] { return true; };
-        const DetonatorServices game = DetonatorServices_Defaults();
-        gDetonatorServices.groundHeight = game.groundHeight;
-        gDetonatorServices.buttonHeld = game.buttonHeld;
-        gDetonatorServices.buttonPressed = game.buttonPressed;
+        gDetonatorServices.groundHeight = DetonatorServices_Defaults().groundHeight;
         // The blast hits through the game's hit code.
         gBlastServices = BlastServices{};
         gBlastServices.takeHit = BlastServices_Defaults().takeHit;
@@ -125,6 +121,7 @@ protected:
 
 TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceLandsOnTheFloor)
 {
+    params[0].detonatorType = 0; // the characters' type places the first kind of detonator
     CharacterInstance* player = Make(0.0f, 4);
     player->playerIndex = 0;
     player->stateFlags |= kCharPlayerControlled;
@@ -154,12 +151,13 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     Character_PlaceAt(player, away, 0, 0);
 
     // The fuse: ten seconds, then 0.7 more; the object sits on the floor all along.
-    // The world update's support step runs the fuses and the blasts (no world: the detonators' own).
+    // The world update's support step runs the fuses and the blasts, in a loaded level of no gizmos.
     struct WorldBack {
         WorldInfo* world = gCurrentWorld;
         ~WorldBack() { gCurrentWorld = world; }
     } worldBack;
-    gCurrentWorld = nullptr;
+    WorldInfo level;
+    gCurrentWorld = &level;
     int fuseFrames = 0;
     while (placed->flags & kDetInUse) {
         Support_WorldStep();

@@ -234,12 +234,7 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.world = [] { return gCurrentWorld != nullptr; };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
-    s.detonatorType = [](const CharacterInstance* c) -> int32_t {
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
-    };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)
@@ -256,14 +251,6 @@ DetonatorServices DetonatorServices_Defaults()
         return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
                                         nullptr)
                      : nullptr;
-    };
-    s.buttonHeld = [](const CharacterInstance* c) {
-        const GamePadState* pad = c->typeBlock.control;
-        return pad && (pad->words[1] & gDetonatorServices.button);
-    };
-    s.buttonPressed = [](const CharacterInstance* c) {
-        const GamePadState* pad = c->typeBlock.control;
-        return pad && (pad->requested & gDetonatorServices.button);
     };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
@@ -282,9 +269,11 @@ DetonatorServices DetonatorServices_Defaults()
 
 DetonatorTable* Detonators_Table() { return gTable; }
 
+// The character's "detonator_type" (-1 none).
 int32_t Detonator_CharacterType(const CharacterInstance* c)
 {
-    return S().detonatorType ? S().detonatorType(c) : 0;
+    const CharacterParams* p = c && c->entry ? c->entry->params : nullptr;
+    return !p || p->detonatorType == 255 ? -1 : p->detonatorType;
 }
 
 void Detonators_Init(int32_t recordCount, int16_t effect1, int16_t effect2, int16_t effect3, int16_t timedEffect,
@@ -583,7 +572,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
 
 void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
 {
-    if (!gTable || !r || !(S().world && S().world()))
+    if (!gTable || !r || !gCurrentWorld)
         return;
     const int32_t t = TypeOf(*r);
     if (t >= gTable->typeCount)
@@ -719,8 +708,9 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
         return;
     }
 
-    const bool held = S().buttonHeld && S().buttonHeld(c);
-    const bool pressed = S().buttonPressed && S().buttonPressed(c);
+    const GamePadState* pad = c->typeBlock.control;
+    const bool held = pad && (pad->words[1] & S().button);
+    const bool pressed = pad && (pad->requested & S().button);
     const bool playerish = (c->stateFlags & kCharPlayerControlled) || (c->flags4556 & kCharSpecialStatus);
     const bool standing = c->onGround || c->slideGrace > 0.0f || c->groundMode == 1;
     if (BuilderPlay() || !playerish || !standing || !Character_ActionAllowsUse(c)) {

@@ -101,12 +101,10 @@ struct DetonatorTable {
 
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
-    bool (*world)() = nullptr; // a world is loaded
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
     float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
-    // The character's "detonator_type" (-1 none) and animations.
-    int32_t (*detonatorType)(const CharacterInstance* c) = nullptr;
+    // The character's animations.
     bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     // The carried character: whether its type is loaded, its creation and its death.
     bool (*typeLoaded)(int32_t type) = nullptr;
@@ -124,10 +122,7 @@ struct DetonatorServices {
     void (*gridUpdate)(void* node, const float at[3], float radius, float band) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
-    // The pad's detonator button: held and pressed this frame (the character's pad record, words 1
-    // and 2, against the button mask).
-    bool (*buttonHeld)(const CharacterInstance* c) = nullptr;
-    bool (*buttonPressed)(const CharacterInstance* c) = nullptr;
+    // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).
     uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;
 };

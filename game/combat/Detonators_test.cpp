@@ -29,19 +29,29 @@ struct DetonatorsTest : ::testing::Test {
     FixedActionIds savedIds = gFixedActions;
     alignas(16) uint8_t region[4096] = {};
     static inline std::vector<int32_t> sounds;
-    static inline bool held = false, pressed = false;
-    static inline int32_t detonatorType = 0;
+    // The players' pad and their type (detonator type 0 unless a test says otherwise).
+    static inline GamePadState pad;
+    static inline CharacterParams params;
+    static inline CharListEntry entry;
     static inline CharacterInstance carriedPool[4];
     static inline int32_t carriedUsed = 0;
     static inline int32_t kills = 0;
     ExtrasState keptExtras;
+    WorldInfo world;
+    WorldInfo* keptWorld = nullptr;
     ExtraDefinition moreDetonatorsExtra{"CHEAT_MOREDETONATORS", nullptr, 0};
     ExtraRecord moreDetonators;
 
     void SetUp() override
     {
         sounds.clear();
-        held = pressed = false;
+        pad = GamePadState{};
+        params = CharacterParams{};
+        params.detonatorType = 0;
+        entry = CharListEntry{};
+        entry.params = &params;
+        keptWorld = gCurrentWorld;
+        gCurrentWorld = &world; // a world is loaded
         // The game's extras list with the more-detonators extra, off.
         keptExtras = gExtras;
         moreDetonators = ExtraRecord{};
@@ -49,19 +59,14 @@ struct DetonatorsTest : ::testing::Test {
         gExtras = ExtrasState{};
         gExtras.list = &moreDetonators;
         gExtras.count = 1;
-        detonatorType = 0;
         carriedUsed = kills = 0;
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gDetonatorServices = DetonatorServices{};
         DetonatorServices& s = gDetonatorServices;
-        s.world = [] { return true; };
         s.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
         s.nearestPath = DetonatorServices_Defaults().nearestPath; // the level's own path table
-        s.detonatorType = [](const CharacterInstance*) { return detonatorType; };
-        s.buttonHeld = [](const CharacterInstance*) { return held; };
-        s.buttonPressed = [](const CharacterInstance*) { return pressed; };
         s.typeLoaded = [](int32_t) { return true; };
         s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
             CharacterInstance& c = carriedPool[carriedUsed++ % 4];
@@ -80,6 +85,7 @@ struct DetonatorsTest : ::testing::Test {
     void TearDown() override
     {
         gExtras = keptExtras;
+        gCurrentWorld = keptWorld;
         Detonators_Release();
         gDetonatorServices = saved;
         gBlastServices = savedBlasts;
@@ -87,8 +93,19 @@ struct DetonatorsTest : ::testing::Test {
         gFixedActions = savedIds;
         Blasts_Clear();
     }
+    // The detonator button on the players' pad: held down, and pressed this frame.
+    static void Buttons(bool held, bool pressed)
+    {
+        const uint32_t button = gDetonatorServices.button;
+        pad.words[1] = held ? pad.words[1] | button : pad.words[1] & ~button;
+        pad.requested = pressed ? pad.requested | button : pad.requested & ~button;
+    }
+    static void Held(bool on) { Buttons(on, (pad.requested & gDetonatorServices.button) != 0); }
+    static void Pressed(bool on) { Buttons((pad.words[1] & gDetonatorServices.button) != 0, on); }
     static void Player(CharacterInstance& c)
     {
+        c.typeBlock.control = &pad;
+        c.entry = &entry;
         c.stateFlags = 0x3u | kCharPlayerControlled;
         c.onGround = 1;
         c.typeBlock.action.id = -1;
@@ -113,12 +130,12 @@ struct DetonatorsTest : ::testing::Test {
     {
         c.bottomPoint[0] = x;
         c.position[0] = x;
-        held = pressed = false; // a released frame first: the latch opens
+        Buttons(false, false); // a released frame first: the latch opens
         Character_DetonatorControl(nullptr, &c);
-        held = pressed = true;
+        Buttons(true, true);
         Character_DetonatorControl(nullptr, &c);
-        pressed = false;
-        held = false;
+        Pressed(false);
+        Held(false);
         Character_DetonatorControl(nullptr, &c);
         for (int i = 0; i < 80 && c.typeBlock.action.id != -1; ++i)
             Character_DetonatorControl(nullptr, &c);
@@ -173,7 +190,7 @@ TEST_F(DetonatorsTest, FusesByType)
     for (const Case& k : cases) {
         CharacterInstance owner;
         Player(owner);
-        detonatorType = k.type;
+        params.detonatorType = static_cast<uint8_t>(k.type);
         PlacedDetonator* r = PlaceAt(owner, 0.0f);
         ASSERT_NE(r, nullptr) << k.type;
         float explodedAt = 0.0f;
@@ -205,7 +222,7 @@ TEST_F(DetonatorsTest, HoldingOneSecondDetonatesTheNewestThenTheNextAfterThreeTe
     Detonators_Update(nullptr); // it is older by a frame
     PlacedDetonator* newer = PlaceAt(c, 1.0f);
     ASSERT_TRUE(older && newer);
-    held = true;
+    Held(true);
     int first = 0, second = 0;
     for (int frame = 1; frame <= 200 && !second; ++frame) {
         Character_DetonatorControl(nullptr, &c);
@@ -229,21 +246,21 @@ TEST_F(DetonatorsTest, ALongTapNeitherPlacesNorPicksUp)
     CharacterInstance c;
     Player(c);
     PlaceAt(c, 0.0f);
-    held = pressed = true;
+    Buttons(true, true);
     Character_DetonatorControl(nullptr, &c);
-    pressed = false;
+    Pressed(false);
     while (c.detonateHoldTime < 0.3f)
         Character_DetonatorControl(nullptr, &c);
-    held = false;
+    Held(false);
     Character_DetonatorControl(nullptr, &c);
     EXPECT_EQ(c.typeBlock.action.id, -1);
     EXPECT_EQ(InUse(), 1);
     EXPECT_EQ(c.detonateHoldTime, 0.0f);
 
     // A short tap over its own detonator picks it up.
-    held = pressed = true;
+    Buttons(true, true);
     Character_DetonatorControl(nullptr, &c);
-    pressed = held = false;
+    Buttons(false, false);
     Character_DetonatorControl(nullptr, &c);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.pickUpDetonator);
     for (int i = 0; i < 80 && c.typeBlock.action.id != -1; ++i)
@@ -329,7 +346,7 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
     CharacterInstance c;
     Player(c);
     c.typeId = 12;
-    detonatorType = 2;
+    params.detonatorType = 2;
     PlacedDetonator* decoy = PlaceAt(c, 0.0f);
     ASSERT_NE(decoy, nullptr);
     ASSERT_NE(decoy->carried, nullptr);
@@ -344,7 +361,7 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
 
     // Without a world nothing happens.
     PlacedDetonator* again = PlaceAt(c, 0.0f);
-    gDetonatorServices.world = nullptr;
+    gCurrentWorld = nullptr;
     Detonators_Explode(nullptr, again, 0);
     EXPECT_TRUE(again->flags & kDetInUse);
 }
@@ -362,7 +379,7 @@ TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
     };
     CharacterInstance c;
     Player(c);
-    detonatorType = 1;
+    params.detonatorType = 1;
     pathPoint[0] = 0.3f, pathPoint[1] = 0.0f, pathPoint[2] = 1.0f; // about 17 degrees to the right
     PlacedDetonator* r = PlaceAt(c, 0.0f);
     ASSERT_NE(r, nullptr);
@@ -408,7 +425,7 @@ TEST_F(DetonatorsTest, AWalkingBombJoinsAPathWalksItToItsEndAndNeverJoinsAnother
 
         CharacterInstance c;
         Player(c);
-        detonatorType = 1;
+        params.detonatorType = 1;
         PlacedDetonator* r = PlaceAt(c, 0.0f);
         ASSERT_NE(r, nullptr);
         ASSERT_NE(r->carried, nullptr);
@@ -505,7 +522,7 @@ TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveO
         scene.AddEntity(wall);
         CharacterInstance c;
         Player(c);
-        detonatorType = 1;
+        params.detonatorType = 1;
         PlacedDetonator* r = PlaceAt(c, 0.0f);
         ASSERT_NE(r, nullptr);
         ASSERT_NE(r->carried, nullptr);

@@ -35,8 +35,6 @@ RyPadRecord* EnginePad(const CharacterInstance* c)
 
 } // namespace
 
-MeleeServices gMeleeServices = MeleeServices_Defaults();
-
 namespace {
 
 constexpr uint32_t kCharUnpushable = 0x4;
@@ -142,7 +140,6 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
 {
     if (!a)
         return nullptr;
-    const MeleeServices& s = gMeleeServices;
     CharActionBlock& act = a->typeBlock.action;
     act.flags |= kActionStateHitDone;
 
@@ -159,8 +156,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         }
         const int32_t itemStrength = Combat_HeldItemStrength(a);
         const int32_t strength = Player(v) ? (itemStrength ? 1 : 0) : itemStrength;
-        if (s.takeHit)
-            s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitHeldItem);
+        Character_TakeHit(a, v, strength, Character_GetTargetFlags(a) | kHitHeldItem, 1);
         return Miss(a, v->position);
     }
 
@@ -188,8 +184,7 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     if (!(Character_IsHoldingItem(a) || Has(a, "can_punch")) || (Character_GetAbilityMask(a) & kAbilityNoMelee))
         return Miss(a);
     if (!act.target || !Character_CanReachTarget(a, v, extraReach)) {
-        if (s.playPunchHit)
-            s.playPunchHit(a, a->centre);
+        Combat_PlayPunchHit(a, a->centre);
         return Miss(a);
     }
 
@@ -206,11 +201,9 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
         const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) &&
                               (!Has(a, "beast") || ((stance >> 5) & 7u) == 3u);
         if (!Busy(v) && !Character_TestExemptFlag(v) && !shielded) {
-            if (s.playPunchHit)
-                s.playPunchHit(a, v->centre);
+            Combat_PlayPunchHit(a, v->centre);
             gPunchSoundPlayed = 1;
-            if (s.takeHit)
-                s.takeHit(a, v, strength, Character_GetTargetFlags(a) | kHitMelee);
+            Character_TakeHit(a, v, strength, Character_GetTargetFlags(a) | kHitMelee, 1);
         } else {
             Character_RumbleHit(a);
             Character_RumbleHit(v);
@@ -260,8 +253,8 @@ ActionTargetYaw Character_ComputeActionTarget(CharacterInstance* c, const float*
         if (!Live(act.target))
             return out;
         at = act.target->position;
-    } else if (!at && act.targetRecord && gMeleeServices.recordCentre) {
-        at = gMeleeServices.recordCentre(act.targetRecord);
+    } else if (!at && act.targetRecord) {
+        at = Combat_BreakableCentre(act.targetRecord);
     }
     if (!at)
         return out;

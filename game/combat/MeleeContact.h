@@ -62,12 +62,7 @@ ActionTargetYaw Character_ComputeActionTarget(CharacterInstance* character, cons
 // Starts a hit reaction for the current action and turns towards the point.
 void Character_BeginActionAnim(CharacterInstance* character, const float* point);
 
-// What melee contact asks of neighbours not in the character record yet.
-struct MeleeServices {
-    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t flags) = nullptr;
-    void (*playPunchHit)(const CharacterInstance* attacker, const float* at) = nullptr;
-    const float* (*recordCentre)(const void* targetRecord) = nullptr;
-};
-extern MeleeServices gMeleeServices;
-// The services on the game's own characters, items, pads and camera.
-MeleeServices MeleeServices_Defaults();
+// The centre of a target record that is a breakable of the current level; null for any other record.
+const float* Combat_BreakableCentre(const void* targetRecord);
+// The attacker type's punch-hit sound at the point (none when its type has no such sound).
+void Combat_PlayPunchHit(const CharacterInstance* attacker, const float* at);

@@ -1,6 +1,7 @@
 #include "game/combat/MeleeContact.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/pickups/StudValues.h"
 #include "game/characters/CharacterCombat.h"
@@ -9,10 +10,21 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/extras/Extras.h"
+#include "game/gizmos/BlowUpRecords_test.h"
+#include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/sound/SoundObject.h"
+#include "game/levels/GameWorld.h"
+#include "game/basics/GameRandom.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 #include "game/actions/FixedActionIds.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,11 +32,13 @@
 
 namespace {
 
+// A blow the victim's hit handling took: the hit points it cost.
 struct Hit {
     CharacterInstance* victim;
-    int32_t strength;
-    uint32_t flags;
+    int32_t lost;
 };
+constexpr int8_t kVictimHitPoints = 10;
+constexpr uint32_t kVictimWasHit = 0x2; // the hit handling's mark on its victim
 std::vector<Hit> gHits;
 std::set<std::string> gAttackerWords;
 std::set<int32_t> gVictimAnims;
@@ -56,11 +70,43 @@ struct MeleeTest : ::testing::Test {
         gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t anim) -> int32_t {
             return c != gAttacker && gVictimAnims.count(anim) ? 1 : 0;
         };
-        gMeleeServices.takeHit = [](CharacterInstance*, CharacterInstance* victim, int32_t strength, uint32_t flags) {
-            gHits.push_back({victim, strength, flags});
-        };
+        v->hitPoints = v->maxHitPoints = kVictimHitPoints;
+        // A level where any blow hurts, creature on creature too.
+        savedWorld = gCurrentWorld;
+        level.flags = 1u << 24;
+        world.level = &level;
+        gCurrentWorld = &world;
+        Game_SetRandomSeed(1);
+        // The hit handling knows the game's own action ids.
+        savedHitActions = gHitActions;
+        HitActionIds_Load();
     }
-    void TearDown() override { gAttacker = nullptr; }
+    // The contact test; a blow that reached the victim's hit handling is noted, and the victim
+    // made whole and unprotected again for the next.
+    const float* Contact()
+    {
+        const uint32_t live = v->stateFlags;
+        const float* point = Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
+        if (v->flags4532 & kVictimWasHit) {
+            EXPECT_EQ(v->lastAttacker, a.get());
+            gHits.push_back({v.get(), kVictimHitPoints - v->hitPoints});
+            v->flags4532 &= ~kVictimWasHit;
+            v->hitPoints = kVictimHitPoints;
+            v->protectionTimer = v->hurtCooldown = v->deadTime = 0.0f;
+            v->stateFlags = live;
+        }
+        return point;
+    }
+    void TearDown() override
+    {
+        gAttacker = nullptr;
+        gCurrentWorld = savedWorld;
+        gHitActions = savedHitActions;
+    }
+    HitActionIds savedHitActions;
+    WorldInfo world;
+    LevelRecord level;
+    WorldInfo* savedWorld = nullptr;
     GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> a, v;
 };
@@ -80,12 +126,12 @@ TEST_F(MeleeTest, ReachIsStrictAndASideOnVictimIsHitBothWays)
         gHits.clear();
         v->position[0] = k.x, v->position[2] = k.z;
         a->typeBlock.action.flags = k.backwards ? kActionStateBackwards : 0;
-        const float* point = Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
+        const float* point = Contact();
         EXPECT_EQ(point != nullptr, k.hit) << k.x << "," << k.z << " " << k.backwards;
         EXPECT_EQ(gHits.size(), k.hit ? 1u : 0u);
         if (k.hit) {
             EXPECT_EQ(point, v->centre);
-            EXPECT_EQ(gHits[0].flags & kHitMelee, kHitMelee);
+            EXPECT_EQ(gHits[0].lost, 1);
         }
     }
 }
@@ -96,16 +142,16 @@ TEST_F(MeleeTest, PlayersPunchingEachOtherOnlyHitWithTheBeastFlag)
     v->stateFlags |= kCharPlayerControlled;
     a->playerIndex = 0, v->playerIndex = 1;
     v->typeBlock.action.id = gFixedActions.punch;
-    EXPECT_EQ(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(Contact(), nullptr);
     EXPECT_TRUE(gHits.empty());
     gAttackerWords.insert("beast");
-    EXPECT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_NE(Contact(), nullptr);
     ASSERT_EQ(gHits.size(), 1u);
-    EXPECT_EQ(gHits[0].strength, 1);
+    EXPECT_EQ(gHits[0].lost, 0) << "a player busy punching loses nothing to the blow";
     // A victim whose own state bits (0x200) leave the clash rule out is hit without it.
     gAttackerWords.erase("beast");
     v->flags4548 = 0x200;
-    EXPECT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    EXPECT_NE(Contact(), nullptr);
     EXPECT_EQ(gHits.size(), 2u);
 }
 
@@ -118,7 +164,7 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
     gGuarded = 0;
     gCombatSettings.guard = [](CharacterInstance*, CharacterInstance*) { ++gGuarded; };
     v->facingYaw = 0x1234;
-    EXPECT_EQ(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), v->centre);
+    EXPECT_EQ(Contact(), v->centre);
     EXPECT_TRUE(gHits.empty());
     EXPECT_EQ(gGuarded, 1);
     EXPECT_EQ(v->typeBlock.action.animation, 120);
@@ -126,7 +172,7 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
     EXPECT_EQ(v->typeBlock.action.id, gFixedActions.hold);
     // Without a reaction the guard ends; still no damage.
     gVictimAnims.clear();
-    EXPECT_EQ(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), v->centre);
+    EXPECT_EQ(Contact(), v->centre);
     EXPECT_EQ(v->typeBlock.action.id, -1);
     EXPECT_TRUE(gHits.empty());
 }
@@ -135,24 +181,43 @@ TEST_F(MeleeTest, SuperStrengthFellsCreaturesButHitsPlayersOnce)
 {
     gAttackerWords.insert("super_strength");
     ASSERT_EQ(Extras_MaskFlags(0x1000, 0), 0u);
-    Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
+    Contact();
     v->playerIndex = 2;
-    Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
+    Contact();
     ASSERT_EQ(gHits.size(), 2u);
-    EXPECT_EQ(gHits[0].strength, -1);
-    EXPECT_EQ(gHits[1].strength, 1);
+    EXPECT_EQ(gHits[0].lost, kVictimHitPoints) << "felled at one blow";
+    EXPECT_EQ(gHits[1].lost, 1);
     // The hook, when set, decides alone.
     gCombatSettings.hitStrength = [](CharacterInstance*, CharacterInstance*) { return 7; };
     v->playerIndex = -1;
-    Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
-    EXPECT_EQ(gHits.back().strength, 7);
+    Contact();
+    EXPECT_EQ(gHits.back().lost, 7);
 }
 
 TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
 {
-    static std::vector<const float*> gSounds;
-    gSounds.clear();
-    gMeleeServices.playPunchHit = [](const CharacterInstance*, const float* at) { gSounds.push_back(at); };
+    // The attacker's type has a punch-hit sound, resident in the real sound system.
+    ry::test::SoundScope sound({"punch"});
+    ASSERT_TRUE(sound.ok());
+    std::vector<uint16_t> sounds(24, 0xFFFF);
+    sounds[14] = static_cast<uint16_t>(sound.Index("punch"));
+    CharacterParams attackerParams;
+    attackerParams.sounds = sounds.data();
+    CharListEntry attackerEntry;
+    attackerEntry.params = &attackerParams;
+    a->entry = &attackerEntry;
+    a->centre[1] = 0.75f;
+    // A listener at the origin keeps the sounds where they were played.
+    const RySoundListener keptListener = rySoundListeners[0];
+    static const float kListener[6] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    rySoundListeners[0] = {kListener, 0, 0, 1};
+    auto playedAt = [&](const float* at) {
+        for (const SfxVoiceSlot& slot : sound.sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sound.Index("punch") && slot.object->matrix[12] == at[0] &&
+                slot.object->matrix[13] == at[1] && slot.object->matrix[14] == at[2])
+                return true;
+        return false;
+    };
     // The victim's type runs at 4; the attacker moves at twice its speed.
     CharacterParams params;
     params.runSpeed = 4.0f;
@@ -164,30 +229,35 @@ TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
     pad.requested = kPadLastContactLanded;
     a->typeBlock.control = &pad;
     a->typeBlock.action.target = nullptr;
-    EXPECT_EQ(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
-    ASSERT_EQ(gSounds.size(), 1u);
-    EXPECT_EQ(gSounds[0], a->centre);
+    EXPECT_EQ(Contact(), nullptr);
+    EXPECT_EQ(sound.Voices("punch"), 1);
+    EXPECT_TRUE(playedAt(a->centre)) << "a swing at nothing sounds where the attacker is";
     EXPECT_EQ(pad.requested & kPadLastContactLanded, 0u);
     a->typeBlock.action.target = v.get();
-    EXPECT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
-    EXPECT_EQ(gSounds.back(), v->centre);
+    EXPECT_NE(Contact(), nullptr);
+    EXPECT_TRUE(playedAt(v->centre)) << "a blow sounds where it lands";
     EXPECT_EQ(pad.requested & kPadLastContactLanded, kPadLastContactLanded);
     EXPECT_FLOAT_EQ(v->velocity[2], 2.0f); // the run speed over the attacker's factor, along its facing
     // A victim that cannot be pushed stays put.
     v->velocity[2] = 0.0f;
     v->stateFlags |= 0x4;
-    Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f);
+    Contact();
     EXPECT_FLOAT_EQ(v->velocity[2], 0.0f);
+    rySoundListeners[0] = keptListener;
 }
 
 // A hero's second blow in a row raises its player's stud multiplier for two
-// seconds; the first leaves it at 1.
+// seconds; the first leaves it at 1. The victim is a goodie the hero's blows do
+// not hurt (on a level where not every blow hurts): a hurting blow leaves its
+// victim protected, and a protected victim counts no streak.
 TEST_F(MeleeTest, AHerosStreakRaisesItsPlayersStudMultiplier)
 {
     const int32_t savedStreaks = gMeleeHeroStreaks;
     gMeleeHeroStreaks = 1;
     gAttackerWords.insert("hero");
     a->stateFlags |= kCharPlayerControlled;
+    level.flags = 0;
+    v->sideFlags = 0x400;
     Pickups_AttachStudRecord(a.get(), 0);
     PlayerStudRecord* record = Pickups_StudRecordOf(a.get());
     ASSERT_NE(record, nullptr);
@@ -195,9 +265,9 @@ TEST_F(MeleeTest, AHerosStreakRaisesItsPlayersStudMultiplier)
     record->multiplier = 1;
     record->multiplierTime = 0.0f;
     a->typeBlock.action.hitStreak = 0;
-    ASSERT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    ASSERT_NE(Contact(), nullptr);
     EXPECT_EQ(record->multiplier, 1);
-    ASSERT_NE(Character_MeleeContact(a.get(), v.get(), 0.0f, 0.0f), nullptr);
+    ASSERT_NE(Contact(), nullptr);
     EXPECT_EQ(record->multiplier, 2);
     EXPECT_FLOAT_EQ(record->multiplierTime, kMultiplierTime);
     *record = saved;
@@ -218,15 +288,72 @@ TEST_F(MeleeTest, ActionTargetTurnsOnlyTowardsALiveTargetOrAPoint)
     EXPECT_EQ(t.yaw, 0);
     EXPECT_EQ(a->targetYaw, 0x8000); // locked
     a->facingLock = 0;
-    static const float kRecord[3] = {3.0f, 0.0f, 0.0f};
-    gMeleeServices.recordCentre = [](const void*) { return kRecord; };
+    // A target record that is no breakable of the level gives nothing to turn to.
     a->typeBlock.action.targetRecord = &gHits;
-    v->stateFlags = 0; // not live: the record is not consulted
-    EXPECT_EQ(Character_ComputeActionTarget(a.get(), nullptr).found, 0);
     a->typeBlock.action.target = nullptr;
-    t = Character_ComputeActionTarget(a.get(), nullptr);
+    EXPECT_EQ(Character_ComputeActionTarget(a.get(), nullptr).found, 0);
+}
+
+// A level whose gizmo file holds one breakable crate at (3, 0, 0), and an attacker at the origin
+// facing +z with a dead character as its target.
+class MeleeBreakableTarget : public gizmo_test::GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kTypes; }
+    void SetUp() override
+    {
+        savedSpecialHooks_ = gSpecialHooks;
+        savedSceneClass_ = gSpecialSceneClass;
+        GizmoFixture::SetUp();
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials_);
+        world.specialSystem = &specials_;
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName("crate");
+        object->SetVisible(1);
+        SpecialSystem_CreateSpecial(&specials_, object, 3);
+        using gizmo_test::Giz;
+        Giz section;
+        const Giz crate = gizmo_test::Record(12, "crate1", "crate", 0, 0, "", 0.0f, 1);
+        section.i32(12).i32(1).raw(crate.bytes.data(), crate.bytes.size());
+        Giz file;
+        file.i32(11).section("Blowup", section).i32(0).u8(0);
+        ASSERT_TRUE(LoadGizBytes(file.bytes));
+        crate_ = dynamic_cast<BlowUp*>(GizmoSys_GetManager(sys, 1)->gizmos.First());
+        ASSERT_NE(crate_, nullptr);
+        crate_->Reset(&world);
+        const float at[3] = {3.0f, 0.0f, 0.0f};
+        std::memcpy(crate_->centre, at, sizeof at);
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        SpecialSystem_DeleteAll(&specials_);
+        gSpecialHooks = savedSpecialHooks_;
+        gSpecialSceneClass = savedSceneClass_;
+    }
+    static constexpr GizmoTypeTableRow kTypes[] = {
+        {gizmo_test::RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+    SpecialHooks savedSpecialHooks_;
+    int32_t savedSceneClass_ = -1;
+    SpecialSystem specials_;
+    BlowUp* crate_ = nullptr;
+};
+
+// With no live target character, the action turns to its target record's centre when that
+// record is one of the level's breakables.
+TEST_F(MeleeBreakableTarget, TheActionTurnsToItsBreakableTargetsCentre)
+{
+    CharacterInstance attacker, victim;
+    attacker.stateFlags = 3;
+    attacker.typeBlock.action.target = &victim; // not live: the record is not consulted
+    attacker.typeBlock.action.targetRecord = crate_;
+    EXPECT_EQ(Character_ComputeActionTarget(&attacker, nullptr).found, 0);
+    attacker.typeBlock.action.target = nullptr;
+    const ActionTargetYaw t = Character_ComputeActionTarget(&attacker, nullptr);
     EXPECT_EQ(t.found, 1);
     EXPECT_EQ(t.yaw, 0x4000);
+    EXPECT_EQ(attacker.targetYaw, 0x4000);
 }
 
 } // namespace

@@ -61,7 +61,6 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gCharPredicateServices);
         Keep(gCombatSettings);
-        Keep(gMeleeServices);
         Keep(gCharCombatServices);
         MakeScene();
         previousWorld = Collision_GetWorld();
@@ -109,9 +108,8 @@ protected:
             return std::strcmp(w, "can_punch") == 0;
         };
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
-        // The game's own combo and punch services (the real melee target
-        // search, the hand-free rule, the strike), over the model's timing.
-        gMeleeServices = MeleeServices_Defaults();
+        // The game's own combo services (the real melee target search, the
+        // hand-free rule), over the model's timing.
         gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
         gCombatSettings.contactResult = RecordStrike;

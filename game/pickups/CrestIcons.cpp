@@ -390,13 +390,6 @@ void OverheadIcon_Draw(void*, WorldTextEntry* e, const float* position, float sc
     DrawWith(e, position, scale, gCrests.overheadHudObject);
 }
 
-namespace {
-void DrawFaded(const void* special, const float matrix[16], float alpha)
-{
-    RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), matrix, alpha, nullptr);
-}
-} // namespace
-
 const void* CharacterIcon_Special(int32_t character)
 {
     static RyHSpecial found{nullptr, nullptr};
@@ -409,16 +402,13 @@ const void* CharacterIcon_Special(int32_t character)
     return &found;
 }
 
-CharacterIconServices gCharacterIcons = {DrawFaded};
-
 void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, float alpha)
 {
-    const CharacterIconServices& s = gCharacterIcons;
     if (event != kPickupDrawEvent || !pickup || !matrix)
         return;
     const int32_t character = static_cast<const GizmoPickup*>(pickup)->characterId;
     const void* special = character >= 0 ? CharacterIcon_Special(character) : nullptr;
-    if (!special || !s.drawFaded)
+    if (!special)
         return;
     float m[16];
     for (int i = 0; i < 16; ++i)
@@ -427,5 +417,5 @@ void Pickup_DrawCharacterIcon(void* pickup, int32_t event, const float* matrix, 
         for (int col = 0; col < 3; ++col)
             m[row * 4 + col] *= 0.34f;
     m[14] -= 0.01f;
-    s.drawFaded(special, m, alpha);
+    RySpecialDrawFaded(static_cast<const RyHSpecial*>(special), m, alpha, nullptr);
 }

@@ -113,11 +113,6 @@ void Crest_DrawCounter(WorldInfo* world, int32_t areaIndex, float slide, float s
 // A collected character's icon: its icon name's special in the character's loaded icon scene
 // (null: none found).
 const void* CharacterIcon_Special(int32_t character);
-// The icon's faded draw on a pickup: the renderer's, into the window.
-struct CharacterIconServices {
-    void (*drawFaded)(const void* special, const float matrix[16], float alpha) = nullptr;
-};
-extern CharacterIconServices gCharacterIcons;
 constexpr int32_t kPickupDrawEvent = 17;
 // On draw event 17 a pickup with a character draws that character's icon at a third of the
 // matrix's scale (0.34), 0.01 nearer.

@@ -2,6 +2,7 @@
 #include "game/levels/SuperCounter.h"
 
 #include "game/characters/CharacterTilt.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -166,8 +167,8 @@ void GizmoPickup::Reset(WorldInfo* level)
     lifetime = 0.0f;
     respawnTimer = 0.0f;
     characterId = -1;
-    if (kind == kPickupToken && gPickupHooks.characterIdFromName)
-        characterId = static_cast<int16_t>(gPickupHooks.characterIdFromName(name));
+    if (kind == kPickupToken)
+        characterId = static_cast<int16_t>(CharList_FindByName(name));
 }
 
 bool GizmoPickup::LoadData(WorldInfo* level, int32_t version)

@@ -229,8 +229,6 @@ TEST_F(GizmoPickupTest, AreasThatAwardDirectlyCountStudsWithoutFlyingParts)
 // character list and the pickups count the framework's frames.
 TEST_F(GizmoPickupTest, TheGamesEntriesNameATokensCharacterAndCountTheFrameworksFrames)
 {
-    // The entries the game starts with, kept by the fixture.
-    gPickupHooks.characterIdFromName = savedHooks_.characterIdFromName;
     CharListEntry* const savedList = gCharList;
     const int32_t savedCount = gCharListCount;
     GameFramework* const savedFramework = gGameFramework;

@@ -47,6 +47,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The gold-brick and peril pages the collections open on the menu stack.
+constexpr uint32_t kGoldBrickPage = 19, kPerilPage = 39;
+} // namespace
+
 PickupHooks gPickupHooks = [] {
     PickupHooks h;
     h.spawnEffect = [](int32_t entry, const float* position) {
@@ -55,7 +60,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
     h.playNamed = Sfx_PlayNamed;
-    h.characterIdFromName = CharList_FindByName;
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
     h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
@@ -72,9 +76,6 @@ PickupHooks gPickupHooks = [] {
     };
     h.groundHeight = Gizmo_GroundBelow;
     h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
-    h.isVehicle = [](const CharacterInstance* c) -> int32_t { return c && c->entry && (c->entry->kindFlags & 0x2000u); };
-    // The gold-brick and peril pages open on the menu stack.
-    h.openPage = [](int32_t page) { Menu_Push(static_cast<uint32_t>(page), -1); };
     return h;
 }();
 PickupGameState gPickupGame;
@@ -206,7 +207,8 @@ bool Pickups_TokenOwned(int32_t characterId)
     return CharType_IsAvailable(characterId, -1, 0) != 0;
 }
 
-bool Pickups_IsVehicle(const CharacterInstance* c) { return c && gPickupHooks.isVehicle && gPickupHooks.isVehicle(c); }
+// The definition's vehicle bit.
+bool Pickups_IsVehicle(const CharacterInstance* c) { return c && c->entry && (c->entry->kindFlags & 0x2000u); }
 
 bool Pickups_PlayerOverlaps(const float* position, float radius, float halfHeight)
 {
@@ -303,7 +305,7 @@ GizmoPickup* Pickups_FindTouched(GizmoPickupManager* m, CharacterInstance* c, in
         const float h = scale * (magnet ? k->collectHalfHeight : k->halfHeight);
         if (!Overlaps(p, c, r, h, wide, k->kindFlags))
             continue;
-        if (gPickupHooks.collectFilter && !gPickupHooks.collectFilter(c, p->kind)) {
+        if (!Pickup_KindAllowed(c, p->kind)) {
             p->stateBits |= kPickupRefused;
             return nullptr;
         }
@@ -455,8 +457,7 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
         uint32_t* progress = gBuilderMode == 0 ? LevelProgress_Flags(level) : nullptr;
         if (progress && !(*progress & kLevelCompletedBit)) {
             *progress |= kLevelCompletedBit;
-            if (h.openPage)
-                h.openPage(19);
+            Menu_Push(kGoldBrickPage, -1);
         } else {
             Builder_EndSession(theBuilderEditor, level);
         }
@@ -467,8 +468,7 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
     if (h.markGoldBrickOwned)
         h.markGoldBrickOwned(level);
     ++gPickupGame.goldBrickCounter;
-    if (h.openPage)
-        h.openPage(19);
+    Menu_Push(kGoldBrickPage, -1);
 }
 
 void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t flag)
@@ -542,8 +542,7 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
             return 0;
         if (h.markPerilDone)
             h.markPerilDone(level);
-        if (h.openPage)
-            h.openPage(39);
+        Menu_Push(kPerilPage, -1);
         if (h.perilReward)
             h.perilReward(-1, 50);
     }

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/chartypes/CharList.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -18,6 +19,7 @@
 #include "game/hud/TorpedoPackets.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/chartypes/CollectionTestSupport_test.h"
+#include "game/app/GameHooks.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/editor/EdTestSupport_test.h"
@@ -274,9 +276,12 @@ TEST_F(PickupCollectTest, ReachAnywhereMagnetAndTheCollectFilter)
     EXPECT_TRUE(near->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 110u);
 
+    // Inside an area of the level a gold brick is refused.
     GizmoPickup* token = Place('G', 100.0f, 0.5f, 100.0f, "gb");
-    gPickupHooks.collectFilter = [](CharacterInstance*, int32_t kind) { return kind == kPickupGoldBrick ? 0 : 1; };
+    const GameHookState keptHooks = gGameHookState;
+    gGameHookState.areaHistoryCurrent = [] { return 3; };
     Frame();
+    gGameHookState = keptHooks;
     EXPECT_FALSE(token->Has(kPickupCollected));
     EXPECT_TRUE(token->Has(kPickupRefused));
 }
@@ -550,10 +555,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     players[0].hitPoints = 3;
     SetCamera(0.0f, 0.0f);
     rec.ground = 0.0f;
-    int32_t pages = 0;
-    static int32_t* gPages = nullptr;
-    gPages = &pages;
-    gPickupHooks.openPage = [](int32_t page) { *gPages += page == 19; };
+    game::test::PageStack menus({19}); // the gold-brick page
     for (int step = 0; step <= 50; ++step) { // walks along the row of pickups
         Put(&players[0], 0.1f * static_cast<float>(step), 0.0f, 0.0f);
         Frame();
@@ -563,7 +565,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     EXPECT_EQ(Studs(0), 110u);
     EXPECT_EQ(players[0].hitPoints, 4);
     EXPECT_EQ(gPickupGame.goldBrickCounter, 1);
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(menus.Pages(), std::vector<int32_t>{19}) << "the gold brick opened its page";
 
     // A hit spills the studs; in a level without gravity they settle and are collected again.
     gPickupGravity = 0.0f;
@@ -603,7 +605,6 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     gCharacterHitServices = CharacterHitServices{};
     gBlowUpHooks = BlowUpHooks{};
     gGizmoObstacle = GizmoObstacleHooks{};
-    gPickupHooks.collectFilter = nullptr;
     Pickups_InstallServices();
     ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
     gPlayerStudRecords[0].studs = 1000;
@@ -613,7 +614,7 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     const float at[3] = {1.0f, 2.0f, 3.0f};
     gBlowUpHooks.spawnStuds(&world, 30, at);
     EXPECT_EQ(LiveParts(), 5);
-    EXPECT_EQ(gPickupHooks.collectFilter(nullptr, kPickupSilver), 1);
+    EXPECT_EQ(Pickup_KindAllowed(nullptr, kPickupSilver), 1);
     gCharacterHitServices = savedHits;
     gBlowUpHooks = savedBlowUp;
     gGizmoObstacle = savedObstacle;
@@ -684,13 +685,14 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
     constexpr int32_t kEntry = 77;
     const EffectRef saved = gEffectSlots[kEntry];
     gEffectSlots[kEntry] = EffectRef{static_cast<uint16_t>(type), 0};
-    static const CharacterInstance* vehicle = nullptr;
+    // A character whose definition has the vehicle bit.
+    CharListEntry carEntry;
+    carEntry.kindFlags = 0x2000u;
     CharacterInstance car;
+    car.entry = &carEntry;
     car.boxMin[0] = -2.0f, car.boxMax[0] = 2.0f;
     car.boxMin[1] = 0.0f, car.boxMax[1] = 1.0f;
     car.boxMin[2] = -3.0f, car.boxMax[2] = 3.0f;
-    vehicle = &car;
-    gPickupHooks.isVehicle = [](const CharacterInstance* c) -> int32_t { return c == vehicle ? 1 : 0; };
     gPickupHooks.spawnEffect = savedHooks_.spawnEffect; // the game's own: the effect table's entry
 
     auto started = [type]() {

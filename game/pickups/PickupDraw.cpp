@@ -114,7 +114,7 @@ void UpdateList(GizmoPickupManager* m, WorldInfo* level, float dt, bool placed)
                 DetectorHint(level, p, k);
             if (first) {
                 p->drawFade = 1.0f;
-                if (gPickupHooks.collectFilter && !gPickupHooks.collectFilter(nullptr, p->kind)) {
+                if (!Pickup_KindAllowed(nullptr, p->kind)) {
                     const float dx = p->position[0] - first->centre[0], dy = p->position[1] - first->centre[1],
                                 dz = p->position[2] - first->centre[2];
                     p->drawFade = std::fmin(1.0f, (dx * dx + dy * dy + dz * dz) / 3.0f);

@@ -1,4 +1,5 @@
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
 
 #include <algorithm>
@@ -80,14 +81,14 @@ TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequenceUnlessThePerilIsDone)
     EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
 
     area.areaBits = 0;
-    static int32_t gPages = 0, gRewards = 0;
-    gPages = gRewards = 0;
-    gPickupHooks.openPage = [](int32_t page) { gPages += page == 39; };
+    static int32_t gRewards = 0;
+    gRewards = 0;
+    game::test::PageStack menus({39}); // the peril page
     gPickupHooks.perilReward = [](int32_t a, int32_t b) { gRewards += a == -1 && b == 50; };
     GizmoPickup* q = Place('p', 1, 0, 0, "PerilToo");
     q->SetActive(1);
     EXPECT_FALSE(q->IsOn());
-    EXPECT_EQ(gPages, 1);
+    EXPECT_EQ(menus.Pages(), std::vector<int32_t>{39}) << "the peril's end opened its page";
     EXPECT_EQ(gRewards, 1);
     GizmoPickup* plain = Place('p', 2, 0, 0, "purple");
     plain->SetActive(1);

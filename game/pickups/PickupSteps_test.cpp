@@ -4,6 +4,7 @@
 // paused players' stud records; the configuration; the multiplier text, the
 // stud counter and hub levels' flights.
 #include "game/pickups/PickupSteps.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/pickups/PickupDisplayCharacters.h"
@@ -385,9 +386,6 @@ public:
         s.specialValid = [](int32_t special) { return int32_t{special != 99}; };
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
-        gPickupHooks.textWidth = [](const char* text, float scale) {
-            return static_cast<float>(std::strlen(text)) * scale;
-        };
         gPickupHooks.counterIcon = [](int32_t player, int32_t fromMap) { return 10 * player + fromMap; };
     }
     void TearDown() override
@@ -407,14 +405,17 @@ private:
 
 TEST_F(StudCounterTest, TheValueIsCentredWithAnIconEachSideThatGrowsWithTheFade)
 {
+    game::test::PrintedText printed; // a font the value is measured in
     Pickups_DrawStudCounter(1234567, 0.79f, 0.75f, 1, 1.0f, 255, 191, 0);
     ASSERT_EQ(draw.texts.size(), 1u);
     EXPECT_EQ(draw.texts[0], "1,234,567");
     EXPECT_FLOAT_EQ(draw.textY[0], 0.784f);
     EXPECT_FLOAT_EQ(draw.textScale[0], 0.375f);
     EXPECT_EQ(draw.alphas[0], 128);
-    // Nine characters at 0.375: half the width and 0.05 x scale beside it.
-    const float side = 0.5f * 9 * 0.375f + 0.05f * 0.75f;
+    // Half the printed width of the value at 0.375 and 0.05 x scale beside it.
+    const float width = Pickups_MeasureText("1,234,567", 0.375f);
+    EXPECT_GT(width, Pickups_MeasureText("1", 0.375f));
+    const float side = 0.5f * width + 0.05f * 0.75f;
     ASSERT_EQ(draw.icons.size(), 2u);
     EXPECT_EQ(draw.icons[0], 0);
     EXPECT_EQ(draw.icons[1], 10);

@@ -28,9 +28,11 @@
 #include "game/app/KuboGameFramework.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,6 +150,7 @@ public:
         gPlayState = savedPlay_;
         gGameConfig = savedConfig_;
         gExtras.mask = savedExtras_;
+        gMenuSystem = *savedMenus_; // the pages a collection opened
         effectParts = savedPool_;
         partModule = savedModule_;
         Game_SetRandomSeed(savedSeed_);
@@ -249,6 +252,7 @@ public:
     decltype(ryFrameState.currentCamera) savedCamera_{};
 
 private:
+    std::unique_ptr<MenuSystem> savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
     PickupGameState savedGame_;
     StatusDisplay savedStatus_;
     WorldInfo* savedWorld_ = nullptr;

@@ -60,11 +60,6 @@ void Pickups_InstallServices()
             if (o)
                 Gizmo_SpawnValueAt(o, value, 0, o->centre, o->studOffset, o->studPitch, o->studYaw);
         };
-    PickupHooks& h = gPickupHooks;
-    if (!h.collectFilter)
-        h.collectFilter = [](CharacterInstance*, int32_t kind) { return Pickup_KindAllowed(nullptr, kind); };
-    if (!h.textWidth)
-        h.textWidth = Pickups_MeasureText;
     gPickupGame.studTargetDefault = 1000000;
 }
 

@@ -27,7 +27,7 @@ void Pickups_DrawStudCounter(uint64_t value, float y, float scale, int32_t store
     const float textY = y - 0.006f;
     if (s.printAlpha)
         s.printAlpha(text, 0.0f, textY, 1.0f, size, size, size, GUITextAlign::kTop, red, green, blue, Alpha128(fade));
-    const float width = gPickupHooks.textWidth ? gPickupHooks.textWidth(text, size) : 0.0f;
+    const float width = Pickups_MeasureText(text, size);
     const float side = 0.5f * width + 0.05f * scale;
     const float iconX[2] = {-side, side};
     if (storePositions) {
