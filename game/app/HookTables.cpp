@@ -552,8 +552,6 @@ const HookTable kHookTables[] = {
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
-    RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
-             drawWire, project, drawText, adjustWireEnds),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
