@@ -501,9 +501,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPlayerJoinServices, joinRequest, tagSwap, sphereCulled, blendCamera, updateSplitView, refreshStatus,
              gotoScriptState),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
-    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
-             setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
-             drawSpecial),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,

@@ -81,8 +81,6 @@ protected:
     {
         savedSpecials_ = gSpecialHooks;
         savedChain_ = gGizmoPullChain;
-        savedMixer_ = gGizmoMixer;
-        gGizmoMixer = GizmoMixerHooks{};
         gGizmoPullChain = GizmoPullChainHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
@@ -129,7 +127,6 @@ protected:
             delete object;
         gSpecialHooks = savedSpecials_;
         gGizmoPullChain = savedChain_;
-        gGizmoMixer = savedMixer_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -210,7 +207,6 @@ private:
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
     GizmoPullChainHooks savedChain_{};
-    GizmoMixerHooks savedMixer_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
     int32_t savedSpecialType_ = -1;

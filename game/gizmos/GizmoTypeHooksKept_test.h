@@ -30,7 +30,6 @@ public:
         gGizmoComplex = complex_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
-        gGizmoMixer = mixer_;
         gGizmoPlug = plug_;
         gGizmoTube = tube_;
     }
@@ -42,7 +41,6 @@ private:
     GizmoComplexHooks complex_ = gGizmoComplex;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
-    GizmoMixerHooks mixer_ = gGizmoMixer;
     GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoTubeHooks tube_ = gGizmoTube;
 };

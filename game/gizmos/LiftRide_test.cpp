@@ -204,7 +204,6 @@ protected:
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
         GizmoGrappleHooks grapple;
-        GizmoMixerHooks mixer;
         GizmoPullChainHooks pullChain;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
@@ -212,7 +211,6 @@ protected:
         void Keep()
         {
             grapple = gGizmoGrapple;
-            mixer = gGizmoMixer;
             pullChain = gGizmoPullChain;
             nav = gGizmoNav;
             flags = gAILinkFlags;
@@ -221,7 +219,6 @@ protected:
         void Restore()
         {
             gGizmoGrapple = grapple;
-            gGizmoMixer = mixer;
             gGizmoPullChain = pullChain;
             gGizmoNav = nav;
             gAILinkFlags = flags;
