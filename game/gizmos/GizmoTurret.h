@@ -170,29 +170,17 @@ extern GizTurretHelper gGizTurretHelper;
 // rewards; the members start at the game's own services where they exist and
 // tests replace them. A null hook answers as an absent neighbour.
 struct GizmoTurretHooks {
-    // Specials: world and start matrices, showing, the engine hit id (-1 none), the bounding sphere,
-    // whether the object's animation runs.
-    bool (*specialMatrix)(KuboSpecial* special, float* out);
-    void (*setSpecialMatrix)(KuboSpecial* special, const float* matrix);
-    bool (*specialStartMatrix)(KuboSpecial* special, float* out);
-    void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
+    // Specials: the engine hit id (-1 none) and the bounding sphere.
     intptr_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
     bool (*specialSphere)(KuboSpecial* special, float* centre, float* radius);
-    bool (*specialAnimating)(KuboSpecial* special);
-    // Characters: type flags (0x10, the untargetable 0x80000), player control, the aim point, the pad
-    // (axes 2 and 3 of four, held and pressed logical bits), the characters in play.
-    uint32_t (*typeFlags)(const CharacterInstance* c);
-    bool (*playerControlled)(const CharacterInstance* c);
+    // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits).
     bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
-    CharacterInstance* (*player)(int32_t slot); // present players only
-    // Pads and camera.
+    // The pads' rumble and the camera.
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
     void (*jolt)(float strength, int32_t type);
     void (*joltSmall)(CharacterInstance* c);
-    // Level: a vehicle area, the zone of a point (0xFFFF none) and whether a zone is hidden.
-    bool (*vehicleArea)(WorldInfo* level);
     void (*drawSet)(GizmoTurret* t);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
     // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost).

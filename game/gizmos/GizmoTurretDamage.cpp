@@ -6,6 +6,9 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
 #include "game/basics/GameMaths.h"
 
@@ -18,7 +21,7 @@ constexpr uint32_t kBoltTargetKindGizmo = 12;
 
 bool PlayerControlled(const CharacterInstance* c)
 {
-    return c && gGizmoTurret.playerControlled && gGizmoTurret.playerControlled(c);
+    return c && Character_IsPlayerControlled(c) != 0;
 }
 
 bool Hittable(const GizmoTurret* t) { return ((t->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible)) && !t->Destroyed(); }
@@ -50,7 +53,7 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
     if (damage != -1) {
         t->health = static_cast<int8_t>(t->health - damage);
         if (t->health > 0) {
-            CharacterInstance* p = attacker >= 0 && gGizmoTurret.player ? gGizmoTurret.player(attacker) : nullptr;
+            CharacterInstance* p = attacker >= 0 && attacker < kMaxPlayers ? PlayerSlots[attacker] : nullptr;
             if (p && PlayerControlled(p) && gGizmoTurret.rumbleSeconds)
                 gGizmoTurret.rumbleSeconds(attacker, 0.1f);
             return 1;
@@ -65,14 +68,12 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
         gGizmoTurret.rumbleAll(1.0f);
     if (!(t->turretFlags & kTurretKeepModel)) {
         t->state |= kTurretWrecked;
-        if (gGizmoTurret.setSpecialVisible) {
-            for (TurretObject& o : t->objects)
-                if (o.special)
-                    gGizmoTurret.setSpecialVisible(o.special, 0);
-            for (TurretObject& o : t->objects)
-                if (o.special && o.role == kTurretRoleWreck)
-                    gGizmoTurret.setSpecialVisible(o.special, 1);
-        }
+        for (TurretObject& o : t->objects)
+            if (o.special)
+                o.special->SetVisible(0);
+        for (TurretObject& o : t->objects)
+            if (o.special && o.role == kTurretRoleWreck)
+                o.special->SetVisible(1);
     } else {
         t->state |= kTurretDestroyedKept;
     }

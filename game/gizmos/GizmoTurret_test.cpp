@@ -45,14 +45,12 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTurretTypes[] = {{RegisterTestA, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeTurret = 1;
 
-// A level object as the turret sees it through its hooks.
+// A level object: a special of the level's own, with the engine hit id and the sphere radius the
+// collision queries would give it.
 struct FakeSpecial : NamedSpecial {
-    float matrix[16];
-    float start[16];
-    int32_t visible = 1;
     int32_t hitId = -1;
     float radius = 0.5f;
-    bool animating = false;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 
 struct TurretLog {
@@ -82,10 +80,10 @@ public:
         sound.Start({"whirr", "boom"});
         gLog = &log;
         gSpecials = &specials;
-        gPlayers = &players;
+        std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gRandom = 0;
         gRandomFloat = 0.0f;
-        gVehicleArea = false;
         Game_FrameTime = 0.1f;
         boltTypes[0] = BoltType{};
         std::strcpy(boltTypes[0].name, "Laser");
@@ -96,25 +94,12 @@ public:
         gBoltTypeTable = &boltTable;
         GizmoTurretHooks& h = gGizmoTurret;
         h = GizmoTurretHooks{};
-        h.specialMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Fake(s)->matrix, sizeof Fake(s)->matrix);
-            return true;
-        };
-        h.setSpecialMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Fake(s)->matrix, m, 16 * sizeof(float)); };
-        h.specialStartMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Fake(s)->start, sizeof Fake(s)->start);
-            return true;
-        };
-        h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { Fake(s)->visible = on; };
         h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t { return Fake(s)->hitId; };
         h.specialSphere = [](KuboSpecial* s, float* centre, float* radius) {
-            std::memcpy(centre, Fake(s)->matrix + 12, 3 * sizeof(float));
+            std::memcpy(centre, s->GetMatrix() + 12, 3 * sizeof(float));
             *radius = Fake(s)->radius;
             return true;
         };
-        h.specialAnimating = [](KuboSpecial* s) { return Fake(s)->animating; };
-        h.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
-        h.player = [](int32_t slot) { return slot >= 0 && slot < 2 ? (*gPlayers)[slot] : nullptr; };
         h.pad = [](CharacterInstance*, float* axes, uint32_t* held, uint32_t* pressed) {
             std::memcpy(axes, gPad.axes, sizeof gPad.axes);
             *held = gPad.held;
@@ -126,7 +111,6 @@ public:
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
         h.jolt = [](float s, int32_t) { gLog->jolts.push_back(s); };
         h.joltSmall = [](CharacterInstance*) { ++gLog->smallJolts; };
-        h.vehicleArea = [](WorldInfo*) { return gVehicleArea; };
         h.spawnReward = [](GizmoTurret*, const float*) { ++gLog->rewards; };
         h.random = [] { return gRandom; };
         h.randomFloat = [] { return gRandomFloat; };
@@ -149,6 +133,8 @@ public:
         GizmoFixture::TearDown();
         sound.Stop();
         gGizmoTurret = savedHooks_;
+        std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
+        world.area = nullptr;
         Game_FrameTime = savedFrame_;
         gBoltTypeTable = savedBoltTable_;
         gBoltNextMute = 0;
@@ -158,11 +144,14 @@ public:
     FakeSpecial* AddSpecial(const std::string& name, float x, float y, float z)
     {
         auto s = std::make_unique<FakeSpecial>();
-        RyMtxSetIdentity(s->matrix);
-        s->matrix[12] = x;
-        s->matrix[13] = y;
-        s->matrix[14] = z;
-        std::memcpy(s->start, s->matrix, sizeof s->start);
+        float m[16];
+        RyMtxSetIdentity(m);
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        s->SetMatrix(m);
+        std::memcpy(s->startMatrix, m, sizeof m); // placed there and shown
+        s->SetVisible(1);
         FakeSpecial* raw = s.get();
         raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
@@ -195,6 +184,21 @@ public:
         c->playerIndex = -1;
         return c;
     }
+    // The character driven by the player of the index, or (-1) by the computer.
+    static void DrivenBy(CharacterInstance* c, int32_t player)
+    {
+        c->playerIndex = static_cast<int8_t>(player);
+        if (player >= 0)
+            c->stateFlags |= kCharPlayerControlled;
+        else
+            c->stateFlags &= ~kCharPlayerControlled;
+    }
+    // The level's area a vehicle area, or not.
+    void VehicleArea(bool on)
+    {
+        area_.flags = on ? kAreaVehicle : 0;
+        world.area = &area_;
+    }
     void Update(float dt = 0.1f)
     {
         Game_FrameTime = dt;
@@ -208,10 +212,8 @@ public:
     static inline Pad gPad{};
     static inline TurretLog* gLog = nullptr;
     static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
-    static inline std::vector<CharacterInstance*>* gPlayers = nullptr;
     static inline uint32_t gRandom = 0;
     static inline float gRandomFloat = 0.0f;
-    static inline bool gVehicleArea = false;
     static inline Bolt gSpawned{};
 
     TurretLog log;
@@ -219,12 +221,13 @@ public:
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
-    std::vector<CharacterInstance*> players = {nullptr, nullptr};
     BoltType boltTypes[1];
     BoltTypeTable boltTable;
 
 private:
     GizmoTurretHooks savedHooks_{};
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    AreaRecord area_{};
     float savedFrame_ = 0.0f;
     BoltTypeTable* savedBoltTable_ = nullptr;
 };
@@ -340,7 +343,7 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     s5.u8(5).i16(1).raw(v5.bytes.data(), v5.bytes.size());
     Giz file;
     file.i32(3).section("GizTurret", s4).section("GizTurret", s9).section("GizTurret", s5).i32(0).u8(0);
-    gVehicleArea = true;
+    VehicleArea(true);
     ASSERT_TRUE(LoadGizBytes(file.bytes));
     ASSERT_EQ(Turrets()->gizmos.count, 3u);
 
@@ -379,7 +382,7 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     EXPECT_FLOAT_EQ(five->rewardSpread, 12.0f);
 
     // Outside a vehicle area the spread of an old section is 1.75.
-    gVehicleArea = false;
+    VehicleArea(false);
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
     ASSERT_TRUE(LoadGizBytes(file.bytes));
@@ -465,18 +468,18 @@ TEST_F(TurretTest, ProgressKeepsDestructionAndHealth)
     p->items[6]->SetByte(1, 255); // the second turret's health was never saved
     a->state = 0xFFFF;
     b->state = 0xFFFF;
-    wreck->visible = 0;
+    wreck->SetVisible(0);
     Turrets()->LoadProgress(&world, p.get());
     EXPECT_EQ(a->health, 2);
     EXPECT_TRUE(a->state & kTurretWrecked);
     EXPECT_TRUE(a->state & kTurretRewardSpawned);
-    EXPECT_EQ(wreck->visible, 1);
+    EXPECT_TRUE(wreck->Visible());
     EXPECT_EQ(b->health, 6); // 255 keeps the reset health
     EXPECT_TRUE(b->state & kTurretDisabled);
     // Without a record the turrets only reset, and the wreck of an intact turret is hidden.
     a->state &= ~kTurretWrecked;
     Turrets()->LoadProgress(&world, nullptr);
-    EXPECT_EQ(wreck->visible, 0);
+    EXPECT_FALSE(wreck->Visible());
     GizTurret_ClearProgress(&world, p.get());
     EXPECT_EQ(p->items[0]->GetBit(1), 1);
     EXPECT_EQ(p->items[4]->GetBit(0), 0);
@@ -496,11 +499,15 @@ TEST_F(TurretTest, TargetSearchTakesTheNearestInRangeAndServesOneTurretPerCall)
     GizmoTurret_FindTarget(&world, 3, list, 0, nullptr);
     EXPECT_EQ(t->target, near);
     // Untargetable characters are skipped unless the turret never fires.
-    gGizmoTurret.typeFlags = [](const CharacterInstance* c) { return c->position[2] == 5.0f ? 0x80000u : 0u; };
+    CharListEntry untargetable, marked;
+    untargetable.kindFlags = 0x80000;
+    marked.kindFlags = 0x10;
+    near->entry = &untargetable;
     GizmoTurret_FindTarget(&world, 3, list, 0, nullptr);
     EXPECT_EQ(t->target, far);
     // A preferred mark wins over distance.
-    gGizmoTurret.typeFlags = [](const CharacterInstance* c) { return c->position[0] == 8.0f ? 0x10u : 0u; };
+    near->entry = nullptr;
+    far->entry = &marked;
     t->turretFlags |= kTurretPreferType10;
     CharacterInstance* order[] = {near, far};
     GizmoTurret_FindTarget(&world, 2, order, 0, nullptr);
@@ -576,7 +583,7 @@ TEST_F(TurretTest, TurnSoundOnlyBeyond1024Units)
     t->turnSound = static_cast<int16_t>(sound.Index("whirr"));
     t->boltType = -1;
     CharacterInstance* p1 = Character(0, 0, 1);
-    players[0] = p1;
+    PlayerSlots[0] = p1;
     t->pitchSpeed = t->yawSpeed = 0.0f; // the angles stay where they are
     t->yaw = 0x8000 - 1000;             // facing nearly away
     t->target = Character(0, 0, 5);      // straight behind: yaw 0x8000
@@ -600,7 +607,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
 {
     GizmoTurret* t = Make(0);
     CharacterInstance* gunner = Character(0, 0, 0);
-    gunner->playerIndex = 0;
+    DrivenBy(gunner, 0);
     gunner->controlling = gunner;
     GizmoTurret_SetController(t, gunner);
     t->fireInterval = 1.0f;
@@ -638,7 +645,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     EXPECT_NEAR(t->cooldown, 0.2f, 1e-3f); // that shot's cooldown is 0.2
     EXPECT_FALSE(t->state & kTurretShotQueued);
     // A computer controller turns the gun home and holds fire.
-    gunner->playerIndex = -1;
+    DrivenBy(gunner, -1);
     t->yaw = 0x1000;
     t->cooldown = 0.0f;
     gPad.held = 0x80;
@@ -728,8 +735,8 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     GizmoTurret* t = Make(0, {{"gun", kTurretRoleGun}, {"wreck", kTurretRoleWreck}});
     ASSERT_TRUE(t->state & kTurretShootableParts);
     CharacterInstance* shooter = Character(0, 0, 5);
-    shooter->playerIndex = 0;
-    players[0] = shooter;
+    DrivenBy(shooter, 0);
+    PlayerSlots[0] = shooter;
     t->studValue = 10;
     for (int8_t health : {4, 3}) {
         t->maxHealth = static_cast<uint8_t>(health);
@@ -744,8 +751,8 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         } else {
             EXPECT_EQ(t->health, 0);
             EXPECT_TRUE(t->state & kTurretWrecked);
-            EXPECT_EQ(wreck->visible, 1);
-            EXPECT_EQ(Fake(t->objects[0].special)->visible, 0);
+            EXPECT_TRUE(wreck->Visible());
+            EXPECT_FALSE(Fake(t->objects[0].special)->Visible());
             EXPECT_EQ(log.rumbleAll, 1);
             EXPECT_EQ(log.jolts.size(), 1u);
             EXPECT_EQ(log.rewards, 1);
@@ -800,7 +807,7 @@ TEST_F(TurretTest, InvulnerableAndKeptModelTurrets)
     area->turretFlags = kTurretKeepModel;
     EXPECT_EQ(Turrets()->TestBoltOverlap(&world, nullptr, point, 1, 0.5f, lo, hi, nullptr, 2, nullptr), 1u);
     EXPECT_TRUE(area->state & kTurretDestroyedKept);
-    EXPECT_EQ(Fake(area->objects[0].special)->visible, 1);
+    EXPECT_TRUE(Fake(area->objects[0].special)->Visible());
     EXPECT_EQ(area->GetOutput(0, 0), 1u);
     // Destroyed with the model kept, it turns to its rest angles and holds fire.
     area->restYaw = 0x2000;
@@ -911,20 +918,10 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
     PlayerSlots[1] = &pool[0];
 
-    EXPECT_EQ(h.player(1), &pool[0]);
-    EXPECT_EQ(h.player(0), nullptr);
-    EXPECT_EQ(h.player(-1), nullptr);
-    EXPECT_EQ(h.player(kMaxPlayers), nullptr);
     CharacterInstance* list[4] = {};
     ASSERT_EQ(GizmoTurret_CharactersInPlay(list, 4), 1);
     EXPECT_EQ(list[0], &pool[0]);
     EXPECT_EQ(GizmoTurret_CharactersInPlay(list, 0), 0);
-
-    CharListEntry entry;
-    entry.kindFlags = 0x80000;
-    pool[0].entry = &entry;
-    EXPECT_EQ(h.typeFlags(&pool[0]), 0x80000u);
-    EXPECT_EQ(h.typeFlags(&pool[2]), 0u);
 
     float axes[4] = {};
     uint32_t held = 0, pressed = 0;
@@ -956,12 +953,6 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     EXPECT_FLOAT_EQ(aim[2], 3.0f);
 
     WorldInfo level;
-    AreaRecord area{};
-    EXPECT_FALSE(h.vehicleArea(&level)) << "no area";
-    level.area = &area;
-    EXPECT_FALSE(h.vehicleArea(&level));
-    area.flags = kAreaVehicle;
-    EXPECT_TRUE(h.vehicleArea(&level));
     EXPECT_EQ(GizmoTurret_FindZone(&level, centre), 0xFFFF) << "no scene, no zone";
     EXPECT_FALSE(GizmoTurret_ZoneHidden(&level, 1)) << "no table hides nothing";
     uint8_t shown[3] = {1, 0, 1};
@@ -1020,7 +1011,6 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 
     EXPECT_EQ(h.specialHitId(nullptr, crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
     EXPECT_EQ(h.specialHitId(nullptr, gun.get()), -1) << "no body";
-    EXPECT_FALSE(h.specialAnimating(gun.get())) << "no animation";
 
     GizmoTurret t;
     float bounds[3] = {};

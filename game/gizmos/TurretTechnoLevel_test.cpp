@@ -36,8 +36,7 @@ constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
 
 // The gun's level object, "gun_part".
 struct Part : NamedSpecial {
-    float matrix[16];
-    int32_t visible = 1;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 
 class TurretTechnoLevelTest : public GizmoFixture {
@@ -55,34 +54,18 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        // The game's turret services with the level objects, the characters and the reward as stand-ins.
+        // The game's turret services with the hit id, the reward and the random numbers as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
-        gGizmoTurret.specialMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, static_cast<Part*>(s)->matrix, 16 * sizeof(float));
-            return true;
-        };
-        gGizmoTurret.setSpecialMatrix = [](KuboSpecial* s, const float* m) {
-            std::memcpy(static_cast<Part*>(s)->matrix, m, 16 * sizeof(float));
-        };
-        gGizmoTurret.specialStartMatrix = [](KuboSpecial*, float* out) {
-            RyMtxSetIdentity(out);
-            out[13] = 1.0f;
-            return true;
-        };
-        gGizmoTurret.setSpecialVisible = [](KuboSpecial* s, int32_t on) { static_cast<Part*>(s)->visible = on; };
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
-        // Stand-in parts have no scene objects to measure, draw or animate.
+        // The part has no engine special to measure or draw.
         gGizmoTurret.specialSphere = nullptr;
-        gGizmoTurret.specialAnimating = nullptr;
         gGizmoTurret.drawSet = nullptr;
         gGizmoTurret.drawGhost = nullptr;
         gGizmoTurret.deflect = nullptr;
-        gGizmoTurret.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
         gGizmoTurret.rumbleAll = nullptr;
         gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
         gGizmoTurret.randomFloat = [] { return 0.0f; };
         gGizmoTurret.random = [] { return 0u; };
-        RyMtxSetIdentity(gun.matrix);
         // The bolt pool with one bolt type that has a model.
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
@@ -95,6 +78,13 @@ protected:
         gBoltTypeTable = &boltTable;
         GizmoFixture::SetUp();
         gun.File(levelSpecials, "gun_part");
+        // The part stands at the origin, placed one unit up.
+        float m[16];
+        RyMtxSetIdentity(m);
+        gun.SetMatrix(m);
+        m[13] = 1.0f;
+        std::memcpy(gun.startMatrix, m, sizeof m);
+        gun.SetVisible(1);
         TechnoGizmo_InitTables();
     }
     void TearDown() override
@@ -247,7 +237,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     EXPECT_EQ(hits, 2); // damage 2 against health 3
     EXPECT_TRUE(turret->state & kTurretWrecked);
     EXPECT_EQ(turret->GetOutput(0, 0), 1u);
-    EXPECT_EQ(gun.visible, 0);
+    EXPECT_FALSE(gun.Visible());
     EXPECT_EQ(reward, 250u);
     const int32_t before = LiveBolts();
     Frame(dt, nullptr);
