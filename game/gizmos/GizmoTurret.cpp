@@ -181,14 +181,7 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
     h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
     h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
-    h.drawSet = TurretSet_Draw;
-    h.placeSet = TurretSet_PlaceAt;
-    h.drawGhost = TurretSet_DrawMoved;
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
-    // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
-    h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
-        Character_NoteAttackEvent(attacker, points, one);
-    };
     h.spawnReward = [](GizmoTurret* t, const float* centre) {
         Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
                            static_cast<uint16_t>(t->rewardAngles[1]));
@@ -569,8 +562,8 @@ void GizmoTurretManager::Draw(WorldInfo* level, float)
             return;
         if (t->zone != 0xFFFF && GizmoTurret_ZoneHidden(level, t->zone))
             return;
-        if ((t->turretFlags & kTurretManagerDraws) && gGizmoTurret.drawSet)
-            gGizmoTurret.drawSet(t);
+        if (t->turretFlags & kTurretManagerDraws)
+            TurretSet_Draw(t);
     });
 }
 
@@ -765,8 +758,7 @@ void GizmoTurret::OnPlacementChanged()
     float origin[3];
     if (!AverageStart(root, origin))
         std::memcpy(origin, root->position, sizeof origin);
-    if (gGizmoTurret.placeSet)
-        gGizmoTurret.placeSet(this, origin, position, angleX, angleY, AngleZ());
+    TurretSet_PlaceAt(this, origin, position, angleX, angleY, AngleZ());
     for (auto [from, to] : {std::pair{root->aimOrigin, aimOrigin}, std::pair{root->pivot, pivot}}) {
         const float rel[3] = {from[0] - origin[0], from[1] - origin[1], from[2] - origin[2]};
         RyVecRotateY(to, rel, angleY);
@@ -789,13 +781,13 @@ uint32_t GizmoTurretManager::DrawPreview(GizmoBase* gizmo, const float* at, int3
                                          float scale, int32_t colour, int32_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoTurret*>(gizmo);
-    if (!t || !at || !gGizmoTurret.drawGhost)
+    if (!t || !at)
         return 0;
     float origin[3];
     if (!AverageStart(t, origin))
         std::memcpy(origin, t->position, sizeof origin);
     const float alpha = static_cast<float>((static_cast<uint32_t>(colour) >> 24) & 0xFF) / 255.0f;
-    return gGizmoTurret.drawGhost(t, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+    return TurretSet_DrawMoved(t, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
                                   static_cast<uint16_t>(az), scale, alpha)
                ? 1
                : 0;

@@ -181,19 +181,13 @@ struct GizmoTurretHooks {
     void (*rumbleAll)(float strength);
     void (*jolt)(float strength, int32_t type);
     void (*joltSmall)(CharacterInstance* c);
-    void (*drawSet)(GizmoTurret* t);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
-    // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost).
-    void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
-    bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                      uint16_t az, float scale, float alpha);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();
-    // Bolts: spawning (owner kind 2 automatic, 4 manned), deflecting, the area-hit callback.
+    // Bolts: spawning (owner kind 2 automatic, 4 manned) and deflecting.
     Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t ownerKind);
     void (*deflect)(Bolt* bolt, const float* direction);
-    void (*areaHitCallback)(CharacterInstance* attacker, const float* points, int32_t one);
 };
 extern GizmoTurretHooks gGizmoTurret;
 bool GizmoTurret_AimPoint(CharacterInstance* c, float* out);

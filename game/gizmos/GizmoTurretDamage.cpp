@@ -7,6 +7,7 @@
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSight.h"
 #include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
@@ -198,7 +199,7 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
         if (PlayerControlled(attacker) && gGizmoTurret.joltSmall)
             gGizmoTurret.joltSmall(attacker);
     }
-    if (gGizmoTurret.areaHitCallback)
-        gGizmoTurret.areaHitCallback(attacker, points, 1);
+    // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
+    Character_NoteAttackEvent(attacker, points, 1);
     return 1;
 }

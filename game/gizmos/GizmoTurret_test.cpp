@@ -23,6 +23,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -57,7 +58,7 @@ struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
     std::vector<float> jolts;
-    int32_t rumbleAll = 0, smallJolts = 0, rewards = 0, deflects = 0, areaCallbacks = 0;
+    int32_t rumbleAll = 0, smallJolts = 0, rewards = 0, deflects = 0;
     struct Shot {
         float at[3];
         float matrix[16];
@@ -81,6 +82,7 @@ public:
         gLog = &log;
         gSpecials = &specials;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
+        keptSight_ = gCharacterSight;
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gRandom = 0;
         gRandomFloat = 0.0f;
@@ -125,7 +127,6 @@ public:
             return &gSpawned;
         };
         h.deflect = [](Bolt*, const float*) { ++gLog->deflects; };
-        h.areaHitCallback = [](CharacterInstance*, const float*, int32_t) { ++gLog->areaCallbacks; };
         gPad = {};
     }
     void TearDown() override
@@ -134,6 +135,7 @@ public:
         sound.Stop();
         gGizmoTurret = savedHooks_;
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
+        gCharacterSight = keptSight_;
         world.area = nullptr;
         Game_FrameTime = savedFrame_;
         gBoltTypeTable = savedBoltTable_;
@@ -227,6 +229,7 @@ public:
 private:
     GizmoTurretHooks savedHooks_{};
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    CharacterSightState keptSight_{};
     AreaRecord area_{};
     float savedFrame_ = 0.0f;
     BoltTypeTable* savedBoltTable_ = nullptr;
@@ -826,13 +829,16 @@ TEST_F(TurretTest, AnAreaHitGoesToTheNearerGun)
     nearer->SetActive(1);
     farther->SetActive(1);
     CharacterInstance* attacker = Character(0, 0, 0);
+    attacker->stateFlags |= kCharActive;
     const float points[6] = {0, 0, 3, 0, 0, 3};
     const float lo[3] = {-10, -10, -10}, hi[3] = {10, 10, 10};
     // Far first in list order, yet the nearer gun takes the hit.
     EXPECT_EQ(Turrets()->TestBoltOverlap(&world, attacker, points, 2, 1.0f, lo, hi, nullptr, 0, nullptr), 1u);
     EXPECT_EQ(nearer->health, 4);
     EXPECT_EQ(farther->health, 5);
-    EXPECT_EQ(log.areaCallbacks, 1);
+    // The hit is the attacker's attack event at the point, as the bolts' own area hits are.
+    EXPECT_EQ(gCharacterSight.eventB.character, attacker);
+    EXPECT_EQ(gCharacterSight.eventB.position[2], 3.0f);
     EXPECT_EQ(log.strengthRumbles.size(), 1u);
     // No point reaching any gun, or a box missing them all: nothing is hit.
     const float away[3] = {50, 0, 0};
@@ -865,18 +871,16 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     root->fireSound = 4;
     root->turnSound = 4;
     root->state = (root->state & 0xFFFF0000u) | 9;
-    GizmoTurret* copy = Make(0);
+    AddSpecial("c", 2, 0, 0); // the copy's own object, placed where the template's stands
+    GizmoTurret* copy = Make(0, {{"c", kTurretRoleGun}});
     copy->templateGizmo = root;
     copy->position[2] = 10.0f;
     copy->angleY = 0x4000; // a quarter turn: right becomes -z
-    static std::vector<float> placedFrom;
-    placedFrom.clear();
-    gGizmoTurret.placeSet = [](GizmoTurret*, const float* origin, const float*, uint16_t, uint16_t, uint16_t) {
-        placedFrom.assign(origin, origin + 3);
-    };
     copy->OnPlacementChanged();
-    ASSERT_EQ(placedFrom.size(), 3u);
-    EXPECT_FLOAT_EQ(placedFrom[0], 2.0f);
+    // Moved from the template's objects (at x 2) to the copy's place.
+    const float* placed = copy->objects[0].special->GetPosition();
+    EXPECT_NEAR(placed[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(placed[2], 10.0f, 1e-5f);
     EXPECT_NEAR(copy->aimOrigin[0], 0.0f, 1e-5f);
     EXPECT_NEAR(copy->aimOrigin[2], 9.0f, 1e-5f);
     // The sounds each join the level's list, which keeps each sample once and counts its uses.
@@ -886,16 +890,37 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     EXPECT_EQ(world.levelSfx.entries[0].sample, 4);
     EXPECT_EQ(world.levelSfx.entries[0].uses, 2);
     EXPECT_EQ(world.levelSfx.entries[1].sample, 9);
-    // The ghost fades to the colour's top byte.
-    static float ghostAlpha = -1.0f;
-    gGizmoTurret.drawGhost = [](GizmoTurret*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
-                                float alpha) {
-        ghostAlpha = alpha;
-        return true;
-    };
+    // The ghost: the objects drawn at the placement, faded to the colour's top byte.
+    LitDrawScene scene;
+    KuboSpecial* piece = scene.Piece();
+    float m[16];
+    RyMtxSetIdentity(m);
+    m[12] = 2.0f;
+    piece->SetMatrix(m);
+    std::memcpy(piece->startMatrix, m, sizeof m);
+    GizmoTurret* ghost = Make(0);
+    TurretObject o;
+    o.special = piece;
+    ghost->objects.push_back(o);
+    // The engine lights each draw: the light set's hook sees the object's opacity while it is drawn.
+    struct OpacitySpy : RyLightSetParams {
+        KuboSpecial* piece = nullptr;
+        std::vector<int32_t> seen;
+        void Hook(const float*, RyObjectLighting*) override { seen.push_back(piece->object->drawn.opacity); }
+    } spy;
+    spy.piece = piece;
+    RyLightSetParams* const keptOverride = ryLightSets.override;
+    ryLightSets.override = &spy;
     const float at[3] = {1, 1, 1};
-    EXPECT_EQ(Turrets()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
-    EXPECT_NEAR(ghostAlpha, 128.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(Turrets()->DrawPreview(ghost, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
+    ryLightSets.override = keptOverride;
+    const std::vector<LitDraw> drawn = scene.Draws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], 1.0f) << "the objects' middle at the placement";
+    EXPECT_FLOAT_EQ(drawn[0].at[1], 1.0f);
+    EXPECT_EQ(spy.seen, (std::vector<int32_t>{128})) << "faded to the colour's top byte while drawn";
+    EXPECT_EQ(piece->object->drawn.opacity, 255) << "the fade is only for the ghost's draw";
+    ghost->objects.clear();
 }
 
 } // namespace
@@ -1023,19 +1048,28 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     EXPECT_FLOAT_EQ(bounds[0], 1.5f) << "the box from -2 to 5";
     EXPECT_FLOAT_EQ(bounds[1], 0.0f);
 
-    // Placed twice, the objects move from their start placements, not from the last move.
-    const float origin[3] = {}, first[3] = {10.0f, 0.0f, 0.0f}, second[3] = {20.0f, 1.0f, 0.0f};
-    h.placeSet(&t, origin, first, 0, 0, 0);
-    h.placeSet(&t, origin, second, 0, 0, 0);
+    // Placed twice as a copy of a template standing at the origin, the objects move from their start
+    // placements, not from the last move.
+    GizmoTurret root;
+    t.templateGizmo = &root;
+    const float first[3] = {10.0f, 0.0f, 0.0f}, second[3] = {20.0f, 1.0f, 0.0f};
+    std::memcpy(t.position, first, sizeof first);
+    t.OnPlacementChanged();
+    std::memcpy(t.position, second, sizeof second);
+    t.OnPlacementChanged();
     EXPECT_FLOAT_EQ(base->GetPosition()[0], 24.0f);
     EXPECT_FLOAT_EQ(base->GetPosition()[1], 1.0f);
-    h.placeSet(&t, origin, origin, 0, 16384, 0); // a quarter turn about the vertical
+    std::memset(t.position, 0, sizeof t.position);
+    t.angleY = 16384; // a quarter turn about the vertical
+    t.OnPlacementChanged();
     EXPECT_NEAR(std::fabs(base->GetPosition()[2]), 4.0f, 1e-4f);
     EXPECT_NEAR(base->GetPosition()[0], 0.0f, 1e-4f);
-    EXPECT_TRUE(h.drawGhost(&t, origin, first, 0, 0, 0, 1.0f, 0.5f));
+    t.templateGizmo = nullptr;
+    GizmoTurretManager manager;
+    EXPECT_EQ(manager.DrawPreview(&t, first, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
     EXPECT_EQ(bare->drawn.opacity, 255) << "the ghost's fade is only for its draw";
     GizmoTurret empty;
-    EXPECT_FALSE(h.drawGhost(&empty, origin, first, 0, 0, 0, 1.0f, 0.5f));
+    EXPECT_EQ(manager.DrawPreview(&empty, first, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 0u);
 
     const int32_t keptTransition = GameCam_TransitionState;
     GameCam_TransitionState = kCamTransitionHolding;
@@ -1044,15 +1078,6 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     EXPECT_EQ(GizmoTurret_CameraTransition(), 0);
     GameCam_TransitionState = keptTransition;
 
-
-    // The area hit is an attack event at the point.
-    const CharacterSightState keptSight = gCharacterSight;
-    const float points[3] = {1.0f, 2.0f, 3.0f};
-    h.areaHitCallback(nullptr, points, 1);
-    EXPECT_EQ(gCharacterSight.eventA.character, nullptr);
-    EXPECT_EQ(gCharacterSight.eventA.position[1], 2.0f);
-    EXPECT_EQ(gCharacterSight.eventA.position[2], 3.0f);
-    gCharacterSight = keptSight;
 
     t.objects.clear();
     gun.reset();

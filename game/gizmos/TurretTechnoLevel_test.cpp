@@ -57,10 +57,8 @@ protected:
         // The game's turret services with the hit id, the reward and the random numbers as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
-        // The part has no engine special to measure or draw.
+        // The part has no engine special to measure.
         gGizmoTurret.specialSphere = nullptr;
-        gGizmoTurret.drawSet = nullptr;
-        gGizmoTurret.drawGhost = nullptr;
         gGizmoTurret.deflect = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
         gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
