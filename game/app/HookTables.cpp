@@ -406,8 +406,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
-             drawSpecial, specialSphere, forEachSpecial, screenFade, gameCamera, setCamera, restoreCamera,
-             prepareCutscene, cutsceneCamera, drawCharacters, spawnBolt),
+             drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
     RY_HOOKS(gSignalCharacter, hasAnim, animPlaying, animFrame, animKeyFrame, animTime, setAction, startFall,
              changeType, rumble, isUsingObject),
     RY_HOOKS(gGizmoTurret, specialHitId, specialSphere, pad, rumbleSeconds, rumbleStrength, rumbleAll, jolt,

@@ -203,6 +203,19 @@ int16_t FindZone(WorldInfo* level, const float* point)
     return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
 }
 
+// Every special of the level's special system, in list order.
+template <typename Visit>
+void ForEachSpecial(WorldInfo* level, Visit visit)
+{
+    if (!level || !level->specialSystem)
+        return;
+    for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
+        KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+        visit(s);
+        s = next;
+    }
+}
+
 // The level's zone visibility table as the pickups read it: no table shows every zone.
 bool ZoneVisible(WorldInfo* level, int16_t zone)
 {
@@ -231,26 +244,10 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         if (s->object)
             s->object->Draw(nullptr, 0);
     };
-    // Every special of the level's special system, in list order.
-    h.forEachSpecial = [](WorldInfo* level, void (*visit)(KuboSpecial*, void*), void* argument) {
-        if (!level || !level->specialSystem)
-            return;
-        for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
-            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
-            visit(s, argument);
-            s = next;
-        }
-    };
-    // A linked cutscene gizmo gives the picture its playing clip's camera.
-    h.prepareCutscene = [](GizmoCutscene* cutscene) { GizmoCutscene_PrepareForPicture(cutscene, 0); };
-    h.cutsceneCamera = [](GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ) {
-        return GizmoCutscene_GetPictureCamera(cutscene, matrix, focal, nearZ) != 0;
-    };
     h.gameCamera = CurrentCamera;
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
-    h.screenFade = ScreenFade_CurrentLevel;
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
         return Bolt_Fire(nullptr, p, m, type, flags, 0);
     };
@@ -392,8 +389,9 @@ void GizmoPainting::OnLevelStarted(int32_t)
         GizmoManager* m = gGizmoCutsceneType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoCutsceneType)
                                                   : nullptr;
         cutscene = m ? dynamic_cast<GizmoCutscene*>(GizmoManager::FindGizmo(m, cutsceneName)) : nullptr;
-        if (cutscene && gGizmoPainting.prepareCutscene)
-            gGizmoPainting.prepareCutscene(cutscene);
+        // A linked cutscene gizmo gives the picture its playing clip's camera.
+        if (cutscene)
+            GizmoCutscene_PrepareForPicture(cutscene, 0);
         cutsceneName[0] = 0;
     }
     zone = FindZone(level, position);
@@ -514,21 +512,16 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
         GizmoPainting* p;
         const float* at;
     } search{p, at};
-    if (gGizmoPainting.forEachSpecial)
-        gGizmoPainting.forEachSpecial(
-            level,
-            [](KuboSpecial* s, void* argument) {
-                auto* q = static_cast<Search*>(argument);
-                float centre[3], radius = 0.0f;
-                if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
-                    return;
-                float d[3];
-                Sub(d, centre, q->at);
-                const float reach = q->p->camera.farZ + 0.05f + radius;
-                if (Dot(d, d) < reach * reach)
-                    q->p->nearby.push_back(s);
-            },
-            &search);
+    ForEachSpecial(level, [&search](KuboSpecial* s) {
+        float centre[3], radius = 0.0f;
+        if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
+            return;
+        float d[3];
+        Sub(d, centre, search.at);
+        const float reach = search.p->camera.farZ + 0.05f + radius;
+        if (Dot(d, d) < reach * reach)
+            search.p->nearby.push_back(s);
+    });
     std::memcpy(p->lastViewPosition, at, 3 * sizeof(float));
     p->lastViewPosition[3] = 1.0f;
     p->nearbyValid = 1;
@@ -558,7 +551,7 @@ void GizmoPainting_Render(void* owner)
     WorldInfo* level = GizmoWorld_CurrentLevel();
     if (!p || !level || !p->target || !p->special || !(p->flags & kGizmoVisible) || !ZoneShown(level, p->zone))
         return;
-    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+    if (ScreenFade_CurrentLevel() > 0.8f)
         return;
     float corners[4][3];
     if (!Corners(p, corners))
@@ -571,18 +564,13 @@ void GizmoPainting_Render(void* owner)
         GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
         if (gGizmoPainting.setCamera)
             gGizmoPainting.setCamera(p->camera);
-        if (gGizmoPainting.forEachSpecial)
-            gGizmoPainting.forEachSpecial(
-                level,
-                [](KuboSpecial* s, void*) {
-                    if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
-                        gGizmoPainting.drawSpecial(s);
-                },
-                nullptr);
+        ForEachSpecial(level, [](KuboSpecial* s) {
+            if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
+                gGizmoPainting.drawSpecial(s);
+        });
     } else {
         float matrix[16], focal = 0.0f, nearZ = 0.0f;
-        if (p->cutscene && !p->fixedView && gGizmoPainting.cutsceneCamera &&
-            gGizmoPainting.cutsceneCamera(p->cutscene, matrix, &focal, &nearZ)) {
+        if (p->cutscene && !p->fixedView && GizmoCutscene_GetPictureCamera(p->cutscene, matrix, &focal, &nearZ)) {
             std::memcpy(p->camera.view, matrix, sizeof matrix);
             if (focal > 0.0f)
                 p->camera.fov = 2.0f * std::atan(12.7f / focal);
@@ -658,7 +646,7 @@ void GizmoPainting_ForgetSpecial(GizmoManager* m, KuboSpecial* special)
 
 void GizmoPainting_DrawAll(GizmoManager* m, WorldInfo* level)
 {
-    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+    if (ScreenFade_CurrentLevel() > 0.8f)
         return;
     ForEachPainting(m, [&](GizmoPainting* p) { DrawOne(level, p); });
 }

@@ -76,21 +76,15 @@ struct GizmoPaintingHooks {
     void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
                        uint32_t blend, int32_t flip, int32_t quad);
     // Specials: world corners (bottom left, bottom right, top right, top left), shown, drawing into the
-    // picture, bounding sphere, every special of the level.
+    // picture, bounding sphere.
     bool (*specialCorners)(KuboSpecial* s, float corners[4][3]);
     bool (*specialShown)(KuboSpecial* s);
     void (*drawSpecial)(KuboSpecial* s);
     bool (*specialSphere)(KuboSpecial* s, float* centre, float* radius);
-    void (*forEachSpecial)(WorldInfo* level, void (*visit)(KuboSpecial* s, void* argument), void* argument);
-    // The screen fade.
-    float (*screenFade)();
     // Cameras: the game's current camera, making one current, and the game's camera back again.
     bool (*gameCamera)(PaintingCamera* out);
     void (*setCamera)(const PaintingCamera& camera);
     void (*restoreCamera)();
-    // Cutscenes: getting one ready for pictures, its camera (matrix, focal length, near).
-    void (*prepareCutscene)(GizmoCutscene* cutscene);
-    bool (*cutsceneCamera)(GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ);
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
     // A bolt from a point along a matrix, with its spawn flags.

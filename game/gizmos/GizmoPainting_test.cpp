@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPainting.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -43,7 +44,7 @@ struct FakeSpecial : NamedSpecial {
 };
 
 struct PaintingLog {
-    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0, rebuilt = 0;
+    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0;
 };
 
 class PaintingTest : public GizmoFixture {
@@ -55,7 +56,8 @@ public:
         GizmoFixture::SetUp();
         GizmoPaintingManager{}.Draw(&world, 0.0f); // a rebuild asked for before this test is taken by a draw
         gLog = &log;
-        gSpecials = &specials;
+        keptFade_ = gScreenFadeCurrent;
+        gScreenFadeCurrent = nullptr; // no transition holds the pictures back
         gTargetsLeft = 100;
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
@@ -86,11 +88,6 @@ public:
             *r = 0.5f;
             return true;
         };
-        h.forEachSpecial = [](WorldInfo*, void (*visit)(KuboSpecial*, void*), void* a) {
-            ++gLog->rebuilt;
-            for (auto& [n, s] : *gSpecials)
-                visit(s.get(), a);
-        };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
         h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
     }
@@ -98,6 +95,7 @@ public:
     {
         GizmoFixture::TearDown();
         gGizmoPainting = saved_;
+        gScreenFadeCurrent = keptFade_;
     }
     static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
     GizmoPaintingManager* Paintings() { return static_cast<GizmoPaintingManager*>(GizmoSys_GetManager(sys, kTypePainting)); }
@@ -125,9 +123,9 @@ public:
         return p;
     }
     static inline PaintingLog* gLog = nullptr;
-    static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
     static inline int32_t gTargetsLeft = 0;
     PaintingLog log;
+    FadeBase* keptFade_ = nullptr;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
 
@@ -299,14 +297,11 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
         return true;
     };
     gGizmoCutscene.scale = [] (void*) { return nearZ; };
-    const GizmoPaintingHooks defaults = GizmoPainting_DefaultHooks();
-    gGizmoPainting.prepareCutscene = defaults.prepareCutscene;
-    gGizmoPainting.cutsceneCamera = defaults.cutsceneCamera;
 
     auto* cutscene = static_cast<GizmoCutscene*>(
         GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeClips), &world, nullptr, 0, 0));
     cutscene->clips.push_back(scenes.Def(0));
-    gGizmoPainting.prepareCutscene(cutscene);
+    GizmoCutscene_PrepareForPicture(cutscene, 0);
     EXPECT_EQ(scenes.SlotFlags(0), 2u) << "its scenes hidden, the other bits kept";
 
     AddSpecial("canvas", 0.0f);
@@ -429,6 +424,31 @@ TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
     p->Shutdown();
 }
 
+// Under a screen fade past 0.8 pictures neither render nor are drawn.
+TEST_F(PaintingTest, ADeepScreenFadeHoldsThePictureBack)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    // A transition of the game's, current and covering the screen to a level.
+    struct Covering : FadeBase {
+        int32_t GetType() const override { return 0; }
+    } transition;
+    gScreenFadeCurrent = &transition;
+    for (const auto& [fade, drawn] : {std::pair{0.9f, 0}, std::pair{0.8f, 1}}) {
+        SCOPED_TRACE(fade);
+        transition.level = fade;
+        log.renders = log.drawnTargets = 0;
+        GizmoPainting_Render(p);
+        GizmoPainting_DrawAll(Paintings(), &world);
+        EXPECT_EQ(log.renders, drawn);
+        EXPECT_EQ(log.drawnTargets, drawn);
+    }
+    gScreenFadeCurrent = nullptr;
+    p->Shutdown();
+}
+
 // A painting's zone comes from the level scene (none without one) and the level's visibility table
 // hides it: no table shows every zone, and a zone past the table is hidden.
 TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
@@ -507,16 +527,6 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     EXPECT_FALSE(h.specialShown(canvas)) << "hidden, it is not shown";
     EXPECT_FALSE(h.specialShown(loose));
     h.drawSpecial(loose); // nothing to draw, and no harm
-
-    WorldInfo level;
-    static int32_t visited = 0;
-    visited = 0;
-    auto count = [](KuboSpecial*, void*) { ++visited; };
-    h.forEachSpecial(&level, count, nullptr);
-    EXPECT_EQ(visited, 0) << "no special system";
-    level.specialSystem = &system;
-    h.forEachSpecial(&level, count, nullptr);
-    EXPECT_EQ(visited, 2);
 
     system.specials.Unlink(canvas);
     system.specials.Unlink(loose);

@@ -4,6 +4,7 @@
 
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/DeviceFrame_test.h"
@@ -42,6 +43,7 @@ protected:
             painting_.Shutdown();
         gGizmoPainting = saved_;
         gCurrentWorld = keptWorld_;
+        gScreenFadeCurrent = keptFade_;
         ryDynTargets = savedPool_;
         ryDynTargetPasses.count = 0;
         Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
@@ -92,6 +94,7 @@ protected:
     GizmoPainting painting_;
     GizmoPaintingHooks saved_ = gGizmoPainting;
     WorldInfo* keptWorld_ = gCurrentWorld;
+    FadeBase* const keptFade_ = gScreenFadeCurrent;
     gizmo_test::NamedSpecial canvas_; // at the identity
     RyDynTargetPool savedPool_ = ryDynTargets;
 };
@@ -103,7 +106,7 @@ void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gCurrentWorld = &gLevel;
-    gGizmoPainting.screenFade = nullptr; // the picture does not wait on another test's fade
+    gScreenFadeCurrent = nullptr; // the picture does not wait on another test's fade
     gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
         const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         std::memcpy(c, k, sizeof k);
