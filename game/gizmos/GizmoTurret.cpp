@@ -179,8 +179,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
-    h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
     h.spawnReward = [](GizmoTurret* t, const float* centre) {
         Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),

@@ -173,14 +173,13 @@ struct GizmoTurretHooks {
     // Specials: the engine hit id (-1 none) and the bounding sphere.
     intptr_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
     bool (*specialSphere)(KuboSpecial* special, float* centre, float* radius);
-    // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits).
+    // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits); it cannot run in
+    // a unit test, so it stays a hook.
     bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
-    // The pads' rumble and the camera.
+    // The pads' rumble: the pad device, as the pad above, cannot run in a unit test.
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
-    void (*jolt)(float strength, int32_t type);
-    void (*joltSmall)(CharacterInstance* c);
     void (*spawnReward)(GizmoTurret* t, const float* centre);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();

@@ -5,6 +5,7 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSight.h"
@@ -61,10 +62,8 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
         }
     }
     t->health = 0;
-    if (gGizmoTurret.jolt) {
-        const uint32_t r = gGizmoTurret.random ? gGizmoTurret.random() : 0;
-        gGizmoTurret.jolt(r < 32768 ? 0.4f : -0.4f, 2);
-    }
+    const uint32_t side = gGizmoTurret.random ? gGizmoTurret.random() : 0;
+    GameCam_Jolt(nullptr, side < 32768 ? 0.4f : -0.4f, 2, nullptr);
     if (gGizmoTurret.rumbleAll)
         gGizmoTurret.rumbleAll(1.0f);
     if (!(t->turretFlags & kTurretKeepModel)) {
@@ -124,8 +123,7 @@ uint32_t GizmoTurretManager::BoltHit(WorldInfo* level, void* boltPointer, int32_
     if (PlayerControlled(b->owner)) {
         if (gGizmoTurret.rumbleStrength)
             gGizmoTurret.rumbleStrength(b->owner, 0.4f);
-        if (gGizmoTurret.joltSmall)
-            gGizmoTurret.joltSmall(b->owner);
+        GameCam_JoltSmall(nullptr);
     }
     return 1;
 }
@@ -196,8 +194,8 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
     } else if (attacker) {
         if (gGizmoTurret.rumbleStrength)
             gGizmoTurret.rumbleStrength(attacker, 0.4f);
-        if (PlayerControlled(attacker) && gGizmoTurret.joltSmall)
-            gGizmoTurret.joltSmall(attacker);
+        if (PlayerControlled(attacker))
+            GameCam_JoltSmall(nullptr);
     }
     // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
     Character_NoteAttackEvent(attacker, points, 1);

@@ -57,8 +57,7 @@ struct FakeSpecial : NamedSpecial {
 struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
-    std::vector<float> jolts;
-    int32_t rumbleAll = 0, smallJolts = 0, rewards = 0, deflects = 0;
+    int32_t rumbleAll = 0, rewards = 0, deflects = 0;
     struct Shot {
         float at[3];
         float matrix[16];
@@ -83,6 +82,8 @@ public:
         gSpecials = &specials;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         keptSight_ = gCharacterSight;
+        keptCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera; // the view the hits jolt
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gRandom = 0;
         gRandomFloat = 0.0f;
@@ -111,8 +112,6 @@ public:
         h.rumbleSeconds = [](int32_t p, float s) { gLog->rumbles.push_back({p, s}); };
         h.rumbleStrength = [](CharacterInstance*, float s) { gLog->strengthRumbles.push_back(s); };
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
-        h.jolt = [](float s, int32_t) { gLog->jolts.push_back(s); };
-        h.joltSmall = [](CharacterInstance*) { ++gLog->smallJolts; };
         h.spawnReward = [](GizmoTurret*, const float*) { ++gLog->rewards; };
         h.random = [] { return gRandom; };
         h.randomFloat = [] { return gRandomFloat; };
@@ -136,6 +135,7 @@ public:
         gGizmoTurret = savedHooks_;
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
         gCharacterSight = keptSight_;
+        gGameCamDefault = keptCamera_;
         world.area = nullptr;
         Game_FrameTime = savedFrame_;
         gBoltTypeTable = savedBoltTable_;
@@ -219,6 +219,7 @@ public:
     static inline Bolt gSpawned{};
 
     TurretLog log;
+    GameCamera camera{};
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
@@ -230,6 +231,7 @@ private:
     GizmoTurretHooks savedHooks_{};
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     CharacterSightState keptSight_{};
+    GameCamera* keptCamera_ = nullptr;
     AreaRecord area_{};
     float savedFrame_ = 0.0f;
     BoltTypeTable* savedBoltTable_ = nullptr;
@@ -745,23 +747,25 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         t->maxHealth = static_cast<uint8_t>(health);
         t->SetActive(1);
         log = TurretLog{};
+        camera.joltAmplitude = 0.0f;
         Bolt b = MakeBolt(&boltTypes[0], 42, shooter);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
         if (health == 4) {
             EXPECT_EQ(t->health, 1);
             EXPECT_EQ(log.rumbles, (std::vector<std::pair<int32_t, float>>{{0, 0.1f}}));
             EXPECT_FALSE(t->Destroyed());
+            EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "a hit jolts the view a little";
         } else {
             EXPECT_EQ(t->health, 0);
             EXPECT_TRUE(t->state & kTurretWrecked);
             EXPECT_TRUE(wreck->Visible());
             EXPECT_FALSE(Fake(t->objects[0].special)->Visible());
             EXPECT_EQ(log.rumbleAll, 1);
-            EXPECT_EQ(log.jolts.size(), 1u);
+            EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.4f) << "the destruction jolts it harder";
+            EXPECT_EQ(camera.joltAxis, 2);
             EXPECT_EQ(log.rewards, 1);
         }
         EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
-        EXPECT_EQ(log.smallJolts, 1);
     }
     // A wrecked turret is not hit any more; other engine objects never were.
     Bolt again = MakeBolt(&boltTypes[0], 42, shooter);
