@@ -180,10 +180,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
-    h.spawnReward = [](GizmoTurret* t, const float* centre) {
-        Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
-                           static_cast<uint16_t>(t->rewardAngles[1]));
-    };
     h.random = [] { return Game_Random() & 0xFFFFu; };
     h.randomFloat = [] { return RyRandFloat(); };
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t ownerKind) {

@@ -180,7 +180,6 @@ struct GizmoTurretHooks {
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
-    void (*spawnReward)(GizmoTurret* t, const float* centre);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();

@@ -12,6 +12,7 @@
 #include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 
 #include <cmath>
@@ -83,8 +84,8 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
     if (t->DestroySound() != 0xFFFF)
         GameSfx_PlaySoundDefault(t->DestroySound(), centre, 0xFFFFFFFFu);
     if (t->studValue && (!(t->state & kTurretRewardSpawned) || (t->turretFlags & kTurretRewardEveryTime))) {
-        if (gGizmoTurret.spawnReward)
-            gGizmoTurret.spawnReward(t, centre);
+        Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
+                           static_cast<uint16_t>(t->rewardAngles[1]));
         t->state |= kTurretRewardSpawned;
     }
     return 1;

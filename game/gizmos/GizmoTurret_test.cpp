@@ -24,6 +24,7 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -57,7 +58,7 @@ struct FakeSpecial : NamedSpecial {
 struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
-    int32_t rumbleAll = 0, rewards = 0, deflects = 0;
+    int32_t rumbleAll = 0, deflects = 0;
     struct Shot {
         float at[3];
         float matrix[16];
@@ -112,7 +113,6 @@ public:
         h.rumbleSeconds = [](int32_t p, float s) { gLog->rumbles.push_back({p, s}); };
         h.rumbleStrength = [](CharacterInstance*, float s) { gLog->strengthRumbles.push_back(s); };
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
-        h.spawnReward = [](GizmoTurret*, const float*) { ++gLog->rewards; };
         h.random = [] { return gRandom; };
         h.randomFloat = [] { return gRandomFloat; };
         h.spawnBolt = [](const float* at, const float* m, int32_t, uint32_t kind) {
@@ -220,6 +220,7 @@ public:
 
     TurretLog log;
     GameCamera camera{};
+    pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
@@ -763,7 +764,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
             EXPECT_EQ(log.rumbleAll, 1);
             EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.4f) << "the destruction jolts it harder";
             EXPECT_EQ(camera.joltAxis, 2);
-            EXPECT_EQ(log.rewards, 1);
+            EXPECT_EQ(studs.Value(), 10u) << "the turret's studs fly out";
         }
         EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
     }
@@ -775,12 +776,13 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     EXPECT_EQ(Turrets()->BoltHit(&world, &other, 0), 0u);
     // A second destruction after repair drops no reward, unless every time is asked for.
     log = TurretLog{};
+    studs.Clear();
     EXPECT_EQ(GizmoTurret_TakeHit(&world, t, t->position, -1, -1), 1);
-    EXPECT_EQ(log.rewards, 0);
+    EXPECT_EQ(studs.Value(), 0u);
     t->turretFlags |= kTurretRewardEveryTime;
     t->SetActive(1);
     EXPECT_EQ(GizmoTurret_TakeHit(&world, t, t->position, -1, -1), 1);
-    EXPECT_EQ(log.rewards, 1);
+    EXPECT_EQ(studs.Value(), 10u);
     // An inactive turret absorbs and nothing changes; damage 0 is not absorbed.
     t->SetActive(1);
     t->SetFlag(kGizmoActive, 0);

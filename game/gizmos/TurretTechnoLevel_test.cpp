@@ -2,7 +2,8 @@
 // a .giz file through the section writers in a temporary data folder, loaded
 // through the framework and played: a player stand-in cranks the gate open
 // and lets it fall back, the turret finds a character, turns to it and fires
-// through the bolt pool, and bolts of that character's side wear it down.
+// through the bolt pool, and bolts of that character's side wear it down until
+// its wreck throws out its studs.
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -17,6 +18,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +56,13 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        // The game's turret services with the hit id, the reward and the random numbers as stand-ins.
+        // The game's turret services with the hit id and the random numbers as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
         // The part has no engine special to measure.
         gGizmoTurret.specialSphere = nullptr;
         gGizmoTurret.deflect = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
-        gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
         gGizmoTurret.randomFloat = [] { return 0.0f; };
         gGizmoTurret.random = [] { return 0u; };
         // The bolt pool with one bolt type that has a model.
@@ -130,7 +131,7 @@ protected:
     Part gun;
     CharacterInstance enemy;
     int32_t player = 0;
-    uint32_t reward = 0;
+    pickup_test::StudsInFlight studs; // the wreck's reward, read back as the studs in flight
     static inline TurretTechnoLevelTest* current = nullptr;
 
 private:
@@ -236,7 +237,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     EXPECT_TRUE(turret->state & kTurretWrecked);
     EXPECT_EQ(turret->GetOutput(0, 0), 1u);
     EXPECT_FALSE(gun.Visible());
-    EXPECT_EQ(reward, 250u);
+    EXPECT_EQ(studs.Value(), 250u);
     const int32_t before = LiveBolts();
     Frame(dt, nullptr);
     EXPECT_LE(LiveBolts(), before); // a wreck fires no more
