@@ -9,11 +9,14 @@
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -24,8 +27,20 @@ constexpr int kPiles = 40;
 constexpr int kPieces = 30;
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct FakeSpecial {
-    float translation[3];
+// A block's special: a shown scene object of its own, with the translation the physics would give it.
+struct OwnObject {
+    std::unique_ptr<SceneObject> own = std::make_unique<SceneObject>(nullptr, RyHSpecial{}, 3);
+};
+struct FakeSpecial : private OwnObject, KuboSpecial {
+    FakeSpecial() : KuboSpecial(own.get()) { SetVisible(1); }
+    ~FakeSpecial()
+    {
+        object = nullptr;
+        own->special = nullptr;
+    }
+    FakeSpecial(const FakeSpecial&) = delete;
+    FakeSpecial& operator=(const FakeSpecial&) = delete;
+    float translation[3] = {};
 };
 int64_t gProbes = 0;
 
@@ -52,14 +67,14 @@ bool Probe(const float*, float, float* height, int32_t* surface, uint8_t* materi
 
 struct Blocks {
     GizmoPushblockManager manager;
-    std::vector<FakeSpecial> specials = std::vector<FakeSpecial>(kBlocks);
+    std::deque<FakeSpecial> specials = std::deque<FakeSpecial>(kBlocks);
     CharacterInstance pushers[kPushers];
     std::vector<GizmoPushblock*> blocks;
     GizmoPushblockHooks saved = gGizmoPushblock;
     Blocks()
     {
         gGizmoPushblock = GizmoPushblockHooks{};
-        gGizmoPushblock.translation = [](KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s)->translation; };
+        gGizmoPushblock.translation = [](KuboSpecial* s) { return static_cast<FakeSpecial*>(s)->translation; };
         gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
             for (int i = 0; i < 3; ++i) {
                 mn[i] = -0.5f;
@@ -69,9 +84,12 @@ struct Blocks {
         };
         gGizmoPushblock.groundProbe = Probe;
         for (int i = 0; i < kBlocks; ++i) {
-            specials[i] = {{static_cast<float>(i % 20) * 3.0f, 0.5f, static_cast<float>(i / 20) * 3.0f}};
+            float* t = specials[static_cast<size_t>(i)].translation;
+            t[0] = static_cast<float>(i % 20) * 3.0f;
+            t[1] = 0.5f;
+            t[2] = static_cast<float>(i / 20) * 3.0f;
             auto* b = static_cast<GizmoPushblock*>(manager.NewGizmo(nullptr, nullptr, 0));
-            b->special = reinterpret_cast<KuboSpecial*>(&specials[i]);
+            b->special = &specials[static_cast<size_t>(i)];
             b->Reset(nullptr);
             manager.gizmos.Append(b);
             blocks.push_back(b);

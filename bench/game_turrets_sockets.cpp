@@ -7,13 +7,14 @@
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoTurret.h"
 #include "game/basics/GameMaths.h"
+#include "game/builder/BuilderPlacement.h"
+#include "game/levels/LevelTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +38,6 @@ public:
 
 private:
     benchgizmo::Saved<GizmoTurretHooks> turret_{gGizmoTurret};
-    benchgizmo::Saved<GizmoSocketHooks> socket_{gGizmoSocket};
 };
 
 std::vector<std::unique_ptr<CharacterInstance>> MakeCharacters()
@@ -111,31 +111,30 @@ void BM_TurretPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_TurretPlainLoop)->Unit(benchmark::kMicrosecond);
 
-// Sockets in chains of four: an out-socket and three in-sockets share a wire key.
-std::unordered_map<const GizmoSocket*, std::pair<uint16_t, uint16_t>> gKeys;
-
+// Sockets in chains of four in a builder level: an out-socket and three
+// in-sockets share a stud column.
 void BM_SocketUpdateWiring(benchmark::State& state)
 {
+    LevelRecord record;
+    record.flags2 = kLevel2BuiltByBuilder;
     Level level;
+    level.world.level = &record;
     GizmoManager* m = level.Manager(1);
-    gKeys.clear();
     for (int i = 0; i < kSockets; ++i) {
         auto* s = static_cast<GizmoSocket*>(GizmoManager::CreateGizmo(m, &level.world, nullptr, 0, 0));
         s->direction = (i % 4) ? 1 : 0;
         s->delay = 0.5f;
         s->linked = s; // a piece of its own
-        gKeys[s] = {static_cast<uint16_t>(i / 4), 1};
+        // The socket owns its placement record, as the builder's own sockets do.
+        auto* placed = static_cast<BuilderPlacement*>(std::calloc(1, sizeof(BuilderPlacement)));
+        placed->studX = static_cast<int16_t>(i / 4);
+        placed->studZ = 1;
+        s->builderRecord = placed;
     }
-    gGizmoSocket = GizmoSocketHooks{};
-    gGizmoSocket.wiredLevel = [](WorldInfo*) { return true; };
-    gGizmoSocket.wireKey = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
-        const auto& k = gKeys[s];
-        *a = k.first;
-        *b = k.second;
-    };
     for (auto _ : state)
         GizmoSocket_UpdateWiring(&level.world);
     state.SetItemsProcessed(state.iterations() * kSockets);
+    level.world.level = nullptr;
 }
 BENCHMARK(BM_SocketUpdateWiring)->Unit(benchmark::kMillisecond);
 

@@ -49,7 +49,6 @@ protected:
         kept(gGizmoPlug);
         kept(gItemUseServices);
         kept(gGizItemHooks);
-        kept(gGizmoMixer);
         kept(gCharacterHitServices);
         kept(gCharacterDeathServices);
         kept(gPanelLayout);

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 
@@ -31,7 +32,6 @@ struct Shot {
 };
 std::vector<Shot> gShots;
 Bolt gBolt{};
-int gCanvas = 0;
 
 class AIGamePaintingRows : public gizmo_test::GizmoFixture {
 protected:
@@ -68,7 +68,9 @@ protected:
         painting_ = static_cast<GizmoPainting*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
         std::strcpy(painting_->name, "portrait");
-        painting_->special = reinterpret_cast<KuboSpecial*>(&gCanvas);
+        const float raised[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1};
+        canvas_.SetMatrix(raised);
+        painting_->special = &canvas_;
         painting_->position[1] = 1.0f;
         painting_->camera.fov = 1.5707964f;
         flow_.gizmoSys = sys;
@@ -86,6 +88,7 @@ protected:
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* hero_ = nullptr;
     GizmoPainting* painting_ = nullptr;
+    gizmo_test::NamedSpecial canvas_;
     GIZFLOW flow_;
     AIScriptInstance instance_{};
     BoltType types_[2];

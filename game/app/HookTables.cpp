@@ -402,15 +402,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
-             specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,
-             forEachSpecial, currentLevel, findZone, zoneVisible, screenFade, viewDistance, gameCamera, setCamera,
-             restoreCamera, prepareCutscene, cutsceneCamera, cutscenePlaying, drawCharacters, drawParticles, spawnBolt,
-             specialVisible),
-    RY_HOOKS(gGizmoTurret, specialMatrix, setSpecialMatrix, specialStartMatrix, setSpecialVisible, specialHitId,
-             specialSphere, specialAnimating, typeFlags, playerControlled, pad, player, rumbleSeconds, rumbleStrength,
-             rumbleAll, jolt, joltSmall, vehicleArea, drawSet, spawnReward, placeSet, drawGhost, random, randomFloat,
-             spawnBolt, deflect, areaHitCallback),
+    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
+             drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
+    RY_HOOKS(gGizmoTurret, specialHitId, specialSphere, pad, rumbleSeconds, rumbleStrength, rumbleAll, random,
+             randomFloat, spawnBolt, deflect),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
@@ -489,9 +484,6 @@ const HookTable kHookTables[] = {
     // Kept: the join request reads the pad devices.
     RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
-    RY_HOOKS(gGizmoMixer, findSpecial, instanceSpecial, releaseSpecial, setVisible, isVisible, setPlaying, setLooping,
-             setMatrix, setLayer, playSound, emitParticles, itemTypeIdByName, itemType, createLevelObject, streak,
-             drawSpecial),
     RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
              setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
@@ -540,8 +532,6 @@ const HookTable kHookTables[] = {
              settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
-    RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,
-             drawWire, project, drawText, adjustWireEnds),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
@@ -551,10 +541,9 @@ const HookTable kHookTables[] = {
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
     // markSpecialEntry, setGroupPresent, settleOnGround optional: no special-table mark, AI group bit or settle setting
     // of the level record is kept; falling blocks land by the probe.
-    RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, setVisible, animFrameCount,
-             animTranslation, place, instanceSpecial, releaseSpecial, setEdgesOpen, specialShown, advanceAnimation,
-             setBodyEnabled, wakeBody, refreshBounds, sphereRadius, animTime, setAnimTime, animBaseSpeed, playAnim,
-             groundProbe, refreshLinks, drawGhost, markSpecial, markMovableNode, areaBelow, addDynamicLink),
+    RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, animFrameCount, animTranslation, place,
+             setEdgesOpen, advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, refreshLinks, drawGhost,
+             markMovableNode, areaBelow, addDynamicLink),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),

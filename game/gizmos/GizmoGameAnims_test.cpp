@@ -80,8 +80,6 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedMixer_ = gGizmoMixer;
-        gGizmoMixer = GizmoMixerHooks{};
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDig_ = gGizmoDig;
@@ -126,7 +124,6 @@ protected:
         for (SceneObject* object : rigidOriginals_)
             delete object;
         gSpecialHooks = savedSpecials_;
-        gGizmoMixer = savedMixer_;
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
@@ -206,7 +203,6 @@ private:
     int32_t savedBuildItType_ = -1;
     GizmoObstacleHooks savedObstacle_{};
     int32_t savedObstacleType_ = -1;
-    GizmoMixerHooks savedMixer_{};
     GizmoPushblockHooks savedPushblock_{};
     int32_t savedPushblockType_ = -1;
     int32_t savedSpecialType_ = -1;

@@ -75,7 +75,6 @@
 #include "gameapi/ai/AILevelData.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
-#include "ry2api/ry3d/ryeffectbeams.h"
 #include "game/characters/CharacterRelease.h"
 #include "game/basics/GameRandom.h"
 #include "game/app/GameServices.h"
@@ -494,20 +493,6 @@ void GizmoTypes_InstallGameHooks()
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
 
-    GizmoMixerHooks& mixer = gGizmoMixer;
-    Fill(mixer.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    Fill(mixer.drawSpecial, DrawLit);
-    Fill(mixer.emitParticles, +[](int32_t entry, const float* at, int32_t count, float time) {
-        const EffectRef ref = entry >= 0 && entry < kEffectSlots ? gEffectSlots[entry] : EffectRef{kEffectNone, 0};
-        if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-            Particles_EmitVel(ref.index, at, nullptr, count, time, nullptr, nullptr);
-    });
-    Fill(mixer.streak, +[](const float* from, const float* to, float width, uint32_t colour) {
-        const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
-        if (length > 0.0f)
-            RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
-    });
     GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });

@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         savedObstacle_ = gGizmoObstacle;
-        savedMixer_ = gGizmoMixer;
         savedTable_ = gPotionTable;
         savedIds_[0] = GizmoPlatform_TypeId;
         savedIds_[1] = GizmoMixer_TypeId;
@@ -60,16 +59,12 @@ protected:
             out[0].padDriven = true;
             return 1;
         };
-        gGizmoMixer = GizmoMixerHooks{};
-        gGizmoMixer.itemTypeIdByName = [](const char* name) { return std::strcmp(name, "Frog") == 0 ? gFrog : -1; };
-        gGizmoMixer.itemType = IngredientType;
         GizmoFixture::SetUp();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         gGizmoObstacle = savedObstacle_;
-        gGizmoMixer = savedMixer_;
         gPotionTable = savedTable_;
         GizmoPlatform_TypeId = savedIds_[0];
         GizmoMixer_TypeId = savedIds_[1];
@@ -136,13 +131,13 @@ protected:
         float position[3] = {0.0f, 0.0f, 0.0f};
     } walker;
     MixerCook cook;
+    IngredientTypes ingredients{world, {{"Frog", gFrog}}};
     MixerCharacter thrower;
     int32_t frogsLeft = 2;
     static inline WorkMechanismsLevelTest* current = nullptr;
 
 private:
     GizmoObstacleHooks savedObstacle_{};
-    GizmoMixerHooks savedMixer_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedIds_[3] = {-1, -1, -1};
     uint8_t bought_[8] = {};

@@ -9,6 +9,16 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/EffectSlots.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/kine/LevelKindObjects.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryquat.h"
@@ -19,7 +29,6 @@
 #include <initializer_list>
 #include <new>
 
-GizmoMixerHooks gGizmoMixer = {};
 int32_t GizmoMixer_TypeId = -1;
 int32_t gMixerLevelObjectKind = -1;
 const char* gMixerTransformKeyword = "Transform";
@@ -95,45 +104,64 @@ bool On(const GizmoBase* g)
 
 void SetVisibleSpecial(KuboSpecial* s, int32_t on)
 {
-    if (s && gGizmoMixer.setVisible)
-        gGizmoMixer.setVisible(s, on);
+    if (s)
+        s->SetVisible(on);
 }
 
-bool SpecialVisible(KuboSpecial* s) { return s && gGizmoMixer.isVisible && gGizmoMixer.isVisible(s); }
+bool SpecialVisible(KuboSpecial* s) { return s && s->object && s->object->IsVisible() != 0; }
 
+// Animation flag 24 (playing) and 27 (looping).
 void SetPlaying(KuboSpecial* s, int32_t on)
 {
-    if (s && gGizmoMixer.setPlaying)
-        gGizmoMixer.setPlaying(s, on);
+    if (s)
+        s->SetAnimFlag24(on);
 }
 
 void Restart(KuboSpecial* s)
 {
     SetPlaying(s, 1);
-    if (s && gGizmoMixer.setLooping)
-        gGizmoMixer.setLooping(s, 1);
+    if (s)
+        s->SetAnimFlag27(1);
 }
 
-void PlaySound(int32_t sound, const float* at)
+void SetMatrix(KuboSpecial* s, const float* m)
 {
-    if (gGizmoMixer.playSound)
-        gGizmoMixer.playSound(sound, at);
+    if (s)
+        s->SetMatrix(m);
 }
 
+void PlaySound(int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); }
+
+// The effect table's particle entry, emitted with the frame's time; a visual-effect entry emits nothing.
 void Emit(int32_t entry, const float* at, int32_t count, float dt)
 {
-    if (gGizmoMixer.emitParticles)
-        gGizmoMixer.emitParticles(entry, at, count, dt);
+    const EffectRef ref = entry >= 0 && entry < kEffectSlots ? gEffectSlots[entry] : EffectRef{kEffectNone, 0};
+    if (at && ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitVel(ref.index, at, nullptr, count, dt, nullptr, nullptr);
 }
 
-int32_t ItemTypeOf(const void* item) { return item && gGizmoMixer.itemType ? gGizmoMixer.itemType(item) : -1; }
+// The item type id of a carried item; -1 for none.
+int32_t ItemTypeOf(const void* item)
+{
+    const ItemType* t = item ? static_cast<const GizItem*>(item)->type : nullptr;
+    return t ? t->typeId : -1;
+}
 
 float Clock() { return GizmoMixer_Clock(); }
 
 // The cauldron's instance of a template (null when the template is missing).
 KuboSpecial* Instance(WorldInfo* level, KuboSpecial* templ, const float* matrix)
 {
-    return templ && gGizmoMixer.instanceSpecial ? gGizmoMixer.instanceSpecial(level, templ, matrix) : nullptr;
+    return templ && level ? SpecialSystem_GetInstance(level->specialSystem, templ, matrix, 0) : nullptr;
+}
+
+// The build-it streak from the mouth to the brick: one effect line of the offset's length.
+void Streak(const float* from, const float* to, float width, uint32_t colour)
+{
+    const float offset[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+    if (length > 0.0f)
+        RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
 }
 
 void RaisedPosition(const GizmoMixer* m, float dy, float* out)
@@ -189,9 +217,7 @@ void GiveLevelObject(GizmoMixer* m)
         return;
     }
     // The level-object maker sets the matrix it is given to identity.
-    m->levelObjectId = gGizmoMixer.createLevelObject ? gGizmoMixer.createLevelObject(m->cauldronMatrix,
-                                                                                     gMixerLevelObjectKind)
-                                                     : -1;
+    m->levelObjectId = LevelObjects_CreateKindObject(m->cauldronMatrix, gMixerLevelObjectKind);
 }
 } // namespace
 
@@ -203,8 +229,8 @@ GizmoMixer::~GizmoMixer()
     static constexpr int32_t kOrder[kMixerSpecials] = {kMixerEmpty, kMixerLid, kMixerLow, kMixerLowColour,
                                                        kMixerHigh, kMixerHighColour, kMixerBoilColour, kMixerBoil};
     for (int32_t slot : kOrder)
-        if (specials[slot] && gGizmoMixer.releaseSpecial)
-            gGizmoMixer.releaseSpecial(specials[slot]);
+        if (specials[slot])
+            specials[slot]->ReleaseInstance();
 }
 
 uint32_t GizmoMixer::GetOutput(int32_t index, int32_t)
@@ -304,8 +330,7 @@ void GizmoMixer::Reset(WorldInfo* level)
     lastIngredient = 0;
     PlacedMatrix(cauldronMatrix);
     for (KuboSpecial* s : specials)
-        if (s && gGizmoMixer.setMatrix)
-            gGizmoMixer.setMatrix(s, cauldronMatrix);
+        SetMatrix(s, cauldronMatrix);
     ShowOnlyEmpty(this);
     RefreshRecipeKnown();
     if (level)
@@ -316,15 +341,14 @@ void GizmoMixer::OnPlacementChanged()
 {
     PlacedMatrix(cauldronMatrix);
     for (KuboSpecial* s : specials)
-        if (s && gGizmoMixer.setMatrix)
-            gGizmoMixer.setMatrix(s, cauldronMatrix);
+        SetMatrix(s, cauldronMatrix);
 }
 
 void GizmoMixer::SetCollisionLayer(int32_t layer)
 {
     for (KuboSpecial* s : specials)
-        if (s && gGizmoMixer.setLayer)
-            gGizmoMixer.setLayer(s, static_cast<int8_t>(layer));
+        if (s && s->object)
+            s->object->SetDisplayFlags(static_cast<uint8_t>(static_cast<int8_t>(layer)));
 }
 
 bool GizmoMixer::LoadData(WorldInfo*, int32_t version)
@@ -367,8 +391,7 @@ bool GizmoMixer::LoadData(WorldInfo*, int32_t version)
         potion = potionName[0] ? PotionTable_Find(potionName) : nullptr;
     }
     for (int32_t i = 0; i < UsedSlots(); ++i) {
-        const int32_t id = gGizmoMixer.itemTypeIdByName ? gGizmoMixer.itemTypeIdByName(potion->ingredients[i].itemTypeName)
-                                                         : -1;
+        const int32_t id = ItemType_GetIdByName(gCurrentWorld, potion->ingredients[i].itemTypeName);
         ingredients[i].itemTypeId = static_cast<uint16_t>(id);
         ingredients[i].added = 0;
     }
@@ -487,12 +510,10 @@ void GizmoMixer_DrawBuildIt(GizmoMixerManager* manager, const MixerBuildItPile* 
     RyQuatToMtx(q, m);
     for (int32_t k = 0; k < 3; ++k)
         m[12 + k] = mouth[k] + (pile->endMatrix[12 + k] - mouth[k]) * f;
-    if (gGizmoMixer.streak) {
-        const uint32_t alpha = (GizmoMixer_Random() & 0xFFFF) / 512;
-        gGizmoMixer.streak(mouth, m + 12, 0.2f, (alpha << 24) | 0xF0);
-    }
-    if (pile->brick && gGizmoMixer.drawSpecial)
-        gGizmoMixer.drawSpecial(pile->brick, m);
+    const uint32_t alpha = (GizmoMixer_Random() & 0xFFFF) / 512;
+    Streak(mouth, m + 12, 0.2f, (alpha << 24) | 0xF0);
+    if (pile->brick)
+        GizmoMixer_DrawLit(pile->brick, m);
 }
 
 // ---- the manager ---------------------------------------------------------
@@ -500,7 +521,7 @@ void GizmoMixer_DrawBuildIt(GizmoMixerManager* manager, const MixerBuildItPile* 
 void GizmoMixerManager::BeginLoad(WorldInfo* level)
 {
     for (int32_t i = 0; i < kMixerTemplates; ++i)
-        templates[i] = gGizmoMixer.findSpecial ? gGizmoMixer.findSpecial(level, kMixerTemplateNames[i]) : nullptr;
+        templates[i] = GizmoWorld_FindLevelSpecial(level, kMixerTemplateNames[i]);
 }
 
 void GizmoMixerManager::EndLoad(WorldInfo* level)
@@ -571,8 +592,7 @@ GizmoBase* GizmoMixerManager::CloneGizmo(WorldInfo* level, GizmoBase* templateGi
     m->PlacedMatrix(placed);
     for (int32_t slot : kSetSlots) {
         SetVisibleSpecial(m->specials[slot], slot == kMixerEmpty);
-        if (m->specials[slot] && gGizmoMixer.setMatrix)
-            gGizmoMixer.setMatrix(m->specials[slot], placed);
+        SetMatrix(m->specials[slot], placed);
     }
     m->potion = from->potion;
     for (int32_t i = 0; i < 4; ++i)

@@ -101,32 +101,6 @@ public:
     KuboSpecial* templates[kMixerTemplates] = {};
 };
 
-// What cauldrons need of the specials, sounds, effects, items and the
-// renderer; their owners install them. A missing hook answers as an absent
-// neighbour (no special, no sound, unknown item, recipe not known).
-struct GizmoMixerHooks {
-    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
-    // An instance of the template (owner 0) at the matrix; null when none.
-    KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* templateSpecial, const float* matrix);
-    void (*releaseSpecial)(KuboSpecial* special);
-    void (*setVisible)(KuboSpecial* special, int32_t on);
-    bool (*isVisible)(KuboSpecial* special);
-    // Animation flag 24 (playing) and 27 (looping).
-    void (*setPlaying)(KuboSpecial* special, int32_t on);
-    void (*setLooping)(KuboSpecial* special, int32_t on);
-    void (*setMatrix)(KuboSpecial* special, const float* matrix);
-    void (*setLayer)(KuboSpecial* special, int32_t layer);
-    void (*playSound)(int32_t sound, const float* position);
-    void (*emitParticles)(int32_t entry, const float* position, int32_t count, float time);
-    int32_t (*itemTypeIdByName)(const char* name);
-    // The item type id of a carried item; -1 for none.
-    int32_t (*itemType)(const void* item);
-    int32_t (*createLevelObject)(float* matrix, int32_t kind);
-    // The build-it streak from the mouth to the brick, and the brick's draw.
-    void (*streak)(const float* from, const float* to, float width, uint32_t colour);
-    void (*drawSpecial)(KuboSpecial* special, const float* matrix);
-};
-extern GizmoMixerHooks gGizmoMixer;
 // The effect table's entry spawned once (Effect_SpawnRef) and emitted as particles (Particles_EmitVel).
 void GizmoMixer_SpawnEffect(int32_t entry, const float* position, int32_t parameter);
 int32_t GizmoMixer_FindZone(WorldInfo* level, const float* position); // -1 without a scene

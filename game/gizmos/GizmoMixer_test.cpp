@@ -13,7 +13,17 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/gizmos/MixerCookTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/EffectSlots.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationIds.h"
 #include "ry2api/rycore/rymaths.h"
@@ -22,6 +32,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,25 +45,91 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kMixerTypes[] = {{RegisterTestA, nullptr}, {Mixer_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeMixer = 1;
 
-// A special stands for its template's name; items are their type ids.
-struct FakeSpecial {
-    std::string name;
-    bool visible = true;
-    int32_t playing = -1;
-    bool released = false;
+// The effect table's slots a cauldron emits from, each naming a particle type
+// of its own loaded from a file of the test's: the slots whose types have
+// emitters in use tell which effects started. Everything comes back when it goes.
+class MixerEffects {
+public:
+    explicit MixerEffects(std::initializer_list<int32_t> slots)
+    {
+        if (!ry::test::TestFileRoot())
+            ownRoot_ = std::make_unique<ry::test::FileLayerRoot>();
+        particles_ = std::make_unique<ParticleSystemScope>();
+        std::vector<ptltest::TypeFields> types;
+        for (int32_t slot : slots) {
+            ptltest::TypeFields t;
+            t.name = names_.emplace_back("Slot" + std::to_string(slot)).c_str();
+            t.off = 0.0f;
+            t.rateDivisor = 1.0f;
+            types.push_back(t);
+        }
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        ry::test::TestFileRoot()->Write("stuff/mixereffects.ptl", std::string(file.b.begin(), file.b.end()));
+        loaded_ = Particles_LoadTypeFile("stuff\\mixereffects.ptl", 2, nullptr) >= 0;
+        size_t i = 0;
+        for (int32_t slot : slots) {
+            const int32_t type = Particles_FindType(names_[i++].c_str());
+            loaded_ = loaded_ && type > 0;
+            kept_.push_back({slot, gEffectSlots[slot]});
+            types_.push_back({slot, type});
+            gEffectSlots[slot] = EffectRef{uint16_t(type < 0 ? kEffectNone : type), 0};
+            cleared_[type] = 0;
+        }
+    }
+    ~MixerEffects()
+    {
+        for (const auto& [slot, ref] : kept_)
+            gEffectSlots[slot] = ref;
+        particles_.reset();
+    }
+    MixerEffects(const MixerEffects&) = delete;
+    MixerEffects& operator=(const MixerEffects&) = delete;
+
+    bool ok() const { return loaded_; }
+    // The slots whose effects emitted since the last Clear, in the order the slots were given.
+    std::vector<int32_t> Started() const
+    {
+        std::vector<int32_t> out;
+        for (const auto& [slot, type] : types_)
+            if (Particles(type) > cleared_.at(type))
+                out.push_back(slot);
+        return out;
+    }
+    void Clear()
+    {
+        for (const auto& [slot, type] : types_)
+            cleared_[type] = Particles(type);
+    }
+
+private:
+    std::unique_ptr<ry::test::FileLayerRoot> ownRoot_;
+    std::unique_ptr<ParticleSystemScope> particles_;
+    std::deque<std::string> names_;
+    std::vector<std::pair<int32_t, EffectRef>> kept_;
+    std::vector<std::pair<int32_t, int32_t>> types_;
+    std::map<int32_t, int32_t> cleared_;
+    bool loaded_ = false;
+
+    // The particles the type's emitters in use hold (nothing expires: the particle clock stands still).
+    static int32_t Particles(int32_t type)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                n += e->capacity;
+        return n;
+    }
 };
 
-struct Emission {
-    int32_t entry;
-    int32_t count;
-};
-
+// Cauldrons in a level of their own: the level's specials hold every cauldron
+// template, its item types the ingredients, the game's sounds play on resident
+// samples and the effect slots of the green and orange colour sets name
+// particle types of the test's.
 class MixerTest : public GizmoFixture {
 protected:
     const GizmoTypeTableRow* Types() const override { return kMixerTypes; }
     void SetUp() override
     {
-        savedHooks_ = gGizmoMixer;
         savedTable_ = gPotionTable;
         savedId_ = GizmoMixer_TypeId;
         savedBought_ = gShopRules.boughtSpells;
@@ -61,33 +140,22 @@ protected:
         gPotionTable = potions;
         AddPotion(0, "Strength", 40, {{"Frog", 2}, {"Bone", 1}});
         AddPotion(1, "Empty", 37, {});
-        gGizmoMixer = GizmoMixerHooks{};
-        gGizmoMixer.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            current->templates.emplace_back(new FakeSpecial{name});
-            return reinterpret_cast<KuboSpecial*>(current->templates.back().get());
-        };
-        gGizmoMixer.instanceSpecial = [](WorldInfo*, KuboSpecial* t, const float*) -> KuboSpecial* {
-            current->instances.emplace_back(new FakeSpecial{S(t)->name});
-            return reinterpret_cast<KuboSpecial*>(current->instances.back().get());
-        };
-        gGizmoMixer.releaseSpecial = [](KuboSpecial* s) { S(s)->released = true; };
-        gGizmoMixer.setVisible = [](KuboSpecial* s, int32_t on) { S(s)->visible = on != 0; };
-        gGizmoMixer.isVisible = [](KuboSpecial* s) { return S(s)->visible; };
-        gGizmoMixer.setPlaying = [](KuboSpecial* s, int32_t on) { S(s)->playing = on; };
-        gGizmoMixer.playSound = [](int32_t sound, const float*) { current->sounds.push_back(sound); };
-        gGizmoMixer.emitParticles = [](int32_t entry, const float*, int32_t count, float) {
-            current->emitted.push_back({entry, count});
-        };
-        gGizmoMixer.itemTypeIdByName = [](const char* name) {
-            return std::strcmp(name, "Frog") == 0 ? 5 : std::strcmp(name, "Bone") == 0 ? 6 : -1;
-        };
-        gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
+        for (const char* name : kMixerTemplateNames)
+            templateNames[specials.Add(name)] = name;
+        sounds = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{187, 188});
+        effects = std::make_unique<MixerEffects>(std::initializer_list<int32_t>{7, 8, 9, 19, 20, 21});
+        frog = ingredients.Item("Frog");
+        bone = ingredients.Item("Bone");
+        rock = ingredients.Item("Rock");
         GizmoFixture::SetUp();
+        ASSERT_TRUE(sounds->ok());
+        ASSERT_TRUE(effects->ok());
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoMixer = savedHooks_;
+        effects.reset();
+        sounds.reset();
         gPotionTable = savedTable_;
         GizmoMixer_TypeId = savedId_;
         gShopRules.boughtSpells = savedBought_;
@@ -106,7 +174,12 @@ protected:
             in.count = static_cast<uint8_t>(count);
         }
     }
-    static FakeSpecial* S(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+    // The template name a cauldron's special was made from.
+    std::string NameOf(KuboSpecial* s) const
+    {
+        const auto it = templateNames.find(s && s->templateSpecial ? s->templateSpecial : s);
+        return it == templateNames.end() ? std::string() : it->second;
+    }
     GizmoMixerManager* Mixers() { return static_cast<GizmoMixerManager*>(GizmoSys_GetManager(sys, kTypeMixer)); }
     // A cauldron of the potion at (0, 0, 0) with its specials, as a level load leaves it.
     GizmoMixer* Make(PotionRecord* potion)
@@ -115,7 +188,7 @@ protected:
         auto* m = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(Mixers(), &world, at, 0, 0));
         m->potion = potion;
         for (int32_t i = 0; potion && i < potion->ingredientCount; ++i)
-            m->ingredients[i].itemTypeId = static_cast<uint16_t>(gGizmoMixer.itemTypeIdByName(potion->ingredients[i].itemTypeName));
+            m->ingredients[i].itemTypeId = static_cast<uint16_t>(ItemType_GetIdByName(&world, potion->ingredients[i].itemTypeName));
         Mixers()->BeginLoad(&world);
         Mixers()->EndLoad(&world);
         m->Reset(&world);
@@ -131,20 +204,26 @@ protected:
     {
         std::vector<std::string> out;
         for (KuboSpecial* s : m->specials)
-            if (s && S(s)->visible)
-                out.push_back(S(s)->name);
+            if (s && s->object && s->object->IsVisible())
+                out.push_back(NameOf(s));
         return out;
     }
 
     PotionRecord potions[kPotionRecords];
-    std::vector<std::unique_ptr<FakeSpecial>> templates, instances;
-    std::vector<int32_t> sounds;
-    std::vector<Emission> emitted;
-    int32_t frog = 5, bone = 6, rock = 9;
+    LevelSpecials specials{world};
+    std::map<KuboSpecial*, std::string> templateNames;
+    IngredientTypes ingredients{world, {{"Frog", kFrog}, {"Bone", kBone}, {"Rock", kRock}}};
+    std::unique_ptr<game::test::GameSounds> sounds;
+    std::unique_ptr<MixerEffects> effects;
+    static constexpr int32_t kFrog = 5, kBone = 6, kRock = 9;
+    // A frame long enough for a 30-a-second emission to start one burst.
+    static constexpr float kEmittingFrame = 0.05f;
+    GizItem* frog = nullptr;
+    GizItem* bone = nullptr;
+    GizItem* rock = nullptr;
     static inline MixerTest* current = nullptr;
 
 private:
-    GizmoMixerHooks savedHooks_{};
     PotionRecord* savedTable_ = nullptr;
     int32_t savedId_ = -1;
     uint8_t bought_[8] = {};
@@ -160,41 +239,36 @@ TEST_F(MixerTest, RecipeFillsLowThenHighThenMixes)
     // The colour set G of ability 40 with its effect entries.
     EXPECT_EQ(m->steamEffect, 7);
     EXPECT_EQ(m->splashEffect, 9);
-    EXPECT_STREQ(S(m->specials[kMixerLowColour])->name.c_str(), "CauldronBoil_nearlyEmpty_LG");
+    EXPECT_EQ(NameOf(m->specials[kMixerLowColour]), "CauldronBoil_nearlyEmpty_LG");
     Frame();
     EXPECT_EQ(Shown(m), (Names{"Cauldron"}));
 
-    GizmoMixer_AddIngredient(m, &frog);
+    GizmoMixer_AddIngredient(m, frog);
     EXPECT_EQ(m->Remaining(), 2);
-    emitted.clear();
-    Frame();
+    effects->Clear();
+    Frame(kEmittingFrame);
     EXPECT_EQ(Shown(m), (Names{"CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LG"}));
-    ASSERT_EQ(emitted.size(), 2u);
-    EXPECT_EQ(emitted[0].entry, 7);
-    EXPECT_EQ(emitted[0].count, 30);
-    EXPECT_EQ(emitted[1].entry, 9);
-    EXPECT_EQ(emitted[1].count, 30);
+    EXPECT_EQ(effects->Started(), (std::vector<int32_t>{7, 9})) << "the colour set's steam and splash";
 
-    GizmoMixer_AddIngredient(m, &frog);
+    GizmoMixer_AddIngredient(m, frog);
     Frame();
     EXPECT_EQ(Shown(m), (Names{"CauldronBoil_nearlyFull", "CauldronBoil_nearlyFull_LG"}));
     // A third frog finds its slot full: the sound plays, nothing changes.
-    sounds.clear();
-    GizmoMixer_AddIngredient(m, &frog);
-    EXPECT_EQ(sounds, (std::vector<int32_t>{187}));
+    std::vector<int32_t> playing = sounds->Playing();
+    GizmoMixer_AddIngredient(m, frog);
+    playing.push_back(187);
+    EXPECT_EQ(sounds->Playing(), playing);
     EXPECT_EQ(m->ingredients[0].added, 2);
     EXPECT_EQ(m->state, 0);
 
-    GizmoMixer_AddIngredient(m, &bone);
+    GizmoMixer_AddIngredient(m, bone);
     EXPECT_EQ(m->state, 3);
     EXPECT_NE(m->mixerFlags & kMixerComplete, 0);
     EXPECT_EQ(m->GetOutput(1, 0), 1u);
-    emitted.clear();
-    Frame();
+    effects->Clear();
+    Frame(kEmittingFrame);
     EXPECT_EQ(Shown(m), (Names{"CauldronBoil", "CauldronBoil_LG"}));
-    ASSERT_EQ(emitted.size(), 1u);
-    EXPECT_EQ(emitted[0].entry, 8); // the full cauldron's steam
-    EXPECT_EQ(emitted[0].count, 90);
+    EXPECT_EQ(effects->Started(), (std::vector<int32_t>{8})) << "the full cauldron's steam";
 }
 
 TEST_F(MixerTest, AnUnknownRecipeShowsTheLidAndNoSteam)
@@ -202,11 +276,11 @@ TEST_F(MixerTest, AnUnknownRecipeShowsTheLidAndNoSteam)
     Know(false);
     potions[0].abilityId = 37; // spells 40 to 42 are always known
     GizmoMixer* m = Make(&potions[0]);
-    GizmoMixer_AddIngredient(m, &frog);
-    emitted.clear();
-    Frame();
+    GizmoMixer_AddIngredient(m, frog);
+    effects->Clear();
+    Frame(kEmittingFrame);
     EXPECT_EQ(Shown(m), (Names{"Cauldron_Lid", "CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LO"}));
-    EXPECT_TRUE(emitted.empty());
+    EXPECT_TRUE(effects->Started().empty());
     // A pre-filled cauldron mixes only once its recipe is known.
     m->preFilled = 1;
     Frame();
@@ -219,9 +293,9 @@ TEST_F(MixerTest, AnUnknownRecipeShowsTheLidAndNoSteam)
 TEST_F(MixerTest, AWrongItemDisturbsAnIdleCauldronOnly)
 {
     GizmoMixer* m = Make(&potions[0]);
-    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, &rock), 0);
-    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, &bone), 1);
-    GizmoMixer_RejectIngredient(m, &rock);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, rock), 0);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, bone), 1);
+    GizmoMixer_RejectIngredient(m, rock);
     EXPECT_EQ(m->state, 2);
     float elapsed = 0.0f;
     for (int i = 0; i < 600 && m->state == 2; ++i) {
@@ -233,11 +307,11 @@ TEST_F(MixerTest, AWrongItemDisturbsAnIdleCauldronOnly)
     EXPECT_EQ(m->settleA, 0.5f);
     EXPECT_EQ(m->settleB, 0.5f);
 
-    GizmoMixer_AddIngredient(m, &frog);
-    GizmoMixer_AddIngredient(m, &frog);
-    GizmoMixer_AddIngredient(m, &bone);
+    GizmoMixer_AddIngredient(m, frog);
+    GizmoMixer_AddIngredient(m, frog);
+    GizmoMixer_AddIngredient(m, bone);
     ASSERT_EQ(m->state, 3);
-    GizmoMixer_RejectIngredient(m, &rock);
+    GizmoMixer_RejectIngredient(m, rock);
     EXPECT_EQ(m->state, 3);
     // Null items change nothing.
     GizmoMixer_AddIngredient(m, nullptr);
@@ -262,17 +336,11 @@ TEST_F(MixerTest, OutputsAndAPotionWithoutIngredients)
     EXPECT_EQ(m->GetOutput(7, 0), 0u);
 }
 
+// The level-object maker knows mechanism bodies of kinds 0, 1 and 9 only: a
+// cauldron's kind makes none, and its matrix is reset to the identity.
 TEST_F(MixerTest, LevelObjectsByTheKindSettingAtTheIdentity)
 {
     const int32_t savedKind = gMixerLevelObjectKind;
-    static std::vector<int32_t> kinds;
-    kinds.clear();
-    gGizmoMixer.createLevelObject = [](float* matrix, int32_t kind) {
-        std::memset(matrix, 0, 16 * sizeof(float));
-        matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
-        kinds.push_back(kind);
-        return 40 + int32_t(kinds.size());
-    };
     GizmoMixer* a = Make(&potions[0]);
     GizmoMixer* b = Make(&potions[1]);
     a->cauldronMatrix[12] = 3.0f;
@@ -281,14 +349,14 @@ TEST_F(MixerTest, LevelObjectsByTheKindSettingAtTheIdentity)
     GizmoMixerManager_CreateLevelObjects(Mixers());
     EXPECT_EQ(a->levelObjectId, -1);
     EXPECT_EQ(b->levelObjectId, -1);
-    EXPECT_TRUE(kinds.empty());
+    EXPECT_EQ(a->cauldronMatrix[12], 3.0f) << "untouched";
 
     gMixerLevelObjectKind = 4;
     GizmoMixerManager_CreateLevelObjects(Mixers());
-    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 4}));
-    EXPECT_EQ(a->levelObjectId, 41);
-    EXPECT_EQ(b->levelObjectId, 42);
+    EXPECT_EQ(a->levelObjectId, -1) << "no mechanism body of the cauldrons' kind";
+    EXPECT_EQ(b->levelObjectId, -1);
     EXPECT_EQ(a->cauldronMatrix[12], 0.0f); // identity until the next reset
+    EXPECT_EQ(a->cauldronMatrix[0], 1.0f);
     gMixerLevelObjectKind = savedKind;
 }
 
@@ -315,8 +383,8 @@ TEST_F(MixerTest, NearestByRingMeasureAndTheMouth)
 TEST_F(MixerTest, ProgressKeepsCountsAndMixesFullCauldrons)
 {
     GizmoMixer* m = Make(&potions[0]);
-    GizmoMixer_AddIngredient(m, &frog);
-    GizmoMixer_AddIngredient(m, &bone);
+    GizmoMixer_AddIngredient(m, frog);
+    GizmoMixer_AddIngredient(m, bone);
     m->SetVisible(0);
     GizmoProgress* progress = Mixers()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
@@ -350,7 +418,7 @@ TEST_F(MixerTest, CharactersOnTheRingAreOfferedTheCauldron)
     GizmoMixer* m = Make(&potions[0]);
     Frame();
     MixerCook cook;
-    ItemSlot* ingredient = cook.Carry(frog);
+    ItemSlot* ingredient = cook.Carry(kFrog);
     MixerCharacter k;
     k.character = &cook.ch;
     k.playerControlled = true;
@@ -472,15 +540,13 @@ TEST_F(MixerTest, TheEndOfADrinkStartsThePotionsRoutine)
     EXPECT_EQ(Potion_ObjectOf(nullptr), nullptr);
 }
 
+// The brick drawn lit by the engine, its streak one effect line in the engine's list.
 TEST_F(MixerTest, ABrickFliesFromTheNearestCauldronsMouthToItsPlace)
 {
     Make(&potions[0]);
-    static std::vector<std::vector<float>> drawn;
-    static int streaks = 0;
-    drawn.clear();
-    streaks = 0;
-    gGizmoMixer.drawSpecial = [](KuboSpecial*, const float* m) { drawn.push_back({m[12], m[13], m[14]}); };
-    gGizmoMixer.streak = [](const float*, const float*, float, uint32_t) { ++streaks; };
+    LitDrawScene scene;
+    const int32_t keptLines = ryEffectBeams.count;
+    ryEffectBeams.count = 0;
     float start[16], finish[16];
     RyMtxSetIdentity(start);
     RyMtxSetIdentity(finish);
@@ -493,18 +559,23 @@ TEST_F(MixerTest, ABrickFliesFromTheNearestCauldronsMouthToItsPlace)
     pile.flightTimer = 0.75f; // a quarter of the way
     pile.startMatrix = start;
     pile.endMatrix = finish;
-    pile.brick = reinterpret_cast<KuboSpecial*>(&pile);
+    pile.brick = scene.Piece();
     GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    const std::vector<LitDraw> drawn = scene.Draws();
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(drawn[0][0], 0.5f);
-    EXPECT_FLOAT_EQ(drawn[0][1], 0.75f); // from the mouth at y 1.0 toward 0
-    EXPECT_EQ(streaks, 1);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], 0.5f);
+    EXPECT_FLOAT_EQ(drawn[0].at[1], 0.75f); // from the mouth at y 1.0 toward 0
+    ASSERT_EQ(ryEffectBeams.count, 1);
+    EXPECT_FLOAT_EQ(ryEffectBeams.records[0].start[1], 1.0f) << "the streak leaves the mouth";
+    EXPECT_FLOAT_EQ(ryEffectBeams.records[0].end[0], 0.5f) << "and reaches the brick";
     pile.flightTimer = 1.0f; // not yet flying: no pose
     GizmoMixer_DrawBuildIt(Mixers(), &pile);
     pile.flightTimer = 0.5f;
     pile.finished = true;
     GizmoMixer_DrawBuildIt(Mixers(), &pile);
-    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(scene.Draws().size(), 1u);
+    EXPECT_EQ(ryEffectBeams.count, 1);
+    ryEffectBeams.count = keptLines;
 }
 
 class MixerFileTest : public MixerTest {
@@ -582,7 +653,7 @@ TEST_F(MixerTest, OnlyTheFirstFrameAtTheCauldronTakesTheIngredientOut)
     m->recipeKnown = 1;
     Frame();
     MixerCook cook;
-    ItemSlot* ingredient = cook.Carry(frog);
+    ItemSlot* ingredient = cook.Carry(kFrog);
     MixerCharacter k;
     k.character = &cook.ch;
     k.playerControlled = k.actionAllowsUse = k.carriesIngredient = true;

@@ -166,6 +166,64 @@ void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
 }
 } // namespace
 
+namespace {
+// The level scene's "PaintingTEX" special shows the picture through its first part's material.
+void BindMaterial(WorldInfo* level, GizmoPainting* p, int32_t useSceneMaterial)
+{
+    RyHSpecial s{};
+    if (!useSceneMaterial || !level || !level->levelScene || !p || !p->target || !p->target->texture ||
+        !RySpecialFind(level->levelScene, &s, "PaintingTEX"))
+        return;
+    if (RYMTL* m = RySpecialGetPart(&s, 0)) {
+        m->textureId = p->target->texture->id;
+        RyMtlUpdate(m);
+    }
+}
+
+bool SpecialVisible(KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; }
+
+// The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
+void DrawParticles(int32_t layers)
+{
+    if (layers) {
+        Particles_RenderLayer(0, 1);
+        Particles_RenderLayer(0, 0);
+    }
+    Particles_RenderLayer2();
+}
+
+// The level record's special draw distance; 0 (unset) leaves the picture its 7.0.
+float ViewDistance(WorldInfo* level)
+{
+    return level && level->level ? static_cast<float>(level->level->specialDrawDistance) : 0.0f;
+}
+
+int16_t FindZone(WorldInfo* level, const float* point)
+{
+    return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
+}
+
+// Every special of the level's special system, in list order.
+template <typename Visit>
+void ForEachSpecial(WorldInfo* level, Visit visit)
+{
+    if (!level || !level->specialSystem)
+        return;
+    for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
+        KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+        visit(s);
+        s = next;
+    }
+}
+
+// The level's zone visibility table as the pickups read it: no table shows every zone.
+bool ZoneVisible(WorldInfo* level, int16_t zone)
+{
+    return !level || !level->zoneVisibility ||
+           (zone >= 0 && zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
+}
+} // namespace
+
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
     GizmoPaintingHooks h{};
@@ -179,73 +237,17 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         else
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
-    // The level scene's "PaintingTEX" special shows the picture through its first part's material.
-    h.bindMaterial = [](WorldInfo* level, GizmoPainting* p, int32_t useSceneMaterial) {
-        RyHSpecial s{};
-        if (!useSceneMaterial || !level || !level->levelScene || !p || !p->target || !p->target->texture ||
-            !RySpecialFind(level->levelScene, &s, "PaintingTEX"))
-            return;
-        if (RYMTL* m = RySpecialGetPart(&s, 0)) {
-            m->textureId = p->target->texture->id;
-            RyMtlUpdate(m);
-        }
-    };
-    h.specialMatrix = [](KuboSpecial* s, float* out) {
-        std::memcpy(out, s->GetMatrix(), 16 * sizeof(float));
-        return true;
-    };
-    h.specialOpacity = [](KuboSpecial* s) { return s->GetAlpha(); };
-    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
     h.specialCorners = SpecialSurface;
     h.specialSphere = SpecialSphere;
     h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
-    h.specialVisible = [](KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; };
     h.drawSpecial = [](KuboSpecial* s) {
         if (s->object)
             s->object->Draw(nullptr, 0);
-    };
-    // Every special of the level's special system, in list order.
-    h.forEachSpecial = [](WorldInfo* level, void (*visit)(KuboSpecial*, void*), void* argument) {
-        if (!level || !level->specialSystem)
-            return;
-        for (KuboSpecial* s = level->specialSystem->specials.First(); s;) {
-            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
-            visit(s, argument);
-            s = next;
-        }
-    };
-    // The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
-    h.drawParticles = [](int32_t layers) {
-        if (layers) {
-            Particles_RenderLayer(0, 1);
-            Particles_RenderLayer(0, 0);
-        }
-        Particles_RenderLayer2();
-    };
-    // A linked cutscene gizmo gives the picture its playing clip's camera.
-    h.prepareCutscene = [](GizmoCutscene* cutscene) { GizmoCutscene_PrepareForPicture(cutscene, 0); };
-    h.cutsceneCamera = [](GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ) {
-        return GizmoCutscene_GetPictureCamera(cutscene, matrix, focal, nearZ) != 0;
     };
     h.gameCamera = CurrentCamera;
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
-    h.currentLevel = [] { return GizmoWorld_CurrentLevel(); };
-    // The level record's special draw distance; 0 (unset) leaves the picture its 7.0.
-    h.viewDistance = [](WorldInfo* level) {
-        return level && level->level ? static_cast<float>(level->level->specialDrawDistance) : 0.0f;
-    };
-    h.findZone = [](WorldInfo* level, const float* point) {
-        return static_cast<int16_t>(level && level->levelScene ? RySceneFindZone(level->levelScene, point) : -1);
-    };
-    // The level's zone visibility table as the pickups read it: no table shows every zone.
-    h.zoneVisible = [](WorldInfo* level, int16_t zone) {
-        return !level || !level->zoneVisibility ||
-               (zone >= 0 && zone < level->zoneVisibilityCount && level->zoneVisibility[zone] != 0);
-    };
-    h.screenFade = ScreenFade_CurrentLevel;
-    h.cutscenePlaying = [] { return Cutscene_IsActive(); };
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
         return Bolt_Fire(nullptr, p, m, type, flags, 0);
     };
@@ -346,7 +348,7 @@ void ForEachPainting(GizmoManager* m, Visit visit)
 
 bool ZoneShown(WorldInfo* level, int16_t zone)
 {
-    return zone < 0 || !gGizmoPainting.zoneVisible || gGizmoPainting.zoneVisible(level, zone);
+    return zone < 0 || ZoneVisible(level, zone);
 }
 
 void ReleaseTarget(GizmoPainting* p)
@@ -363,9 +365,8 @@ void DrawOne(WorldInfo* level, GizmoPainting* p)
     float corners[4][3];
     if (!Corners(p, corners))
         return;
-    if (gGizmoPainting.setSpecialVisible)
-        gGizmoPainting.setSpecialVisible(p->special, 0);
-    const float opacity = gGizmoPainting.specialOpacity ? gGizmoPainting.specialOpacity(p->special) : 1.0f;
+    p->special->SetVisible(0);
+    const float opacity = p->special->GetAlpha();
     if (gGizmoPainting.drawTarget)
         gGizmoPainting.drawTarget(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0, p->quadMode ? 1 : 0);
 }
@@ -382,18 +383,18 @@ void GizmoPainting::OnLevelStarted(int32_t)
     if (target) {
         if (gGizmoPainting.setCallback)
             gGizmoPainting.setCallback(target, GizmoPainting_Render, this);
-        if (gGizmoPainting.bindMaterial)
-            gGizmoPainting.bindMaterial(level, this, static_cast<int32_t>(paintingMaterial));
+        BindMaterial(level, this, static_cast<int32_t>(paintingMaterial));
     }
     if (cutsceneName[0]) {
         GizmoManager* m = gGizmoCutsceneType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoCutsceneType)
                                                   : nullptr;
         cutscene = m ? dynamic_cast<GizmoCutscene*>(GizmoManager::FindGizmo(m, cutsceneName)) : nullptr;
-        if (cutscene && gGizmoPainting.prepareCutscene)
-            gGizmoPainting.prepareCutscene(cutscene);
+        // A linked cutscene gizmo gives the picture its playing clip's camera.
+        if (cutscene)
+            GizmoCutscene_PrepareForPicture(cutscene, 0);
         cutsceneName[0] = 0;
     }
-    zone = gGizmoPainting.findZone ? gGizmoPainting.findZone(level, position) : static_cast<int16_t>(-1);
+    zone = FindZone(level, position);
 }
 
 void GizmoPainting::Shutdown()
@@ -406,9 +407,8 @@ void GizmoPainting::Shutdown()
 
 const float* GizmoPainting::GetSurfacePosition()
 {
-    float m[16];
-    if (special && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(special, m))
-        std::memcpy(position, m + 12, sizeof position);
+    if (special)
+        std::memcpy(position, special->GetMatrix() + 12, sizeof position);
     return position;
 }
 
@@ -512,21 +512,16 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
         GizmoPainting* p;
         const float* at;
     } search{p, at};
-    if (gGizmoPainting.forEachSpecial)
-        gGizmoPainting.forEachSpecial(
-            level,
-            [](KuboSpecial* s, void* argument) {
-                auto* q = static_cast<Search*>(argument);
-                float centre[3], radius = 0.0f;
-                if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
-                    return;
-                float d[3];
-                Sub(d, centre, q->at);
-                const float reach = q->p->camera.farZ + 0.05f + radius;
-                if (Dot(d, d) < reach * reach)
-                    q->p->nearby.push_back(s);
-            },
-            &search);
+    ForEachSpecial(level, [&search](KuboSpecial* s) {
+        float centre[3], radius = 0.0f;
+        if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
+            return;
+        float d[3];
+        Sub(d, centre, search.at);
+        const float reach = search.p->camera.farZ + 0.05f + radius;
+        if (Dot(d, d) < reach * reach)
+            search.p->nearby.push_back(s);
+    });
     std::memcpy(p->lastViewPosition, at, 3 * sizeof(float));
     p->lastViewPosition[3] = 1.0f;
     p->nearbyValid = 1;
@@ -553,10 +548,10 @@ void GizmoPainting_Render(void* owner)
 {
     const RenderingMark mark;
     auto* p = static_cast<GizmoPainting*>(owner);
-    WorldInfo* level = gGizmoPainting.currentLevel ? gGizmoPainting.currentLevel() : nullptr;
+    WorldInfo* level = GizmoWorld_CurrentLevel();
     if (!p || !level || !p->target || !p->special || !(p->flags & kGizmoVisible) || !ZoneShown(level, p->zone))
         return;
-    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+    if (ScreenFade_CurrentLevel() > 0.8f)
         return;
     float corners[4][3];
     if (!Corners(p, corners))
@@ -569,25 +564,20 @@ void GizmoPainting_Render(void* owner)
         GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
         if (gGizmoPainting.setCamera)
             gGizmoPainting.setCamera(p->camera);
-        if (gGizmoPainting.forEachSpecial)
-            gGizmoPainting.forEachSpecial(
-                level,
-                [](KuboSpecial* s, void*) {
-                    if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
-                        gGizmoPainting.drawSpecial(s);
-                },
-                nullptr);
+        ForEachSpecial(level, [](KuboSpecial* s) {
+            if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
+                gGizmoPainting.drawSpecial(s);
+        });
     } else {
         float matrix[16], focal = 0.0f, nearZ = 0.0f;
-        if (p->cutscene && !p->fixedView && gGizmoPainting.cutsceneCamera &&
-            gGizmoPainting.cutsceneCamera(p->cutscene, matrix, &focal, &nearZ)) {
+        if (p->cutscene && !p->fixedView && GizmoCutscene_GetPictureCamera(p->cutscene, matrix, &focal, &nearZ)) {
             std::memcpy(p->camera.view, matrix, sizeof matrix);
             if (focal > 0.0f)
                 p->camera.fov = 2.0f * std::atan(12.7f / focal);
             if (nearZ > 0.0f)
                 p->camera.nearZ = nearZ;
         }
-        float distance = gGizmoPainting.viewDistance ? gGizmoPainting.viewDistance(level) : 0.0f;
+        float distance = ViewDistance(level);
         if (distance <= 0.0f)
             distance = 7.0f;
         p->camera.farZ = std::max(distance, p->camera.nearZ + 1.0f);
@@ -606,19 +596,16 @@ void GizmoPainting_Render(void* owner)
             if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
                 continue;
             // Forced on for the picture only: a special the game hides stays hidden in the world.
-            const bool wasVisible = !gGizmoPainting.specialVisible || gGizmoPainting.specialVisible(s);
-            if (gGizmoPainting.setSpecialVisible)
-                gGizmoPainting.setSpecialVisible(s, 1);
+            const bool wasVisible = SpecialVisible(s);
+            s->SetVisible(1);
             gGizmoPainting.drawSpecial(s);
-            if (!wasVisible && gGizmoPainting.setSpecialVisible)
-                gGizmoPainting.setSpecialVisible(s, 0);
+            if (!wasVisible)
+                s->SetVisible(0);
         }
     }
-    if (!p->cutscene && !(gGizmoPainting.cutscenePlaying && gGizmoPainting.cutscenePlaying()) &&
-        gGizmoPainting.drawCharacters)
+    if (!p->cutscene && !Cutscene_IsActive() && gGizmoPainting.drawCharacters)
         gGizmoPainting.drawCharacters(p, p->camera);
-    if (gGizmoPainting.drawParticles)
-        gGizmoPainting.drawParticles(p->particles ? 1 : 0);
+    DrawParticles(p->particles ? 1 : 0);
     if (gGizmoPainting.restoreCamera)
         gGizmoPainting.restoreCamera();
 }
@@ -659,7 +646,7 @@ void GizmoPainting_ForgetSpecial(GizmoManager* m, KuboSpecial* special)
 
 void GizmoPainting_DrawAll(GizmoManager* m, WorldInfo* level)
 {
-    if (gGizmoPainting.screenFade && gGizmoPainting.screenFade() > 0.8f)
+    if (ScreenFade_CurrentLevel() > 0.8f)
         return;
     ForEachPainting(m, [&](GizmoPainting* p) { DrawOne(level, p); });
 }
@@ -724,8 +711,7 @@ Bolt* Painting_ShootBolt(GizmoPainting* p, const char* sourceName, const float* 
         return nullptr;
     WorldInfo* level = GizmoManager_GetLevel(p->manager);
     KuboSpecial* s = sourceName ? GizmoWorld_FindLevelSpecial(level, sourceName) : nullptr;
-    float m[16];
-    if (s && gGizmoPainting.specialMatrix && gGizmoPainting.specialMatrix(s, m))
-        return Painting_ShootBoltFrom(p, m + 12, target, boltType);
+    if (s)
+        return Painting_ShootBoltFrom(p, s->GetMatrix() + 12, target, boltType);
     return Painting_ShootBoltFrom(p, nullptr, target, boltType);
 }

@@ -72,42 +72,23 @@ struct GizmoPaintingHooks {
     RyRenderTarget* (*createTarget)(int32_t width, int32_t height);
     void (*releaseTarget)(RyRenderTarget* target);
     void (*setCallback)(RyRenderTarget* target, void (*callback)(void* owner), void* owner);
-    // The "PaintingTEX" material of the level scene (or the shared default one) shows the target.
-    void (*bindMaterial)(WorldInfo* level, GizmoPainting* painting, int32_t paintingMaterial);
     // Draws the target on the four corners (or the unit quad fitted to them) at an opacity.
     void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
                        uint32_t blend, int32_t flip, int32_t quad);
-    // Specials: world matrix, world corners (bottom left, bottom right, top right, top left), opacity,
-    // shown, showing, drawing into the picture, bounding sphere, every special of the level.
-    bool (*specialMatrix)(KuboSpecial* s, float* out);
+    // Specials: world corners (bottom left, bottom right, top right, top left), shown, drawing into the
+    // picture, bounding sphere.
     bool (*specialCorners)(KuboSpecial* s, float corners[4][3]);
-    float (*specialOpacity)(KuboSpecial* s);
     bool (*specialShown)(KuboSpecial* s);
-    void (*setSpecialVisible)(KuboSpecial* s, int32_t on);
     void (*drawSpecial)(KuboSpecial* s);
     bool (*specialSphere)(KuboSpecial* s, float* centre, float* radius);
-    void (*forEachSpecial)(WorldInfo* level, void (*visit)(KuboSpecial* s, void* argument), void* argument);
-    // Level: the current level and its scene, zones, the screen fade, the view distance (0: unset).
-    WorldInfo* (*currentLevel)();
-    int16_t (*findZone)(WorldInfo* level, const float* point);
-    bool (*zoneVisible)(WorldInfo* level, int16_t zone);
-    float (*screenFade)();
-    float (*viewDistance)(WorldInfo* level);
     // Cameras: the game's current camera, making one current, and the game's camera back again.
     bool (*gameCamera)(PaintingCamera* out);
     void (*setCamera)(const PaintingCamera& camera);
     void (*restoreCamera)();
-    // Cutscenes: getting one ready for pictures, its camera (matrix, focal length, near), whether any plays.
-    void (*prepareCutscene)(GizmoCutscene* cutscene);
-    bool (*cutsceneCamera)(GizmoCutscene* cutscene, float* matrix, float* focal, float* nearZ);
-    bool (*cutscenePlaying)();
-    // The characters in front of the camera, and the particles (with the two layers when asked).
+    // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
-    void (*drawParticles)(int32_t layers);
     // A bolt from a point along a matrix, with its spawn flags.
     struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
-    // Whether the special is visible now (a picture forces it on for its draw and puts it back).
-    bool (*specialVisible)(KuboSpecial* s);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();

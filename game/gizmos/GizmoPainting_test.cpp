@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPainting.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -38,12 +39,12 @@ constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 struct FakeSpecial : NamedSpecial {
     float z = 0.0f;
     float centre[3] = {};
-    int32_t visible = 1;
     int32_t drawn = 0;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 
 struct PaintingLog {
-    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0, rebuilt = 0;
+    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0;
 };
 
 class PaintingTest : public GizmoFixture {
@@ -55,9 +56,9 @@ public:
         GizmoFixture::SetUp();
         GizmoPaintingManager{}.Draw(&world, 0.0f); // a rebuild asked for before this test is taken by a draw
         gLog = &log;
-        gSpecials = &specials;
+        keptFade_ = gScreenFadeCurrent;
+        gScreenFadeCurrent = nullptr; // no transition holds the pictures back
         gTargetsLeft = 100;
-        gFixtureLevel = &world;
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
         h.createTarget = [](int32_t, int32_t) {
@@ -80,26 +81,13 @@ public:
             std::memcpy(c, k, sizeof k);
             return true;
         };
-        h.specialMatrix = [](KuboSpecial* s, float* m) {
-            for (int i = 0; i < 16; ++i)
-                m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-            m[14] = Fake(s)->z;
-            return true;
-        };
-        h.specialShown = [](KuboSpecial* s) { return Fake(s)->visible != 0; };
-        h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { Fake(s)->visible = on; };
+        h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
         h.specialSphere = [](KuboSpecial* s, float* c, float* r) {
             std::memcpy(c, Fake(s)->centre, 3 * sizeof(float));
             *r = 0.5f;
             return true;
         };
-        h.forEachSpecial = [](WorldInfo*, void (*visit)(KuboSpecial*, void*), void* a) {
-            ++gLog->rebuilt;
-            for (auto& [n, s] : *gSpecials)
-                visit(s.get(), a);
-        };
-        h.currentLevel = [] { return gFixtureLevel; };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
         h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
     }
@@ -107,6 +95,7 @@ public:
     {
         GizmoFixture::TearDown();
         gGizmoPainting = saved_;
+        gScreenFadeCurrent = keptFade_;
     }
     static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
     GizmoPaintingManager* Paintings() { return static_cast<GizmoPaintingManager*>(GizmoSys_GetManager(sys, kTypePainting)); }
@@ -115,6 +104,9 @@ public:
         auto s = std::make_unique<FakeSpecial>();
         s->z = z;
         s->centre[2] = z;
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
+        s->SetMatrix(m);
+        s->SetVisible(1); // shown, as a level's specials start
         FakeSpecial* raw = s.get();
         raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
@@ -131,10 +123,9 @@ public:
         return p;
     }
     static inline PaintingLog* gLog = nullptr;
-    static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
     static inline int32_t gTargetsLeft = 0;
-    static inline WorldInfo* gFixtureLevel = nullptr;
     PaintingLog log;
+    FadeBase* keptFade_ = nullptr;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
 
@@ -254,7 +245,7 @@ TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
     EXPECT_EQ(log.renders, 1);
     EXPECT_EQ(log.drawnTargets, 1);
     EXPECT_EQ(log.characters, 1);
-    EXPECT_EQ(specials["canvas"]->visible, 0);
+    EXPECT_FALSE(specials["canvas"]->Visible());
     p->Shutdown();
     EXPECT_EQ(log.released, 1);
     EXPECT_EQ(p->target, nullptr);
@@ -269,7 +260,6 @@ TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
     gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
-    gGizmoPainting.viewDistance = GizmoPainting_DefaultHooks().viewDistance;
     LevelRecord record;
     LevelRecord* const savedRecord = world.level;
     world.level = &record;
@@ -307,14 +297,11 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
         return true;
     };
     gGizmoCutscene.scale = [] (void*) { return nearZ; };
-    const GizmoPaintingHooks defaults = GizmoPainting_DefaultHooks();
-    gGizmoPainting.prepareCutscene = defaults.prepareCutscene;
-    gGizmoPainting.cutsceneCamera = defaults.cutsceneCamera;
 
     auto* cutscene = static_cast<GizmoCutscene*>(
         GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeClips), &world, nullptr, 0, 0));
     cutscene->clips.push_back(scenes.Def(0));
-    gGizmoPainting.prepareCutscene(cutscene);
+    GizmoCutscene_PrepareForPicture(cutscene, 0);
     EXPECT_EQ(scenes.SlotFlags(0), 2u) << "its scenes hidden, the other bits kept";
 
     AddSpecial("canvas", 0.0f);
@@ -415,9 +402,8 @@ TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
     AddSpecial("canvas", 0.0f);
     FakeSpecial* hidden = AddSpecial("hidden", -1.0f);
     FakeSpecial* shown = AddSpecial("shown", -2.0f);
-    hidden->visible = 0;
+    hidden->SetVisible(0);
     gGizmoPainting.specialShown = [](KuboSpecial*) { return true; };
-    gGizmoPainting.specialVisible = [](KuboSpecial* s) { return Fake(s)->visible != 0; };
     GizmoPainting* p = Make("canvas");
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
@@ -432,28 +418,65 @@ TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
     EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
     EXPECT_FALSE(GizmoPainting_Rendering());
     EXPECT_EQ(hidden->drawn, 1) << "drawn into the picture";
-    EXPECT_EQ(hidden->visible, 0) << "and hidden again in the world";
+    EXPECT_FALSE(hidden->Visible()) << "and hidden again in the world";
     EXPECT_EQ(shown->drawn, 1);
-    EXPECT_EQ(shown->visible, 1);
+    EXPECT_TRUE(shown->Visible());
     p->Shutdown();
 }
 
-// The game's own zone services behind a painting: the level scene's zone and its visibility table.
-TEST(GizmoPaintingGameServices, ZonesComeFromTheLevel)
+// Under a screen fade past 0.8 pictures neither render nor are drawn.
+TEST_F(PaintingTest, ADeepScreenFadeHoldsThePictureBack)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
-    const float at[3] = {};
-    EXPECT_EQ(h.findZone(nullptr, at), -1);
-    WorldInfo level;
-    EXPECT_EQ(h.findZone(&level, at), -1) << "no scene";
-    EXPECT_TRUE(h.zoneVisible(&level, 2)) << "no table shows every zone";
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    // A transition of the game's, current and covering the screen to a level.
+    struct Covering : FadeBase {
+        int32_t GetType() const override { return 0; }
+    } transition;
+    gScreenFadeCurrent = &transition;
+    for (const auto& [fade, drawn] : {std::pair{0.9f, 0}, std::pair{0.8f, 1}}) {
+        SCOPED_TRACE(fade);
+        transition.level = fade;
+        log.renders = log.drawnTargets = 0;
+        GizmoPainting_Render(p);
+        GizmoPainting_DrawAll(Paintings(), &world);
+        EXPECT_EQ(log.renders, drawn);
+        EXPECT_EQ(log.drawnTargets, drawn);
+    }
+    gScreenFadeCurrent = nullptr;
+    p->Shutdown();
+}
+
+// A painting's zone comes from the level scene (none without one) and the level's visibility table
+// hides it: no table shows every zone, and a zone past the table is hidden.
+TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
+{
+    AddSpecial("canvas", 0.0f);
+    GizmoPainting* p = Make("canvas");
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    EXPECT_EQ(p->zone, -1) << "no level scene, no zone";
     uint8_t shown[3] = {1, 0, 1};
-    level.zoneVisibility = shown;
-    level.zoneVisibilityCount = 3;
-    EXPECT_TRUE(h.zoneVisible(&level, 0));
-    EXPECT_FALSE(h.zoneVisible(&level, 1));
-    EXPECT_FALSE(h.zoneVisible(&level, 3)) << "past the table";
-    EXPECT_FALSE(h.zoneVisible(&level, -2));
+    struct Case {
+        bool table;
+        int16_t zone;
+        bool drawn;
+    };
+    for (const Case& k : {Case{false, 2, true}, Case{true, 0, true}, Case{true, 1, false}, Case{true, 3, false},
+                          Case{true, -1, true}}) {
+        SCOPED_TRACE(testing::Message() << k.table << " " << k.zone);
+        world.zoneVisibility = k.table ? shown : nullptr;
+        world.zoneVisibilityCount = k.table ? 3 : 0;
+        p->zone = k.zone;
+        log.drawnTargets = 0;
+        Paintings()->Draw(&world, 0.0f);
+        EXPECT_EQ(log.drawnTargets, k.drawn ? 1 : 0);
+    }
+    world.zoneVisibility = nullptr;
+    world.zoneVisibilityCount = 0;
+    p->Shutdown();
 }
 
 // The game's specials behind a painting: the flat shape's corners and the world box's sphere from
@@ -500,22 +523,10 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     EXPECT_FALSE(h.specialSphere(loose, centre, &radius));
 
     EXPECT_TRUE(h.specialShown(canvas));
-    EXPECT_TRUE(h.specialVisible(canvas));
-    h.setSpecialVisible(canvas, 0);
-    EXPECT_FALSE(h.specialShown(canvas));
-    EXPECT_FALSE(h.specialVisible(canvas));
+    canvas->SetVisible(0);
+    EXPECT_FALSE(h.specialShown(canvas)) << "hidden, it is not shown";
     EXPECT_FALSE(h.specialShown(loose));
     h.drawSpecial(loose); // nothing to draw, and no harm
-
-    WorldInfo level;
-    static int32_t visited = 0;
-    visited = 0;
-    auto count = [](KuboSpecial*, void*) { ++visited; };
-    h.forEachSpecial(&level, count, nullptr);
-    EXPECT_EQ(visited, 0) << "no special system";
-    level.specialSystem = &system;
-    h.forEachSpecial(&level, count, nullptr);
-    EXPECT_EQ(visited, 2);
 
     system.specials.Unlink(canvas);
     system.specials.Unlink(loose);
@@ -578,8 +589,6 @@ namespace {
 // special or a texture nothing is bound.
 TEST_F(PaintingTest, TheScenesPaintingTexMaterialShowsThePicture)
 {
-    const auto bind = GizmoPainting_DefaultHooks().bindMaterial;
-    ASSERT_NE(bind, nullptr);
     ry::test::SpecialScene scene;
     GizmoPainting* p = Make(nullptr);
     ASSERT_NE(p, nullptr);
@@ -587,16 +596,20 @@ TEST_F(PaintingTest, TheScenesPaintingTexMaterialShowsThePicture)
     texture.id = 77;
     RyRenderTarget target;
     target.texture = &texture;
-    p->target = &target;
+    p->target = &target; // the level start keeps it and binds it
     RyGScene* const savedScene = world.levelScene;
     world.levelScene = &scene.scene;
     RYMTL& shown = scene.materials[2]; // "door_a"'s first part
-    bind(&world, p, 1);
+    auto start = [&](int32_t materialFlag) {
+        p->paintingMaterial = static_cast<decltype(p->paintingMaterial)>(materialFlag);
+        p->OnLevelStarted(0);
+    };
+    start(1);
     EXPECT_EQ(shown.textureId, 0) << "no such special";
     scene.specials[1].namePtr = "PaintingTEX";
-    bind(&world, p, 0);
+    start(0);
     EXPECT_EQ(shown.textureId, 0) << "the flag off";
-    bind(&world, p, 1);
+    start(1);
     EXPECT_EQ(shown.textureId, 77);
     EXPECT_EQ(shown.desc.textured, 1) << "the material samples the texture now";
     EXPECT_EQ(scene.materials[0].textureId, 0);

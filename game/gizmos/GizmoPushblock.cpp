@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoFile.h"
@@ -84,8 +85,8 @@ void ReadOptions(GizmoPushblock* b, std::initializer_list<uint32_t> bits)
 
 GizmoPushblock::~GizmoPushblock()
 {
-    if (templateGizmo && special && gGizmoPushblock.releaseSpecial)
-        gGizmoPushblock.releaseSpecial(special);
+    if (templateGizmo && special)
+        special->ReleaseInstance();
 }
 
 uint32_t GizmoPushblock::GetOutput(int32_t index, int32_t)
@@ -119,13 +120,11 @@ void GizmoPushblock::SetActive(int32_t on)
 
 void GizmoPushblock::SetVisible(int32_t on)
 {
-    if (!gGizmoPushblock.setVisible)
-        return;
     if (special)
-        gGizmoPushblock.setVisible(special, on);
+        special->SetVisible(on);
     for (KuboSpecial* a : attached)
         if (a)
-            gGizmoPushblock.setVisible(a, on);
+            a->SetVisible(on);
 }
 
 void GizmoPushblock::Reset(WorldInfo*)
@@ -363,9 +362,7 @@ GizmoBase* GizmoPushblockManager::CloneGizmo(WorldInfo* level, GizmoBase* from, 
     b->completion = t->completion;
     b->attachedOptions = t->attachedOptions;
     b->flags = (b->flags & 0xFFFF) | (t->flags & 0xFFFF0000u);
-    b->special = t->special && gGizmoPushblock.instanceSpecial
-                     ? gGizmoPushblock.instanceSpecial(level, t->special, position, angleY, root)
-                     : nullptr;
+    b->special = t->special ? GizmoPushblock_InstanceSpecial(level, t->special, position, angleY, root) : nullptr;
     float* at = b->special && gGizmoPushblock.translation ? gGizmoPushblock.translation(b->special) : nullptr;
     b->placement = at ? at : gZeroPlacement;
     return b;
@@ -421,8 +418,8 @@ void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
 void GizmoPushblock_MarkSpecials(GizmoPushblockManager* manager)
 {
     ForEachBlock(manager, [](GizmoPushblock* b, int32_t) {
-        if (b->special && gGizmoPushblock.markSpecial)
-            gGizmoPushblock.markSpecial(b->special);
+        if (b->special)
+            b->special->flags |= kSpecialSaveMatrix;
     });
 }
 

@@ -128,7 +128,6 @@ struct GizmoPushblockHooks {
     float* (*translation)(KuboSpecial* special);
     // Bounds relative to the special's position; false without any.
     bool (*bounds)(KuboSpecial* special, float* min, float* max);
-    void (*setVisible)(KuboSpecial* special, int32_t on);
     // The special's animation: frame count (0 without one) and its translation at a time.
     float (*animFrameCount)(KuboSpecial* special);
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
@@ -136,35 +135,22 @@ struct GizmoPushblockHooks {
     void (*place)(KuboSpecial* special, const float* position);
     // Marks the level's special-table entry holding the special (flag 0x10000).
     void (*markSpecialEntry)(WorldInfo* level, KuboSpecial* special);
-    // An instance of the special at the position, turned by the y angle, for the owner.
-    KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special, const float* position, uint16_t angleY,
-                                    int32_t owner);
-    void (*releaseSpecial)(KuboSpecial* special);
     // The AI: navigation edges tied to the block opened or closed, and the object group's present bit.
     void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
     void (*setGroupPresent)(int32_t engineObject, int32_t present);
 
     // Movement: the special's state and body.
-    bool (*specialShown)(KuboSpecial* special);
     void (*advanceAnimation)(KuboSpecial* special);
     void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
-    void (*wakeBody)(KuboSpecial* special);
-    void (*refreshBounds)(KuboSpecial* special);
     float (*sphereRadius)(KuboSpecial* special);
-    // An attached special's animation: time, setting it, its base speed, playing at a speed (0 stops).
-    float (*animTime)(KuboSpecial* special);
-    void (*setAnimTime)(KuboSpecial* special, float time);
-    float (*animBaseSpeed)(KuboSpecial* special);
-    void (*playAnim)(KuboSpecial* special, float speed);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
     bool (*settleOnGround)(WorldInfo* level);
     // The AI graph's dynamic links tied to the block follow it.
     void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
 
-    // Drawing a special at a placement with an alpha; flag 2 of a special.
+    // Drawing a special at a placement with an alpha.
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
-    void (*markSpecial)(KuboSpecial* special);
     // The AI graph: the dynamic node of the block's special, the area a downward
     // probe crosses (null when none) and a dynamic link that follows the block.
     void (*markMovableNode)(uint32_t graph, GizmoPushblock* block);
@@ -173,6 +159,10 @@ struct GizmoPushblockHooks {
                            const char* linkType, const char* secondLinkType);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
+// An instance of the level's special at the position, turned by the y angle, for the owner, its animation
+// playing; null without the level's specials.
+KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* special, const float* position,
+                                            uint16_t angleY, int32_t owner);
 extern int32_t gGizmoPushblockType;
 
 // The ground from the level's tables: whether a collision material is push ground, and whether a

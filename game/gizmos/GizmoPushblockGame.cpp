@@ -59,7 +59,10 @@ void Place(KuboSpecial* s, const float* position)
     }
 }
 
-KuboSpecial* Instance(WorldInfo* level, KuboSpecial* s, const float* position, uint16_t angleY, int32_t owner)
+} // namespace
+
+KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* s, const float* position, uint16_t angleY,
+                                            int32_t owner)
 {
     if (!level || !level->specialSystem || !s)
         return nullptr;
@@ -71,6 +74,8 @@ KuboSpecial* Instance(WorldInfo* level, KuboSpecial* s, const float* position, u
         copy->SetAnimFlag24(1);
     return copy;
 }
+
+namespace {
 
 bool GroundProbe(const float* point, float size, float* height, int32_t* surface, uint8_t* material)
 {
@@ -123,11 +128,6 @@ void GizmoPushblock_InstallGameHooks()
     h.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
     h.translation = Translation;
     h.bounds = Bounds;
-    h.setVisible = [](KuboSpecial* s, int32_t on) {
-        if (s)
-            s->SetVisible(on);
-    };
-    h.specialShown = [](KuboSpecial* s) { return s && s->object && s->object->IsVisible() != 0; };
     h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
     h.animTranslation = [](KuboSpecial* s, float time, float* out) {
         if (!s || !s->Anim())
@@ -141,11 +141,6 @@ void GizmoPushblock_InstallGameHooks()
     h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
     h.drawGhost = DrawGhost;
     h.place = Place;
-    h.instanceSpecial = Instance;
-    h.releaseSpecial = [](KuboSpecial* s) {
-        if (s)
-            s->ReleaseInstance();
-    };
     h.advanceAnimation = [](KuboSpecial* s) {
         if (s) {
             s->AdvanceAnim();
@@ -156,31 +151,7 @@ void GizmoPushblock_InstallGameHooks()
         if (s)
             s->EnableObject(on);
     };
-    h.wakeBody = [](KuboSpecial* s) {
-        if (RigidBody* body = s ? s->Body() : nullptr)
-            body->Wake();
-    };
-    h.refreshBounds = [](KuboSpecial* s) {
-        if (s)
-            s->UpdateEngineObject();
-    };
     h.sphereRadius = [](KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; };
-    h.animTime = [](KuboSpecial* s) { return s ? s->GetAnimTime() : 0.0f; };
-    h.setAnimTime = [](KuboSpecial* s, float time) {
-        if (s)
-            s->SetAnimTime(time);
-    };
-    h.animBaseSpeed = [](KuboSpecial* s) { return s ? s->GetAnimBaseSpeed() : 1.0f; };
-    h.playAnim = [](KuboSpecial* s, float speed) {
-        if (!s)
-            return;
-        s->SetAnimSpeed(speed);
-        s->SetAnimFlag24(speed != 0.0f);
-    };
-    h.markSpecial = [](KuboSpecial* s) {
-        if (s)
-            s->flags |= kSpecialSaveMatrix;
-    };
 
     // The ground.
     h.groundProbe = GroundProbe;

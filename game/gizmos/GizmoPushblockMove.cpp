@@ -13,6 +13,9 @@
 
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 
@@ -53,7 +56,20 @@ void ForEach(GizmoPushblockManager* m, F&& f)
 
 float* Pos(GizmoPushblock* b) { return b->placement ? b->placement : gNoPlacement; }
 bool Visible(const GizmoPushblock* b) { return (b->flags & kGizmoVisible) != 0; }
-bool Shown(GizmoPushblock* b) { return b->special && (!H().specialShown || H().specialShown(b->special)); }
+bool Shown(GizmoPushblock* b) { return b->special && b->special->object && b->special->object->IsVisible() != 0; }
+
+void WakeBody(KuboSpecial* s)
+{
+    if (RigidBody* body = s ? s->Body() : nullptr)
+        body->Wake();
+}
+
+// An attached special's animation played at a speed; 0 stops it.
+void PlayAnim(KuboSpecial* s, float speed)
+{
+    s->SetAnimSpeed(speed);
+    s->SetAnimFlag24(speed != 0.0f);
+}
 bool Has(const GizmoPushblock* b, uint32_t bits) { return (b->state & bits) != 0; }
 void Set(GizmoPushblock* b, uint32_t bits, bool on) { b->state = on ? (b->state | bits) : (b->state & ~bits); }
 
@@ -74,8 +90,8 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
                              p[2] + b->attachedOffsets[i][2]};
         if (H().place)
             H().place(a, at);
-        if (wake && H().wakeBody)
-            H().wakeBody(a);
+        if (wake)
+            WakeBody(a);
         if (wake)
             Advance(a);
     }
@@ -394,23 +410,20 @@ void AnimateAttached(GizmoPushblock* b, float pushSign)
     const bool reverse = Has(b, kPushReverseAttached);
     for (KuboSpecial* a : b->attached) {
         const float frames = a && H().animFrameCount ? H().animFrameCount(a) : 0.0f;
-        if (frames <= 0.0f || !H().playAnim)
+        if (frames <= 0.0f)
             continue;
         if (!play) {
-            H().playAnim(a, 0.0f);
+            PlayAnim(a, 0.0f);
             continue;
         }
         const float dir = Has(b, kPushAlwaysAnimateAttached) ? (reverse ? -1.0f : 1.0f)
                                                                : (reverse ? -pushSign : pushSign);
-        const float t = H().animTime ? H().animTime(a) : 0.0f;
-        if (H().setAnimTime) {
-            if (dir > 0.0f && t >= frames)
-                H().setAnimTime(a, 1.0f);
-            else if (dir < 0.0f && t <= 1.0f)
-                H().setAnimTime(a, frames);
-        }
-        const float base = H().animBaseSpeed ? H().animBaseSpeed(a) : 1.0f;
-        H().playAnim(a, base * b->animSpeed * dir);
+        const float t = a->GetAnimTime();
+        if (dir > 0.0f && t >= frames)
+            a->SetAnimTime(1.0f);
+        else if (dir < 0.0f && t <= 1.0f)
+            a->SetAnimTime(frames);
+        PlayAnim(a, a->GetAnimBaseSpeed() * b->animSpeed * dir);
     }
 }
 
@@ -447,8 +460,8 @@ void Bookkeeping(WorldInfo* level, GizmoPushblock* b)
     if (CharacterInstance* c = b->pushingCharacter) {
         const bool pushing = b->engineObject >= 0 && Has(b, kPushPushed | kPushFalling);
         c->pushingBlock = pushing ? 1 : 0;
-        if (pushing && H().refreshBounds && b->special)
-            H().refreshBounds(b->special);
+        if (pushing && b->special)
+            b->special->UpdateEngineObject();
     }
     if (!Has(b, kPushIntoTarget) && GizmoPushblock_CornersOnPush(b->cornerMaterials)) {
         std::memcpy(b->anchor, Pos(b), sizeof b->anchor);
@@ -597,8 +610,7 @@ void GizmoPushblockManager::Update(WorldInfo* level, float ft)
             return;
         if (Has(b, kPushPushed | kPushFalling | kPushSliding)) {
             MoveStep(this, level, b, b->velocity);
-            if (b->special && H().wakeBody)
-                H().wakeBody(b->special);
+            WakeBody(b->special);
         }
         PlaceAttached(b, true);
     });
@@ -636,8 +648,8 @@ void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
                 continue;
             for (int32_t c = 0; c < 3; ++c)
                 b->attachedOffsets[i][c] = t[c] - p[c];
-            if (!Has(b, kPushNoAttachedControl) && H().playAnim)
-                H().playAnim(a, H().animBaseSpeed ? H().animBaseSpeed(a) : 1.0f);
+            if (!Has(b, kPushNoAttachedControl))
+                PlayAnim(a, a->GetAnimBaseSpeed());
         }
         std::memset(b->velocity, 0, sizeof b->velocity);
         std::memset(b->wantedVelocity, 0, sizeof b->wantedVelocity);

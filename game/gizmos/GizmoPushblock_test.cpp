@@ -26,8 +26,8 @@ struct FakeSpecial : NamedSpecial {
     std::string name;
     float translation[3] = {};
     float frames = 0.0f;
-    bool visible = true;
     bool bodyOn = true;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 struct Scene {
     std::map<std::string, FakeSpecial> specials;
@@ -57,7 +57,6 @@ protected:
             }
             return true;
         };
-        gGizmoPushblock.setVisible = [](KuboSpecial* s, int32_t on) { Of(s)->visible = on != 0; };
         gGizmoPushblock.animFrameCount = [](KuboSpecial* s) { return Of(s)->frames; };
         gGizmoPushblock.animTranslation = [](KuboSpecial*, float t, float* out) {
             out[0] = t;
@@ -79,8 +78,10 @@ protected:
     FakeSpecial& Special(const std::string& name, float frames = 0.0f, float x = 0.0f)
     {
         FakeSpecial& s = scene.specials[name];
-        if (!s.system)
+        if (!s.system) {
             s.File(levelSpecials, name.c_str());
+            s.SetVisible(1); // shown, as a level's specials start
+        }
         s.name = name;
         s.frames = frames;
         s.translation[0] = x;
@@ -307,7 +308,7 @@ TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
     GizmoSys_FreeProgress(records);
 
     b->SetVisible(0);
-    EXPECT_FALSE(scene.specials["crate"].visible);
+    EXPECT_FALSE(scene.specials["crate"].Visible());
     EXPECT_TRUE(b->flags & kGizmoVisible); // the gizmo's own bit stays
 }
 

@@ -33,59 +33,62 @@
 #include <unordered_map>
 #include <vector>
 
-GizmoSocketHooks GizmoSocket_DefaultHooks()
+namespace {
+// Only builder levels are wired; an in-socket and an out-socket on the same stud column are joined.
+bool WiredLevel(WorldInfo* level)
 {
-    GizmoSocketHooks h{};
-    // Only builder levels are wired; an in-socket and an out-socket on the same stud column are joined.
-    h.wiredLevel = [](WorldInfo* level) {
-        return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
-    };
-    h.wireKey = [](GizmoSocket* s, uint16_t* first, uint16_t* third) {
-        const auto* placed = static_cast<const BuilderPlacement*>(s->builderRecord);
-        *first = placed ? static_cast<uint16_t>(placed->studX) : 0;
-        *third = placed ? static_cast<uint16_t>(placed->studZ) : 0;
-    };
-    h.pieceFlags = [](WorldInfo* level, GizmoBase* object, uint32_t* flags) {
-        const BuilderPiece* piece = Builder_PieceOfTemplate(level, object, true);
-        if (piece)
-            *flags = piece->flags;
-        return piece != nullptr;
-    };
-    h.builderArea = [](WorldInfo*) { return gBuilderAreaFlag != 0; };
-    h.builderMode = [] { return gBuilderMode; };
-    h.clock = Builder_GameClock;
-    h.findModel = [](WorldInfo* level, const char* name) {
-        return GizmoWorld_FindLevelSpecial(level, name);
-    };
-    h.drawModel = [](KuboSpecial* s, const float* m) {
-        if (s->object)
-            s->object->Draw(m, 0);
-    };
-    // The engine's line has one width; the colour tells powered from idle.
-    h.drawWire = [](const float* a, const float* b, uint32_t colour, float) {
-        RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], 0xFF000000u | colour);
-    };
-    h.project = [](const float* point, float* screen) {
-        const RYCAMERA& c = ryFrameState.currentCamera;
-        float v[3];
-        RyVecTransformProject(v, point, c.viewProj);
-        screen[0] = v[0];
-        screen[1] = v[1];
-        float ahead = 0.0f;
-        for (int i = 0; i < 3; ++i)
-            ahead += (point[i] - c.world[12 + i]) * c.world[8 + i];
-        return ahead > 0.0f;
-    };
-    h.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale) {
-        const float size = 0.5f * scale;
-        GUIText_PrintAlpha(text, screen[0], screen[1], 1.0f, size, size, size, 0, rgb[0], rgb[1], rgb[2], alpha);
-    };
-    h.adjustWireEnds = [](GizmoSocket* s, float* socketEnd, GizmoBase* linked, float* objectEnd) {
-        Builder_AdjustWireEnds(theBuilderEditor, s, socketEnd, linked, objectEnd);
-    };
-    return h;
+    return level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) != 0;
 }
-GizmoSocketHooks gGizmoSocket = GizmoSocket_DefaultHooks();
+
+// The socket's builder record: its stud column (zeros without one).
+void WireKey(GizmoSocket* s, uint16_t* first, uint16_t* third)
+{
+    const auto* placed = static_cast<const BuilderPlacement*>(s->builderRecord);
+    *first = placed ? static_cast<uint16_t>(placed->studX) : 0;
+    *third = placed ? static_cast<uint16_t>(placed->studZ) : 0;
+}
+
+// The piece record's flags of a gizmo; false without a piece record.
+bool PieceFlags(WorldInfo* level, GizmoBase* object, uint32_t* flags)
+{
+    const BuilderPiece* piece = Builder_PieceOfTemplate(level, object, true);
+    if (piece)
+        *flags = piece->flags;
+    return piece != nullptr;
+}
+
+void DrawModel(KuboSpecial* s, const float* m)
+{
+    if (s->object)
+        s->object->Draw(m, 0);
+}
+
+// The engine's line has one width; the colour tells powered from idle.
+void DrawWire(const float* a, const float* b, uint32_t colour)
+{
+    RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], 0xFF000000u | colour);
+}
+
+// The current camera's view of a point, -1..1 across it; false behind the camera.
+bool Project(const float* point, float* screen)
+{
+    const RYCAMERA& c = ryFrameState.currentCamera;
+    float v[3];
+    RyVecTransformProject(v, point, c.viewProj);
+    screen[0] = v[0];
+    screen[1] = v[1];
+    float ahead = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        ahead += (point[i] - c.world[12 + i]) * c.world[8 + i];
+    return ahead > 0.0f;
+}
+
+void DrawText(const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale)
+{
+    const float size = 0.5f * scale;
+    GUIText_PrintAlpha(text, screen[0], screen[1], 1.0f, size, size, size, 0, rgb[0], rgb[1], rgb[2], alpha);
+}
+} // namespace
 
 namespace {
 constexpr float kMaxDelay = 600.0f;
@@ -275,8 +278,8 @@ void SocketMatrix(const float* position, uint16_t ax, uint16_t ay, uint16_t az, 
 
 void GizmoSocketManager::BeginLoad(WorldInfo* level)
 {
-    inModel = gGizmoSocket.findModel ? gGizmoSocket.findModel(level, "ConnectionIn") : nullptr;
-    outModel = gGizmoSocket.findModel ? gGizmoSocket.findModel(level, "ConnectionOut") : nullptr;
+    inModel = GizmoWorld_FindLevelSpecial(level, "ConnectionIn");
+    outModel = GizmoWorld_FindLevelSpecial(level, "ConnectionOut");
 }
 
 uint32_t GizmoSocketManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t ax, int32_t ay, int32_t az,
@@ -284,23 +287,22 @@ uint32_t GizmoSocketManager::DrawPreview(GizmoBase* gizmo, const float* position
 {
     auto* s = dynamic_cast<GizmoSocket*>(gizmo);
     KuboSpecial* model = s ? (s->In() ? inModel : outModel) : nullptr;
-    if (!model || !position || !gGizmoSocket.drawModel)
+    if (!model || !position)
         return 0;
     float m[16];
     SocketMatrix(position, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay), static_cast<uint16_t>(az), m);
-    gGizmoSocket.drawModel(model, m);
+    DrawModel(model, m);
     return 1;
 }
 
-void GizmoSocketManager::Draw(WorldInfo* level, float)
+void GizmoSocketManager::Draw(WorldInfo*, float)
 {
-    const GizmoSocketHooks& h = gGizmoSocket;
-    if (!h.builderArea || !h.builderArea(level))
+    if (!gBuilderAreaFlag)
         return;
-    const int32_t mode = h.builderMode ? h.builderMode() : 0;
+    const int32_t mode = gBuilderMode;
     if (mode != 1 && mode != 2)
         return;
-    const float clock = h.clock ? h.clock() : 0.0f;
+    const float clock = Builder_GameClock();
     const int32_t angle = static_cast<int32_t>(std::fmod(clock, 0.5f) * 2.0f * 65536.0f);
     const int32_t pulse = static_cast<int32_t>((0.9f + 0.1f * RySinAngle(angle)) * 128.0f);
     const int32_t dim = pulse * 2 / 3;
@@ -311,40 +313,37 @@ void GizmoSocketManager::Draw(WorldInfo* level, float)
             return;
         const bool edited = s->edited;
         s->edited = false;
-        if ((s->flags & kGizmoVisible) && h.drawModel) {
+        if (s->flags & kGizmoVisible) {
             float m[16];
             SocketMatrix(s->position, s->angleX, s->angleY, s->AngleZ(), m);
-            h.drawModel(model, m);
+            DrawModel(model, m);
         }
         if (!s->linked)
             return;
         float socketEnd[3] = {s->position[0], s->position[1] + 10.0f * 0.4f * 0.00762f, s->position[2]};
         float objectEnd[3] = {s->linked->position[0], s->linked->position[1] + 0.1f, s->linked->position[2]};
-        if (mode == 1 && h.adjustWireEnds)
-            h.adjustWireEnds(s, socketEnd, s->linked, objectEnd);
+        if (mode == 1)
+            Builder_AdjustWireEnds(theBuilderEditor, s, socketEnd, s->linked, objectEnd);
         const bool live = s->In() ? s->GetOutput(0, 0) != 0 : s->powered;
         const uint32_t bright = s->In() ? 0xFF00FFu : 0xFFFFu, faint = s->In() ? 0xBF00FFu : 0xBFFFu;
         const uint32_t colour = mode == 1 || live ? bright : faint;
-        const float width = mode != 1 && live ? 1.75f : 1.0f;
-        if (h.drawWire) {
-            if (s->In())
-                h.drawWire(objectEnd, socketEnd, colour, width);
-            else
-                h.drawWire(socketEnd, objectEnd, colour, width);
-        }
+        if (s->In())
+            DrawWire(objectEnd, socketEnd, colour);
+        else
+            DrawWire(socketEnd, objectEnd, colour);
         const bool charging = s->charge > 0.0f && s->charge < s->delay;
-        if (!(mode == 1 || edited || charging) || !h.project || !h.drawText)
+        if (!(mode == 1 || edited || charging))
             return;
         const float mid[3] = {0.5f * (socketEnd[0] + objectEnd[0]), 0.5f * (socketEnd[1] + objectEnd[1]),
                               0.5f * (socketEnd[2] + objectEnd[2])};
         float screen[2];
-        if (!h.project(mid, screen) || std::fabs(screen[0]) > 1.1f || std::fabs(screen[1]) > 1.1f)
+        if (!Project(mid, screen) || std::fabs(screen[0]) > 1.1f || std::fabs(screen[1]) > 1.1f)
             return;
         char text[32];
         FormatTime(mode == 1 ? s->delay : s->delay - s->charge, 0, charging ? 1 : 0, 0, text, sizeof text);
         static const uint8_t kOut[3] = {255, 63, 31}, kIn[3] = {0, 255, 0};
         const bool strong = edited || charging;
-        h.drawText(text, screen, s->In() ? kIn : kOut, static_cast<uint8_t>(std::clamp(strong ? pulse : dim, 0, 255)),
+        DrawText(text, screen, s->In() ? kIn : kOut, static_cast<uint8_t>(std::clamp(strong ? pulse : dim, 0, 255)),
                    strong ? 1.5f : 1.0f);
     });
 }
@@ -455,7 +454,7 @@ void GizmoSocket_RelinkAll(WorldInfo* level)
 void GizmoSocket_UpdateWiring(WorldInfo* level)
 {
     GizmoSocketManager* m = SocketManager(level);
-    if (!m || !gGizmoSocket.wiredLevel || !gGizmoSocket.wiredLevel(level))
+    if (!m || !WiredLevel(level))
         return;
     GizmoSys* sys = GizmoWorld_GizmoSys(level);
     for (int32_t type = 0; type < GizmoTypes_Count(); ++type)
@@ -464,12 +463,11 @@ void GizmoSocket_UpdateWiring(WorldInfo* level)
                 g->SetSocketState(0);
     auto key = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
         *a = *b = 0;
-        if (gGizmoSocket.wireKey)
-            gGizmoSocket.wireKey(s, a, b);
+        WireKey(s, a, b);
     };
     auto piece = [level](GizmoBase* object, uint32_t* flags) {
         *flags = 0;
-        return object && gGizmoSocket.pieceFlags && gGizmoSocket.pieceFlags(level, object, flags);
+        return object && PieceFlags(level, object, flags);
     };
     ForEachSocket(m, [](GizmoSocket* s) {
         s->wires.clear();

@@ -71,34 +71,6 @@ public:
     KuboSpecial* outModel = nullptr;
 };
 
-// What wiring needs of the builder and the flow graph; their owners install
-// them. A missing hook answers as an absent neighbour.
-struct GizmoSocketHooks {
-    // The level record's wiring flag (0x2).
-    bool (*wiredLevel)(WorldInfo* level);
-    // The socket's builder record: its first and third 16-bit values (zeros without one).
-    void (*wireKey)(GizmoSocket* socket, uint16_t* first, uint16_t* third);
-    // The piece record's flags of a gizmo; false without a piece record.
-    bool (*pieceFlags)(WorldInfo* level, GizmoBase* object, uint32_t* flags);
-    // Builder drawing: a builder area, the builder's mode word, the
-    // clock the pulse follows, a named model, a model at a matrix, a wire, the view's projection
-    // of a point (-1..1 across the view; false behind the camera) and a text at a projected point
-    // with its colour, alpha (128 opaque) and scale.
-    bool (*builderArea)(WorldInfo* level);
-    int32_t (*builderMode)();
-    float (*clock)();
-    KuboSpecial* (*findModel)(WorldInfo* level, const char* name);
-    void (*drawModel)(KuboSpecial* model, const float* matrix);
-    void (*drawWire)(const float* from, const float* to, uint32_t colour, float width);
-    bool (*project)(const float* point, float* screen);
-    void (*drawText)(const char* text, const float* screen, const uint8_t* rgb, uint8_t alpha, float scale);
-    // Editing: the builder moves the ends of a wire whose socket or object a player carries.
-    void (*adjustWireEnds)(GizmoSocket* socket, float* socketEnd, GizmoBase* linked, float* objectEnd);
-};
-extern GizmoSocketHooks gGizmoSocket;
-// The game's own services (what gGizmoSocket starts as).
-GizmoSocketHooks GizmoSocket_DefaultHooks();
-
 void GizmoSocket_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 GizmoManager* GizmoSocketManager_Create(WorldInfo* level);
 void GizmoSocket_ResetProgress(WorldInfo* level, GizmoProgress* progress);

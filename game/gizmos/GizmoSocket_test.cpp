@@ -11,17 +11,27 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,43 +42,52 @@ constexpr GizmoTypeTableRow kSocketTypes[] = {
     {RegisterTestA, nullptr}, {RegisterTestB, nullptr}, {GizmoSocket_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeSocket = 2;
 
-struct WireLog {
-    std::map<const GizmoBase*, std::pair<uint16_t, uint16_t>> keys;
-    std::map<const GizmoBase*, uint32_t> pieces;
-};
-WireLog gWire;
-
 class GizmoSocketTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kSocketTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoSocket;
         savedType_ = gGizmoSocketType;
         GizmoFixture::SetUp();
-        gGizmoSocket = GizmoSocketHooks{};
-        gWire = WireLog{};
-        gGizmoSocket.wiredLevel = [](WorldInfo*) { return true; };
-        gGizmoSocket.wireKey = [](GizmoSocket* s, uint16_t* a, uint16_t* b) {
-            auto it = gWire.keys.find(s);
-            if (it != gWire.keys.end()) {
-                *a = it->second.first;
-                *b = it->second.second;
-            }
-        };
-        gGizmoSocket.pieceFlags = [](WorldInfo*, GizmoBase* g, uint32_t* f) {
-            auto it = gWire.pieces.find(g);
-            if (it == gWire.pieces.end())
-                return false;
-            *f = it->second;
-            return true;
-        };
     }
     void TearDown() override
     {
+        for (BuilderPiece& p : pieces_)
+            if (p.templateGizmo)
+                p.templateGizmo->builderPiece = nullptr;
+        world.builderPieces = nullptr;
+        if (world.level == &builderLevel_)
+            world.level = nullptr;
         GizmoFixture::TearDown();
-        gGizmoSocket = saved_;
         gGizmoSocketType = savedType_;
+    }
+    // The level becomes one built by the builder, so its sockets are wired.
+    void BuilderLevel()
+    {
+        builderLevel_.flags2 = kLevel2BuiltByBuilder;
+        world.level = &builderLevel_;
+    }
+    // The socket's builder placement on the stud column, owned by the socket as the builder's own is.
+    void Key(GizmoSocket* s, uint16_t studX, uint16_t studZ)
+    {
+        auto* p = static_cast<BuilderPlacement*>(std::calloc(1, sizeof(BuilderPlacement)));
+        p->studX = static_cast<int16_t>(studX);
+        p->studZ = static_cast<int16_t>(studZ);
+        s->builderRecord = p;
+    }
+    // The gizmo's piece record in the level's builder pieces, with the flags.
+    void PieceFlags(GizmoBase* g, uint32_t flags)
+    {
+        for (BuilderPiece& p : pieces_)
+            if (p.templateGizmo == g) {
+                p.flags = flags;
+                return;
+            }
+        BuilderPiece& p = pieces_.emplace_back();
+        p.templateGizmo = g;
+        p.flags = flags;
+        p.next = world.builderPieces;
+        world.builderPieces = &p;
     }
     GizmoSocketManager* Sockets() { return static_cast<GizmoSocketManager*>(GizmoSys_GetManager(sys, kTypeSocket)); }
     GizmoSocket* Make(uint8_t direction, float delay, GizmoBase* linked = nullptr)
@@ -83,8 +102,9 @@ public:
     void Frame(float dt = 0.5f) { Sockets()->PostUpdate(&world, dt); }
 
 private:
-    GizmoSocketHooks saved_{};
     int32_t savedType_ = -1;
+    LevelRecord builderLevel_{};
+    std::deque<BuilderPiece> pieces_;
 };
 
 TEST_F(GizmoSocketTest, AnUnwiredOutSocketPowersAfterItsOwnDelay)
@@ -186,28 +206,30 @@ TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
     GizmoSocket* in2 = Make(1, 0.0f, p2);
     GizmoSocket* loneOut = Make(0, 0.0f, lone);
     GizmoSocket* stray = Make(1, 0.0f); // no piece record: another source
-    gWire.keys[out] = {1, 3};
-    gWire.keys[in1] = {1, 3};
-    gWire.keys[in2] = {1, 3};
-    gWire.keys[loneOut] = {9, 9};
-    gWire.keys[stray] = {2, 0};
-    gWire.pieces[p1] = 0x200;
-    gWire.pieces[p2] = 0;
+    BuilderLevel();
+    Key(out, 1, 3);
+    Key(in1, 1, 3);
+    Key(in2, 1, 3);
+    Key(loneOut, 9, 9);
+    Key(stray, 2, 0);
+    PieceFlags(p1, 0x200);
+    PieceFlags(p2, 0);
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(out->wires.size(), 2u);
     EXPECT_EQ(out->countedSources, 1);
     EXPECT_EQ(out->otherSources, 1);
     EXPECT_EQ(target->socketState, 2);
     EXPECT_EQ(lone->socketState, 1);    // nothing wired
-    gWire.pieces[p2] = 0x200;
-    gWire.pieces[target] = 0x10000;
+    PieceFlags(p2, 0x200);
+    PieceFlags(target, 0x10000);
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 3);
-    gWire.pieces[p1] = gWire.pieces[p2] = 0;
+    PieceFlags(p1, 0);
+    PieceFlags(p2, 0);
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 4);
-    // Only wired levels are wired.
-    gGizmoSocket.wiredLevel = [](WorldInfo*) { return false; };
+    // Only builder levels are wired.
+    world.level = nullptr;
     target->socketState = 7;
     GizmoSocket_UpdateWiring(&world);
     EXPECT_EQ(target->socketState, 7);
@@ -217,7 +239,6 @@ TEST_F(GizmoSocketTest, WiringPairsByKeyAndSetsTheWireStates)
 // the wired pieces' records count the sources, and a level not built by the builder is left alone.
 TEST_F(GizmoSocketTest, TheGamesWiringJoinsSocketsOnOneStudColumnOfABuilderLevel)
 {
-    gGizmoSocket = GizmoSocket_DefaultHooks();
     LevelRecord record;
     record.flags2 = kLevel2BuiltByBuilder;
     world.level = &record;
@@ -356,52 +377,119 @@ TEST_F(GizmoSocketTest, LoadedNamesLinkAfterLoadingAndProgressKeepsTheirBits)
     delete progress;
 }
 
-// The builder's view: models of each direction, wires coloured by their state, and delay texts.
-struct SocketDrawLog {
-    std::vector<int> models;
+// The builder's view, read back from the real draws: the direction models
+// drawn (0 the in-model, 1 the out-model), the engine's lines and the printed
+// delay texts, seen by a camera 5 m behind the sockets' column looking along +z.
+class SocketView {
+public:
     struct Wire {
         float from[3], to[3];
         uint32_t colour;
-        float width;
     };
-    std::vector<Wire> wires;
-    std::vector<std::string> texts;
-    std::vector<float> textScales;
-    std::vector<int> textGreen;
+
+    explicit SocketView(WorldInfo& level, int32_t mode)
+        : specials_(level), keptCamera_(ryFrameState.currentCamera), keptMode_(gBuilderMode),
+          keptArea_(gBuilderAreaFlag)
+    {
+        scene_.Piece(specials_, "ConnectionIn");
+        scene_.Piece(specials_, "ConnectionOut");
+        RyPrimInitFormats();
+        arenaCursor_ = arenaBytes_.data();
+        arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
+        ryFrameMeshArena = &arena_;
+        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+        keptBuffer_ = ryDynamicVertexBuffer;
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryDynamicVertexBuffer.base = lineBytes_.data();
+        ryDynamicVertexBuffer.capacity = static_cast<uint32_t>(lineBytes_.size());
+        for (auto& c : g_PrimContext)
+            c = RyPrimContext{};
+        keptMaterial3D_ = ryPrimDefaultMaterial3D;
+        lineMaterial_.kind = 168; // colours unhalved
+        ryPrimDefaultMaterial3D = &lineMaterial_;
+        Look(0.0f);
+        gBuilderMode = mode;
+        gBuilderAreaFlag = 1;
+    }
+    ~SocketView()
+    {
+        ryFrameMeshArena = nullptr;
+        ryDynamicVertexBuffer = keptBuffer_;
+        ryPrimDefaultMaterial3D = keptMaterial3D_;
+        RYCAMERA back = keptCamera_;
+        RyCameraSet(&ryFrameState, &back, 0);
+        gBuilderMode = keptMode_;
+        gBuilderAreaFlag = keptArea_;
+    }
+    SocketView(const SocketView&) = delete;
+    SocketView& operator=(const SocketView&) = delete;
+
+    // The camera at (0, 0.5, -5), facing along +z, or turned by the angle about y.
+    void Look(float yaw)
+    {
+        RYCAMERA c{};
+        RyMtxSetIdentity(c.world);
+        RyMtxRotateY(c.world, static_cast<int32_t>(yaw * 65536.0f / 6.2831853f));
+        c.world[13] = 0.5f;
+        c.world[14] = -5.0f;
+        c.fov = 1.0f;
+        c.aspect = 1.0f;
+        c.nearDist = 0.1f;
+        c.farDist = 100.0f;
+        RyCameraSet(&ryFrameState, &c, 0);
+    }
+    void Clear()
+    {
+        scene_.Clear();
+        ryDynamicVertexBuffer.used = 0;
+        text_.runs().clear();
+    }
+    std::vector<int32_t> Models() const
+    {
+        std::vector<int32_t> out;
+        for (const gizmo_test::LitDraw& d : scene_.Draws())
+            out.push_back(d.piece);
+        return out;
+    }
+    std::vector<Wire> Wires() const
+    {
+        constexpr uint32_t kLineFormat = 5; // the engine's lines
+        const PrimVertexFormat& f = g_PrimVertexFormats[kLineFormat];
+        std::vector<Wire> out;
+        for (uint32_t at = 0; f.stride && at + 2 * f.stride <= ryDynamicVertexBuffer.used; at += 2 * f.stride) {
+            Wire w{};
+            const uint8_t* v = ryDynamicVertexBuffer.base + at;
+            std::memcpy(w.from, v + f.position, sizeof w.from);
+            std::memcpy(w.to, v + f.stride + f.position, sizeof w.to);
+            uint32_t stored = 0;
+            std::memcpy(&stored, v + f.colour, sizeof stored);
+            w.colour = RyPrimColour(stored, 0); // its red and blue swap undoes itself
+            out.push_back(w);
+        }
+        return out;
+    }
+    std::vector<game::test::PrintedText::Run>& Texts() { return text_.runs(); }
+    KuboSpecial* InModel() { return SpecialSystem_FindSpecial(specials_, "ConnectionIn", 0); }
+
+private:
+    gizmo_test::LevelSpecialList specials_;
+    gizmo_test::LitDrawScene scene_;
+    game::test::PrintedText text_;
+    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 16);
+    uint8_t* arenaCursor_ = nullptr;
+    RyMemArena arena_{};
+    std::vector<uint8_t> lineBytes_ = std::vector<uint8_t>(1 << 14);
+    RyDynamicVertexBuffer keptBuffer_{};
+    RYMTL lineMaterial_{};
+    RYMTL* keptMaterial3D_ = nullptr;
+    const RYCAMERA keptCamera_;
+    const int32_t keptMode_;
+    const int32_t keptArea_;
 };
-SocketDrawLog gDrawn;
-int gModelIds[2];
 
 TEST_F(GizmoSocketTest, TheBuilderSeesModelsWiresAndDelays)
 {
-    static int32_t mode = 2;
-    static bool area = true;
-    mode = 2;
-    area = true;
-    gDrawn = SocketDrawLog{};
-    gGizmoSocket.builderArea = [](WorldInfo*) { return area; };
-    gGizmoSocket.builderMode = [] { return mode; };
-    gGizmoSocket.clock = [] { return 0.0f; };
-    gGizmoSocket.findModel = [](WorldInfo*, const char* name) {
-        return reinterpret_cast<KuboSpecial*>(std::string(name) == "ConnectionIn" ? &gModelIds[0] : &gModelIds[1]);
-    };
-    gGizmoSocket.drawModel = [](KuboSpecial* m, const float*) {
-        gDrawn.models.push_back(static_cast<int>(reinterpret_cast<int*>(m) - gModelIds));
-    };
-    gGizmoSocket.drawWire = [](const float* a, const float* b, uint32_t colour, float width) {
-        SocketDrawLog::Wire w{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour, width};
-        gDrawn.wires.push_back(w);
-    };
-    gGizmoSocket.project = [](const float*, float* screen) {
-        screen[0] = screen[1] = 0.0f;
-        return true;
-    };
-    gGizmoSocket.drawText = [](const char* text, const float* screen, const uint8_t* rgb, uint8_t, float scale) {
-        EXPECT_FLOAT_EQ(screen[0], 0.0f) << "at the wire's projected midpoint";
-        gDrawn.texts.push_back(text);
-        gDrawn.textScales.push_back(scale);
-        gDrawn.textGreen.push_back(rgb[1]);
-    };
+    SocketView view(world, 2);
     Sockets()->BeginLoad(&world);
     TestGizmo* piece = Place(kTypeA, "Piece");
     piece->position[1] = 1.0f;
@@ -412,80 +500,72 @@ TEST_F(GizmoSocketTest, TheBuilderSeesModelsWiresAndDelays)
     out->charge = 1.0f; // charging: 3 s left
 
     Sockets()->Draw(&world, 0.0f);
-    EXPECT_EQ(gDrawn.models, (std::vector<int>{1, 0})) << "one model per socket, none for a parked one";
-    ASSERT_EQ(gDrawn.wires.size(), 2u);
-    EXPECT_EQ(gDrawn.wires[0].colour, 0xBFFFu) << "an out-socket not powered yet";
-    EXPECT_FLOAT_EQ(gDrawn.wires[0].width, 1.0f);
-    EXPECT_NEAR(gDrawn.wires[0].from[1], 10.0f * 0.4f * 0.00762f, 1e-6f) << "from the socket end";
-    EXPECT_FLOAT_EQ(gDrawn.wires[0].to[1], 1.1f) << "to just above the piece";
-    EXPECT_EQ(gDrawn.wires[1].colour, 0xFF00FFu) << "an in-socket that is on";
-    EXPECT_FLOAT_EQ(gDrawn.wires[1].width, 1.75f);
-    EXPECT_FLOAT_EQ(gDrawn.wires[1].from[1], 1.1f) << "an in-socket's wire runs from the piece";
-    ASSERT_EQ(gDrawn.texts.size(), 1u) << "in test play only the charging socket shows its time";
-    EXPECT_FLOAT_EQ(gDrawn.textScales[0], 1.5f);
-    EXPECT_EQ(gDrawn.textGreen[0], 63) << "an out-socket's text colour";
+    EXPECT_EQ(view.Models(), (std::vector<int32_t>{1, 0})) << "one model per socket, none for a parked one";
+    std::vector<SocketView::Wire> wires = view.Wires();
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_EQ(wires[0].colour, 0xFF00BFFFu) << "an out-socket not powered yet";
+    EXPECT_NEAR(wires[0].from[1], 10.0f * 0.4f * 0.00762f, 1e-6f) << "from the socket end";
+    EXPECT_FLOAT_EQ(wires[0].to[1], 1.1f) << "to just above the piece";
+    EXPECT_EQ(wires[1].colour, 0xFFFF00FFu) << "an in-socket that is on";
+    EXPECT_FLOAT_EQ(wires[1].from[1], 1.1f) << "an in-socket's wire runs from the piece";
+    ASSERT_EQ(view.Texts().size(), 1u) << "in test play only the charging socket shows its time";
+    const float strongScale = view.Texts()[0].scale;
+    // The printer's colour channels run to 128: an out-socket's text is (255, 63, 31) halved.
+    EXPECT_EQ(view.Texts()[0].Red(), 127);
+    EXPECT_EQ(view.Texts()[0].Green(), 31);
 
-    // Editing: every linked socket shows its delay, wires in their plain colours and widths.
-    mode = 1;
+    // Editing: every linked socket shows its delay, wires in their plain colours.
+    gBuilderMode = 1;
     out->powered = true;
-    gDrawn = SocketDrawLog{};
+    view.Clear();
     Sockets()->Draw(&world, 0.0f);
-    ASSERT_EQ(gDrawn.wires.size(), 2u);
-    EXPECT_EQ(gDrawn.wires[0].colour, 0xFFFFu);
-    EXPECT_FLOAT_EQ(gDrawn.wires[0].width, 1.0f);
-    EXPECT_EQ(gDrawn.texts.size(), 2u);
-    EXPECT_EQ(gDrawn.textGreen[1], 255) << "an in-socket's text colour";
+    wires = view.Wires();
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_EQ(wires[0].colour, 0xFF00FFFFu);
+    ASSERT_EQ(view.Texts().size(), 2u);
+    EXPECT_EQ(view.Texts()[1].Red(), 0) << "an in-socket's text is green";
+    EXPECT_EQ(view.Texts()[1].Green(), 127);
+    EXPECT_FLOAT_EQ(strongScale, 1.5f * view.Texts()[1].scale) << "a charging socket's text is larger";
+
+    // A wire's middle behind the camera, or out of its view, shows no text.
+    view.Look(3.14159265f);
+    view.Clear();
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_TRUE(view.Texts().empty());
+    view.Look(1.0f);
+    Sockets()->Draw(&world, 0.0f);
+    EXPECT_TRUE(view.Texts().empty());
+    view.Look(0.0f);
 
     // An edited socket's mark is read once.
-    mode = 2;
+    gBuilderMode = 2;
     out->charge = 0.0f;
     in->edited = true;
-    gDrawn = SocketDrawLog{};
+    view.Clear();
     Sockets()->Draw(&world, 0.0f);
-    EXPECT_EQ(gDrawn.texts.size(), 1u);
+    EXPECT_EQ(view.Texts().size(), 1u);
     EXPECT_FALSE(in->edited);
-    gDrawn = SocketDrawLog{};
+    view.Clear();
     Sockets()->Draw(&world, 0.0f);
-    EXPECT_TRUE(gDrawn.texts.empty());
+    EXPECT_TRUE(view.Texts().empty());
 
     // Outside builder areas, or outside the builder's modes, nothing is drawn.
-    gDrawn = SocketDrawLog{};
-    area = false;
+    view.Clear();
+    gBuilderAreaFlag = 0;
     Sockets()->Draw(&world, 0.0f);
-    area = true;
-    mode = 0;
+    gBuilderAreaFlag = 1;
+    gBuilderMode = 0;
     Sockets()->Draw(&world, 0.0f);
-    EXPECT_TRUE(gDrawn.models.empty());
+    EXPECT_TRUE(view.Models().empty());
+    EXPECT_TRUE(view.Wires().empty());
 
     // The ghost is the direction's model; a socket without a model draws none.
     const float at[3] = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(Sockets()->DrawPreview(in, at, 0, 0, 0, 1.0f, 0, 0, 0), 1u);
-    EXPECT_EQ(gDrawn.models, (std::vector<int>{0}));
+    EXPECT_EQ(view.Models(), (std::vector<int32_t>{0}));
     Sockets()->inModel = nullptr;
     EXPECT_EQ(Sockets()->DrawPreview(in, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
     EXPECT_EQ(Sockets()->DrawPreview(nullptr, at, 0, 0, 0, 1.0f, 0, 0, 0), 0u);
-}
-
-// The game's projection of a delay text's point: the current camera's view, -1..1 across it.
-TEST(GizmoSocketGameServices, TextPointsProjectThroughTheCurrentCamera)
-{
-    const GizmoSocketHooks h = GizmoSocket_DefaultHooks();
-    const RYCAMERA kept = ryFrameState.currentCamera;
-    RYCAMERA c{};
-    RyMtxSetIdentity(c.world);
-    c.fov = 1.0f;
-    c.aspect = 1.0f;
-    c.nearDist = 0.1f;
-    c.farDist = 100.0f;
-    RyCameraSet(&ryFrameState, &c, 0);
-    const float ahead[3] = {0.0f, 0.0f, 5.0f}, behind[3] = {0.0f, 0.0f, -5.0f};
-    float screen[2] = {9.0f, 9.0f};
-    EXPECT_TRUE(h.project(ahead, screen));
-    EXPECT_NEAR(screen[0], 0.0f, 1e-5f);
-    EXPECT_NEAR(screen[1], 0.0f, 1e-5f);
-    EXPECT_FALSE(h.project(behind, screen));
-    RYCAMERA back = kept;
-    RyCameraSet(&ryFrameState, &back, 0);
 }
 } // namespace
 
@@ -507,16 +587,7 @@ namespace {
 // hand locator, the ends stay where the socket and the piece are.
 TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingItsPiece)
 {
-    static int32_t mode = 1;
-    mode = 1;
-    gDrawn = SocketDrawLog{};
-    gGizmoSocket.builderArea = [](WorldInfo*) { return true; };
-    gGizmoSocket.builderMode = [] { return mode; };
-    gGizmoSocket.findModel = [](WorldInfo*, const char*) { return reinterpret_cast<KuboSpecial*>(&gModelIds[0]); };
-    gGizmoSocket.drawWire = [](const float* a, const float* b, uint32_t colour, float width) {
-        gDrawn.wires.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour, width});
-    };
-    gGizmoSocket.adjustWireEnds = GizmoSocket_DefaultHooks().adjustWireEnds;
+    SocketView view(world, 1);
     BuilderEditor* savedEditor = theBuilderEditor;
     CharacterInstance* savedSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     game::test::LocatorModel model(5); // locators 0..4
@@ -563,16 +634,17 @@ TEST_F(GizmoSocketTest, WhileEditingAWireEndFollowsTheHandOfThePlayerCarryingIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mode = c.mode;
+        gBuilderMode = c.mode;
         editor->playerState[1] = c.state;
         editor->lastPiece[1] = c.carried;
         params.handLocators[1] = c.handLocator;
-        gDrawn = SocketDrawLog{};
+        view.Clear();
         Sockets()->Draw(&world, 0.0f);
-        ASSERT_EQ(gDrawn.wires.size(), 1u);
+        const std::vector<SocketView::Wire> wires = view.Wires();
+        ASSERT_EQ(wires.size(), 1u);
         for (int32_t k = 0; k < 3; ++k) {
-            EXPECT_NEAR(gDrawn.wires[0].from[k], c.from[k], 1e-6f) << k;
-            EXPECT_NEAR(gDrawn.wires[0].to[k], c.to[k], 1e-6f) << k;
+            EXPECT_NEAR(wires[0].from[k], c.from[k], 1e-6f) << k;
+            EXPECT_NEAR(wires[0].to[k], c.to[k], 1e-6f) << k;
         }
     }
     // The holder itself: the carrier, and nothing written for a hand not yet known.

@@ -100,14 +100,13 @@ void TurnAndMove(float* m, const float* from, const float* to, uint16_t ax, uint
 void TurretSet_PlaceAt(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
                        uint16_t az)
 {
-    if (!gGizmoTurret.specialStartMatrix || !gGizmoTurret.setSpecialMatrix)
-        return;
     for (TurretObject& o : t->objects) {
-        float m[16];
-        if (!o.special || !gGizmoTurret.specialStartMatrix(o.special, m))
+        if (!o.special)
             continue;
+        float m[16];
+        std::memcpy(m, o.special->startMatrix, sizeof m);
         TurnAndMove(m, origin, position, ax, ay, az);
-        gGizmoTurret.setSpecialMatrix(o.special, m);
+        o.special->SetMatrix(m);
     }
 }
 
@@ -146,16 +145,6 @@ void TurretSet_Draw(GizmoTurret* t)
 GizmoTurretHooks GizmoTurret_DefaultHooks()
 {
     GizmoTurretHooks h{};
-    h.specialMatrix = [](KuboSpecial* s, float* out) {
-        std::memcpy(out, s->GetMatrix(), 16 * sizeof(float));
-        return true;
-    };
-    h.setSpecialMatrix = [](KuboSpecial* s, const float* m) { s->SetMatrix(m); };
-    h.specialStartMatrix = [](KuboSpecial* s, float* out) {
-        std::memcpy(out, s->startMatrix, 16 * sizeof(float));
-        return true;
-    };
-    h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { s->SetVisible(on); };
     // The body the collision queries name when a ray meets the object; -1 without one.
     h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t {
         RigidBody* body = s->GetEngineObject();
@@ -165,9 +154,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
     };
     // The object's position with the radius about its origin that encloses its engine special.
     h.specialSphere = ObjectSphere;
-    h.specialAnimating = [](KuboSpecial* s) { return s->IsAnimFlag24() != 0; };
-    h.typeFlags = [](const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; };
-    h.playerControlled = [](const CharacterInstance* c) { return Character_IsPlayerControlled(c) != 0; };
     // The sticks of the character's engine pad (left x, y, right x, y) and its logical buttons.
     h.pad = [](CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed) {
         const GamePadState* pad = c->typeBlock.control;
@@ -183,7 +169,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
         }
         return true;
     };
-    h.player = [](int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; };
     h.rumbleSeconds = [](int32_t playerIndex, float seconds) {
         const CharacterInstance* c = playerIndex >= 0 && playerIndex < kMaxPlayers ? PlayerSlots[playerIndex] : nullptr;
         if (c && c->typeBlock.control)
@@ -194,21 +179,7 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    h.jolt = [](float strength, int32_t type) { GameCam_Jolt(nullptr, strength, type, nullptr); };
-    h.joltSmall = [](CharacterInstance*) { GameCam_JoltSmall(nullptr); };
-    h.vehicleArea = [](WorldInfo* level) { return Pickups_VehicleArea(level); };
-    h.drawSet = TurretSet_Draw;
-    h.placeSet = TurretSet_PlaceAt;
-    h.drawGhost = TurretSet_DrawMoved;
     h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
-    // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
-    h.areaHitCallback = [](CharacterInstance* attacker, const float* points, int32_t one) {
-        Character_NoteAttackEvent(attacker, points, one);
-    };
-    h.spawnReward = [](GizmoTurret* t, const float* centre) {
-        Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
-                           static_cast<uint16_t>(t->rewardAngles[1]));
-    };
     h.random = [] { return Game_Random() & 0xFFFFu; };
     h.randomFloat = [] { return RyRandFloat(); };
     h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t ownerKind) {
@@ -229,25 +200,21 @@ void ForEachTurret(GizmoManager* m, Visit visit)
 
 void ShowObjects(GizmoTurret* t, int32_t on)
 {
-    if (!gGizmoTurret.setSpecialVisible)
-        return;
     for (TurretObject& o : t->objects)
         if (o.special)
-            gGizmoTurret.setSpecialVisible(o.special, on);
+            o.special->SetVisible(on);
 }
 
 void ShowWreck(GizmoTurret* t, int32_t on)
 {
-    if (!gGizmoTurret.setSpecialVisible)
-        return;
     for (TurretObject& o : t->objects)
         if (o.special && o.role == kTurretRoleWreck)
-            gGizmoTurret.setSpecialVisible(o.special, on);
+            o.special->SetVisible(on);
 }
 
 float AreaSpread(WorldInfo* level)
 {
-    return gGizmoTurret.vehicleArea && gGizmoTurret.vehicleArea(level) ? 12.0f : 1.75f;
+    return Pickups_VehicleArea(level) ? 12.0f : 1.75f;
 }
 
 int16_t FindSound(const char* name)
@@ -314,9 +281,9 @@ bool AverageStart(GizmoTurret* t, float* out)
     float sum[3] = {};
     int32_t n = 0;
     for (TurretObject& o : t->objects) {
-        float m[16];
-        if (!o.special || !gGizmoTurret.specialStartMatrix || !gGizmoTurret.specialStartMatrix(o.special, m))
+        if (!o.special)
             continue;
+        const float* m = o.special->startMatrix;
         for (int i = 0; i < 3; ++i)
             sum[i] += m[12 + i];
         ++n;
@@ -444,9 +411,9 @@ void GizmoTurret::Reset(WorldInfo* level)
     TurretObject* gun = GunPart();
     TurretObject* base = BasePart();
     float gunStart[16], baseStart[16];
-    if (gun && base && gun->special && base->special && gGizmoTurret.specialStartMatrix &&
-        gGizmoTurret.specialStartMatrix(gun->special, gunStart) &&
-        gGizmoTurret.specialStartMatrix(base->special, baseStart)) {
+    if (gun && base && gun->special && base->special) {
+        std::memcpy(gunStart, gun->special->startMatrix, sizeof gunStart);
+        std::memcpy(baseStart, base->special->startMatrix, sizeof baseStart);
         float inverse[16];
         RyMtxInvertRigid(inverse, baseStart);
         // Row vectors: the gun's start in the base's frame.
@@ -589,8 +556,8 @@ void GizmoTurretManager::Draw(WorldInfo* level, float)
             return;
         if (t->zone != 0xFFFF && GizmoTurret_ZoneHidden(level, t->zone))
             return;
-        if ((t->turretFlags & kTurretManagerDraws) && gGizmoTurret.drawSet)
-            gGizmoTurret.drawSet(t);
+        if (t->turretFlags & kTurretManagerDraws)
+            TurretSet_Draw(t);
     });
 }
 
@@ -785,8 +752,7 @@ void GizmoTurret::OnPlacementChanged()
     float origin[3];
     if (!AverageStart(root, origin))
         std::memcpy(origin, root->position, sizeof origin);
-    if (gGizmoTurret.placeSet)
-        gGizmoTurret.placeSet(this, origin, position, angleX, angleY, AngleZ());
+    TurretSet_PlaceAt(this, origin, position, angleX, angleY, AngleZ());
     for (auto [from, to] : {std::pair{root->aimOrigin, aimOrigin}, std::pair{root->pivot, pivot}}) {
         const float rel[3] = {from[0] - origin[0], from[1] - origin[1], from[2] - origin[2]};
         RyVecRotateY(to, rel, angleY);
@@ -809,13 +775,13 @@ uint32_t GizmoTurretManager::DrawPreview(GizmoBase* gizmo, const float* at, int3
                                          float scale, int32_t colour, int32_t, int32_t)
 {
     auto* t = dynamic_cast<GizmoTurret*>(gizmo);
-    if (!t || !at || !gGizmoTurret.drawGhost)
+    if (!t || !at)
         return 0;
     float origin[3];
     if (!AverageStart(t, origin))
         std::memcpy(origin, t->position, sizeof origin);
     const float alpha = static_cast<float>((static_cast<uint32_t>(colour) >> 24) & 0xFF) / 255.0f;
-    return gGizmoTurret.drawGhost(t, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+    return TurretSet_DrawMoved(t, origin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
                                   static_cast<uint16_t>(az), scale, alpha)
                ? 1
                : 0;

@@ -170,42 +170,22 @@ extern GizTurretHelper gGizTurretHelper;
 // rewards; the members start at the game's own services where they exist and
 // tests replace them. A null hook answers as an absent neighbour.
 struct GizmoTurretHooks {
-    // Specials: world and start matrices, showing, the engine hit id (-1 none), the bounding sphere,
-    // whether the object's animation runs.
-    bool (*specialMatrix)(KuboSpecial* special, float* out);
-    void (*setSpecialMatrix)(KuboSpecial* special, const float* matrix);
-    bool (*specialStartMatrix)(KuboSpecial* special, float* out);
-    void (*setSpecialVisible)(KuboSpecial* special, int32_t on);
+    // Specials: the engine hit id (-1 none) and the bounding sphere.
     intptr_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
     bool (*specialSphere)(KuboSpecial* special, float* centre, float* radius);
-    bool (*specialAnimating)(KuboSpecial* special);
-    // Characters: type flags (0x10, the untargetable 0x80000), player control, the aim point, the pad
-    // (axes 2 and 3 of four, held and pressed logical bits), the characters in play.
-    uint32_t (*typeFlags)(const CharacterInstance* c);
-    bool (*playerControlled)(const CharacterInstance* c);
+    // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits); it cannot run in
+    // a unit test, so it stays a hook.
     bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
-    CharacterInstance* (*player)(int32_t slot); // present players only
-    // Pads and camera.
+    // The pads' rumble: the pad device, as the pad above, cannot run in a unit test.
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
-    void (*jolt)(float strength, int32_t type);
-    void (*joltSmall)(CharacterInstance* c);
-    // Level: a vehicle area, the zone of a point (0xFFFF none) and whether a zone is hidden.
-    bool (*vehicleArea)(WorldInfo* level);
-    void (*drawSet)(GizmoTurret* t);
-    void (*spawnReward)(GizmoTurret* t, const float* centre);
-    // The set placed from an origin at a position with three angles (and a scale and alpha for the ghost).
-    void (*placeSet)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
-    bool (*drawGhost)(GizmoTurret* t, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                      uint16_t az, float scale, float alpha);
     // Random numbers: 0..65535 and [0, 1).
     uint32_t (*random)();
     float (*randomFloat)();
-    // Bolts: spawning (owner kind 2 automatic, 4 manned), deflecting, the area-hit callback.
+    // Bolts: spawning (owner kind 2 automatic, 4 manned) and deflecting.
     Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t ownerKind);
     void (*deflect)(Bolt* bolt, const float* direction);
-    void (*areaHitCallback)(CharacterInstance* attacker, const float* points, int32_t one);
 };
 extern GizmoTurretHooks gGizmoTurret;
 bool GizmoTurret_AimPoint(CharacterInstance* c, float* out);

@@ -6,6 +6,11 @@
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/pickups/PickupHooks.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -25,11 +30,12 @@ float Dist2(const float* a, const float* b)
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
 }
 
-uint32_t TypeFlags(const CharacterInstance* c) { return gGizmoTurret.typeFlags ? gGizmoTurret.typeFlags(c) : 0; }
+// The character's type flags, from its character list entry.
+uint32_t TypeFlags(const CharacterInstance* c) { return c->entry ? c->entry->kindFlags : 0u; }
 
 bool PlayerDriven(const CharacterInstance* c)
 {
-    return c->controlling && gGizmoTurret.playerControlled && gGizmoTurret.playerControlled(c);
+    return c->controlling && Character_IsPlayerControlled(c) != 0;
 }
 
 // Radians to 16-bit angle units, wrapped to -32768..32767.
@@ -77,16 +83,20 @@ void SetUpFrames(GizmoTurret* t, Frames* f)
     TurretObject* gun = t->GunPart();
     TurretObject* base = t->BasePart();
     auto startOf = [](TurretObject* o, float* out) {
-        return o && o->special && gGizmoTurret.specialStartMatrix && gGizmoTurret.specialStartMatrix(o->special, out);
+        if (!o || !o->special)
+            return false;
+        std::memcpy(out, o->special->startMatrix, 16 * sizeof(float));
+        return true;
     };
-    if (!(gun && gun->special && gGizmoTurret.specialMatrix && gGizmoTurret.specialMatrix(gun->special, f->gun))) {
+    if (gun && gun->special) {
+        std::memcpy(f->gun, gun->special->GetMatrix(), sizeof f->gun);
+    } else {
         RyMtxSetIdentity(f->gun);
         RyMtxSetTranslation(f->gun, t->position);
         RyMtxPreRotateX(f->gun, static_cast<int32_t>(t->pitch & 0xFFFF));
         RyMtxPreRotateY(f->gun, static_cast<int32_t>(t->yaw & 0xFFFF));
     }
-    if (!(base && base->special && gGizmoTurret.specialMatrix && gGizmoTurret.specialMatrix(base->special, f->base)))
-        std::memcpy(f->base, f->gun, sizeof f->base);
+    std::memcpy(f->base, base && base->special ? base->special->GetMatrix() : f->gun, sizeof f->base);
     if (!startOf(base, f->reference) && !startOf(gun, f->reference)) {
         RyMtxSetIdentity(f->reference);
         RyMtxSetTranslation(f->reference, t->position);
@@ -99,7 +109,7 @@ bool AnimationGate(GizmoTurret* t)
     TurretObject* gun = t->GunPart();
     if (!(t->turretFlags & kTurretFireWhileAnimating) || !gun)
         return true;
-    return gun->special && gGizmoTurret.specialAnimating && gGizmoTurret.specialAnimating(gun->special);
+    return gun->special && gun->special->IsAnimFlag24() != 0;
 }
 
 float RandomFloat() { return gGizmoTurret.randomFloat ? gGizmoTurret.randomFloat() : 0.0f; }
@@ -221,15 +231,15 @@ void Fire(WorldInfo* level, GizmoTurret* t, const Frames& f, const BoltType* bol
 
 void TurnSound(GizmoTurret* t, const Frames& f, WorldInfo* level, int32_t targetPitch, int32_t targetYaw, bool wasPlaying)
 {
-    if (t->turnSound < 0 || !gGizmoTurret.player)
+    if (t->turnSound < 0)
         return;
-    CharacterInstance* p1 = gGizmoTurret.player(0);
+    CharacterInstance* p1 = PlayerSlots[0];
     if (!p1)
         return;
     const float* reference = f.reference + 12;
-    bool audible = gGizmoTurret.vehicleArea && gGizmoTurret.vehicleArea(level);
+    bool audible = Pickups_VehicleArea(level);
     if (!audible) {
-        CharacterInstance* p = p1 ? p1 : gGizmoTurret.player(1);
+        CharacterInstance* p = p1 ? p1 : PlayerSlots[1];
         audible = p && Dist2(p->position, reference) < 9.0f;
     }
     const auto differs = [](uint32_t a, int32_t b) {
@@ -462,24 +472,23 @@ void GizmoTurret_UpdateOne(WorldInfo* level, GizmoTurret* t, float dt)
     if (gun && gun->special) {
         TurretObject* base = t->BasePart();
         float baseStart[16], gunStart[16];
-        if (base && base->special && gGizmoTurret.specialStartMatrix &&
-            gGizmoTurret.specialStartMatrix(base->special, baseStart)) {
+        if (base && base->special) {
+            std::memcpy(baseStart, base->special->startMatrix, sizeof baseStart);
             std::memcpy(f.base, baseStart, sizeof f.base);
             if (t->yaw & 0xFFFF)
                 RyMtxPreRotateY(f.base, static_cast<int32_t>(t->yaw & 0xFFFF));
             RyMtxMul(f.gun, t->partRelation, f.base);
-        } else if (gGizmoTurret.specialStartMatrix && gGizmoTurret.specialStartMatrix(gun->special, gunStart)) {
+        } else {
+            std::memcpy(gunStart, gun->special->startMatrix, sizeof gunStart);
             std::memcpy(f.gun, gunStart, sizeof f.gun);
             if (t->yaw & 0xFFFF)
                 RyMtxPreRotateY(f.gun, static_cast<int32_t>(t->yaw & 0xFFFF));
         }
         if (!(t->turretFlags & kTurretNoTilt) && (t->pitch & 0xFFFF))
             RyMtxPreRotateX(f.gun, static_cast<int32_t>(t->pitch & 0xFFFF));
-        if (gGizmoTurret.setSpecialMatrix) {
-            gGizmoTurret.setSpecialMatrix(gun->special, f.gun);
-            if (base && base->special)
-                gGizmoTurret.setSpecialMatrix(base->special, f.base);
-        }
+        gun->special->SetMatrix(f.gun);
+        if (base && base->special)
+            base->special->SetMatrix(f.base);
     }
     TurnSound(t, f, level, targetPitch, targetYaw, wasPlaying);
     if (fire && bolt)

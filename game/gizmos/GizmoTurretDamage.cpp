@@ -5,8 +5,14 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterSight.h"
+#include "game/characters/Players.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/extras/Extras.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
 
 #include <cmath>
@@ -18,7 +24,7 @@ constexpr uint32_t kBoltTargetKindGizmo = 12;
 
 bool PlayerControlled(const CharacterInstance* c)
 {
-    return c && gGizmoTurret.playerControlled && gGizmoTurret.playerControlled(c);
+    return c && Character_IsPlayerControlled(c) != 0;
 }
 
 bool Hittable(const GizmoTurret* t) { return ((t->flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible)) && !t->Destroyed(); }
@@ -50,29 +56,25 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
     if (damage != -1) {
         t->health = static_cast<int8_t>(t->health - damage);
         if (t->health > 0) {
-            CharacterInstance* p = attacker >= 0 && gGizmoTurret.player ? gGizmoTurret.player(attacker) : nullptr;
+            CharacterInstance* p = attacker >= 0 && attacker < kMaxPlayers ? PlayerSlots[attacker] : nullptr;
             if (p && PlayerControlled(p) && gGizmoTurret.rumbleSeconds)
                 gGizmoTurret.rumbleSeconds(attacker, 0.1f);
             return 1;
         }
     }
     t->health = 0;
-    if (gGizmoTurret.jolt) {
-        const uint32_t r = gGizmoTurret.random ? gGizmoTurret.random() : 0;
-        gGizmoTurret.jolt(r < 32768 ? 0.4f : -0.4f, 2);
-    }
+    const uint32_t side = gGizmoTurret.random ? gGizmoTurret.random() : 0;
+    GameCam_Jolt(nullptr, side < 32768 ? 0.4f : -0.4f, 2, nullptr);
     if (gGizmoTurret.rumbleAll)
         gGizmoTurret.rumbleAll(1.0f);
     if (!(t->turretFlags & kTurretKeepModel)) {
         t->state |= kTurretWrecked;
-        if (gGizmoTurret.setSpecialVisible) {
-            for (TurretObject& o : t->objects)
-                if (o.special)
-                    gGizmoTurret.setSpecialVisible(o.special, 0);
-            for (TurretObject& o : t->objects)
-                if (o.special && o.role == kTurretRoleWreck)
-                    gGizmoTurret.setSpecialVisible(o.special, 1);
-        }
+        for (TurretObject& o : t->objects)
+            if (o.special)
+                o.special->SetVisible(0);
+        for (TurretObject& o : t->objects)
+            if (o.special && o.role == kTurretRoleWreck)
+                o.special->SetVisible(1);
     } else {
         t->state |= kTurretDestroyedKept;
     }
@@ -82,8 +84,8 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
     if (t->DestroySound() != 0xFFFF)
         GameSfx_PlaySoundDefault(t->DestroySound(), centre, 0xFFFFFFFFu);
     if (t->studValue && (!(t->state & kTurretRewardSpawned) || (t->turretFlags & kTurretRewardEveryTime))) {
-        if (gGizmoTurret.spawnReward)
-            gGizmoTurret.spawnReward(t, centre);
+        Gizmo_SpawnValueAt(t, t->studValue, 0, centre, t->rewardOffset, static_cast<uint16_t>(t->rewardAngles[0]),
+                           static_cast<uint16_t>(t->rewardAngles[1]));
         t->state |= kTurretRewardSpawned;
     }
     return 1;
@@ -122,8 +124,7 @@ uint32_t GizmoTurretManager::BoltHit(WorldInfo* level, void* boltPointer, int32_
     if (PlayerControlled(b->owner)) {
         if (gGizmoTurret.rumbleStrength)
             gGizmoTurret.rumbleStrength(b->owner, 0.4f);
-        if (gGizmoTurret.joltSmall)
-            gGizmoTurret.joltSmall(b->owner);
+        GameCam_JoltSmall(nullptr);
     }
     return 1;
 }
@@ -194,10 +195,10 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
     } else if (attacker) {
         if (gGizmoTurret.rumbleStrength)
             gGizmoTurret.rumbleStrength(attacker, 0.4f);
-        if (PlayerControlled(attacker) && gGizmoTurret.joltSmall)
-            gGizmoTurret.joltSmall(attacker);
+        if (PlayerControlled(attacker))
+            GameCam_JoltSmall(nullptr);
     }
-    if (gGizmoTurret.areaHitCallback)
-        gGizmoTurret.areaHitCallback(attacker, points, 1);
+    // The bolt settings' hit callback, which the bolts call with the same (attacker, point, 1).
+    Character_NoteAttackEvent(attacker, points, 1);
     return 1;
 }

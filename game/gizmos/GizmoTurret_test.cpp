@@ -23,6 +23,8 @@
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -45,21 +47,18 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTurretTypes[] = {{RegisterTestA, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeTurret = 1;
 
-// A level object as the turret sees it through its hooks.
+// A level object: a special of the level's own, with the engine hit id and the sphere radius the
+// collision queries would give it.
 struct FakeSpecial : NamedSpecial {
-    float matrix[16];
-    float start[16];
-    int32_t visible = 1;
     int32_t hitId = -1;
     float radius = 0.5f;
-    bool animating = false;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 
 struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
-    std::vector<float> jolts;
-    int32_t rumbleAll = 0, smallJolts = 0, rewards = 0, deflects = 0, areaCallbacks = 0;
+    int32_t rumbleAll = 0, deflects = 0;
     struct Shot {
         float at[3];
         float matrix[16];
@@ -82,10 +81,13 @@ public:
         sound.Start({"whirr", "boom"});
         gLog = &log;
         gSpecials = &specials;
-        gPlayers = &players;
+        std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
+        keptSight_ = gCharacterSight;
+        keptCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera; // the view the hits jolt
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gRandom = 0;
         gRandomFloat = 0.0f;
-        gVehicleArea = false;
         Game_FrameTime = 0.1f;
         boltTypes[0] = BoltType{};
         std::strcpy(boltTypes[0].name, "Laser");
@@ -96,25 +98,12 @@ public:
         gBoltTypeTable = &boltTable;
         GizmoTurretHooks& h = gGizmoTurret;
         h = GizmoTurretHooks{};
-        h.specialMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Fake(s)->matrix, sizeof Fake(s)->matrix);
-            return true;
-        };
-        h.setSpecialMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Fake(s)->matrix, m, 16 * sizeof(float)); };
-        h.specialStartMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Fake(s)->start, sizeof Fake(s)->start);
-            return true;
-        };
-        h.setSpecialVisible = [](KuboSpecial* s, int32_t on) { Fake(s)->visible = on; };
         h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t { return Fake(s)->hitId; };
         h.specialSphere = [](KuboSpecial* s, float* centre, float* radius) {
-            std::memcpy(centre, Fake(s)->matrix + 12, 3 * sizeof(float));
+            std::memcpy(centre, s->GetMatrix() + 12, 3 * sizeof(float));
             *radius = Fake(s)->radius;
             return true;
         };
-        h.specialAnimating = [](KuboSpecial* s) { return Fake(s)->animating; };
-        h.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
-        h.player = [](int32_t slot) { return slot >= 0 && slot < 2 ? (*gPlayers)[slot] : nullptr; };
         h.pad = [](CharacterInstance*, float* axes, uint32_t* held, uint32_t* pressed) {
             std::memcpy(axes, gPad.axes, sizeof gPad.axes);
             *held = gPad.held;
@@ -124,10 +113,6 @@ public:
         h.rumbleSeconds = [](int32_t p, float s) { gLog->rumbles.push_back({p, s}); };
         h.rumbleStrength = [](CharacterInstance*, float s) { gLog->strengthRumbles.push_back(s); };
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
-        h.jolt = [](float s, int32_t) { gLog->jolts.push_back(s); };
-        h.joltSmall = [](CharacterInstance*) { ++gLog->smallJolts; };
-        h.vehicleArea = [](WorldInfo*) { return gVehicleArea; };
-        h.spawnReward = [](GizmoTurret*, const float*) { ++gLog->rewards; };
         h.random = [] { return gRandom; };
         h.randomFloat = [] { return gRandomFloat; };
         h.spawnBolt = [](const float* at, const float* m, int32_t, uint32_t kind) {
@@ -141,7 +126,6 @@ public:
             return &gSpawned;
         };
         h.deflect = [](Bolt*, const float*) { ++gLog->deflects; };
-        h.areaHitCallback = [](CharacterInstance*, const float*, int32_t) { ++gLog->areaCallbacks; };
         gPad = {};
     }
     void TearDown() override
@@ -149,6 +133,10 @@ public:
         GizmoFixture::TearDown();
         sound.Stop();
         gGizmoTurret = savedHooks_;
+        std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
+        gCharacterSight = keptSight_;
+        gGameCamDefault = keptCamera_;
+        world.area = nullptr;
         Game_FrameTime = savedFrame_;
         gBoltTypeTable = savedBoltTable_;
         gBoltNextMute = 0;
@@ -158,11 +146,14 @@ public:
     FakeSpecial* AddSpecial(const std::string& name, float x, float y, float z)
     {
         auto s = std::make_unique<FakeSpecial>();
-        RyMtxSetIdentity(s->matrix);
-        s->matrix[12] = x;
-        s->matrix[13] = y;
-        s->matrix[14] = z;
-        std::memcpy(s->start, s->matrix, sizeof s->start);
+        float m[16];
+        RyMtxSetIdentity(m);
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        s->SetMatrix(m);
+        std::memcpy(s->startMatrix, m, sizeof m); // placed there and shown
+        s->SetVisible(1);
         FakeSpecial* raw = s.get();
         raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
@@ -195,6 +186,21 @@ public:
         c->playerIndex = -1;
         return c;
     }
+    // The character driven by the player of the index, or (-1) by the computer.
+    static void DrivenBy(CharacterInstance* c, int32_t player)
+    {
+        c->playerIndex = static_cast<int8_t>(player);
+        if (player >= 0)
+            c->stateFlags |= kCharPlayerControlled;
+        else
+            c->stateFlags &= ~kCharPlayerControlled;
+    }
+    // The level's area a vehicle area, or not.
+    void VehicleArea(bool on)
+    {
+        area_.flags = on ? kAreaVehicle : 0;
+        world.area = &area_;
+    }
     void Update(float dt = 0.1f)
     {
         Game_FrameTime = dt;
@@ -208,23 +214,26 @@ public:
     static inline Pad gPad{};
     static inline TurretLog* gLog = nullptr;
     static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
-    static inline std::vector<CharacterInstance*>* gPlayers = nullptr;
     static inline uint32_t gRandom = 0;
     static inline float gRandomFloat = 0.0f;
-    static inline bool gVehicleArea = false;
     static inline Bolt gSpawned{};
 
     TurretLog log;
+    GameCamera camera{};
+    pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
     std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
-    std::vector<CharacterInstance*> players = {nullptr, nullptr};
     BoltType boltTypes[1];
     BoltTypeTable boltTable;
 
 private:
     GizmoTurretHooks savedHooks_{};
+    CharacterInstance* keptSlots_[kMaxPlayers] = {};
+    CharacterSightState keptSight_{};
+    GameCamera* keptCamera_ = nullptr;
+    AreaRecord area_{};
     float savedFrame_ = 0.0f;
     BoltTypeTable* savedBoltTable_ = nullptr;
 };
@@ -340,7 +349,7 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     s5.u8(5).i16(1).raw(v5.bytes.data(), v5.bytes.size());
     Giz file;
     file.i32(3).section("GizTurret", s4).section("GizTurret", s9).section("GizTurret", s5).i32(0).u8(0);
-    gVehicleArea = true;
+    VehicleArea(true);
     ASSERT_TRUE(LoadGizBytes(file.bytes));
     ASSERT_EQ(Turrets()->gizmos.count, 3u);
 
@@ -379,7 +388,7 @@ TEST_F(TurretTest, SectionsOfEachVersion)
     EXPECT_FLOAT_EQ(five->rewardSpread, 12.0f);
 
     // Outside a vehicle area the spread of an old section is 1.75.
-    gVehicleArea = false;
+    VehicleArea(false);
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
     ASSERT_TRUE(LoadGizBytes(file.bytes));
@@ -465,18 +474,18 @@ TEST_F(TurretTest, ProgressKeepsDestructionAndHealth)
     p->items[6]->SetByte(1, 255); // the second turret's health was never saved
     a->state = 0xFFFF;
     b->state = 0xFFFF;
-    wreck->visible = 0;
+    wreck->SetVisible(0);
     Turrets()->LoadProgress(&world, p.get());
     EXPECT_EQ(a->health, 2);
     EXPECT_TRUE(a->state & kTurretWrecked);
     EXPECT_TRUE(a->state & kTurretRewardSpawned);
-    EXPECT_EQ(wreck->visible, 1);
+    EXPECT_TRUE(wreck->Visible());
     EXPECT_EQ(b->health, 6); // 255 keeps the reset health
     EXPECT_TRUE(b->state & kTurretDisabled);
     // Without a record the turrets only reset, and the wreck of an intact turret is hidden.
     a->state &= ~kTurretWrecked;
     Turrets()->LoadProgress(&world, nullptr);
-    EXPECT_EQ(wreck->visible, 0);
+    EXPECT_FALSE(wreck->Visible());
     GizTurret_ClearProgress(&world, p.get());
     EXPECT_EQ(p->items[0]->GetBit(1), 1);
     EXPECT_EQ(p->items[4]->GetBit(0), 0);
@@ -496,11 +505,15 @@ TEST_F(TurretTest, TargetSearchTakesTheNearestInRangeAndServesOneTurretPerCall)
     GizmoTurret_FindTarget(&world, 3, list, 0, nullptr);
     EXPECT_EQ(t->target, near);
     // Untargetable characters are skipped unless the turret never fires.
-    gGizmoTurret.typeFlags = [](const CharacterInstance* c) { return c->position[2] == 5.0f ? 0x80000u : 0u; };
+    CharListEntry untargetable, marked;
+    untargetable.kindFlags = 0x80000;
+    marked.kindFlags = 0x10;
+    near->entry = &untargetable;
     GizmoTurret_FindTarget(&world, 3, list, 0, nullptr);
     EXPECT_EQ(t->target, far);
     // A preferred mark wins over distance.
-    gGizmoTurret.typeFlags = [](const CharacterInstance* c) { return c->position[0] == 8.0f ? 0x10u : 0u; };
+    near->entry = nullptr;
+    far->entry = &marked;
     t->turretFlags |= kTurretPreferType10;
     CharacterInstance* order[] = {near, far};
     GizmoTurret_FindTarget(&world, 2, order, 0, nullptr);
@@ -576,7 +589,7 @@ TEST_F(TurretTest, TurnSoundOnlyBeyond1024Units)
     t->turnSound = static_cast<int16_t>(sound.Index("whirr"));
     t->boltType = -1;
     CharacterInstance* p1 = Character(0, 0, 1);
-    players[0] = p1;
+    PlayerSlots[0] = p1;
     t->pitchSpeed = t->yawSpeed = 0.0f; // the angles stay where they are
     t->yaw = 0x8000 - 1000;             // facing nearly away
     t->target = Character(0, 0, 5);      // straight behind: yaw 0x8000
@@ -600,7 +613,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
 {
     GizmoTurret* t = Make(0);
     CharacterInstance* gunner = Character(0, 0, 0);
-    gunner->playerIndex = 0;
+    DrivenBy(gunner, 0);
     gunner->controlling = gunner;
     GizmoTurret_SetController(t, gunner);
     t->fireInterval = 1.0f;
@@ -638,7 +651,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     EXPECT_NEAR(t->cooldown, 0.2f, 1e-3f); // that shot's cooldown is 0.2
     EXPECT_FALSE(t->state & kTurretShotQueued);
     // A computer controller turns the gun home and holds fire.
-    gunner->playerIndex = -1;
+    DrivenBy(gunner, -1);
     t->yaw = 0x1000;
     t->cooldown = 0.0f;
     gPad.held = 0x80;
@@ -728,30 +741,32 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     GizmoTurret* t = Make(0, {{"gun", kTurretRoleGun}, {"wreck", kTurretRoleWreck}});
     ASSERT_TRUE(t->state & kTurretShootableParts);
     CharacterInstance* shooter = Character(0, 0, 5);
-    shooter->playerIndex = 0;
-    players[0] = shooter;
+    DrivenBy(shooter, 0);
+    PlayerSlots[0] = shooter;
     t->studValue = 10;
     for (int8_t health : {4, 3}) {
         t->maxHealth = static_cast<uint8_t>(health);
         t->SetActive(1);
         log = TurretLog{};
+        camera.joltAmplitude = 0.0f;
         Bolt b = MakeBolt(&boltTypes[0], 42, shooter);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
         if (health == 4) {
             EXPECT_EQ(t->health, 1);
             EXPECT_EQ(log.rumbles, (std::vector<std::pair<int32_t, float>>{{0, 0.1f}}));
             EXPECT_FALSE(t->Destroyed());
+            EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << "a hit jolts the view a little";
         } else {
             EXPECT_EQ(t->health, 0);
             EXPECT_TRUE(t->state & kTurretWrecked);
-            EXPECT_EQ(wreck->visible, 1);
-            EXPECT_EQ(Fake(t->objects[0].special)->visible, 0);
+            EXPECT_TRUE(wreck->Visible());
+            EXPECT_FALSE(Fake(t->objects[0].special)->Visible());
             EXPECT_EQ(log.rumbleAll, 1);
-            EXPECT_EQ(log.jolts.size(), 1u);
-            EXPECT_EQ(log.rewards, 1);
+            EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.4f) << "the destruction jolts it harder";
+            EXPECT_EQ(camera.joltAxis, 2);
+            EXPECT_EQ(studs.Value(), 10u) << "the turret's studs fly out";
         }
         EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
-        EXPECT_EQ(log.smallJolts, 1);
     }
     // A wrecked turret is not hit any more; other engine objects never were.
     Bolt again = MakeBolt(&boltTypes[0], 42, shooter);
@@ -761,12 +776,13 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
     EXPECT_EQ(Turrets()->BoltHit(&world, &other, 0), 0u);
     // A second destruction after repair drops no reward, unless every time is asked for.
     log = TurretLog{};
+    studs.Clear();
     EXPECT_EQ(GizmoTurret_TakeHit(&world, t, t->position, -1, -1), 1);
-    EXPECT_EQ(log.rewards, 0);
+    EXPECT_EQ(studs.Value(), 0u);
     t->turretFlags |= kTurretRewardEveryTime;
     t->SetActive(1);
     EXPECT_EQ(GizmoTurret_TakeHit(&world, t, t->position, -1, -1), 1);
-    EXPECT_EQ(log.rewards, 1);
+    EXPECT_EQ(studs.Value(), 10u);
     // An inactive turret absorbs and nothing changes; damage 0 is not absorbed.
     t->SetActive(1);
     t->SetFlag(kGizmoActive, 0);
@@ -800,7 +816,7 @@ TEST_F(TurretTest, InvulnerableAndKeptModelTurrets)
     area->turretFlags = kTurretKeepModel;
     EXPECT_EQ(Turrets()->TestBoltOverlap(&world, nullptr, point, 1, 0.5f, lo, hi, nullptr, 2, nullptr), 1u);
     EXPECT_TRUE(area->state & kTurretDestroyedKept);
-    EXPECT_EQ(Fake(area->objects[0].special)->visible, 1);
+    EXPECT_TRUE(Fake(area->objects[0].special)->Visible());
     EXPECT_EQ(area->GetOutput(0, 0), 1u);
     // Destroyed with the model kept, it turns to its rest angles and holds fire.
     area->restYaw = 0x2000;
@@ -819,13 +835,16 @@ TEST_F(TurretTest, AnAreaHitGoesToTheNearerGun)
     nearer->SetActive(1);
     farther->SetActive(1);
     CharacterInstance* attacker = Character(0, 0, 0);
+    attacker->stateFlags |= kCharActive;
     const float points[6] = {0, 0, 3, 0, 0, 3};
     const float lo[3] = {-10, -10, -10}, hi[3] = {10, 10, 10};
     // Far first in list order, yet the nearer gun takes the hit.
     EXPECT_EQ(Turrets()->TestBoltOverlap(&world, attacker, points, 2, 1.0f, lo, hi, nullptr, 0, nullptr), 1u);
     EXPECT_EQ(nearer->health, 4);
     EXPECT_EQ(farther->health, 5);
-    EXPECT_EQ(log.areaCallbacks, 1);
+    // The hit is the attacker's attack event at the point, as the bolts' own area hits are.
+    EXPECT_EQ(gCharacterSight.eventB.character, attacker);
+    EXPECT_EQ(gCharacterSight.eventB.position[2], 3.0f);
     EXPECT_EQ(log.strengthRumbles.size(), 1u);
     // No point reaching any gun, or a box missing them all: nothing is hit.
     const float away[3] = {50, 0, 0};
@@ -858,18 +877,16 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     root->fireSound = 4;
     root->turnSound = 4;
     root->state = (root->state & 0xFFFF0000u) | 9;
-    GizmoTurret* copy = Make(0);
+    AddSpecial("c", 2, 0, 0); // the copy's own object, placed where the template's stands
+    GizmoTurret* copy = Make(0, {{"c", kTurretRoleGun}});
     copy->templateGizmo = root;
     copy->position[2] = 10.0f;
     copy->angleY = 0x4000; // a quarter turn: right becomes -z
-    static std::vector<float> placedFrom;
-    placedFrom.clear();
-    gGizmoTurret.placeSet = [](GizmoTurret*, const float* origin, const float*, uint16_t, uint16_t, uint16_t) {
-        placedFrom.assign(origin, origin + 3);
-    };
     copy->OnPlacementChanged();
-    ASSERT_EQ(placedFrom.size(), 3u);
-    EXPECT_FLOAT_EQ(placedFrom[0], 2.0f);
+    // Moved from the template's objects (at x 2) to the copy's place.
+    const float* placed = copy->objects[0].special->GetPosition();
+    EXPECT_NEAR(placed[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(placed[2], 10.0f, 1e-5f);
     EXPECT_NEAR(copy->aimOrigin[0], 0.0f, 1e-5f);
     EXPECT_NEAR(copy->aimOrigin[2], 9.0f, 1e-5f);
     // The sounds each join the level's list, which keeps each sample once and counts its uses.
@@ -879,16 +896,37 @@ TEST_F(TurretTest, InstancesTakeTheirTemplatesAimPointsAndTheLevelItsSounds)
     EXPECT_EQ(world.levelSfx.entries[0].sample, 4);
     EXPECT_EQ(world.levelSfx.entries[0].uses, 2);
     EXPECT_EQ(world.levelSfx.entries[1].sample, 9);
-    // The ghost fades to the colour's top byte.
-    static float ghostAlpha = -1.0f;
-    gGizmoTurret.drawGhost = [](GizmoTurret*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
-                                float alpha) {
-        ghostAlpha = alpha;
-        return true;
-    };
+    // The ghost: the objects drawn at the placement, faded to the colour's top byte.
+    LitDrawScene scene;
+    KuboSpecial* piece = scene.Piece();
+    float m[16];
+    RyMtxSetIdentity(m);
+    m[12] = 2.0f;
+    piece->SetMatrix(m);
+    std::memcpy(piece->startMatrix, m, sizeof m);
+    GizmoTurret* ghost = Make(0);
+    TurretObject o;
+    o.special = piece;
+    ghost->objects.push_back(o);
+    // The engine lights each draw: the light set's hook sees the object's opacity while it is drawn.
+    struct OpacitySpy : RyLightSetParams {
+        KuboSpecial* piece = nullptr;
+        std::vector<int32_t> seen;
+        void Hook(const float*, RyObjectLighting*) override { seen.push_back(piece->object->drawn.opacity); }
+    } spy;
+    spy.piece = piece;
+    RyLightSetParams* const keptOverride = ryLightSets.override;
+    ryLightSets.override = &spy;
     const float at[3] = {1, 1, 1};
-    EXPECT_EQ(Turrets()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
-    EXPECT_NEAR(ghostAlpha, 128.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(Turrets()->DrawPreview(ghost, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
+    ryLightSets.override = keptOverride;
+    const std::vector<LitDraw> drawn = scene.Draws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].at[0], 1.0f) << "the objects' middle at the placement";
+    EXPECT_FLOAT_EQ(drawn[0].at[1], 1.0f);
+    EXPECT_EQ(spy.seen, (std::vector<int32_t>{128})) << "faded to the colour's top byte while drawn";
+    EXPECT_EQ(piece->object->drawn.opacity, 255) << "the fade is only for the ghost's draw";
+    ghost->objects.clear();
 }
 
 } // namespace
@@ -911,20 +949,10 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
     PlayerSlots[1] = &pool[0];
 
-    EXPECT_EQ(h.player(1), &pool[0]);
-    EXPECT_EQ(h.player(0), nullptr);
-    EXPECT_EQ(h.player(-1), nullptr);
-    EXPECT_EQ(h.player(kMaxPlayers), nullptr);
     CharacterInstance* list[4] = {};
     ASSERT_EQ(GizmoTurret_CharactersInPlay(list, 4), 1);
     EXPECT_EQ(list[0], &pool[0]);
     EXPECT_EQ(GizmoTurret_CharactersInPlay(list, 0), 0);
-
-    CharListEntry entry;
-    entry.kindFlags = 0x80000;
-    pool[0].entry = &entry;
-    EXPECT_EQ(h.typeFlags(&pool[0]), 0x80000u);
-    EXPECT_EQ(h.typeFlags(&pool[2]), 0u);
 
     float axes[4] = {};
     uint32_t held = 0, pressed = 0;
@@ -956,12 +984,6 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
     EXPECT_FLOAT_EQ(aim[2], 3.0f);
 
     WorldInfo level;
-    AreaRecord area{};
-    EXPECT_FALSE(h.vehicleArea(&level)) << "no area";
-    level.area = &area;
-    EXPECT_FALSE(h.vehicleArea(&level));
-    area.flags = kAreaVehicle;
-    EXPECT_TRUE(h.vehicleArea(&level));
     EXPECT_EQ(GizmoTurret_FindZone(&level, centre), 0xFFFF) << "no scene, no zone";
     EXPECT_FALSE(GizmoTurret_ZoneHidden(&level, 1)) << "no table hides nothing";
     uint8_t shown[3] = {1, 0, 1};
@@ -1020,7 +1042,6 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 
     EXPECT_EQ(h.specialHitId(nullptr, crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
     EXPECT_EQ(h.specialHitId(nullptr, gun.get()), -1) << "no body";
-    EXPECT_FALSE(h.specialAnimating(gun.get())) << "no animation";
 
     GizmoTurret t;
     float bounds[3] = {};
@@ -1033,19 +1054,28 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     EXPECT_FLOAT_EQ(bounds[0], 1.5f) << "the box from -2 to 5";
     EXPECT_FLOAT_EQ(bounds[1], 0.0f);
 
-    // Placed twice, the objects move from their start placements, not from the last move.
-    const float origin[3] = {}, first[3] = {10.0f, 0.0f, 0.0f}, second[3] = {20.0f, 1.0f, 0.0f};
-    h.placeSet(&t, origin, first, 0, 0, 0);
-    h.placeSet(&t, origin, second, 0, 0, 0);
+    // Placed twice as a copy of a template standing at the origin, the objects move from their start
+    // placements, not from the last move.
+    GizmoTurret root;
+    t.templateGizmo = &root;
+    const float first[3] = {10.0f, 0.0f, 0.0f}, second[3] = {20.0f, 1.0f, 0.0f};
+    std::memcpy(t.position, first, sizeof first);
+    t.OnPlacementChanged();
+    std::memcpy(t.position, second, sizeof second);
+    t.OnPlacementChanged();
     EXPECT_FLOAT_EQ(base->GetPosition()[0], 24.0f);
     EXPECT_FLOAT_EQ(base->GetPosition()[1], 1.0f);
-    h.placeSet(&t, origin, origin, 0, 16384, 0); // a quarter turn about the vertical
+    std::memset(t.position, 0, sizeof t.position);
+    t.angleY = 16384; // a quarter turn about the vertical
+    t.OnPlacementChanged();
     EXPECT_NEAR(std::fabs(base->GetPosition()[2]), 4.0f, 1e-4f);
     EXPECT_NEAR(base->GetPosition()[0], 0.0f, 1e-4f);
-    EXPECT_TRUE(h.drawGhost(&t, origin, first, 0, 0, 0, 1.0f, 0.5f));
+    t.templateGizmo = nullptr;
+    GizmoTurretManager manager;
+    EXPECT_EQ(manager.DrawPreview(&t, first, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
     EXPECT_EQ(bare->drawn.opacity, 255) << "the ghost's fade is only for its draw";
     GizmoTurret empty;
-    EXPECT_FALSE(h.drawGhost(&empty, origin, first, 0, 0, 0, 1.0f, 0.5f));
+    EXPECT_EQ(manager.DrawPreview(&empty, first, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 0u);
 
     const int32_t keptTransition = GameCam_TransitionState;
     GameCam_TransitionState = kCamTransitionHolding;
@@ -1054,15 +1084,6 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     EXPECT_EQ(GizmoTurret_CameraTransition(), 0);
     GameCam_TransitionState = keptTransition;
 
-
-    // The area hit is an attack event at the point.
-    const CharacterSightState keptSight = gCharacterSight;
-    const float points[3] = {1.0f, 2.0f, 3.0f};
-    h.areaHitCallback(nullptr, points, 1);
-    EXPECT_EQ(gCharacterSight.eventA.character, nullptr);
-    EXPECT_EQ(gCharacterSight.eventA.position[1], 2.0f);
-    EXPECT_EQ(gCharacterSight.eventA.position[2], 3.0f);
-    gCharacterSight = keptSight;
 
     t.objects.clear();
     gun.reset();

@@ -27,7 +27,6 @@ public:
         gGizmoBuildIt = buildIt_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
-        gGizmoMixer = mixer_;
         gGizmoPlug = plug_;
         gGizmoTube = tube_;
     }
@@ -36,7 +35,6 @@ private:
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
-    GizmoMixerHooks mixer_ = gGizmoMixer;
     GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoTubeHooks tube_ = gGizmoTube;
 };

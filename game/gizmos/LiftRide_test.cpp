@@ -203,20 +203,17 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoMixerHooks mixer;
         GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
         void Keep()
         {
-            mixer = gGizmoMixer;
             nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
         }
         void Restore()
         {
-            gGizmoMixer = mixer;
             gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;

@@ -11,8 +11,12 @@
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -53,11 +57,53 @@ private:
     std::vector<std::unique_ptr<GizItem>> items_;
 };
 
-// The cauldrons' item type of an ingredient: its item's type id, as the game's is.
-inline int32_t IngredientType(const void* item)
-{
-    const ItemType* t = item ? static_cast<const GizItem*>(item)->type : nullptr;
-    return t ? t->typeId : -1;
-}
+// Ingredient item types of the given names and ids in the level's item type
+// table, as a level load files them, with the level the current one (a
+// cauldron looks its recipe's names up there); items of them by name. The
+// level's table and the current level come back when it goes.
+class IngredientTypes {
+public:
+    IngredientTypes(WorldInfo& level, std::initializer_list<std::pair<const char*, int32_t>> types)
+        : level_(level), keptWorld_(gCurrentWorld)
+    {
+        records_.resize(types.size());
+        size_t i = 0;
+        for (const auto& [name, id] : types) {
+            std::strncpy(records_[i].name, name, sizeof records_[i].name - 1);
+            records_[i].typeId = static_cast<uint8_t>(id);
+            records_[i].abilities = kIngredientAbility;
+            ++i;
+        }
+        table_.records = records_.data();
+        table_.count = static_cast<int32_t>(records_.size());
+        ItemTypes_AddContainer(&level, &table_);
+        gCurrentWorld = &level;
+    }
+    ~IngredientTypes()
+    {
+        ItemTypes_RemoveLevel(&level_);
+        gCurrentWorld = keptWorld_;
+    }
+    IngredientTypes(const IngredientTypes&) = delete;
+    IngredientTypes& operator=(const IngredientTypes&) = delete;
+
+    // A loose item of the named type; null for a name not in the table.
+    GizItem* Item(const char* name)
+    {
+        ItemType* type = ItemType_FindByName(&level_, name);
+        if (!type)
+            return nullptr;
+        items_.push_back(std::make_unique<GizItem>());
+        items_.back()->type = type;
+        return items_.back().get();
+    }
+
+private:
+    WorldInfo& level_;
+    WorldInfo* const keptWorld_;
+    std::vector<ItemType> records_;
+    ItemTypeTable table_;
+    std::vector<std::unique_ptr<GizItem>> items_;
+};
 
 } // namespace gizmo_test

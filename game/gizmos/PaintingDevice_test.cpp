@@ -3,6 +3,8 @@
 // the real view loop, and the picture is read back.
 
 #include "game/gizmos/GizmoPainting.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/transitions/ScreenFade.h"
 
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/DeviceFrame_test.h"
@@ -30,7 +32,6 @@ namespace {
 
 constexpr uint32_t kPicture = 0xFF30A050u;
 constexpr uint32_t kScreen = 0xFF2040F0u;
-int gCanvas = 0;
 WorldInfo gLevel;
 int gRenders = 0;
 
@@ -41,6 +42,8 @@ protected:
         if (painting_.target)
             painting_.Shutdown();
         gGizmoPainting = saved_;
+        gCurrentWorld = keptWorld_;
+        gScreenFadeCurrent = keptFade_;
         ryDynTargets = savedPool_;
         ryDynTargetPasses.count = 0;
         Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
@@ -90,6 +93,9 @@ protected:
     DeviceFrame rig_;
     GizmoPainting painting_;
     GizmoPaintingHooks saved_ = gGizmoPainting;
+    WorldInfo* keptWorld_ = gCurrentWorld;
+    FadeBase* const keptFade_ = gScreenFadeCurrent;
+    gizmo_test::NamedSpecial canvas_; // at the identity
     RyDynTargetPool savedPool_ = ryDynTargets;
 };
 
@@ -99,12 +105,8 @@ void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
 {
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
-    gGizmoPainting.currentLevel = [] { return &gLevel; };
-    // The canvas stands in for a scene object: its matrix, opacity and showing are the painting's own.
-    gGizmoPainting.specialMatrix = nullptr;
-    gGizmoPainting.specialOpacity = nullptr;
-    gGizmoPainting.setSpecialVisible = nullptr;
-    gGizmoPainting.screenFade = nullptr; // the picture does not wait on another test's fade
+    gCurrentWorld = &gLevel;
+    gScreenFadeCurrent = nullptr; // the picture does not wait on another test's fade
     gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
         const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         std::memcpy(c, k, sizeof k);
@@ -112,7 +114,7 @@ void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
     };
     // The picture: what the painting's camera sees is its colour, cleared into the bound target.
     gGizmoPainting.setCamera = picture;
-    painting_.special = reinterpret_cast<KuboSpecial*>(&gCanvas);
+    painting_.special = &canvas_;
     painting_.OnLevelStarted(0);
 }
 

@@ -2,7 +2,8 @@
 // a .giz file through the section writers in a temporary data folder, loaded
 // through the framework and played: a player stand-in cranks the gate open
 // and lets it fall back, the turret finds a character, turns to it and fires
-// through the bolt pool, and bolts of that character's side wear it down.
+// through the bolt pool, and bolts of that character's side wear it down until
+// its wreck throws out its studs.
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -17,6 +18,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,7 @@ constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
 
 // The gun's level object, "gun_part".
 struct Part : NamedSpecial {
-    float matrix[16];
-    int32_t visible = 1;
+    bool Visible() { return object->IsVisible() != 0; }
 };
 
 class TurretTechnoLevelTest : public GizmoFixture {
@@ -55,34 +56,15 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        // The game's turret services with the level objects, the characters and the reward as stand-ins.
+        // The game's turret services with the hit id and the random numbers as stand-ins.
         gGizmoTurret = GizmoTurret_DefaultHooks();
-        gGizmoTurret.specialMatrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, static_cast<Part*>(s)->matrix, 16 * sizeof(float));
-            return true;
-        };
-        gGizmoTurret.setSpecialMatrix = [](KuboSpecial* s, const float* m) {
-            std::memcpy(static_cast<Part*>(s)->matrix, m, 16 * sizeof(float));
-        };
-        gGizmoTurret.specialStartMatrix = [](KuboSpecial*, float* out) {
-            RyMtxSetIdentity(out);
-            out[13] = 1.0f;
-            return true;
-        };
-        gGizmoTurret.setSpecialVisible = [](KuboSpecial* s, int32_t on) { static_cast<Part*>(s)->visible = on; };
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
-        // Stand-in parts have no scene objects to measure, draw or animate.
+        // The part has no engine special to measure.
         gGizmoTurret.specialSphere = nullptr;
-        gGizmoTurret.specialAnimating = nullptr;
-        gGizmoTurret.drawSet = nullptr;
-        gGizmoTurret.drawGhost = nullptr;
         gGizmoTurret.deflect = nullptr;
-        gGizmoTurret.playerControlled = [](const CharacterInstance* c) { return c->playerIndex >= 0; };
         gGizmoTurret.rumbleAll = nullptr;
-        gGizmoTurret.spawnReward = [](GizmoTurret* t, const float*) { current->reward += t->studValue; };
         gGizmoTurret.randomFloat = [] { return 0.0f; };
         gGizmoTurret.random = [] { return 0u; };
-        RyMtxSetIdentity(gun.matrix);
         // The bolt pool with one bolt type that has a model.
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
@@ -95,6 +77,13 @@ protected:
         gBoltTypeTable = &boltTable;
         GizmoFixture::SetUp();
         gun.File(levelSpecials, "gun_part");
+        // The part stands at the origin, placed one unit up.
+        float m[16];
+        RyMtxSetIdentity(m);
+        gun.SetMatrix(m);
+        m[13] = 1.0f;
+        std::memcpy(gun.startMatrix, m, sizeof m);
+        gun.SetVisible(1);
         TechnoGizmo_InitTables();
     }
     void TearDown() override
@@ -142,7 +131,7 @@ protected:
     Part gun;
     CharacterInstance enemy;
     int32_t player = 0;
-    uint32_t reward = 0;
+    pickup_test::StudsInFlight studs; // the wreck's reward, read back as the studs in flight
     static inline TurretTechnoLevelTest* current = nullptr;
 
 private:
@@ -247,8 +236,8 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     EXPECT_EQ(hits, 2); // damage 2 against health 3
     EXPECT_TRUE(turret->state & kTurretWrecked);
     EXPECT_EQ(turret->GetOutput(0, 0), 1u);
-    EXPECT_EQ(gun.visible, 0);
-    EXPECT_EQ(reward, 250u);
+    EXPECT_FALSE(gun.Visible());
+    EXPECT_EQ(studs.Value(), 250u);
     const int32_t before = LiveBolts();
     Frame(dt, nullptr);
     EXPECT_LE(LiveBolts(), before); // a wreck fires no more

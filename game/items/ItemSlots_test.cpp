@@ -241,7 +241,6 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 // A cauldron knows a carried ingredient by the item's own type.
 TEST_F(ItemSlotsFixture, ACauldronTakesTheIngredientItsRecipeNeedsByTheItemsType)
 {
-    const GizmoMixerHooks savedMixer = gGizmoMixer;
     Items_InstallServices();
     PotionRecord potion{};
     potion.ingredientCount = 1;
@@ -254,7 +253,6 @@ TEST_F(ItemSlotsFixture, ACauldronTakesTheIngredientItsRecipeNeedsByTheItemsType
     EXPECT_EQ(GizmoMixer_NeedsIngredient(&cauldron, Item(kKey)), 1);
     EXPECT_EQ(GizmoMixer_NeedsIngredient(&cauldron, Item(kSword)), 0);
     cauldron.potion = nullptr;
-    gGizmoMixer = savedMixer;
 }
 
 } // namespace

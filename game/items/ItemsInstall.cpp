@@ -299,13 +299,6 @@ void Items_InstallServices()
     g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
     g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
     g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
-
-    // Cauldrons know an ingredient by its item type.
-    gGizmoMixer.itemType = [](const void* item) -> int32_t {
-        const ItemType* t = static_cast<const GizItem*>(item)->type;
-        return t ? t->typeId : -1;
-    };
-    gGizmoMixer.itemTypeIdByName = [](const char* name) { return ItemType_GetIdByName(gCurrentWorld, name); };
 }
 
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)

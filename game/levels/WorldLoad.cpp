@@ -588,7 +588,6 @@ WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
 
 void WorldInfo_InstallHooks()
 {
-    gGizmoMixer.createLevelObject = LevelObjects_CreateKindObject;
     GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();

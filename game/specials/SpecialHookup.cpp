@@ -9,7 +9,6 @@
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
 #include "game/gizmos/GizmoLift.h"
-#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -50,26 +49,6 @@ KuboSpecial* FindInLevel(WorldInfo* level, const char* name)
 KuboSpecial* InstanceInLevel(WorldInfo* level, KuboSpecial* templateSpecial, const float* matrix)
 {
     return SpecialSystem_GetInstance(Specials_OfLevel(level), templateSpecial, matrix, 0);
-}
-void Release(KuboSpecial* s)
-{
-    if (s)
-        s->ReleaseInstance();
-}
-void SetVisible(KuboSpecial* s, int32_t on)
-{
-    if (s)
-        s->SetVisible(on);
-}
-void SetMatrix(KuboSpecial* s, const float* m)
-{
-    if (s)
-        s->SetMatrix(m);
-}
-void Play(KuboSpecial* s, int32_t on)
-{
-    if (s)
-        s->SetAnimFlag24(on);
 }
 
 } // namespace
@@ -167,22 +146,6 @@ void Specials_InstallHooks()
     };
 
     GizmoAIGraph_Install();
-
-    gGizmoMixer.findSpecial = FindInLevel;
-    gGizmoMixer.instanceSpecial = InstanceInLevel;
-    gGizmoMixer.releaseSpecial = Release;
-    gGizmoMixer.setVisible = SetVisible;
-    gGizmoMixer.isVisible = [](KuboSpecial* s) { return s && s->object && s->object->IsVisible() != 0; };
-    gGizmoMixer.setPlaying = Play;
-    gGizmoMixer.setLooping = [](KuboSpecial* s, int32_t on) {
-        if (s)
-            s->SetAnimFlag27(on);
-    };
-    gGizmoMixer.setMatrix = SetMatrix;
-    gGizmoMixer.setLayer = [](KuboSpecial* s, int32_t layer) {
-        if (s && s->object)
-            s->object->SetDisplayFlags(uint8_t(layer));
-    };
 
     // What the destroyable objects find by name and make when they break;
     // entries a game unit already installed are kept.

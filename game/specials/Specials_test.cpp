@@ -862,7 +862,6 @@ TEST_F(Specials, ACreatedObjectBecomesASpecialOnlyUnderALevelsLoadInformation)
 
 TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
 {
-    const GizmoMixerHooks mixer = gGizmoMixer;
     ry::test::KeptGlobals kept;
     kept(gEdClassRegistry, EdClassRegistry{}); // no class table: the events' objects are taken as they come
     Specials_InstallHooks();
@@ -883,14 +882,14 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     EXPECT_EQ(GizmoWorld_FindLevelSpecial(&level, "gate"), gate);
     EXPECT_EQ(gate->useNumber, 1);
     EXPECT_TRUE(GizmoWorld_HasSpecialSystem(&level));
-    gGizmoMixer.setVisible(gate, 0);
-    EXPECT_FALSE(gGizmoMixer.isVisible(gate));
+    gate->SetVisible(0);
+    EXPECT_FALSE(gate->object->IsVisible());
     GizmoWorld_SpecialFlag(gate);
     EXPECT_NE(gate->flags & kSpecialSaveMatrix, 0u);
-    KuboSpecial* copy = gGizmoMixer.instanceSpecial(&level, gate, nullptr);
+    KuboSpecial* copy = SpecialSystem_GetInstance(&system, gate, nullptr, 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->templateSpecial, gate);
-    gGizmoMixer.releaseSpecial(copy);
+    copy->ReleaseInstance();
     EXPECT_EQ(SpecialSystem_FindInstance(&system, gate, 0), nullptr);
 
     // An object destroyed from outside leaves its special without it.
@@ -900,7 +899,6 @@ TEST_F(Specials, FrameworkEventsAndGizmoTablesReachTheLevelsSpecials)
     EXPECT_EQ(gate->object, nullptr);
     delete object;
 
-    gGizmoMixer = mixer;
 }
 
 TEST_F(Specials, ARigidObjectWithPartsDestroyedFromOutsideLeavesItsSpecialWithoutIt)
