@@ -88,7 +88,6 @@
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
-#include "game/front-end/ShopPage.h"
 #include "game/front-end/SpellTable.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/ComplexGizmos.h"
@@ -901,7 +900,6 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    RY_HOOKS(gShopPageServices, drawPlayerIcon),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.
