@@ -196,7 +196,6 @@
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
-#include "game/hub/CollectionGrid.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/spells/CreatedSpells.h"
 #include "game/pickups/CrestIcons.h"
@@ -591,7 +590,6 @@ const HookTable kHookTables[] = {
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
-    RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
