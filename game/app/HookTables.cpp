@@ -401,7 +401,7 @@ const HookTable kHookTables[] = {
              updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
-    RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
+    RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, bindMaterial, drawTarget, specialMatrix,
              specialCorners, specialOpacity, specialShown, setSpecialVisible, drawSpecial, specialSphere,

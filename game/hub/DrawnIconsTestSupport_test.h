@@ -4,8 +4,9 @@
 // its objects to the engine: type t of the character list shows the object
 // "icon<t>" of the default icon scene ("icon<t>alt" as its other variant), and
 // every object drawn is kept with its type, place, scale and alpha. A list
-// already set up (by another fixture) is given the icons in place; otherwise
-// the fixture makes one. Everything it changes comes back when it goes.
+// already set up (by another fixture) is given the icons in place when it
+// holds the types asked for (any, by default); otherwise the fixture makes
+// one of that many types (16 by default). Everything it changes comes back when it goes.
 
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
@@ -29,14 +30,15 @@ public:
         float x, y, scale, alpha;
     };
 
-    explicit DrawnIcons(int32_t types = 16)
+    explicit DrawnIcons(int32_t types = 0)
         : savedServices_(gCharIconServices), savedNames_(gCharIconNames), savedNameCount_(gCharIconNameCount),
           savedScene_(gCharIconDefaultScene), savedList_(gCharList), savedListCount_(gCharListCount),
           savedOptions_(gCharIconDrawOptions), outer_(sCurrent)
     {
-        if (gCharList && gCharListCount > 0)
+        if (gCharList && gCharListCount > 0 && gCharListCount >= types)
             types = gCharListCount;
         else {
+            types = types > 0 ? types : 16;
             list_.resize(size_t(types));
             for (int32_t t = 0; t < types; ++t)
                 list_[size_t(t)].id = uint16_t(t);
