@@ -354,7 +354,7 @@ const HookTable kHookTables[] = {
              hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
     RY_HOOKS(gStartUpCutsceneServices, gameReady, frameTime, padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawGrid, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     RY_HOOKS(gMeleeServices, takeHit, playPunchHit, recordCentre),
     // game/vehicles, game/builder (with its walls), game/app, gameapi

@@ -82,6 +82,7 @@ public:
 
     static std::string NameOf(int32_t type) { return "icon" + std::to_string(type); }
     std::vector<Icon>& icons() { return icons_; }
+    const std::vector<Icon>& icons() const { return icons_; }
     std::vector<int32_t> Types() const
     {
         std::vector<int32_t> out;
