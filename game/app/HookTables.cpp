@@ -836,7 +836,7 @@ const HookTable kHookTables[] = {
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
-    RY_HOOKS(gHubHudSources, characterAvailable, characterName, drawBar, drawCharacterIcon),
+    RY_HOOKS(gHubHudSources),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.

@@ -250,8 +250,7 @@ void LevelOptions_Draw(bool door)
             gHubPanelDraw.print(name, 0.0f, kDoorNameY, kDoorNameScale, kDoorNameScale, c[0], c[1], c[2],
                                 uint8_t(a), kHubMenuLineFactor);
         const bool done = HubMenus_LevelDone();
-        if (gHubHudSources.drawBar)
-            gHubHudSources.drawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
+        Hub_DrawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
     }
     LevelOptions_DrawList(true, door, f * OverEpisodeList());
     if (m.state == kHubMenuChoosing)

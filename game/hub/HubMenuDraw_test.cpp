@@ -6,6 +6,7 @@
 #include "game/characters/Players.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hub/PanelBarsTestSupport_test.h"
 #include "game/hub/HubHud.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
@@ -51,14 +52,9 @@ struct Printed {
     uint8_t r, g, b, alpha;
     float lineFactor;
 };
-struct Bar {
-    uint64_t value, total;
-    float y;
-};
 
 std::vector<Printed> gPrinted;
 std::vector<PanelPrompts> gPrompts; // two per strip
-std::vector<Bar> gBars;
 bool gPresent[2] = {true, false};
 RyPadRecord gPads[2];
 
@@ -120,7 +116,7 @@ protected:
         savedPages_ = gHubMenuPageSources;
         savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
         savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
-        gPrinted.clear(), gPrompts.clear(), gBars.clear();
+        gPrinted.clear(), gPrompts.clear();
         // The level-change transition is the current fade; its level says whether it covers.
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -160,9 +156,7 @@ protected:
         vehicleGrid_[0].type = 77, vehicleGrid_[1].type = 78;
         gCharGrids.vehicle.records = vehicleGrid_;
         gCharGrids.vehicle.count = 0;
-        HubHudSources h{};
-        h.drawBar = [](float, float y, uint64_t v, uint64_t t, float, float) { gBars.push_back({v, t, y}); };
-        gHubHudSources = h;
+        gHubHudSources = HubHudSources{};
         gHubMenuOptions = HubMenuOptions{};
         gHubMenuOptions.optionFade = 1.0f;
         gEpisodeSpecial = EpisodeSpecialMenu{};
@@ -242,7 +236,8 @@ protected:
     CharGrids savedGrids_;
     CollectionRecord vehicleGrid_[2];
     chartypes::test::CollectedTypes collected_{77, 78};
-    hubtest::DrawnIcons icons_{16}; // the players' icons, read back as the real icon draw gives them
+    hubtest::DrawnIcons icons_{16};
+    hubtest::DrawnBars bars_; // the door's bar, read back from the panel's segments // the players' icons, read back as the real icon draw gives them
     HubHudSources savedHud_;
     HubState savedHub_;
     float savedText_ = 0.0f;
@@ -354,19 +349,19 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
     EXPECT_TRUE(Colour(first, kNormal));
     EXPECT_EQ(first->alpha, 64) << "fade times the option fade";
     EXPECT_EQ(Find("Alpha"), nullptr) << "no area panel for a door";
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_EQ(gBars[0].value, 0u);
-    EXPECT_FLOAT_EQ(gBars[0].y, -0.62f);
+    ASSERT_EQ(bars_.Bars().size(), 1u);
+    EXPECT_EQ(bars_.Bars()[0].value, 0u);
+    EXPECT_FLOAT_EQ(bars_.Bars()[0].y, -0.62f);
 
-    gPrinted.clear(), gBars.clear();
+    gPrinted.clear(), bars_.Clear();
     gHubMenuOptions.option = 1;
     LevelDone();
     LevelOptions_Draw(true);
     const uint8_t pink[3] = {255, 0, 191};
     EXPECT_TRUE(Colour(Find("Second Door"), pink));
     EXPECT_EQ(Find("First Door"), nullptr);
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_EQ(gBars[0].value, 100u);
+    ASSERT_EQ(bars_.Bars().size(), 1u);
+    EXPECT_EQ(bars_.Bars()[0].value, 100u);
     EXPECT_EQ(Find("Free Play")->alpha, 128) << "a door level marked done offers free play";
 }
 
