@@ -397,8 +397,6 @@ const HookTable kHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
              clearView, setStillOpacity),
-    RY_HOOKS(gDisplayServices, sceneObjectCount, sceneObjectName, findSpecial,
-             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawPrompts),
