@@ -395,8 +395,7 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
-             clearView, setStillOpacity),
+    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
     RY_HOOKS(gBackdropServices, draw, matrixOf),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawPrompts),
