@@ -868,7 +868,7 @@ const HookTable kHookTables[] = {
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
-             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow, drawIcon),
+             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
