@@ -877,8 +877,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrontEndTitleServices, loadSecondScene, drawFaded),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
-             heartsOf),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
              rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),

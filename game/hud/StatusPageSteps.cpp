@@ -1,5 +1,6 @@
 #include "game/hud/StatusPageSteps.h"
 
+#include "game/chartypes/CharIcon.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
@@ -496,8 +497,8 @@ void UnlockDraw(StatusPage*, StatusState* s, int32_t current)
     if (!current)
         return;
     Title(kTextUnlocked, kTitleY, kTitleSize);
-    if (s->unlockedCharacter >= 0 && gPanelServices.drawIcon)
-        gPanelServices.drawIcon(s->unlockedCharacter, 0, 0.0f, -0.1f, 0.3f, 1.0f, 0);
+    if (s->unlockedCharacter >= 0)
+        CharIcon_Draw(s->unlockedCharacter, 0, 0.0f, -0.1f, 0.3f, 1.0f, 0);
 }
 void KitDraw(StatusPage*, StatusState*, int32_t current)
 {
