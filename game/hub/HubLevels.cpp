@@ -89,7 +89,6 @@ bool NearLevelDoor()
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
-    s.frameTime = [] { return Game_FrameTime; };
     s.showCounters = Hub_ShowPanelCounters;
     s.playersInZone = Players_OnTerrainFlags;
     s.nearestEpisode = [](uint32_t players) {
@@ -108,9 +107,6 @@ HubLevelServices DefaultServices()
         return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category);
     };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
-    s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
-    s.setTargetLevel = Level_SetRequested;
     return s;
 }
 
@@ -150,7 +146,7 @@ void SetMessage(const char* name, float value)
 bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
 bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Ask(bool (*query)()) { return query && query(); }
-float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
+float FrameTime() { return Game_FrameTime; }
 
 uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
 {
@@ -187,7 +183,7 @@ bool ShopZone(uint32_t* flags)
     bool occupied = false;
     const int32_t top = S().topMenu ? S().topMenu() : -1;
     // No arrived-from-cutscene flag is kept: the shop zone follows the players.
-    if (top == kMenuShop && !gPlayState.freePlay && !Ask(S().levelLaunch) && Ask(S().shopBrowsing)) {
+    if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Ask(S().shopBrowsing)) {
         if (S().showCounters)
             S().showCounters(kStudCounterBrowseTime, 1);
     } else {
@@ -319,8 +315,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
 void Hub_OnLevelReset(WorldInfo* world)
 {
     Hub_SetTwoOptionMode(0);
-    if (S().clearLevelLaunch)
-        S().clearLevelLaunch();
+    gPlayState.levelLaunch = 0;
     Hub_FindLocators(world);
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
     if (hubLevel && S().runScript) {
@@ -418,8 +413,7 @@ int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
         return 0;
     gHub.doorLevel = hubLevel;
     snprintf(gHub.doorName, sizeof gHub.doorName, "%s", hubLevel->doorName);
-    if (S().setTargetLevel)
-        S().setTargetLevel(hubLevel);
+    Level_SetRequested(hubLevel);
     if (S().playSound)
         S().playSound(kHubDoorSound);
     if (S().pushMenu)

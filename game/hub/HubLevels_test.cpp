@@ -1,4 +1,6 @@
 #include "game/hub/HubLevels.h"
+#include "game/basics/GameMaths.h"
+#include "tools/testmain/TestSupport.h"
 
 #include "game/characters/PlayersLevel.h"
 #include "game/levels/LevelSelection.h"
@@ -90,8 +92,13 @@ protected:
         };
         s.nearestEpisode = [](uint32_t) { return 3; };
         s.episodeStoryAreas = [](int32_t) { return 2; };
-        s.frameTime = [] { return 0.25f; };
         gHubLevelServices = s;
+        keep_(Game_FrameTime, 0.25f);
+        keep_(gPlayState);
+        gPlayState.levelLaunch = 0;
+        keep_(gCurrentLevelIndex, -1);
+        keep_(gLevelChangePending, uint8_t{0});
+        keep_(gLevelSelection);
         gHub = HubState{};
         world_->level = &levels_[0];
         levels_[0].flags = kLevelHub;
@@ -103,6 +110,7 @@ protected:
         for (int i = 0; i < kHubLevels; ++i)
             gHubLevels[i] = savedLevels_[i];
         gRec = nullptr;
+        keep_.Restore();
     }
     // The hub has started and its triggers' start delays have run out.
     void Start()
@@ -112,6 +120,7 @@ protected:
         gHub.triggers[kHubTriggerShop].delay = 0.0f;
     }
     HubLevelServices saved_;
+    ry::test::KeptGlobals keep_;
     HubState savedHub_;
     LevelRecord* savedLevels_[kHubLevels];
     LevelRecord levels_[2];
@@ -211,7 +220,7 @@ TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
 {
     Start();
     gHubLevelServices.chosenEpisode = [] { return 2; };
-    gHubLevelServices.frameTime = [] { return 0.125f; };
+    Game_FrameTime = 0.125f;
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, 2);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.25f);
@@ -229,9 +238,9 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
 {
     static std::vector<std::string> calls;
     calls.clear();
-    gHubLevelServices.setTargetLevel = [](LevelRecord* l) { calls.push_back(std::string("target ") + l->name); };
     gHubLevelServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
     snprintf(levels_[1].name, sizeof levels_[1].name, "hub1");
+    levels_[1].index = 6;
 
     // No door named, or no level-door menu: the caller requests the level itself.
     gHub.levelDoorMenu = 26;
@@ -241,12 +250,15 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 0);
     EXPECT_EQ(Hub_EnterThroughLevelDoor(nullptr), 0);
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(gLevelChangePending, 0) << "no level asked for";
     EXPECT_TRUE(rec_.menus.empty());
     EXPECT_EQ(gHub.doorLevel, nullptr);
 
     gHub.levelDoorMenu = 26;
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"target hub1", "sound 69"}));
+    EXPECT_EQ(gCurrentLevelIndex, 6) << "the hub level is the game's target";
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 69"}));
     EXPECT_EQ(rec_.menus, (std::vector<int32_t>{26}));
     EXPECT_EQ(gHub.doorLevel, &levels_[1]);
     EXPECT_STREQ(gHub.doorName, "HubDoor");
@@ -301,7 +313,6 @@ TEST_F(HubLevelsTest, TheShopZoneOpensTheGamesShopMenuAtTheWorldsCounter)
     s.createWatcher = gHubLevelServices.createWatcher;
     s.runScript = gHubLevelServices.runScript;
     s.playersInZone = gHubLevelServices.playersInZone; // the zone data
-    s.frameTime = gHubLevelServices.frameTime;
     gHubLevelServices = s;
     WorldInfo* const savedWorld = gCurrentWorld;
     LevelRecord shopLevel;
@@ -383,8 +394,6 @@ TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsRese
     static int32_t shown = 0;
     shown = 0;
     const PlayState keptPlay = gPlayState;
-    gHubLevelServices.levelLaunch = saved_.levelLaunch;
-    gHubLevelServices.clearLevelLaunch = saved_.clearLevelLaunch;
     gHubLevelServices.shopBrowsing = [] { return true; };
     gHubLevelServices.showCounters = [](float, int32_t) { ++shown; };
     rec_.top = kMenuShop;
@@ -466,6 +475,7 @@ private:
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
     HubLevelServices saved_;
+    ry::test::KeptGlobals keep_;
     HubState savedHub_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
