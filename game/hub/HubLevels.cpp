@@ -89,7 +89,6 @@ bool NearLevelDoor()
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
-    s.showCounters = Hub_ShowPanelCounters;
     s.playersInZone = Players_OnTerrainFlags;
     s.nearestEpisode = [](uint32_t players) {
         const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
@@ -184,8 +183,7 @@ bool ShopZone(uint32_t* flags)
     const int32_t top = S().topMenu ? S().topMenu() : -1;
     // No arrived-from-cutscene flag is kept: the shop zone follows the players.
     if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Ask(S().shopBrowsing)) {
-        if (S().showCounters)
-            S().showCounters(kStudCounterBrowseTime, 1);
+        Hub_ShowPanelCounters(kStudCounterBrowseTime, 1);
     } else {
         occupied = PlayersIn(kZoneShopMask, flags) != 0;
     }
@@ -349,12 +347,11 @@ void Hub_Update(WorldInfo* world)
     // Near the level's door the counters show and the per-frame scripts run;
     // a player in the counter-hiding action hides them and stops the scripts.
     if (CountersHeldBack()) {
-        if (S().showCounters)
-            S().showCounters(0.0f, kPanelCounters);
+        Hub_ShowPanelCounters(0.0f, kPanelCounters);
         return;
     }
-    if (NearLevelDoor() && S().showCounters)
-        S().showCounters(kCounterShowTime, kPanelCounters);
+    if (NearLevelDoor())
+        Hub_ShowPanelCounters(kCounterShowTime, kPanelCounters);
     if (hubLevel && S().runScript) {
         S().runScript(world, hubLevel, 2);
         if (hubLevel == 1)

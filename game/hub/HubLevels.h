@@ -46,7 +46,6 @@ struct HubLevelServices {
     bool (*anyMenuOpen)();
     void (*pushMenu)(int32_t id);
     void (*dismissHint)();
-    void (*showCounters)(float seconds, int32_t count); // the stud counter first
     uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
     // The episode door nearest the players in an episode zone (-1 none) and its story areas.
     int32_t (*nearestEpisode)(uint32_t players);

@@ -7,6 +7,7 @@
 
 #include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
+#include "game/hub/ShownCountersTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/shop/Shop.h"
 #include "gameapi/framework/MenuStack.h"
@@ -391,21 +392,19 @@ TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
 // back until the next hub level's world is reset.
 TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsReset)
 {
-    static int32_t shown = 0;
-    shown = 0;
+    hubtest::ShownCounters counters;
     const PlayState keptPlay = gPlayState;
     gHubLevelServices.shopBrowsing = [] { return true; };
-    gHubLevelServices.showCounters = [](float, int32_t) { ++shown; };
     rec_.top = kMenuShop;
     gPlayState.freePlay = 0;
     gPlayState.levelLaunch = 1;
     Start();
     Hub_Update(world_.get());
-    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(counters.Shown().empty());
     Hub_OnLevelReset(world_.get());
     EXPECT_EQ(gPlayState.levelLaunch, 0);
     Hub_Update(world_.get());
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(counters.Shown(), (std::vector<std::pair<float, int32_t>>{{1.0f, 1}})) << "the stud counter for a second";
     gPlayState = keptPlay;
 }
 
@@ -443,10 +442,8 @@ protected:
         player_.stateFlags |= kCharActive | kCharPlayerControlled;
         player_.typeBlock.action.id = -1;
         PlayerSlots[0] = &player_;
-        gShown.clear();
         gScripts.clear();
         HubLevelServices& s = gHubLevelServices;
-        s.showCounters = [](float seconds, int32_t count) { gShown.push_back({seconds, count}); };
         s.runScript = [](WorldInfo*, int32_t level, int32_t which) { gScripts.push_back(level * 10 + which); };
         s.playersInZone = [](uint32_t, uint32_t*) -> uint32_t { return 0; };
         s.anyMenuOpen = [] { return false; };
@@ -466,8 +463,8 @@ protected:
         gGizmoDoor = savedDoor_;
         GizmoDoor_TypeId = savedDoorId_;
     }
-    static std::vector<std::pair<float, int32_t>> gShown;
     static std::vector<int32_t> gScripts;
+    hubtest::ShownCounters counters_;
     GizmoDoor* door_ = nullptr;
     CharacterInstance player_;
 
@@ -481,7 +478,6 @@ private:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     LevelRecord* savedLevels_[kHubLevels];
 };
-std::vector<std::pair<float, int32_t>> HubLevelDoorTest::gShown;
 std::vector<int32_t> HubLevelDoorTest::gScripts;
 
 TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterActionHidesThem)
@@ -499,19 +495,19 @@ TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterAc
     for (const auto& c : cases) {
         player_.position[0] = c.x;
         player_.typeBlock.action.id = int16_t(c.action);
-        gShown.clear();
+        counters_.Mark();
         gScripts.clear();
         Hub_Update(&world);
-        EXPECT_EQ(gShown, c.shown) << c.x << " " << c.action;
+        EXPECT_EQ(counters_.Shown(), c.shown) << c.x << " " << c.action;
         EXPECT_EQ(gScripts, c.scripts) << c.x << " " << c.action;
     }
     // A level that names no door shows none.
     levelRecord.doorName[0] = 0;
     player_.position[0] = 10.0f;
     player_.typeBlock.action.id = -1;
-    gShown.clear();
+    counters_.Mark();
     Hub_Update(&world);
-    EXPECT_TRUE(gShown.empty());
+    EXPECT_TRUE(counters_.Shown().empty());
 }
 
 // Resetting a hub world finds its lock and effect locators in the level

@@ -1,5 +1,6 @@
 #include "game/hub/HubScripts.h"
 
+#include "game/hub/HubHud.h"
 #include "game/aiscript/AIGameServices.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
@@ -357,8 +358,7 @@ void HubShop_PlayUpdate(WorldInfo* world, uint32_t pointMask, int32_t category)
     const int32_t top = Menu_GetCurrentId();
     const bool browsing = shop->current && shop->current->IsSales();
     if (top == kMenuShop && !gPlayState.freePlay && gHubTravel.pendingLevel == -1 && browsing) {
-        if (gHubLevelServices.showCounters)
-            gHubLevelServices.showCounters(1.0f, 1);
+        Hub_ShowPanelCounters(1.0f, 1);
     } else if (top == -1) {
         atCounter = Players_OnTerrainFlags(pointMask, nullptr) != 0;
     }
