@@ -99,7 +99,6 @@ HubLevelServices DefaultServices()
     s.topMenu = Menu_GetCurrentId;
     s.anyMenuOpen = [] { return Menu_GetCurrentId() != -1; };
     s.pushMenu = [](int32_t id) { Menu_Push(uint32_t(id), -1); };
-    s.dismissHint = Hint_Dismiss;
     s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
     s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
     s.selectCategory = [](int32_t category) {
@@ -157,8 +156,7 @@ uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
 void OpenMenu(int32_t id)
 {
     Players_SnapshotCharacters(0);
-    if (S().dismissHint)
-        S().dismissHint();
+    Hint_Dismiss();
     if (S().pushMenu)
         S().pushMenu(id);
 }
@@ -342,8 +340,8 @@ void Hub_Update(WorldInfo* world)
     ShopTrigger(shopOccupied, shopFlags);
     FocusStep();
     const int32_t top = S().topMenu ? S().topMenu() : -1;
-    if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
-        S().dismissHint();
+    if (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop))
+        Hint_Dismiss();
     // Near the level's door the counters show and the per-frame scripts run;
     // a player in the counter-hiding action hides them and stops the scripts.
     if (CountersHeldBack()) {

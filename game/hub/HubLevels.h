@@ -45,7 +45,6 @@ struct HubLevelServices {
     int32_t (*topMenu)();
     bool (*anyMenuOpen)();
     void (*pushMenu)(int32_t id);
-    void (*dismissHint)();
     uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
     // The episode door nearest the players in an episode zone (-1 none) and its story areas.
     int32_t (*nearestEpisode)(uint32_t players);

@@ -7,6 +7,7 @@
 
 #include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
+#include "game/hud/Hints.h"
 #include "game/hub/ShownCountersTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/shop/Shop.h"
@@ -272,8 +273,18 @@ namespace {
 TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 {
     static int32_t stories = 0;
-    static int32_t hints = 0;
-    hints = 0;
+    // A hint on the screen, of the game's hint system: opening the menu dismisses it.
+    const HintSystem keptHints = gHints;
+    gHints = HintSystem{};
+    static const HintPromptRow kRows[] = {{55, "PROMPT_55", [](HintRecord*) { return 0; }, 1}};
+    std::vector<uint8_t> hintArena(4096, 0);
+    uint8_t* hintCursor = hintArena.data();
+    Hint_BuildRecords(&hintCursor, 2, kRows);
+    uint32_t doneBits[2] = {};
+    Hint_Setup(nullptr, doneBits, 2);
+    Hint_ShowById(55, 0, 0);
+    ASSERT_NE(gHints.current, nullptr);
+    gHints.current->cooldown = 5.0f;
     gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
     // The menus' snapshot of the players: player 1 plays type 12.
     const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
@@ -284,13 +295,13 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     CharacterInstance* const keptSlot = PlayerSlots[0];
     PlayerSlots[0] = &player;
     gPlayerSnapshot = PlayerSnapshot{};
-    gHubLevelServices.dismissHint = [] { ++hints; };
     for (int32_t episode : {-1, 4}) {
         stories = 0;
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
     }
     EXPECT_TRUE(rec_.menus.empty());
     EXPECT_EQ(gHub.openEpisode, -1);
+    EXPECT_EQ(gHints.current->cooldown, 5.0f) << "no menu, the hint stays";
     stories = 1;
     EXPECT_FALSE(EpisodeMenu_OpenForDoor(-1)) << "no door";
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
@@ -298,7 +309,8 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     EXPECT_EQ(gHub.openEpisode, 4);
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(gHints.current->cooldown, 0.0f) << "the hint dismissed";
+    gHints = keptHints;
     PlayerSlots[0] = keptSlot;
     gPlayerSnapshot = keptSnapshot;
 }
