@@ -3,6 +3,8 @@
 // progress record and framework save that leaving the shop reaches.
 #include "game/front-end/ShopPage.h"
 
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hud/GamePanel.h"
@@ -35,7 +37,6 @@ namespace {
 constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct Record {
-    uint64_t studs = 0;
     std::vector<std::string> calls;
 };
 Record* gRec = nullptr;
@@ -48,9 +49,9 @@ protected:
         gRec = &rec_;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
+        keptStuds_ = gPickupGame.sharedStuds; // the studs a purchase spends are the game's shared total
+        keptDisplay_ = gStatusDisplay;        // whose counter a purchase flashes
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
-        s.studTotal = [] { return gRec->studs; };
-        s.setStudTotal = [](uint64_t v) { gRec->studs = v; };
         s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
@@ -106,6 +107,8 @@ protected:
         gCompletion = savedCompletion_;
         gCompletionSums = savedSums_;
         gShopServices = savedShop_;
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
         gGameDataTimes = savedTimes_;
         std::copy(savedSlots_, savedSlots_ + kMaxPlayers, PlayerSlots);
         gPlayerCount = savedPlayerCount_;
@@ -174,6 +177,8 @@ protected:
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
     GameDataTimes savedTimes_;
 };
 
@@ -183,7 +188,7 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
     ASSERT_NE(gShop.current, nullptr);
     ShopItemBase* first = gShop.current->selected;
     ASSERT_NE(first, nullptr);
-    rec_.studs = first->price;
+    gPickupGame.sharedStuds = first->price;
     Press(kAccept);
     ASSERT_EQ(first->state, kShopItemOwned);
     ASSERT_NE(gShop.bought, 0u);

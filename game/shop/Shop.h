@@ -137,10 +137,7 @@ struct Shop : ShopHeapObject {
 struct ShopServices {
     uint32_t (*topMenuId)() = nullptr;
     int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
-    uint64_t (*studTotal)() = nullptr;
-    void (*setStudTotal)(uint64_t studs) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
-    void (*flashStudCounter)(float seconds) = nullptr;
     void (*cameraBlend)(float seconds) = nullptr;
     void (*cameraJolt)() = nullptr;
     void (*rumbleAll)() = nullptr;

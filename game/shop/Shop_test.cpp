@@ -1,5 +1,7 @@
 #include "game/shop/Shop.h"
 
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -16,8 +18,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t flashes = 0, jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
-    uint64_t studs = 0;
+    int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
     uint32_t topMenu = kShopMenuId;
     int32_t playMode = 0;
     int32_t levelSelect = 0;
@@ -62,13 +63,15 @@ protected:
     {
         saved_ = gShopServices;
         gLog = ShopLog{};
+        // The studs are the game's shared total; the counter's flash the status display's.
+        keptStuds_ = gPickupGame.sharedStuds;
+        keptDisplay_ = gStatusDisplay;
+        gPickupGame.sharedStuds = 0;
+        gStatusDisplay.counterFlash = 0.0f;
         ShopServices s;
         s.topMenuId = [] { return gLog.topMenu; };
         s.playModeFlags = [] { return gLog.playMode; };
-        s.studTotal = [] { return gLog.studs; };
-        s.setStudTotal = [](uint64_t v) { gLog.studs = v; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.flashStudCounter = [](float) { ++gLog.flashes; };
         s.cameraBlend = [](float) { ++gLog.blends; };
         s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
@@ -91,6 +94,8 @@ protected:
     {
         Shop_Destroy(&world);
         gShopServices = saved_;
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
         gShopShared = ShopShared{};
     }
     LevelRecord level;
@@ -98,6 +103,8 @@ protected:
 
 private:
     ShopServices saved_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
 };
 
 TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
@@ -211,25 +218,25 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
     c.Fill(1);
     ShopItemBase* item = c.items.First();
     item->state = kShopItemForSale;
-    gLog.studs = item->price - 1;
+    gPickupGame.sharedStuds = item->price - 1;
     EXPECT_EQ(c.Purchase(item, 1), 0);
-    EXPECT_EQ(gLog.studs, item->price - 1);
+    EXPECT_EQ(gPickupGame.sharedStuds, item->price - 1);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
-    EXPECT_EQ(gLog.flashes, 1);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
     EXPECT_EQ(item->state, kShopItemForSale);
 
     gLog.sounds.clear();
-    gLog.studs = item->price;
+    gPickupGame.sharedStuds = item->price;
     EXPECT_EQ(c.Purchase(item, 1), 1);
-    EXPECT_EQ(gLog.studs, 0u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
     EXPECT_EQ(gLog.jolts, 1);
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(item->state, kShopItemOwned);
 
-    gLog.studs = 1000;
+    gPickupGame.sharedStuds = 1000;
     EXPECT_EQ(c.Purchase(item, 1), 0); // owned
-    EXPECT_EQ(gLog.studs, 1000u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 1000u);
 }
 
 TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
