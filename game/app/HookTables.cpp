@@ -879,7 +879,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, topMenuId, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText,
-             printStuds, text, createCategory, hasLevelSelectDisplay),
+             printStuds, createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.

@@ -141,7 +141,6 @@ ShopServices ShopServices_Defaults()
     s.drawStudCounters = DrawStudTotal;
     s.printText = PrintCentred;
     s.printStuds = PrintStudAmount;
-    s.text = GameText_Get;
     s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
@@ -206,7 +205,7 @@ void ShopCategoryBase::DrawHud()
             break;
         default:
             captionPulse = gShopShared.lockedPulse;
-            PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 0, kRed);
+            PrintCaption(GameText_Get(kShopTextLocked), 0, kRed);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
 #include "game/hud/StatusDisplay.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -33,6 +35,15 @@ protected:
         keptDisplay_ = gStatusDisplay;
         gPickupGame.sharedStuds = 0;
         gStatusDisplay.counterFlash = 0.0f;
+        // The game text table: its gold-brick and locked words, placeholders elsewhere.
+        keptTable_ = gKuboapiText.table;
+        keptTextCount_ = gKuboapiText.count;
+        for (const char*& t : texts_)
+            t = "?";
+        texts_[kShopTextGoldBrick] = "GOLDBRICK";
+        texts_[kShopTextLocked] = "LOCKED";
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = int32_t(std::size(texts_));
         ShopServices s;
         s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
         gShopServices = s;
@@ -46,6 +57,8 @@ protected:
     {
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
+        gKuboapiText.table = keptTable_;
+        gKuboapiText.count = keptTextCount_;
         gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
@@ -64,6 +77,9 @@ private:
     ShopRules savedRules_;
     uint64_t keptStuds_ = 0;
     StatusDisplay keptDisplay_;
+    const char* texts_[kShopTextGoldBrick + 1] = {};
+    const char** keptTable_ = nullptr;
+    int32_t keptTextCount_ = 0;
 };
 
 TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)

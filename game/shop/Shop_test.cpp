@@ -1,5 +1,6 @@
 #include "game/shop/Shop.h"
 
+#include "game/hud/KuboapiText.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/hub/HubLevels.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,13 +82,20 @@ protected:
             gLog.texts.push_back(text);
             gLog.colours.push_back(colour);
         };
-        s.text = [](int32_t id) { return id == kShopTextLocked ? "LOCKED" : "?"; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
         };
         s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
         gShopServices = s;
+        // The game text table: its locked word, placeholders elsewhere.
+        keptTable_ = gKuboapiText.table;
+        keptTextCount_ = gKuboapiText.count;
+        for (const char*& t : texts_)
+            t = "?";
+        texts_[kShopTextLocked] = "LOCKED";
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = int32_t(std::size(texts_));
         level.flags = kLevelShopFlag;
         world.level = &level;
     }
@@ -96,6 +105,8 @@ protected:
         gShopServices = saved_;
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
+        gKuboapiText.table = keptTable_;
+        gKuboapiText.count = keptTextCount_;
         gShopShared = ShopShared{};
     }
     LevelRecord level;
@@ -105,6 +116,9 @@ private:
     ShopServices saved_;
     uint64_t keptStuds_ = 0;
     StatusDisplay keptDisplay_;
+    const char* texts_[kShopTextLocked + 1] = {};
+    const char** keptTable_ = nullptr;
+    int32_t keptTextCount_ = 0;
 };
 
 TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
