@@ -878,8 +878,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, topMenuId, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText,
-             printStuds, createCategory, hasLevelSelectDisplay),
+    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText, printStuds,
+             createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.

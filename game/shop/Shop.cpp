@@ -65,7 +65,7 @@ void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75
 bool ShopInFront()
 {
     const ShopServices& s = gShopServices;
-    return s.topMenuId && s.topMenuId() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
+    return MenuOnTop() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
 }
 
 void Play(int32_t sound)
@@ -132,7 +132,6 @@ MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
-    s.topMenuId = MenuOnTop;
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     // The default camera glides (no delay, angles too) and jolts.
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };

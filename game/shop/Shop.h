@@ -135,7 +135,6 @@ struct Shop : ShopHeapObject {
 
 // What the shop reaches outside itself; null hooks are skipped or answer 0.
 struct ShopServices {
-    uint32_t (*topMenuId)() = nullptr;
     int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
     void (*playSound)(int32_t id) = nullptr;
     void (*cameraBlend)(float seconds) = nullptr;

@@ -1,5 +1,6 @@
 #include "game/shop/Shop.h"
 
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
@@ -21,7 +22,6 @@ struct ShopLog {
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
     int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
-    uint32_t topMenu = kShopMenuId;
     int32_t playMode = 0;
     int32_t levelSelect = 0;
 };
@@ -71,7 +71,6 @@ protected:
         gPickupGame.sharedStuds = 0;
         gStatusDisplay.counterFlash = 0.0f;
         ShopServices s;
-        s.topMenuId = [] { return gLog.topMenu; };
         s.playModeFlags = [] { return gLog.playMode; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
         s.cameraBlend = [](float) { ++gLog.blends; };
@@ -88,6 +87,7 @@ protected:
         };
         s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
         gShopServices = s;
+        pages_.Open({int32_t(kShopMenuId)}); // the shop menu on top of the game's menu stack
         // The game text table: its locked word, placeholders elsewhere.
         keptTable_ = gKuboapiText.table;
         keptTextCount_ = gKuboapiText.count;
@@ -111,6 +111,7 @@ protected:
     }
     LevelRecord level;
     WorldInfo world;
+    game::test::PageStack pages_{0, 16, int32_t(kShopMenuId)}; // the game's menu stack
 
 private:
     ShopServices saved_;
@@ -263,14 +264,16 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     c->selected->state = kShopItemLocked;
     gShopShared.lockedPulse = 1.5f;
     float eye[3] = {};
-    for (uint32_t top : {0u, 16u}) {
-        gLog.topMenu = top;
+    for (int32_t top : {0, 16}) {
+        Menu_ResetStack();
+        pages_.Open({top}); // another menu on top
         EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
         Shop_DrawHud(shop);
         Shop_GetCamera(shop, eye, eye);
         EXPECT_EQ(Shop_IsBrowsing(shop), 0);
     }
-    gLog.topMenu = kShopMenuId;
+    Menu_ResetStack();
+    pages_.Open({int32_t(kShopMenuId)});
     gLog.playMode = 1;
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
     Shop_DrawHud(shop);
