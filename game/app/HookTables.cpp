@@ -819,8 +819,8 @@ const HookTable kHookTables[] = {
     // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
     // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
-    RY_HOOKS(gHubLevelServices, runScript, topMenu, anyMenuOpen, pushMenu, playersInZone, nearestEpisode,
-             episodeStoryAreas, hasShop, shopBrowsing, selectCategory, playSound),
+    RY_HOOKS(gHubLevelServices, runScript, playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
+             selectCategory, playSound),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.

@@ -96,9 +96,6 @@ HubLevelServices DefaultServices()
     };
     s.episodeStoryAreas = [](int32_t episode) { return Episode_Summarise(episode, -1); };
     s.runScript = Hub_RunLabelScript;
-    s.topMenu = Menu_GetCurrentId;
-    s.anyMenuOpen = [] { return Menu_GetCurrentId() != -1; };
-    s.pushMenu = [](int32_t id) { Menu_Push(uint32_t(id), -1); };
     s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
     s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
     s.selectCategory = [](int32_t category) {
@@ -144,6 +141,7 @@ void SetMessage(const char* name, float value)
 bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
 bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Ask(bool (*query)()) { return query && query(); }
+bool AnyMenuOpen() { return Menu_GetCurrentId() != -1; }
 float FrameTime() { return Game_FrameTime; }
 
 uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
@@ -157,15 +155,14 @@ void OpenMenu(int32_t id)
 {
     Players_SnapshotCharacters(0);
     Hint_Dismiss();
-    if (S().pushMenu)
-        S().pushMenu(id);
+    Menu_Push(uint32_t(id), -1);
 }
 
 void EpisodeTrigger()
 {
     const uint32_t players = PlayersIn(kZoneEpisodeDoor);
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
-    if (!Hub_TriggerStep(&latch, players != 0, Ask(S().anyMenuOpen), FrameTime()))
+    if (!Hub_TriggerStep(&latch, players != 0, AnyMenuOpen(), FrameTime()))
         return;
     EpisodeMenu_OpenForDoor(S().nearestEpisode ? S().nearestEpisode(players) : -1);
 }
@@ -178,7 +175,7 @@ bool ShopZone(uint32_t* flags)
     if (!Ask(S().hasShop))
         return false;
     bool occupied = false;
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    const int32_t top = Menu_GetCurrentId();
     // No arrived-from-cutscene flag is kept: the shop zone follows the players.
     if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Ask(S().shopBrowsing)) {
         Hub_ShowPanelCounters(kStudCounterBrowseTime, 1);
@@ -194,7 +191,7 @@ void NoticeTrigger(WorldInfo* world)
 {
     const bool start = world && world->level && world->level == gStartHubLevel;
     const bool occupied = start && PlayersIn(kZoneNotice) != 0;
-    const bool menuOpen = Ask(S().anyMenuOpen);
+    const bool menuOpen = AnyMenuOpen();
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
     if (latch.latched) {
         if (!menuOpen && !occupied)
@@ -205,8 +202,8 @@ void NoticeTrigger(WorldInfo* world)
         return;
     if (S().setNoticeNumber)
         S().setNoticeNumber(kHubNoticeNumber);
-    if (S().noticeMenu && S().pushMenu)
-        S().pushMenu(S().noticeMenu());
+    if (S().noticeMenu)
+        Menu_Push(uint32_t(S().noticeMenu()), -1);
     latch.latched = 1;
 }
 
@@ -215,7 +212,7 @@ void ShopTrigger(bool occupied, uint32_t flags)
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
     // The delay stands still while the system menu is up.
     const float dt = SystemMenuActive() ? 0.0f : FrameTime();
-    if (!Hub_TriggerStep(&latch, occupied, Ask(S().anyMenuOpen), dt))
+    if (!Hub_TriggerStep(&latch, occupied, AnyMenuOpen(), dt))
         return;
     if (Ask(S().hasShop) && Hub_ShopOpens(flags, S().selectCategory))
         OpenMenu(kMenuShop);
@@ -225,7 +222,7 @@ void FocusStep()
 {
     const float dt = FrameTime();
     const bool transition = TransitionRunning();
-    if (transition || Ask(S().anyMenuOpen)) {
+    if (transition || AnyMenuOpen()) {
         Hub_ResetFocus();
         return;
     }
@@ -325,7 +322,7 @@ void Hub_OnLevelReset(WorldInfo* world)
 void Hub_Update(WorldInfo* world)
 {
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
-    const int32_t menuOnTop = S().topMenu ? S().topMenu() : -1;
+    const int32_t menuOnTop = Menu_GetCurrentId();
     const bool episodeMenu = menuOnTop == kMenuEpisode || Menu_IsInStack(kMenuEpisode) != 0;
     SetMessage("msgActiveSelectAreaEpisode", gHub.openEpisode >= 0 && episodeMenu ? float(gHub.openEpisode) : -1.0f);
     if (SystemMenuActive())
@@ -339,8 +336,8 @@ void Hub_Update(WorldInfo* world)
     NoticeTrigger(world);
     ShopTrigger(shopOccupied, shopFlags);
     FocusStep();
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
-    if (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop))
+    const int32_t top = Menu_GetCurrentId();
+    if (Hub_IsFocusActive() || (AnyMenuOpen() && top != kMenuShop))
         Hint_Dismiss();
     // Near the level's door the counters show and the per-frame scripts run;
     // a player in the counter-hiding action hides them and stops the scripts.
@@ -411,8 +408,7 @@ int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
     Level_SetRequested(hubLevel);
     if (S().playSound)
         S().playSound(kHubDoorSound);
-    if (S().pushMenu)
-        S().pushMenu(gHub.levelDoorMenu);
+    Menu_Push(uint32_t(gHub.levelDoorMenu), -1);
     return 1;
 }
 

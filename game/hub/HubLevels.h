@@ -41,10 +41,7 @@ struct HubLevelServices {
     bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
     // The per-level scripts.
     void (*runScript)(WorldInfo* world, int32_t hubLevel, int32_t which); // 0 start, 1 second start, 2 frame, 3 second frame
-    // Menus and zones.
-    int32_t (*topMenu)();
-    bool (*anyMenuOpen)();
-    void (*pushMenu)(int32_t id);
+    // The zones.
     uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
     // The episode door nearest the players in an episode zone (-1 none) and its story areas.
     int32_t (*nearestEpisode)(uint32_t players);

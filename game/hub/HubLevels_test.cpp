@@ -7,6 +7,7 @@
 
 #include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hud/Hints.h"
 #include "game/hub/ShownCountersTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
@@ -47,14 +48,11 @@ namespace {
 
 struct Record {
     std::vector<std::string> watchers;
-    std::vector<int32_t> menus;
     std::vector<int32_t> categories;
     std::vector<std::string> scripts;
     uint32_t zonePlayers = 0;
     uint32_t zoneFlags = 0;
     bool selectable = true;
-    int32_t top = -1;
-    bool menuOpen = false;
 };
 Record* gRec = nullptr;
 
@@ -81,12 +79,6 @@ protected:
                 *flags = hit;
             return hit ? gRec->zonePlayers : 0;
         };
-        s.pushMenu = [](int32_t id) {
-            gRec->menus.push_back(id);
-            gRec->menuOpen = true;
-        };
-        s.anyMenuOpen = [] { return gRec->menuOpen; };
-        s.topMenu = [] { return gRec->top; };
         s.hasShop = [] { return true; };
         s.selectCategory = [](int32_t category) {
             gRec->categories.push_back(category);
@@ -127,6 +119,7 @@ protected:
     LevelRecord* savedLevels_[kHubLevels];
     LevelRecord levels_[2];
     Record rec_;
+    game::test::PageStack pages_{kMenuEpisode, kMenuShop, 26}; // the game's menu stack, empty to begin with
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
 
@@ -178,18 +171,17 @@ TEST_F(HubLevelsTest, ShopZoneFlagsChooseTheFirstCategoryAndTheShopOnlyFlagOpens
     rec_.zoneFlags = 0x10000000 | 0x40000000;
     Hub_Update(world_.get());
     EXPECT_EQ(rec_.categories, (std::vector<int32_t>{1}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 
     // The shop-only zone opens the menu even when no category can be selected.
     gHub.triggers[kHubTriggerShop] = HubTriggerLatch{};
-    rec_.menuOpen = false;
-    rec_.menus.clear();
+    Menu_ResetStack(); // the shop menu closed
     rec_.categories.clear();
     rec_.selectable = false;
     rec_.zoneFlags = kZoneShopOnly;
     Hub_Update(world_.get());
     EXPECT_EQ(rec_.categories, (std::vector<int32_t>{-1}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 }
 
 TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDelayHasPassed)
@@ -199,23 +191,22 @@ TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDe
     rec_.zonePlayers = 1;
     rec_.zoneFlags = kZoneEpisodeDoor;
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 3);
     // The episode menu closes and latches its trigger for 1.0 s.
-    rec_.menuOpen = false;
+    Menu_ResetStack();
     Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], 1.0f);
-    rec_.menus.clear();
     for (int i = 0; i < 8; ++i)
         Hub_Update(world_.get()); // still standing in the zone
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     rec_.zoneFlags = 0; // leaves
     Hub_Update(world_.get());
     rec_.zoneFlags = kZoneEpisodeDoor; // and comes back: the delay runs first
     for (int i = 0; i < 4; ++i)
         Hub_Update(world_.get());
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
 }
 
 TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
@@ -226,7 +217,7 @@ TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, 2);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.25f);
-    rec_.menuOpen = true;
+    pages_.Open({kMenuEpisode}); // a menu opens
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, -1);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
@@ -253,7 +244,7 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     EXPECT_EQ(Hub_EnterThroughLevelDoor(nullptr), 0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(gLevelChangePending, 0) << "no level asked for";
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.doorLevel, nullptr);
 
     gHub.levelDoorMenu = 26;
@@ -261,7 +252,7 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     EXPECT_EQ(gCurrentLevelIndex, 6) << "the hub level is the game's target";
     EXPECT_EQ(gLevelChangePending, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"sound 69"}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{26}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{26}));
     EXPECT_EQ(gHub.doorLevel, &levels_[1]);
     EXPECT_STREQ(gHub.doorName, "HubDoor");
 }
@@ -299,13 +290,13 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
         stories = 0;
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
     }
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.openEpisode, -1);
     EXPECT_EQ(gHints.current->cooldown, 5.0f) << "no menu, the hint stays";
     stories = 1;
     EXPECT_FALSE(EpisodeMenu_OpenForDoor(-1)) << "no door";
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 4);
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
@@ -379,9 +370,9 @@ TEST_F(HubLevelsTest, AnEpisodeDoorCountsTheStoryAreasOfTheGamesEpisodeTable)
 
     for (int32_t episode : {0, 2, -1})
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(1));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 1);
 
     gAreas = keptAreas;
@@ -407,7 +398,7 @@ TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsRese
     hubtest::ShownCounters counters;
     const PlayState keptPlay = gPlayState;
     gHubLevelServices.shopBrowsing = [] { return true; };
-    rec_.top = kMenuShop;
+    pages_.Open({kMenuShop}); // the shop menu on top
     gPlayState.freePlay = 0;
     gPlayState.levelLaunch = 1;
     Start();
@@ -458,8 +449,6 @@ protected:
         HubLevelServices& s = gHubLevelServices;
         s.runScript = [](WorldInfo*, int32_t level, int32_t which) { gScripts.push_back(level * 10 + which); };
         s.playersInZone = [](uint32_t, uint32_t*) -> uint32_t { return 0; };
-        s.anyMenuOpen = [] { return false; };
-        s.topMenu = [] { return -1; };
         s.hasShop = [] { return false; };
     }
     void TearDown() override
@@ -479,6 +468,7 @@ protected:
     hubtest::ShownCounters counters_;
     GizmoDoor* door_ = nullptr;
     CharacterInstance player_;
+    game::test::PageStack pages_{kMenuShop}; // the game's menu stack, no menu open
 
 private:
     GizmoDoorHooks savedDoor_{};

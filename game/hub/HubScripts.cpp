@@ -198,8 +198,8 @@ void AnnounceSuperKit(int32_t slot, const GizmoBase* g)
     bits |= 1u << slot;
     if (gHubLevelServices.setNoticeNumber)
         gHubLevelServices.setNoticeNumber(kHubSuperKitMessage);
-    if (gHubLevelServices.pushMenu && gHubLevelServices.noticeMenu)
-        gHubLevelServices.pushMenu(gHubLevelServices.noticeMenu());
+    if (gHubLevelServices.noticeMenu)
+        Menu_Push(uint32_t(gHubLevelServices.noticeMenu()), -1);
 }
 
 void UpdateLabels(int32_t slots, float reach, WorldTextDrawCallback draw, bool superKits)
