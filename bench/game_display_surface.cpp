@@ -4,6 +4,7 @@
 // quads handed to the batches directly with their corners already in place.
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/PointerDisplay.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-KuboSpecial* const kScreen = reinterpret_cast<KuboSpecial*>(uintptr_t{0x2000});
+const float kScreenBox[2][3] = {{-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
 const char* const kText = "the quick brown fox jumps over the lazy dog near the board";
 
 // The primitive batches over a private arena and vertex buffer, emptied
@@ -65,17 +66,6 @@ struct Batches {
 struct Surface {
     Surface()
     {
-        gDisplayServices = DisplayServices{};
-        gDisplayServices.objectBox = [](KuboSpecial*, float min[3], float max[3]) {
-            const float lo[3] = {-1.0f, -0.5f, 0.0f}, hi[3] = {1.0f, 0.5f, 0.0f};
-            std::memcpy(min, lo, sizeof lo);
-            std::memcpy(max, hi, sizeof hi);
-            return true;
-        };
-        gDisplayServices.objectMatrix = [](KuboSpecial*, float m[16]) {
-            std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
-            return true;
-        };
         RYCAMERA camera{};
         const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
         std::memcpy(camera.world, eye, sizeof eye);
@@ -84,11 +74,11 @@ struct Surface {
         camera.nearDist = 0.5f;
         camera.farDist = 200.0f;
         RyCameraSet(&ryFrameState, &camera, 0);
-        display.screenObject = kScreen;
+        display.screenObject = screen; // two units wide, one high, at the origin
         display.Init("", nullptr, nullptr);
         display.ComputeSurface();
     }
-    ~Surface() { gDisplayServices = DisplayServices{}; }
+    displaytest::ScreenObject screen{kScreenBox[0], kScreenBox[1]};
     PointerDisplay display;
 };
 

@@ -3,6 +3,8 @@
 // a counting printer and icon drawer over a hub of twelve areas in three
 // episodes, some of them played.
 #include "game/hub/HubHud.h"
+#include "game/hud/GamePanel.h"
+#include "game/hud/Panel.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
 #include "game/levels/AreaTable.h"
@@ -34,6 +36,7 @@ struct Hub {
     EpisodeRecord episodes[kEpisodes];
     HubPanelDraw savedDraw = gHubPanelDraw;
     HubHudSources savedSources = gHubHudSources;
+    PanelServices savedPanelServices = gPanelServices;
     HubState savedHub = gHub;
     GameRewards savedRewards = gGameRewards;
     AreaRecord* savedAreas = gAreas;
@@ -74,9 +77,11 @@ struct Hub {
         gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
                                  float) { gLines += text && text[0] ? 1 : 0; };
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) { ++gIcons; };
-        HubHudSources s{};
-        s.drawBar = [](float, float, uint64_t, uint64_t, float, float) { ++gBars; };
-        gHubHudSources = s;
+        gHubHudSources = HubHudSources{};
+        // A bar is ten of the panel's segment objects.
+        gPanelServices.drawSpecial = [](int32_t object, float, float, float, float, float) {
+            gBars += object >= kBarSegmentEmpty && object <= kBarSegmentFull ? 1 : 0;
+        };
         gGameRewards.goldBrickCap = 40;
         gGameRewards.goldBricks = 12;
         gHub = HubState{};
@@ -88,6 +93,7 @@ struct Hub {
         AreaSaves_SetSource(nullptr);
         gHubPanelDraw = savedDraw;
         gHubHudSources = savedSources;
+        gPanelServices = savedPanelServices;
         gHub = savedHub;
         gGameRewards = savedRewards;
         gAreas = savedAreas;

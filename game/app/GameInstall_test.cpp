@@ -13,6 +13,7 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoDig.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hub/HubState.h"
 #include "game/levels/YearThreeScripts.h"
 #include "game/levels/YearTwoScripts.h"
@@ -516,7 +517,6 @@ TEST_F(GameInstallTest, InstallationGivesTheLevelsTheirFirstArea)
 // the grid built from a view of the collection then shows it available.
 namespace {
 
-std::vector<std::pair<int32_t, bool>> gGridIcons;
 
 class CollectionEndToEnd : public GameInstallTest {
 protected:
@@ -538,14 +538,12 @@ protected:
         gCharList = list_;
         gCharListCount = 4;
         std::strncpy(areas_[1].name, "Keep", sizeof areas_[1].name - 1);
-        savedGrid_ = gGridServices;
         savedCodes_ = gCodeEntry;
         Collection_Clear();
     }
     void TearDown() override
     {
         Collection_Clear();
-        gGridServices = savedGrid_;
         gCodeEntry = savedCodes_;
         gCharList = savedList_;
         gCharListCount = savedListCount_;
@@ -561,7 +559,6 @@ protected:
     CharListEntry* savedList_ = nullptr;
     int32_t savedListCount_ = 0;
     ProgressStore* savedStore_ = nullptr;
-    GridServices savedGrid_;
     CodeEntryState savedCodes_;
 };
 
@@ -602,12 +599,12 @@ TEST_F(CollectionEndToEnd, ACodeUnlocksACollectedTypeAndTheGridShowsItAvailable)
     ASSERT_EQ(view.count, 3);
     const ScreenFadeTable keptFade = gScreenFadeTable;
     ScreenFade_SetLevel(&gScreenFadeTable, 0.0f); // the screen is not covered
-    gGridServices.drawIcon = [](int32_t type, float, float, float, float, const uint8_t*, bool dim, int32_t) {
-        gGridIcons.push_back({type, dim});
-    };
-    gGridIcons.clear();
+    hubtest::DrawnIcons icons; // the installed character list shows the icons
     ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
-    EXPECT_EQ(gGridIcons, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, true}}));
+    std::vector<std::pair<int32_t, bool>> cells; // each cell's type, and whether it is dimmed
+    for (const auto& icon : icons.icons())
+        cells.push_back({icon.type, icon.alpha == 0.5f});
+    EXPECT_EQ(cells, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, false}, {3, true}}));
     gScreenFadeTable = keptFade;
 }
 

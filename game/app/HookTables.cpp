@@ -88,7 +88,6 @@
 #include "game/front-end/MenuPages.h"
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
-#include "game/front-end/ShopPage.h"
 #include "game/front-end/SpellTable.h"
 #include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -195,7 +194,6 @@
 #include "game/actions/Climbing.h"
 #include "game/actions/Cloak.h"
 #include "game/front-end/CodeEntry.h"
-#include "game/hub/CollectionGrid.h"
 #include "game/controls/ControlsOverlay.h"
 #include "game/spells/CreatedSpells.h"
 #include "game/pickups/CrestIcons.h"
@@ -354,7 +352,7 @@ const HookTable kHookTables[] = {
              hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
     RY_HOOKS(gStartUpCutsceneServices, gameReady, frameTime, padsPressed, fadeLevel, fadeStart, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawGrid, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -394,13 +392,10 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, arrivalSoundAllowed, playSound, gameMode, timerFrames, rect, rectGradientUV, poly,
-             clearView, setStillOpacity),
-    RY_HOOKS(gDisplayServices, sceneObjectCount, sceneObjectName, findSpecial,
-             updateGeometry, objectBox, objectMatrix, releaseWorldTextures, beginDraw, endDraw),
-    RY_HOOKS(gBackdropServices, draw, matrixOf),
+    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
+    RY_HOOKS(gBackdropServices, draw),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
-    RY_HOOKS(gHubMenuDrawSources, drawIcon, drawPrompts),
+    RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
              drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
@@ -412,7 +407,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, drawOverlay, drawFaded),
+    RY_HOOKS(gTitleLogoServices, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, grappleLink),
@@ -562,7 +557,6 @@ const HookTable kHookTables[] = {
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
-    RY_HOOKS(gGridServices, drawIcon),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
     RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached, playSound),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
@@ -793,21 +787,20 @@ const HookTable kHookTables[] = {
     // createWatcher optional: no spell-it watchers are built; no displays.
     // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
     // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
-    RY_HOOKS(gHubLevelServices, runScript, clearLevelLaunch, topMenu, anyMenuOpen, pushMenu, dismissHint, showCounters,
-             playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing, selectCategory, levelLaunch,
-             frameTime, setTargetLevel, playSound),
+    RY_HOOKS(gHubLevelServices, runScript, playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
+             selectCategory, playSound),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, showPrompt, startFade, fadeLevel,
-             chooseNextLevel, pressed, saveGame, popMenus, requestSave, menuBusy, goldBricks, takeUnlock, markUnlocked),
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, startFade, fadeLevel, chooseNextLevel, pressed,
+             saveGame, popMenus, requestSave, menuBusy, takeUnlock),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
     // buildItBricks optional: the brick displays' build-its are not built; a display needs 0 bricks.
-    RY_HOOKS(gHubHudSources, characterAvailable, characterName, drawBar, drawCharacterIcon),
+    RY_HOOKS(gHubHudSources),
     // freePlayUnlocked, collectionBits optional: no free-play unlocks or collection bits are kept; none added.
     // collectionCharacter, satisfiesBit optional: no collection bits are kept; no character is added by a bit.
     // recordByte, hasModelWords optional: character records carry no record byte or model words; all count.
@@ -827,14 +820,13 @@ const HookTable kHookTables[] = {
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    RY_HOOKS(gStatusGame, results, goldBricks, recountCollection, pressed, vibrate, drawPlayerIcon, playSound,
-             fadeMusic, returnToFirstSpecial, closeWindow, loadLevel),
+    RY_HOOKS(gStatusGame, results, pressed, vibrate, playSound, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    RY_HOOKS(gMenuPageServices, applySettings, saveDeviceReady, saveAllowed, saveBusy, destinationLevel, markCompleted),
+    RY_HOOKS(gMenuPageServices, destinationLevel),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
@@ -843,7 +835,7 @@ const HookTable kHookTables[] = {
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
-             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow, drawIcon),
+             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
@@ -852,11 +844,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrontEndTitleServices, loadSecondScene, drawFaded),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawIcon, drawSlotIcon, drawSpecial, specialValid, padConnected,
-             heartsOf),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, topMenuId, studTotal, setStudTotal, playSound, flashStudCounter, cameraBlend, cameraJolt,
-             rumbleAll, drawStudCounters, printText, printStuds, text, createCategory, hasLevelSelectDisplay),
+    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText, printStuds,
+             createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.
@@ -869,7 +860,6 @@ const HookTable kHookTables[] = {
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
              cameraPosition, cameraRotation, worldText, marker),
-    RY_HOOKS(gShopPageServices, drawPlayerIcon),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -334,25 +334,24 @@ TEST_F(MenuGridFixture, ThePieceActionWheelCentresOnThePiecesIconOrCharacter)
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
 #include "game/hub/CollectionGrid.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+
+#include <optional>
 
 namespace {
 
 // The player-character page: the level's character table as the character
 // grid, the row's text above and the highlighted character's name below.
 struct CharacterPageDrawFixture : MenuGridFixture {
-    GridServices keptGridServices = gGridServices;
     GridLayout keptLayout = gGridLayout;
     CollectionView* keptTable = gBuilderLevelObjects.characterTable;
     CharListEntry* keptList = gCharList;
     int32_t keptListCount = gCharListCount;
     AreaRecord* keptAreas = gAreas;
     int32_t keptAreaCount = gAreaCount;
-    struct Cell {
-        int32_t type;
-        bool dim;
-        float y;
-    };
-    static inline std::vector<Cell> cells;
+    // The grid's cells, read back as the character icons drawn.
+    std::optional<hubtest::DrawnIcons> icons;
+    std::vector<hubtest::DrawnIcons::Icon>& Cells() { return icons->icons(); }
     CollectionRecord records[3];
     CollectionView table;
     int16_t ids[3] = {4, 2, 7};
@@ -363,11 +362,6 @@ struct CharacterPageDrawFixture : MenuGridFixture {
     void SetUp() override
     {
         MenuGridFixture::SetUp();
-        cells.clear();
-        gGridServices = GridServices{};
-        gGridServices.drawIcon = [](int32_t type, float, float y, float, float, const uint8_t*, bool dim, int32_t) {
-            cells.push_back({type, dim, y});
-        };
         for (int32_t i = 0; i < 3; ++i)
             records[i].type = ids[i];
         table.records = records;
@@ -384,13 +378,14 @@ struct CharacterPageDrawFixture : MenuGridFixture {
         }
         gCharList = list;
         gCharListCount = 8;
+        icons.emplace();
         builder->playerState[0] = kBuilderStateCharacters;
         builder->menuCommand[0] = 15;
         builder->pageCursor[0] = 1;
     }
     void TearDown() override
     {
-        gGridServices = keptGridServices;
+        icons.reset();
         gGridLayout = keptLayout;
         gBuilderLevelObjects.characterTable = keptTable;
         gCharList = keptList;
@@ -414,13 +409,13 @@ struct CharacterPageDrawFixture : MenuGridFixture {
 TEST_F(CharacterPageDrawFixture, TheGridHighlightsTheCursorsCharacterBetweenTheRowAndItsName)
 {
     Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
-    ASSERT_EQ(cells.size(), 3u);
-    for (const Cell& c : cells)
-        EXPECT_EQ(c.dim, c.type != 2) << "only the highlighted character is lit, type " << c.type;
+    ASSERT_EQ(Cells().size(), 3u);
+    for (const auto& c : Cells())
+        EXPECT_EQ(c.alpha == 0.5f, c.type != 2) << "only the highlighted character is lit, type " << c.type;
     const std::string row = gBuilderItemTable[15].text ? gBuilderItemTable[15].text : "";
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{row, "Knight"}));
-    for (const Cell& c : cells) {
+    for (const auto& c : Cells()) {
         EXPECT_LT(c.y, drawn[0].y) << "the row's text is above the grid";
         EXPECT_GT(c.y, drawn[1].y) << "the name below it";
     }
@@ -444,10 +439,10 @@ TEST_F(CharacterPageDrawFixture, ACharacterThePageWouldRefuseShowsTheLockedLabel
     EXPECT_EQ(drawn[1].what, "Knight");
     // Without a table the texts still show.
     drawn.clear();
-    cells.clear();
+    Cells().clear();
     gBuilderLevelObjects.characterTable = nullptr;
     Builder_DrawMenuPage(builder.get(), Player(0), 0, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, nullptr);
-    EXPECT_TRUE(cells.empty());
+    EXPECT_TRUE(Cells().empty());
     EXPECT_EQ(drawn.size(), 2u);
 }
 

@@ -5,6 +5,7 @@
 #include "game/displays/DisplaySurface.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/PermBuffer.h"
 #include "gameapi/framework/DeviceFrame_test.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr uint32_t kClear = 0xFF000000u;
-KuboSpecial* const kPanel = reinterpret_cast<KuboSpecial*>(uintptr_t{0x3000});
+const float kPanelBox[2][3] = {{-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
 
 // A screen whose config names its world; it fills itself in one colour.
 class FillScreen : public InteractiveDisplay {
@@ -60,25 +61,11 @@ protected:
     {
         DeviceCreateTest::SetUp();
         savedCamera_ = ryFrameState.currentCamera;
-        savedServices_ = gDisplayServices;
         savedWorld_ = gCurrentWorld;
         theInteractiveDisplayManager.Reset();
         DisplayCaches_Reset();
-        gDisplayServices = DisplayServices_Defaults(); // the surface step, caches and draw bracket
-        gDisplayServices.sceneObjectCount = nullptr;
-        gDisplayServices.findSpecial = [](WorldInfo*, const char* name) {
-            return std::strcmp(name, "panel_screen") == 0 ? kPanel : nullptr;
-        };
-        gDisplayServices.objectBox = [](KuboSpecial*, float min[3], float max[3]) {
-            const float lo[3] = {-1.0f, -1.0f, 0.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
-            std::memcpy(min, lo, sizeof lo);
-            std::memcpy(max, hi, sizeof hi);
-            return true;
-        };
-        gDisplayServices.objectMatrix = [](KuboSpecial*, float m[16]) {
-            std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
-            return true;
-        };
+        // The board's level files its panel screen among its specials.
+        panel_.File(boardSpecials_, "panel_screen");
         std::strncpy(world_.levelPath, "levels\\board", sizeof world_.levelPath - 1);
         world_.bufferCursor = levelBuffer_.data();
         world_.bufferEnd = levelBuffer_.data() + levelBuffer_.size();
@@ -91,7 +78,6 @@ protected:
         theInteractiveDisplayManager.Reset();
         DisplayCaches_Reset();
         rig_.Stop();
-        gDisplayServices = savedServices_;
         gCurrentWorld = savedWorld_;
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
@@ -119,13 +105,14 @@ protected:
     DeviceFrame rig_;
     ry::test::FileLayerRoot root_;
     WorldInfo world_, other_;
+    gizmo_test::LevelSpecialList boardSpecials_{world_};
+    displaytest::ScreenObject panel_{kPanelBox[0], kPanelBox[1]};
     std::vector<uint8_t> permBuffer_ = std::vector<uint8_t>(1 << 16);
     std::vector<uint8_t> levelBuffer_ = std::vector<uint8_t>(1 << 16);
     std::vector<uint8_t> otherBuffer_ = std::vector<uint8_t>(1 << 16);
 
 private:
     RYCAMERA savedCamera_;
-    DisplayServices savedServices_{};
     WorldInfo* savedWorld_ = nullptr;
 };
 
@@ -154,7 +141,7 @@ TEST_F(DisplayOnTheDevice, AScreenFromTheDefinitionFileFillsItsProjectedSurface)
         RyGLContextSection section;
         m.LevelLoad(&world_);
     }
-    EXPECT_EQ(screen->screenObject, kPanel);
+    EXPECT_EQ(screen->screenObject, panel_.get());
     SetCamera();
     m.Update(1.0f / 60.0f);
     ASSERT_EQ(screen->facesCamera, 1u);

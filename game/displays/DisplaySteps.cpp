@@ -12,22 +12,6 @@ void InteractiveDisplays_HandleDrawEvent(int32_t event) { theInteractiveDisplayM
 void InteractiveDisplays_UpdateCamera(float* eye, float* target) { theInteractiveDisplayManager.UpdateCamera(eye, target); }
 void InteractiveDisplays_InitPerm()
 {
-    // Hooks a test or the game set stay; the rest reach the real neighbours.
-    const DisplayServices real = DisplayServices_Defaults();
-    DisplayServices& s = gDisplayServices;
-    auto fill = [](auto& hook, auto value) {
-        if (!hook)
-            hook = value;
-    };
-    fill(s.sceneObjectCount, real.sceneObjectCount);
-    fill(s.sceneObjectName, real.sceneObjectName);
-    fill(s.findSpecial, real.findSpecial);
-    fill(s.updateGeometry, real.updateGeometry);
-    fill(s.objectBox, real.objectBox);
-    fill(s.objectMatrix, real.objectMatrix);
-    fill(s.releaseWorldTextures, real.releaseWorldTextures);
-    fill(s.beginDraw, real.beginDraw);
-    fill(s.endDraw, real.endDraw);
     theInteractiveDisplayManager.InitializePerm(kDisplayDefinitionPath, PermBuffer_Cursor(), PermBuffer_End());
 }
 

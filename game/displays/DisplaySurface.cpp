@@ -130,7 +130,7 @@ void InteractiveDisplay::ComputeSurface()
 {
     float P[4][3];
     float box[2][3];
-    const bool boxed = screenObject && gDisplayServices.objectBox && gDisplayServices.objectBox(screenObject, box[0], box[1]);
+    const bool boxed = screenObject && Display_ObjectBox(screenObject, box[0], box[1]);
     if (boxed) {
         const float dx = std::fabs(box[1][0] - box[0][0]), dy = std::fabs(box[1][1] - box[0][1]),
                     dz = std::fabs(box[1][2] - box[0][2]);
@@ -142,7 +142,7 @@ void InteractiveDisplay::ComputeSurface()
         P[0][swapped] = box[1][swapped];
         std::memcpy(P[2], box[1], sizeof P[2]);
         P[2][swapped] = box[0][swapped];
-        if (!gDisplayServices.objectMatrix || !gDisplayServices.objectMatrix(screenObject, worldMatrix))
+        if (!Display_ObjectMatrix(screenObject, worldMatrix))
             std::memcpy(worldMatrix, RyMtxIdentity, sizeof worldMatrix);
     } else {
         // The whole view at the zoom distance.

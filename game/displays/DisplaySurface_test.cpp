@@ -5,6 +5,7 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/PointerDisplay.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/rycore/rymaths.h"
@@ -22,26 +23,14 @@
 
 namespace {
 
-KuboSpecial* const kScreen = reinterpret_cast<KuboSpecial*>(uintptr_t{0x2000});
-float gBox[2][3] = {{-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
+const float kBox[2][3] = {{-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
 
 class DisplaySurfaceTest : public ry::test::PrimBatchTest {
 protected:
     void SetUp() override
     {
         PrimBatchTest::SetUp();
-        savedServices_ = gDisplayServices;
         savedCamera_ = ryFrameState.currentCamera;
-        gDisplayServices = DisplayServices{};
-        gDisplayServices.objectBox = [](KuboSpecial*, float min[3], float max[3]) {
-            std::memcpy(min, gBox[0], sizeof gBox[0]);
-            std::memcpy(max, gBox[1], sizeof gBox[1]);
-            return true;
-        };
-        gDisplayServices.objectMatrix = [](KuboSpecial*, float m[16]) {
-            std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
-            return true;
-        };
         // Five units before the surface, looking down +z with a quarter-turn field of view.
         RYCAMERA camera{};
         const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
@@ -51,14 +40,13 @@ protected:
         camera.nearDist = 0.5f;
         camera.farDist = 200.0f;
         RyCameraSet(&ryFrameState, &camera, 0);
-        display.screenObject = kScreen;
+        display.screenObject = screen_; // a screen object two units wide, one high, at the origin
         display.Init("", nullptr, nullptr);
         display.ComputeSurface();
     }
     void TearDown() override
     {
         display.FreeHotspots();
-        gDisplayServices = savedServices_;
         ryFrameState.currentCamera = savedCamera_;
         DisplayCaches_Reset();
         PrimBatchTest::TearDown();
@@ -69,7 +57,7 @@ protected:
     }
 
     PointerDisplay display;
-    DisplayServices savedServices_{};
+    displaytest::ScreenObject screen_{kBox[0], kBox[1]};
     RYCAMERA savedCamera_{};
 };
 

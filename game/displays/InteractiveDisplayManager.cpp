@@ -21,7 +21,6 @@
 #include <cstring>
 
 InteractiveDisplayManager theInteractiveDisplayManager;
-DisplayServices gDisplayServices;
 const char* const kDisplayDefinitionPath = "stuff\\interactivedisplay\\interactivedisplay.txt";
 
 namespace {
@@ -146,7 +145,8 @@ void InteractiveDisplay::LevelLoad(WorldInfo* world)
     if (secondMaterial)
         BindTexture(secondMaterial, Display_GetCachedTexture(textureB, world));
     facesCamera = 0;
-    screenObject = gDisplayServices.findSpecial ? gDisplayServices.findSpecial(world, screenObjectName) : nullptr;
+    screenObject = world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, screenObjectName, 1)
+                                                 : nullptr;
     stateTime = kDisplayIdleStateTime;
     lastEngaged = 0;
     noiseDensity = 1.0f;
@@ -183,8 +183,7 @@ bool InteractiveDisplay::IsVisible() const
 
 void InteractiveDisplay::Update(float dt)
 {
-    if (gDisplayServices.updateGeometry)
-        gDisplayServices.updateGeometry(this);
+    ComputeSurface();
     if (HasScreenMaterial())
         fillAlpha = 1.0f;
     if (HasStaticNoise())
@@ -283,16 +282,17 @@ void InteractiveDisplayManager::LevelLoad(WorldInfo* world)
     levelWorld = world;
     levelDisplays = nullptr;
     levelCount = 0;
-    const DisplayServices& s = gDisplayServices;
-    if (!world || !s.sceneObjectCount || !s.sceneObjectName)
+    if (!world || !world->levelScene)
         return;
     InteractiveDisplay* placed[kLevelDisplayCapacity];
     uint32_t n = 0;
     uint8_t* const end = world->bufferEnd;
-    const int32_t objects = s.sceneObjectCount(world);
+    const int32_t objects = RySceneGetSpecialCount(world->levelScene);
     for (uint32_t t = 0; t < typeCount; ++t) {
         for (int32_t o = 0; o < objects && n < kLevelDisplayCapacity; ++o) {
-            const char* name = s.sceneObjectName(world, o);
+            RyHSpecial object{};
+            RySpecialFromIndex(&object, world->levelScene, o);
+            const char* name = RySpecialIsValid(&object) ? RySpecialGetName(&object) : nullptr;
             char parts[3][64] = {};
             if (!name || !ThreeParts(name, parts))
                 continue;
@@ -328,8 +328,7 @@ void InteractiveDisplayManager::LevelStarted(WorldInfo* world)
 
 void InteractiveDisplayManager::LevelUnload(WorldInfo* world)
 {
-    if (gDisplayServices.releaseWorldTextures)
-        gDisplayServices.releaseWorldTextures(world);
+    Display_ReleaseWorldTextures(world);
     for (uint32_t i = 0; displays && i < count; ++i)
         displays[i]->LevelUnload(world);
     if (world == levelWorld) {
@@ -406,8 +405,7 @@ void InteractiveDisplayManager::HandleDrawEvent(int32_t event)
     EachDisplay(*this, [&any](InteractiveDisplay*) { any = true; });
     if (!any)
         return;
-    if (gDisplayServices.beginDraw)
-        gDisplayServices.beginDraw();
+    RyPrim2DModePush(1, 0); // the displays draw in screen space
     const bool paused = Paused();
     const bool held = paused || pausedLastDraw;
     EachDisplay(*this, [event, held](InteractiveDisplay* d) {
@@ -420,8 +418,7 @@ void InteractiveDisplayManager::HandleDrawEvent(int32_t event)
         else
             d->DrawOverlay();
     });
-    if (gDisplayServices.endDraw)
-        gDisplayServices.endDraw();
+    RyPrim2DModePop(0);
     pausedLastDraw = paused ? 1 : 0;
 }
 
@@ -466,36 +463,19 @@ void InteractiveDisplayManager::Reset()
 
 int32_t InteractiveDisplays_AnyOpen() { return theInteractiveDisplayManager.FindInTransition() ? 1 : 0; }
 
-DisplayServices DisplayServices_Defaults()
+bool Display_ObjectBox(KuboSpecial* object, float min[3], float max[3])
 {
-    DisplayServices s;
-    s.sceneObjectCount = [](WorldInfo* world) { return world && world->levelScene ? RySceneGetSpecialCount(world->levelScene) : 0; };
-    s.sceneObjectName = [](WorldInfo* world, int32_t index) -> const char* {
-        if (!world || !world->levelScene)
-            return nullptr;
-        RyHSpecial h{};
-        RySpecialFromIndex(&h, world->levelScene, index);
-        return RySpecialIsValid(&h) ? RySpecialGetName(&h) : nullptr;
-    };
-    s.findSpecial = [](WorldInfo* world, const char* name) -> KuboSpecial* {
-        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
-    };
-    s.updateGeometry = [](InteractiveDisplay* display) { display->ComputeSurface(); };
-    s.objectBox = [](KuboSpecial* object, float min[3], float max[3]) {
-        const SceneObject* o = object ? object->object : nullptr;
-        if (!o || !o->drawn.special.special)
-            return false;
-        PlaceableInstance_GetBoundingBox(o, min, max);
-        return true;
-    };
-    s.objectMatrix = [](KuboSpecial* object, float matrix[16]) {
-        const float* m = object ? object->GetMatrix() : nullptr;
-        if (m)
-            std::memcpy(matrix, m, 16 * sizeof(float));
-        return m != nullptr;
-    };
-    s.releaseWorldTextures = Display_ReleaseWorldTextures;
-    s.beginDraw = [] { RyPrim2DModePush(1, 0); };
-    s.endDraw = [] { RyPrim2DModePop(0); };
-    return s;
+    const SceneObject* o = object ? object->object : nullptr;
+    if (!o || !o->drawn.special.special)
+        return false;
+    PlaceableInstance_GetBoundingBox(o, min, max);
+    return true;
+}
+
+bool Display_ObjectMatrix(KuboSpecial* object, float matrix[16])
+{
+    const float* m = object ? object->GetMatrix() : nullptr;
+    if (m)
+        std::memcpy(matrix, m, 16 * sizeof(float));
+    return m != nullptr;
 }

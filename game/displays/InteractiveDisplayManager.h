@@ -23,24 +23,9 @@ struct DisplayTypeRecord {
     InteractiveDisplayFactory factory = nullptr;
 };
 
-// What the manager reaches outside itself; null hooks answer the neutral
-// value (no scene objects, not paused, no level change pending).
-struct DisplayServices {
-    int32_t (*sceneObjectCount)(WorldInfo* world) = nullptr;
-    const char* (*sceneObjectName)(WorldInfo* world, int32_t index) = nullptr;
-    KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name) = nullptr;
-    void (*updateGeometry)(InteractiveDisplay* display) = nullptr;
-    // The screen object's box (its render instance's min and max corners) and matrix.
-    bool (*objectBox)(KuboSpecial* object, float min[3], float max[3]) = nullptr;
-    bool (*objectMatrix)(KuboSpecial* object, float matrix[16]) = nullptr;
-    void (*releaseWorldTextures)(WorldInfo* world) = nullptr;
-    void (*beginDraw)() = nullptr; // the draw switch off, primitive mode 1 pushed
-    void (*endDraw)() = nullptr;
-};
-extern DisplayServices gDisplayServices;
-// The real neighbours: the level scene's objects, the world's specials, the surface step, the texture
-// release and the draw bracket.
-DisplayServices DisplayServices_Defaults();
+// The screen object's box (its render instance's min and max corners) and matrix; false without one.
+bool Display_ObjectBox(KuboSpecial* object, float min[3], float max[3]);
+bool Display_ObjectMatrix(KuboSpecial* object, float matrix[16]);
 
 // One player's pad as the display input reads it.
 struct DisplayPadInput {

@@ -1,6 +1,8 @@
 #include "game/displays/InteractiveDisplayManager.h"
 
 #include "game/displays/LevelSelectMap.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/KuboGameFramework.h"
 #include "gameapi/framework/GameFramework.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -47,24 +50,17 @@ InteractiveDisplay* MakeRecording(uint8_t** cursor, uint8_t* const* end)
 }
 InteractiveDisplay* MakeNothing(uint8_t**, uint8_t* const*) { return nullptr; }
 
-std::vector<std::string> gSceneNames;
-KuboSpecial* const kScreen = reinterpret_cast<KuboSpecial*>(uintptr_t{0x1000});
+const float kScreenBox[2][3] = {{-1.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}};
 
 class DisplayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gDisplayServices;
         savedWorld_ = gCurrentWorld;
-        gDisplayServices = DisplayServices{};
-        gDisplayServices.sceneObjectCount = [](WorldInfo*) { return static_cast<int32_t>(gSceneNames.size()); };
-        gDisplayServices.sceneObjectName = [](WorldInfo*, int32_t i) { return gSceneNames[i].c_str(); };
-        gDisplayServices.findSpecial = [](WorldInfo*, const char* name) { return name[0] ? kScreen : nullptr; };
         savedFramework_ = gGameFramework;
         savedPaused_ = gKuboGameFramework.frame.paused;
         gGameFramework = &gKuboGameFramework;
         SetPaused(0);
-        gSceneNames.clear();
         std::strcpy(world.levelPath, "levels\\hub");
         world.bufferStart = world.bufferCursor = levelRegion.data();
         world.bufferEnd = levelRegion.data() + levelRegion.size();
@@ -72,11 +68,16 @@ protected:
     }
     void TearDown() override
     {
-        gDisplayServices = savedServices_;
+        world.levelScene = nullptr;
         gKuboGameFramework.frame.paused = savedPaused_;
         gGameFramework = savedFramework_;
         gCurrentWorld = savedWorld_;
-        gSceneNames.clear();
+    }
+    // The level scene's objects, by name.
+    void SceneObjects(std::vector<std::string> names)
+    {
+        scene_ = std::make_unique<ry::test::MemoryScene>(std::move(names));
+        world.levelScene = &scene_->scene;
     }
     void Read(const std::string& text)
     {
@@ -91,10 +92,10 @@ protected:
     static void SetPaused(int32_t on) { gKuboGameFramework.frame.paused = on; }
     RecordingDisplay* Perm(uint32_t i) { return static_cast<RecordingDisplay*>(manager.displays[i]); }
     // Makes a permanent display live and visible in the world.
-    static void MakeVisible(InteractiveDisplay* d)
+    void MakeVisible(InteractiveDisplay* d)
     {
         std::strcpy(d->ownerWorld, "LEVELS\\HUB");
-        d->screenObject = kScreen;
+        d->screenObject = screen_;
         d->facesCamera = 1;
         const float a[4] = {-0.5f, -0.5f, 0.5f, 1.0f}, b[4] = {0.5f, 0.5f, 0.5f, 1.0f};
         std::memcpy(d->projectedOrigin, a, sizeof a);
@@ -103,11 +104,13 @@ protected:
 
     InteractiveDisplayManager manager;
     WorldInfo world;
+    gizmo_test::LevelSpecialList specials_{world};
+    displaytest::ScreenObject screen_{kScreenBox[0], kScreenBox[1]};
+    std::unique_ptr<ry::test::MemoryScene> scene_;
     alignas(16) std::vector<uint8_t> permRegion = std::vector<uint8_t>(16 * 1024);
     std::vector<uint8_t> levelRegion = std::vector<uint8_t>(256 * 1024);
 
 private:
-    DisplayServices savedServices_;
     GameFramework* savedFramework_ = nullptr;
     decltype(gKuboGameFramework.frame.paused) savedPaused_{};
     WorldInfo* savedWorld_ = nullptr;
@@ -170,19 +173,21 @@ TEST_F(DisplayManagerTest, TheRealLevelSelectMapTypeIsFoundByItsName)
 TEST_F(DisplayManagerTest, SceneObjectsNamedTypeWordBaseBecomeLevelDisplaysUpTo128)
 {
     manager.RegisterType("LevelSelectMap", "LSM", MakeRecording);
-    gSceneNames = {"LSM_year1_base", "lsm_year2", "LSM_year3_screen", "LevelSelectMap_x_BASE_extra", "door_a_base",
-                   "LSM__base"};
+    SceneObjects({"LSM_year1_base", "lsm_year2", "LSM_year3_screen", "LevelSelectMap_x_BASE_extra", "door_a_base",
+                  "LSM__base"});
+    screen_.File(specials_, "LSM_year1_base"); // the first display's screen object among the level's specials
     manager.LevelLoad(&world);
     ASSERT_EQ(manager.levelCount, 3u);
     EXPECT_STREQ(manager.levelDisplays[0]->screenObjectName, "LSM_year1_base");
     EXPECT_STREQ(manager.levelDisplays[1]->screenObjectName, "LevelSelectMap_x_BASE_extra");
     EXPECT_STREQ(manager.levelDisplays[0]->ownerWorld, "levels\\hub");
-    EXPECT_EQ(manager.levelDisplays[0]->screenObject, kScreen);
+    EXPECT_EQ(manager.levelDisplays[0]->screenObject, screen_.get());
+    EXPECT_EQ(manager.levelDisplays[1]->screenObject, nullptr) << "no special of its name";
     EXPECT_EQ(reinterpret_cast<uintptr_t>(manager.levelDisplays) % 16, 0u);
     manager.LevelUnload(&world);
     EXPECT_EQ(manager.levelCount, 0u);
 
-    gSceneNames.assign(130, "LSM_many_base");
+    SceneObjects(std::vector<std::string>(130, "LSM_many_base"));
     world.bufferCursor = world.bufferStart;
     manager.LevelLoad(&world);
     EXPECT_EQ(manager.levelCount, 128u);

@@ -116,9 +116,6 @@ bool PlayerControlled(int32_t player)
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
-    s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
-        CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
-    };
     // The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
     s.findPin = [](WorldInfo* world, const char* name) -> KuboSpecial* {
         return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
@@ -472,9 +469,10 @@ void LevelSelectMap::DrawOverlay()
     const int32_t characters[2] = {PlayerCharacter(0), PlayerCharacter(1)};
     if (characters[0] < 0 || characters[1] < 0)
         return;
-    for (int32_t player = 0; S().drawIcon && player < 2; ++player) {
+    for (int32_t player = 0; player < 2; ++player) {
         const bool controlled = PlayerControlled(player);
-        S().drawIcon(characters[player], player == 0 ? -kIconX : kIconX, kIconY, kIconScale, controlled ? 1.0f : 0.5f);
+        CharIcon_Draw(characters[player], 0, player == 0 ? -kIconX : kIconX, kIconY, kIconScale,
+                      controlled ? 1.0f : 0.5f, 0);
     }
     if (S().drawPrompts)
         S().drawPrompts();

@@ -64,8 +64,7 @@ struct LevelMapServices {
     bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
     void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
-    // The overlay: a player's character icon and both players' button prompts.
-    void (*drawIcon)(int32_t characterId, float x, float y, float scale, float alpha);
+    // The overlay: both players' button prompts.
     void (*drawPrompts)();
 };
 extern LevelMapServices gLevelMapServices;

@@ -1,4 +1,5 @@
 #include "game/displays/LevelSelectMap.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,6 @@ namespace {
 struct Drawn {
     std::vector<const void*> pins, buttons;
     std::vector<std::pair<const void*, float>> glows;
-    std::vector<std::pair<int32_t, float>> icons; // character, alpha
     int32_t prompts = 0;
     bool completed = false;
     int32_t menu = 17;
@@ -323,8 +323,15 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     friendOf.typeId = 6;
     PlayerSlots[0] = &hero;
     PlayerSlots[1] = &friendOf;
-    gLevelMapServices.drawIcon = [](int32_t id, float, float, float, float a) { gDrawn->icons.push_back({id, a}); };
-    gLevelMapServices.drawPrompts = [] { ++gDrawn->prompts; };
+    hubtest::DrawnIcons icons{16}; // the players' icons, read back as the real icon draw gives them
+    // The overlay's first two icons are the players'; the area panel's follow.
+    const auto players = [&] {
+        std::vector<std::pair<int32_t, float>> out;
+        for (const auto& i : icons.icons())
+            if (out.size() < 2)
+                out.push_back({i.type, i.alpha});
+        return out;
+    };    gLevelMapServices.drawPrompts = [] { ++gDrawn->prompts; };
     static const uint8_t entry[20] = {};
     static const AreaSaveSource saves = {[](int32_t) { return entry; }, [](int32_t) { return 0.0f; }};
     AreaSaves_SetSource(&saves);
@@ -359,19 +366,19 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     EXPECT_EQ(d.buttons.size(), 2u) << "a played year shows its button";
 
     board_.DrawOverlay();
-    EXPECT_EQ(d.icons, (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
+    EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
     EXPECT_EQ(d.prompts, 1);
     EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
-    d.icons.clear();
+    icons.icons().clear();
     d.menu = 25;
     board_.DrawOverlay();
-    EXPECT_TRUE(d.icons.empty()) << "nothing over the character selection";
+    EXPECT_TRUE(icons.icons().empty()) << "nothing over the character selection";
     // An empty player slot: no icons.
     d.menu = 17;
-    d.icons.clear();
+    icons.icons().clear();
     PlayerSlots[1] = nullptr;
     board_.DrawOverlay();
-    EXPECT_TRUE(d.icons.empty());
+    EXPECT_TRUE(icons.icons().empty());
     PlayerSlots[0] = keptSlots[0];
     PlayerSlots[1] = keptSlots[1];
     AreaSaves_SetSource(nullptr);
@@ -399,8 +406,6 @@ TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAr
     gCurrentWorld = nullptr;
     EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
     gCurrentWorld = keptWorld;
-
-    EXPECT_NE(game.drawIcon, nullptr);
 }
 
 } // namespace

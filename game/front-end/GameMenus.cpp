@@ -67,12 +67,21 @@ int32_t PageAt(int32_t level)
     return int32_t(gMenuSystem.registrations[state.menuIndex].id);
 }
 
+// The options page edits the save data's options record: its bytes 4 and 5
+// are the effects and music volumes (copied), 6 the master volume (0..10),
+// 7 the level-music switch and 12 the display flag.
+static_assert(sizeof(OptionsSettings) == 16, "the options record's first sixteen bytes");
+constexpr int32_t kEffects = 4, kMusic = 5, kMaster = 6, kLevelMusic = 7;
+// Leaving the page keeps the volumes and the switch in the engine's settings file.
+
+} // namespace
+
 // Saving: the device answers while the engine's save core is up; a save may
 // start while none runs; the page waits while the core or the framework's save
 // pages work.
-bool SaveDeviceReady() { return RySave.core != nullptr; }
-bool SaveAllowed() { return RySaveIsBusy() == 0; }
-bool SaveBusy()
+bool GameMenus_SaveDeviceReady() { return RySave.core != nullptr; }
+bool GameMenus_SaveAllowed() { return RySaveIsBusy() == 0; }
+bool GameMenus_SaveBusy()
 {
     if (RySaveIsBusy())
         return true;
@@ -81,7 +90,7 @@ bool SaveBusy()
     const auto& flow = gGameFramework->apiMenuFlow;
     return flow.IsMenuActive() || flow.IsBlockingPageShowing();
 }
-int32_t DestinationLevel()
+int32_t GameMenus_DestinationLevel()
 {
     const LevelRecord* level = World_DestinationLevel(gCurrentWorld);
     return level ? int32_t(level->index) : -1;
@@ -89,28 +98,14 @@ int32_t DestinationLevel()
 
 // The level is finished and marked (story play or otherwise); the area's
 // first level is chosen next when nothing else is.
-void MarkCompleted()
+void GameMenus_MarkCompleted()
 {
     gLevelSelection.levelCompleted = 1;
     Level_MarkFinishedAndChooseNext();
 }
 
-// The options page edits the save data's options record: its bytes 4 and 5
-// are the effects and music volumes (copied), 6 the master volume (0..10),
-// 7 the level-music switch and 12 the display flag.
-static_assert(sizeof(OptionsSettings) == 16, "the options record's first sixteen bytes");
-constexpr int32_t kEffects = 4, kMusic = 5, kMaster = 6, kLevelMusic = 7;
 // The volumes follow the copy while it is edited.
-void ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
-// Leaving the page keeps the volumes and the switch in the engine's settings file.
-
-template <typename F> void Connect(F*& slot, F* value)
-{
-    if (!slot)
-        slot = value;
-}
-
-} // namespace
+void GameMenus_ApplySettings(const OptionsSettings& settings) { GameSfx_ApplyOptions(settings.bytes); }
 
 void GameMenus_CoverScreen()
 {
@@ -187,11 +182,7 @@ void GameMenus_Register()
     const MenuRegistration* rows = GameMenus_Rows(&count);
     // The stack copies the rows; the handler word is not kept.
     Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
-    MenuPageServices& s = gMenuPageServices;
-    Connect(s.saveDeviceReady, &SaveDeviceReady);
-    Connect(s.saveAllowed, &SaveAllowed);
-    Connect(s.saveBusy, &SaveBusy);
-    Connect(s.destinationLevel, &DestinationLevel);
-    Connect(s.markCompleted, &MarkCompleted);
-    Connect(s.applySettings, &ApplySettings);
+    // A destination a test or the game set beforehand stays.
+    if (!gMenuPageServices.destinationLevel)
+        gMenuPageServices.destinationLevel = GameMenus_DestinationLevel;
 }

@@ -38,3 +38,13 @@ void GameMenus_ReadInput(const MenuState* state, MenuPageInput* in);
 void GameMenus_SelectLanguage(int32_t index);
 // The options' volumes and switches into the engine settings.
 void GameMenus_SaveEngineSettings(const OptionsSettings& settings);
+// The options copy's volumes and level-music switch handed to the sound.
+void GameMenus_ApplySettings(const OptionsSettings& settings);
+// Saving: the save device answers (the engine's save core is up), a save may start, one is running.
+bool GameMenus_SaveDeviceReady();
+bool GameMenus_SaveAllowed();
+bool GameMenus_SaveBusy();
+// The world's destination level (-1 none).
+int32_t GameMenus_DestinationLevel();
+// Marks the level finished and chooses the next one.
+void GameMenus_MarkCompleted();

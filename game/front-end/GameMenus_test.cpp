@@ -413,11 +413,9 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     fade.direction = 2; // covering
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
-    const MenuPageServices& s = gMenuPageServices;
-    ASSERT_TRUE(s.saveDeviceReady && s.saveAllowed && s.saveBusy);
-    EXPECT_FALSE(s.saveDeviceReady()); // no save core: the page saves nothing
-    EXPECT_TRUE(s.saveAllowed());
-    EXPECT_FALSE(s.saveBusy());
+    EXPECT_FALSE(GameMenus_SaveDeviceReady()); // no save core: the page saves nothing
+    EXPECT_TRUE(GameMenus_SaveAllowed());
+    EXPECT_FALSE(GameMenus_SaveBusy());
     ASSERT_EQ(Menu_Push(kPageSaving, -1), 1);
     for (int i = 0; i < 3; ++i)
         Frame(0);
@@ -443,13 +441,14 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
 
 TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
 {
-    static int applied = 0;
-    applied = 0;
-    gMenuPageServices.applySettings = [](const OptionsSettings&) { ++applied; };
+    gMenuPageServices.destinationLevel = [] { return 7; };
     GameMenus_Register();
-    ASSERT_NE(gMenuPageServices.applySettings, nullptr);
-    gMenuPageServices.applySettings(OptionsSettings{});
-    EXPECT_EQ(applied, 1) << "the entry set before the registration stays";
+    ASSERT_NE(gMenuPageServices.destinationLevel, nullptr);
+    EXPECT_EQ(gMenuPageServices.destinationLevel(), 7) << "the entry set before the registration stays";
+    gMenuPageServices.destinationLevel = nullptr;
+    GameMenus_Register();
+    ASSERT_NE(gMenuPageServices.destinationLevel, nullptr);
+    EXPECT_EQ(gMenuPageServices.destinationLevel(), -1) << "the world's own: no world, no destination";
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)

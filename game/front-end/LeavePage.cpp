@@ -76,9 +76,7 @@ int32_t HubLevel_Default()
 
 namespace {
 
-MenuPageServices& P() { return gMenuPageServices; }
-
-int32_t Destination() { return P().destinationLevel ? P().destinationLevel() : -1; }
+int32_t Destination() { return gMenuPageServices.destinationLevel ? gMenuPageServices.destinationLevel() : -1; }
 int32_t Current() { return IndexOf(WorldLevel()); }
 uint32_t Flags(int32_t level) { return ValidLevel(level) ? gLevels[level].flags : 0u; }
 uint32_t Flags2(int32_t level) { return ValidLevel(level) ? gLevels[level].flags2 : 0u; }
@@ -348,7 +346,7 @@ void LeavePage_Draw(MenuState* state)
     }
     if (LeavePage_HasDestination()) {
         Menu_DrawEntry(state, Text(kTextGoOn), alpha);
-        const bool device = P().saveDeviceReady && P().saveDeviceReady();
+        const bool device = GameMenus_SaveDeviceReady();
         Menu_DrawEntry(state, Text(device ? kTextSaveGoOn : kTextGoOnNoSave), alpha);
         Menu_DrawEntry(state, Text(kTextStay), alpha);
     } else {

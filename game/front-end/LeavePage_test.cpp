@@ -26,6 +26,8 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/gui/MenuText.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/rysavecore.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,6 @@ protected:
         gMenuPages = MenuPagesState{};
         MenuPageServices p{};
         p.destinationLevel = [] { return gW->destination; };
-        p.saveDeviceReady = [] { return gW->saveDevice; };
         gMenuPageServices = p;
         // The game's transitions, none current: going on covers with the level change's.
         savedFades_ = gScreenFadeTable;
@@ -103,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        RySave.core = keptSaveCore_;
         gMenuPageServices = savedPages_;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = savedFades_;
@@ -136,6 +138,7 @@ protected:
             levels_[w_.defaultHub].flags |= kLevelHub;
         gLevels = levels_;
         gLevelCount = kLevels;
+        RySave.core = w_.saveDevice ? &saveCore_ : keptSaveCore_; // the save device answers while its core is up
         world_.level = &levels_[kCurrent];
         area_.flags = w_.hubArea ? kAreaHub : 0u;
         world_.area = w_.hubArea || w_.bonusArea ? &area_ : nullptr;
@@ -209,6 +212,8 @@ protected:
     WorldInfo world_;
     void* savedBonusArea_ = nullptr;
     MenuPageServices savedPages_;
+    RySaveCore_pc saveCore_; // the engine's save core, idle
+    RySaveCore* const keptSaveCore_ = RySave.core;
     MenuPagesState savedState_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     int32_t savedBuilder_ = 0;

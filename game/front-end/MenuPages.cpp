@@ -33,8 +33,6 @@ MenuPageServices gMenuPageServices{};
 
 namespace {
 
-MenuPageServices& S() { return gMenuPageServices; }
-bool Ask(bool (*query)()) { return query && query(); }
 void Push(int32_t page, int32_t item = -1) { Menu_Push(uint32_t(page), item); }
 void Pop() { Menu_Pop(); }
 void Sound(int32_t id) { gMenuPages.menuSound = id; }
@@ -127,8 +125,7 @@ void OptionsPage_Actions(const MenuPageInput& in)
 {
     OptionsSettings& copy = gMenuPages.copy;
     // The volumes follow the copy every frame the page is up.
-    if (S().applySettings)
-        S().applySettings(copy);
+    GameMenus_ApplySettings(copy);
     if (in.back) {
         Pop();
         Sound(kSoundBack);
@@ -141,13 +138,12 @@ void OptionsPage_Actions(const MenuPageInput& in)
             --level;
         if (in.right && level < kOptionsLevelMax)
             ++level;
-        if ((in.left || in.right) && S().applySettings)
-            S().applySettings(copy);
+        if (in.left || in.right)
+            GameMenus_ApplySettings(copy);
     } else if (in.item == 1 && in.accept) {
         copy.bytes[7] = copy.bytes[7] ? 0 : 1;
         Sound(kSoundAccept);
-        if (S().applySettings)
-            S().applySettings(copy);
+        GameMenus_ApplySettings(copy);
     } else if (in.item >= 2 && in.item < leave && in.accept) {
         static const int32_t kSettingsPages[] = {kPageController, 1000, 1001};
         Push(kSettingsPages[in.item - 2]);
@@ -164,19 +160,19 @@ void OptionsPage_Actions(const MenuPageInput& in)
 
 void SavingPage_Enter()
 {
-    if (!Ask(S().saveDeviceReady))
+    if (!GameMenus_SaveDeviceReady())
         return;
     if (gMenuPages.saveSkip) {
         gMenuPages.saveSkip = 0;
         return;
     }
-    if (Ask(S().saveAllowed))
+    if (GameMenus_SaveAllowed())
         GameMenus_RequestSave();
 }
 
 void SavingPage_Update()
 {
-    if (Ask(S().saveBusy) || ScreenFade_IsMoving(&gScreenFadeTable))
+    if (GameMenus_SaveBusy() || ScreenFade_IsMoving(&gScreenFadeTable))
         return;
     Pop();
     Push(kPageGoToLevel);
@@ -184,7 +180,7 @@ void SavingPage_Update()
 
 void GoToLevelPage_Enter()
 {
-    const int32_t destination = S().destinationLevel ? S().destinationLevel() : -1;
+    const int32_t destination = gMenuPageServices.destinationLevel ? gMenuPageServices.destinationLevel() : -1;
     if (destination >= 0) {
         GameMenus_SetNextLevel(destination);
         GameMenus_CoverScreen();
@@ -213,8 +209,8 @@ void CompletionPage_Update(const MenuPageInput& in)
         gMenuPages.victoryPlayed = 1;
         Sfx_PlayNamed("Victory", nullptr);
     }
-    if (in.time >= kCompletionMarkTime && S().markCompleted)
-        S().markCompleted();
+    if (in.time >= kCompletionMarkTime)
+        GameMenus_MarkCompleted();
 }
 
 void DoorFollowUp_Update()

@@ -61,17 +61,10 @@ struct MenuPagesState {
 };
 extern MenuPagesState gMenuPages;
 
-// What the pages reach (null: skipped or the neutral answer).
+// The world's destination level (-1 none), as the pages ask for it; the game's
+// menu registration fills it.
 struct MenuPageServices {
-    void (*applySettings)(const OptionsSettings& settings); // live: levels and switch
-    // Saving: the device answers, the game allows a save, busy.
-    bool (*saveDeviceReady)();
-    bool (*saveAllowed)();
-    bool (*saveBusy)();
-    // Going on: the world's destination level (-1 none).
     int32_t (*destinationLevel)();
-    // Completion: the level-finished flag and the marking.
-    void (*markCompleted)();
 };
 extern MenuPageServices gMenuPageServices;
 

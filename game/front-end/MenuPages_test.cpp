@@ -9,6 +9,10 @@
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/rylang.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "game/levels/LevelSelection.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +23,6 @@ namespace {
 
 struct Record {
     std::vector<std::string> calls;
-    std::vector<int> appliedLevels; // byte 6 of each applied copy
 };
 Record* gRec = nullptr;
 
@@ -34,8 +37,6 @@ protected:
         // The options record the page edits is the save data's.
         savedOptions_ = gSaveData.options;
         gSaveData.options = options_;
-        s.markCompleted = [] { gRec->calls.push_back("mark"); };
-        s.applySettings = [](const OptionsSettings& o) { gRec->appliedLevels.push_back(o.bytes[6]); };
         gMenuPageServices = s;
         pages_.Open({1, kPageOptions}); // the options over page 1
     }
@@ -70,15 +71,22 @@ protected:
     game::test::PageStack pages_{1, 17, kPageOptions, kPageSaving, kPageGoToLevel, kPageLanguage};
 };
 
-// Every frame of the page applies the copy, before and after an edit.
+// Every frame of the page hands the copy's volumes to the sound, before and after an edit.
 TEST_F(MenuPagesTest, TheOptionsCopyIsAppliedEveryFrameAndAtOnceWhenTheLevelChanges)
 {
+    ry::test::SoundScope sounds{{"sfxnone"}};
+    ASSERT_TRUE(sounds.ok());
+    ASSERT_NE(gSoundSystem, nullptr);
     Stored().bytes[6] = 4;
+    Stored().bytes[4] = 5; // the effects at half
     OptionsPage_Enter();
-    OptionsPage_Actions(At(1));
-    OptionsPage_Actions(At(0, false, false, true));
-    OptionsPage_Actions(At(0));
-    EXPECT_EQ(rec_.appliedLevels, (std::vector<int>{4, 4, 5, 5}));
+    const MenuPageInput frames[] = {At(1), At(0, false, false, true), At(0)};
+    for (const MenuPageInput& in : frames) {
+        gSoundSystem->effectsVolume = -1.0f; // nothing applied yet this frame
+        OptionsPage_Actions(in);
+        EXPECT_FLOAT_EQ(gSoundSystem->effectsVolume, 0.5f) << "item " << in.item;
+    }
+    EXPECT_EQ(gMenuPages.copy.bytes[6], 5);
 }
 
 TEST_F(MenuPagesTest, TheOptionsLevelStaysWithinZeroAndTen)
@@ -138,13 +146,18 @@ TEST_F(MenuPagesTest, VictoryPlaysOnceAndTheCompletionMarkingRepeatsAfterFiveSec
 {
     ry::test::SoundScope sounds{{"sfxnone", "Victory"}};
     ASSERT_TRUE(sounds.ok());
+    const LevelSelectionState keptSelection = gLevelSelection;
     MenuPageInput in;
+    int marks = 0; // the frames that mark the level finished
     for (float t = 0.0f; t < 6.0f; t += 0.25f) {
         in.time = t;
+        gLevelSelection.levelCompleted = 0;
         CompletionPage_Update(in);
+        marks += gLevelSelection.levelCompleted;
     }
+    gLevelSelection = keptSelection;
     EXPECT_EQ(sounds.Voices("Victory"), 1);
-    EXPECT_EQ(Count("mark"), 4); // 5.0, 5.25, 5.5, 5.75
+    EXPECT_EQ(marks, 4); // 5.0, 5.25, 5.5, 5.75
 }
 
 TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
@@ -154,8 +167,10 @@ TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
     FrameworkSave* const keptSave = gFrameworkSave;
     gFrameworkSave = &save;
     save.pendingRequest = -1;
-    gMenuPageServices.saveDeviceReady = [] { return true; };
-    gMenuPageServices.saveAllowed = [] { return true; };
+    // The engine's save core is up and idle.
+    RySaveCore_pc core;
+    RySaveCore* const keptCore = RySave.core;
+    RySave.core = &core;
     gMenuPages.saveSkip = 1;
     pages_.Open({kPageSaving});
     SavingPage_Enter();
@@ -164,11 +179,12 @@ TEST_F(MenuPagesTest, TheSavingPageRequestsASaveOnlyWhenAllowedAndThenGoesOn)
     SavingPage_Enter();
     EXPECT_EQ(save.pendingRequest, 0) << "the save asked for";
     gFrameworkSave = keptSave;
-    gMenuPageServices.saveBusy = [] { return true; };
+    core.busy = 1; // the save runs
     SavingPage_Update();
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageSaving})) << "waiting";
-    gMenuPageServices.saveBusy = nullptr;
+    core.busy = 0;
     SavingPage_Update();
+    RySave.core = keptCore;
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{1, kPageOptions, kPageGoToLevel}))
         << "replaced by the go-to-level page";
     // The go-to-level page without a destination closes.

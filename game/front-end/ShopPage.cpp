@@ -34,19 +34,7 @@ void ShowHud(float seconds)
 
 } // namespace
 
-ShopPageServices ShopPageServices_Defaults()
-{
-    ShopPageServices s;
-    s.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
-        if (const CharacterInstance* c = Player(player))
-            CharIcon_Draw(c->typeId, 0, x, y, scale, alpha, 0);
-    };
-    return s;
-}
-ShopPageServices gShopPageServices = ShopPageServices_Defaults();
-
 namespace {
-ShopPageServices& S() { return gShopPageServices; }
 Shop* WorldShop() { return gCurrentWorld ? gCurrentWorld->shop : nullptr; }
 bool PlayerControlled(int32_t player)
 {
@@ -60,13 +48,12 @@ void ShopPage_Enter(MenuState*) { Shop_Open(WorldShop()); }
 void ShopPage_Draw(MenuState*)
 {
     Shop* shop = WorldShop();
-    if (gMenuText.hideText || Shop_IsLevelSelect(shop) || !S().drawPlayerIcon)
+    if (gMenuText.hideText || Shop_IsLevelSelect(shop))
         return;
-    for (int32_t player = 0; player < 2; ++player) {
-        const bool controlled = PlayerControlled(player);
-        S().drawPlayerIcon(player, player == 0 ? -kShopPageIconX : kShopPageIconX, kShopPageIconY,
-                           kShopPageIconScale, controlled ? 1.0f : 0.5f);
-    }
+    for (int32_t player = 0; player < 2; ++player)
+        if (const CharacterInstance* c = Player(player))
+            CharIcon_Draw(c->typeId, 0, player == 0 ? -kShopPageIconX : kShopPageIconX, kShopPageIconY,
+                          kShopPageIconScale, PlayerControlled(player) ? 1.0f : 0.5f, 0);
 }
 
 void ShopPage_Close()

@@ -21,13 +21,6 @@ struct ShopPageState {
 };
 extern ShopPageState gShopPage;
 
-// The players' icons; a null entry draws none.
-struct ShopPageServices {
-    void (*drawPlayerIcon)(int32_t player, float x, float y, float scale, float alpha) = nullptr;
-};
-extern ShopPageServices gShopPageServices;
-ShopPageServices ShopPageServices_Defaults();
-
 void ShopPage_Enter(MenuState* state);
 void ShopPage_Draw(MenuState* state);
 void ShopPage_Frame(MenuState* state);

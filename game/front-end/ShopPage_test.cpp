@@ -3,7 +3,10 @@
 // progress record and framework save that leaving the shop reaches.
 #include "game/front-end/ShopPage.h"
 
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/front-end/MenuPages.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hud/GamePanel.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/GameWorld.h"
@@ -34,7 +37,6 @@ namespace {
 constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct Record {
-    uint64_t studs = 0;
     std::vector<std::string> calls;
 };
 Record* gRec = nullptr;
@@ -47,21 +49,14 @@ protected:
         gRec = &rec_;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
-        savedPage_ = gShopPageServices;
+        keptStuds_ = gPickupGame.sharedStuds; // the studs a purchase spends are the game's shared total
+        keptDisplay_ = gStatusDisplay;        // whose counter a purchase flashes
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
-        s.studTotal = [] { return gRec->studs; };
-        s.setStudTotal = [](uint64_t v) { gRec->studs = v; };
         s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 
-        ShopPageServices p;
-        p.drawPlayerIcon = [](int32_t player, float x, float y, float scale, float alpha) {
-            gRec->calls.push_back("icon " + std::to_string(player) + " " + std::to_string(x) + " " +
-                                  std::to_string(y) + " " + std::to_string(scale) + " " + std::to_string(alpha));
-        };
-        gShopPageServices = p;
         // What leaving reaches: the completion count, the level's progress record and the save.
         savedCompletion_ = gCompletion;
         savedSums_ = gCompletionSums;
@@ -112,8 +107,9 @@ protected:
         gCompletion = savedCompletion_;
         gCompletionSums = savedSums_;
         gShopServices = savedShop_;
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
         gGameDataTimes = savedTimes_;
-        gShopPageServices = savedPage_;
         std::copy(savedSlots_, savedSlots_ + kMaxPlayers, PlayerSlots);
         gPlayerCount = savedPlayerCount_;
         gMenuText = savedMenuText_;
@@ -181,8 +177,9 @@ protected:
 private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
     GameDataTimes savedTimes_;
-    ShopPageServices savedPage_;
 };
 
 TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
@@ -191,7 +188,7 @@ TEST_F(ShopPageTest, LeavingAfterAPurchaseSavesOnceAndClosesTheShopAndEveryMenu)
     ASSERT_NE(gShop.current, nullptr);
     ShopItemBase* first = gShop.current->selected;
     ASSERT_NE(first, nullptr);
-    rec_.studs = first->price;
+    gPickupGame.sharedStuds = first->price;
     Press(kAccept);
     ASSERT_EQ(first->state, kShopItemOwned);
     ASSERT_NE(gShop.bought, 0u);
@@ -260,20 +257,31 @@ TEST_F(ShopPageTest, ACloseRequestClosesWithoutSoundOrSave)
     EXPECT_EQ(gShop.current, nullptr);
 }
 
+// Each player's character's icon, the one the player does not control at half alpha.
 TEST_F(ShopPageTest, ThePlayersIconsShowUnlessTheTextIsHiddenOrTheLevelSelectIsOpen)
 {
+    hubtest::DrawnIcons drawn;
+    players_[0].typeId = 3;
+    players_[1].typeId = 5;
     ShopPage_Draw(Menu_Top());
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"icon 0 -0.775000 0.745000 0.160000 1.000000",
-                                                     "icon 1 0.775000 0.745000 0.160000 0.500000"}));
-    rec_.calls.clear();
+    ASSERT_EQ(drawn.Names(), (std::vector<std::string>{"icon3", "icon5"}));
+    const float alphas[2] = {1.0f, 0.5f};
+    for (size_t p = 0; p < 2; ++p) {
+        const hubtest::DrawnIcons::Icon& icon = drawn.icons()[p];
+        EXPECT_FLOAT_EQ(icon.x, p == 0 ? -0.775f : 0.775f);
+        EXPECT_FLOAT_EQ(icon.y, 0.745f);
+        EXPECT_FLOAT_EQ(icon.scale, 0.16f);
+        EXPECT_FLOAT_EQ(icon.alpha, alphas[p]);
+    }
+    drawn.icons().clear();
     gMenuText.hideText = 1;
     ShopPage_Draw(Menu_Top());
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_TRUE(drawn.icons().empty());
     gMenuText.hideText = 0;
     gShop.slots[kShopSlotLevelSelect] = gShop.current; // the current category counts as the level select
     ShopPage_Draw(Menu_Top());
     gShop.slots[kShopSlotLevelSelect] = nullptr;
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_TRUE(drawn.icons().empty());
 }
 
 } // namespace

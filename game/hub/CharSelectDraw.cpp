@@ -39,13 +39,25 @@ constexpr int32_t kLineUpCapacity = kCharSelectCompanions + 3;
 constexpr uint32_t kAreaTokenPanel = 0x100;
 
 const CharSelectDrawSources& D() { return gCharSelectDrawSources; }
+// A picked character's name: white, at scale 0.45 and line factor 0.75.
+void PrintName(const char* text, float x, float y, float alpha)
+{
+    if (gHubPanelDraw.print)
+        gHubPanelDraw.print(text, x, y, 0.45f, 0.45f, 255, 255, 255, uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 128.0f),
+                            0.75f);
+}
+const char* Name(int32_t character)
+{
+    static char buffer[64];
+    return Character_GetDisplayName(character, nullptr, buffer, int32_t(sizeof buffer), 0);
+}
 bool Wide() { return Hub_Widescreen(); }
 float WideScale() { return Wide() ? kWideScale : 1.0f; }
 float Clock() { return HubPanel_Clock(); }
 void Icon(int32_t character, float x, float y, float scale, float alpha)
 {
-    if (character >= 0 && alpha > 0.0f && scale > 0.0f && D().drawIcon)
-        D().drawIcon(character, x, y, scale, alpha);
+    if (character >= 0 && alpha > 0.0f && scale > 0.0f)
+        CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
 }
 bool Available(int32_t character)
 {
@@ -171,9 +183,9 @@ void FlyingIcons()
             alpha = pl.highlight;
         NoteLocked(pl.character);
         Icon(pl.character, x, y, scale, alpha);
-        if (pl.character >= 0 && Available(pl.character) && v > 0.0f && D().printName && D().name)
-            if (const char* name = D().name(pl.character))
-                D().printName(name, cx, kNameY, Pulse() * alpha * v);
+        if (pl.character >= 0 && Available(pl.character) && v > 0.0f)
+            if (const char* name = Name(pl.character))
+                PrintName(name, cx, kNameY, Pulse() * alpha * v);
     }
 }
 
@@ -268,20 +280,8 @@ void LineUp()
 CharSelectDrawSources CharSelectDrawSources_Defaults()
 {
     CharSelectDrawSources s{};
-    s.drawIcon = [](int32_t character, float x, float y, float scale, float alpha) {
-        CharIcon_Draw(character, 0, x, y, scale, alpha, 0);
-    };
     s.drawGrid = [](CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha) {
         CollectionGrid_Draw(grid, x, y, scale, marked, alpha, false, 0);
-    };
-    s.printName = [](const char* text, float x, float y, float alpha) {
-        if (gHubPanelDraw.print)
-            gHubPanelDraw.print(text, x, y, 0.45f, 0.45f, 255, 255, 255,
-                                uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 128.0f), 0.75f);
-    };
-    s.name = [](int32_t character) -> const char* {
-        static char buffer[64];
-        return Character_GetDisplayName(character, nullptr, buffer, int32_t(sizeof buffer), 0);
     };
     s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
     s.drawAreaPanel = [](int32_t area, float fade) {

@@ -31,10 +31,7 @@ extern CharSelectZoom gCharSelectZoom;
 
 // What the screen draws with and reads (null: nothing drawn, off).
 struct CharSelectDrawSources {
-    void (*drawIcon)(int32_t character, float x, float y, float scale, float alpha);
     void (*drawGrid)(CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha);
-    void (*printName)(const char* text, float x, float y, float alpha); // scale 0.45, line factor 0.75, white
-    const char* (*name)(int32_t character);
     void (*drawPrompts)(const PanelPrompts players[2]);
     void (*drawAreaPanel)(int32_t area, float fade); // the intro's panel of the hub area
 };

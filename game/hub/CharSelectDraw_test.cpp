@@ -2,7 +2,9 @@
 
 #include "game/chartypes/CharLoading.h"
 #include "game/hub/CharSelect.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/hub/HubHud.h"
+#include "game/hub/HubPanels.h"
 #include "game/hud/Panel.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/app/GameIdentity.h"
@@ -19,22 +21,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-struct DrawnIcon {
-    int32_t character;
-    float x, y, scale, alpha;
-};
+using DrawnIcon = hubtest::DrawnIcons::Icon;
 struct DrawnGrid {
     float x, y, scale, alpha;
     std::vector<int16_t> marked;
 };
 struct Drawn {
-    std::vector<DrawnIcon> icons;
     std::vector<DrawnGrid> grids;
-    std::vector<float> panels, names;
+    std::vector<float> panels;
+    std::vector<std::string> names;
     std::vector<PanelPrompts> prompts;
 };
 Drawn* gDrawn = nullptr;
@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         savedSources_ = gCharSelectDrawSources;
+        savedPanelDraw_ = gHubPanelDraw;
         savedFade_ = gScreenFadeTable;
         savedOptions_ = gSaveData.options;
         savedFramework_ = gGameFramework;
@@ -61,21 +62,21 @@ protected:
         GameId_Index = 1;
         gDrawn = &drawn_;
         CharSelectDrawSources d{};
-        d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gDrawn->icons.push_back({c, x, y, s, a}); };
         d.drawGrid = [](CollectionView*, float x, float y, float s, const CharIdItem* marked, float a) {
             DrawnGrid g{x, y, s, a, {}};
             for (const CharIdItem* m = marked; m && m->id != kCharIdListEnd; ++m)
                 g.marked.push_back(m->id);
             gDrawn->grids.push_back(g);
         };
-        d.printName = [](const char*, float, float, float a) { gDrawn->names.push_back(a); };
-        d.name = [](int32_t) -> const char* { return "name"; };
         d.drawPrompts = [](const PanelPrompts p[2]) {
             gDrawn->prompts.push_back(p[0]);
             gDrawn->prompts.push_back(p[1]);
         };
         d.drawAreaPanel = [](int32_t, float fade) { gDrawn->panels.push_back(fade); };
         gCharSelectDrawSources = d;
+        // The names the picks show, as the hub panels print them.
+        gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
+                                 float) { gDrawn->names.push_back(text); };
         // Every type the test shows is collected and free except 13; the
         // players' slots hold characters of types 40 and 41.
         slotCharacters_[0].typeId = 40, slotCharacters_[1].typeId = 41;
@@ -107,6 +108,7 @@ protected:
     void TearDown() override
     {
         gCharSelectDrawSources = savedSources_;
+        gHubPanelDraw = savedPanelDraw_;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = savedFade_;
         gSaveData.options = savedOptions_;
@@ -121,7 +123,7 @@ protected:
     }
     void Draw()
     {
-        drawn_.icons.clear();
+        icons_.icons().clear();
         drawn_.grids.clear();
         drawn_.panels.clear();
         drawn_.names.clear();
@@ -130,14 +132,16 @@ protected:
     }
     const DrawnIcon* IconOf(int32_t character, int32_t nth = 0) const
     {
-        for (const DrawnIcon& i : drawn_.icons)
-            if (i.character == character && nth-- == 0)
+        for (const DrawnIcon& i : icons_.icons())
+            if (i.type == character && nth-- == 0)
                 return &i;
         return nullptr;
     }
 
     Drawn drawn_;
     chartypes::test::CollectedTypes collected_{10, 11, 12, 14, 40, 41};
+    hubtest::DrawnIcons icons_{64}; // the icons, read back as the real icon draw gives them
+    HubPanelDraw savedPanelDraw_;
     CharacterInstance slotCharacters_[2];
     CharacterInstance* savedSlots_[2] = {};
     CollectionRecord records_[5];
@@ -154,18 +158,18 @@ TEST_F(CharSelectDrawTest, NothingIsDrawnForAnotherGameWithHiddenMenusOrUnderACo
 {
     gCharSelect.state = kSelectChoosing;
     Draw();
-    EXPECT_FALSE(drawn_.icons.empty());
+    EXPECT_FALSE(icons_.icons().empty());
     GameId_Index = 0;
     Draw();
-    EXPECT_TRUE(drawn_.icons.empty() && drawn_.grids.empty());
+    EXPECT_TRUE(icons_.icons().empty() && drawn_.grids.empty());
     GameId_Index = 1;
     gMenuText.hideText = 1;
     Draw();
-    EXPECT_TRUE(drawn_.icons.empty());
+    EXPECT_TRUE(icons_.icons().empty());
     gMenuText.hideText = 0;
     ScreenFade_SetLevel(&gScreenFadeTable, 1.0f); // a transition covers the screen
     Draw();
-    EXPECT_TRUE(drawn_.icons.empty());
+    EXPECT_TRUE(icons_.icons().empty());
 }
 
 TEST_F(CharSelectDrawTest, TheIntroSlidesTheGridUpUnderTheFadingAreaPanel)
@@ -260,27 +264,29 @@ TEST_F(CharSelectDrawTest, APickFliesTheIconFromTheCentreToTheCornerWithinTheCoo
 TEST_F(CharSelectDrawTest, CursorsDrawSecondPlayerFirstAndShrinkAwayDuringAPick)
 {
     CharSelect_DrawCursors(&grid_, 1.0f, 1.0f);
-    ASSERT_EQ(drawn_.icons.size(), 2u);
-    EXPECT_EQ(drawn_.icons[0].character, 11) << "player 2's cursor first";
-    EXPECT_FLOAT_EQ(drawn_.icons[0].x, 0.1f);
-    EXPECT_NEAR(drawn_.icons[1].scale, 0.16f * 1.25f, kEps);
-    EXPECT_NEAR(drawn_.icons[1].alpha, 0.9f, kEps) << "the pulse";
+    ASSERT_EQ(icons_.icons().size(), 2u);
+    EXPECT_EQ(icons_.icons()[0].type, 11) << "player 2's cursor first";
+    EXPECT_FLOAT_EQ(icons_.icons()[0].x, 0.1f);
+    EXPECT_NEAR(icons_.icons()[1].scale, 0.16f * 1.25f, kEps);
+    EXPECT_NEAR(icons_.icons()[1].alpha, 0.9f, kEps) << "the pulse";
 
     drawn_ = Drawn{};
+    icons_.icons().clear();
     gCharSelect.players[0].pick = kPickPicked;
     gCharSelect.players[0].cooldown = 0.375f;
     gCharSelect.players[1].present = false;
     gCharSelect.players[1].cursor = 3;
     CharSelect_DrawCursors(&grid_, 1.0f, 0.5f);
-    ASSERT_EQ(drawn_.icons.size(), 2u);
-    EXPECT_EQ(drawn_.icons[0].character, 13) << "an absent player's cursor shows the character under it";
-    EXPECT_NEAR(drawn_.icons[0].scale, 0.16f * 0.5f, kEps);
-    EXPECT_NEAR(drawn_.icons[1].scale, 0.16f * 1.25f * 0.5f * 0.5f, kEps) << "half shrunk";
+    ASSERT_EQ(icons_.icons().size(), 2u);
+    EXPECT_EQ(icons_.icons()[0].type, 13) << "an absent player's cursor shows the character under it";
+    EXPECT_NEAR(icons_.icons()[0].scale, 0.16f * 0.5f, kEps);
+    EXPECT_NEAR(icons_.icons()[1].scale, 0.16f * 1.25f * 0.5f * 0.5f, kEps) << "half shrunk";
 
     drawn_ = Drawn{};
+    icons_.icons().clear();
     CharSelect_DrawCursors(&grid_, 0.0f, 1.0f);
     CharSelect_DrawCursors(&grid_, 1.0f, -0.1f);
-    EXPECT_TRUE(drawn_.icons.empty());
+    EXPECT_TRUE(icons_.icons().empty());
 }
 
 TEST_F(CharSelectDrawTest, PromptsFollowEachPlayersPickState)

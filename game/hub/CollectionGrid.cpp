@@ -42,14 +42,6 @@ int32_t Other(int32_t player) { return gGridCursors.cell[player == 0 ? 1 : 0]; }
 
 } // namespace
 
-GridServices GridServices_Defaults()
-{
-    GridServices s;
-    s.drawIcon = DrawIcon;
-    return s;
-}
-GridServices gGridServices = GridServices_Defaults();
-
 int32_t CollectionGrid_CurrentOfCategory(const CollectionRecord** record, int32_t* type)
 {
     if (!record || !*record)
@@ -93,7 +85,6 @@ void CategoryCycle_Reset()
 int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, float scale,
                             const CharIdItem* selections, float alpha, bool hideHighlighted, int32_t parameter)
 {
-    const GridServices& s = gGridServices;
     // Nothing is drawn while a screen transition covers the screen.
     if (!view || !view->records || view->columns == 0 || view->count == 0 || ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f)
         return 0;
@@ -160,8 +151,7 @@ int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, 
             cellScale *= 0.666f;
             dim = true;
         }
-        if (s.drawIcon)
-            s.drawIcon(type, x, y, kGridIconDepth, iconSize * cellScale * alpha, colour, dim, parameter);
+        DrawIcon(type, x, y, kGridIconDepth, iconSize * cellScale * alpha, colour, dim, parameter);
     }
     return 1;
 }

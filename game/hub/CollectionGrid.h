@@ -29,14 +29,6 @@ constexpr float kGridIconDepth = 0.002f;
 
 struct CharIdItem;
 
-// What the grid reaches; null entries answer neutrally.
-struct GridServices {
-    void (*drawIcon)(int32_t type, float x, float y, float depth, float size, const uint8_t* colour, bool dim,
-                     int32_t parameter) = nullptr;
-};
-extern GridServices gGridServices;
-GridServices GridServices_Defaults();
-
 // selections: player 0's and player 1's (type, value) pairs, ended by id -1; null none.
 int32_t CollectionGrid_Draw(CollectionView* view, float centreX, float centreY, float scale,
                             const CharIdItem* selections, float alpha, bool hideHighlighted, int32_t parameter);

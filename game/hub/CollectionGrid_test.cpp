@@ -3,6 +3,7 @@
 #include "game/front-end/FrontEndView.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CollectionTestSupport_test.h"
@@ -14,16 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
-struct DrawnIcon {
-    int32_t type;
-    float x, y, size;
-    bool dim;
-};
-std::vector<DrawnIcon> gIcons;
+using DrawnIcon = hubtest::DrawnIcons::Icon;
+// An unavailable type's icon is drawn at half alpha.
+bool Dim(const DrawnIcon& icon) { return icon.alpha == 0.5f; }
 
 class Grid : public CollectionFixture {
 protected:
@@ -31,12 +30,8 @@ protected:
     {
         CollectionFixture::SetUp();
         keep_(Game_FrameTime, 1.0f / 60.0f); // the cycle runs on the frame time
-        savedServices_ = gGridServices;
         savedCursors_ = gGridCursors;
-        gGridServices = GridServices{};
-        gGridServices.drawIcon = [](int32_t type, float x, float y, float, float size, const uint8_t*, bool dim,
-                                    int32_t) { gIcons.push_back({type, x, y, size, dim}); };
-        gIcons.clear();
+        drawn_.emplace(); // the collection's character list shows the icons
         keep_(gGameTimers.free.time, 0.2f); // the game clock the blink reads
         gGridCursors = GridCursorState{};
         gGridCursors.cell[1] = 99; // the other player is off the grid unless a test puts it on
@@ -48,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        gGridServices = savedServices_;
+        drawn_.reset();
         gGridCursors = savedCursors_;
         keep_.Restore();
         CollectionFixture::TearDown();
@@ -69,7 +64,8 @@ protected:
         gGridCursors.cell[0] = from;
         return move(0, 0, count, Math_CeilDiv(count, columns), columns);
     }
-    GridServices savedServices_;
+    std::vector<DrawnIcon>& Icons() { return drawn_->icons(); }
+    std::optional<hubtest::DrawnIcons> drawn_;
     GridCursorState savedCursors_;
     ry::test::KeptGlobals keep_;
     std::vector<uint8_t> viewArena_;
@@ -131,32 +127,34 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
         gSaveData.characterBytes[1] = 1; // only the hero is available
         gGameTimers.free.time = 0.2f;    // second half of the quarter second: debug records show
         ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1);
-        ASSERT_EQ(gIcons.size(), 4u);
-        EXPECT_FALSE(gIcons[0].dim);
-        EXPECT_TRUE(gIcons[1].dim);
-        EXPECT_FLOAT_EQ(gIcons[1].size, kGridIconSize * 0.666f);
-        EXPECT_FLOAT_EQ(gIcons[0].x, -kGridCellWidth);
-        EXPECT_FLOAT_EQ(gIcons[2].x, kGridCellWidth);
-        EXPECT_FLOAT_EQ(gIcons[3].y, kGridCellHeight);
+        ASSERT_EQ(Icons().size(), 4u);
+        EXPECT_FALSE(Dim(Icons()[0]));
+        EXPECT_TRUE(Dim(Icons()[1]));
+        EXPECT_FLOAT_EQ(Icons()[1].scale, kGridIconSize * 0.666f);
+        EXPECT_FLOAT_EQ(Icons()[0].x, -kGridCellWidth);
+        EXPECT_FLOAT_EQ(Icons()[2].x, kGridCellWidth);
+        EXPECT_FLOAT_EQ(Icons()[3].y, kGridCellHeight);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Icons()[size_t(i)].type, view.records[i].type) << "each cell shows its own type's icon";
         EXPECT_EQ(gGridLayout.rows, 2);
         float x;
         std::memcpy(&x, view.records[2].code + 8, sizeof x);
         EXPECT_FLOAT_EQ(x, kGridCellWidth) << "the cell's place is kept for the hit tests";
-        gIcons.clear();
+        Icons().clear();
         gGameTimers.free.time = 0.3f; // first half: hidden
         CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0);
-        EXPECT_EQ(gIcons.size(), 3u);
+        EXPECT_EQ(Icons().size(), 3u);
         // The show-all bit draws every type undimmed.
-        gIcons.clear();
+        Icons().clear();
         view.flags |= kViewShowAll;
         CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0);
-        for (const DrawnIcon& icon : gIcons)
-            EXPECT_FALSE(icon.dim);
+        for (const DrawnIcon& icon : Icons())
+            EXPECT_FALSE(Dim(icon));
         // A player's selection is highlighted, and hidden when asked.
-        gIcons.clear();
+        Icons().clear();
         const CharIdItem selections[] = {{2, 0, 0}, {kCharIdListEnd, 0, 0}};
         CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, selections, 1.0f, true, 0);
-        EXPECT_EQ(gIcons.size(), 2u);
+        EXPECT_EQ(Icons().size(), 2u);
 
         // The display's wide-screen setting narrows the cells by its display mode.
         uint8_t options[64] = {};
@@ -180,15 +178,15 @@ TEST_F(Grid, TheDrawLaysOutTheCellsDimsTheUnavailableAndBlinksDebugRecords)
         gSaveData.options = nullptr;
     }
     // Nothing while the screen is covered, or for an empty view.
-    gIcons.clear();
+    Icons().clear();
     ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
     EXPECT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 0);
     ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
     ASSERT_EQ(CollectionGrid_Draw(&view, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 1) << "uncovered again";
-    gIcons.clear();
+    Icons().clear();
     CollectionView empty;
     EXPECT_EQ(CollectionGrid_Draw(&empty, 0.0f, 0.0f, 1.0f, nullptr, 1.0f, false, 0), 0);
-    EXPECT_TRUE(gIcons.empty());
+    EXPECT_TRUE(Icons().empty());
 }
 
 TEST_F(Grid, ACategoryCyclesThroughItsMembersStaggeredByATenth)

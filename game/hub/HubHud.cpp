@@ -55,8 +55,13 @@ constexpr int32_t kSlotSpecial = 0, kSlotRescue = 1, kSlotSecond = 2, kSlotBrick
                   kSlotCollectables = 5;
 
 const HubHudSources& S() { return gHubHudSources; }
+// A character's display name; null without one.
+const char* CharacterName(int32_t id)
+{
+    const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
+    return name && name[0] ? name : nullptr;
+}
 bool Ask(bool (*q)()) { return q && q(); }
-bool Ask(bool (*q)(int32_t), int32_t v) { return q && q(v); }
 // The game's gold bricks: those held and the game's total.
 uint32_t GoldBricksHeld() { return uint32_t{gGameRewards.goldBricks}; }
 uint32_t GoldBrickTotal() { return uint32_t{gGameRewards.goldBrickCap}; }
@@ -130,8 +135,8 @@ void Counter(int32_t slot, uint32_t have, uint32_t total, float y, float fade, i
 void FullBar(int32_t slot, float y, float fade)
 {
     const float x = SlotX(slot);
-    if (Hub_CounterShown(x) && S().drawBar)
-        S().drawBar(x, y + kBarRise, 100, 100, SinFade(fade), fade);
+    if (Hub_CounterShown(x))
+        Hub_DrawBar(x, y + kBarRise, 100, 100, SinFade(fade), fade);
 }
 // "STORY" or "FREEPLAY" over a per-mode rescue counter.
 void ModeLabel(int32_t slot, const char* key, float y, float fade)
@@ -306,8 +311,8 @@ void DrawCharacterOffer(int32_t area, float fade)
     const AreaRecord* r = Area(area);
     if (!r)
         return;
-    if (r->zorezirChar >= 0 && S().characterName) {
-        const char* name = S().characterName(r->zorezirChar);
+    if (r->zorezirChar >= 0) {
+        const char* name = CharacterName(r->zorezirChar);
         if (!Missing(name))
             Print(name, 0.0f, kHubDetailLineY, kHubNameScale, 255, 191, 0, Alpha(fade));
     }
@@ -360,21 +365,11 @@ bool Hub_EpisodeChallengeDone(int32_t episode)
 
 bool Hub_Widescreen() { return gSaveData.options && gSaveData.options[kOptionsDisplayByte] == 1; }
 
-HubHudSources HubHudSources_Defaults()
+HubHudSources HubHudSources_Defaults() { return HubHudSources{}; }
+
+void Hub_DrawBar(float x, float y, uint64_t value, uint64_t total, float scale, float alpha)
 {
-    HubHudSources s{};
-    s.drawBar = [](float x, float y, uint64_t value, uint64_t total, float scale, float alpha) {
-        GamePanel_DrawBar(x, y, value, total, 1.0f, scale, alpha, 0);
-    };
-    s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float alpha) {
-        CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
-    };
-    s.characterName = [](int32_t id) -> const char* {
-        const char* name = id >= 0 ? Character_GetDisplayName(id, nullptr, nullptr, 0, 0) : nullptr;
-        return name && name[0] ? name : nullptr;
-    };
-    s.characterAvailable = [](int32_t id) { return CharType_IsAvailable(id, -1, 0) != 0; };
-    return s;
+    GamePanel_DrawBar(x, y, value, total, 1.0f, scale, alpha, 0);
 }
 
 void HubStats_Compute(int32_t episodeIndex, int32_t areaIndex, HubEpisodeStats* out)
@@ -547,8 +542,7 @@ void HubPanel_DrawTokenArea(int32_t area, float fade)
     }
     if (tokens == 0)
         return;
-    if (S().drawBar)
-        S().drawBar(0.0f, kHubDetailLineY + kBarRise, 100, 100, SinFade(fade), fade);
+    Hub_DrawBar(0.0f, kHubDetailLineY + kBarRise, 100, 100, SinFade(fade), fade);
     char text[32];
     snprintf(text, sizeof text, "%u/%i", tokens, kTokensForArea);
     Print(text, 0.0f, kHubDetailLineY, 0.5f * gHubCounterScale, 255, 0, 127, Alpha(fade));
@@ -620,8 +614,7 @@ void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
         return;
     const float a = SinFade(fade);
     Print(AreaName(area), 0.0f, kHubTitleLineY, kHubNameScale, 255, 255, 255, Alpha(a), 1.125f);
-    if (S().drawBar)
-        S().drawBar(0.0f, kHubDetailLineY, EntryRescue(area) ? 100 : 0, 100, 1.0f, a);
+    Hub_DrawBar(0.0f, kHubDetailLineY, EntryRescue(area) ? 100 : 0, 100, 1.0f, a);
     // No area icon row or panel hook is built: the panel shows its counters only.
     int32_t n = 0;
     while (n < kAreaCharTokens && r->charTokens[n] != -1)
@@ -643,9 +636,8 @@ void HubPanel_DrawAreaInfo(WorldInfo*, int32_t area, float fade)
         const int16_t id = r->charTokens[i];
         if (gHubPanelDraw.drawIcon)
             gHubPanelDraw.drawIcon(kHubIconBacking, x, y, 3.35f * c, 0, 0, a);
-        if (S().drawCharacterIcon)
-            S().drawCharacterIcon(id, x, y, c, a);
-        if (!Ask(S().characterAvailable, id))
+        CharIcon_Draw(id, 0, x, y, c, a, 0);
+        if (!CharType_IsAvailable(id, -1, 0))
             gHubLockedCharacterShown = 1;
     }
 }

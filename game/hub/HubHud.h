@@ -44,15 +44,10 @@ struct HubHudSources {
     bool (*episodeChallengesCount)();
     // Progress: the token count of a set (0 for areas of flag 0x4000, 1 for 0x8000).
     uint32_t (*tokenCount)(int32_t set);
-    bool (*characterAvailable)(int32_t characterId); // bought or unlocked
-    // The text the game keeps for the loose-areas summary, a character's name.
+    // The text the game keeps for the loose-areas summary.
     const char* (*looseAreasText)();
-    const char* (*characterName)(int32_t characterId);
     // The brick count of the build-it behind a brick display (999: the fountain's).
     int32_t (*buildItBricks)(int32_t display);
-    // Drawing beyond text and counters.
-    void (*drawBar)(float x, float y, uint64_t value, uint64_t total, float scale, float alpha);
-    void (*drawCharacterIcon)(int32_t characterId, float x, float y, float scale, float alpha);
 };
 extern HubHudSources gHubHudSources;
 // An episode's entry of the save data's best results (index past them or no save data: 0, not done).
@@ -60,6 +55,8 @@ float Hub_EpisodeBestTime(int32_t episodeIndex);
 uint64_t Hub_EpisodeHighScore(int32_t episodeIndex);
 bool Hub_EpisodeChallengeDone(int32_t episodeIndex);
 HubHudSources HubHudSources_Defaults();
+// The in-game panel's ten-segment bar, value of total, at a screen point.
+void Hub_DrawBar(float x, float y, uint64_t value, uint64_t total, float scale, float alpha);
 // Set when the map's area panel lists a character neither bought nor unlocked.
 extern uint8_t gHubLockedCharacterShown;
 

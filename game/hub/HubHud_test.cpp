@@ -6,7 +6,11 @@
 #include "game/hub/AreaPurchaseMenu.h"
 #include "game/hub/HubPanels.h"
 #include "game/hub/HubState.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "game/chartypes/CollectionTestSupport_test.h"
+#include "game/chartypes/CharList.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hub/PanelBarsTestSupport_test.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
@@ -30,6 +34,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,16 +50,14 @@ struct Icon {
     int32_t icon;
     float x, y, scale;
 };
-struct Bar {
-    float x, y;
-    uint64_t value, total;
-    float scale;
-};
 
 std::vector<Printed> gPrinted;
 std::vector<Icon> gIcons;
-std::vector<Bar> gBars;
-std::vector<Icon> gCharIcons;
+hubtest::DrawnIcons* gCharIconDraws = nullptr;
+hubtest::DrawnBars* gBarDraws = nullptr;
+std::vector<hubtest::DrawnBars::Bar> Bars() { return gBarDraws->Bars(); }
+// The character icons drawn, through the real icon draw.
+std::vector<hubtest::DrawnIcons::Icon>& CharIcons() { return gCharIconDraws->icons(); }
 std::map<int32_t, std::vector<uint8_t>> gEntries;
 std::map<int32_t, float> gBest;
 
@@ -131,15 +134,13 @@ protected:
         gHubPanelDraw.drawIcon = [](int32_t icon, float x, float y, float scale, int32_t, int32_t, float) {
             gIcons.push_back({icon, x, y, scale});
         };
-        HubHudSources s{};
-        s.drawBar = [](float x, float y, uint64_t v, uint64_t t, float scale, float) {
-            gBars.push_back({x, y, v, t, scale});
-        };
-        s.drawCharacterIcon = [](int32_t id, float x, float y, float scale, float) {
-            gCharIcons.push_back({id, x, y, scale});
-        };
-        s.characterName = [](int32_t id) -> const char* { return id == 7 ? "Wanda" : nullptr; };
-        gHubHudSources = s;
+        gHubHudSources = HubHudSources{};
+        bars_.emplace();
+        gBarDraws = &*bars_;
+        charIcons_.emplace(16);
+        gCharIconDraws = &*charIcons_;
+        wanda_ = gCharList[7].displayName;
+        gCharList[7].displayName = "Wanda"; // the token area's character
         gHub = HubState{};
         gHub.counterLayout = kLayout;
     }
@@ -149,6 +150,11 @@ protected:
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
         gHubHudSources = savedSources_;
+        gBarDraws = nullptr;
+        bars_.reset();
+        gCharList[7].displayName = wanda_;
+        gCharIconDraws = nullptr;
+        charIcons_.reset();
         gGameRewards = savedRewards_;
         gSaveData.options = savedOptions_;
         std::copy(savedPanels_, savedPanels_ + 2, gGamePanels);
@@ -164,7 +170,7 @@ protected:
         gAreaCount = 0;
         gEpisodes = nullptr;
         gEpisodeCount = 0;
-        gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(), gEntries.clear(), gBest.clear();
+        gPrinted.clear(), gIcons.clear(), gEntries.clear(), gBest.clear();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
     }
 
@@ -190,12 +196,15 @@ protected:
             out.push_back(p.text);
         return out;
     }
-    static void Clear() { gPrinted.clear(), gIcons.clear(), gBars.clear(), gCharIcons.clear(); }
+    static void Clear() { gPrinted.clear(), gIcons.clear(), gBarDraws->Clear(), CharIcons().clear(); }
 
     HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
     HubHudSources savedSources_;
+    std::optional<hubtest::DrawnBars> bars_;
+    std::optional<hubtest::DrawnIcons> charIcons_;
+    const char* wanda_ = nullptr;
     game::test::PageStack pages_{kMenuAreaPurchase}; // the real menu stack, empty to begin with
     GameRewards savedRewards_;
     uint8_t options_[SaveLayout::kOptionsBytes] = {};
@@ -241,10 +250,10 @@ TEST_F(HubHudTest, AnEpisodeDoorShowsItsNameUntilAStoryIsDoneThenItsCounters)
         ticks += p.text == "$" && (p.x == 0.0f || p.x == -0.3f);
     EXPECT_EQ(ticks, 2);
     // The full bar stands behind the rescue counter.
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_FLOAT_EQ(gBars[0].x, 0.0f);
-    EXPECT_FLOAT_EQ(gBars[0].y, kHubDetailLineY + 0.13f);
-    EXPECT_EQ(gBars[0].value, 100u);
+    ASSERT_EQ(Bars().size(), 1u);
+    EXPECT_FLOAT_EQ(Bars()[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(Bars()[0].y, kHubDetailLineY + 0.13f);
+    EXPECT_EQ(Bars()[0].value, 100u);
     std::vector<int32_t> icons;
     for (const Icon& i : gIcons)
         icons.push_back(i.icon);
@@ -282,7 +291,7 @@ TEST_F(HubHudTest, AllEpisodesSumEveryEpisodeAndCountRescuesPerMode)
     }
     EXPECT_TRUE(storyTick);
     EXPECT_TRUE(freeCross);
-    EXPECT_EQ(gBars.size(), 2u);
+    EXPECT_EQ(Bars().size(), 2u);
     // No gold-brick total and no challenge mode: neither counter.
     EXPECT_EQ(Find("2/20"), nullptr);
     for (const Icon& i : gIcons)
@@ -320,8 +329,8 @@ TEST_F(HubHudTest, TheGamesGoldBrickTotalAndThePanelsIconScaleReachTheHud)
         areas_[0].charTokens[0] = 4;
         Clear();
         HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
-        ASSERT_EQ(gCharIcons.size(), 1u);
-        EXPECT_NEAR(gCharIcons[0].scale, 0.8f * 0.5f, 1e-5f);
+        ASSERT_EQ(CharIcons().size(), 1u);
+        EXPECT_NEAR(CharIcons()[0].scale, 0.8f * 0.5f, 1e-5f);
     }
     gGamePanels[0] = keptPanels[0];
     gGamePanels[1] = keptPanels[1];
@@ -397,7 +406,7 @@ TEST_F(HubHudTest, AreaDoorsOffersAndTokenAreas)
     Clear();
     HubHud_Draw(nullptr);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"14/15", "Token"}));
-    EXPECT_EQ(gBars.size(), 1u);
+    EXPECT_EQ(Bars().size(), 1u);
     tokens = 15;
     Clear();
     HubHud_Draw(nullptr);
@@ -508,22 +517,29 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
     EXPECT_TRUE(gPrinted.empty()) << "no progress entry: nothing";
 
     SetEntry(0, 1, 0, 0, 0);
-    gHubHudSources.characterAvailable = [](int32_t id) { return id != 5; };
+    const chartypes::test::CollectedTypes collected{4, 6}; // 5 is not in the collection
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Alpha"}));
     EXPECT_EQ(gPrinted[0].r, 255);
     EXPECT_FLOAT_EQ(gPrinted[0].lineFactor, 1.125f);
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_EQ(gBars[0].value, 100u) << "the rescue field is set";
-    ASSERT_EQ(gCharIcons.size(), 3u);
+    ASSERT_EQ(Bars().size(), 1u);
+    EXPECT_EQ(Bars()[0].value, 100u) << "the rescue field is set";
+    ASSERT_EQ(CharIcons().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(gCharIcons[i].x, -0.12f + 0.12f * float(i), 1e-5f);
-        EXPECT_NEAR(gCharIcons[i].y, 1.255f - 0.51f, 1e-5f);
-        EXPECT_NEAR(gCharIcons[i].scale, 0.8f, 1e-5f);
+        EXPECT_EQ(CharIcons()[i].type, 4 + i);
+        EXPECT_NEAR(CharIcons()[i].x, -0.12f + 0.12f * float(i), 1e-5f);
+        EXPECT_NEAR(CharIcons()[i].y, 1.255f - 0.51f, 1e-5f);
+        EXPECT_NEAR(CharIcons()[i].scale, 0.8f, 1e-5f);
     }
     ASSERT_EQ(gIcons.size(), 3u);
     EXPECT_NEAR(gIcons[0].scale, 3.35f * 0.8f, 1e-5f);
     EXPECT_EQ(gHubLockedCharacterShown, 1);
+    {
+        const chartypes::test::CollectedTypes all{4, 5, 6};
+        gHubLockedCharacterShown = 0;
+        HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+        EXPECT_EQ(gHubLockedCharacterShown, 0) << "every character available";
+    }
 
     const PanelLayout saved = gPanelLayout;
     gPanelLayout.aspectSetting = 1;
@@ -531,9 +547,9 @@ TEST_F(HubHudTest, TheMapsAreaPanelListsTheAreasCharacters)
     Clear();
     HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
     gPanelLayout = saved;
-    ASSERT_EQ(gCharIcons.size(), 3u);
-    EXPECT_NEAR(gCharIcons[0].x, -0.12f * 0.75f, 1e-5f);
-    EXPECT_NEAR(gCharIcons[0].scale, 0.8f * 0.875f, 1e-5f);
+    ASSERT_EQ(CharIcons().size(), 3u);
+    EXPECT_NEAR(CharIcons()[0].x, -0.12f * 0.75f, 1e-5f);
+    EXPECT_NEAR(CharIcons()[0].scale, 0.8f * 0.875f, 1e-5f);
     EXPECT_FLOAT_EQ(Hub_DisplayFactor(3, 1.3333f * 2.0f), 0.5f);
     EXPECT_FLOAT_EQ(Hub_DisplayFactor(0, 2.0f), 1.0f);
 }
@@ -587,7 +603,45 @@ TEST_F(HubHudTest, TheAreaPurchaseMenuOnTheMenuStackShowsTheAreasOffer)
     Menu_ResetStack();
 }
 
-class HubHudCollection : public CollectionFixture {};
+// The hub's panels over a loaded collection: one area, with a progress entry,
+// whose characters' icons, names and locks the panels draw.
+class HubHudCollection : public CollectionFixture {
+protected:
+    void SetUp() override
+    {
+        CollectionFixture::SetUp();
+        area_.nameText = "Camp";
+        gAreas = &area_;
+        gAreaCount = 1;
+        gEntries[0] = std::vector<uint8_t>(20, 0);
+        AreaSaves_SetSource(&kSaves);
+        savedDraw_ = gHubPanelDraw;
+        savedPanelServices_ = gPanelServices;
+        gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
+                                 uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
+        gHubPanelDraw.drawIcon = [](int32_t, float, float, float, int32_t, int32_t, float) {};
+        gPanelServices.drawSpecial = [](int32_t, float, float, float, float, float) {};
+        icons_.emplace(); // the collection's list shows the icons
+        gHubLockedCharacterShown = 0;
+    }
+    void TearDown() override
+    {
+        icons_.reset();
+        gHubPanelDraw = savedDraw_;
+        gPanelServices = savedPanelServices_;
+        AreaSaves_SetSource(nullptr);
+        gAreas = nullptr;
+        gAreaCount = 0;
+        gEntries.clear();
+        gPrinted.clear();
+        gHubLockedCharacterShown = 0;
+        CollectionFixture::TearDown();
+    }
+    AreaRecord area_;
+    HubPanelDraw savedDraw_;
+    PanelServices savedPanelServices_;
+    std::optional<hubtest::DrawnIcons> icons_;
+};
 
 TEST_F(HubHudCollection, TheAreaPanelAsksTheCollectionWhichCharactersAreAvailable)
 {
@@ -596,21 +650,42 @@ TEST_F(HubHudCollection, TheAreaPanelAsksTheCollectionWhichCharactersAreAvailabl
     uint8_t bytes[700] = {};
     gSaveData.characterUnlocks = unlocks;
     gSaveData.characterBytes = bytes;
-    const HubHudSources s = HubHudSources_Defaults();
-    ASSERT_NE(s.characterAvailable, nullptr);
-    EXPECT_FALSE(s.characterAvailable(1));
+    area_.charTokens[0] = 1;
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    EXPECT_EQ(gHubLockedCharacterShown, 1) << "the hero is not yet unlocked";
+    ASSERT_EQ(icons_->Types(), (std::vector<int32_t>{1}));
     CharType_Unlock(1);
-    EXPECT_TRUE(s.characterAvailable(1));
-    EXPECT_FALSE(s.characterAvailable(2));
+    gHubLockedCharacterShown = 0;
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    EXPECT_EQ(gHubLockedCharacterShown, 0) << "unlocked";
+    area_.charTokens[1] = 2;
+    HubPanel_DrawAreaInfo(nullptr, 0, 1.0f);
+    EXPECT_EQ(gHubLockedCharacterShown, 1) << "the mage is still locked";
 }
 
+// A token area's offer names its character by the character's display name, and
+// leaves the name out for a character without one.
 TEST_F(HubHudCollection, AnAreasCharacterIsNamedByItsDisplayName)
 {
     list_[3].displayName = "Troll King";
-    const HubHudSources s = HubHudSources_Defaults();
-    ASSERT_NE(s.characterName, nullptr);
-    EXPECT_STREQ(s.characterName(3), "Troll King");
-    EXPECT_EQ(s.characterName(4), nullptr) << "no display name";
-    EXPECT_EQ(s.characterName(-1), nullptr);
-    EXPECT_EQ(s.characterName(99), nullptr) << "outside the list";
+    const uint32_t token = 0x100; // the area's entry marks it a token area
+    std::memcpy(&gEntries[0][8], &token, sizeof token);
+    struct Case {
+        int16_t character;
+        std::vector<std::string> texts;
+    } const cases[] = {
+        {3, {"Troll King", "(Camp)"}},
+        {4, {"(Camp)"}},
+        {-1, {"(Camp)"}},
+        {99, {"(Camp)"}},
+    };
+    for (const Case& c : cases) {
+        area_.zorezirChar = c.character;
+        gPrinted.clear();
+        HubPanel_DrawAreaOffer(0, 1.0f);
+        std::vector<std::string> texts;
+        for (const Printed& p : gPrinted)
+            texts.push_back(p.text);
+        EXPECT_EQ(texts, c.texts) << c.character;
+    }
 }

@@ -89,8 +89,6 @@ bool NearLevelDoor()
 HubLevelServices DefaultServices()
 {
     HubLevelServices s{};
-    s.frameTime = [] { return Game_FrameTime; };
-    s.showCounters = Hub_ShowPanelCounters;
     s.playersInZone = Players_OnTerrainFlags;
     s.nearestEpisode = [](uint32_t players) {
         const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
@@ -98,19 +96,12 @@ HubLevelServices DefaultServices()
     };
     s.episodeStoryAreas = [](int32_t episode) { return Episode_Summarise(episode, -1); };
     s.runScript = Hub_RunLabelScript;
-    s.topMenu = Menu_GetCurrentId;
-    s.anyMenuOpen = [] { return Menu_GetCurrentId() != -1; };
-    s.pushMenu = [](int32_t id) { Menu_Push(uint32_t(id), -1); };
-    s.dismissHint = Hint_Dismiss;
     s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
     s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
     s.selectCategory = [](int32_t category) {
         return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category);
     };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.levelLaunch = [] { return gPlayState.levelLaunch != 0; };
-    s.clearLevelLaunch = [] { gPlayState.levelLaunch = 0; };
-    s.setTargetLevel = Level_SetRequested;
     return s;
 }
 
@@ -150,7 +141,8 @@ void SetMessage(const char* name, float value)
 bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
 bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Ask(bool (*query)()) { return query && query(); }
-float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
+bool AnyMenuOpen() { return Menu_GetCurrentId() != -1; }
+float FrameTime() { return Game_FrameTime; }
 
 uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
 {
@@ -162,17 +154,15 @@ uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
 void OpenMenu(int32_t id)
 {
     Players_SnapshotCharacters(0);
-    if (S().dismissHint)
-        S().dismissHint();
-    if (S().pushMenu)
-        S().pushMenu(id);
+    Hint_Dismiss();
+    Menu_Push(uint32_t(id), -1);
 }
 
 void EpisodeTrigger()
 {
     const uint32_t players = PlayersIn(kZoneEpisodeDoor);
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
-    if (!Hub_TriggerStep(&latch, players != 0, Ask(S().anyMenuOpen), FrameTime()))
+    if (!Hub_TriggerStep(&latch, players != 0, AnyMenuOpen(), FrameTime()))
         return;
     EpisodeMenu_OpenForDoor(S().nearestEpisode ? S().nearestEpisode(players) : -1);
 }
@@ -185,11 +175,10 @@ bool ShopZone(uint32_t* flags)
     if (!Ask(S().hasShop))
         return false;
     bool occupied = false;
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
+    const int32_t top = Menu_GetCurrentId();
     // No arrived-from-cutscene flag is kept: the shop zone follows the players.
-    if (top == kMenuShop && !gPlayState.freePlay && !Ask(S().levelLaunch) && Ask(S().shopBrowsing)) {
-        if (S().showCounters)
-            S().showCounters(kStudCounterBrowseTime, 1);
+    if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Ask(S().shopBrowsing)) {
+        Hub_ShowPanelCounters(kStudCounterBrowseTime, 1);
     } else {
         occupied = PlayersIn(kZoneShopMask, flags) != 0;
     }
@@ -202,7 +191,7 @@ void NoticeTrigger(WorldInfo* world)
 {
     const bool start = world && world->level && world->level == gStartHubLevel;
     const bool occupied = start && PlayersIn(kZoneNotice) != 0;
-    const bool menuOpen = Ask(S().anyMenuOpen);
+    const bool menuOpen = AnyMenuOpen();
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
     if (latch.latched) {
         if (!menuOpen && !occupied)
@@ -213,8 +202,8 @@ void NoticeTrigger(WorldInfo* world)
         return;
     if (S().setNoticeNumber)
         S().setNoticeNumber(kHubNoticeNumber);
-    if (S().noticeMenu && S().pushMenu)
-        S().pushMenu(S().noticeMenu());
+    if (S().noticeMenu)
+        Menu_Push(uint32_t(S().noticeMenu()), -1);
     latch.latched = 1;
 }
 
@@ -223,7 +212,7 @@ void ShopTrigger(bool occupied, uint32_t flags)
     HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
     // The delay stands still while the system menu is up.
     const float dt = SystemMenuActive() ? 0.0f : FrameTime();
-    if (!Hub_TriggerStep(&latch, occupied, Ask(S().anyMenuOpen), dt))
+    if (!Hub_TriggerStep(&latch, occupied, AnyMenuOpen(), dt))
         return;
     if (Ask(S().hasShop) && Hub_ShopOpens(flags, S().selectCategory))
         OpenMenu(kMenuShop);
@@ -233,7 +222,7 @@ void FocusStep()
 {
     const float dt = FrameTime();
     const bool transition = TransitionRunning();
-    if (transition || Ask(S().anyMenuOpen)) {
+    if (transition || AnyMenuOpen()) {
         Hub_ResetFocus();
         return;
     }
@@ -319,8 +308,7 @@ void Hub_OnLevelStarted(WorldInfo* world)
 void Hub_OnLevelReset(WorldInfo* world)
 {
     Hub_SetTwoOptionMode(0);
-    if (S().clearLevelLaunch)
-        S().clearLevelLaunch();
+    gPlayState.levelLaunch = 0;
     Hub_FindLocators(world);
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
     if (hubLevel && S().runScript) {
@@ -334,7 +322,7 @@ void Hub_OnLevelReset(WorldInfo* world)
 void Hub_Update(WorldInfo* world)
 {
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
-    const int32_t menuOnTop = S().topMenu ? S().topMenu() : -1;
+    const int32_t menuOnTop = Menu_GetCurrentId();
     const bool episodeMenu = menuOnTop == kMenuEpisode || Menu_IsInStack(kMenuEpisode) != 0;
     SetMessage("msgActiveSelectAreaEpisode", gHub.openEpisode >= 0 && episodeMenu ? float(gHub.openEpisode) : -1.0f);
     if (SystemMenuActive())
@@ -348,18 +336,17 @@ void Hub_Update(WorldInfo* world)
     NoticeTrigger(world);
     ShopTrigger(shopOccupied, shopFlags);
     FocusStep();
-    const int32_t top = S().topMenu ? S().topMenu() : -1;
-    if (S().dismissHint && (Hub_IsFocusActive() || (Ask(S().anyMenuOpen) && top != kMenuShop)))
-        S().dismissHint();
+    const int32_t top = Menu_GetCurrentId();
+    if (Hub_IsFocusActive() || (AnyMenuOpen() && top != kMenuShop))
+        Hint_Dismiss();
     // Near the level's door the counters show and the per-frame scripts run;
     // a player in the counter-hiding action hides them and stops the scripts.
     if (CountersHeldBack()) {
-        if (S().showCounters)
-            S().showCounters(0.0f, kPanelCounters);
+        Hub_ShowPanelCounters(0.0f, kPanelCounters);
         return;
     }
-    if (NearLevelDoor() && S().showCounters)
-        S().showCounters(kCounterShowTime, kPanelCounters);
+    if (NearLevelDoor())
+        Hub_ShowPanelCounters(kCounterShowTime, kPanelCounters);
     if (hubLevel && S().runScript) {
         S().runScript(world, hubLevel, 2);
         if (hubLevel == 1)
@@ -418,12 +405,10 @@ int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
         return 0;
     gHub.doorLevel = hubLevel;
     snprintf(gHub.doorName, sizeof gHub.doorName, "%s", hubLevel->doorName);
-    if (S().setTargetLevel)
-        S().setTargetLevel(hubLevel);
+    Level_SetRequested(hubLevel);
     if (S().playSound)
         S().playSound(kHubDoorSound);
-    if (S().pushMenu)
-        S().pushMenu(gHub.levelDoorMenu);
+    Menu_Push(uint32_t(gHub.levelDoorMenu), -1);
     return 1;
 }
 

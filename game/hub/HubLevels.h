@@ -41,13 +41,7 @@ struct HubLevelServices {
     bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
     // The per-level scripts.
     void (*runScript)(WorldInfo* world, int32_t hubLevel, int32_t which); // 0 start, 1 second start, 2 frame, 3 second frame
-    void (*clearLevelLaunch)();
-    // Menus and zones.
-    int32_t (*topMenu)();
-    bool (*anyMenuOpen)();
-    void (*pushMenu)(int32_t id);
-    void (*dismissHint)();
-    void (*showCounters)(float seconds, int32_t count); // the stud counter first
+    // The zones.
     uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
     // The episode door nearest the players in an episode zone (-1 none) and its story areas.
     int32_t (*nearestEpisode)(uint32_t players);
@@ -58,12 +52,9 @@ struct HubLevelServices {
     bool (*selectCategory)(int32_t category);
     int32_t (*noticeMenu)();
     void (*setNoticeNumber)(int32_t n);
-    bool (*levelLaunch)();
     // The focus candidate: the chosen episode door (-1 none).
     int32_t (*chosenEpisode)();
-    float (*frameTime)();
-    // Going to the hub through its door: the game's target level and the sound.
-    void (*setTargetLevel)(LevelRecord* level);
+    // Going to the hub through its door: the sound.
     void (*playSound)(int32_t id);
 };
 extern HubLevelServices gHubLevelServices;

@@ -1,10 +1,15 @@
 #include "game/hub/HubLevels.h"
+#include "game/basics/GameMaths.h"
+#include "tools/testmain/TestSupport.h"
 
 #include "game/characters/PlayersLevel.h"
 #include "game/levels/LevelSelection.h"
 
 #include "game/front-end/GameMenus.h"
 #include "game/hub/HubState.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/hud/Hints.h"
+#include "game/hub/ShownCountersTestSupport_test.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/shop/Shop.h"
 #include "gameapi/framework/MenuStack.h"
@@ -43,14 +48,11 @@ namespace {
 
 struct Record {
     std::vector<std::string> watchers;
-    std::vector<int32_t> menus;
     std::vector<int32_t> categories;
     std::vector<std::string> scripts;
     uint32_t zonePlayers = 0;
     uint32_t zoneFlags = 0;
     bool selectable = true;
-    int32_t top = -1;
-    bool menuOpen = false;
 };
 Record* gRec = nullptr;
 
@@ -77,12 +79,6 @@ protected:
                 *flags = hit;
             return hit ? gRec->zonePlayers : 0;
         };
-        s.pushMenu = [](int32_t id) {
-            gRec->menus.push_back(id);
-            gRec->menuOpen = true;
-        };
-        s.anyMenuOpen = [] { return gRec->menuOpen; };
-        s.topMenu = [] { return gRec->top; };
         s.hasShop = [] { return true; };
         s.selectCategory = [](int32_t category) {
             gRec->categories.push_back(category);
@@ -90,8 +86,13 @@ protected:
         };
         s.nearestEpisode = [](uint32_t) { return 3; };
         s.episodeStoryAreas = [](int32_t) { return 2; };
-        s.frameTime = [] { return 0.25f; };
         gHubLevelServices = s;
+        keep_(Game_FrameTime, 0.25f);
+        keep_(gPlayState);
+        gPlayState.levelLaunch = 0;
+        keep_(gCurrentLevelIndex, -1);
+        keep_(gLevelChangePending, uint8_t{0});
+        keep_(gLevelSelection);
         gHub = HubState{};
         world_->level = &levels_[0];
         levels_[0].flags = kLevelHub;
@@ -103,6 +104,7 @@ protected:
         for (int i = 0; i < kHubLevels; ++i)
             gHubLevels[i] = savedLevels_[i];
         gRec = nullptr;
+        keep_.Restore();
     }
     // The hub has started and its triggers' start delays have run out.
     void Start()
@@ -112,10 +114,12 @@ protected:
         gHub.triggers[kHubTriggerShop].delay = 0.0f;
     }
     HubLevelServices saved_;
+    ry::test::KeptGlobals keep_;
     HubState savedHub_;
     LevelRecord* savedLevels_[kHubLevels];
     LevelRecord levels_[2];
     Record rec_;
+    game::test::PageStack pages_{kMenuEpisode, kMenuShop, 26}; // the game's menu stack, empty to begin with
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
 
@@ -167,18 +171,17 @@ TEST_F(HubLevelsTest, ShopZoneFlagsChooseTheFirstCategoryAndTheShopOnlyFlagOpens
     rec_.zoneFlags = 0x10000000 | 0x40000000;
     Hub_Update(world_.get());
     EXPECT_EQ(rec_.categories, (std::vector<int32_t>{1}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 
     // The shop-only zone opens the menu even when no category can be selected.
     gHub.triggers[kHubTriggerShop] = HubTriggerLatch{};
-    rec_.menuOpen = false;
-    rec_.menus.clear();
+    Menu_ResetStack(); // the shop menu closed
     rec_.categories.clear();
     rec_.selectable = false;
     rec_.zoneFlags = kZoneShopOnly;
     Hub_Update(world_.get());
     EXPECT_EQ(rec_.categories, (std::vector<int32_t>{-1}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuShop}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 }
 
 TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDelayHasPassed)
@@ -188,34 +191,33 @@ TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDe
     rec_.zonePlayers = 1;
     rec_.zoneFlags = kZoneEpisodeDoor;
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 3);
     // The episode menu closes and latches its trigger for 1.0 s.
-    rec_.menuOpen = false;
+    Menu_ResetStack();
     Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], 1.0f);
-    rec_.menus.clear();
     for (int i = 0; i < 8; ++i)
         Hub_Update(world_.get()); // still standing in the zone
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     rec_.zoneFlags = 0; // leaves
     Hub_Update(world_.get());
     rec_.zoneFlags = kZoneEpisodeDoor; // and comes back: the delay runs first
     for (int i = 0; i < 4; ++i)
         Hub_Update(world_.get());
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
 }
 
 TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
 {
     Start();
     gHubLevelServices.chosenEpisode = [] { return 2; };
-    gHubLevelServices.frameTime = [] { return 0.125f; };
+    Game_FrameTime = 0.125f;
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, 2);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.25f);
-    rec_.menuOpen = true;
+    pages_.Open({kMenuEpisode}); // a menu opens
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, -1);
     EXPECT_FLOAT_EQ(gHub.focus[kHubFocusEpisode].fade, 0.0f);
@@ -229,9 +231,9 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
 {
     static std::vector<std::string> calls;
     calls.clear();
-    gHubLevelServices.setTargetLevel = [](LevelRecord* l) { calls.push_back(std::string("target ") + l->name); };
     gHubLevelServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
     snprintf(levels_[1].name, sizeof levels_[1].name, "hub1");
+    levels_[1].index = 6;
 
     // No door named, or no level-door menu: the caller requests the level itself.
     gHub.levelDoorMenu = 26;
@@ -241,13 +243,16 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 0);
     EXPECT_EQ(Hub_EnterThroughLevelDoor(nullptr), 0);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_EQ(gLevelChangePending, 0) << "no level asked for";
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.doorLevel, nullptr);
 
     gHub.levelDoorMenu = 26;
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"target hub1", "sound 69"}));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{26}));
+    EXPECT_EQ(gCurrentLevelIndex, 6) << "the hub level is the game's target";
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 69"}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{26}));
     EXPECT_EQ(gHub.doorLevel, &levels_[1]);
     EXPECT_STREQ(gHub.doorName, "HubDoor");
 }
@@ -259,8 +264,18 @@ namespace {
 TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 {
     static int32_t stories = 0;
-    static int32_t hints = 0;
-    hints = 0;
+    // A hint on the screen, of the game's hint system: opening the menu dismisses it.
+    const HintSystem keptHints = gHints;
+    gHints = HintSystem{};
+    static const HintPromptRow kRows[] = {{55, "PROMPT_55", [](HintRecord*) { return 0; }, 1}};
+    std::vector<uint8_t> hintArena(4096, 0);
+    uint8_t* hintCursor = hintArena.data();
+    Hint_BuildRecords(&hintCursor, 2, kRows);
+    uint32_t doneBits[2] = {};
+    Hint_Setup(nullptr, doneBits, 2);
+    Hint_ShowById(55, 0, 0);
+    ASSERT_NE(gHints.current, nullptr);
+    gHints.current->cooldown = 5.0f;
     gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
     // The menus' snapshot of the players: player 1 plays type 12.
     const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
@@ -271,21 +286,22 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     CharacterInstance* const keptSlot = PlayerSlots[0];
     PlayerSlots[0] = &player;
     gPlayerSnapshot = PlayerSnapshot{};
-    gHubLevelServices.dismissHint = [] { ++hints; };
     for (int32_t episode : {-1, 4}) {
         stories = 0;
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
     }
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.openEpisode, -1);
+    EXPECT_EQ(gHints.current->cooldown, 5.0f) << "no menu, the hint stays";
     stories = 1;
     EXPECT_FALSE(EpisodeMenu_OpenForDoor(-1)) << "no door";
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 4);
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(gHints.current->cooldown, 0.0f) << "the hint dismissed";
+    gHints = keptHints;
     PlayerSlots[0] = keptSlot;
     gPlayerSnapshot = keptSnapshot;
 }
@@ -301,7 +317,6 @@ TEST_F(HubLevelsTest, TheShopZoneOpensTheGamesShopMenuAtTheWorldsCounter)
     s.createWatcher = gHubLevelServices.createWatcher;
     s.runScript = gHubLevelServices.runScript;
     s.playersInZone = gHubLevelServices.playersInZone; // the zone data
-    s.frameTime = gHubLevelServices.frameTime;
     gHubLevelServices = s;
     WorldInfo* const savedWorld = gCurrentWorld;
     LevelRecord shopLevel;
@@ -355,9 +370,9 @@ TEST_F(HubLevelsTest, AnEpisodeDoorCountsTheStoryAreasOfTheGamesEpisodeTable)
 
     for (int32_t episode : {0, 2, -1})
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
-    EXPECT_TRUE(rec_.menus.empty());
+    EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(1));
-    EXPECT_EQ(rec_.menus, (std::vector<int32_t>{kMenuEpisode}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 1);
 
     gAreas = keptAreas;
@@ -380,23 +395,19 @@ TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
 // back until the next hub level's world is reset.
 TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsReset)
 {
-    static int32_t shown = 0;
-    shown = 0;
+    hubtest::ShownCounters counters;
     const PlayState keptPlay = gPlayState;
-    gHubLevelServices.levelLaunch = saved_.levelLaunch;
-    gHubLevelServices.clearLevelLaunch = saved_.clearLevelLaunch;
     gHubLevelServices.shopBrowsing = [] { return true; };
-    gHubLevelServices.showCounters = [](float, int32_t) { ++shown; };
-    rec_.top = kMenuShop;
+    pages_.Open({kMenuShop}); // the shop menu on top
     gPlayState.freePlay = 0;
     gPlayState.levelLaunch = 1;
     Start();
     Hub_Update(world_.get());
-    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(counters.Shown().empty());
     Hub_OnLevelReset(world_.get());
     EXPECT_EQ(gPlayState.levelLaunch, 0);
     Hub_Update(world_.get());
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(counters.Shown(), (std::vector<std::pair<float, int32_t>>{{1.0f, 1}})) << "the stud counter for a second";
     gPlayState = keptPlay;
 }
 
@@ -434,14 +445,10 @@ protected:
         player_.stateFlags |= kCharActive | kCharPlayerControlled;
         player_.typeBlock.action.id = -1;
         PlayerSlots[0] = &player_;
-        gShown.clear();
         gScripts.clear();
         HubLevelServices& s = gHubLevelServices;
-        s.showCounters = [](float seconds, int32_t count) { gShown.push_back({seconds, count}); };
         s.runScript = [](WorldInfo*, int32_t level, int32_t which) { gScripts.push_back(level * 10 + which); };
         s.playersInZone = [](uint32_t, uint32_t*) -> uint32_t { return 0; };
-        s.anyMenuOpen = [] { return false; };
-        s.topMenu = [] { return -1; };
         s.hasShop = [] { return false; };
     }
     void TearDown() override
@@ -457,21 +464,22 @@ protected:
         gGizmoDoor = savedDoor_;
         GizmoDoor_TypeId = savedDoorId_;
     }
-    static std::vector<std::pair<float, int32_t>> gShown;
     static std::vector<int32_t> gScripts;
+    hubtest::ShownCounters counters_;
     GizmoDoor* door_ = nullptr;
     CharacterInstance player_;
+    game::test::PageStack pages_{kMenuShop}; // the game's menu stack, no menu open
 
 private:
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
     HubLevelServices saved_;
+    ry::test::KeptGlobals keep_;
     HubState savedHub_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     LevelRecord* savedLevels_[kHubLevels];
 };
-std::vector<std::pair<float, int32_t>> HubLevelDoorTest::gShown;
 std::vector<int32_t> HubLevelDoorTest::gScripts;
 
 TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterActionHidesThem)
@@ -489,19 +497,19 @@ TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterAc
     for (const auto& c : cases) {
         player_.position[0] = c.x;
         player_.typeBlock.action.id = int16_t(c.action);
-        gShown.clear();
+        counters_.Mark();
         gScripts.clear();
         Hub_Update(&world);
-        EXPECT_EQ(gShown, c.shown) << c.x << " " << c.action;
+        EXPECT_EQ(counters_.Shown(), c.shown) << c.x << " " << c.action;
         EXPECT_EQ(gScripts, c.scripts) << c.x << " " << c.action;
     }
     // A level that names no door shows none.
     levelRecord.doorName[0] = 0;
     player_.position[0] = 10.0f;
     player_.typeBlock.action.id = -1;
-    gShown.clear();
+    counters_.Mark();
     Hub_Update(&world);
-    EXPECT_TRUE(gShown.empty());
+    EXPECT_TRUE(counters_.Shown().empty());
 }
 
 // Resetting a hub world finds its lock and effect locators in the level

@@ -45,10 +45,6 @@ int32_t SlotCharacter(int32_t player)
 HubMenuDrawSources HubMenuDrawSources_Defaults()
 {
     HubMenuDrawSources s{};
-    s.drawIcon = [](int32_t id, float x, float y, float scale, float alpha) {
-        gCharIconDrawOptions.hat = true;
-        CharIcon_Draw(id, 0, x, y, scale, alpha, 0);
-    };
     s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
     return s;
 }
@@ -139,15 +135,14 @@ void HubMenus_DrawLines(const HubMenuLine* lines, int32_t n, int32_t highlighted
 
 void HubMenus_DrawPlayerIcons(int32_t first, int32_t second, float alpha)
 {
-    if (!D().drawIcon)
-        return;
     const int32_t characters[2] = {first, second};
     for (int32_t player = 0; player < 2; ++player) {
         if (characters[player] < 0)
             continue;
         const float a = alpha * (Present(player) ? 1.0f : 0.5f);
-        D().drawIcon(characters[player], player == 0 ? -kHubMenuIconX : kHubMenuIconX, kHubMenuIconY,
-                     kHubMenuIconScale, a);
+        gCharIconDrawOptions.hat = true; // a character without an icon shows its hat
+        CharIcon_Draw(characters[player], 0, player == 0 ? -kHubMenuIconX : kHubMenuIconX, kHubMenuIconY,
+                      kHubMenuIconScale, a, 0);
     }
 }
 
@@ -255,8 +250,7 @@ void LevelOptions_Draw(bool door)
             gHubPanelDraw.print(name, 0.0f, kDoorNameY, kDoorNameScale, kDoorNameScale, c[0], c[1], c[2],
                                 uint8_t(a), kHubMenuLineFactor);
         const bool done = HubMenus_LevelDone();
-        if (gHubHudSources.drawBar)
-            gHubHudSources.drawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
+        Hub_DrawBar(0.0f, kDoorBarY, done ? 100 : 0, 100, 1.0f, f);
     }
     LevelOptions_DrawList(true, door, f * OverEpisodeList());
     if (m.state == kHubMenuChoosing)

@@ -20,9 +20,8 @@ constexpr int32_t kPromptSelect = 26, kPromptBack = 25, kPromptSelecting = 27;
 // the other hub menus' "SELECT" and "BACK".
 extern uint16_t gEpisodeSpecialPrompts[2];
 
-// The draws' icons and prompts (null: none drawn).
+// The draws' prompts (null: none drawn).
 struct HubMenuDrawSources {
-    void (*drawIcon)(int32_t characterId, float x, float y, float scale, float alpha); // hat variant
     void (*drawPrompts)(const PanelPrompts players[2]);
 };
 extern HubMenuDrawSources gHubMenuDrawSources;

@@ -5,6 +5,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/front-end/HubMenuPages.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hub/PanelBarsTestSupport_test.h"
 #include "game/hub/HubHud.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
@@ -50,19 +52,9 @@ struct Printed {
     uint8_t r, g, b, alpha;
     float lineFactor;
 };
-struct IconDrawn {
-    int32_t character;
-    float x, y, scale, alpha;
-};
-struct Bar {
-    uint64_t value, total;
-    float y;
-};
 
 std::vector<Printed> gPrinted;
-std::vector<IconDrawn> gIcons;
 std::vector<PanelPrompts> gPrompts; // two per strip
-std::vector<Bar> gBars;
 bool gPresent[2] = {true, false};
 RyPadRecord gPads[2];
 
@@ -124,7 +116,7 @@ protected:
         savedPages_ = gHubMenuPageSources;
         savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
         savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
-        gPrinted.clear(), gIcons.clear(), gPrompts.clear(), gBars.clear();
+        gPrinted.clear(), gPrompts.clear();
         // The level-change transition is the current fade; its level says whether it covers.
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -152,7 +144,6 @@ protected:
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
         HubMenuDrawSources d{};
-        d.drawIcon = [](int32_t c, float x, float y, float s, float a) { gIcons.push_back({c, x, y, s, a}); };
         d.drawPrompts = [](const PanelPrompts p[2]) { gPrompts.insert(gPrompts.end(), p, p + 2); };
         gHubMenuDrawSources = d;
         // The builder tutorial series is the one part nothing builds: the test gives it.
@@ -165,9 +156,7 @@ protected:
         vehicleGrid_[0].type = 77, vehicleGrid_[1].type = 78;
         gCharGrids.vehicle.records = vehicleGrid_;
         gCharGrids.vehicle.count = 0;
-        HubHudSources h{};
-        h.drawBar = [](float, float y, uint64_t v, uint64_t t, float, float) { gBars.push_back({v, t, y}); };
-        gHubHudSources = h;
+        gHubHudSources = HubHudSources{};
         gHubMenuOptions = HubMenuOptions{};
         gHubMenuOptions.optionFade = 1.0f;
         gEpisodeSpecial = EpisodeSpecialMenu{};
@@ -247,6 +236,8 @@ protected:
     CharGrids savedGrids_;
     CollectionRecord vehicleGrid_[2];
     chartypes::test::CollectedTypes collected_{77, 78};
+    hubtest::DrawnIcons icons_{16};
+    hubtest::DrawnBars bars_; // the door's bar, read back from the panel's segments // the players' icons, read back as the real icon draw gives them
     HubHudSources savedHud_;
     HubState savedHub_;
     float savedText_ = 0.0f;
@@ -358,19 +349,19 @@ TEST_F(HubMenuDrawTest, TheDoorOptionsNameTheDestinationOfTheOptionAndBarItsProg
     EXPECT_TRUE(Colour(first, kNormal));
     EXPECT_EQ(first->alpha, 64) << "fade times the option fade";
     EXPECT_EQ(Find("Alpha"), nullptr) << "no area panel for a door";
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_EQ(gBars[0].value, 0u);
-    EXPECT_FLOAT_EQ(gBars[0].y, -0.62f);
+    ASSERT_EQ(bars_.Bars().size(), 1u);
+    EXPECT_EQ(bars_.Bars()[0].value, 0u);
+    EXPECT_FLOAT_EQ(bars_.Bars()[0].y, -0.62f);
 
-    gPrinted.clear(), gBars.clear();
+    gPrinted.clear(), bars_.Clear();
     gHubMenuOptions.option = 1;
     LevelDone();
     LevelOptions_Draw(true);
     const uint8_t pink[3] = {255, 0, 191};
     EXPECT_TRUE(Colour(Find("Second Door"), pink));
     EXPECT_EQ(Find("First Door"), nullptr);
-    ASSERT_EQ(gBars.size(), 1u);
-    EXPECT_EQ(gBars[0].value, 100u);
+    ASSERT_EQ(bars_.Bars().size(), 1u);
+    EXPECT_EQ(bars_.Bars()[0].value, 100u);
     EXPECT_EQ(Find("Free Play")->alpha, 128) << "a door level marked done offers free play";
 }
 
@@ -380,14 +371,14 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     ASSERT_EQ(gPrinted.size(), 1u) << "no progress: only the play line";
     EXPECT_EQ(gPrinted[0].text, "Play");
     EXPECT_FLOAT_EQ(gPrinted[0].y, 0.0f);
-    ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_EQ(gIcons[0].character, 11) << "the players' slot characters";
-    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
-    EXPECT_FLOAT_EQ(gIcons[1].x, 0.775f);
-    EXPECT_FLOAT_EQ(gIcons[0].y, 0.745f);
-    EXPECT_FLOAT_EQ(gIcons[0].scale, 0.16f);
-    EXPECT_FLOAT_EQ(gIcons[0].alpha, 1.0f);
-    EXPECT_FLOAT_EQ(gIcons[1].alpha, 0.5f) << "an absent player's icon at half alpha";
+    ASSERT_EQ(icons_.icons().size(), 2u);
+    EXPECT_EQ(icons_.icons()[0].type, 11) << "the players' slot characters";
+    EXPECT_FLOAT_EQ(icons_.icons()[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(icons_.icons()[1].x, 0.775f);
+    EXPECT_FLOAT_EQ(icons_.icons()[0].y, 0.745f);
+    EXPECT_FLOAT_EQ(icons_.icons()[0].scale, 0.16f);
+    EXPECT_FLOAT_EQ(icons_.icons()[0].alpha, 1.0f);
+    EXPECT_FLOAT_EQ(icons_.icons()[1].alpha, 0.5f) << "an absent player's icon at half alpha";
     ASSERT_EQ(gPrompts.size(), 2u);
     EXPECT_EQ(gPrompts[0].circle, kPromptBack);
     EXPECT_EQ(gPrompts[1].circle, 0);
@@ -402,12 +393,12 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_EQ(gPrinted[2].text, "Tutorial 3");
 
     // The frame before it closes, under a covering transition: nothing.
-    gPrinted.clear(), gIcons.clear();
+    gPrinted.clear(), icons_.icons().clear();
     gHubMenuOptions.state = kHubMenuClosing;
     SetCovered(true);
     BuilderDoor_Draw();
     EXPECT_TRUE(gPrinted.empty());
-    EXPECT_TRUE(gIcons.empty());
+    EXPECT_TRUE(icons_.icons().empty());
 }
 
 TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
@@ -420,8 +411,8 @@ TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
     EXPECT_EQ(gPrinted[1].text, "beta") << "the name when the text is missing";
     EXPECT_TRUE(Colour(&gPrinted[1], kHighlightB));
     EXPECT_EQ(gPrinted[0].alpha, 128);
-    ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_EQ(gIcons[0].character, 11) << "the player's slot character";
+    ASSERT_EQ(icons_.icons().size(), 2u);
+    EXPECT_EQ(icons_.icons()[0].type, 11) << "the player's slot character";
     EXPECT_EQ(gPrompts.size(), 2u);
 }
 

@@ -1,5 +1,6 @@
 #include "game/hub/HubScripts.h"
 
+#include "game/hub/HubHud.h"
 #include "game/aiscript/AIGameServices.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterDeath.h"
@@ -197,8 +198,8 @@ void AnnounceSuperKit(int32_t slot, const GizmoBase* g)
     bits |= 1u << slot;
     if (gHubLevelServices.setNoticeNumber)
         gHubLevelServices.setNoticeNumber(kHubSuperKitMessage);
-    if (gHubLevelServices.pushMenu && gHubLevelServices.noticeMenu)
-        gHubLevelServices.pushMenu(gHubLevelServices.noticeMenu());
+    if (gHubLevelServices.noticeMenu)
+        Menu_Push(uint32_t(gHubLevelServices.noticeMenu()), -1);
 }
 
 void UpdateLabels(int32_t slots, float reach, WorldTextDrawCallback draw, bool superKits)
@@ -357,8 +358,7 @@ void HubShop_PlayUpdate(WorldInfo* world, uint32_t pointMask, int32_t category)
     const int32_t top = Menu_GetCurrentId();
     const bool browsing = shop->current && shop->current->IsSales();
     if (top == kMenuShop && !gPlayState.freePlay && gHubTravel.pendingLevel == -1 && browsing) {
-        if (gHubLevelServices.showCounters)
-            gHubLevelServices.showCounters(1.0f, 1);
+        Hub_ShowPanelCounters(1.0f, 1);
     } else if (top == -1) {
         atCounter = Players_OnTerrainFlags(pointMask, nullptr) != 0;
     }

@@ -4,6 +4,7 @@
 
 #include "game/hub/HubScripts.h"
 
+#include "game/hub/ShownCountersTestSupport_test.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -74,8 +75,6 @@ protected:
         gPlayerCount = 2;
         gPlayState.freePlay = 0;
         Game_FrameTime = 0.25f;
-        gHubLevelServices.showCounters = [](float seconds, int32_t) { gIndicator = seconds; };
-        gIndicator = 0.0f;
         gTicks = 0;
         gTerrain[kTerrainCounter].flags = kHubShopPointMask;
         gTerrain[kTerrainTower].flags = kOwlTowerPointMask;
@@ -107,7 +106,13 @@ protected:
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
-    static float gIndicator;
+    // The stud counter's show timer on the game's panel (0: not shown).
+    float Indicator() const
+    {
+        const auto shown = counters_.Shown();
+        return shown.empty() ? 0.0f : shown[0].first;
+    }
+    hubtest::ShownCounters counters_;
     std::unique_ptr<MenuSystem> savedMenus_;
     HubState savedHub_;
     int32_t savedPlayerCount_ = 0, savedFreePlay_ = 0;
@@ -122,7 +127,6 @@ protected:
     WorldInfo world_;
     CharacterInstance player_;
 };
-float HubShopCounter::gIndicator = 0.0f;
 
 TEST_F(HubShopCounter, APlayerAtTheCounterOpensTheShopOnItsCategoryOncePerVisit)
 {
@@ -140,7 +144,7 @@ TEST_F(HubShopCounter, APlayerAtTheCounterOpensTheShopOnItsCategoryOncePerVisit)
 
     // Browsing the sales counter lights the panel's shop indicator.
     YearHub_PlayUpdate(&world_);
-    EXPECT_EQ(gIndicator, 1.0f);
+    EXPECT_EQ(Indicator(), 1.0f);
     EXPECT_EQ(Menu_Depth(), 1) << "not pushed again while open";
 
     // The menu closes and latches the counter: no reopening until the player steps off.
@@ -190,14 +194,14 @@ TEST_F(HubShopCounter, TheOwlTowerOpensItsOwnCategory)
     // A special category showing, or free play, leaves the indicator alone.
     shop_.current = &special_;
     OwlTower_PlayUpdate(&world_);
-    EXPECT_EQ(gIndicator, 0.0f);
+    EXPECT_EQ(Indicator(), 0.0f);
     shop_.current = &tower_;
     gPlayState.freePlay = 1;
     OwlTower_PlayUpdate(&world_);
-    EXPECT_EQ(gIndicator, 0.0f);
+    EXPECT_EQ(Indicator(), 0.0f);
     gPlayState.freePlay = 0;
     OwlTower_PlayUpdate(&world_);
-    EXPECT_EQ(gIndicator, 1.0f);
+    EXPECT_EQ(Indicator(), 1.0f);
     HubShop_EarlyUpdate(&world_);
     EXPECT_EQ(gTicks, 3) << "every category's update";
 }

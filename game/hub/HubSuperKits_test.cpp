@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hub/HubLevels.h"
 #include "game/hub/HubPanels.h"
 #include "game/hud/WorldText.h"
@@ -36,7 +37,7 @@ struct Drawn {
     uint8_t r, g, b, alpha;
 };
 struct Log {
-    std::vector<int32_t> notices, menus;
+    std::vector<int32_t> notices;
     std::vector<Drawn> printed;
     std::vector<float> iconScales;
 };
@@ -61,7 +62,6 @@ protected:
         gLog = &log;
         gHubLevelServices.setNoticeNumber = [](int32_t n) { gLog->notices.push_back(n); };
         gHubLevelServices.noticeMenu = [] { return 31; };
-        gHubLevelServices.pushMenu = [](int32_t id) { gLog->menus.push_back(id); };
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float scale, int32_t, int32_t, float) {
@@ -118,6 +118,7 @@ protected:
     }
     static uint32_t gLog_bits;
     Log log;
+    game::test::PageStack pages_{31}; // the game's menu stack, the notice menu among its pages
     CharacterInstance players_[2] = {};
     std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
 
@@ -145,18 +146,18 @@ TEST_F(SuperKitLabels, ACompletedKitIsAnnouncedOnceWhereverThePlayersStand)
 
     PlayerSlots[0] = &players_[0]; // far from both kits
     HubLabels_UpdateSuperKits();
-    EXPECT_TRUE(log.menus.empty()) << "nothing completed yet";
+    EXPECT_TRUE(pages_.Pages().empty()) << "nothing completed yet";
 
     // Completed while the player was away: announced at the next update.
     first->state = kSpellItBuilding;
     third->state = kSpellItFinished;
     HubLabels_UpdateSuperKits();
     EXPECT_EQ(log.notices, (std::vector<int32_t>{kHubSuperKitMessage}));
-    EXPECT_EQ(log.menus, (std::vector<int32_t>{31}));
+    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{31}));
     EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2);
     EXPECT_EQ(gLog_bits, 1u << 2) << "kept in the saved word";
     HubLabels_UpdateSuperKits();
-    EXPECT_EQ(log.menus.size(), 1u) << "announced once";
+    EXPECT_EQ(pages_.Pages().size(), 1u) << "announced once";
     EXPECT_EQ(Labels(), (std::vector<int32_t>{-1, -1, -1, -1})) << "no player within reach";
 }
 
@@ -273,7 +274,7 @@ TEST_F(SuperKitLabels, TheInnsFrameStepRunsTheKitLabels)
     kit->state = kSpellItFinished;
     PlayerSlots[0] = &players_[0];
     gHubLevelServices.runScript(&world, 1, 2);
-    EXPECT_EQ(log.menus.size(), 1u);
+    EXPECT_EQ(pages_.Pages().size(), 1u);
     EXPECT_EQ(Labels()[3], 128);
     gHubLevels[0] = savedHub;
 }
@@ -294,7 +295,7 @@ TEST_F(SuperKitLabels, TheBanksLockLabelsReachThePoolToo)
         }
     }
     EXPECT_EQ(found, 1);
-    EXPECT_TRUE(log.menus.empty()) << "locks are never announced";
+    EXPECT_TRUE(pages_.Pages().empty()) << "locks are never announced";
 }
 
 } // namespace

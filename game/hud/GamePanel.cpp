@@ -1,5 +1,6 @@
 #include "game/hud/GamePanel.h"
 
+#include "game/chartypes/CharIcon.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/front-end/Credits.h"
 #include "game/hud/CharacterHud.h"
@@ -238,8 +239,7 @@ void GamePanel_DrawPurchaser(float fade, const PurchaserView* view)
             gPanelServices.printAlpha(t, px, py, 1.0f, scale, scale, scale, GUITextAlign::kTop, 255, 255, 255, 128);
     };
     print(view->vehicle ? "Vehicle Purchaser" : text(261), 0.0f, y, 0.32f);
-    if (gPanelServices.drawIcon)
-        gPanelServices.drawIcon(view->characterId, 0, -0.2f, y - 0.15f, kPanelIconSize, 1.0f, 0);
+    CharIcon_Draw(view->characterId, 0, -0.2f, y - 0.15f, kPanelIconSize, 1.0f, 0);
     print(view->displayName ? view->displayName : "", -0.1f, y - 0.11f, 0.25f);
     char price[128];
     std::snprintf(price, sizeof price, "%s: %d", text(262), view->price);
@@ -464,8 +464,7 @@ void GamePanel::DrawPlayers()
         const float* point = gPlayerHudPoints.point[player];
         const float x = side * 0.775f + (point[0] - side * 0.775f) * open;
         const float y = y0 + (point[1] - y0) * open;
-        if (gPanelServices.drawSlotIcon)
-            gPanelServices.drawSlotIcon(2 + player, x, y, kPanelIconSize, alpha);
+        CharIcon_DrawSlot(2 + player, x, y, kPanelIconSize, alpha);
         if (open > 0.0f && hud.drawSlot) {
             WheelSlotPlace slots[8];
             PlayerHud_WheelSlots(x, y, 1.0f, 0.0f, wide, slots); // nothing turns the wheel: its slots rest

@@ -32,34 +32,11 @@
 
 int32_t gHudPending = 0;
 
-namespace {
-
-// An uncovering transition sounds its arrival in a loaded level outside a
-// cutscene and the special levels.
-int32_t ArrivalSoundAllowed()
-{
-    const WorldInfo* world = gCurrentWorld;
-    return world && world->loaded == 1 && !gCutscenePlaying && FrameFx_SpecialLevel() == 0 ? 1 : 0;
-}
-
-// The black cross-fade waits on the game's mode and on the play timer's frames.
-int32_t PlayTimerFrames() { return gGameTimers.play.frames; }
-
-} // namespace
-
 void ScreenOverlay_InstallFreezeQueries()
 {
     // The still is the render core's copy of the drawn view.
     if (!gFrameFxServices.captureFrame)
         gFrameFxServices.captureFrame = StillScreen_CaptureFrame;
-    if (!gScreenFadeServices.arrivalSoundAllowed)
-        gScreenFadeServices.arrivalSoundAllowed = ArrivalSoundAllowed;
-    if (!gScreenFadeServices.playSound)
-        gScreenFadeServices.playSound = GameSound_Play;
-    if (!gScreenFadeServices.gameMode)
-        gScreenFadeServices.gameMode = Game_CurrentMode;
-    if (!gScreenFadeServices.timerFrames)
-        gScreenFadeServices.timerFrames = PlayTimerFrames;
 }
 
 void ScreenOverlay_Step() { FrameFx_UpdateFreeze(); }

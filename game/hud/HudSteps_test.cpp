@@ -114,31 +114,6 @@ TEST_F(HudStepsTest, ThePermanentSetUpMakesTheStillAndOverlayMaterialsOnce)
     RyMtlPoolSet(nullptr, 0);
 }
 
-// An uncovering transition's arrival sound plays in a loaded level, not in a
-// cutscene, a level still loading or a special level.
-TEST_F(HudStepsTest, TheArrivalSoundIsAllowedInALoadedPlainLevelOnly)
-{
-    ScreenOverlay_InstallFreezeQueries();
-    ASSERT_NE(gScreenFadeServices.arrivalSoundAllowed, nullptr);
-    EXPECT_EQ(gScreenFadeServices.playSound, &GameSound_Play);
-    LevelRecord plain, titles;
-    WorldInfo world;
-    world.level = &plain;
-    world.loaded = 1;
-    gCurrentWorld = &world;
-    gTitlesLevel = &titles;
-    gCutscenePlaying = 0;
-    EXPECT_EQ(gScreenFadeServices.arrivalSoundAllowed(), 1);
-    gCutscenePlaying = 1;
-    EXPECT_EQ(gScreenFadeServices.arrivalSoundAllowed(), 0) << "in a cutscene";
-    gCutscenePlaying = 0;
-    world.loaded = 0;
-    EXPECT_EQ(gScreenFadeServices.arrivalSoundAllowed(), 0) << "still loading";
-    world.loaded = 1;
-    world.level = &titles;
-    EXPECT_EQ(gScreenFadeServices.arrivalSoundAllowed(), 0) << "the titles level";
-}
-
 TEST_F(HudStepsTest, TheTitlesLevelAndTheAreaFlagsFeedTheFreeze)
 {
     ScreenOverlay_InstallFreezeQueries();

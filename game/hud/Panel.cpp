@@ -82,8 +82,6 @@ void Panel_ResetServices()
     PanelServices s;
     s.printAlpha = GUIText_PrintAlpha;
     s.printBox = RealPrintBox;
-    s.drawIcon = CharIcon_Draw;
-    s.drawSlotIcon = CharIcon_DrawSlot;
     s.padConnected = RealPadConnected;
     s.heartsOf = RealHeartsOf;
     // The hearts and the bar's segments are the current world's loaded things.
@@ -262,13 +260,11 @@ int32_t Panel_DrawPlayerIcons(Panel* panel, const CharacterInstance* character, 
     Panel_GetIconAnchor(&iconY, &heartY);
     if (gPanelLayout.narrow)
         heartY -= 0.02f;
-    if (gPanelServices.drawSlotIcon) {
-        if (second) {
-            gPanelServices.drawSlotIcon(2, -kPanelIconSize / 2.0f, iconY, kPanelIconSize, alpha);
-            gPanelServices.drawSlotIcon(3, kPanelIconSize / 2.0f, iconY, kPanelIconSize, alpha);
-        } else {
-            gPanelServices.drawSlotIcon(2, 0.0f, iconY, kPanelIconSize, alpha);
-        }
+    if (second) {
+        CharIcon_DrawSlot(2, -kPanelIconSize / 2.0f, iconY, kPanelIconSize, alpha);
+        CharIcon_DrawSlot(3, kPanelIconSize / 2.0f, iconY, kPanelIconSize, alpha);
+    } else {
+        CharIcon_DrawSlot(2, 0.0f, iconY, kPanelIconSize, alpha);
     }
     Panel_DrawHearts(panel, character, 0.0f, heartY, kPanelHeartSize, 1.0f, 0, alpha, 1, &gPanelIconHearts);
     return 1;
@@ -363,15 +359,13 @@ namespace {
 void DrawOneIcon(int32_t id, uint8_t greyed, const float* alphas, int32_t i, int32_t variant, int32_t alternative,
                  float x, float y, float size, int32_t moving)
 {
-    if (!gPanelServices.drawIcon)
-        return;
     const float alpha = alphas ? alphas[i] : (greyed ? 0.25f : 1.0f);
     int32_t v = variant;
     if (greyed && alternative >= 0 && CharIcon_IsValid(id, alternative))
         v = alternative;
     if (!alphas)
-        gPanelServices.drawIcon(id, variant, x, y, size, 1.0f, moving);
-    gPanelServices.drawIcon(id, v, x, y, size, alpha, moving);
+        CharIcon_Draw(id, variant, x, y, size, 1.0f, moving);
+    CharIcon_Draw(id, v, x, y, size, alpha, moving);
 }
 
 } // namespace

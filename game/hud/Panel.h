@@ -86,9 +86,6 @@ struct PanelServices {
     void (*printBox)(const char* text, float x, float y, float z, float horizontalScale, float verticalScale,
                      float thirdScale, uint32_t flags, uint8_t red, uint8_t green, uint8_t blue, float boxWidth,
                      int32_t maxLines, uint8_t alpha) = nullptr;
-    void (*drawIcon)(int32_t characterId, int32_t variant, float x, float y, float size, float alpha,
-                     int32_t moving) = nullptr;
-    void (*drawSlotIcon)(int32_t slot, float x, float y, float size, float alpha) = nullptr;
     // Draws a special object of the loaded level at a point with a scale.
     void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
     int32_t (*specialValid)(int32_t special) = nullptr;

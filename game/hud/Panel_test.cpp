@@ -1,5 +1,8 @@
 #include "game/hud/Panel.h"
 
+#include "game/chartypes/CharIcon.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
@@ -30,15 +33,10 @@ struct Heart {
     int32_t special;
     float x, y, z, scale, alpha;
 };
-struct Icon {
-    int32_t id;
-    float x, y, size, alpha;
-};
 
 struct Recorder {
     std::vector<Printed> printed;
     std::vector<Heart> hearts;
-    std::vector<Icon> icons;
     PanelHeartView view;
     int32_t pad = 1;
 };
@@ -72,6 +70,8 @@ struct PanelTest : ::testing::Test {
     const char* texts_[12] = {};
     const char** savedText_ = nullptr;
     int32_t savedTextCount_ = 0;
+    hubtest::DrawnIcons icons_{16}; // the icons, read back as the real icon draw gives them
+    std::vector<hubtest::DrawnIcons::Icon>& Icons() { return icons_.icons(); }
 
     void SetUp() override
     {
@@ -88,12 +88,6 @@ struct PanelTest : ::testing::Test {
         };
         s.drawSpecial = [](int32_t sp, float x, float y, float z, float sc, float a) {
             rec->hearts.push_back({sp, x, y, z, sc, a});
-        };
-        s.drawIcon = [](int32_t id, int32_t, float x, float y, float size, float a, int32_t) {
-            rec->icons.push_back({id, x, y, size, a});
-        };
-        s.drawSlotIcon = [](int32_t slot, float x, float y, float size, float a) {
-            rec->icons.push_back({slot, x, y, size, a});
         };
         s.padConnected = [](int32_t) { return rec->pad; };
         s.heartsOf = [](const CharacterInstance*, PanelHeartView* v) { *v = rec->view; };
@@ -310,11 +304,15 @@ TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
     Panel_DrawIconRow(ids, nullptr, nullptr, 3, 0, -1, 1.0f, 5, 0.0f, 0);
     Panel_DrawIconGrid(ids, nullptr, nullptr, 3);
     EXPECT_TRUE(r.printed.empty());
-    EXPECT_TRUE(r.icons.empty());
+    EXPECT_TRUE(Icons().empty());
     EXPECT_TRUE(r.hearts.empty());
     fade_.level = 0.0f;
+    character->typeId = 9;
+    CharIcon_PrepareSlot(character.get(), 2); // the panel's first player slot shows the character
     EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), 1);
-    EXPECT_EQ(r.icons.size(), 1u);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_EQ(Icons()[0].type, 9);
+    CharIcons_Reset();
     EXPECT_EQ(r.hearts.size(), 2u);
 }
 
@@ -349,13 +347,15 @@ TEST_F(PanelTest, IconRowSpacingAndGreyedIcons)
     gPanelLayout.iconSlide = 1.0f;
     Panel_DrawIconRow(ids, greyed, nullptr, 3, 0, -1, 1.0f, 5, 0.0f, 0);
     // A plain icon under each, then the icon at its alpha.
-    ASSERT_EQ(r.icons.size(), 6u);
-    EXPECT_NEAR(r.icons[0].x, -0.12f, 1e-6f);
-    EXPECT_NEAR(r.icons[4].x, 0.12f, 1e-6f);
-    EXPECT_NEAR(r.icons[1].y, 0.745f, 1e-6f);
-    EXPECT_FLOAT_EQ(r.icons[3].alpha, 0.25f);
-    EXPECT_FLOAT_EQ(r.icons[1].alpha, 1.0f);
-    EXPECT_NEAR(r.icons[1].size, 0.128f, 1e-6f);
+    ASSERT_EQ(Icons().size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Icons()[i].type, ids[i / 2]);
+    EXPECT_NEAR(Icons()[0].x, -0.12f, 1e-6f);
+    EXPECT_NEAR(Icons()[4].x, 0.12f, 1e-6f);
+    EXPECT_NEAR(Icons()[1].y, 0.745f, 1e-6f);
+    EXPECT_FLOAT_EQ(Icons()[3].alpha, 0.25f);
+    EXPECT_FLOAT_EQ(Icons()[1].alpha, 1.0f);
+    EXPECT_NEAR(Icons()[1].scale, 0.128f, 1e-6f);
 }
 
 TEST_F(PanelTest, SlideAndPulseCurves)

@@ -1,5 +1,8 @@
 #include "game/hud/PlayerHud.h"
 
+#include "game/chartypes/CharIcon.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/front-end/FrontEndView.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,11 +37,9 @@ struct Printed {
     uint8_t r, g, b, a;
 };
 std::vector<Printed> gPrinted;
-struct Icon {
-    int32_t slot;
-    float x, y, alpha;
-};
-std::vector<Icon> gIcons;
+hubtest::DrawnIcons* gIconDraws = nullptr;
+// The slot icons drawn, through the real icon draw.
+std::vector<hubtest::DrawnIcons::Icon>& Icons() { return gIconDraws->icons(); }
 struct Slot {
     int32_t slot;
     float alpha;
@@ -63,7 +65,13 @@ protected:
             gPanelHudCharacters[i] = characters_[i].get();
         }
         gPrinted.clear();
-        gIcons.clear();
+        // The players' characters in the panel's two player icon slots.
+        icons_.emplace(16);
+        gIconDraws = &*icons_;
+        for (int32_t i = 0; i < 2; ++i) {
+            characters_[i]->typeId = int16_t(3 + i);
+            CharIcon_PrepareSlot(characters_[i].get(), 2 + i);
+        }
         gSlots.clear();
         gState = 2;
         // The spell wheels closed, no score extras, the narrow layout.
@@ -89,14 +97,14 @@ protected:
                                        uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
             gPrinted.push_back({text, x, y, scale, r, g, b, a});
         };
-        gPanelServices.drawSlotIcon = [](int32_t slot, float x, float y, float, float alpha) {
-            gIcons.push_back({slot, x, y, alpha});
-        };
         gPlayerHudPoints = PlayerHudPoints{};
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
+        CharIcons_Reset();
+        gIconDraws = nullptr;
+        icons_.reset();
         gPlayerHudServices = savedHud_;
         Framework_SetSplitScreen(savedSplit_);
         ryFrameState.currentCamera = savedCamera_;
@@ -131,6 +139,7 @@ protected:
     uint8_t options_[SaveLayout::kOptionsBytes] = {};
     uint8_t* savedOptions_ = nullptr;
     PanelServices savedPanel_;
+    std::optional<hubtest::DrawnIcons> icons_;
     PlayerHudPoints savedPoints_;
     float savedFrameTime_ = 0.0f;
     CharacterInstance* savedSlots_[2] = {};
@@ -288,10 +297,12 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     gExtras.mask = 0x10; // the extra that scores four times
     characters_[1]->stateFlags &= ~kCharPlayerControlled; // a companion: half alpha, no multiplier
     panel.DrawPlayers();
-    ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
-    EXPECT_FLOAT_EQ(gIcons[0].alpha, 1.0f);
-    EXPECT_FLOAT_EQ(gIcons[1].alpha, 0.5f);
+    ASSERT_EQ(Icons().size(), 2u);
+    EXPECT_EQ(Icons()[0].type, 3);
+    EXPECT_EQ(Icons()[1].type, 4);
+    EXPECT_FLOAT_EQ(Icons()[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(Icons()[0].alpha, 1.0f);
+    EXPECT_FLOAT_EQ(Icons()[1].alpha, 0.5f);
     int32_t multipliers = 0;
     for (const Printed& p : gPrinted)
         if (p.text == "x4") {
@@ -305,14 +316,14 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
 
     // The first player's character flashes; the wheel half open moves its icon halfway.
     gPrinted.clear();
-    gIcons.clear();
+    Icons().clear();
     characters_[0]->flashTime = 0.1f;
     select_.openAmount[0] = 0.5f;
     gState = 7; // the points rest at (-0.5, 0.5)
     panel.DrawPlayers();
-    const float y0 = gIcons[1].y;
-    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
-    EXPECT_FLOAT_EQ(gIcons[0].y, y0 + (0.5f - y0) * 0.5f);
+    const float y0 = Icons()[1].y;
+    EXPECT_FLOAT_EQ(Icons()[0].x, -0.775f + (-0.5f + 0.775f) * 0.5f);
+    EXPECT_FLOAT_EQ(Icons()[0].y, y0 + (0.5f - y0) * 0.5f);
     EXPECT_EQ(gSlots.size(), 7u) << "the slot under the wheel's angle gives way";
     bool named = false;
     for (const Printed& p : gPrinted)
@@ -324,14 +335,14 @@ TEST_F(PlayerHudTest, TheDrawShowsTheMultiplierTheFlashingNameAndAnOpeningWheel)
     EXPECT_TRUE(named);
 
     // A cutscene shows its bars and none of the HUD.
-    gIcons.clear();
+    Icons().clear();
     const uint8_t savedCutscene = gCutscenePlaying;
     gCutscenePlaying = 1;
     panel.Draw();
     gCutscenePlaying = savedCutscene;
-    EXPECT_TRUE(gIcons.empty());
+    EXPECT_TRUE(Icons().empty());
     panel.Draw();
-    EXPECT_EQ(gIcons.size(), 2u);
+    EXPECT_EQ(Icons().size(), 2u);
 
     // Both players' studs in one counter under the faint million mark.
     gPrinted.clear();

@@ -1,5 +1,6 @@
 #include "game/hud/StatusPageSteps.h"
 
+#include "game/chartypes/CharIcon.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
@@ -84,8 +85,7 @@ struct Chain {
 };
 void BonusPrompt()
 {
-    if (gStatusPageServices.showPrompt)
-        gStatusPageServices.showPrompt(gEngineDemo ? kStatusPromptBonusDemo : kStatusPromptBonus);
+    Hint_ShowById(gEngineDemo ? kStatusPromptBonusDemo : kStatusPromptBonus, 0, 0);
 }
 const Chain kChains[] = {
     {13, kCompletion, static_cast<int32_t>(std::size(kCompletion)), nullptr},
@@ -360,8 +360,7 @@ void GoldBrickUpdate(StatusPage* page, StatusState* s, float dt)
     };
     Start(page);
     if (page->state == 2 && page->enteredStep != 2) {
-        const int32_t gained = (gStatusPageServices.goldBricks ? gStatusPageServices.goldBricks() : 0) -
-                               s->goldBricksAtBegin;
+        const int32_t gained = int32_t{gGameRewards.goldBricks} - s->goldBricksAtBegin;
         WorldText_AddPopText(GameText_Get(gained == 1 ? kTextGoldBrick : kTextGoldBricks), 0.0f, 0.0f, 0.7f, 1.5f, 1,
                              0);
     }
@@ -432,8 +431,8 @@ void TakeUnlock(StatusState* s)
         return;
     s->unlockTaken = 1;
     s->unlockedCharacter = gStatusPageServices.takeUnlock ? gStatusPageServices.takeUnlock() : -1;
-    if (s->unlockedCharacter >= 0 && gStatusPageServices.markUnlocked)
-        gStatusPageServices.markUnlocked(s->unlockedCharacter);
+    if (s->unlockedCharacter >= 0)
+        SaveData_UnlockCharacter(s->unlockedCharacter);
 }
 void UnlockUpdate(StatusPage* page, StatusState* s, float dt)
 {
@@ -450,8 +449,7 @@ void UnlockUpdate(StatusPage* page, StatusState* s, float dt)
         TakeUnlock(s);
     }
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
-        if (gStatusPageServices.showPrompt)
-            gStatusPageServices.showPrompt(gEngineDemo ? kStatusPromptUnlockDemo : kStatusPromptUnlock);
+        Hint_ShowById(gEngineDemo ? kStatusPromptUnlockDemo : kStatusPromptUnlock, 0, 0);
         StatusScreen_Advance(s);
     }
 }
@@ -499,8 +497,8 @@ void UnlockDraw(StatusPage*, StatusState* s, int32_t current)
     if (!current)
         return;
     Title(kTextUnlocked, kTitleY, kTitleSize);
-    if (s->unlockedCharacter >= 0 && gPanelServices.drawIcon)
-        gPanelServices.drawIcon(s->unlockedCharacter, 0, 0.0f, -0.1f, 0.3f, 1.0f, 0);
+    if (s->unlockedCharacter >= 0)
+        CharIcon_Draw(s->unlockedCharacter, 0, 0.0f, -0.1f, 0.3f, 1.0f, 0);
 }
 void KitDraw(StatusPage*, StatusState*, int32_t current)
 {
@@ -509,9 +507,9 @@ void KitDraw(StatusPage*, StatusState*, int32_t current)
 }
 void GoldBrickDraw(StatusPage*, StatusState* s, int32_t current)
 {
-    if (!current || !gStatusPageServices.goldBricks)
+    if (!current)
         return;
-    StatusScreen_PrintCount(gStatusPageServices.goldBricks() - s->goldBricksAtBegin, -1, 0.0f, kLineY, 0, kTitleSize,
+    StatusScreen_PrintCount(int32_t{gGameRewards.goldBricks} - s->goldBricksAtBegin, -1, 0.0f, kLineY, 0, kTitleSize,
                             kStatusHighlight);
 }
 void ContinueDraw(StatusPage*, StatusState* s, int32_t current)
@@ -550,10 +548,7 @@ StatusPageServices StatusPageServices_Defaults()
     s.saveGame = Progress_PrepareForSave;
     s.popMenus = Menu_ResetStack;
     s.bankStuds = AddStudsStudTotal;
-    s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
     s.takeUnlock = Reward_TakeUnlock;
-    s.markUnlocked = SaveData_UnlockCharacter;
-    s.showPrompt = [](int32_t id) { Hint_ShowById(id, 0, 0); };
     return s;
 }
 StatusPageServices gStatusPageServices = StatusPageServices_Defaults();

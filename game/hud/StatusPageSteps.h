@@ -15,7 +15,6 @@ struct StatusPageServices {
     void (*playNamed)(const char* name) = nullptr;
     // Adds studs to the save record's stud total.
     void (*bankStuds)(uint64_t studs) = nullptr;
-    void (*showPrompt)(int32_t id) = nullptr;
     // The closing fade: a transition of kind 6 started, and its level.
     void (*startFade)() = nullptr;
     float (*fadeLevel)() = nullptr;
@@ -31,9 +30,7 @@ struct StatusPageServices {
     void (*popMenus)() = nullptr;
     void (*requestSave)() = nullptr;
     int32_t (*menuBusy)() = nullptr;
-    // The gold bricks: the progress record's count and the save record's
-    // counter byte (above 60 the page takes no accept).
-    int32_t (*goldBricks)() = nullptr;
+    // The gold bricks: the save record's counter byte (above 60 the page takes no accept).
     int32_t (*goldBrickCounter)() = nullptr;
     // The kits: the finished level's four kit bits, those the area holds, and
     // the area's bits once counted.
@@ -41,9 +38,8 @@ struct StatusPageServices {
     uint32_t (*areaKits)() = nullptr;
     void (*storeKits)(uint32_t kits) = nullptr;
     // The character unlock: the next pending unlocked character (-1 none;
-    // it leaves the pending list) and its bit in the unlocked set.
+    // it leaves the pending list).
     int32_t (*takeUnlock)() = nullptr;
-    void (*markUnlocked)(int32_t character) = nullptr;
     // The lesson: the spell wheels' entries rebuilt at the start, the
     // characters' allowed spells recomputed at the end.
     void (*rebuildWheels)() = nullptr;

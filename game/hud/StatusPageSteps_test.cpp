@@ -6,6 +6,8 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/Hints.h"
+#include "game/progress/ProgressCounters.h"
+#include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
@@ -27,6 +29,29 @@ int32_t gFadeStarts;
 float gFade;
 std::vector<int32_t> gChosen;
 StatusResults gResults;
+
+// The game's hint system with the unlock prompt as its one hint; the hints
+// come back when it goes.
+class UnlockPrompts {
+public:
+    UnlockPrompts() : kept_(gHints)
+    {
+        gHints = HintSystem{};
+        static const HintPromptRow kRows[] = {{kStatusPromptUnlock, "PROMPT_55", NoCondition, 1}};
+        uint8_t* cursor = arena_.data();
+        Hint_BuildRecords(&cursor, 2, kRows);
+        Hint_Setup(nullptr, doneBits_, 2);
+    }
+    ~UnlockPrompts() { gHints = kept_; }
+    UnlockPrompts(const UnlockPrompts&) = delete;
+    UnlockPrompts& operator=(const UnlockPrompts&) = delete;
+
+private:
+    static int32_t NoCondition(HintRecord*) { return 0; }
+    const HintSystem kept_;
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(4096, 0);
+    uint32_t doneBits_[2] = {};
+};
 
 class StatusPageStepsTest : public ::testing::Test {
 protected:
@@ -314,34 +339,35 @@ TEST_F(StatusPageStepsTest, TheDefaultSaveServicesReachTheFrameworkOnlyWhenThere
 
 TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
 {
-    static int32_t unlocks, marked, prompt, bricks, counter;
+    static int32_t unlocks, counter;
     static uint32_t stored;
     unlocks = 0;
-    marked = -1;
-    prompt = 0;
     stored = 0;
-    bricks = 5;
     counter = 70;
     gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
-    gStatusPageServices.markUnlocked = [](int32_t c) { marked = c; };
-    gStatusPageServices.showPrompt = [](int32_t id) { prompt = id; };
+    // The unlock goes into the save data, its prompt into the hints.
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    UnlockPrompts prompts;
+    const GameRewards keptRewards = gGameRewards;
+    gGameRewards.goldBricks = 5;
     gStatusPageServices.levelKits = [] { return 0x13u; }; // only the low four bits count
     gStatusPageServices.areaKits = [] { return 0x4u; };
     gStatusPageServices.storeKits = [](uint32_t kits) { stored = kits; };
-    gStatusPageServices.goldBricks = [] { return bricks; };
     gStatusPageServices.goldBrickCounter = [] { return counter; };
     gResults.extrasCollected = 1;
     gResults.kitCollected = true;
     gResults.goldBrickGained = true; // 37, 38, 19, 9, 12, 11, 10
     StatusScreen_Begin(nullptr, 255);
-    bricks = 6;
+    gGameRewards.goldBricks = 6;
 
     ASSERT_EQ(CurrentId(), 37);
     RunPage();
     EXPECT_EQ(unlocks, 1) << "one pending character taken";
-    EXPECT_EQ(marked, 12);
+    EXPECT_TRUE(SaveData_CharacterUnlocked(12));
     EXPECT_EQ(gStatusState.unlockedCharacter, 12);
-    EXPECT_EQ(prompt, kStatusPromptUnlock);
+    ASSERT_NE(gHints.current, nullptr);
+    EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
     EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusUnlockSound), 1);
 
     // Three kits counted (two of the level's, one the area held): no award.
@@ -383,6 +409,7 @@ TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
     }
     EXPECT_NEAR(notedFrames, 120, 2) << "two seconds of award";
     EXPECT_EQ(stored, 0xFu);
+    gGameRewards = keptRewards;
 }
 
 TEST_F(StatusPageStepsTest, TheLessonPageRebuildsTheWheelsAndPopsTheMenusAtItsEnd)
@@ -486,28 +513,16 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
 
 namespace {
 
-int32_t NoCondition(HintRecord*) { return 0; }
-
 // The unlock page on the game's own save data and hint system: the taken
 // character is unlocked in the save and its prompt becomes the hint shown.
 TEST_F(StatusPageStepsTest, TheUnlockPageUnlocksTheCharacterInTheSaveAndShowsTheUnlockPrompt)
 {
-    const StatusPageServices defaults = StatusPageServices_Defaults();
-    gStatusPageServices.markUnlocked = defaults.markUnlocked;
-    gStatusPageServices.showPrompt = defaults.showPrompt;
     static int32_t unlocks;
     unlocks = 0;
     gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
     ScopedSaveData save;
     ASSERT_TRUE(save.allocated());
-    const HintSystem keptHints = gHints;
-    gHints = HintSystem{};
-    static const HintPromptRow kRows[] = {{kStatusPromptUnlock, "PROMPT_55", NoCondition, 1}};
-    std::vector<uint8_t> arena(4096, 0);
-    uint8_t* cursor = arena.data();
-    Hint_BuildRecords(&cursor, 2, kRows);
-    uint32_t doneBits[2] = {};
-    Hint_Setup(nullptr, doneBits, 2);
+    UnlockPrompts prompts;
     gResults.extrasCollected = 1;
     StatusScreen_Begin(nullptr, 255);
     ASSERT_EQ(CurrentId(), 37);
@@ -517,7 +532,6 @@ TEST_F(StatusPageStepsTest, TheUnlockPageUnlocksTheCharacterInTheSaveAndShowsThe
     EXPECT_FALSE(SaveData_CharacterUnlocked(13));
     ASSERT_NE(gHints.current, nullptr);
     EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
-    gHints = keptHints;
 }
 
 } // namespace

@@ -70,6 +70,12 @@ void PadVibrate(int32_t player, int32_t level, int32_t on)
 }
 
 void ReturnToTitles() { Level_SetRequested(gTitlesLevel); }
+// The closing fade takes the music down to silence.
+void FadeMusic(float seconds)
+{
+    if (gSoundSystem)
+        RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
+}
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
 float GameClock() { return gGameTimers.free.time; }
 void PlaySound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
@@ -126,8 +132,8 @@ void EnterPage(StatusState* s, StatusPage* page)
         StatusScreen_ResetPage(page);
         if (page->id == kPageLeave || page->id == kPageSave)
             ResetRumbles(s);
-        if (page->id == kPageSave && gStatusGame.recountCollection)
-            gStatusGame.recountCollection();
+        if (page->id == kPageSave)
+            Completion_Recount();
     }
     s->flags &= ~kStatusContinue;
     s->pageDone = 0;
@@ -152,13 +158,11 @@ void UpdateClosing(StatusState* s, float dt)
     if (!Ask(gStatusGame.quitOption)) {
         if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
             s->musicFading = 1;
-            if (gStatusGame.fadeMusic)
-                gStatusGame.fadeMusic(kClosingFadeSeconds);
+            FadeMusic(kClosingFadeSeconds);
         }
         if (s->closingTimer >= kClosingReturnAt) {
             s->closed = 1;
-            if (gStatusGame.returnToFirstSpecial)
-                gStatusGame.returnToFirstSpecial();
+            ReturnToTitles();
         }
         return;
     }
@@ -215,18 +219,9 @@ StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
     s.results = StatusRules_Results;
-    s.goldBricks = [] { return int32_t{gGameRewards.goldBricks}; };
-    s.recountCollection = Completion_Recount;
-    s.fadeMusic = [](float seconds) {
-        if (gSoundSystem)
-            RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
-    };
     s.pressed = PadPressed;
     s.vibrate = PadVibrate;
-    s.drawPlayerIcon = DrawIcon;
     s.playSound = PlaySound;
-    s.returnToFirstSpecial = ReturnToTitles;
-    s.loadLevel = Level_SetRequested;
     s.closeWindow = [] {
         if (RyMainWindow)
             SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);
@@ -249,7 +244,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     s.iconHeight = kIconBaseHeight - kIconLift;
     s.flags = kStatusBeginning;
     s.argument = argument;
-    s.goldBricksAtBegin = Ask(gStatusGame.goldBricks);
+    s.goldBricksAtBegin = int32_t{gGameRewards.goldBricks};
     s.hudAlpha = 1.0f;
 
     // Both slots must hold a character; the second may be a companion.
@@ -324,10 +319,10 @@ void StatusScreen_ChooseNextLevel(int32_t replay)
         level = gStatusGame.nextLevel(&s, replay);
     else if (s.nextLevel >= 0)
         level = LevelTable_GetRecord(s.nextLevel);
-    if (!level || !gStatusGame.loadLevel)
+    if (!level)
         return;
     StillScreen_Request(1);
-    gStatusGame.loadLevel(level);
+    Level_SetRequested(level);
 }
 
 int32_t StatusScreen_UpdateRumble(StatusRumble* r, float dt, int32_t* on)
@@ -458,14 +453,14 @@ void StatusHud_Draw(const void*)
         for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
             if (p->draw)
                 p->draw(p, &s, p == s.current ? 1 : 0);
-    if (s.argument != 255 || !(s.flags & kStatusNormalEnd) || !gStatusGame.drawPlayerIcon)
+    if (s.argument != 255 || !(s.flags & kStatusNormalEnd))
         return;
     const float factor = StatusScreen_IconFactor(s.current->id, s.current->time, s.current->duration);
     if (factor <= 0.0f)
         return;
     for (int32_t i = 0; i < 2; ++i) {
         const float scale = (s.active[i] ? 1.0f : 0.25f) * factor;
-        gStatusGame.drawPlayerIcon(s.character[i], i == 0 ? -kIconX : kIconX, s.iconHeight, scale);
+        DrawIcon(s.character[i], i == 0 ? -kIconX : kIconX, s.iconHeight, scale);
     }
 }
 

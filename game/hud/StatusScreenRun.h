@@ -84,22 +84,16 @@ struct StatusGameServices {
     // The game rules' answers for the finished record: the area, mode and
     // flags into the state, the awards decided into the results.
     void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
-    int32_t (*goldBricks)() = nullptr; // the progress record's gold-brick count
-    void (*recountCollection)() = nullptr;
     // 1 when the player pressed accept (0), left (1) or right (2) this frame.
     int32_t (*pressed)(int32_t player, int32_t button) = nullptr;
     void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
-    void (*drawPlayerIcon)(int16_t character, float x, float y, float scale) = nullptr;
     void (*drawAwardIcon)(uint16_t yaw, int16_t tilt, const float* position, float scale) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
-    void (*fadeMusic)(float seconds) = nullptr;
-    void (*returnToFirstSpecial)() = nullptr;
     void (*closeWindow)() = nullptr;
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
     // The game rules' next level after the closing menu (null: the state's
-    // next level index), and the load of a level.
+    // next level index).
     struct LevelRecord* (*nextLevel)(const StatusState* state, int32_t replay) = nullptr;
-    void (*loadLevel)(struct LevelRecord* level) = nullptr;
 };
 extern StatusGameServices gStatusGame;
 // The real players' pads, characters' icons, the game clock and sounds.

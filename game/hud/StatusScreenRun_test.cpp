@@ -3,6 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/hud/HudSteps.h"
+#include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/levels/LevelSelection.h"
+#include "game/progress/Completion.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
@@ -33,13 +37,7 @@ struct Vibration {
     int32_t player, level, on;
 };
 std::vector<Vibration> gVibrations;
-struct IconDraw {
-    int16_t character;
-    float x, y, scale;
-};
-std::vector<IconDraw> gIcons;
 int32_t gAccept[2];
-int32_t gRecounts;
 int32_t gBeginAnswer;
 int32_t gResultsCalls;
 
@@ -73,6 +71,11 @@ protected:
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
+        savedSums_ = gCompletionSums;
+        savedTotals_ = gCompletion;
+        savedLevelIndex_ = gCurrentLevelIndex;
+        savedPending_ = gLevelChangePending;
+        savedSelection_ = gLevelSelection;
         for (int32_t i = 0; i < 2; ++i) {
             savedSlots_[i] = PlayerSlots[i];
             characters_[i] = std::make_unique<CharacterInstance>();
@@ -84,9 +87,7 @@ protected:
         gCalls.clear();
         gUpdateDts.clear();
         gVibrations.clear();
-        gIcons.clear();
         gAccept[0] = gAccept[1] = 0;
-        gRecounts = 0;
         gBeginAnswer = 0;
 
         // The pages the sequence of a story level's first finish asks for
@@ -111,8 +112,6 @@ protected:
         gStatusGame.vibrate = [](int32_t player, int32_t level, int32_t on) {
             gVibrations.push_back({player, level, on});
         };
-        gStatusGame.drawPlayerIcon = [](int16_t c, float x, float y, float s) { gIcons.push_back({c, x, y, s}); };
-        gStatusGame.recountCollection = [] { ++gRecounts; };
         Game_FrameTime = 0.25f;
     }
     void TearDown() override
@@ -122,6 +121,11 @@ protected:
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
+        gCompletionSums = savedSums_;
+        gCompletion = savedTotals_;
+        gCurrentLevelIndex = savedLevelIndex_;
+        gLevelChangePending = savedPending_;
+        gLevelSelection = savedSelection_;
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
@@ -138,6 +142,13 @@ protected:
     StatusConfig savedConfig_;
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
+    hubtest::DrawnIcons icons_{64}; // the players' icons, read back as the real icon draw gives them
+    static constexpr uint32_t kUncounted = 0xDEADu;
+    CompletionSums savedSums_;
+    CompletionTotals savedTotals_;
+    int32_t savedLevelIndex_ = -1;
+    uint8_t savedPending_ = 0;
+    LevelSelectionState savedSelection_;
     CharacterInstance* savedSlots_[2] = {};
     std::unique_ptr<CharacterInstance> characters_[2];
     GamePadState pads_[2];
@@ -159,15 +170,19 @@ TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCo
     EXPECT_FLOAT_EQ(s.iconHeight, 0.745f);
 
     std::vector<int32_t> walked = {CurrentId()};
+    std::vector<int32_t> recounted; // the pages whose entry recounted the collection
     EXPECT_EQ(s.next, &table_[1]) << "the page after 13 that a record carries is 3";
     for (int32_t i = 0; i < 5; ++i) {
+        gCompletionSums.possible[0] = kUncounted;
         StartAndAdvance();
         walked.push_back(CurrentId());
+        if (gCompletionSums.possible[0] != kUncounted)
+            recounted.push_back(CurrentId());
     }
     EXPECT_EQ(walked, (std::vector<int32_t>{13, 3, 9, 11, 10, 10})) << "an exhausted sequence stays on page 10";
     EXPECT_EQ(s.previous, &table_[4]);
     EXPECT_EQ(table_[0].done, 1);
-    EXPECT_EQ(gRecounts, 1) << "entering page 11 recounts the collection";
+    EXPECT_EQ(recounted, (std::vector<int32_t>{11})) << "entering page 11 recounts the collection";
 }
 
 TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToContinue)
@@ -301,13 +316,15 @@ TEST_F(StatusScreenRunTest, TheDrawStartsThePageRunsEveryDrawAndPlacesThePlayerI
     StatusHud_Draw(nullptr);
     EXPECT_EQ(table_[0].state, 0);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"draw 13 current", "draw 3", "draw 9", "draw 11", "draw 10"}));
-    ASSERT_EQ(gIcons.size(), 2u);
-    EXPECT_FLOAT_EQ(gIcons[0].x, -0.775f);
-    EXPECT_FLOAT_EQ(gIcons[1].x, 0.775f);
-    EXPECT_FLOAT_EQ(gIcons[0].y, 0.745f);
-    EXPECT_FLOAT_EQ(gIcons[0].scale, 1.0f);
-    EXPECT_FLOAT_EQ(gIcons[1].scale, 0.25f) << "a companion's icon";
-    EXPECT_EQ(gIcons[1].character, 41);
+    const std::vector<hubtest::DrawnIcons::Icon>& icons = icons_.icons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_FLOAT_EQ(icons[0].x, -0.775f);
+    EXPECT_FLOAT_EQ(icons[1].x, 0.775f);
+    EXPECT_FLOAT_EQ(icons[0].y, 0.745f);
+    EXPECT_FLOAT_EQ(icons[0].scale, 1.0f);
+    EXPECT_FLOAT_EQ(icons[1].scale, 0.25f) << "a companion's icon";
+    EXPECT_EQ(icons[0].type, 40);
+    EXPECT_EQ(icons[1].type, 41);
 
     struct Factor {
         int32_t code;
@@ -354,8 +371,16 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
 {
     static std::vector<std::string> events;
     events.clear();
-    gStatusGame.fadeMusic = [](float s) { events.push_back("fade " + std::to_string(s)); };
-    gStatusGame.returnToFirstSpecial = [] { events.push_back("return"); };
+    // The music the closing fades, and the titles level it returns to.
+    auto sound = std::make_unique<SoundInterface>();
+    SoundInterface* const system = gSoundSystem;
+    gSoundSystem = sound.get();
+    LevelRecord* const savedTitles = gTitlesLevel;
+    LevelRecord titles;
+    titles.index = 5;
+    gTitlesLevel = &titles;
+    gCurrentLevelIndex = -1;
+    gLevelChangePending = 0;
     gStatusGame.closeWindow = [] { events.push_back("close"); };
     gStatusGame.playSound = [](int32_t id) { events.push_back("sound " + std::to_string(id)); };
     gStatusGame.pressed = [](int32_t player, int32_t button) {
@@ -364,12 +389,21 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     Game_FrameTime = 0.5f;
     StatusScreen_Begin(nullptr, 255);
 
-    // No quit option: the music fades at 8 s, the game returns at 10 s, once.
+    // No quit option: the music fades at 8 s, the game returns at 10 s.
     StatusScreen_SetMode(1);
     gAccept[0] = -1;
-    for (int32_t f = 0; f < 30; ++f)
+    for (int32_t f = 0; f < 16; ++f)
         StatusHud_Update();
-    EXPECT_EQ(events, (std::vector<std::string>{"fade 1.750000", "return"}));
+    EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s";
+    EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
+    EXPECT_EQ(gLevelChangePending, 0) << "not back yet";
+    for (int32_t f = 16; f < 30; ++f)
+        StatusHud_Update();
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 5) << "back to the titles";
+    EXPECT_TRUE(events.empty());
+    gSoundSystem = system;
+    gTitlesLevel = savedTitles;
     EXPECT_TRUE(gCalls.empty()) << "no page runs in a closing mode";
 
     gStatusGame.quitOption = [] { return 1; };
@@ -434,15 +468,15 @@ TEST_F(StatusScreenRunTest, TheGamesCloseAsksTheApplicationWindowToClose)
 
 TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
 {
-    static LevelRecord* loaded;
     static int32_t asked;
-    loaded = nullptr;
     asked = -1;
     const StillScreenState savedStill = gStillScreen;
     LevelRecord* const savedTitles = gTitlesLevel;
     LevelRecord titles, next;
+    titles.index = 2, next.index = 7;
     gTitlesLevel = &titles;
-    gStatusGame.loadLevel = [](LevelRecord* level) { loaded = level; };
+    gCurrentLevelIndex = -1;
+    gLevelChangePending = 0;
     gStatusGame.nextLevel = [](const StatusState*, int32_t replay) -> LevelRecord* {
         asked = replay;
         return nullptr;
@@ -451,19 +485,20 @@ TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
     StatusScreen_Begin(nullptr, 255);
     StatusScreen_ChooseNextLevel(1);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(loaded, nullptr) << "no level: nothing loads and no still is asked for";
+    EXPECT_EQ(gLevelChangePending, 0) << "no level: nothing loads and no still is asked for";
     EXPECT_EQ(gStillScreen.requested, 0);
 
     static LevelRecord* answer;
     answer = &next;
     gStatusGame.nextLevel = [](const StatusState*, int32_t) { return answer; };
     StatusScreen_ChooseNextLevel(0);
-    EXPECT_EQ(loaded, &next);
+    EXPECT_EQ(gLevelChangePending, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 7) << "the next level is asked for";
     EXPECT_EQ(gStillScreen.requested, 1);
 
     gStatusState.engineMode = 1;
     StatusScreen_ChooseNextLevel(0);
-    EXPECT_EQ(loaded, &titles) << "the engine's mode goes back to the first special level";
+    EXPECT_EQ(gCurrentLevelIndex, 2) << "the engine's mode goes back to the first special level";
     gStillScreen = savedStill;
     gTitlesLevel = savedTitles;
 }
@@ -483,7 +518,6 @@ TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
 TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOpensTheScreen)
 {
     gStatusGame = StatusGameServices_Defaults();
-    gStatusGame.drawPlayerIcon = nullptr;
     const auto savedMasks = gPadMasks;
     gPadMasks[19] = 0x40;
     pads_[0].requested = 0x40;
@@ -492,15 +526,6 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     EXPECT_EQ(gStatusGame.pressed(5, 0), 0);
     gPadMasks = savedMasks;
     pads_[0].requested = 0;
-
-    // The closing fade takes the music down to silence over the given time.
-    auto sound = std::make_unique<SoundInterface>();
-    SoundInterface* const system = gSoundSystem;
-    gSoundSystem = sound.get();
-    gStatusGame.fadeMusic(1.75f);
-    EXPECT_EQ(sound->music.targetVolume, 0.0f);
-    EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
-    gSoundSystem = system;
 
     const CrestServices savedCrests = gCrests;
     StatusPage* table = gStatusPageTable;

@@ -40,11 +40,6 @@ void SetFixedCamera(int32_t on)
 } // namespace
 TitleLogoServices gTitleLogoServices = [] {
     TitleLogoServices s;
-    // The two objects are the title level's scene specials.
-    s.drawOverlay = [](void* object, float x, float y, float depth, float scale, float alpha) {
-        Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, static_cast<const RyHSpecial*>(object), 2,
-                                   alpha);
-    };
     s.drawFaded = [](void* object, float opacity) {
         const RyHSpecial* special = static_cast<const RyHSpecial*>(object);
         RySpecialDrawFaded(special, RySpecialGetMatrix(special), opacity, nullptr);
@@ -53,6 +48,12 @@ TitleLogoServices gTitleLogoServices = [] {
 }();
 
 namespace {
+// The two objects are the title level's scene specials.
+void DrawOverlayObject(void* object, float x, float y, float depth, float scale, float alpha)
+{
+    Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, static_cast<const RyHSpecial*>(object), 2,
+                               alpha);
+}
 float Sin90(float x) { return Angle_Sin16(static_cast<uint32_t>(static_cast<int32_t>(x * 16384.0f))); }
 float Cos90(float x) { return Angle_Cos16(static_cast<uint32_t>(static_cast<int32_t>(x * 16384.0f))); }
 } // namespace
@@ -92,21 +93,20 @@ float TitleLogo_WorldOpacity(float t)
 
 void TitleLogo_DrawOverlay()
 {
-    const TitleLogoServices& s = gTitleLogoServices;
     FrameFx_DrawLetterbox(PlayerHud_WideLayout());
     if (gTitleLogo.skipping)
         return;
     const float a = (1.0f - Cos90(gTitleLogo.introTime)) * gTitleLogo.logoFade * gTitleLogo.logoScale;
-    if (a <= 0.0f || !s.drawOverlay)
+    if (a <= 0.0f)
         return;
     const float g = gGameTimers.free.time;
     SetFixedCamera(1);
     if (gTitleLogo.logo)
-        s.drawOverlay(gTitleLogo.logo, 0.0f, 0.5f, 1.0f, 0.6f, a * TitleLogo_LogoFactor(g));
+        DrawOverlayObject(gTitleLogo.logo, 0.0f, 0.5f, 1.0f, 0.6f, a * TitleLogo_LogoFactor(g));
     if (gTitleLogo.second) {
         float x, factor;
         TitleLogo_SecondPlacement(g, &x, &factor);
-        s.drawOverlay(gTitleLogo.second, x, 0.5f, 1.0f, 0.6f, a * factor);
+        DrawOverlayObject(gTitleLogo.second, x, 0.5f, 1.0f, 0.6f, a * factor);
     }
     SetFixedCamera(0);
 }

@@ -19,7 +19,6 @@ extern TitleLogoState gTitleLogo;
 
 // The objects' drawing (tests record it).
 struct TitleLogoServices {
-    void (*drawOverlay)(void* object, float x, float y, float depth, float scale, float alpha) = nullptr;
     void (*drawFaded)(void* object, float opacity) = nullptr;
 };
 extern TitleLogoServices gTitleLogoServices;

@@ -3,6 +3,8 @@
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
+#include "game/app/GameServices.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -14,21 +16,32 @@
 namespace {
 
 struct Drawn {
-    void* object;
+    const void* object;
     float x, alpha;
 };
 std::vector<Drawn> gDrawn;
 std::vector<float> gFaded;
 
-// The logo on the game's free clock, attract word and level-change request; its objects' draws recorded.
+// The screen object's place across, undoing the view's tangent the screen draw scales it by.
+float ScreenX(const float* m)
+{
+    const float t = ryFrameState.currentCamera.tangents[0];
+    return t != 0.0f ? m[12] / t : m[12];
+}
+
+// The logo on the game's free clock, attract word and level-change request; its two objects are
+// specials of a scene, read back where the screen draw hands them to the engine.
 class TitleLogoTest : public ::testing::Test {
 protected:
     TitleLogoState savedState_ = gTitleLogo;
     TitleLogoServices savedServices_ = gTitleLogoServices;
+    GameServices savedGame_ = gGameServices;
+    ry::test::MemoryScene scene_{{"Logo", "Second"}};
+    RyHSpecial logo_{&scene_.scene, &scene_.specials[0]};
+    RyHSpecial second_{&scene_.scene, &scene_.specials[1]};
     GameTimerSet savedTimers_ = gGameTimers;
     LevelFlowState savedFlow_ = gLevelFlow;
     uint8_t savedPending_ = gLevelChangePending;
-    int logo_ = 0, second_ = 0;
 
     void SetUp() override
     {
@@ -40,8 +53,10 @@ protected:
         gTitleLogo.logo = &logo_;
         gTitleLogo.second = &second_;
         gTitleLogo.introTime = 1.0f;
+        gGameServices.drawSpecial = [](const RyHSpecial* o, const float* m, float alpha, int32_t) {
+            gDrawn.push_back({o, ScreenX(m), alpha});
+        };
         TitleLogoServices s;
-        s.drawOverlay = [](void* o, float x, float, float, float, float alpha) { gDrawn.push_back({o, x, alpha}); };
         s.drawFaded = [](void*, float opacity) { gFaded.push_back(opacity); };
         gTitleLogoServices = s;
     }
@@ -49,6 +64,7 @@ protected:
     {
         gTitleLogo = savedState_;
         gTitleLogoServices = savedServices_;
+        gGameServices = savedGame_;
         gGameTimers = savedTimers_;
         gLevelFlow = savedFlow_;
         gLevelChangePending = savedPending_;
@@ -60,15 +76,16 @@ TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
 {
     Seconds(2.0f);
     TitleLogo_DrawOverlay();
-    ASSERT_EQ(gDrawn.size(), 2u);
+    ASSERT_EQ(gDrawn.size(), 1u) << "the second object not yet: at no alpha it is not drawn";
+    EXPECT_EQ(gDrawn[0].object, &logo_);
     EXPECT_GT(gDrawn[0].alpha, 0.0f);
     EXPECT_LT(gDrawn[0].alpha, 1.0f) << "the logo at partial alpha";
-    EXPECT_EQ(gDrawn[1].alpha, 0.0f) << "the second object not yet";
-    EXPECT_EQ(gDrawn[1].x, 2.5f);
 
     gDrawn.clear();
     Seconds(2.3f);
     TitleLogo_DrawOverlay();
+    ASSERT_EQ(gDrawn.size(), 2u);
+    EXPECT_EQ(gDrawn[1].object, &second_);
     EXPECT_GT(gDrawn[1].alpha, 0.0f);
     EXPECT_LT(gDrawn[1].x, 2.5f);
     EXPECT_GT(gDrawn[1].x, 2.0f) << "sliding in from the right";
@@ -76,8 +93,9 @@ TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
     gDrawn.clear();
     Seconds(3.5f);
     TitleLogo_DrawOverlay();
+    ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_NEAR(gDrawn[0].alpha, 1.0f, 1e-4f);
-    EXPECT_EQ(gDrawn[1].x, 0.0f);
+    EXPECT_NEAR(gDrawn[1].x, 0.0f, 1e-6f);
 
     // Before the intro clock starts nothing is drawn.
     gDrawn.clear();
@@ -130,7 +148,7 @@ TEST_F(TitleLogoTest, TheLogoIsDrawnFromTheFixedViewAndTheGamesViewComesBack)
     static float lens;
     identityDraws = 0;
     lens = 0.0f;
-    gTitleLogoServices.drawOverlay = [](void*, float, float, float, float, float) {
+    gGameServices.drawSpecial = [](const RyHSpecial*, const float*, float, int32_t) {
         identityDraws += std::memcmp(ryFrameState.currentCamera.world, RyMtxIdentity, sizeof RyMtxIdentity) == 0;
         lens = ryFrameState.currentCamera.fov;
     };

@@ -1,5 +1,6 @@
 #include "game/levels/CounterMinigames.h"
 
+#include "game/chartypes/CharIcon.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/characters/CharacterPool.h"
@@ -99,8 +100,8 @@ void PanelDrawRow(const uint16_t* ids, const uint8_t* ticks, const float* scales
         if (size <= 0.0f)
             continue;
         if (!tickPass) {
-            if (ids[i] != kMinigameNoIcon && gPanelServices.drawIcon)
-                gPanelServices.drawIcon(ids[i], 0, x, y, size, 1.0f, 0);
+            if (ids[i] != kMinigameNoIcon)
+                CharIcon_Draw(ids[i], 0, x, y, size, 1.0f, 0);
         } else if (ticks && ticks[i] && RySpecialIsValid(&M().tick)) {
             Game_DrawScreenObject(x, y, 1.0f, size, size, size, 0, 0, 0, &M().tick, 2);
         }

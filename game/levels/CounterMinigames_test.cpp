@@ -5,6 +5,7 @@
 
 #include "game/levels/CounterMinigames.h"
 
+#include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,7 +44,6 @@ struct Placed {
     float x, y, size;
     int32_t id;
 };
-std::vector<Placed>* gIcons = nullptr;
 std::vector<Placed>* gTicks = nullptr;
 // The icon scene's tick object: only its handle is drawn.
 alignas(16) unsigned char gTickObject[64];
@@ -85,11 +86,8 @@ protected:
         for (int32_t i = 0; i < 4; ++i)
             camera.world[i * 5] = 1.0f;
         camera.tangents[0] = camera.tangents[1] = 1.0f;
-        gIcons = &icons_;
         gTicks = &ticks_;
-        gPanelServices.drawIcon = [](int32_t id, int32_t, float x, float y, float size, float, int32_t) {
-            gIcons->push_back({x, y, size, id});
-        };
+        drawn_.emplace(); // the listed types show their icons, read back as the real icon draw gives them
         gGameServices.drawSpecial = [](const RyHSpecial* special, const float* m, float, int32_t) {
             if (special && special->special == TickObject())
                 gTicks->push_back({m[12], m[13], 0.0f, 0});
@@ -99,6 +97,7 @@ protected:
     {
         if (!hadLookups_)
             AIGame_SetCharTypeLookups(nullptr, nullptr);
+        drawn_.reset();
         gCharList = savedList_;
         gCharListCount = savedListCount_;
         gLevelCharacterList = savedLevelList_;
@@ -106,7 +105,7 @@ protected:
         gPanelServices = savedPanel_;
         gGameServices = savedGame_;
         Game_FrameTime = savedFrame_;
-        gIcons = gTicks = nullptr;
+        gTicks = nullptr;
         GizmoFixture::TearDown();
     }
     // The tick object of the icon scene, for the minigame begun.
@@ -117,12 +116,12 @@ protected:
     std::vector<Row> Rows(float rowScale = 1.0f) const
     {
         std::vector<Row> out;
-        if (icons_.empty())
+        if (drawn_->icons().empty())
             return out;
         Row icons, ticks;
-        for (const Placed& p : icons_) {
-            icons.ids.push_back(uint16_t(p.id));
-            icons.scales.push_back(std::round(p.size / (kPanelIconSize * rowScale) * 1000.0f) / 1000.0f);
+        for (const hubtest::DrawnIcons::Icon& p : drawn_->icons()) {
+            icons.ids.push_back(uint16_t(p.type));
+            icons.scales.push_back(std::round(p.scale / (kPanelIconSize * rowScale) * 1000.0f) / 1000.0f);
             bool ticked = false;
             for (const Placed& t : ticks_)
                 ticked |= std::fabs(t.x - p.x) < 1e-4f && std::fabs(t.y - p.y) < 1e-4f;
@@ -134,7 +133,7 @@ protected:
     }
     void Clear()
     {
-        icons_.clear();
+        drawn_->icons().clear();
         ticks_.clear();
     }
     KUBOMessage* Level(const char* name)
@@ -164,7 +163,8 @@ protected:
     bool hadLookups_ = false;
     CharListEntry types_[kListedCount];
     AIGameLevelCharEntry level_[kListedCount + 1] = {};
-    std::vector<Placed> icons_, ticks_;
+    std::optional<hubtest::DrawnIcons> drawn_;
+    std::vector<Placed> ticks_;
     std::vector<Row> rows_;
 };
 

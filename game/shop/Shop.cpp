@@ -65,7 +65,7 @@ void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75
 bool ShopInFront()
 {
     const ShopServices& s = gShopServices;
-    return s.topMenuId && s.topMenuId() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
+    return MenuOnTop() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
 }
 
 void Play(int32_t sound)
@@ -132,11 +132,7 @@ MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
-    s.topMenuId = MenuOnTop;
-    s.studTotal = Progress_StudTotal;
-    s.setStudTotal = [](uint64_t studs) { gPickupGame.sharedStuds = studs; };
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.flashStudCounter = [](float seconds) { gStatusDisplay.counterFlash = seconds; };
     // The default camera glides (no delay, angles too) and jolts.
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
@@ -144,7 +140,6 @@ ShopServices ShopServices_Defaults()
     s.drawStudCounters = DrawStudTotal;
     s.printText = PrintCentred;
     s.printStuds = PrintStudAmount;
-    s.text = GameText_Get;
     s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
@@ -209,7 +204,7 @@ void ShopCategoryBase::DrawHud()
             break;
         default:
             captionPulse = gShopShared.lockedPulse;
-            PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 0, kRed);
+            PrintCaption(GameText_Get(kShopTextLocked), 0, kRed);
             break;
         }
     }
@@ -259,23 +254,20 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     const ShopServices& s = gShopServices;
     if (!item || item->state == kShopItemOwned || IsOwned(item))
         return 0;
-    const uint64_t studs = s.studTotal ? s.studTotal() : 0;
+    const uint64_t studs = Progress_StudTotal();
     if (studs < item->price) {
-        if (s.flashStudCounter)
-            s.flashStudCounter(kShopStudFlashSeconds);
+        gStatusDisplay.counterFlash = kShopStudFlashSeconds;
         if (refusedSound)
             Play(kShopSoundRefused);
         return 0;
     }
-    if (s.setStudTotal)
-        s.setStudTotal(studs - item->price);
+    gPickupGame.sharedStuds = studs - item->price;
     Play(kShopSoundBought);
     if (s.cameraJolt)
         s.cameraJolt();
     if (s.rumbleAll)
         s.rumbleAll();
-    if (s.flashStudCounter)
-        s.flashStudCounter(kShopStudFlashSeconds);
+    gStatusDisplay.counterFlash = kShopStudFlashSeconds;
     item->state = kShopItemOwned;
     // Leaving the shop saves the game only when this flag is set.
     if (gCurrentWorld && gCurrentWorld->shop)

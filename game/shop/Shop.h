@@ -135,12 +135,8 @@ struct Shop : ShopHeapObject {
 
 // What the shop reaches outside itself; null hooks are skipped or answer 0.
 struct ShopServices {
-    uint32_t (*topMenuId)() = nullptr;
     int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
-    uint64_t (*studTotal)() = nullptr;
-    void (*setStudTotal)(uint64_t studs) = nullptr;
     void (*playSound)(int32_t id) = nullptr;
-    void (*flashStudCounter)(float seconds) = nullptr;
     void (*cameraBlend)(float seconds) = nullptr;
     void (*cameraJolt)() = nullptr;
     void (*rumbleAll)() = nullptr;
@@ -148,7 +144,6 @@ struct ShopServices {
     void (*printText)(const char* text, float x, float y, float size, float spacing, float opacity,
                       uint32_t colour) = nullptr;
     void (*printStuds)(uint32_t studs, float y, float size, float opacity, uint32_t colour) = nullptr;
-    const char* (*text)(int32_t id) = nullptr;
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,
                                         WorldInfo* world) = nullptr;

@@ -1,4 +1,5 @@
 #include "game/shop/ShopCodes.h"
+#include "game/hud/KuboapiText.h"
 #include "game/shop/ShopLevelSelect.h"
 
 #include "game/cutscenes/ClipList.h"
@@ -108,7 +109,7 @@ void ShopCategory_Codes::DrawHud()
     const CodeWheelState& w = gCodeWheels;
     if (w.message && w.messageTimer > 0.0f && std::fmod(w.messageTimer, 0.5f) >= 0.2f) {
         if (!w.refused)
-            Print(gShopServices.text ? gShopServices.text(kShopTextUnlocked) : "UNLOCKED", 0.0f, 0.35f, 0.6f, kGreen,
+            Print(GameText_Get(kShopTextUnlocked), 0.0f, 0.35f, 0.6f, kGreen,
                   128.0f);
         Print(w.message, 0.0f, -0.4f, 0.75f, kAmber, 128.0f);
     }
@@ -132,7 +133,7 @@ void ShopCategory_CutScenesSelect::PrintLocked()
 {
     const float saved = captionPulse;
     captionPulse *= gShopShared.lockedPulse;
-    PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 1, kRed);
+    PrintCaption(GameText_Get(kShopTextLocked), 1, kRed);
     captionPulse = saved;
 }
 

@@ -48,7 +48,6 @@ protected:
             gCounter.texts.push_back(text);
             gCounter.colours.push_back(colour);
         };
-        s.text = [](int32_t id) { return id == kShopTextUnlocked ? "UNLOCKED" : id == kShopTextLocked ? "LOCKED" : "?"; };
         gShopServices = s;
         // The game's entered codes answer the check; no code is known yet.
         gRuleSlots.checkEnteredCode = ExtrasCode_Check;
@@ -57,6 +56,9 @@ protected:
         gShopRules.boughtSpells = bought_;
         for (int32_t i = 0; i < kTexts; ++i)
             names_[i] = "t" + std::to_string(i), texts_[i] = names_[i].c_str();
+        // The game text table's locked and unlocked words.
+        texts_[kShopTextUnlocked] = "UNLOCKED";
+        texts_[kShopTextLocked] = "LOCKED";
         gKuboapiText.table = texts_;
         gKuboapiText.count = kTexts;
         // One clip, a movie that is always there.

@@ -3,6 +3,8 @@
 // gold-brick counter, and a recording record for the studs; the bricks bought go to the save block.
 #include "game/shop/Shop.h"
 
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
 #include "game/shop/ShopSales.h"
@@ -22,9 +24,7 @@ namespace {
 constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct SaveRecord {
-    uint64_t studs = 0;
     std::vector<int32_t> sounds;
-    int32_t flashes = 0;
 };
 SaveRecord gSave;
 Shop gShop;
@@ -49,12 +49,14 @@ protected:
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedShop_ = gShopServices;
         gSave = SaveRecord{};
+        // The studs are the game's shared total; the counter's flash the status display's.
+        keptStuds_ = gPickupGame.sharedStuds;
+        keptDisplay_ = gStatusDisplay;
+        gPickupGame.sharedStuds = 0;
+        gStatusDisplay.counterFlash = 0.0f;
         gLeaves = 0;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
-        s.studTotal = [] { return gSave.studs; };
-        s.setStudTotal = [](uint64_t v) { gSave.studs = v; };
         s.playSound = [](int32_t id) { gSave.sounds.push_back(id); };
-        s.flashStudCounter = [](float) { ++gSave.flashes; };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
@@ -73,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
         for (ShopCategoryBase*& c : gShop.slots) {
             delete c;
             c = nullptr;
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<MenuSystem> savedMenus_;
     ShopServices savedShop_;
     GameDataTimes savedTimes_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
 };
 
 TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFeedback)
@@ -113,20 +119,20 @@ TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFe
     const uint32_t price = second->price;
     ASSERT_GT(price, 0u);
 
-    gSave.studs = price - 1;
+    gPickupGame.sharedStuds = price - 1;
     Frame(0);
     Frame(kAccept);
-    EXPECT_EQ(gSave.studs, price - 1) << "refused: the studs stay";
+    EXPECT_EQ(gPickupGame.sharedStuds, price - 1) << "refused: the studs stay";
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 0u);
     EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundRefused});
-    EXPECT_EQ(gSave.flashes, 1) << "the counter flashes";
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds) << "the counter flashes";
     EXPECT_EQ(second->state, kShopItemForSale);
 
     gSave.sounds.clear();
-    gSave.studs = price + 5;
+    gPickupGame.sharedStuds = price + 5;
     Frame(0);
     Frame(kAccept);
-    EXPECT_EQ(gSave.studs, 5u) << "charged exactly the price";
+    EXPECT_EQ(gPickupGame.sharedStuds, 5u) << "charged exactly the price";
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 1u << second->index) << "kept in the save block";
     EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundBought});
     EXPECT_EQ(second->state, kShopItemOwned);

@@ -1,5 +1,6 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
 #include "game/progress/SaveData.h"
@@ -58,7 +59,7 @@ void PrintStuds(const ShopCategoryBase* c, uint32_t price)
 
 ShopCategory_GoldBricks::ShopCategory_GoldBricks() : ShopCategoryBase("Gold Bricks")
 {
-    const char* label = gShopServices.text ? gShopServices.text(kShopTextGoldBrick) : "GOLDBRICK";
+    const char* label = GameText_Get(kShopTextGoldBrick);
     for (int32_t i = 0; i < kShopGoldBricks; ++i) {
         auto* item = new (std::nothrow) ShopItemBase;
         if (!item)
@@ -201,7 +202,7 @@ void ShopCategory_Characters::PrintPrice(uint32_t price) { PrintStuds(this, pric
 
 void ShopCategory_Characters::PrintLocked()
 {
-    PrintCaption(gShopServices.text ? gShopServices.text(kShopTextLocked) : "LOCKED", 1, 0x0000FF);
+    PrintCaption(GameText_Get(kShopTextLocked), 1, 0x0000FF);
 }
 
 uint8_t ShopCategory_Characters::IsUnlocked(ShopItemBase* item)

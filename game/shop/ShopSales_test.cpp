@@ -1,5 +1,6 @@
 #include "game/shop/ShopSales.h"
 
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/shop/ShopCodes.h"
 #include "game/hud/StatusDisplay.h"
@@ -12,14 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
 struct SalesLog {
-    uint64_t studs = 0;
     std::vector<int32_t> sounds;
-    int32_t flashes = 0;
 };
 SalesLog gSales;
 
@@ -30,11 +30,22 @@ protected:
         savedShop_ = gShopServices;
         savedRules_ = gShopRules;
         gSales = SalesLog{};
+        // The studs are the game's shared total; the counter's flash the status display's.
+        keptStuds_ = gPickupGame.sharedStuds;
+        keptDisplay_ = gStatusDisplay;
+        gPickupGame.sharedStuds = 0;
+        gStatusDisplay.counterFlash = 0.0f;
+        // The game text table: its gold-brick and locked words, placeholders elsewhere.
+        keptTable_ = gKuboapiText.table;
+        keptTextCount_ = gKuboapiText.count;
+        for (const char*& t : texts_)
+            t = "?";
+        texts_[kShopTextGoldBrick] = "GOLDBRICK";
+        texts_[kShopTextLocked] = "LOCKED";
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = int32_t(std::size(texts_));
         ShopServices s;
-        s.studTotal = [] { return gSales.studs; };
-        s.setStudTotal = [](uint64_t v) { gSales.studs = v; };
         s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
-        s.flashStudCounter = [](float) { ++gSales.flashes; };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
@@ -44,6 +55,10 @@ protected:
     }
     void TearDown() override
     {
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
+        gKuboapiText.table = keptTable_;
+        gKuboapiText.count = keptTextCount_;
         gShopServices = savedShop_;
         gGameDataTimes = savedTimes_;
         gShopRules = savedRules_;
@@ -60,6 +75,11 @@ private:
     ShopServices savedShop_;
     GameDataTimes savedTimes_;
     ShopRules savedRules_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
+    const char* texts_[kShopTextGoldBrick + 1] = {};
+    const char** keptTable_ = nullptr;
+    int32_t keptTextCount_ = 0;
 };
 
 TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
@@ -108,13 +128,13 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
     spells.RefreshItemStates();
     EXPECT_EQ(first->state, kShopItemForSale);
 
-    gSales.studs = 499;
+    gPickupGame.sharedStuds = 499;
     EXPECT_EQ(spells.Buy(first), 0);
     EXPECT_TRUE(gSales.sounds.empty()); // no refused sound at this counter
-    EXPECT_EQ(gSales.flashes, 1);
-    gSales.studs = 500;
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
+    gPickupGame.sharedStuds = 500;
     EXPECT_EQ(spells.Buy(first), 1);
-    EXPECT_EQ(gSales.studs, 0u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(Spell_IsKnown(1, 1), 1);
     EXPECT_EQ(gPendingLessonSpell, 1);
     EXPECT_EQ(spells.spellsBought, 1u);
@@ -145,18 +165,18 @@ TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
         characters.AddItem(item);
     }
     characters.RefreshItemStates();
-    gSales.studs = 80;
+    gPickupGame.sharedStuds = 80;
     MenuPadRecord accept;
     accept.accept = 1;
     characters.Update(&accept);
-    EXPECT_EQ(gSales.studs, 80u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 80u);
     EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
     EXPECT_EQ(gSaveData.characterBytes[3], 0);
     gSales.sounds.clear();
     characters.selected = characters.items.Last();
     characters.Update(&accept);
-    EXPECT_EQ(gSales.studs, 30u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 30u);
     EXPECT_EQ(gSaveData.characterBytes[7], 1) << "bought in the save block";
     EXPECT_FLOAT_EQ(characters.boughtTimer, 0.35f);
 

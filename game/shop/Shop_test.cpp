@@ -1,11 +1,16 @@
 #include "game/shop/Shop.h"
 
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/StatusDisplay.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,9 +21,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t flashes = 0, jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
-    uint64_t studs = 0;
-    uint32_t topMenu = kShopMenuId;
+    int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
     int32_t playMode = 0;
     int32_t levelSelect = 0;
 };
@@ -62,13 +65,14 @@ protected:
     {
         saved_ = gShopServices;
         gLog = ShopLog{};
+        // The studs are the game's shared total; the counter's flash the status display's.
+        keptStuds_ = gPickupGame.sharedStuds;
+        keptDisplay_ = gStatusDisplay;
+        gPickupGame.sharedStuds = 0;
+        gStatusDisplay.counterFlash = 0.0f;
         ShopServices s;
-        s.topMenuId = [] { return gLog.topMenu; };
         s.playModeFlags = [] { return gLog.playMode; };
-        s.studTotal = [] { return gLog.studs; };
-        s.setStudTotal = [](uint64_t v) { gLog.studs = v; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.flashStudCounter = [](float) { ++gLog.flashes; };
         s.cameraBlend = [](float) { ++gLog.blends; };
         s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
@@ -77,13 +81,21 @@ protected:
             gLog.texts.push_back(text);
             gLog.colours.push_back(colour);
         };
-        s.text = [](int32_t id) { return id == kShopTextLocked ? "LOCKED" : "?"; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
         };
         s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
         gShopServices = s;
+        pages_.Open({int32_t(kShopMenuId)}); // the shop menu on top of the game's menu stack
+        // The game text table: its locked word, placeholders elsewhere.
+        keptTable_ = gKuboapiText.table;
+        keptTextCount_ = gKuboapiText.count;
+        for (const char*& t : texts_)
+            t = "?";
+        texts_[kShopTextLocked] = "LOCKED";
+        gKuboapiText.table = texts_;
+        gKuboapiText.count = int32_t(std::size(texts_));
         level.flags = kLevelShopFlag;
         world.level = &level;
     }
@@ -91,13 +103,23 @@ protected:
     {
         Shop_Destroy(&world);
         gShopServices = saved_;
+        gPickupGame.sharedStuds = keptStuds_;
+        gStatusDisplay = keptDisplay_;
+        gKuboapiText.table = keptTable_;
+        gKuboapiText.count = keptTextCount_;
         gShopShared = ShopShared{};
     }
     LevelRecord level;
     WorldInfo world;
+    game::test::PageStack pages_{0, 16, int32_t(kShopMenuId)}; // the game's menu stack
 
 private:
     ShopServices saved_;
+    uint64_t keptStuds_ = 0;
+    StatusDisplay keptDisplay_;
+    const char* texts_[kShopTextLocked + 1] = {};
+    const char** keptTable_ = nullptr;
+    int32_t keptTextCount_ = 0;
 };
 
 TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
@@ -211,25 +233,25 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
     c.Fill(1);
     ShopItemBase* item = c.items.First();
     item->state = kShopItemForSale;
-    gLog.studs = item->price - 1;
+    gPickupGame.sharedStuds = item->price - 1;
     EXPECT_EQ(c.Purchase(item, 1), 0);
-    EXPECT_EQ(gLog.studs, item->price - 1);
+    EXPECT_EQ(gPickupGame.sharedStuds, item->price - 1);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
-    EXPECT_EQ(gLog.flashes, 1);
+    EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
     EXPECT_EQ(item->state, kShopItemForSale);
 
     gLog.sounds.clear();
-    gLog.studs = item->price;
+    gPickupGame.sharedStuds = item->price;
     EXPECT_EQ(c.Purchase(item, 1), 1);
-    EXPECT_EQ(gLog.studs, 0u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
     EXPECT_EQ(gLog.jolts, 1);
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(item->state, kShopItemOwned);
 
-    gLog.studs = 1000;
+    gPickupGame.sharedStuds = 1000;
     EXPECT_EQ(c.Purchase(item, 1), 0); // owned
-    EXPECT_EQ(gLog.studs, 1000u);
+    EXPECT_EQ(gPickupGame.sharedStuds, 1000u);
 }
 
 TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
@@ -242,14 +264,16 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     c->selected->state = kShopItemLocked;
     gShopShared.lockedPulse = 1.5f;
     float eye[3] = {};
-    for (uint32_t top : {0u, 16u}) {
-        gLog.topMenu = top;
+    for (int32_t top : {0, 16}) {
+        Menu_ResetStack();
+        pages_.Open({top}); // another menu on top
         EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
         Shop_DrawHud(shop);
         Shop_GetCamera(shop, eye, eye);
         EXPECT_EQ(Shop_IsBrowsing(shop), 0);
     }
-    gLog.topMenu = kShopMenuId;
+    Menu_ResetStack();
+    pages_.Open({int32_t(kShopMenuId)});
     gLog.playMode = 1;
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
     Shop_DrawHud(shop);

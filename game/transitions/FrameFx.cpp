@@ -401,7 +401,6 @@ BackdropServices BackdropServices_Defaults()
     s.draw = [](const RyHSpecial* object, const float* matrix, float opacity) {
         RySpecialDrawFaded(object, matrix, opacity, nullptr);
     };
-    s.matrixOf = [](const RyHSpecial* object) -> const float* { return RySpecialGetMatrix(object); };
     return s;
 }
 BackdropServices gBackdropServices = BackdropServices_Defaults();
@@ -411,12 +410,12 @@ void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook)
     const BackdropServices& s = gBackdropServices;
     if (!skipHook && s.opacityHook)
         s.opacityHook(&opacity);
-    if (!s.draw || !s.matrixOf)
+    if (!s.draw)
         return;
     constexpr float kGlow = 0.01f;
     const uint32_t angle = Game_Random() & 0xFFFFu;
     for (const RyHSpecial* object : gBackdrop.objects) {
-        const float* matrix = object ? s.matrixOf(object) : nullptr;
+        const float* matrix = object ? RySpecialGetMatrix(object) : nullptr;
         if (!matrix)
             continue;
         s.draw(object, matrix, opacity);

@@ -140,7 +140,6 @@ extern FrameFxBackdrop gBackdrop;
 struct BackdropServices {
     // Draws an object with a matrix at an opacity; the render core's faded draw.
     void (*draw)(const RyHSpecial* object, const float* matrix, float opacity) = nullptr;
-    const float* (*matrixOf)(const RyHSpecial* object) = nullptr;
     void (*opacityHook)(float* opacity) = nullptr; // optional: the installed opacity hook; null none
 };
 extern BackdropServices gBackdropServices;

@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -211,21 +212,21 @@ TEST_F(FrameFxTest, BackdropObjectsGlowWithThreeCopiesAside)
     };
     static std::vector<Draw> draws;
     draws.clear();
-    static float matrix[16];
-    std::fill(std::begin(matrix), std::end(matrix), 0.0f);
-    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
-    matrix[12] = 2.0f, matrix[13] = 3.0f, matrix[14] = 4.0f;
-    static int withMatrix, withoutMatrix;
+    // One object of the level scene at (2, 3, 4), and a handle to no object.
+    ry::test::MemoryScene scene({"Backdrop"});
+    RySpecial& placed = scene.specials[0];
+    for (int i = 0; i < 4; ++i)
+        placed.matrix.m[i][i] = 1.0f;
+    placed.matrix.m[3][0] = 2.0f, placed.matrix.m[3][1] = 3.0f, placed.matrix.m[3][2] = 4.0f;
+    const RyHSpecial withMatrix{&scene.scene, &placed};
+    const RyHSpecial withoutMatrix{&scene.scene, nullptr};
     gBackdropServices.draw = [](const RyHSpecial* o, const float* m, float opacity) {
         draws.push_back({o, m[12], m[13], m[14], opacity});
     };
-    gBackdropServices.matrixOf = [](const RyHSpecial* o) -> const float* {
-        return o == reinterpret_cast<const RyHSpecial*>(&withMatrix) ? matrix : nullptr;
-    };
     gBackdropServices.opacityHook = [](float* opacity) { *opacity *= 0.5f; };
     gBackdrop = FrameFxBackdrop{};
-    gBackdrop.objects[1] = reinterpret_cast<const RyHSpecial*>(&withMatrix);
-    gBackdrop.objects[2] = reinterpret_cast<const RyHSpecial*>(&withoutMatrix);
+    gBackdrop.objects[1] = &withMatrix;
+    gBackdrop.objects[2] = &withoutMatrix;
 
     FrameFx_DrawBackdropObjects(0.8f, 0);
     ASSERT_EQ(draws.size(), 4u) << "an object without a matrix is left out";

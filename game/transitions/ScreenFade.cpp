@@ -7,6 +7,10 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/transitions/FrameFx.h"
+#include "game/app/GameModes.h"
+#include "game/app/NeighbourSteps.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "ry2api/ry3d/ryprim.h"
@@ -42,11 +46,13 @@ void ClearView()
     if (gScreenFadeServices.clearView)
         gScreenFadeServices.clearView();
 }
+// An uncovering transition sounds its arrival in a loaded level outside a
+// cutscene and the special levels.
 void ArrivalSound()
 {
-    if (gScreenFadeServices.arrivalSoundAllowed && gScreenFadeServices.arrivalSoundAllowed() &&
-        gScreenFadeServices.playSound)
-        gScreenFadeServices.playSound(kArrivalSound);
+    const WorldInfo* world = gCurrentWorld;
+    if (world && world->loaded == 1 && !gCutscenePlaying && FrameFx_SpecialLevel() == 0)
+        GameSound_Play(kArrivalSound);
 }
 void RequestStill()
 {
@@ -234,8 +240,8 @@ public:
     void Start() override { StartStill(-4.0f / 3.0f, 2.0f, false, false); }
     void Update() override
     {
-        const int32_t mode = gScreenFadeServices.gameMode ? gScreenFadeServices.gameMode() : 0;
-        const int32_t frames = gScreenFadeServices.timerFrames ? gScreenFadeServices.timerFrames() : 0;
+        const int32_t mode = Game_CurrentMode();
+        const int32_t frames = gGameTimers.play.frames;
         const bool hold = mode == 9 || ((mode == 11 || mode == 12) && frames < 3);
         if (!hold)
             FadeBase::Update();

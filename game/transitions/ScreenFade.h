@@ -77,10 +77,6 @@ int32_t ScreenFade_GetAreaChangeType();
 // mode and timer frames the black cross-fade waits on, and the 2-D drawing
 // (tests record it). A null entry answers 0 or does nothing.
 struct ScreenFadeServices {
-    int32_t (*arrivalSoundAllowed)() = nullptr; // level loaded, no cutscene, not a special level
-    void (*playSound)(int32_t sound) = nullptr;
-    int32_t (*gameMode)() = nullptr;
-    int32_t (*timerFrames)() = nullptr;
     // Sixteenths of a grid unit; colours 0xAABBGGRR.
     void (*rect)(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL* material) = nullptr;
     void (*rectGradientUV)(int32_t x, int32_t y, int32_t w, int32_t h, float ua, float va, float ub, float vb,

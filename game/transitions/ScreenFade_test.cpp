@@ -7,6 +7,11 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/transitions/FrameFx.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +27,6 @@ struct DrawCall {
     bool gradient;
 };
 std::vector<DrawCall> gDraws;
-std::vector<int32_t> gSounds;
 
 class ScreenFadeTest : public ::testing::Test {
 protected:
@@ -33,19 +37,22 @@ protected:
     float savedFrameTime_ = Game_FrameTime;
     uint32_t savedSeed_ = Game_GetRandomSeed();
     int fadeMaterial_ = 0;
+    WorldInfo* const savedWorld_ = gCurrentWorld;
+    const uint8_t savedCutscene_ = gCutscenePlaying;
+    LevelRecord* const savedTitles_ = gTitlesLevel;
+    LevelRecord plain_;
+    WorldInfo world_;
+    game::test::GameSounds sounds_{kArrivalSound}; // the arrival sound on the real sound thing
 
     void SetUp() override
     {
         gDraws.clear();
-        gSounds.clear();
         ScreenFadeServices s;
         s.rect = [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, RYMTL*) {
             gDraws.push_back({x, y, w, h, colour, false});
         };
         s.rectGradientUV = [](int32_t x, int32_t y, int32_t w, int32_t h, float, float, float, float,
                               const uint32_t* colours, RYMTL*) { gDraws.push_back({x, y, w, h, colours[0], true}); };
-        s.arrivalSoundAllowed = [] { return 1; };
-        s.playSound = [](int32_t sound) { gSounds.push_back(sound); };
         gScreenFadeServices = s;
         gFrameFxServices = FrameFxServices{};
         gStillScreen = StillScreenState{};
@@ -53,6 +60,11 @@ protected:
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         gScreenFadeCurrent = nullptr;
         gScreenFadeDelay = 0;
+        // A loaded plain level outside a cutscene: uncovering sounds the arrival.
+        world_.level = &plain_;
+        world_.loaded = 1;
+        gCurrentWorld = &world_;
+        gCutscenePlaying = 0;
     }
     void TearDown() override
     {
@@ -67,6 +79,9 @@ protected:
         FrameFx_Materials() = savedMaterials_;
         Game_FrameTime = savedFrameTime_;
         Game_SetRandomSeed(savedSeed_);
+        gCurrentWorld = savedWorld_;
+        gCutscenePlaying = savedCutscene_;
+        gTitlesLevel = savedTitles_;
     }
     static void ResetOf(FadeBase* k)
     {
@@ -133,7 +148,8 @@ TEST_F(ScreenFadeTest, TheFrameTimeIsCappedAtAThirtieth)
 TEST_F(ScreenFadeTest, UncoveringToClearLeavesNoneCurrent)
 {
     Begin(5, 1);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kArrivalSound});
+    ASSERT_TRUE(sounds_.ok());
+    EXPECT_EQ(sounds_.Playing(), std::vector<int32_t>{kArrivalSound});
     EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
     FadeBase* kind = gScreenFadeCurrent;
     Game_FrameTime = 1.0f / 30.0f;
@@ -202,7 +218,7 @@ TEST_F(ScreenFadeTest, StillKindsRequestAStillAndWaitTwoFrames)
     Begin(2, 2);
     EXPECT_EQ(StillScreen_IsRequested(), 1);
     EXPECT_EQ(gScreenFadeDelay, 2);
-    EXPECT_TRUE(gSounds.empty()) << "covering plays no arrival sound";
+    EXPECT_TRUE(sounds_.Playing().empty()) << "covering plays no arrival sound";
     Game_FrameTime = 1.0f / 60.0f;
     Frame();
     EXPECT_EQ(gStillScreen.show, 0);
@@ -219,11 +235,44 @@ TEST_F(ScreenFadeTest, StillKindsRequestAStillAndWaitTwoFrames)
     gScreenFadeTable.stillCapture = 1;
 }
 
+// An uncovering transition's arrival sound plays in a loaded level, not in a
+// cutscene, a level still loading or a special level.
+TEST_F(ScreenFadeTest, TheArrivalSoundPlaysInALoadedPlainLevelOnly)
+{
+    ASSERT_TRUE(sounds_.ok());
+    LevelRecord titles;
+    gTitlesLevel = &titles;
+    struct Case {
+        const char* what;
+        uint8_t cutscene, loaded;
+        LevelRecord* level;
+        bool sounds;
+    } const cases[] = {
+        {"a loaded plain level", 0, 1, &plain_, true},
+        {"in a cutscene", 1, 1, &plain_, false},
+        {"still loading", 0, 0, &plain_, false},
+        {"the titles level", 0, 1, &titles, false},
+    };
+    for (const Case& c : cases) {
+        gCutscenePlaying = c.cutscene;
+        world_.loaded = c.loaded;
+        world_.level = c.level;
+        const size_t before = sounds_.Playing().size();
+        Begin(5, 1);
+        EXPECT_EQ(sounds_.Playing().size(), before + (c.sounds ? 1 : 0)) << c.what;
+    }
+}
+
 TEST_F(ScreenFadeTest, TheBlackCrossFadeWaitsOnLoadingModes)
 {
-    static int32_t mode, frames;
-    gScreenFadeServices.gameMode = [] { return mode; };
-    gScreenFadeServices.timerFrames = [] { return frames; };
+    // The game's mode and the play timer's frames, as the loading steps keep them.
+    const bool built = !KuboGameThing_Instance();
+    if (built)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* const thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const int32_t keptMode = thing->mode;
+    const auto keptFrames = gGameTimers.play.frames;
     Begin(6, 2);
     Game_FrameTime = 1.0f / 60.0f;
     struct Case {
@@ -231,12 +280,16 @@ TEST_F(ScreenFadeTest, TheBlackCrossFadeWaitsOnLoadingModes)
         bool moves;
     } cases[] = {{9, 10, false}, {11, 2, false}, {12, 0, false}, {11, 3, true}, {5, 0, true}};
     for (const Case& c : cases) {
-        mode = c.mode;
-        frames = c.frames;
+        thing->mode = c.mode;
+        gGameTimers.play.frames = c.frames;
         const float before = ScreenFade_GetLevel(&gScreenFadeTable);
         Frame();
         EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable) > before, c.moves) << c.mode << " " << c.frames;
     }
+    thing->mode = keptMode;
+    gGameTimers.play.frames = keptFrames;
+    if (built)
+        GameThingGlobals_Destroy();
 }
 
 TEST_F(ScreenFadeTest, TheBlackWipeCoversFromItsSide)
