@@ -44,7 +44,6 @@ void SetUpCameras(std::vector<uint8_t>& region, VirtualSplitScreen& split)
         return 1;
     };
     n.hasSocks = [] { return 1; };
-    n.frameCounter = [] { return 7u; };
     n.evaluateSocks = [](SockCameraQuery* q) {
         ++gEvaluations;
         float mid[3] = {};
