@@ -75,7 +75,6 @@ void DrawLoadingText(int32_t textId, float height, int32_t alpha)
 void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
-StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
@@ -94,16 +93,13 @@ GameServices GameServices_Defaults()
     s.frontEndAreaStart = FrontEndAreaStart;
     s.playMovie = Movie_PlayForGame;
     s.playGameSound = GameSound_Play;
-    s.requestSave = FrameworkSave_RequestKind3;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.loadingIconDrew = GameLoadingIcon_Draw;
     s.drawLoadingText = DrawLoadingText;
     s.bgProcPost = BgProcPost;
     s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
-    s.createStartupCutscene = CreateStartupCutscene;
     s.drawSpecial = DrawSpecial;
     return s;
 }

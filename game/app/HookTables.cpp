@@ -331,9 +331,9 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             playGameSound, requestSave, guiStartPage,
-             frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
-             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
+             playGameSound, guiStartPage,
+             frameworkHasGLContext, playLogoMovie, drawLoadingText, bgProcPost,
+             requestResidentSamples, guiLoadPageCollection, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.

@@ -25,6 +25,7 @@
 #include "game/app/KuboGame.h"
 #include "game/front-end/LoadingCauldron.h"
 #include "game/basics/PermBuffer.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/app/PermDataSteps.h"
 #include "game/app/PermResources.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -438,7 +439,7 @@ void LoadPermData_Main(int32_t background)
     RunSteps(gMainSecond);
     Effects_LoadGeneralPar();
     if (background && gStartupCutsceneFlag)
-        gStartupCutscene.store(gGameServices.createStartupCutscene("cut\\startcutscene.txt"), std::memory_order_release);
+        gStartupCutscene.store(StartUpCutscene_Create("cut\\startcutscene.txt"), std::memory_order_release);
     RunSteps(gMainThird);
     RyLoadStageEnd(); // LoadPermData_Part1
     LoadPermData_Part2();

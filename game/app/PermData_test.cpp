@@ -105,6 +105,9 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(*PermBuffer_Cursor()) % 16, 0u);
     EXPECT_EQ(ryEngineWords2.loadingFinished, 1);
     EXPECT_EQ(gLegalScreenState, 0); // the legal screen's own machine moves it
+    // The background load makes the start-up cutscene the legal screen waits for.
+    ASSERT_NE(gStartupCutscene.load(), nullptr);
+    EXPECT_EQ(gStartupCutscene.load(), static_cast<StartupCutscene*>(gStartUpCutscene));
 }
 
 TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)

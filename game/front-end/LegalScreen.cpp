@@ -1,6 +1,7 @@
 #include "game/front-end/LegalScreen.h"
 
 #include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/LoadingCauldron.h"
 #include "game/basics/GameAngles.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameModes.h"
@@ -80,7 +81,7 @@ int32_t LoadingText_Draw()
 {
     const int32_t s = gLegalScreenState;
     if ((s != 2 && s != 4 && s != 5) || gStartupCutscene.load(std::memory_order_acquire) ||
-        gGameServices.loadingIconDrew() || GameId_Index == 1 || GameId_Index == 2)
+        GameLoadingIcon_Draw() || GameId_Index == 1 || GameId_Index == 2)
         return 0;
     if (gGameFramework)
         gLoadingTextPhase += gGameFramework->frame.frameTime;
