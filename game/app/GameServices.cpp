@@ -92,7 +92,6 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.playMovie = Movie_PlayForGame;
-    s.playGameSound = GameSound_Play;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;

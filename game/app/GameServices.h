@@ -19,8 +19,6 @@ struct GameServices {
     // player's skip latch.
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
                       uint8_t* finished);
-    // The game's sounds by id.
-    void (*playGameSound)(int32_t id);
 
     // The legal screen's neighbours.
     void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);

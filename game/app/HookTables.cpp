@@ -331,7 +331,7 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             playGameSound, guiStartPage,
+             guiStartPage,
              frameworkHasGLContext, playLogoMovie, drawLoadingText, bgProcPost,
              requestResidentSamples, guiLoadPageCollection, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
