@@ -25,7 +25,6 @@ struct GameServices {
     // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
-    void (*drawLoadingText)(int32_t textId, float height, int32_t alpha);
 
     // The permanent load's neighbours.
     void (*bgProcPost)(void (*job)(RyBgProcMessage* message));
