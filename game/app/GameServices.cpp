@@ -62,7 +62,6 @@ void PlayLogoMovie(const char* name)
     }
     KDBMac::PlayMovie(name);
 }
-void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
 void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 
@@ -85,7 +84,6 @@ GameServices GameServices_Defaults()
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.bgProcPost = BgProcPost;
     s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
     s.drawSpecial = DrawSpecial;

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class KuboGameThing;
-struct RyBgProcMessage;
 struct RyHSpecial;
 struct StartupCutscene;
 
@@ -27,7 +26,6 @@ struct GameServices {
     void (*playLogoMovie)(const char* name);
 
     // The permanent load's neighbours.
-    void (*bgProcPost)(void (*job)(RyBgProcMessage* message));
     void (*requestResidentSamples)();
     void* (*guiLoadPageCollection)(const char* path);
 

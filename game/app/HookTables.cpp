@@ -332,7 +332,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              guiStartPage,
-             frameworkHasGLContext, playLogoMovie, bgProcPost,
+             frameworkHasGLContext, playLogoMovie,
              requestResidentSamples, guiLoadPageCollection, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),

@@ -403,7 +403,7 @@ void LoadPermData()
         ScopeEnd();
         // The main thread takes nothing from the buffer until the flag is set.
         PermBuffer_SetLoaderOwns(true);
-        gGameServices.bgProcPost(LoadPermData_Job);
+        RyBgProcPost(LoadPermData_Job, nullptr, nullptr, 0);
         Game_SetMode(thing, kModeLegal);
         gGameServices.requestResidentSamples();
         return; // the world stays null: no level is loaded during the front end

@@ -19,10 +19,13 @@
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "game/sound/MusicListTestSupport_test.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelPaths.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -30,7 +33,29 @@ namespace {
 
 using game_test::GameCoreTest;
 
-void (*gPostedJob)(RyBgProcMessage*) = nullptr;
+// The engine's background thread, held at a gate: a job posted while it is
+// shut waits in the queue until the test opens it.
+std::atomic<bool> gGateEntered{false};
+std::atomic<bool> gGateOpen{false};
+void HoldTheBackgroundThread()
+{
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    RyBgProcFlush();
+    gGateEntered = false;
+    gGateOpen = false;
+    RyBgProcPost(
+        [](RyBgProcMessage*) {
+            gGateEntered = true;
+            while (!gGateOpen.load())
+                std::this_thread::yield();
+        },
+        nullptr, nullptr, 0);
+    while (!gGateEntered.load())
+        std::this_thread::yield();
+}
+int32_t QueuedBackgroundJobs() { return int32_t(RyBgProcGlobal()->pending.load()); }
 
 class PermDataTest : public GameCoreTest {
 protected:
@@ -44,14 +69,15 @@ protected:
         arena_.assign(1 << 16, 0);
         f.memoryStart = f.memoryCurrent = arena_.data();
         f.memoryEnd = arena_.data() + arena_.size();
-        gPostedJob = nullptr;
-        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) { gPostedJob = job; };
+        HoldTheBackgroundThread();
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
         root_.Write("stuff\\game.txt", "die_air auto\n");
         GameRules_ResetDefaults();
     }
     void TearDown() override
     {
+        gGateOpen = true;
+        RyBgProcFlush();
         FrameworkFrameState& f = gKuboGameFramework.frame;
         f.memoryStart = saved_[0];
         f.memoryCurrent = saved_[1];
@@ -84,15 +110,15 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_FALSE(PermData_IsLoaded());
     EXPECT_EQ(gCurrentWorld, nullptr);
     EXPECT_TRUE(rec_.Saw("RequestResidentSamples"));
-    ASSERT_NE(gPostedJob, nullptr);
+    ASSERT_EQ(QueuedBackgroundJobs(), 1) << "the load waits for the background thread";
 
     bool loadedAtLastStep = true;
     rec_.onStep = [&](const std::string& name) {
         if (name == "ControlsOverlay_Configure")
             loadedAtLastStep = PermData_IsLoaded();
     };
-    std::thread worker([] { gPostedJob(nullptr); });
-    worker.join();
+    gGateOpen = true;
+    RyBgProcFlush();
     EXPECT_FALSE(loadedAtLastStep);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_TRUE(rec_.InOrder({"KuboGameText.LoadFont", "LoadThingsScene", "LevelHackData", "ConfigureCharacterList",
@@ -116,7 +142,7 @@ TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)
     gCurrentWorld = &world;
     gPermBackgroundVeto = 1;
     LoadPermData();
-    EXPECT_EQ(gPostedJob, nullptr);
+    EXPECT_EQ(QueuedBackgroundJobs(), 0);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_EQ(gLegalScreenState, 5);
     EXPECT_EQ(KuboGameThing_Instance()->mode, kModeStartGame);
