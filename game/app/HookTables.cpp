@@ -464,7 +464,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
+             firstPlayer, defaultFacing, findLevelAhead, prepareFlowTargets, resetParticles,
              gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
