@@ -349,7 +349,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
-    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
+    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo,
              fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
              padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,

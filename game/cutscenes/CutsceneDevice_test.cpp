@@ -24,6 +24,8 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
@@ -48,7 +50,6 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct Outside {
-    int32_t frame = 1;
     int32_t musicState = 0;
     uint32_t pressed = 0;
     std::vector<uint16_t> samples;
@@ -77,11 +78,12 @@ protected:
         // The scene loader, the fade's drawing and the playback clock are the
         // game's own; the music player, the pads, the sound bank, the
         // transitions, the door placement and the font stand outside.
+        // The game's frame: a thirtieth of a second, counted from one.
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 1.0f / 30.0f;
+        framework_.frame.frameCount = 1;
         CutsceneServices& s = gCutsceneServices;
         s = CutsceneServices_Defaults();
-        s.inPlainPlay = [] { return true; };
-        s.frameTime = [] { return 1.0f / 30.0f; };
-        s.frameCounter = [] { return O->frame; };
         s.fadeLevel = [] { return 0.0f; };
         s.setFadeLevel = [](float) {};
         s.fadeState = [] { return 0; };
@@ -145,7 +147,7 @@ protected:
         Cutscene_FinishEnded(&world_);
         Cutscene_StartQueued(&world_);
         Cutscene_Update(&world_, 0);
-        ++out_.frame;
+        ++framework_.frame.frameCount;
         Range r;
         const bool framed = rig_.Frame(
             [&] {
@@ -183,6 +185,8 @@ protected:
     WorldInfo* savedWorld_ = gCurrentWorld;
     ry::test::FileLayerRoot files_;
     Outside out_;
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
     WorldInfo world_;
     std::unique_ptr<game::test::CueSamples> cues_;
     std::string levelText_;
@@ -325,7 +329,7 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
         Cutscene_Step();
         Cutscene_FrameStart();
         Cutscene_Update();
-        ++out_.frame;
+        ++framework_.frame.frameCount;
         const int32_t pass[] = {kRenderPassScene};
         ThingRenderData data;
         EXPECT_TRUE(rig_.Frame([&] { gLevelEditor.Render(&data, pass, 0); }, true));

@@ -48,6 +48,9 @@
 #include <new>
 
 CutsceneState gCutscenes;
+
+float Cutscene_FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+int32_t Cutscene_FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 CutsceneGameHooks gCutsceneGameHooks{};
 uint32_t CutsceneEventBits = 0;
 
@@ -56,9 +59,6 @@ namespace {
 constexpr uint32_t kMusicKind = 16;
 
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-bool PlainPlay() { return Game_IsPlainPlay() != 0; }
-float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
-int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
 int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
 int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
@@ -106,9 +106,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.loadScene = CutsceneScene_Load;
     s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
-    s.inPlainPlay = PlainPlay;
-    s.frameTime = FrameTime;
-    s.frameCounter = FrameCounter;
     s.fadeLevel = ScreenFade_CurrentLevel;
     s.setFadeLevel = SetFadeLevel;
     s.fadeState = FadeState;
@@ -237,14 +234,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         }
         CutsceneScript_Finish(c, lists, cursor, end);
         const bool load = (c->flags & (kCutsceneInGame | kCutsceneAlwaysLoad)) || (d.flags & kCutsceneDefObject) ||
-                          (S().inPlainPlay && S().inPlainPlay()) || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
+                          Game_IsPlainPlay() != 0 || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
         Join(path, sizeof path, &d, ".cu2");
         if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
             keepMaxima();
             continue;
         }
-        c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        c->instance->speed = c->fps * Cutscene_FrameTime();
         // Named objects resolve against the level's scene first, then the
         // common objects; the first scene to have a name keeps it.
         if (world && c->instance->base) {
@@ -552,7 +549,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         if (S().showSpecial)
             S().showSpecial(c->hiddenSpecials[i], false);
     Cutscene_ApplyPlayerObjects(c);
-    const float step = S().frameTime ? S().frameTime() : 0.0f;
+    const float step = Cutscene_FrameTime();
     inst->speed = c->fps * step;
     if (c->blendSource) {
         SceneAnim_StartBlend(static_cast<SceneAnimInstance*>(c->blendSource), inst, std::fmax(0.0f, c->blendDuration));
@@ -564,7 +561,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     c->musicWaitTime = c->runTime = 0.0f;
     c->skipPromptTime = 0.0f;
     c->flags2 &= ~(kCutscene2DebrisDone | kCutscene2MusicCued | kCutscene2WaitMusic | kCutscene2HeldForMusic);
-    c->startStamp = S().frameCounter ? S().frameCounter() : 0;
+    c->startStamp = Cutscene_FrameCounter();
     const int32_t music = c->music != -1 ? c->music : def ? def->music : -1;
     if (!requested && music != -1) {
         c->flags2 |= kCutscene2MusicCued | kCutscene2WaitMusic;

@@ -21,9 +21,6 @@ struct CutsceneServices {
     void (*destroyScene)(LevelCutscene* cutscene);
     // Whether one of the world's cutscene gizmos refers to the definition.
     bool (*gizmosReferTo)(WorldInfo* world, const CutsceneDef* def);
-    bool (*inPlainPlay)();
-    float (*frameTime)();
-    int32_t (*frameCounter)();
     // Screen transitions.
     float (*fadeLevel)();
     void (*setFadeLevel)(float level);
@@ -69,6 +66,9 @@ struct CutsceneServices {
     void (*releaseRecordHandle)(int32_t handle);
 };
 extern CutsceneServices gCutsceneServices;
+// The game frame's time step and count, which the cutscenes step and stamp by.
+float Cutscene_FrameTime();
+int32_t Cutscene_FrameCounter();
 CutsceneServices CutsceneServices_Defaults();
 // The black full-screen rectangle of the cutscene fades at an alpha (0-128),
 // with the game's fade material (the overlay materials of the permanent

@@ -63,7 +63,6 @@ struct Recorder {
     uint32_t pressed = 0;
     int32_t musicState = 0;
     int32_t resumed = 0;
-    int32_t frame = 1;
     float fade = 0.0f;
     std::vector<int32_t> fadeAlphas;
     std::vector<std::pair<std::string, int32_t>> printed;
@@ -93,6 +92,10 @@ protected:
         RyParCloseFile(p);
         world_.level = &gLevels[0];
         world_.levelIndex = 0;
+        // The game's frame: a thirtieth of a second, counted from one.
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 1.0f / 30.0f;
+        framework_.frame.frameCount = 1;
         CutsceneServices& s = gCutsceneServices;
         s.loadScene = [](LevelCutscene* c, const char* path, uint8_t**, uint8_t*) {
             R->loaded.push_back(path);
@@ -104,9 +107,6 @@ protected:
             c->scene = i.get();
             return true;
         };
-        s.inPlainPlay = [] { return true; };
-        s.frameTime = [] { return 1.0f / 30.0f; };
-        s.frameCounter = [] { return R->frame; };
         s.fadeLevel = [] { return R->fade; };
         s.setFadeLevel = [](float l) { R->fade = l; };
         s.fadeState = [] { return 0; };
@@ -198,8 +198,10 @@ protected:
         Cutscene_FinishEnded(&world_);
         Cutscene_StartQueued(&world_);
         Cutscene_Update(&world_, 0);
-        ++rec_.frame;
+        ++framework_.frame.frameCount;
     }
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
     ry::test::FileLayerRoot files_;
     static constexpr int32_t kTypes = 17;
     GizmoTypeRecord typeRecords_[kTypes] = {};
@@ -477,7 +479,7 @@ TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
     Defs(Def("s", "level LevelA\n"));
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    rec_.frame += 10; // past the start hold
+    framework_.frame.frameCount += 10; // past the start hold
     c->startStamp = -1;
     c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
     Frame(); // first step: time stays 1.0
@@ -596,8 +598,7 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
 {
     // The framework streams the scene; the game's music plays on channel 1.
     ry::test::FrameworkGlobalsKept kept;
-    auto framework = std::make_unique<GameFramework>();
-    gGameFramework = framework.get();
+    GameFramework* framework = &framework_;
     framework->streamMode = 13;
     const MusicStreamOps savedOps = gMusicStreamOps;
     const MusicPlayerState savedPlayer = gMusicPlayer;
@@ -625,7 +626,6 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
-    gGameFramework = nullptr;
     gMusicPlayer = savedPlayer;
     gMusicStreamOps = savedOps;
 }
@@ -1342,7 +1342,7 @@ TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnother
     LevelCutscene* main = set->objects[0];
     for (LevelCutscene* c : {inGame, main}) {
         ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-        rec_.frame += 10; // past the start hold
+        framework_.frame.frameCount += 10; // past the start hold
         c->startStamp = -1;
         c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
         for (int i = 0; i < 40 && (c->instance->state & kSceneAnimAnimating); ++i)

@@ -28,7 +28,7 @@ using namespace cutscene_detail;
 
 bool Ended(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimEnded); }
 bool ChangePending() { return !Level_IsNoneSelected(); }
-float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
+float FrameTime() { return Cutscene_FrameTime(); }
 bool ClipViewer() { return ClipViewer_IsActive(); }
 
 void RequestLevel(LevelRecord* level) { LevelHandle_SetFromRecord(&gCurrentLevelIndex, level); }
@@ -168,7 +168,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     CutSceneThing_SetTracked(nullptr);
     g.steppedCount = 0;
     const float dt = FrameTime();
-    const int32_t frame = S().frameCounter ? S().frameCounter() : 0;
+    const int32_t frame = Cutscene_FrameCounter();
     bool stepped[kLevelCutsceneCapacity] = {};
 
     for (int32_t i = 0; i < set->count && i < kLevelCutsceneCapacity; ++i) {
