@@ -84,12 +84,6 @@ protected:
         framework_.frame.frameCount = 1;
         CutsceneServices& s = gCutsceneServices;
         s = CutsceneServices_Defaults();
-        s.fadeLevel = [] { return 0.0f; };
-        s.setFadeLevel = [](float) {};
-        s.fadeState = [] { return 0; };
-        s.fadeDirection = [] { return 0; };
-        s.fadeStart = [](int32_t, int32_t, float) {};
-        s.fadeHold = [] {};
         s.musicCue = [](int32_t t) { O->calls.push_back("cue " + std::to_string(t)); };
         s.musicPlay = [](int32_t t, int32_t) { O->calls.push_back("play " + std::to_string(t)); };
         s.musicResume = [] { return 0; };

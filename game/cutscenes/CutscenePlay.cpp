@@ -59,9 +59,6 @@ namespace {
 constexpr uint32_t kMusicKind = 16;
 
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
-int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
-int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
 void MusicCue(int32_t track)
 {
     if (RyMusicCurrent)
@@ -106,12 +103,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.loadScene = CutsceneScene_Load;
     s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
-    s.fadeLevel = ScreenFade_CurrentLevel;
-    s.setFadeLevel = SetFadeLevel;
-    s.fadeState = FadeState;
-    s.fadeDirection = FadeDirection;
-    s.fadeStart = ScreenFade_StartKind;
-    s.fadeHold = CutsceneFade_Hold;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;
     s.musicResume = MusicResume;

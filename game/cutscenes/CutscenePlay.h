@@ -21,13 +21,6 @@ struct CutsceneServices {
     void (*destroyScene)(LevelCutscene* cutscene);
     // Whether one of the world's cutscene gizmos refers to the definition.
     bool (*gizmosReferTo)(WorldInfo* world, const CutsceneDef* def);
-    // Screen transitions.
-    float (*fadeLevel)();
-    void (*setFadeLevel)(float level);
-    int32_t (*fadeState)();
-    int32_t (*fadeDirection)();
-    void (*fadeStart)(int32_t kind, int32_t direction, float level);
-    void (*fadeHold)();
     // Music of kind 16 and sounds.
     void (*musicCue)(int32_t track); // makes the track current for kind 16
     void (*musicPlay)(int32_t track, int32_t options);

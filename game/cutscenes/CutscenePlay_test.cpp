@@ -20,6 +20,8 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "game/transitions/ScreenFade.h"
+#include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -63,7 +65,6 @@ struct Recorder {
     uint32_t pressed = 0;
     int32_t musicState = 0;
     int32_t resumed = 0;
-    float fade = 0.0f;
     std::vector<int32_t> fadeAlphas;
     std::vector<std::pair<std::string, int32_t>> printed;
     float frames = 11.0f;
@@ -96,6 +97,11 @@ protected:
         gGameFramework = &framework_;
         framework_.frame.frameTime = 1.0f / 30.0f;
         framework_.frame.frameCount = 1;
+        // The game's screen transitions, none current.
+        ScreenFade_ClearCurrent();
+        keptFades_ = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
         CutsceneServices& s = gCutsceneServices;
         s.loadScene = [](LevelCutscene* c, const char* path, uint8_t**, uint8_t*) {
             R->loaded.push_back(path);
@@ -107,14 +113,6 @@ protected:
             c->scene = i.get();
             return true;
         };
-        s.fadeLevel = [] { return R->fade; };
-        s.setFadeLevel = [](float l) { R->fade = l; };
-        s.fadeState = [] { return 0; };
-        s.fadeDirection = [] { return 0; };
-        s.fadeStart = [](int32_t kind, int32_t dir, float) {
-            R->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
-        };
-        s.fadeHold = [] {};
         s.musicCue = [](int32_t t) { R->calls.push_back("cue " + std::to_string(t)); };
         s.musicPlay = [](int32_t t, int32_t) { R->calls.push_back("play " + std::to_string(t)); };
         s.musicResume = [] { return R->resumed; };
@@ -162,6 +160,9 @@ protected:
         CutsceneTable_Clear();
         ClipList_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
+        ScreenFade_ClearCurrent();
+        ScreenFade_SetHold(0);
+        gScreenFadeTable = keptFades_;
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gGizmoTypes = keptTypes_;
@@ -200,8 +201,15 @@ protected:
         Cutscene_Update(&world_, 0);
         ++framework_.frame.frameCount;
     }
+    // The current screen transition as "fade <kind> <direction>", empty with none.
+    static std::string CurrentFade()
+    {
+        const FadeBase* f = gScreenFadeCurrent;
+        return f ? "fade " + std::to_string(f->GetType()) + " " + std::to_string(f->direction) : "";
+    }
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
+    ScreenFadeTable keptFades_;
     ry::test::FileLayerRoot files_;
     static constexpr int32_t kTypes = 17;
     GizmoTypeRecord typeRecords_[kTypes] = {};
@@ -556,7 +564,7 @@ TEST_F(SkipTest, RequestShowsThePromptAndOnlyTheMiddleOfItSkips)
     EXPECT_EQ(gCutscenes.endedCount, 1);
     EXPECT_EQ(gCutscenes.ended[0], c);
     EXPECT_EQ(gCutscenes.endedCurrent, 0);
-    EXPECT_TRUE(rec_.Has("fade 5 1"));
+    EXPECT_EQ(CurrentFade(), "fade 5 1");
 }
 
 TEST_F(SkipTest, AFirstViewingIsNotSkippableWithoutTheSetting)
@@ -591,7 +599,7 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "gate");
     EXPECT_TRUE(rec_.Has("stop"));
-    EXPECT_TRUE(rec_.Has("fade 6 2"));
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
 }
 
 TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
@@ -619,7 +627,7 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_EQ(gCutscenes.pendingFollowOn, &gCutsceneDefs[1]);
     EXPECT_EQ(gCutscenes.followOnFlag, 1u);
-    EXPECT_TRUE(rec_.Has("fade 6 2"));
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
     const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
     ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
     EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";

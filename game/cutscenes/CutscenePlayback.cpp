@@ -6,6 +6,8 @@
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
@@ -83,7 +85,7 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
     bool skippable = frontEnd;
     if (!frontEnd) {
         skippable = !title && !(L && (L->flags & ((1u << 10) | (1u << 24)))) &&
-                    !(S().fadeLevel && S().fadeLevel() > 0.0f) && !ChangePending() && !(c->flags & kCutsceneUnskippable) &&
+                    !(ScreenFade_CurrentLevel() > 0.0f) && !ChangePending() && !(c->flags & kCutsceneUnskippable) &&
                     (c->flags2 & (kCutscene2WaitMusic | kCutscene2HeldForMusic)) !=
                         (kCutscene2WaitMusic | kCutscene2HeldForMusic) &&
                     (!(c->flags2 & kCutscene2FirstViewing) || ClipViewer() || gCutscenes.allowCutSkip);
@@ -152,8 +154,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     }
     LevelCutscene* C = ci >= 0 ? set->objects[ci] : nullptr;
     if (C) {
-        if (S().fadeLevel && S().fadeLevel() > 0.0f && !ChangePending() && S().setFadeLevel)
-            S().setFadeLevel(0.0f);
+        if (ScreenFade_CurrentLevel() > 0.0f && !ChangePending())
+            ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
         g.current = C;
         g.publishedScene = C->instance;
         g.drawWorld = (C->flags & kCutsceneDrawWorld) ? 1 : 0;
@@ -220,8 +222,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         if (held) {
             inst->speed = 0.0f;
             c->flags2 |= kCutscene2HeldForMusic;
-            if (S().fadeState && S().fadeState() == 6 && S().fadeDirection && S().fadeDirection() == 1 && S().fadeStart)
-                S().fadeStart(6, 1, -1.0f);
+            if (ScreenFade_GetState(&gScreenFadeTable) == 6 && ScreenFade_GetDirection(&gScreenFadeTable) == 1)
+                ScreenFade_StartKind(6, 1, -1.0f);
         } else {
             inst->speed = c->fps * dt;
         }
@@ -306,15 +308,14 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             g.followOnFlag = 1;
         }
     }
-    if (S().fadeStart) {
+    {
         if (ChangePending())
-            S().fadeStart(6, 2, 1.0f);
+            ScreenFade_StartKind(6, 2, 1.0f);
         else if (!skipped && !followOn && C->fadeOutTime > 0.0f)
-            S().fadeStart(6, 1, 1.0f);
+            ScreenFade_StartKind(6, 1, 1.0f);
         else {
-            S().fadeStart(5, 1, 1.0f);
-            if (S().fadeHold)
-                S().fadeHold();
+            ScreenFade_StartKind(5, 1, 1.0f);
+            CutsceneFade_Hold();
             if (S().gameSfx)
                 S().gameSfx(66, 1.0f);
         }
