@@ -20,6 +20,7 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/basics/PermBuffer.h"
 #include "game/transitions/FrameFx.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/DeviceFrame_test.h"
@@ -54,7 +55,6 @@ struct Outside {
     uint32_t pressed = 0;
     std::vector<uint16_t> samples;
     std::vector<std::string> calls;
-    std::vector<std::pair<std::string, int32_t>> printed;
 };
 Outside* O = nullptr;
 
@@ -103,8 +103,6 @@ protected:
             O->calls.push_back(std::string("door ") + door);
             return true;
         };
-        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float,
-                         int32_t a) { O->printed.emplace_back(t, a); };
         cues_ = std::make_unique<game::test::CueSamples>();
         // The string bank knows the subtitle's text.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
@@ -244,8 +242,12 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     EXPECT_EQ(previous, 255u) << "past the fade the white shows";
     EXPECT_GT(c->instance->time, 7.0f);
     EXPECT_EQ(out_.samples, std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
-    ASSERT_FALSE(out_.printed.empty());
-    EXPECT_EQ(out_.printed.back().first, "Hello");
+    {
+        // The subtitle the frames draw, read back from the text printer.
+        game::test::PrintedText printed;
+        Cutscene_DrawSubtitles();
+        EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"Hello"}));
+    }
 
     // A request press shows the prompt; a confirm in its middle skips.
     out_.pressed = 0x800;

@@ -80,13 +80,6 @@ void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, 
 void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
-// In a box of the given width, with no line limit.
-void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
-               uint8_t b, float width, int32_t alpha)
-{
-    GUIText_PrintBox(text, x, y, 1.0f, xScale, yScale, 1.0f, alignment, r, g, b, width, 0, nullptr, false,
-                     static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha), false);
-}
 
 } // namespace
 
@@ -122,7 +115,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
-    s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };

@@ -47,8 +47,6 @@ struct CutsceneServices {
     // (0..128), and a text.
     bool (*hasFadeMaterial)();
     void (*drawFade)(int32_t alpha);
-    void (*printText)(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment,
-                      uint8_t r, uint8_t g, uint8_t b, float width, int32_t alpha);
     // A player object's scene special shown or hidden.
     void (*showSceneSpecial)(void* scene, void* special, bool show);
     // The default game camera back to play when the current cutscene ends.

@@ -21,6 +21,7 @@
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -66,7 +67,6 @@ struct Recorder {
     int32_t musicState = 0;
     int32_t resumed = 0;
     std::vector<int32_t> fadeAlphas;
-    std::vector<std::pair<std::string, int32_t>> printed;
     float frames = 11.0f;
     std::vector<std::unique_ptr<SceneAnimInstance>> instances;
     std::vector<std::string> loaded;
@@ -139,9 +139,6 @@ protected:
         s.showSceneSpecial = [](void*, void*, bool) {};
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
-        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t a) {
-            R->printed.emplace_back(t, a);
-        };
         cues_ = std::make_unique<game::test::CueSamples>();
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
@@ -210,6 +207,7 @@ protected:
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
     ScreenFadeTable keptFades_;
+    game::test::PrintedText printed_;
     ry::test::FileLayerRoot files_;
     static constexpr int32_t kTypes = 17;
     GizmoTypeRecord typeRecords_[kTypes] = {};
@@ -998,8 +996,8 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
     ASSERT_FALSE(rec_.fadeAlphas.empty());
     EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
-    ASSERT_FALSE(rec_.printed.empty());
-    EXPECT_EQ(rec_.printed.back().first, "Hello");
+    ASSERT_FALSE(printed_.runs().empty());
+    EXPECT_EQ(printed_.runs().back().text, "Hello");
 
     rec_.pressed = 0x800;
     Frame();
@@ -1007,7 +1005,8 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     for (int i = 0; i < 12; ++i)
         Frame();
     Cutscene_DrawSkipPrompt();
-    EXPECT_EQ(rec_.printed.back(), (std::pair<std::string, int32_t>{"Skip", 96}));
+    EXPECT_EQ(printed_.runs().back().text, "Skip");
+    EXPECT_EQ(printed_.runs().back().Alpha(), 96);
     rec_.pressed = 0x10;
     Frame();
     EXPECT_EQ(gCurrentLevelIndex, 1);
