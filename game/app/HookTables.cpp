@@ -353,7 +353,7 @@ const HookTable kHookTables[] = {
              musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
              padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
-    RY_HOOKS(gStartUpCutsceneServices, gameReady, frameTime, padsPressed, fadeLevel, fadeStart, drawOverlay),
+    RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript

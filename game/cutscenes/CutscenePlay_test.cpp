@@ -20,6 +20,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/GameFrameworkRun.h"
 #include "game/transitions/ScreenFade.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/transitions/ScreenFadeHold.h"
@@ -58,6 +59,13 @@
 #include <vector>
 
 namespace {
+
+// The current screen transition as "fade <kind> <direction>", empty with none.
+std::string CurrentFade()
+{
+    const FadeBase* f = gScreenFadeCurrent;
+    return f ? "fade " + std::to_string(f->GetType()) + " " + std::to_string(f->direction) : "";
+}
 
 struct Recorder {
     std::vector<std::string> calls;
@@ -197,12 +205,6 @@ protected:
         Cutscene_StartQueued(&world_);
         Cutscene_Update(&world_, 0);
         ++framework_.frame.frameCount;
-    }
-    // The current screen transition as "fade <kind> <direction>", empty with none.
-    static std::string CurrentFade()
-    {
-        const FadeBase* f = gScreenFadeCurrent;
-        return f ? "fade " + std::to_string(f->GetType()) + " " + std::to_string(f->direction) : "";
     }
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
@@ -761,34 +763,33 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 namespace {
 
 struct StartUpRecorder {
-    bool ready = false;
     uint32_t pressed = 0;
-    float fade = 0.0f;
-    std::vector<std::string> calls;
     SceneAnimInstance instance;
 };
 StartUpRecorder* U = nullptr;
 
-// The start-up cutscene's own load, begin, removal and release run for real;
-// the game's readiness, the frame time, the pads and the screen fade are the
-// recorder's.
+// The start-up cutscene's own load, begin, removal and release run for real,
+// over the game's frame (half a second), the framework's start-up state and
+// the screen transitions; the pads are the recorder's.
 class StartUpCutsceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         U = &rec_;
         std::memset(&rec_.instance, 0, sizeof rec_.instance);
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 0.5f;
+        keptStartUpState_ = gGameFrameworkStartUpState;
+        gGameFrameworkStartUpState.frameworkReady = 0;
+        ScreenFade_ClearCurrent();
+        keptFades_ = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
         StartUpCutsceneServices& s = gStartUpCutsceneServices;
-        s.gameReady = [] { return U->ready; };
-        s.frameTime = [] { return 0.5f; };
         s.padsPressed = [] {
             const uint32_t p = U->pressed;
             U->pressed = 0;
             return p;
-        };
-        s.fadeLevel = [] { return U->fade; };
-        s.fadeStart = [](int32_t kind, int32_t dir, float) {
-            U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
         };
     }
     void TearDown() override
@@ -796,9 +797,16 @@ protected:
         if (gStartUpCutscene)
             StartUpCutscene_Free(gStartUpCutscene);
         gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = keptFades_;
+        gGameFrameworkStartUpState = keptStartUpState_;
         SceneAnim_ClearAll();
         U = nullptr;
     }
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
+    GameFrameworkStartUpState keptStartUpState_{};
+    ScreenFadeTable keptFades_;
     ry::test::FileLayerRoot files_;
     StartUpRecorder rec_;
 };
@@ -839,6 +847,7 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     GameFramework* const savedFramework = gGameFramework;
     LevelContainerManager* const savedManager = gLevelContainerManager;
     gGameFramework = &framework;
+    framework.frame.frameTime = 0.5f;
     gLevelContainerManager = &framework.levelContainers;
     auto* container = static_cast<LevelContainer*>(o->levelContainer);
     ASSERT_NE(container, nullptr);
@@ -847,7 +856,7 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     o->flags |= kStartUpActive;
     StartUpCutscene_Update(o); // the game is not ready
     EXPECT_EQ(o->state, 1);
-    rec_.ready = true;
+    gGameFrameworkStartUpState.frameworkReady = 1;
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 2);
     EXPECT_TRUE(framework.levelContainers.IsActive(container)) << "the begin activates the cutscene's container";
@@ -861,10 +870,10 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     rec_.pressed = 0x800;
     StartUpCutscene_Update(o); // 3.0 s
     EXPECT_EQ(o->state, 3);
-    EXPECT_EQ(rec_.calls.back(), "fade 6 2");
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 3);
-    rec_.fade = 1.0f;
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 4);
     EXPECT_TRUE(instance->state & kSceneAnimEnded);
@@ -1174,6 +1183,7 @@ TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginO
     GameFramework* const savedFramework = gGameFramework;
     LevelContainerManager* const savedManager = gLevelContainerManager;
     gGameFramework = &framework;
+    framework.frame.frameTime = 0.5f;
     gLevelContainerManager = &framework.levelContainers;
     cu2test::Cu2 scene(12);
     scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
