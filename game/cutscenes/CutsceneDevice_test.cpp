@@ -53,7 +53,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 struct Outside {
     int32_t musicState = 0;
     uint32_t pressed = 0;
-    std::vector<uint16_t> samples;
     std::vector<std::string> calls;
 };
 Outside* O = nullptr;
@@ -91,7 +90,6 @@ protected:
         s.musicStop = [](bool) {};
         s.musicState = [](int32_t) { return O->musicState; };
         s.soundUpdate = [] {};
-        s.playSample = [](uint16_t sample, const float*) { O->samples.push_back(sample); };
         s.gameSfx = [](int32_t, float) {};
         s.flushParticles = [] {};
         s.padsPressed = [] {
@@ -104,6 +102,7 @@ protected:
             return true;
         };
         cues_ = std::make_unique<game::test::CueSamples>();
+        ASSERT_TRUE(cues_->ok());
         // The string bank knows the subtitle's text.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -241,7 +240,7 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     EXPECT_TRUE(partly) << "a half-faded frame was seen";
     EXPECT_EQ(previous, 255u) << "past the fade the white shows";
     EXPECT_GT(c->instance->time, 7.0f);
-    EXPECT_EQ(out_.samples, std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
+    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
     {
         // The subtitle the frames draw, read back from the text printer.
         game::test::PrintedText printed;
@@ -259,7 +258,7 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     Frame(c);
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
-    EXPECT_EQ(out_.samples.size(), 1u);
+    EXPECT_EQ(cues_->Played().size(), 1u);
     Frame(c);
     EXPECT_EQ(gCutscenes.current, nullptr);
     LevelCutscenes_Destroy(world_.cutscenes);
@@ -351,7 +350,7 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     while (gCutscenes.current == c && frames++ < 60)
         play();
     EXPECT_LT(frames, 40) << "21 frames at 30 a second, one per update";
-    EXPECT_EQ(out_.samples, std::vector<uint16_t>{5}) << "the cue fired once";
+    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{5}) << "the cue fired once";
     EXPECT_EQ(gCurrentLevelIndex, -1) << "no next level: the level plays on";
 
     const size_t drawn = draws.size();

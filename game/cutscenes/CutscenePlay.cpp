@@ -76,7 +76,6 @@ void MusicPause()
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
 
-void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
 void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
@@ -103,7 +102,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
     s.soundUpdate = RySoundUpdate;
-    s.playSample = PlaySample;
     s.gameSfx = GameSfxVolume;
     s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PlayersPadsPressed;

@@ -29,7 +29,6 @@ struct CutsceneServices {
     void (*musicStop)(bool fade);
     int32_t (*musicState)(int32_t track); // 4: ready
     void (*soundUpdate)();
-    void (*playSample)(uint16_t sample, const float* position);
     void (*gameSfx)(int32_t id, float volume);
     void (*flushParticles)();
     // Pressed-this-frame pad bits of the players (or the first two pads).

@@ -69,7 +69,6 @@ std::string CurrentFade()
 
 struct Recorder {
     std::vector<std::string> calls;
-    std::vector<uint16_t> samples;
     std::vector<LevelRecord*> doors;
     uint32_t pressed = 0;
     int32_t musicState = 0;
@@ -128,7 +127,6 @@ protected:
         s.musicStop = [](bool) { R->calls.push_back("stop"); };
         s.musicState = [](int32_t) { return R->musicState; };
         s.soundUpdate = [] {};
-        s.playSample = [](uint16_t sample, const float*) { R->samples.push_back(sample); };
         s.gameSfx = [](int32_t, float) {};
         s.flushParticles = [] {};
         s.padsPressed = [] {
@@ -148,6 +146,7 @@ protected:
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
         cues_ = std::make_unique<game::test::CueSamples>();
+        ASSERT_TRUE(cues_->ok());
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -478,7 +477,7 @@ TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
     // Cues at the previous frame do not fire again; one at the current frame fires once.
     while (c->instance->time < 3.0f)
         Frame();
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{6, 5}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{6, 5}));
 }
 
 TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
@@ -492,9 +491,9 @@ TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
     c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
     Frame(); // first step: time stays 1.0
     Frame(); // 1.0 -> 2.0: the cue at 1.0 (the previous frame) stays silent, 2.0 fires
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{2}));
     Frame();
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2, 3}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{2, 3}));
 }
 
 TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
@@ -1002,7 +1001,7 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
         panel.Draw();
     }
     EXPECT_GT(c->instance->time, 4.0f);
-    EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{12});
     ASSERT_FALSE(rec_.fadeAlphas.empty());
     EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
     ASSERT_FALSE(printed_.runs().empty());
@@ -1020,7 +1019,7 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     Frame();
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
-    EXPECT_EQ(rec_.samples.size(), 1u);
+    EXPECT_EQ(cues_->Played().size(), 1u);
     Frame();
     EXPECT_EQ(gCutscenes.current, nullptr);
     Cutscene_Step(); // and nothing plays any more

@@ -12,6 +12,7 @@
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/framework/FrameworkStreams.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
@@ -249,9 +250,9 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             const float prev = c->previousFrame, now = inst->time;
             if (stepped[i] && inst->speed > 0.0f && !(IsObjectCutscene(c) && (C || g.pendingFollowOn)))
                 for (const CutsceneSound& s : c->sounds)
-                    if (s.sample != 0xFFFF && prev < s.frame && s.frame <= now && S().playSample) {
+                    if (s.sample != 0xFFFF && prev < s.frame && s.frame <= now) {
                         const float at[3] = {s.x, s.y, s.z};
-                        S().playSample(s.sample, (s.flags & 1) ? at : nullptr);
+                        Sfx_PlayIndex(s.sample, (s.flags & 1) ? at : nullptr);
                     }
             if (!(c->flags2 & kCutscene2DebrisDone) && prev < c->stopDebris && c->stopDebris <= now) {
                 if (S().flushParticles)
