@@ -350,7 +350,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
-             musicResume, musicPause, musicStop, musicState, soundUpdate, gameSfx, flushParticles,
+             musicResume, musicPause, musicStop, musicState,
              padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
     RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),

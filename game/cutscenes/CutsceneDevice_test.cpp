@@ -20,6 +20,7 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/basics/PermBuffer.h"
 #include "game/transitions/FrameFx.h"
+#include "game/sound/GameSfx.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
@@ -89,9 +90,6 @@ protected:
         s.musicPause = [] {};
         s.musicStop = [](bool) {};
         s.musicState = [](int32_t) { return O->musicState; };
-        s.soundUpdate = [] {};
-        s.gameSfx = [](int32_t, float) {};
-        s.flushParticles = [] {};
         s.padsPressed = [] {
             const uint32_t p = O->pressed;
             O->pressed = 0;
@@ -316,6 +314,9 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     gCurrentWorld = &world_;
     gCutscenes.allowCutSkip = 1;
     gCutscenes.skipText = "Skip";
+    // The game's arrival sound plays the last cue sample.
+    const int16_t keptArrival = gGameSfx.samples[66];
+    gGameSfx.samples[66] = 15;
     Cutscene_StartLevelOpening(&world_);
     ASSERT_EQ(gCutscenes.current, c);
     // One play frame: the frame's cutscene steps, then the level editor's
@@ -350,7 +351,8 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     while (gCutscenes.current == c && frames++ < 60)
         play();
     EXPECT_LT(frames, 40) << "21 frames at 30 a second, one per update";
-    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{5}) << "the cue fired once";
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{5, 15})) << "the cue fired once, the arrival sound at the end";
+    gGameSfx.samples[66] = keptArrival;
     EXPECT_EQ(gCurrentLevelIndex, -1) << "no next level: the level plays on";
 
     const size_t drawn = draws.size();

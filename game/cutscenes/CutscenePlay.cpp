@@ -76,7 +76,6 @@ void MusicPause()
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
 
-void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
 
@@ -101,9 +100,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicPause = MusicPause;
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
-    s.soundUpdate = RySoundUpdate;
-    s.gameSfx = GameSfxVolume;
-    s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PlayersPadsPressed;
     s.placeAtDoor = CutsceneDoor_PlacePlayers;
     s.hideGizmo = CutsceneGizmo_Hide;
@@ -579,8 +575,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
                 o->instance->state |= kSceneAnimPaused;
             }
         }
-        if (S().flushParticles)
-            S().flushParticles();
+        Particles_FlushAllEmitters();
         gCutscenes.current = c;
         if (gCutscenes.currentCamera != inst)
             gCutscenes.cameraPositionValid = 0;
@@ -642,8 +637,7 @@ void Cutscene_FinishEnded(WorldInfo* world)
             gCutscenes.current = nullptr;
             if (S().resetCamera)
                 S().resetCamera();
-            if (S().flushParticles)
-                S().flushParticles();
+            Particles_FlushAllEmitters();
             Cutscene_Release(c);
             ClearEventBits(c);
         }

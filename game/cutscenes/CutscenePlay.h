@@ -28,9 +28,6 @@ struct CutsceneServices {
     void (*musicPause)();
     void (*musicStop)(bool fade);
     int32_t (*musicState)(int32_t track); // 4: ready
-    void (*soundUpdate)();
-    void (*gameSfx)(int32_t id, float volume);
-    void (*flushParticles)();
     // Pressed-this-frame pad bits of the players (or the first two pads).
     uint32_t (*padsPressed)();
     // Places the players at the named door of the world; false when absent.

@@ -126,9 +126,6 @@ protected:
         s.musicPause = [] { R->calls.push_back("pause"); };
         s.musicStop = [](bool) { R->calls.push_back("stop"); };
         s.musicState = [](int32_t) { return R->musicState; };
-        s.soundUpdate = [] {};
-        s.gameSfx = [](int32_t, float) {};
-        s.flushParticles = [] {};
         s.padsPressed = [] {
             const uint32_t p = R->pressed;
             R->pressed = 0;

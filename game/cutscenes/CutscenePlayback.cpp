@@ -13,6 +13,9 @@
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/sound/SfxPlayer.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 #include "gameapi/framework/FrameworkStreams.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
@@ -112,8 +115,8 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
     c->instance->state |= kSceneAnimEnded;
     gCutscenes.skipped = 1;
     c->skipPromptTime = 0.0f;
-    if (frontEnd && S().gameSfx)
-        S().gameSfx(69, 1.0f);
+    if (frontEnd)
+        GameSfx_PlayVolume(69, nullptr, 1.0f);
     return true;
 }
 
@@ -255,8 +258,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
                         Sfx_PlayIndex(s.sample, (s.flags & 1) ? at : nullptr);
                     }
             if (!(c->flags2 & kCutscene2DebrisDone) && prev < c->stopDebris && c->stopDebris <= now) {
-                if (S().flushParticles)
-                    S().flushParticles();
+                Particles_FlushAllEmitters();
                 c->flags2 |= kCutscene2DebrisDone;
             }
             if (c == C)
@@ -304,8 +306,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             Framework_PauseOtherStream();
             if (S().musicPause)
                 S().musicPause();
-            if (S().soundUpdate)
-                S().soundUpdate();
+            RySoundUpdate();
             g.followOnFlag = 1;
         }
     }
@@ -317,8 +318,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         else {
             ScreenFade_StartKind(5, 1, 1.0f);
             CutsceneFade_Hold();
-            if (S().gameSfx)
-                S().gameSfx(66, 1.0f);
+            GameSfx_PlayVolume(66, nullptr, 1.0f);
         }
     }
     g.noFog = 0;
