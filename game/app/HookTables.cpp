@@ -426,7 +426,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, ledgeYaw, grappleHook, grappleSwing, grappleFlags, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
-    RY_HOOKS(gLightningHooks, random, drawRect),
+    RY_HOOKS(gLightningHooks, random),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
