@@ -720,7 +720,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
+    RY_HOOKS(gGuideMarkerServices, print, pad),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
