@@ -102,10 +102,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicState = CutsceneMusic_State;
     s.padsPressed = PlayersPadsPressed;
     s.placeAtDoor = CutsceneDoor_PlacePlayers;
-    s.hideGizmo = CutsceneGizmo_Hide;
-    s.hideGizmoType = CutsceneGizmoType_Hide;
-    s.hideAllGizmos = CutsceneGizmos_HideAll;
-    s.showSpecial = CutsceneLevelSpecial_Show;
     s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
@@ -512,19 +508,15 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         gCutsceneGameHooks.start(c);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {
-        if (S().hideAllGizmos)
-            S().hideAllGizmos(world, true);
+        CutsceneGizmos_HideAll(world, true);
     } else {
         for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
-            if (S().hideGizmo)
-                S().hideGizmo(c->hiddenGizmos[i], true);
+            CutsceneGizmo_Hide(c->hiddenGizmos[i], true);
         for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
-            if (S().hideGizmoType)
-                S().hideGizmoType(world, c->hiddenGizmoTypes[i], true);
+            CutsceneGizmoType_Hide(world, c->hiddenGizmoTypes[i], true);
     }
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
-        if (S().showSpecial)
-            S().showSpecial(c->hiddenSpecials[i], false);
+        CutsceneLevelSpecial_Show(c->hiddenSpecials[i], false);
     Cutscene_ApplyPlayerObjects(c);
     const float step = Cutscene_FrameTime();
     inst->speed = c->fps * step;
@@ -598,19 +590,15 @@ void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* c)
     if (!c)
         return;
     if (c->flags2 & kCutscene2HideAllGizmos) {
-        if (S().hideAllGizmos)
-            S().hideAllGizmos(world, false);
+        CutsceneGizmos_HideAll(world, false);
     } else {
         for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
-            if (S().hideGizmo)
-                S().hideGizmo(c->hiddenGizmos[i], false);
+            CutsceneGizmo_Hide(c->hiddenGizmos[i], false);
         for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
-            if (S().hideGizmoType)
-                S().hideGizmoType(world, c->hiddenGizmoTypes[i], false);
+            CutsceneGizmoType_Hide(world, c->hiddenGizmoTypes[i], false);
     }
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
-        if (S().showSpecial)
-            S().showSpecial(c->hiddenSpecials[i], true);
+        CutsceneLevelSpecial_Show(c->hiddenSpecials[i], true);
     if (gCutsceneGameHooks.restore)
         gCutsceneGameHooks.restore(c);
 }

@@ -32,11 +32,6 @@ struct CutsceneServices {
     uint32_t (*padsPressed)();
     // Places the players at the named door of the world; false when absent.
     bool (*placeAtDoor)(WorldInfo* world, const char* door);
-    // Hiding level objects while a cutscene plays.
-    void (*hideGizmo)(void* gizmo, bool hide);
-    void (*hideGizmoType)(WorldInfo* world, int32_t type, bool hide);
-    void (*hideAllGizmos)(WorldInfo* world, bool hide);
-    void (*showSpecial)(void* special, bool show);
     // A player object's special at the last frame of its animation, held there.
     void (*specialToAnimationEnd)(void* scene, void* special);
     // Drawing: a full-screen rectangle of the fade colour with an alpha

@@ -135,10 +135,6 @@ protected:
             R->calls.push_back(std::string("door ") + door);
             return true;
         };
-        s.hideGizmo = [](void*, bool) {};
-        s.hideGizmoType = [](WorldInfo*, int32_t, bool) {};
-        s.hideAllGizmos = [](WorldInfo*, bool) {};
-        s.showSpecial = [](void*, bool) {};
         s.showSceneSpecial = [](void*, void*, bool) {};
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
