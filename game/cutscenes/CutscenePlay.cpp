@@ -108,8 +108,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
     s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
-    // The records' handles are emitters, as the scene effects' are.
-    s.releaseRecordHandle = SceneAnim_ReleaseParticleEmitter;
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();

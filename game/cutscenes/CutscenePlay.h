@@ -44,8 +44,6 @@ struct CutsceneServices {
     void (*resetCamera)();
     // The game HUD told that a cutscene takes over the game.
     void (*tellHud)();
-    // Destroys the object an attachment or effect record was made with.
-    void (*releaseRecordHandle)(int32_t handle);
 };
 extern CutsceneServices gCutsceneServices;
 // The game frame's time step and count, which the cutscenes step and stamp by.

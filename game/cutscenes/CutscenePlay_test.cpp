@@ -22,6 +22,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "game/transitions/ScreenFade.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/editor/EdStream.h"
@@ -1620,9 +1621,15 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     owlParams.effectId = 0x0102; // no effect model: not counted
     HeroAndOwlTable table(&heroParams, &owlParams);
     ASSERT_TRUE(table.made);
-    static std::vector<int32_t> released;
-    released.clear();
-    gCutsceneServices.releaseRecordHandle = [](int32_t h) { released.push_back(h); };
+    // The records' handles are emitters of the real particle system.
+    ParticleSystemScope particles;
+    int32_t emitters[3];
+    for (int32_t& h : emitters) {
+        const ParticleEmitter* e = Particles_TakeEmitter();
+        ASSERT_NE(e, nullptr);
+        h = e->effectHandle;
+    }
+    const auto inUse = [](int32_t h) { return Particles_EmitterAt(h)->inUse != 0; };
 
     gCutsceneServices.loadScene = CutsceneScene_Load;
     gCutsceneServices.destroyScene = CutsceneScene_Destroy;
@@ -1663,21 +1670,23 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     EXPECT_TRUE(e.flags & kCutsceneEffectInUse);
 
     // What the records were made with goes at the end of the frame.
-    set->attachments[0].handle = 5;
-    set->effects[0].handles[1] = 6;
+    set->attachments[0].handle = emitters[0];
+    set->effects[0].handles[1] = emitters[1];
     Cutscene_FinishEnded(&world_);
-    EXPECT_EQ(released, (std::vector<int32_t>{5, 6}));
+    EXPECT_FALSE(inUse(emitters[0]));
+    EXPECT_FALSE(inUse(emitters[1]));
+    EXPECT_TRUE(inUse(emitters[2]));
     EXPECT_EQ(set->attachments[0].handle, -1);
     EXPECT_EQ(set->effects[0].handles[1], -1);
     EXPECT_FALSE(set->effects[0].flags & kCutsceneEffectInUse);
     EXPECT_EQ(set->attachments[0].slot, 3) << "the slots stay for the playing cutscene";
 
     // Released cutscenes give theirs back too.
-    set->attachments[2].handle = 9;
+    set->attachments[2].handle = emitters[2];
     gCurrentWorld = &world_;
     Cutscene_Release(ca);
     gCurrentWorld = nullptr;
-    EXPECT_EQ(released.back(), 9);
+    EXPECT_FALSE(inUse(emitters[2]));
 
     LevelCutscenes_Destroy(set);
 }
