@@ -351,7 +351,7 @@ const HookTable kHookTables[] = {
              releasePuppet, actionExit),
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState,
-             padsPressed, placeAtDoor, specialToAnimationEnd,
+             padsPressed, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, resetCamera, tellHud),
     RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),

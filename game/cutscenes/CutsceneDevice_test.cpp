@@ -95,10 +95,6 @@ protected:
             O->pressed = 0;
             return p;
         };
-        s.placeAtDoor = [](WorldInfo*, const char* door) {
-            O->calls.push_back(std::string("door ") + door);
-            return true;
-        };
         cues_ = std::make_unique<game::test::CueSamples>();
         ASSERT_TRUE(cues_->ok());
         // The string bank knows the subtitle's text.

@@ -101,7 +101,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
     s.padsPressed = PlayersPadsPressed;
-    s.placeAtDoor = CutsceneDoor_PlacePlayers;
     s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;

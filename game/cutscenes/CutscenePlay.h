@@ -30,8 +30,6 @@ struct CutsceneServices {
     int32_t (*musicState)(int32_t track); // 4: ready
     // Pressed-this-frame pad bits of the players (or the first two pads).
     uint32_t (*padsPressed)();
-    // Places the players at the named door of the world; false when absent.
-    bool (*placeAtDoor)(WorldInfo* world, const char* door);
     // A player object's special at the last frame of its animation, held there.
     void (*specialToAnimationEnd)(void* scene, void* special);
     // Drawing: a full-screen rectangle of the fade colour with an alpha

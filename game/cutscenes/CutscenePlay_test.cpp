@@ -132,10 +132,6 @@ protected:
             R->pressed = 0;
             return p;
         };
-        s.placeAtDoor = [](WorldInfo*, const char* door) {
-            R->calls.push_back(std::string("door ") + door);
-            return true;
-        };
         s.showSceneSpecial = [](void*, void*, bool) {};
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };

@@ -44,8 +44,7 @@ void ApplyDoor(WorldInfo* world, const char* door)
     if (!door)
         return;
     if (!ChangePending()) {
-        if (S().placeAtDoor)
-            S().placeAtDoor(world, door);
+        CutsceneDoor_PlacePlayers(world, door);
         return;
     }
     const size_t n = strnlen(door, sizeof gLevelSelection.arrivalDoor - 1);
