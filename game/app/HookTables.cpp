@@ -352,7 +352,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState,
              padsPressed, specialToAnimationEnd,
-             hasFadeMaterial, drawFade, showSceneSpecial, resetCamera, tellHud),
+             hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
     RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawIcon, drawGrid, printName, name, drawPrompts, drawAreaPanel),

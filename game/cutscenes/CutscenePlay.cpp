@@ -105,7 +105,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
-    s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     return s;
 }
@@ -620,8 +619,7 @@ void Cutscene_FinishEnded(WorldInfo* world)
         Cutscene_ForgetCamera(c->instance);
         if (gCutscenes.current == c) {
             gCutscenes.current = nullptr;
-            if (S().resetCamera)
-                S().resetCamera();
+            GameCam_Reset(nullptr);
             Particles_FlushAllEmitters();
             Cutscene_Release(c);
             ClearEventBits(c);

@@ -38,8 +38,6 @@ struct CutsceneServices {
     void (*drawFade)(int32_t alpha);
     // A player object's scene special shown or hidden.
     void (*showSceneSpecial)(void* scene, void* special, bool show);
-    // The default game camera back to play when the current cutscene ends.
-    void (*resetCamera)();
     // The game HUD told that a cutscene takes over the game.
     void (*tellHud)();
 };

@@ -22,6 +22,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "game/transitions/ScreenFade.h"
+#include "game/camera/GameCamera.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/transitions/ScreenFadeHold.h"
@@ -1341,12 +1342,14 @@ TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnother
     files_.Write("cut\\cs\\g.txt", "in_game\n");
     LevelCutsceneSet* set = LoadSet();
     ASSERT_NE(set, nullptr);
-    static int resets = 0;
-    resets = 0;
-    gCutsceneServices.resetCamera = [] { ++resets; };
+    // The game's default camera, shaking until something resets it.
+    GameCamera camera{};
+    GameCamera* const keptCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
     LevelCutscene* inGame = set->objects[1];
     LevelCutscene* main = set->objects[0];
     for (LevelCutscene* c : {inGame, main}) {
+        camera.shakeAmplitude = 1.0f;
         ASSERT_EQ(Cutscene_Start(&world_, c), 1);
         framework_.frame.frameCount += 10; // past the start hold
         c->startStamp = -1;
@@ -1355,8 +1358,9 @@ TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnother
             Frame();
         Frame(); // the ended list is finished at the start of the next frame
         EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
-        EXPECT_EQ(resets, c == main ? 1 : 0);
+        EXPECT_EQ(camera.shakeAmplitude, c == main ? 0.0f : 1.0f) << "the main cutscene's end resets the game camera";
     }
+    gGameCamDefault = keptCamera;
 }
 
 TEST_F(CutscenePlayTest, OnlyACutsceneThatTakesOverLiftsTheFrameTimeClampForTheNextFrame)
