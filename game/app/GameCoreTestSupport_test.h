@@ -120,7 +120,6 @@ protected:
         };
         s.frameworkHasGLContext = [] { return 0; };
         s.playLogoMovie = [](const char* name) { gRecorder->Note(std::string("Movie:") + name); };
-        s.requestResidentSamples = [] { gRecorder->Note("RequestResidentSamples"); };
         s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
         gGameStepObserver = [](const char* name) {
             gRecorder->Note(name);

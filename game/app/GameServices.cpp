@@ -62,7 +62,6 @@ void PlayLogoMovie(const char* name)
     }
     KDBMac::PlayMovie(name);
 }
-void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
@@ -84,7 +83,6 @@ GameServices GameServices_Defaults()
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
     s.drawSpecial = DrawSpecial;
     return s;

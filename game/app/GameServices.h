@@ -26,7 +26,6 @@ struct GameServices {
     void (*playLogoMovie)(const char* name);
 
     // The permanent load's neighbours.
-    void (*requestResidentSamples)();
     void* (*guiLoadPageCollection)(const char* path);
 
     // Draws a special at a matrix, faded by the opacity or plainly.

@@ -333,7 +333,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              guiStartPage,
              frameworkHasGLContext, playLogoMovie,
-             requestResidentSamples, guiLoadPageCollection, drawSpecial),
+             guiLoadPageCollection, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.

@@ -29,6 +29,8 @@
 #include "game/app/PermDataSteps.h"
 #include "game/app/PermResources.h"
 #include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/effects/objects/ParticleMaterialSets.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
@@ -405,7 +407,7 @@ void LoadPermData()
         PermBuffer_SetLoaderOwns(true);
         RyBgProcPost(LoadPermData_Job, nullptr, nullptr, 0);
         Game_SetMode(thing, kModeLegal);
-        gGameServices.requestResidentSamples();
+        RySoundRequestResidentSamples(gSoundSystem);
         return; // the world stays null: no level is loaded during the front end
     }
     if (gPermBackgroundLoad && gPermBackgroundVeto)
@@ -415,7 +417,7 @@ void LoadPermData()
     InitStillRender();
     LoadPermData_Main(0);
     gCurrentWorld = savedWorld;
-    gGameServices.requestResidentSamples();
+    RySoundRequestResidentSamples(gSoundSystem);
 }
 
 void LoadPermData_Job(RyBgProcMessage* message)

@@ -21,6 +21,8 @@
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rysound3/rysamplebank.h"
 #include "game/sound/MusicListTestSupport_test.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelPaths.h"
@@ -56,6 +58,46 @@ void HoldTheBackgroundThread()
         std::this_thread::yield();
 }
 int32_t QueuedBackgroundJobs() { return int32_t(RyBgProcGlobal()->pending.load()); }
+
+// The game's sound system on the engine's sound emulation, its table holding
+// one sample kept resident ("global") that is not loaded yet; its file lies
+// below the test's data root. Everything comes back when it goes.
+class UnloadedGlobalSample {
+public:
+    explicit UnloadedGlobalSample(const ry::test::FileLayerRoot& root)
+    {
+        host::sound::SetManualOutput(true);
+        RySoundRegistryInit(false);
+        RySoundInit(3, 1, 1, 2, 48, 0);
+        sound_ = std::make_unique<SoundInterface>();
+        SoundInterface_Setup(sound_.get());
+        root.Write("sfx/late.wav", ry::test::Wav(std::string(2000, '\0')));
+        root.Write("audio/audio.cfg", "BasePath sfx\\\nSample name late fname late.wav global\n");
+        SoundInterface_LoadSampleTable(sound_.get());
+        kept_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+    }
+    ~UnloadedGlobalSample()
+    {
+        gSoundSystem = kept_;
+        sound_.reset();
+        RySoundVoicesStopAll();
+        rySoundVoices.directSound = rySoundSystem.directSound;
+        RySoundDestroy(&rySoundSystem);
+        RySoundRegistryFree();
+    }
+    UnloadedGlobalSample(const UnloadedGlobalSample&) = delete;
+    UnloadedGlobalSample& operator=(const UnloadedGlobalSample&) = delete;
+    bool Loaded() const
+    {
+        const int32_t i = Sfx_FindSampleIndex(sound_.get(), "late");
+        return i >= 0 && RySampleIsLoaded(sound_->samples[i].Handle()) == 1;
+    }
+
+private:
+    std::unique_ptr<SoundInterface> sound_;
+    SoundInterface* kept_ = nullptr;
+};
 
 class PermDataTest : public GameCoreTest {
 protected:
@@ -105,12 +147,13 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     WorldInfo world;
     gCurrentWorld = &world;
     KuboGameThing* thing = KuboGameThing_Instance();
+    UnloadedGlobalSample resident(root_);
+    ASSERT_FALSE(resident.Loaded());
     LoadPermData();
     EXPECT_EQ(thing->mode, kModeLegal);
     EXPECT_FALSE(PermData_IsLoaded());
     EXPECT_EQ(gCurrentWorld, nullptr);
-    EXPECT_TRUE(rec_.Saw("RequestResidentSamples"));
-    ASSERT_EQ(QueuedBackgroundJobs(), 1) << "the load waits for the background thread";
+    ASSERT_EQ(QueuedBackgroundJobs(), 2) << "the load and the resident samples wait for the background thread";
 
     bool loadedAtLastStep = true;
     rec_.onStep = [&](const std::string& name) {
@@ -119,6 +162,7 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     };
     gGateOpen = true;
     RyBgProcFlush();
+    EXPECT_TRUE(resident.Loaded()) << "the resident sample was asked for";
     EXPECT_FALSE(loadedAtLastStep);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_TRUE(rec_.InOrder({"KuboGameText.LoadFont", "LoadThingsScene", "LevelHackData", "ConfigureCharacterList",
