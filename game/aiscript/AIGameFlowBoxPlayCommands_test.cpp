@@ -12,6 +12,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoMagic.h"
@@ -83,18 +84,17 @@ TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
     WorldInfo* keptWorld = gCurrentWorld;
     const CutsceneState keptCutscenes = gCutscenes;
     const CutsceneServices keptServices = gCutsceneServices;
-    static std::vector<std::pair<void*, bool>> shown;
-    shown.clear();
     gCutsceneServices = CutsceneServices{};
-    gCutsceneServices.showSpecial = [](void* special, bool show) { shown.push_back({special, show}); };
     char introName[] = "Intro", outroName[] = "Outro";
     CutsceneDef introDef, outroDef;
     introDef.name = introName;
     outroDef.name = outroName;
     SceneAnimInstance introAnim{};
     introAnim.state = kSceneAnimAnimating;
-    int lamp = 0;
-    void* hidden[] = {&lamp};
+    // The level special the playing cutscene hid.
+    gizmo_test::NamedSpecial lamp;
+    lamp.SetVisible(0);
+    void* hidden[] = {static_cast<KuboSpecial*>(&lamp)};
     LevelCutscene intro, outro;
     intro.def = &introDef;
     intro.instance = &introAnim;
@@ -114,13 +114,11 @@ TEST(AIGameFlowBoxPlayCommands, StopCutsceneStopsItAndShowsWhatItHid)
     Command(nullptr, "StopCutscene", {"name=Credits"});
     Command(nullptr, "StopCutscene", {"name=Outro"});
     EXPECT_EQ(gCutscenes.current, &intro) << "another cut-scene stopped: the current one stays";
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(lamp.object->IsVisible(), 0);
     Command(nullptr, "StopCutscene", {"name=intro"});
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(introAnim.state & kSceneAnimAnimating);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, &lamp);
-    EXPECT_TRUE(shown[0].second);
+    EXPECT_EQ(lamp.object->IsVisible(), 1) << "what it hid shows again";
 
     gCutsceneServices = keptServices;
     gCutscenes = keptCutscenes;

@@ -8,6 +8,7 @@
 // code changes is given back afterwards.
 
 #include "game/front-end/LegalScreen.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
@@ -114,16 +115,12 @@ protected:
             gRecorder->Note(std::string("PlayMovie:") + name);
             gRecorder->movieBuffers.push_back({buffer, size});
         };
-        s.requestSave = [] { return 1; };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
             gRecorder->Note(std::string("StartPage:") + page);
         };
         s.frameworkHasGLContext = [] { return 0; };
         s.playLogoMovie = [](const char* name) { gRecorder->Note(std::string("Movie:") + name); };
-        s.loadingIconDrew = [] { return 0; };
-        s.requestResidentSamples = [] { gRecorder->Note("RequestResidentSamples"); };
         s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
-        s.createStartupCutscene = [](const char*) -> StartupCutscene* { return nullptr; };
         gGameStepObserver = [](const char* name) {
             gRecorder->Note(name);
             if (gRecorder->onStep)
@@ -222,6 +219,9 @@ protected:
         gFrameworkFrontEnd = FrameworkFrontEndState{};
         gLegalScreenState = 0;
         gLogoMoviePlayed = 0;
+        // The permanent load makes the real start-up cutscene: the last test's goes here.
+        if (StartupCutscene* cut = gStartupCutscene.load())
+            StartUpCutscene_Free(static_cast<StartUpCutscene*>(cut));
         gStartupCutscene.store(nullptr);
         gStartupCutsceneFlag = 1;
         gLoadingTextPhase = 0.0f;

@@ -16,6 +16,7 @@
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
@@ -34,7 +35,6 @@ namespace {
 
 using game_test::GameCoreTest;
 
-RyBgProcSystem* gBgProc = nullptr;
 
 bool WaitFor(const std::function<bool()>& condition)
 {
@@ -66,12 +66,10 @@ protected:
             return int32_t{1};
         };
         InstallStartUp();
-        bgProc_ = new RyBgProcSystem;
-        ASSERT_TRUE(RyBgProcSystemInit(bgProc_));
-        gBgProc = bgProc_;
-        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) {
-            RyBgProcSystemPost(gBgProc, job, nullptr, nullptr, 0);
-        };
+        // The permanent load runs on the engine's background thread.
+        ry::test::EnsureMainThread();
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
         gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
         root_.Write("stuff\\game.txt", "die_air auto\nhearts max 7\n");
@@ -88,11 +86,7 @@ protected:
             delete core;
             RySave.core = savedSaveCore_;
         }
-        RyBgProcSystemShutdown(bgProc_);
-        // The worker reads the system until it has seen the stop.
-        WaitFor([this] { return !bgProc_->workerStarted.load() || bgProc_->workerExited.load(); });
-        delete bgProc_;
-        gBgProc = nullptr;
+        RyBgProcFlush();
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
         gGameFrameworkStartUpServices = savedStartUp_;
@@ -138,7 +132,6 @@ protected:
     GameFrameworkStartUpServices savedStartUp_{};
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
-    RyBgProcSystem* bgProc_ = nullptr;
 };
 
 TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)

@@ -12,6 +12,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/app/GameServices.h"
 #include "game/app/KuboGame.h"
+#include "game/app/PlayFrameSteps.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -60,7 +61,7 @@ int32_t Game_AutosaveTick(AutosaveRecord* record, WorldInfo* world)
         record->storyPosition = gGameData.storyPosition;
         record->progressA = gGameData.progressA;
         record->progressB = gGameData.progressB;
-        return gGameServices.requestSave();
+        return FrameworkSave_RequestKind3();
     }
     if (record->state == 2 && !gAutosaveInputs.systemMenuActive) {
         record->state = 0;

@@ -1,4 +1,6 @@
 #include "game/app/GameCoreTestSupport_test.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -88,6 +90,14 @@ TEST(GameFlow, CharacterSoundsJoinThePreloadListInSlotOrder)
 
 TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
 {
+    // The framework's save object takes the request for the engine's chosen save slot.
+    FrameworkSave save;
+    FrameworkSave* const keptSave = gFrameworkSave;
+    gFrameworkSave = &save;
+    RySaveCore_pc core; // the engine's own core, not started
+    core.selectedSlot = 0;
+    RySaveCore* const keptCore = RySave.core;
+    RySave.core = &core;
     AutosaveRecord record;
     gGameData.storyPosition = 3;
     Game_AutosaveCheck(&record, nullptr, 0);
@@ -97,6 +107,7 @@ TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
     EXPECT_EQ(record.state, 1);
     gCutscenePlaying = 0;
     EXPECT_EQ(Game_AutosaveTick(&record, nullptr), 1);
+    EXPECT_EQ(save.state, 1) << "the slot's save is under way";
     EXPECT_EQ(record.state, 0);
     EXPECT_EQ(record.storyPosition, 3u);
     // Nothing changed since: no new autosave.
@@ -105,6 +116,8 @@ TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
     Game_AutosaveCheck(&record, nullptr, 1);
     EXPECT_EQ(record.state, 1);
     gGameData = GameData{};
+    RySave.core = keptCore;
+    gFrameworkSave = keptSave;
 }
 
 TEST(GameFlow, UsingAnObjectNeedsTheKnownActionAndTheSameObject)

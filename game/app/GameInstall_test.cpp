@@ -437,7 +437,6 @@ TEST(GameHooks, FactorFollowsTheTwoFloatsAndTheChallenge)
 
 TEST_F(GameInstallTest, PausingResetsThePromptPairs)
 {
-    gGameServices.playGameSound = [](int32_t) {};
     gGameHookState.promptPairs[1][0] = 3;
     gGameHookState.promptPairs[1][1] = 9;
     Pause_Begin(0, 0, 0);

@@ -62,20 +62,7 @@ void PlayLogoMovie(const char* name)
     }
     KDBMac::PlayMovie(name);
 }
-// The loading text in white at the screen's centre line, in the 640 x 224 screen units.
-void DrawLoadingText(int32_t textId, float height, int32_t alpha)
-{
-    RyViewStackPush(0, 1);
-    RyScreenCoordPush(3);
-    GUIText_PrintAlpha(GameText_Get(textId), 0.0f, height, 1.0f, 0.5f, 0.5f, 0.5f, 0, 255, 255, 255,
-                       static_cast<uint8_t>(alpha));
-    RyScreenCoordPop();
-    RyViewStackPop(0);
-}
-void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
-void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
-StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
@@ -93,17 +80,10 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.playMovie = Movie_PlayForGame;
-    s.playGameSound = GameSound_Play;
-    s.requestSave = FrameworkSave_RequestKind3;
     s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.loadingIconDrew = GameLoadingIcon_Draw;
-    s.drawLoadingText = DrawLoadingText;
-    s.bgProcPost = BgProcPost;
-    s.requestResidentSamples = RequestResidentSamples;
     s.guiLoadPageCollection = GuiLoadPageCollection;
-    s.createStartupCutscene = CreateStartupCutscene;
     s.drawSpecial = DrawSpecial;
     return s;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class KuboGameThing;
-struct RyBgProcMessage;
 struct RyHSpecial;
 struct StartupCutscene;
 
@@ -19,24 +18,15 @@ struct GameServices {
     // player's skip latch.
     void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
                       uint8_t* finished);
-    // The game's sounds by id.
-    void (*playGameSound)(int32_t id);
-    // Requests the framework's save; its result.
-    int32_t (*requestSave)();
 
     // The legal screen's neighbours.
     void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
     // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
-    int32_t (*loadingIconDrew)();
-    void (*drawLoadingText)(int32_t textId, float height, int32_t alpha);
 
     // The permanent load's neighbours.
-    void (*bgProcPost)(void (*job)(RyBgProcMessage* message));
-    void (*requestResidentSamples)();
     void* (*guiLoadPageCollection)(const char* path);
-    StartupCutscene* (*createStartupCutscene)(const char* path);
 
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);

@@ -327,9 +327,9 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             playGameSound, requestSave, guiStartPage,
-             frameworkHasGLContext, playLogoMovie, loadingIconDrew, drawLoadingText, bgProcPost,
-             requestResidentSamples, guiLoadPageCollection, createStartupCutscene, drawSpecial),
+             guiStartPage,
+             frameworkHasGLContext, playLogoMovie,
+             guiLoadPageCollection, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
@@ -345,12 +345,11 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
-    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, inPlainPlay, frameTime, frameCounter,
-             fadeLevel, setFadeLevel, fadeState, fadeDirection, fadeStart, fadeHold, musicCue, musicPlay,
-             musicResume, musicPause, musicStop, musicState, soundUpdate, playSample, gameSfx, flushParticles,
-             padsPressed, placeAtDoor, hideGizmo, hideGizmoType, hideAllGizmos, showSpecial, specialToAnimationEnd,
-             hasFadeMaterial, drawFade, printText, showSceneSpecial, resetCamera, tellHud, releaseRecordHandle),
-    RY_HOOKS(gStartUpCutsceneServices, gameReady, frameTime, padsPressed, fadeLevel, fadeStart, drawOverlay),
+    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
+             musicResume, musicPause, musicStop, musicState,
+             padsPressed, specialToAnimationEnd,
+             hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
+    RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawGrid, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
@@ -412,7 +411,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
-    RY_HOOKS(gLightningHooks, random, drawRect),
+    RY_HOOKS(gLightningHooks, random),
     // game/gizmos: light beams, security doors
     // game/items, game/pickups, game/specials, the sound triggers of game/sound, the barrels of game/actions
     RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
@@ -444,7 +443,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
              builderTerrain, createContainer, destroyContainer, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead, gameTick, frameTime, print, prepareFlowTargets, resetParticles,
+             firstPlayer, defaultFacing, findLevelAhead, prepareFlowTargets, resetParticles,
              gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
              releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
@@ -678,7 +677,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
-    RY_HOOKS(gGuideMarkerServices, print, pad, drawLine),
+    RY_HOOKS(gGuideMarkerServices, print, pad),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
     // worldMapBaseShown optional: the game loads no WorldMapBase scene; the world map picks its scene by area.
@@ -693,7 +692,7 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
-    RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial, printText),
+    RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),
@@ -704,7 +703,7 @@ const HookTable kHookTables[] = {
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
     RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
-             previousMatrixMode, evalEffects),
+             evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles

@@ -7,7 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/app/GameHooks.h"
 #include "game/app/PlayModes.h"
-#include "game/app/GameServices.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/app/PlayFrameSteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -53,7 +53,6 @@ void SetPausedWords(int32_t on)
 
 void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
 {
-    GameServices& s = gGameServices;
     if (InteractiveDisplays_AnyOpen())
         return;
     GameHook_ResetPromptPairs();
@@ -64,7 +63,7 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
         Menu_PushPause();
     }
     GameTimer_Set(&gPause.timers[0], 0.0f);
-    s.playGameSound(kPauseSound);
+    GameSound_Play(kPauseSound);
     gPause.counter = 0;
     GameTimer_Set(&gPause.timers[1], 0.0f);
     gPause.pad = pad;
@@ -73,13 +72,12 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
 
 void Pause_End(int32_t, int32_t playSound, int32_t restoreMenus)
 {
-    GameServices& s = gGameServices;
     SetPausedWords(0);
     if (restoreMenus)
         MenuState_Restore();
     FadeMusic(1.0f, 0.5f, kPausedMusicKinds, 0);
     if (playSound)
-        s.playGameSound(kResumeSound);
+        GameSound_Play(kResumeSound);
     CDebugLog::GetInstance()->Log("Pause", kLogInfo, "resumed");
 }
 

@@ -14,6 +14,7 @@
 #include "game/app/PlayFrameSteps.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "game/front-end/MenuPages.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "gameapi/sound/SoundInterface.h"
 
 #include "gameapi/gui/GUITestFont_test.h"
@@ -30,23 +31,22 @@ using game_test::GameCoreTest;
 using game_test::gRecorder;
 
 // The pause over the real neighbours: a display of the display manager (in
-// its opening transition or idle), the framework's music player, and the
-// game's menus registered with the menu stack (the pause menu among them).
+// its opening transition or idle), the framework's sound thing with its music
+// player and the pause's two sounds, and the game's menus registered with the
+// menu stack (the pause menu among them).
 class PauseTest : public GameCoreTest {
 protected:
     void SetUp() override
     {
         GameCoreTest::SetUp();
         gPause = PauseState{};
-        GameServices& s = gGameServices;
-        s.playGameSound = [](int32_t id) { gRecorder->Note("sound " + std::to_string(id)); };
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{75, 76});
+        ASSERT_TRUE(sounds_->ok());
         keptDisplays_ = theInteractiveDisplayManager.displays;
         keptDisplayCount_ = theInteractiveDisplayManager.count;
         display_.stateTime = kDisplayIdleStateTime;
         theInteractiveDisplayManager.displays = displayList_;
         theInteractiveDisplayManager.count = 1;
-        keptSound_ = gSoundSystem;
-        gSoundSystem = &sound_;
         keptPauseMenu_ = MenuIdTable[kMenuIdPauseEntry];
         MenuIdTable[kMenuIdPauseEntry] = kMenuIdTableValues[kMenuIdPauseEntry];
         keptPages_ = gMenuPageServices;
@@ -59,20 +59,20 @@ protected:
         Menu_ResetStack();
         gMenuPageServices = keptPages_;
         MenuIdTable[kMenuIdPauseEntry] = keptPauseMenu_;
-        gSoundSystem = keptSound_;
+        sounds_.reset();
         theInteractiveDisplayManager.displays = keptDisplays_;
         theInteractiveDisplayManager.count = keptDisplayCount_;
         GameCoreTest::TearDown();
     }
     // The music's fade: its target volume and the rate per second.
-    std::pair<float, float> Fade() const { return {sound_.music.targetVolume, sound_.music.fadeRate}; }
+    static std::pair<float, float> Fade() { return {gSoundSystem->music.targetVolume, gSoundSystem->music.fadeRate}; }
+    std::vector<int32_t> Played() const { return sounds_->Playing(); }
 
     InteractiveDisplay display_;
     InteractiveDisplay* displayList_[1] = {&display_};
     InteractiveDisplay** keptDisplays_ = nullptr;
     uint32_t keptDisplayCount_ = 0;
-    SoundInterface sound_;
-    SoundInterface* keptSound_ = nullptr;
+    std::unique_ptr<game::test::GameSounds> sounds_;
     int32_t keptPauseMenu_ = 0;
     MenuPageServices keptPages_{};
 };
@@ -80,13 +80,13 @@ protected:
 TEST_F(PauseTest, APauseWaitsForOpenDisplaysAndFadesTheMusicOut)
 {
     display_.stateTime = 0.5f; // still opening
-    sound_.music.targetVolume = 1.0f;
+    gSoundSystem->music.targetVolume = 1.0f;
     Pause_Begin(0, 2, 1);
-    EXPECT_TRUE(rec_.Steps().empty());
+    EXPECT_TRUE(Played().empty());
     EXPECT_EQ(gKuboGameFramework.frame.paused, 0);
     EXPECT_EQ(gPause.pad, -1);
     EXPECT_EQ(Menu_Depth(), 0);
-    EXPECT_EQ(sound_.music.targetVolume, 1.0f);
+    EXPECT_EQ(gSoundSystem->music.targetVolume, 1.0f);
 
     display_.stateTime = kDisplayIdleStateTime;
     Pause_Begin(0, 2, 1);
@@ -97,7 +97,7 @@ TEST_F(PauseTest, APauseWaitsForOpenDisplaysAndFadesTheMusicOut)
     EXPECT_EQ(Fade(), (std::pair<float, float>{0.0f, 2.0f})) << "out in half a second";
     EXPECT_EQ(Menu_Depth(), 1);
     EXPECT_EQ(Menu_GetCurrentId(), kMenuIdTableValues[kMenuIdPauseEntry]) << "the pause menu on the stack";
-    EXPECT_EQ(rec_.Steps(), (std::vector<std::string>{"sound 75"}));
+    EXPECT_EQ(Played(), (std::vector<int32_t>{75}));
 
     // Without the menu byte no menu is pushed.
     Menu_ResetStack();
@@ -117,10 +117,10 @@ TEST_F(PauseTest, AResumeAsksForItsSoundAndTheMenusOnlyWhenTold)
     EXPECT_EQ(gPause.menuFlag, 0);
     EXPECT_EQ(Fade(), (std::pair<float, float>{1.0f, 2.0f})) << "back in half a second";
     EXPECT_EQ(Menu_Depth(), 1) << "the menus stay";
-    EXPECT_TRUE(rec_.Steps().empty());
+    EXPECT_TRUE(Played().empty());
     Pause_End(0, 1, 1);
     EXPECT_EQ(Menu_Depth(), 0) << "the menus' state goes back";
-    EXPECT_EQ(rec_.Steps(), (std::vector<std::string>{"sound 76"}));
+    EXPECT_EQ(Played(), (std::vector<int32_t>{76}));
 
     // Clearing the state also frees a pending pause record.
     thing_.pauseRequest = new KuboGameThingPauseRequest;

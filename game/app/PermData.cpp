@@ -25,9 +25,12 @@
 #include "game/app/KuboGame.h"
 #include "game/front-end/LoadingCauldron.h"
 #include "game/basics/PermBuffer.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/app/PermDataSteps.h"
 #include "game/app/PermResources.h"
 #include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/effects/objects/ParticleMaterialSets.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
@@ -402,9 +405,9 @@ void LoadPermData()
         ScopeEnd();
         // The main thread takes nothing from the buffer until the flag is set.
         PermBuffer_SetLoaderOwns(true);
-        gGameServices.bgProcPost(LoadPermData_Job);
+        RyBgProcPost(LoadPermData_Job, nullptr, nullptr, 0);
         Game_SetMode(thing, kModeLegal);
-        gGameServices.requestResidentSamples();
+        RySoundRequestResidentSamples(gSoundSystem);
         return; // the world stays null: no level is loaded during the front end
     }
     if (gPermBackgroundLoad && gPermBackgroundVeto)
@@ -414,7 +417,7 @@ void LoadPermData()
     InitStillRender();
     LoadPermData_Main(0);
     gCurrentWorld = savedWorld;
-    gGameServices.requestResidentSamples();
+    RySoundRequestResidentSamples(gSoundSystem);
 }
 
 void LoadPermData_Job(RyBgProcMessage* message)
@@ -438,7 +441,7 @@ void LoadPermData_Main(int32_t background)
     RunSteps(gMainSecond);
     Effects_LoadGeneralPar();
     if (background && gStartupCutsceneFlag)
-        gStartupCutscene.store(gGameServices.createStartupCutscene("cut\\startcutscene.txt"), std::memory_order_release);
+        gStartupCutscene.store(StartUpCutscene_Create("cut\\startcutscene.txt"), std::memory_order_release);
     RunSteps(gMainThird);
     RyLoadStageEnd(); // LoadPermData_Part1
     LoadPermData_Part2();

@@ -19,10 +19,15 @@
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rysound3/rysamplebank.h"
 #include "game/sound/MusicListTestSupport_test.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/LevelPaths.h"
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -30,7 +35,69 @@ namespace {
 
 using game_test::GameCoreTest;
 
-void (*gPostedJob)(RyBgProcMessage*) = nullptr;
+// The engine's background thread, held at a gate: a job posted while it is
+// shut waits in the queue until the test opens it.
+std::atomic<bool> gGateEntered{false};
+std::atomic<bool> gGateOpen{false};
+void HoldTheBackgroundThread()
+{
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    RyBgProcFlush();
+    gGateEntered = false;
+    gGateOpen = false;
+    RyBgProcPost(
+        [](RyBgProcMessage*) {
+            gGateEntered = true;
+            while (!gGateOpen.load())
+                std::this_thread::yield();
+        },
+        nullptr, nullptr, 0);
+    while (!gGateEntered.load())
+        std::this_thread::yield();
+}
+int32_t QueuedBackgroundJobs() { return int32_t(RyBgProcGlobal()->pending.load()); }
+
+// The game's sound system on the engine's sound emulation, its table holding
+// one sample kept resident ("global") that is not loaded yet; its file lies
+// below the test's data root. Everything comes back when it goes.
+class UnloadedGlobalSample {
+public:
+    explicit UnloadedGlobalSample(const ry::test::FileLayerRoot& root)
+    {
+        host::sound::SetManualOutput(true);
+        RySoundRegistryInit(false);
+        RySoundInit(3, 1, 1, 2, 48, 0);
+        sound_ = std::make_unique<SoundInterface>();
+        SoundInterface_Setup(sound_.get());
+        root.Write("sfx/late.wav", ry::test::Wav(std::string(2000, '\0')));
+        root.Write("audio/audio.cfg", "BasePath sfx\\\nSample name late fname late.wav global\n");
+        SoundInterface_LoadSampleTable(sound_.get());
+        kept_ = gSoundSystem;
+        gSoundSystem = sound_.get();
+    }
+    ~UnloadedGlobalSample()
+    {
+        gSoundSystem = kept_;
+        sound_.reset();
+        RySoundVoicesStopAll();
+        rySoundVoices.directSound = rySoundSystem.directSound;
+        RySoundDestroy(&rySoundSystem);
+        RySoundRegistryFree();
+    }
+    UnloadedGlobalSample(const UnloadedGlobalSample&) = delete;
+    UnloadedGlobalSample& operator=(const UnloadedGlobalSample&) = delete;
+    bool Loaded() const
+    {
+        const int32_t i = Sfx_FindSampleIndex(sound_.get(), "late");
+        return i >= 0 && RySampleIsLoaded(sound_->samples[i].Handle()) == 1;
+    }
+
+private:
+    std::unique_ptr<SoundInterface> sound_;
+    SoundInterface* kept_ = nullptr;
+};
 
 class PermDataTest : public GameCoreTest {
 protected:
@@ -44,14 +111,15 @@ protected:
         arena_.assign(1 << 16, 0);
         f.memoryStart = f.memoryCurrent = arena_.data();
         f.memoryEnd = arena_.data() + arena_.size();
-        gPostedJob = nullptr;
-        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) { gPostedJob = job; };
+        HoldTheBackgroundThread();
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
         root_.Write("stuff\\game.txt", "die_air auto\n");
         GameRules_ResetDefaults();
     }
     void TearDown() override
     {
+        gGateOpen = true;
+        RyBgProcFlush();
         FrameworkFrameState& f = gKuboGameFramework.frame;
         f.memoryStart = saved_[0];
         f.memoryCurrent = saved_[1];
@@ -79,20 +147,22 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     WorldInfo world;
     gCurrentWorld = &world;
     KuboGameThing* thing = KuboGameThing_Instance();
+    UnloadedGlobalSample resident(root_);
+    ASSERT_FALSE(resident.Loaded());
     LoadPermData();
     EXPECT_EQ(thing->mode, kModeLegal);
     EXPECT_FALSE(PermData_IsLoaded());
     EXPECT_EQ(gCurrentWorld, nullptr);
-    EXPECT_TRUE(rec_.Saw("RequestResidentSamples"));
-    ASSERT_NE(gPostedJob, nullptr);
+    ASSERT_EQ(QueuedBackgroundJobs(), 2) << "the load and the resident samples wait for the background thread";
 
     bool loadedAtLastStep = true;
     rec_.onStep = [&](const std::string& name) {
         if (name == "ControlsOverlay_Configure")
             loadedAtLastStep = PermData_IsLoaded();
     };
-    std::thread worker([] { gPostedJob(nullptr); });
-    worker.join();
+    gGateOpen = true;
+    RyBgProcFlush();
+    EXPECT_TRUE(resident.Loaded()) << "the resident sample was asked for";
     EXPECT_FALSE(loadedAtLastStep);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_TRUE(rec_.InOrder({"KuboGameText.LoadFont", "LoadThingsScene", "LevelHackData", "ConfigureCharacterList",
@@ -105,6 +175,9 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(*PermBuffer_Cursor()) % 16, 0u);
     EXPECT_EQ(ryEngineWords2.loadingFinished, 1);
     EXPECT_EQ(gLegalScreenState, 0); // the legal screen's own machine moves it
+    // The background load makes the start-up cutscene the legal screen waits for.
+    ASSERT_NE(gStartupCutscene.load(), nullptr);
+    EXPECT_EQ(gStartupCutscene.load(), static_cast<StartupCutscene*>(gStartUpCutscene));
 }
 
 TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)
@@ -113,7 +186,7 @@ TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)
     gCurrentWorld = &world;
     gPermBackgroundVeto = 1;
     LoadPermData();
-    EXPECT_EQ(gPostedJob, nullptr);
+    EXPECT_EQ(QueuedBackgroundJobs(), 0);
     EXPECT_TRUE(PermData_IsLoaded());
     EXPECT_EQ(gLegalScreenState, 5);
     EXPECT_EQ(KuboGameThing_Instance()->mode, kModeStartGame);

@@ -9,6 +9,7 @@
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/LevelCutscene.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 #include "gameapi/cutscene/CutScenePlayer.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -240,8 +241,9 @@ void CutsceneActors_ReleaseRecords(LevelCutsceneSet* set)
     if (!set)
         return;
     auto release = [](int32_t& handle) {
-        if (handle != -1 && gCutsceneServices.releaseRecordHandle)
-            gCutsceneServices.releaseRecordHandle(handle);
+        // The records' handles are emitters, as the scene effects' are.
+        if (handle != -1)
+            SceneAnim_ReleaseParticleEmitter(handle);
         handle = -1;
     };
     for (uint32_t i = 0; set->attachments && i < set->attachmentMax; ++i)

@@ -294,8 +294,7 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     if ((shown && !shown->visible) || v.show == 0)
         return;
 
-    const CutsceneServices& s = gCutsceneServices;
-    const float dt = s.frameTime ? s.frameTime() : 0.0f;
+    const float dt = Cutscene_FrameTime();
     CutsceneActor_UpdateAction(state, v.action, v.startFrame, v.blendTime, time, frozen ? 0.0f : dt);
 
     const CutsceneCharServices& d = gCutsceneCharServices;

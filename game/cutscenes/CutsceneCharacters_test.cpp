@@ -60,6 +60,8 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -145,7 +147,9 @@ protected:
         };
         gActionLoops = false;
         gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
-        gCutsceneServices.frameTime = [] { return 1.0f / 30.0f; };
+        // The game's frame: a thirtieth of a second.
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 1.0f / 30.0f;
         // No physics world, so no ground under the actors, unless a case puts some there.
         previousWorld_ = Collision_GetWorld();
         Collision_SetWorld(nullptr);
@@ -160,6 +164,8 @@ protected:
         CutScene_ReleaseData(data_);
     }
     KineScene* previousWorld_ = nullptr;
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
 
     std::vector<uint8_t> image_;
     std::vector<uint8_t> region_ = std::vector<uint8_t>(4096);

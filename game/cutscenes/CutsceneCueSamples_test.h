@@ -2,30 +2,46 @@
 
 // The sound system's sample table with the cue samples the cutscene tests'
 // scripts name: "s0" to "s15" at their own numbers, so "play_sfx s7" cues
-// sample 7. It stands in as the game's sound system while it lives.
+// sample 7. They are resident samples on the engine's sound emulation, and
+// the voices they start tell which were played. It stands in as the game's
+// sound system while it lives.
 
 #include "gameapi/sound/SfxTestSupport_test.h"
 
-#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace game::test {
 
 class CueSamples {
 public:
-    CueSamples()
-        : sound_(ry::test::SampleTableOf({"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11",
-                                          "s12", "s13", "s14", "s15"})),
-          saved_(gSoundSystem)
-    {
-        gSoundSystem = sound_.get();
-    }
-    ~CueSamples() { gSoundSystem = saved_; }
+    CueSamples() : scope_(Names()) {}
     CueSamples(const CueSamples&) = delete;
     CueSamples& operator=(const CueSamples&) = delete;
 
+    // Whether every sample was made resident.
+    bool ok() const { return scope_.ok(); }
+    // The sample numbers of the voices in use, in the order they started.
+    std::vector<uint16_t> Played() const
+    {
+        std::vector<uint16_t> out;
+        for (const SfxVoiceSlot& slot : scope_.sound()->voices)
+            if (slot.object)
+                out.push_back(uint16_t(slot.object->sampleAsked));
+        return out;
+    }
+
 private:
-    std::unique_ptr<SoundInterface> sound_;
-    SoundInterface* saved_;
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < 16; ++i)
+            names.push_back("s" + std::to_string(i));
+        return names;
+    }
+
+    ry::test::SoundScope scope_;
 };
 
 } // namespace game::test

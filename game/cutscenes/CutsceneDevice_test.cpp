@@ -20,10 +20,14 @@
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/basics/PermBuffer.h"
 #include "game/transitions/FrameFx.h"
+#include "game/sound/GameSfx.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "gameapi/cutscene/CutSceneImage_test.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
@@ -48,12 +52,9 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct Outside {
-    int32_t frame = 1;
     int32_t musicState = 0;
     uint32_t pressed = 0;
-    std::vector<uint16_t> samples;
     std::vector<std::string> calls;
-    std::vector<std::pair<std::string, int32_t>> printed;
 };
 Outside* O = nullptr;
 
@@ -77,39 +78,25 @@ protected:
         // The scene loader, the fade's drawing and the playback clock are the
         // game's own; the music player, the pads, the sound bank, the
         // transitions, the door placement and the font stand outside.
+        // The game's frame: a thirtieth of a second, counted from one.
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 1.0f / 30.0f;
+        framework_.frame.frameCount = 1;
         CutsceneServices& s = gCutsceneServices;
         s = CutsceneServices_Defaults();
-        s.inPlainPlay = [] { return true; };
-        s.frameTime = [] { return 1.0f / 30.0f; };
-        s.frameCounter = [] { return O->frame; };
-        s.fadeLevel = [] { return 0.0f; };
-        s.setFadeLevel = [](float) {};
-        s.fadeState = [] { return 0; };
-        s.fadeDirection = [] { return 0; };
-        s.fadeStart = [](int32_t, int32_t, float) {};
-        s.fadeHold = [] {};
         s.musicCue = [](int32_t t) { O->calls.push_back("cue " + std::to_string(t)); };
         s.musicPlay = [](int32_t t, int32_t) { O->calls.push_back("play " + std::to_string(t)); };
         s.musicResume = [] { return 0; };
         s.musicPause = [] {};
         s.musicStop = [](bool) {};
         s.musicState = [](int32_t) { return O->musicState; };
-        s.soundUpdate = [] {};
-        s.playSample = [](uint16_t sample, const float*) { O->samples.push_back(sample); };
-        s.gameSfx = [](int32_t, float) {};
-        s.flushParticles = [] {};
         s.padsPressed = [] {
             const uint32_t p = O->pressed;
             O->pressed = 0;
             return p;
         };
-        s.placeAtDoor = [](WorldInfo*, const char* door) {
-            O->calls.push_back(std::string("door ") + door);
-            return true;
-        };
-        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float,
-                         int32_t a) { O->printed.emplace_back(t, a); };
         cues_ = std::make_unique<game::test::CueSamples>();
+        ASSERT_TRUE(cues_->ok());
         // The string bank knows the subtitle's text.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -145,7 +132,7 @@ protected:
         Cutscene_FinishEnded(&world_);
         Cutscene_StartQueued(&world_);
         Cutscene_Update(&world_, 0);
-        ++out_.frame;
+        ++framework_.frame.frameCount;
         Range r;
         const bool framed = rig_.Frame(
             [&] {
@@ -183,6 +170,8 @@ protected:
     WorldInfo* savedWorld_ = gCurrentWorld;
     ry::test::FileLayerRoot files_;
     Outside out_;
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
     WorldInfo world_;
     std::unique_ptr<game::test::CueSamples> cues_;
     std::string levelText_;
@@ -245,9 +234,13 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     EXPECT_TRUE(partly) << "a half-faded frame was seen";
     EXPECT_EQ(previous, 255u) << "past the fade the white shows";
     EXPECT_GT(c->instance->time, 7.0f);
-    EXPECT_EQ(out_.samples, std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
-    ASSERT_FALSE(out_.printed.empty());
-    EXPECT_EQ(out_.printed.back().first, "Hello");
+    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{12}) << "the cue at frame 4 fired once";
+    {
+        // The subtitle the frames draw, read back from the text printer.
+        game::test::PrintedText printed;
+        Cutscene_DrawSubtitles();
+        EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"Hello"}));
+    }
 
     // A request press shows the prompt; a confirm in its middle skips.
     out_.pressed = 0x800;
@@ -259,7 +252,7 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
     Frame(c);
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
-    EXPECT_EQ(out_.samples.size(), 1u);
+    EXPECT_EQ(cues_->Played().size(), 1u);
     Frame(c);
     EXPECT_EQ(gCutscenes.current, nullptr);
     LevelCutscenes_Destroy(world_.cutscenes);
@@ -317,6 +310,9 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     gCurrentWorld = &world_;
     gCutscenes.allowCutSkip = 1;
     gCutscenes.skipText = "Skip";
+    // The game's arrival sound plays the last cue sample.
+    const int16_t keptArrival = gGameSfx.samples[66];
+    gGameSfx.samples[66] = 15;
     Cutscene_StartLevelOpening(&world_);
     ASSERT_EQ(gCutscenes.current, c);
     // One play frame: the frame's cutscene steps, then the level editor's
@@ -325,7 +321,7 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
         Cutscene_Step();
         Cutscene_FrameStart();
         Cutscene_Update();
-        ++out_.frame;
+        ++framework_.frame.frameCount;
         const int32_t pass[] = {kRenderPassScene};
         ThingRenderData data;
         EXPECT_TRUE(rig_.Frame([&] { gLevelEditor.Render(&data, pass, 0); }, true));
@@ -351,7 +347,8 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     while (gCutscenes.current == c && frames++ < 60)
         play();
     EXPECT_LT(frames, 40) << "21 frames at 30 a second, one per update";
-    EXPECT_EQ(out_.samples, std::vector<uint16_t>{5}) << "the cue fired once";
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{5, 15})) << "the cue fired once, the arrival sound at the end";
+    gGameSfx.samples[66] = keptArrival;
     EXPECT_EQ(gCurrentLevelIndex, -1) << "no next level: the level plays on";
 
     const size_t drawn = draws.size();

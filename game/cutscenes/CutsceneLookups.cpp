@@ -69,6 +69,5 @@ void Cutscene_UpdateGizmos(WorldInfo* world)
 {
     if (!world || !world->gizmoSys || !gCutscenes.current)
         return;
-    const CutsceneServices& s = cutscene_detail::S();
-    GizmoSys_Update(world->gizmoSys, world, s.frameTime ? s.frameTime() : 0.0f);
+    GizmoSys_Update(world->gizmoSys, world, Cutscene_FrameTime());
 }

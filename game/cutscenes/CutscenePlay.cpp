@@ -48,6 +48,9 @@
 #include <new>
 
 CutsceneState gCutscenes;
+
+float Cutscene_FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+int32_t Cutscene_FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 CutsceneGameHooks gCutsceneGameHooks{};
 uint32_t CutsceneEventBits = 0;
 
@@ -56,12 +59,6 @@ namespace {
 constexpr uint32_t kMusicKind = 16;
 
 bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-bool PlainPlay() { return Game_IsPlainPlay() != 0; }
-float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
-int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
-void SetFadeLevel(float level) { ScreenFade_SetLevel(&gScreenFadeTable, level); }
-int32_t FadeState() { return ScreenFade_GetState(&gScreenFadeTable); }
-int32_t FadeDirection() { return ScreenFade_GetDirection(&gScreenFadeTable); }
 void MusicCue(int32_t track)
 {
     if (RyMusicCurrent)
@@ -79,17 +76,8 @@ void MusicPause()
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
 
-void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
-void GameSfxVolume(int32_t id, float volume) { GameSfx_PlayVolume(id, nullptr, volume); }
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
 bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
-// In a box of the given width, with no line limit.
-void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
-               uint8_t b, float width, int32_t alpha)
-{
-    GUIText_PrintBox(text, x, y, 1.0f, xScale, yScale, 1.0f, alignment, r, g, b, width, 0, nullptr, false,
-                     static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha), false);
-}
 
 } // namespace
 
@@ -106,40 +94,18 @@ CutsceneServices CutsceneServices_Defaults()
     s.loadScene = CutsceneScene_Load;
     s.destroyScene = CutsceneScene_Destroy;
     s.gizmosReferTo = GizmosReferPending;
-    s.inPlainPlay = PlainPlay;
-    s.frameTime = FrameTime;
-    s.frameCounter = FrameCounter;
-    s.fadeLevel = ScreenFade_CurrentLevel;
-    s.setFadeLevel = SetFadeLevel;
-    s.fadeState = FadeState;
-    s.fadeDirection = FadeDirection;
-    s.fadeStart = ScreenFade_StartKind;
-    s.fadeHold = CutsceneFade_Hold;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;
     s.musicResume = MusicResume;
     s.musicPause = MusicPause;
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
-    s.soundUpdate = RySoundUpdate;
-    s.playSample = PlaySample;
-    s.gameSfx = GameSfxVolume;
-    s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PlayersPadsPressed;
-    s.placeAtDoor = CutsceneDoor_PlacePlayers;
-    s.hideGizmo = CutsceneGizmo_Hide;
-    s.hideGizmoType = CutsceneGizmoType_Hide;
-    s.hideAllGizmos = CutsceneGizmos_HideAll;
-    s.showSpecial = CutsceneLevelSpecial_Show;
     s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
     s.hasFadeMaterial = HasFadeMaterial;
     s.drawFade = Cutscene_DrawFadeRect;
-    s.printText = PrintText;
     s.showSceneSpecial = CutsceneSceneSpecial_Show;
-    s.resetCamera = [] { GameCam_Reset(nullptr); };
     s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
-    // The records' handles are emitters, as the scene effects' are.
-    s.releaseRecordHandle = SceneAnim_ReleaseParticleEmitter;
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -237,14 +203,14 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         }
         CutsceneScript_Finish(c, lists, cursor, end);
         const bool load = (c->flags & (kCutsceneInGame | kCutsceneAlwaysLoad)) || (d.flags & kCutsceneDefObject) ||
-                          (S().inPlainPlay && S().inPlainPlay()) || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
+                          Game_IsPlainPlay() != 0 || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
         Join(path, sizeof path, &d, ".cu2");
         if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
             keepMaxima();
             continue;
         }
-        c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        c->instance->speed = c->fps * Cutscene_FrameTime();
         // Named objects resolve against the level's scene first, then the
         // common objects; the first scene to have a name keeps it.
         if (world && c->instance->base) {
@@ -538,21 +504,17 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         gCutsceneGameHooks.start(c);
     // Hide what the cutscene replaces.
     if (c->flags2 & kCutscene2HideAllGizmos) {
-        if (S().hideAllGizmos)
-            S().hideAllGizmos(world, true);
+        CutsceneGizmos_HideAll(world, true);
     } else {
         for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
-            if (S().hideGizmo)
-                S().hideGizmo(c->hiddenGizmos[i], true);
+            CutsceneGizmo_Hide(c->hiddenGizmos[i], true);
         for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
-            if (S().hideGizmoType)
-                S().hideGizmoType(world, c->hiddenGizmoTypes[i], true);
+            CutsceneGizmoType_Hide(world, c->hiddenGizmoTypes[i], true);
     }
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
-        if (S().showSpecial)
-            S().showSpecial(c->hiddenSpecials[i], false);
+        CutsceneLevelSpecial_Show(c->hiddenSpecials[i], false);
     Cutscene_ApplyPlayerObjects(c);
-    const float step = S().frameTime ? S().frameTime() : 0.0f;
+    const float step = Cutscene_FrameTime();
     inst->speed = c->fps * step;
     if (c->blendSource) {
         SceneAnim_StartBlend(static_cast<SceneAnimInstance*>(c->blendSource), inst, std::fmax(0.0f, c->blendDuration));
@@ -564,7 +526,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     c->musicWaitTime = c->runTime = 0.0f;
     c->skipPromptTime = 0.0f;
     c->flags2 &= ~(kCutscene2DebrisDone | kCutscene2MusicCued | kCutscene2WaitMusic | kCutscene2HeldForMusic);
-    c->startStamp = S().frameCounter ? S().frameCounter() : 0;
+    c->startStamp = Cutscene_FrameCounter();
     const int32_t music = c->music != -1 ? c->music : def ? def->music : -1;
     if (!requested && music != -1) {
         c->flags2 |= kCutscene2MusicCued | kCutscene2WaitMusic;
@@ -601,8 +563,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
                 o->instance->state |= kSceneAnimPaused;
             }
         }
-        if (S().flushParticles)
-            S().flushParticles();
+        Particles_FlushAllEmitters();
         gCutscenes.current = c;
         if (gCutscenes.currentCamera != inst)
             gCutscenes.cameraPositionValid = 0;
@@ -625,19 +586,15 @@ void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* c)
     if (!c)
         return;
     if (c->flags2 & kCutscene2HideAllGizmos) {
-        if (S().hideAllGizmos)
-            S().hideAllGizmos(world, false);
+        CutsceneGizmos_HideAll(world, false);
     } else {
         for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
-            if (S().hideGizmo)
-                S().hideGizmo(c->hiddenGizmos[i], false);
+            CutsceneGizmo_Hide(c->hiddenGizmos[i], false);
         for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
-            if (S().hideGizmoType)
-                S().hideGizmoType(world, c->hiddenGizmoTypes[i], false);
+            CutsceneGizmoType_Hide(world, c->hiddenGizmoTypes[i], false);
     }
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
-        if (S().showSpecial)
-            S().showSpecial(c->hiddenSpecials[i], true);
+        CutsceneLevelSpecial_Show(c->hiddenSpecials[i], true);
     if (gCutsceneGameHooks.restore)
         gCutsceneGameHooks.restore(c);
 }
@@ -662,10 +619,8 @@ void Cutscene_FinishEnded(WorldInfo* world)
         Cutscene_ForgetCamera(c->instance);
         if (gCutscenes.current == c) {
             gCutscenes.current = nullptr;
-            if (S().resetCamera)
-                S().resetCamera();
-            if (S().flushParticles)
-                S().flushParticles();
+            GameCam_Reset(nullptr);
+            Particles_FlushAllEmitters();
             Cutscene_Release(c);
             ClearEventBits(c);
         }

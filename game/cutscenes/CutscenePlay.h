@@ -21,16 +21,6 @@ struct CutsceneServices {
     void (*destroyScene)(LevelCutscene* cutscene);
     // Whether one of the world's cutscene gizmos refers to the definition.
     bool (*gizmosReferTo)(WorldInfo* world, const CutsceneDef* def);
-    bool (*inPlainPlay)();
-    float (*frameTime)();
-    int32_t (*frameCounter)();
-    // Screen transitions.
-    float (*fadeLevel)();
-    void (*setFadeLevel)(float level);
-    int32_t (*fadeState)();
-    int32_t (*fadeDirection)();
-    void (*fadeStart)(int32_t kind, int32_t direction, float level);
-    void (*fadeHold)();
     // Music of kind 16 and sounds.
     void (*musicCue)(int32_t track); // makes the track current for kind 16
     void (*musicPlay)(int32_t track, int32_t options);
@@ -38,37 +28,23 @@ struct CutsceneServices {
     void (*musicPause)();
     void (*musicStop)(bool fade);
     int32_t (*musicState)(int32_t track); // 4: ready
-    void (*soundUpdate)();
-    void (*playSample)(uint16_t sample, const float* position);
-    void (*gameSfx)(int32_t id, float volume);
-    void (*flushParticles)();
     // Pressed-this-frame pad bits of the players (or the first two pads).
     uint32_t (*padsPressed)();
-    // Places the players at the named door of the world; false when absent.
-    bool (*placeAtDoor)(WorldInfo* world, const char* door);
-    // Hiding level objects while a cutscene plays.
-    void (*hideGizmo)(void* gizmo, bool hide);
-    void (*hideGizmoType)(WorldInfo* world, int32_t type, bool hide);
-    void (*hideAllGizmos)(WorldInfo* world, bool hide);
-    void (*showSpecial)(void* special, bool show);
     // A player object's special at the last frame of its animation, held there.
     void (*specialToAnimationEnd)(void* scene, void* special);
     // Drawing: a full-screen rectangle of the fade colour with an alpha
     // (0..128), and a text.
     bool (*hasFadeMaterial)();
     void (*drawFade)(int32_t alpha);
-    void (*printText)(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment,
-                      uint8_t r, uint8_t g, uint8_t b, float width, int32_t alpha);
     // A player object's scene special shown or hidden.
     void (*showSceneSpecial)(void* scene, void* special, bool show);
-    // The default game camera back to play when the current cutscene ends.
-    void (*resetCamera)();
     // The game HUD told that a cutscene takes over the game.
     void (*tellHud)();
-    // Destroys the object an attachment or effect record was made with.
-    void (*releaseRecordHandle)(int32_t handle);
 };
 extern CutsceneServices gCutsceneServices;
+// The game frame's time step and count, which the cutscenes step and stamp by.
+float Cutscene_FrameTime();
+int32_t Cutscene_FrameCounter();
 CutsceneServices CutsceneServices_Defaults();
 // The black full-screen rectangle of the cutscene fades at an alpha (0-128),
 // with the game's fade material (the overlay materials of the permanent

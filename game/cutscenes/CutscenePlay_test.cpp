@@ -20,6 +20,12 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "game/transitions/ScreenFade.h"
+#include "game/camera/GameCamera.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/transitions/ScreenFadeHold.h"
 #include "gameapi/editor/EdStream.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -56,17 +62,20 @@
 
 namespace {
 
+// The current screen transition as "fade <kind> <direction>", empty with none.
+std::string CurrentFade()
+{
+    const FadeBase* f = gScreenFadeCurrent;
+    return f ? "fade " + std::to_string(f->GetType()) + " " + std::to_string(f->direction) : "";
+}
+
 struct Recorder {
     std::vector<std::string> calls;
-    std::vector<uint16_t> samples;
     std::vector<LevelRecord*> doors;
     uint32_t pressed = 0;
     int32_t musicState = 0;
     int32_t resumed = 0;
-    int32_t frame = 1;
-    float fade = 0.0f;
     std::vector<int32_t> fadeAlphas;
-    std::vector<std::pair<std::string, int32_t>> printed;
     float frames = 11.0f;
     std::vector<std::unique_ptr<SceneAnimInstance>> instances;
     std::vector<std::string> loaded;
@@ -93,6 +102,15 @@ protected:
         RyParCloseFile(p);
         world_.level = &gLevels[0];
         world_.levelIndex = 0;
+        // The game's frame: a thirtieth of a second, counted from one.
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 1.0f / 30.0f;
+        framework_.frame.frameCount = 1;
+        // The game's screen transitions, none current.
+        ScreenFade_ClearCurrent();
+        keptFades_ = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
         CutsceneServices& s = gCutsceneServices;
         s.loadScene = [](LevelCutscene* c, const char* path, uint8_t**, uint8_t*) {
             R->loaded.push_back(path);
@@ -104,47 +122,22 @@ protected:
             c->scene = i.get();
             return true;
         };
-        s.inPlainPlay = [] { return true; };
-        s.frameTime = [] { return 1.0f / 30.0f; };
-        s.frameCounter = [] { return R->frame; };
-        s.fadeLevel = [] { return R->fade; };
-        s.setFadeLevel = [](float l) { R->fade = l; };
-        s.fadeState = [] { return 0; };
-        s.fadeDirection = [] { return 0; };
-        s.fadeStart = [](int32_t kind, int32_t dir, float) {
-            R->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
-        };
-        s.fadeHold = [] {};
         s.musicCue = [](int32_t t) { R->calls.push_back("cue " + std::to_string(t)); };
         s.musicPlay = [](int32_t t, int32_t) { R->calls.push_back("play " + std::to_string(t)); };
         s.musicResume = [] { return R->resumed; };
         s.musicPause = [] { R->calls.push_back("pause"); };
         s.musicStop = [](bool) { R->calls.push_back("stop"); };
         s.musicState = [](int32_t) { return R->musicState; };
-        s.soundUpdate = [] {};
-        s.playSample = [](uint16_t sample, const float*) { R->samples.push_back(sample); };
-        s.gameSfx = [](int32_t, float) {};
-        s.flushParticles = [] {};
         s.padsPressed = [] {
             const uint32_t p = R->pressed;
             R->pressed = 0;
             return p;
         };
-        s.placeAtDoor = [](WorldInfo*, const char* door) {
-            R->calls.push_back(std::string("door ") + door);
-            return true;
-        };
-        s.hideGizmo = [](void*, bool) {};
-        s.hideGizmoType = [](WorldInfo*, int32_t, bool) {};
-        s.hideAllGizmos = [](WorldInfo*, bool) {};
-        s.showSpecial = [](void*, bool) {};
         s.showSceneSpecial = [](void*, void*, bool) {};
         s.hasFadeMaterial = [] { return true; };
         s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
-        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t a) {
-            R->printed.emplace_back(t, a);
-        };
         cues_ = std::make_unique<game::test::CueSamples>();
+        ASSERT_TRUE(cues_->ok());
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -162,6 +155,9 @@ protected:
         CutsceneTable_Clear();
         ClipList_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
+        ScreenFade_ClearCurrent();
+        ScreenFade_SetHold(0);
+        gScreenFadeTable = keptFades_;
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gGizmoTypes = keptTypes_;
@@ -198,8 +194,12 @@ protected:
         Cutscene_FinishEnded(&world_);
         Cutscene_StartQueued(&world_);
         Cutscene_Update(&world_, 0);
-        ++rec_.frame;
+        ++framework_.frame.frameCount;
     }
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
+    ScreenFadeTable keptFades_;
+    game::test::PrintedText printed_;
     ry::test::FileLayerRoot files_;
     static constexpr int32_t kTypes = 17;
     GizmoTypeRecord typeRecords_[kTypes] = {};
@@ -468,7 +468,7 @@ TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
     // Cues at the previous frame do not fire again; one at the current frame fires once.
     while (c->instance->time < 3.0f)
         Frame();
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{6, 5}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{6, 5}));
 }
 
 TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
@@ -477,14 +477,14 @@ TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
     Defs(Def("s", "level LevelA\n"));
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    rec_.frame += 10; // past the start hold
+    framework_.frame.frameCount += 10; // past the start hold
     c->startStamp = -1;
     c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
     Frame(); // first step: time stays 1.0
     Frame(); // 1.0 -> 2.0: the cue at 1.0 (the previous frame) stays silent, 2.0 fires
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{2}));
     Frame();
-    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2, 3}));
+    EXPECT_EQ(cues_->Played(), (std::vector<uint16_t>{2, 3}));
 }
 
 TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
@@ -554,7 +554,7 @@ TEST_F(SkipTest, RequestShowsThePromptAndOnlyTheMiddleOfItSkips)
     EXPECT_EQ(gCutscenes.endedCount, 1);
     EXPECT_EQ(gCutscenes.ended[0], c);
     EXPECT_EQ(gCutscenes.endedCurrent, 0);
-    EXPECT_TRUE(rec_.Has("fade 5 1"));
+    EXPECT_EQ(CurrentFade(), "fade 5 1");
 }
 
 TEST_F(SkipTest, AFirstViewingIsNotSkippableWithoutTheSetting)
@@ -589,15 +589,14 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "gate");
     EXPECT_TRUE(rec_.Has("stop"));
-    EXPECT_TRUE(rec_.Has("fade 6 2"));
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
 }
 
 TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
 {
     // The framework streams the scene; the game's music plays on channel 1.
     ry::test::FrameworkGlobalsKept kept;
-    auto framework = std::make_unique<GameFramework>();
-    gGameFramework = framework.get();
+    GameFramework* framework = &framework_;
     framework->streamMode = 13;
     const MusicStreamOps savedOps = gMusicStreamOps;
     const MusicPlayerState savedPlayer = gMusicPlayer;
@@ -618,14 +617,13 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_EQ(gCutscenes.pendingFollowOn, &gCutsceneDefs[1]);
     EXPECT_EQ(gCutscenes.followOnFlag, 1u);
-    EXPECT_TRUE(rec_.Has("fade 6 2"));
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
     const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
     ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
     EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
-    gGameFramework = nullptr;
     gMusicPlayer = savedPlayer;
     gMusicStreamOps = savedOps;
 }
@@ -755,34 +753,33 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 namespace {
 
 struct StartUpRecorder {
-    bool ready = false;
     uint32_t pressed = 0;
-    float fade = 0.0f;
-    std::vector<std::string> calls;
     SceneAnimInstance instance;
 };
 StartUpRecorder* U = nullptr;
 
-// The start-up cutscene's own load, begin, removal and release run for real;
-// the game's readiness, the frame time, the pads and the screen fade are the
-// recorder's.
+// The start-up cutscene's own load, begin, removal and release run for real,
+// over the game's frame (half a second), the framework's start-up state and
+// the screen transitions; the pads are the recorder's.
 class StartUpCutsceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         U = &rec_;
         std::memset(&rec_.instance, 0, sizeof rec_.instance);
+        gGameFramework = &framework_;
+        framework_.frame.frameTime = 0.5f;
+        keptStartUpState_ = gGameFrameworkStartUpState;
+        gGameFrameworkStartUpState.frameworkReady = 0;
+        ScreenFade_ClearCurrent();
+        keptFades_ = gScreenFadeTable;
+        gScreenFadeTable = ScreenFadeTable{};
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
         StartUpCutsceneServices& s = gStartUpCutsceneServices;
-        s.gameReady = [] { return U->ready; };
-        s.frameTime = [] { return 0.5f; };
         s.padsPressed = [] {
             const uint32_t p = U->pressed;
             U->pressed = 0;
             return p;
-        };
-        s.fadeLevel = [] { return U->fade; };
-        s.fadeStart = [](int32_t kind, int32_t dir, float) {
-            U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
         };
     }
     void TearDown() override
@@ -790,9 +787,16 @@ protected:
         if (gStartUpCutscene)
             StartUpCutscene_Free(gStartUpCutscene);
         gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
+        ScreenFade_ClearCurrent();
+        gScreenFadeTable = keptFades_;
+        gGameFrameworkStartUpState = keptStartUpState_;
         SceneAnim_ClearAll();
         U = nullptr;
     }
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
+    GameFrameworkStartUpState keptStartUpState_{};
+    ScreenFadeTable keptFades_;
     ry::test::FileLayerRoot files_;
     StartUpRecorder rec_;
 };
@@ -833,6 +837,7 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     GameFramework* const savedFramework = gGameFramework;
     LevelContainerManager* const savedManager = gLevelContainerManager;
     gGameFramework = &framework;
+    framework.frame.frameTime = 0.5f;
     gLevelContainerManager = &framework.levelContainers;
     auto* container = static_cast<LevelContainer*>(o->levelContainer);
     ASSERT_NE(container, nullptr);
@@ -841,7 +846,7 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     o->flags |= kStartUpActive;
     StartUpCutscene_Update(o); // the game is not ready
     EXPECT_EQ(o->state, 1);
-    rec_.ready = true;
+    gGameFrameworkStartUpState.frameworkReady = 1;
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 2);
     EXPECT_TRUE(framework.levelContainers.IsActive(container)) << "the begin activates the cutscene's container";
@@ -855,10 +860,10 @@ TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
     rec_.pressed = 0x800;
     StartUpCutscene_Update(o); // 3.0 s
     EXPECT_EQ(o->state, 3);
-    EXPECT_EQ(rec_.calls.back(), "fade 6 2");
+    EXPECT_EQ(CurrentFade(), "fade 6 2");
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 3);
-    rec_.fade = 1.0f;
+    ScreenFade_SetLevel(&gScreenFadeTable, 1.0f);
     StartUpCutscene_Update(o);
     EXPECT_EQ(o->state, 4);
     EXPECT_TRUE(instance->state & kSceneAnimEnded);
@@ -987,11 +992,11 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
         panel.Draw();
     }
     EXPECT_GT(c->instance->time, 4.0f);
-    EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{12});
     ASSERT_FALSE(rec_.fadeAlphas.empty());
     EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
-    ASSERT_FALSE(rec_.printed.empty());
-    EXPECT_EQ(rec_.printed.back().first, "Hello");
+    ASSERT_FALSE(printed_.runs().empty());
+    EXPECT_EQ(printed_.runs().back().text, "Hello");
 
     rec_.pressed = 0x800;
     Frame();
@@ -999,12 +1004,13 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     for (int i = 0; i < 12; ++i)
         Frame();
     Cutscene_DrawSkipPrompt();
-    EXPECT_EQ(rec_.printed.back(), (std::pair<std::string, int32_t>{"Skip", 96}));
+    EXPECT_EQ(printed_.runs().back().text, "Skip");
+    EXPECT_EQ(printed_.runs().back().Alpha(), 96);
     rec_.pressed = 0x10;
     Frame();
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
-    EXPECT_EQ(rec_.samples.size(), 1u);
+    EXPECT_EQ(cues_->Played().size(), 1u);
     Frame();
     EXPECT_EQ(gCutscenes.current, nullptr);
     Cutscene_Step(); // and nothing plays any more
@@ -1167,6 +1173,7 @@ TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginO
     GameFramework* const savedFramework = gGameFramework;
     LevelContainerManager* const savedManager = gLevelContainerManager;
     gGameFramework = &framework;
+    framework.frame.frameTime = 0.5f;
     gLevelContainerManager = &framework.levelContainers;
     cu2test::Cu2 scene(12);
     scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
@@ -1335,22 +1342,25 @@ TEST_F(CutscenePlayTest, TheEndOfTheCurrentCutsceneResetsTheGameCameraAndAnother
     files_.Write("cut\\cs\\g.txt", "in_game\n");
     LevelCutsceneSet* set = LoadSet();
     ASSERT_NE(set, nullptr);
-    static int resets = 0;
-    resets = 0;
-    gCutsceneServices.resetCamera = [] { ++resets; };
+    // The game's default camera, shaking until something resets it.
+    GameCamera camera{};
+    GameCamera* const keptCamera = gGameCamDefault;
+    gGameCamDefault = &camera;
     LevelCutscene* inGame = set->objects[1];
     LevelCutscene* main = set->objects[0];
     for (LevelCutscene* c : {inGame, main}) {
+        camera.shakeAmplitude = 1.0f;
         ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-        rec_.frame += 10; // past the start hold
+        framework_.frame.frameCount += 10; // past the start hold
         c->startStamp = -1;
         c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
         for (int i = 0; i < 40 && (c->instance->state & kSceneAnimAnimating); ++i)
             Frame();
         Frame(); // the ended list is finished at the start of the next frame
         EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
-        EXPECT_EQ(resets, c == main ? 1 : 0);
+        EXPECT_EQ(camera.shakeAmplitude, c == main ? 0.0f : 1.0f) << "the main cutscene's end resets the game camera";
     }
+    gGameCamDefault = keptCamera;
 }
 
 TEST_F(CutscenePlayTest, OnlyACutsceneThatTakesOverLiftsTheFrameTimeClampForTheNextFrame)
@@ -1611,9 +1621,15 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     owlParams.effectId = 0x0102; // no effect model: not counted
     HeroAndOwlTable table(&heroParams, &owlParams);
     ASSERT_TRUE(table.made);
-    static std::vector<int32_t> released;
-    released.clear();
-    gCutsceneServices.releaseRecordHandle = [](int32_t h) { released.push_back(h); };
+    // The records' handles are emitters of the real particle system.
+    ParticleSystemScope particles;
+    int32_t emitters[3];
+    for (int32_t& h : emitters) {
+        const ParticleEmitter* e = Particles_TakeEmitter();
+        ASSERT_NE(e, nullptr);
+        h = e->effectHandle;
+    }
+    const auto inUse = [](int32_t h) { return Particles_EmitterAt(h)->inUse != 0; };
 
     gCutsceneServices.loadScene = CutsceneScene_Load;
     gCutsceneServices.destroyScene = CutsceneScene_Destroy;
@@ -1654,21 +1670,23 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     EXPECT_TRUE(e.flags & kCutsceneEffectInUse);
 
     // What the records were made with goes at the end of the frame.
-    set->attachments[0].handle = 5;
-    set->effects[0].handles[1] = 6;
+    set->attachments[0].handle = emitters[0];
+    set->effects[0].handles[1] = emitters[1];
     Cutscene_FinishEnded(&world_);
-    EXPECT_EQ(released, (std::vector<int32_t>{5, 6}));
+    EXPECT_FALSE(inUse(emitters[0]));
+    EXPECT_FALSE(inUse(emitters[1]));
+    EXPECT_TRUE(inUse(emitters[2]));
     EXPECT_EQ(set->attachments[0].handle, -1);
     EXPECT_EQ(set->effects[0].handles[1], -1);
     EXPECT_FALSE(set->effects[0].flags & kCutsceneEffectInUse);
     EXPECT_EQ(set->attachments[0].slot, 3) << "the slots stay for the playing cutscene";
 
     // Released cutscenes give theirs back too.
-    set->attachments[2].handle = 9;
+    set->attachments[2].handle = emitters[2];
     gCurrentWorld = &world_;
     Cutscene_Release(ca);
     gCurrentWorld = nullptr;
-    EXPECT_EQ(released.back(), 9);
+    EXPECT_FALSE(inUse(emitters[2]));
 
     LevelCutscenes_Destroy(set);
 }

@@ -6,10 +6,16 @@
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/levels/GameWorld.h"
+#include "game/cutscenes/CutsceneNeighbours.h"
+#include "game/transitions/ScreenFade.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 #include "gameapi/framework/FrameworkStreams.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rystring.h"
@@ -28,7 +34,7 @@ using namespace cutscene_detail;
 
 bool Ended(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimEnded); }
 bool ChangePending() { return !Level_IsNoneSelected(); }
-float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
+float FrameTime() { return Cutscene_FrameTime(); }
 bool ClipViewer() { return ClipViewer_IsActive(); }
 
 void RequestLevel(LevelRecord* level) { LevelHandle_SetFromRecord(&gCurrentLevelIndex, level); }
@@ -38,8 +44,7 @@ void ApplyDoor(WorldInfo* world, const char* door)
     if (!door)
         return;
     if (!ChangePending()) {
-        if (S().placeAtDoor)
-            S().placeAtDoor(world, door);
+        CutsceneDoor_PlacePlayers(world, door);
         return;
     }
     const size_t n = strnlen(door, sizeof gLevelSelection.arrivalDoor - 1);
@@ -83,7 +88,7 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
     bool skippable = frontEnd;
     if (!frontEnd) {
         skippable = !title && !(L && (L->flags & ((1u << 10) | (1u << 24)))) &&
-                    !(S().fadeLevel && S().fadeLevel() > 0.0f) && !ChangePending() && !(c->flags & kCutsceneUnskippable) &&
+                    !(ScreenFade_CurrentLevel() > 0.0f) && !ChangePending() && !(c->flags & kCutsceneUnskippable) &&
                     (c->flags2 & (kCutscene2WaitMusic | kCutscene2HeldForMusic)) !=
                         (kCutscene2WaitMusic | kCutscene2HeldForMusic) &&
                     (!(c->flags2 & kCutscene2FirstViewing) || ClipViewer() || gCutscenes.allowCutSkip);
@@ -109,8 +114,8 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
     c->instance->state |= kSceneAnimEnded;
     gCutscenes.skipped = 1;
     c->skipPromptTime = 0.0f;
-    if (frontEnd && S().gameSfx)
-        S().gameSfx(69, 1.0f);
+    if (frontEnd)
+        GameSfx_PlayVolume(69, nullptr, 1.0f);
     return true;
 }
 
@@ -152,8 +157,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     }
     LevelCutscene* C = ci >= 0 ? set->objects[ci] : nullptr;
     if (C) {
-        if (S().fadeLevel && S().fadeLevel() > 0.0f && !ChangePending() && S().setFadeLevel)
-            S().setFadeLevel(0.0f);
+        if (ScreenFade_CurrentLevel() > 0.0f && !ChangePending())
+            ScreenFade_SetLevel(&gScreenFadeTable, 0.0f);
         g.current = C;
         g.publishedScene = C->instance;
         g.drawWorld = (C->flags & kCutsceneDrawWorld) ? 1 : 0;
@@ -168,7 +173,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     CutSceneThing_SetTracked(nullptr);
     g.steppedCount = 0;
     const float dt = FrameTime();
-    const int32_t frame = S().frameCounter ? S().frameCounter() : 0;
+    const int32_t frame = Cutscene_FrameCounter();
     bool stepped[kLevelCutsceneCapacity] = {};
 
     for (int32_t i = 0; i < set->count && i < kLevelCutsceneCapacity; ++i) {
@@ -220,8 +225,8 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         if (held) {
             inst->speed = 0.0f;
             c->flags2 |= kCutscene2HeldForMusic;
-            if (S().fadeState && S().fadeState() == 6 && S().fadeDirection && S().fadeDirection() == 1 && S().fadeStart)
-                S().fadeStart(6, 1, -1.0f);
+            if (ScreenFade_GetState(&gScreenFadeTable) == 6 && ScreenFade_GetDirection(&gScreenFadeTable) == 1)
+                ScreenFade_StartKind(6, 1, -1.0f);
         } else {
             inst->speed = c->fps * dt;
         }
@@ -247,13 +252,12 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             const float prev = c->previousFrame, now = inst->time;
             if (stepped[i] && inst->speed > 0.0f && !(IsObjectCutscene(c) && (C || g.pendingFollowOn)))
                 for (const CutsceneSound& s : c->sounds)
-                    if (s.sample != 0xFFFF && prev < s.frame && s.frame <= now && S().playSample) {
+                    if (s.sample != 0xFFFF && prev < s.frame && s.frame <= now) {
                         const float at[3] = {s.x, s.y, s.z};
-                        S().playSample(s.sample, (s.flags & 1) ? at : nullptr);
+                        Sfx_PlayIndex(s.sample, (s.flags & 1) ? at : nullptr);
                     }
             if (!(c->flags2 & kCutscene2DebrisDone) && prev < c->stopDebris && c->stopDebris <= now) {
-                if (S().flushParticles)
-                    S().flushParticles();
+                Particles_FlushAllEmitters();
                 c->flags2 |= kCutscene2DebrisDone;
             }
             if (c == C)
@@ -301,22 +305,19 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
             Framework_PauseOtherStream();
             if (S().musicPause)
                 S().musicPause();
-            if (S().soundUpdate)
-                S().soundUpdate();
+            RySoundUpdate();
             g.followOnFlag = 1;
         }
     }
-    if (S().fadeStart) {
+    {
         if (ChangePending())
-            S().fadeStart(6, 2, 1.0f);
+            ScreenFade_StartKind(6, 2, 1.0f);
         else if (!skipped && !followOn && C->fadeOutTime > 0.0f)
-            S().fadeStart(6, 1, 1.0f);
+            ScreenFade_StartKind(6, 1, 1.0f);
         else {
-            S().fadeStart(5, 1, 1.0f);
-            if (S().fadeHold)
-                S().fadeHold();
-            if (S().gameSfx)
-                S().gameSfx(66, 1.0f);
+            ScreenFade_StartKind(5, 1, 1.0f);
+            CutsceneFade_Hold();
+            GameSfx_PlayVolume(66, nullptr, 1.0f);
         }
     }
     g.noFog = 0;

@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/gui/GUITextPrint.h"
 
 #include <cmath>
 
@@ -74,6 +75,18 @@ int32_t Cutscene_SkipPromptAlpha(float t)
     return static_cast<int32_t>(t / kPromptEdge * kPromptAlpha);
 }
 
+namespace {
+
+// In a box of the given width, with no line limit.
+void PrintText(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment, uint8_t r, uint8_t g,
+               uint8_t b, float width, int32_t alpha)
+{
+    GUIText_PrintBox(text, x, y, 1.0f, xScale, yScale, 1.0f, alignment, r, g, b, width, 0, nullptr, false,
+                     static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha), false);
+}
+
+} // namespace
+
 void Cutscene_DrawScreenFade(const LevelCutscene* c)
 {
     CutsceneServices& s = gCutsceneServices;
@@ -87,26 +100,24 @@ void Cutscene_DrawScreenFade(const LevelCutscene* c)
 void Cutscene_DrawSubtitles()
 {
     const LevelCutscene* c = gCutscenes.current;
-    CutsceneServices& s = gCutsceneServices;
-    if (!c || !c->subtitles || !s.printText)
+    if (!c || !c->subtitles)
         return;
     for (uint16_t i = 0; i < c->subtitleCount; ++i) {
         const CutsceneSubtitle& t = c->subtitles[i];
         const int32_t a = Cutscene_SubtitleAlpha(&t, c->runTime);
         if (a >= 0 && t.text)
-            s.printText(t.text, t.x, t.y, t.xScale, t.yScale, t.alignment, t.r, t.g, t.b, t.fitWidth, a);
+            PrintText(t.text, t.x, t.y, t.xScale, t.yScale, t.alignment, t.r, t.g, t.b, t.fitWidth, a);
     }
 }
 
 void Cutscene_DrawSkipPrompt()
 {
     const LevelCutscene* c = gCutscenes.current;
-    CutsceneServices& s = gCutsceneServices;
-    if (!c || !gCutscenes.skipText || !s.printText)
+    if (!c || !gCutscenes.skipText)
         return;
     const int32_t a = Cutscene_SkipPromptAlpha(c->skipPromptTime);
     if (a > 0)
-        s.printText(gCutscenes.skipText, 0.775f, -0.745f, 0.5f, 0.5f, 8, 255, 255, 255, 1.7f, a);
+        PrintText(gCutscenes.skipText, 0.775f, -0.745f, 0.5f, 0.5f, 8, 255, 255, 255, 1.7f, a);
 }
 
 CutsceneShadowState gCutsceneShadows;

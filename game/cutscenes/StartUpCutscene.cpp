@@ -46,7 +46,6 @@ namespace {
 constexpr float kSkipDelay = 3.0f;
 constexpr uint32_t kMusicKind = 16;
 
-float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
 int32_t MusicFind(const char* name) { return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kMusicKind, name) : -1; }
 bool MusicSetTrack(int32_t track) { return RyMusicCurrent && RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track) != 0; }
 int32_t MusicPlay() { return RyMusicCurrent ? RyStreamPlayTrack(RyMusicCurrent, kMusicKind, 0) : 0; }
@@ -186,8 +185,7 @@ void StartUpCutscene_Release(StartUpCutscene* o)
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {Cutscene_GameReady, FrameTime, InputPadsPressed, ScreenFade_CurrentLevel, ScreenFade_StartKind,
-            Cutscene_DrawFadeRect};
+    return {InputPadsPressed, Cutscene_DrawFadeRect};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -256,7 +254,7 @@ StartUpCutscene* StartUpCutscene_Create(const char* path)
     StartUpCutscene_LevelContainer(o);
     o->rate = 30.0f;
     if (o->instance) {
-        o->instance->speed = 30.0f * (gStartUpCutsceneServices.frameTime ? gStartUpCutsceneServices.frameTime() : 0.0f);
+        o->instance->speed = 30.0f * Cutscene_FrameTime();
         o->instance->state &= ~kSceneAnimRepeat;
     }
     o->musicTrack = -1;
@@ -303,9 +301,9 @@ void StartUpCutscene_Update(StartUpCutscene* o)
         return;
     StartUpCutsceneServices& s = gStartUpCutsceneServices;
     ++o->framesInState;
-    const float dt = s.frameTime ? s.frameTime() : 0.0f;
+    const float dt = Cutscene_FrameTime();
     if (o->state == 1) {
-        if (!(s.gameReady && s.gameReady()))
+        if (!Cutscene_GameReady())
             return;
         SceneAnim_Reset(o->instance);
         SceneAnim_Start(o->instance, 1.0f);
@@ -335,15 +333,14 @@ void StartUpCutscene_Update(StartUpCutscene* o)
         o->skipTime += dt;
         if (s.padsPressed && (s.padsPressed() & gCutscenes.requestMask)) {
             CutsceneMusic_Stop(true);
-            if (s.fadeStart)
-                s.fadeStart(6, 2, 0.0f);
+            ScreenFade_StartKind(6, 2, 0.0f);
             SetState(o, 3);
         }
         return;
     }
     if (o->state == 3) {
         Play(o, dt);
-        if (s.fadeLevel && s.fadeLevel() == 1.0f) {
+        if (ScreenFade_CurrentLevel() == 1.0f) {
             SceneAnim_Finish(o->instance);
             Cutscene_ForgetCamera(o->instance);
             SetState(o, 4);
@@ -352,8 +349,7 @@ void StartUpCutscene_Update(StartUpCutscene* o)
         return;
     }
     if (o->state == 4) {
-        if (s.fadeStart)
-            s.fadeStart(6, 2, 1.0f);
+        ScreenFade_StartKind(6, 2, 1.0f);
         // Nothing else holds the cutscene's scenes once its container is detached: it goes at once.
         StartUpCutscene_Free(o);
     }

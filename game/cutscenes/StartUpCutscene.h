@@ -50,11 +50,7 @@ constexpr uint32_t kStartUpActive = 1u << 1;
 // The neighbours of the start-up cutscene. Tests point entries at doubles.
 struct RYCAMERA;
 struct StartUpCutsceneServices {
-    bool (*gameReady)();
-    float (*frameTime)();
     uint32_t (*padsPressed)();
-    float (*fadeLevel)();
-    void (*fadeStart)(int32_t kind, int32_t direction, float level);
     void (*drawOverlay)(int32_t alpha);
 };
 extern StartUpCutsceneServices gStartUpCutsceneServices;

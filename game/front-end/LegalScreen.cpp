@@ -1,6 +1,7 @@
 #include "game/front-end/LegalScreen.h"
 
 #include "game/front-end/FrontEndSteps.h"
+#include "game/front-end/LoadingCauldron.h"
 #include "game/basics/GameAngles.h"
 #include "game/app/GameIdentity.h"
 #include "game/app/GameModes.h"
@@ -8,6 +9,10 @@
 #include "game/app/PermData.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/GUITextPrint.h"
+#include "game/hud/KuboapiText.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/rymathsconv.h"
 
 #include <cmath>
@@ -23,6 +28,17 @@ void* gActiveLevelObject = nullptr;
 
 namespace {
 constexpr uint32_t kCutsceneMayStart = 2;
+
+// The loading text in white at the screen's centre line, in the 640 x 224 screen units.
+void LoadingText_Print(int32_t textId, float height, int32_t alpha)
+{
+    RyViewStackPush(0, 1);
+    RyScreenCoordPush(3);
+    GUIText_PrintAlpha(GameText_Get(textId), 0.0f, height, 1.0f, 0.5f, 0.5f, 0.5f, 0, 255, 255, 255,
+                       static_cast<uint8_t>(alpha));
+    RyScreenCoordPop();
+    RyViewStackPop(0);
+}
 } // namespace
 
 void LegalScreen_Update()
@@ -80,12 +96,12 @@ int32_t LoadingText_Draw()
 {
     const int32_t s = gLegalScreenState;
     if ((s != 2 && s != 4 && s != 5) || gStartupCutscene.load(std::memory_order_acquire) ||
-        gGameServices.loadingIconDrew() || GameId_Index == 1 || GameId_Index == 2)
+        GameLoadingIcon_Draw() || GameId_Index == 1 || GameId_Index == 2)
         return 0;
     if (gGameFramework)
         gLoadingTextPhase += gGameFramework->frame.frameTime;
     const int32_t alpha = LoadingText_Alpha(gLoadingTextPhase);
-    gGameServices.drawLoadingText(17, gLoadingTextHeight, alpha);
+    LoadingText_Print(17, gLoadingTextHeight, alpha);
     return 1;
 }
 

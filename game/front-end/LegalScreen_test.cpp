@@ -1,6 +1,8 @@
 #include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/app/GameIdentity.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
@@ -98,11 +100,14 @@ TEST_F(LegalScreenTest, WithoutTheStartupCutsceneFlagThePageEventGoesToFour)
 
 TEST_F(LegalScreenTest, LoadingTextIsNeverDrawnForGameIdsOneAndTwoAndPulsesOtherwise)
 {
-    static std::vector<int32_t> alphas;
-    alphas.clear();
-    gGameServices.drawLoadingText = [](int32_t id, float, int32_t alpha) {
-        EXPECT_EQ(id, 17);
-        alphas.push_back(alpha);
+    game::test::PrintedText printed;
+    const auto alphasOfText17 = [&] {
+        std::vector<int32_t> alphas;
+        for (const game::test::PrintedText::Run& run : printed.runs()) {
+            EXPECT_EQ(run.text, GameText_Get(17));
+            alphas.push_back(run.Alpha());
+        }
+        return alphas;
     };
     const int32_t savedId = GameId_Index;
     gLegalScreenState = 2;
@@ -110,13 +115,14 @@ TEST_F(LegalScreenTest, LoadingTextIsNeverDrawnForGameIdsOneAndTwoAndPulsesOther
         GameId_Index = id;
         EXPECT_EQ(LoadingText_Draw(), 0);
     }
-    EXPECT_TRUE(alphas.empty());
+    EXPECT_TRUE(printed.runs().empty());
     GameId_Index = 0;
     gKuboGameFramework.frame.frameTime = 1.0f / 60.0f;
     for (int i = 0; i < 120; ++i)
         EXPECT_EQ(LoadingText_Draw(), 1);
     gKuboGameFramework.frame.frameTime = 0.0f;
     GameId_Index = savedId;
+    const std::vector<int32_t> alphas = alphasOfText17();
     ASSERT_FALSE(alphas.empty());
     const int32_t low = *std::min_element(alphas.begin(), alphas.end());
     const int32_t high = *std::max_element(alphas.begin(), alphas.end());

@@ -401,22 +401,17 @@ TEST(GamePanelPrompt, APromptIsHiddenOnlyByItsOwnCharacterAndTheLayoutFollowsThe
 #include "game/cutscenes/LevelCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "game/transitions/FrameFx.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 
 namespace {
-
-std::vector<std::string>* gCutscenePrinted;
 
 // The panel's draw during a cutscene: the letterbox, the cutscene's skip
 // prompt while its prompt time runs, and none of the players' HUD.
 TEST(GamePanelCutscene, ADrawDuringACutsceneShowsItsSkipPrompt)
 {
-    std::vector<std::string> printed;
-    gCutscenePrinted = &printed;
-    const CutsceneServices savedServices = gCutsceneServices;
+    game::test::PrintedText printed;
     const CutsceneState savedState = gCutscenes;
     const uint8_t savedPlaying = gCutscenePlaying;
-    gCutsceneServices.printText = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
-                                     float, int32_t) { gCutscenePrinted->push_back(text); };
     LevelCutscene cutscene;
     gCutscenes.current = &cutscene;
     gCutscenes.skipText = "Skip";
@@ -424,15 +419,13 @@ TEST(GamePanelCutscene, ADrawDuringACutsceneShowsItsSkipPrompt)
     {
         GamePanel panel;
         panel.Draw();
-        EXPECT_TRUE(printed.empty()) << "no prompt before a skip is asked for";
+        EXPECT_TRUE(printed.Texts().empty()) << "no prompt before a skip is asked for";
         cutscene.skipPromptTime = 1.0f;
         panel.Draw();
-        ASSERT_EQ(printed.size(), 1u);
-        EXPECT_EQ(printed[0], "Skip");
+        EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"Skip"}));
     }
     gCutscenePlaying = savedPlaying;
     gCutscenes = savedState;
-    gCutsceneServices = savedServices;
 }
 
 // The panel's update moves the freeze fade, and holds it while a still is requested.

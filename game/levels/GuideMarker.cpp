@@ -44,6 +44,9 @@ void PrintQuick(float x, float y, float scale, uint32_t colour, const char* text
     RyScreenCoordPop();
 }
 
+// A debug line in the world, colour 0xAARRGGBB.
+void DrawLine(const float* a, const float* b, uint32_t colour) { RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour); }
+
 // The first player's engine pad: its newly pressed buttons and its status flags.
 bool FirstPad(uint32_t* pressed, uint32_t* status)
 {
@@ -60,9 +63,6 @@ GuideMarkerServices Defaults()
     GuideMarkerServices s;
     s.print = PrintQuick;
     s.pad = FirstPad;
-    s.drawLine = [](const float* a, const float* b, uint32_t colour) {
-        RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour);
-    };
     return s;
 }
 
@@ -255,15 +255,13 @@ void GuideManager_DrawDebug(const GuideManager* guide, WorldInfo* world)
     }
     // Lines from the first player to the route's first door and to its marker point.
     const CharacterInstance* p1 = PlayerSlots[0];
-    if (!gGuideMarkerServices.drawLine)
-        return;
     if (p1 && first && first->gizmo) {
-        gGuideMarkerServices.drawLine(p1->position, first->gizmo->position, 0xFF007FFFu);
+        DrawLine(p1->position, first->gizmo->position, 0xFF007FFFu);
         float point[4];
         if (guide->GetDoorMarkerPosition(point, false))
-            gGuideMarkerServices.drawLine(p1->position, point, 0xFFFFFF00u);
+            DrawLine(p1->position, point, 0xFFFFFF00u);
     }
     // The navigation path's links, end to end.
     for (const AStarItem* link : guide->PathLinks())
-        gGuideMarkerServices.drawLine(link->min, link->max, 0xFF00FF00u);
+        DrawLine(link->min, link->max, 0xFF00FF00u);
 }

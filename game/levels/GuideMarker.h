@@ -49,8 +49,6 @@ struct GuideMarkerServices {
     void (*drawMarker)(const float* matrix, float alpha) = nullptr;
     // The sparkle model, under the sparkle camera, with the marker's phases.
     void (*drawSparkle)(const GuideMarker* marker) = nullptr;
-    // A debug line in the world, colour 0xAARRGGBB.
-    void (*drawLine)(const float* from, const float* to, uint32_t colour) = nullptr;
 };
 extern GuideMarkerServices gGuideMarkerServices;
 

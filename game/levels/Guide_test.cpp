@@ -1,4 +1,5 @@
 #include "game/levels/GuideManager.h"
+#include "game/levels/DrawnLinesTestSupport_test.h"
 #include "game/levels/LevelStart.h"
 
 #include "game/aiscript/AIGameHandlers.h"
@@ -609,12 +610,6 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     EXPECT_EQ(lines[12].colour, 0xFF00FF00u) << "a door of another room has no gizmo";
 
     // With a linked first door, lines go from the first player to it and to its marker point.
-    struct WorldLine {
-        std::vector<float> from, to;
-        uint32_t colour;
-    };
-    static std::vector<WorldLine> drawn;
-    drawn.clear();
     GizmoDoor* door = Door("toLibrary");
     door->position[0] = 4.0f;
     door->position[2] = 2.0f;
@@ -625,23 +620,26 @@ TEST_F(GuideTest, TheDebugPageListsTheTasksAndEachRoomsDoors)
     CharacterInstance* const savedFirst = PlayerSlots[0];
     PlayerSlots[0] = &hero;
     gGuideMarkerServices.print = nullptr;
-    gGuideMarkerServices.drawLine = [](const float* a, const float* b, uint32_t colour) {
-        drawn.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, colour});
-    };
-    GuideManager_DrawDebug(&guide_, &world_);
-    float marker[4];
-    ASSERT_TRUE(guide_.GetDoorMarkerPosition(marker, false));
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].from, (std::vector<float>{1, 0, 0}));
-    EXPECT_EQ(drawn[0].to, (std::vector<float>{4, 0, 2}));
-    EXPECT_EQ(drawn[1].to, (std::vector<float>(marker, marker + 3)));
-    EXPECT_NE(drawn[0].colour, drawn[1].colour);
+    {
+        level_test::DrawnLines drawn;
+        GuideManager_DrawDebug(&guide_, &world_);
+        float marker[4];
+        ASSERT_TRUE(guide_.GetDoorMarkerPosition(marker, false));
+        const std::vector<level_test::DrawnLines::Line> lines = drawn.Lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].from, (std::array<float, 3>{1, 0, 0}));
+        EXPECT_EQ(lines[0].to, (std::array<float, 3>{4, 0, 2}));
+        EXPECT_EQ(lines[1].to, (std::array<float, 3>{marker[0], marker[1], marker[2]}));
+        EXPECT_NE(lines[0].colour, lines[1].colour);
+    }
 
     // Without a first player nothing is drawn.
-    drawn.clear();
     PlayerSlots[0] = nullptr;
-    GuideManager_DrawDebug(&guide_, &world_);
-    EXPECT_TRUE(drawn.empty());
+    {
+        level_test::DrawnLines drawn;
+        GuideManager_DrawDebug(&guide_, &world_);
+        EXPECT_TRUE(drawn.Lines().empty());
+    }
     PlayerSlots[0] = savedFirst;
     guide_.Route().doors[0]->gizmo = linked;
     gGuideMarkerServices = saved;
@@ -1048,24 +1046,23 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
     trapdoor_->flags |= kGizmoVisible;
 
     // The debug page draws each path link end to end.
-    struct Line {
-        std::vector<float> from, to;
-    };
-    static std::vector<Line> drawn;
-    drawn.clear();
     const GuideMarkerServices savedMarker = gGuideMarkerServices;
     CharacterInstance* const savedFirst = PlayerSlots[0];
     PlayerSlots[0] = nullptr;
     gGuideMarkerServices.print = nullptr;
-    gGuideMarkerServices.drawLine = [](const float* a, const float* b, uint32_t) {
-        drawn.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}});
-    };
-    GuideManager_DrawDebug(&guide_, &world_);
+    std::vector<level_test::DrawnLines::Line> lines;
+    {
+        level_test::DrawnLines drawn;
+        GuideManager_DrawDebug(&guide_, &world_);
+        lines = drawn.Lines();
+    }
     gGuideMarkerServices = savedMarker;
     PlayerSlots[0] = savedFirst;
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].from, std::vector<float>(link_->madeEdge->min, link_->madeEdge->min + 3));
-    EXPECT_EQ(drawn[0].to, std::vector<float>(link_->madeEdge->max, link_->madeEdge->max + 3));
+    ASSERT_EQ(lines.size(), 1u);
+    const float* const from = link_->madeEdge->min;
+    const float* const to = link_->madeEdge->max;
+    EXPECT_EQ(lines[0].from, (std::array<float, 3>{from[0], from[1], from[2]}));
+    EXPECT_EQ(lines[0].to, (std::array<float, 3>{to[0], to[1], to[2]}));
 
     // A player standing off the graph: the search fails and the path stays as it was.
     player_.position[0] = 50.0f;

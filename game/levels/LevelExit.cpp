@@ -6,7 +6,7 @@
 #include "game/levels/GuideManager.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/app/GameServices.h"
+#include "game/app/NeighbourSteps.h"
 #include "game/app/PlayModes.h"
 #include "gameapi/levels/ResourceRefAccessors.h"
 #include "game/hud/HudSteps.h"
@@ -52,7 +52,7 @@ void Challenge_EndUpdate(const float* timer)
         return;
     if (*timer < 5.0f) {
         if (*timer > 1.5f && !gPlayState.challengeEndSound) {
-            gGameServices.playGameSound(kChallengeEndSound);
+            GameSound_Play(kChallengeEndSound);
             gPlayState.challengeEndSound = 1;
         }
         return;

@@ -2,13 +2,13 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
-#include "game/app/GameServices.h"
 #include "game/levels/LevelExit.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/transitions/FrameFx.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +18,12 @@
 
 namespace {
 
-std::vector<std::string> gNotes;
-
 // The end screen, the hub map's offer and the leaving steps over a real level
 // table, best-time table, area records and the world being left.
 class LevelExitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gGameServices;
         savedCutscenes_ = gCutscenes;
         savedWorld_ = gCurrentWorld;
         ASSERT_TRUE(saveData_.allocated());
@@ -40,12 +37,10 @@ protected:
         areas_[1].levelCount = 1;
         gAreas = areas_;
         gAreaCount = 2;
-        gNotes.clear();
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
         gCutscenes = CutsceneState{};
         gCurrentLevelIndex = -1;
-        gGameServices.playGameSound = [](int32_t id) { gNotes.push_back("sound " + std::to_string(id)); };
         world_.area = &areas_[1];
         world_.areaIndex = 1;
         world_.level = &levels_[1];
@@ -55,7 +50,6 @@ protected:
     {
         gCurrentWorld = savedWorld_;
         gCutscenes = savedCutscenes_;
-        gGameServices = savedServices_;
         gLevels = nullptr;
         gLevelCount = 0;
         gLevelBestTimes = nullptr;
@@ -66,7 +60,6 @@ protected:
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
     }
-    GameServices savedServices_;
     CutsceneState savedCutscenes_;
     WorldInfo* savedWorld_ = nullptr;
     ScopedSaveData saveData_;
@@ -78,12 +71,14 @@ protected:
 
 TEST_F(LevelExitTest, TheEndScreenPlaysItsSoundOnceThenMarksAndSelects)
 {
+    game::test::GameSounds sounds({64});
+    ASSERT_TRUE(sounds.ok());
     for (float t : {0.5f, 1.5f})
         Challenge_EndUpdate(&t);
-    EXPECT_TRUE(gNotes.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
     for (float t : {1.6f, 2.0f, 4.9f})
         Challenge_EndUpdate(&t);
-    EXPECT_EQ(gNotes, (std::vector<std::string>{"sound 64"}));
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{64}));
     EXPECT_EQ(gPlayState.challengeEndSound, 1);
     EXPECT_EQ(gLevelExit.endWord, 0);
     EXPECT_EQ(times_[1].flags, 0u);
@@ -167,8 +162,6 @@ class LevelExitRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gGameServices;
-        gGameServices.playGameSound = [](int32_t) {};
         for (int32_t i = 0; i < 3; ++i)
             levels_[i].index = i;
         gLevels = levels_;
@@ -193,11 +186,9 @@ protected:
         gLevelBestTimes = nullptr;
         gLevelBestTimeCount = 0;
         gCurrentLevelIndex = -1;
-        gGameServices = savedServices_;
         gPlayState = PlayState{};
         gLevelExit = LevelExitState{};
     }
-    GameServices savedServices_;
     LevelRecord levels_[3];
     LevelBestTime times_[16];
     AreaRecord area_;

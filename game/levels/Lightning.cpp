@@ -184,15 +184,11 @@ LightningStorm* Build(WorldInfo* world)
 
 void Play(uint32_t sample) { PlayThunder(sample); }
 
-void DrawScreen(uint32_t colour, RYMTL* material)
-{
-    if (gLightningHooks.drawRect)
-        gLightningHooks.drawRect(colour, material);
-}
+void DrawScreen(uint32_t colour, RYMTL* material) { DrawScreenRect(colour, material); }
 
 } // namespace
 
-LightningHooks gLightningHooks = {RyRandFloat, DrawScreenRect};
+LightningHooks gLightningHooks = {RyRandFloat};
 
 void Lightning_LoadDefinitions(WorldInfo* world, const char* text)
 {

@@ -54,12 +54,11 @@ struct LightningStorm {
 };
 
 // What the storm reaches of its neighbours: the random draw (its tests choose
-// the draws) and the screen. Its thunder is a sample of the game's sound
-// system and its flash and dim materials are the engine's, reached directly.
+// the draws). Its screen rectangles and its flash and dim materials are the
+// engine's and its thunder a sample of the game's sound system, reached directly.
 struct LightningHooks {
     // Stays an entry: the storm's tests time strikes and fades on fixed draws no seed of the engine's generator gives.
     float (*random)();
-    void (*drawRect)(uint32_t colour, RYMTL* material);
 };
 extern LightningHooks gLightningHooks;
 

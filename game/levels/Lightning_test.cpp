@@ -11,6 +11,7 @@
 #include "gameapi/cutscene/SceneAnimInstance.h"
 #include "game/cutscenes/LevelCutscene.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/characters/DrawnPolysTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +21,35 @@
 
 namespace {
 
-// Doubles for the random draw and the screen; the storm, the text parser,
-// the sound system's samples, the level scene's bolts and the world's
-// cutscenes are real.
+// A double for the random draw; the storm, the text parser, the sound
+// system's samples, the level scene's bolts, the world's cutscenes and the
+// engine's screen rectangles are real.
 struct LightningRecord {
     std::vector<uint32_t> colours;
     float random = 0.5f;
 };
 LightningRecord* gRec = nullptr;
 
+// The flash's white and the dim's grey (0x3C3C3C) as the engine stores them
+// for the storm's untextured materials: halved.
+constexpr uint32_t kFlash = 0x7F7F7Fu;
+constexpr uint32_t kDim = 0x1E1E1Eu;
+
 // The level scene: its bolts, each shown until the storm finds it.
 const char* const kBolts[] = {"bolt1", "bolt_cut", "bolt_a", "bolt_c", "bolt_1"};
 constexpr int32_t kBoltCount = int32_t(sizeof kBolts / sizeof kBolts[0]);
 
-class LightningTest : public ::testing::Test {
+class LightningTest : public ry::test::PrimBatchTest {
 protected:
     void SetUp() override
     {
+        PrimBatchTest::SetUp();
         saved_ = gLightningHooks;
         // The engine's material pool, for the storm's flash and dim materials.
         savedPool_ = ryMtlPool;
         RyMtlPoolSet(materials_, kMaterials);
         gRec = &rec_;
         gLightningHooks.random = [] { return gRec->random; };
-        gLightningHooks.drawRect = [](uint32_t colour, RYMTL*) { gRec->colours.push_back(colour); };
         buffer_.assign(64 * 1024, 0);
         world_ = std::make_unique<WorldInfo>();
         world_->bufferStart = world_->bufferCursor = buffer_.data();
@@ -70,6 +76,19 @@ protected:
         gLightningHooks = saved_;
         ryMtlPool = savedPool_;
         gRec = nullptr;
+        PrimBatchTest::TearDown();
+    }
+    // The colours of the screen rectangles drawn so far (six vertices each),
+    // as the caller gave them: the engine halves an untextured material's
+    // colour and stores its alpha apart. The vertex buffer is emptied for the
+    // next frames.
+    std::vector<uint32_t>& Colours()
+    {
+        const std::vector<RyPolyVertex> v = chartest::DrawnPolyVertices();
+        for (size_t i = 0; i + 6 <= v.size(); i += 6)
+            rec_.colours.push_back(v[i].colour);
+        ryDynamicVertexBuffer.used = 0;
+        return rec_.colours;
     }
     LightningStorm* Load(const std::string& text)
     {
@@ -82,6 +101,7 @@ protected:
         for (int32_t i = 0; i < frames; ++i) {
             Lightning_Update(s, 1.0f / 60.0f);
             Lightning_DrawFlash(s);
+            Colours();
         }
     }
     // Whether the named bolt of the level scene shows.
@@ -210,9 +230,9 @@ TEST_F(LightningTest, AnAutomaticStormWithNothingToShowStillFlashesAndDims)
     rec_.random = 0.0f; // the burst 5 s in, three strikes with no delay between them, a 2 s fade
     Run(s, 60 * 8);
     int32_t flashes = 0, dims = 0;
-    for (uint32_t c : rec_.colours) {
-        flashes += (c & 0xFFFFFF) == 0xFFFFFF;
-        dims += (c & 0xFFFFFF) == 0x3C3C3C;
+    for (uint32_t c : Colours()) {
+        flashes += (c & 0xFFFFFF) == kFlash;
+        dims += (c & 0xFFFFFF) == kDim;
     }
     // Three strikes of 0.1 s (six or seven frames each), each frame drawn twice.
     EXPECT_GE(flashes, 2 * 3 * 6);
@@ -241,9 +261,9 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_EQ(sound_.Voices("boom"), 1) << "the strike's thunder";
     EXPECT_TRUE(Visible("bolt_a"));
     Lightning_DrawFlash(s);
-    ASSERT_EQ(rec_.colours.size(), 2u) << "the flash is drawn twice";
-    EXPECT_EQ(rec_.colours[0] & 0xFFFFFFu, 0xFFFFFFu);
-    EXPECT_GT(rec_.colours[0] >> 24, 0u);
+    ASSERT_EQ(Colours().size(), 2u) << "the flash is drawn twice";
+    EXPECT_EQ(Colours()[0] & 0xFFFFFFu, kFlash);
+    EXPECT_GT(Colours()[0] >> 24, 0u);
 
     // Run to the end of the burst: three thunders, then the grey fade of
     // random + 2 = 2.5 s from alpha 40 to 0.
@@ -252,13 +272,13 @@ TEST_F(LightningTest, StrikesShowABoltPlayThunderAndFadeOut)
     EXPECT_EQ(s->strikesLeft, 0);
     EXPECT_EQ(sound_.Voices("boom"), 1) << "each strike's thunder on the storm's one voice";
     EXPECT_FALSE(Visible("bolt_a")) << "the bolt goes out with its flash";
-    rec_.colours.clear();
+    Colours().clear();
     Run(s, 60 * 3);
-    ASSERT_FALSE(rec_.colours.empty());
+    ASSERT_FALSE(Colours().empty());
     EXPECT_TRUE(s->flags & kLightningFading);
     std::vector<uint32_t> alphas;
-    for (uint32_t c : rec_.colours) {
-        EXPECT_EQ(c & 0xFFFFFFu, 0x3C3C3Cu);
+    for (uint32_t c : Colours()) {
+        EXPECT_EQ(c & 0xFFFFFFu, kDim);
         alphas.push_back(c >> 24);
     }
     EXPECT_GE(alphas.front(), 39u);
@@ -286,9 +306,9 @@ TEST_F(LightningTest, CutsceneStrikesFireOnceAtTheirFrame)
     EXPECT_TRUE(s->cutsceneStrikes[0].fired);
     EXPECT_FALSE(s->cutsceneStrikes[1].fired);
     EXPECT_TRUE(Visible("bolt_c"));
-    rec_.colours.clear();
+    Colours().clear();
     Lightning_DrawFlash(s);
-    EXPECT_EQ(rec_.colours.size(), 2u);
+    EXPECT_EQ(Colours().size(), 2u);
 
     // Reset: fired marks cleared, bolts hidden.
     Lightning_Reset(s);
@@ -320,9 +340,10 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
     for (int32_t i = 0; i < 60 * 6; ++i) {
         Lightning_Step();
         Lightning_Draw();
+        Colours();
     }
     EXPECT_EQ(sound_.Voices("thunder"), 1) << "thunder";
-    EXPECT_FALSE(rec_.colours.empty()) << "flash";
+    EXPECT_FALSE(Colours().empty()) << "flash";
     gCurrentWorld = savedWorld;
     Game_FrameTime = savedFrame;
     for (int32_t i = 0; i < world_->rippleDefCount; ++i)

@@ -454,7 +454,7 @@ WorldLoadServices gWorldLoad = {
     LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
     DeleteContainer, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
-    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead, GameTick, FrameTime, PrintOverlay,
+    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead,
     Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters,
     GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
@@ -1507,8 +1507,8 @@ int32_t Level_ChooseStreamLevel(WorldInfo* world)
     const float pos[4] = {position[0], position[1], position[2], 1.0f};
     const float speed = runSpeed != 0.0f ? runSpeed : 1.0f;
     float dir[4] = {velocity[0] / speed, 0.0f, velocity[2] / speed, 1.0f};
-    const uint32_t tick = gWorldLoad.gameTick ? gWorldLoad.gameTick() : 0;
-    const float frameTime = gWorldLoad.frameTime ? gWorldLoad.frameTime() : 1.0f / 60.0f;
+    const uint32_t tick = GameTick();
+    const float frameTime = FrameTime();
     float facing[3] = {0.0f, 0.0f, 1.0f};
     if (gWorldLoad.defaultFacing)
         gWorldLoad.defaultFacing(facing);
@@ -1589,7 +1589,7 @@ void OverlayPosition(float t, float* x, float* y)
 
 void Level_DrawStreamCandidate(WorldInfo* world, float time)
 {
-    if (!gStreamOverlay || gCurrentLevelIndex >= 0 || !world || !world->level || !world->area || !gWorldLoad.print)
+    if (!gStreamOverlay || gCurrentLevelIndex >= 0 || !world || !world->level || !world->area)
         return;
     if ((world->level->flags2 & kLevel2BuiltByBuilder) || (world->area->flags & kAreaSingleBuffer) ||
         !Area_IsNormalCharacterBuffer(world->areaIndex))
@@ -1603,18 +1603,18 @@ void Level_DrawStreamCandidate(WorldInfo* world, float time)
     std::snprintf(line, sizeof line, "''%s''", target->name);
     float x, y;
     OverlayPosition(time, &x, &y);
-    gWorldLoad.print(line, x, y, 255, 255, 255);
+    PrintOverlay(line, x, y, 255, 255, 255);
 }
 
 void Level_DrawLoadStatus(int32_t levelIndex, float time)
 {
     const LevelRecord* level = LevelAt(levelIndex);
-    if (!gStreamOverlay || !level || !gWorldLoad.print || !(gWorldLoad.bgBusy && gWorldLoad.bgBusy()))
+    if (!gStreamOverlay || !level || !(gWorldLoad.bgBusy && gWorldLoad.bgBusy()))
         return;
     const bool aborting = gLoadAbort != 0;
     char line[64];
     std::snprintf(line, sizeof line, aborting ? "Aborting ''%s''" : "Loading ''%s''", level->name);
     float x, y;
     OverlayPosition(time, &x, &y);
-    gWorldLoad.print(line, x, y, aborting ? 255 : 0, aborting ? 0 : 255, 0);
+    PrintOverlay(line, x, y, aborting ? 255 : 0, aborting ? 0 : 255, 0);
 }

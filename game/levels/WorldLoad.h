@@ -75,14 +75,11 @@ struct WorldLoadServices {
     bool (*postLoadJob)();
     void (*sleepMs)(uint32_t ms);
     // Streaming: the first player's position and velocity (false: none), its
-    // run speed, the game's default facing, the door ahead, the tick.
+    // run speed, the game's default facing, the door ahead.
     bool (*firstPlayer)(float position[3], float velocity[3], float* runSpeed);
     void (*defaultFacing)(float out[3]);
     void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
                            int32_t* level);
-    uint32_t (*gameTick)();
-    float (*frameTime)();
-    void (*print)(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b);
     // At load, once the complex gizmos are bound: the targets of the flow
     // boxes' visibility and dynamic actions.
     void (*prepareFlowTargets)(WorldInfo* world);

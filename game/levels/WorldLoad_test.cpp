@@ -73,6 +73,8 @@
 #include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
 #include "game/levels/GameAntinode.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/basics/GameMaths.h"
 #include "game/actions/BoltTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/GameBoltLinks.h"
@@ -120,7 +122,6 @@ struct Record {
     float position[3] = {};
     float velocity[3] = {};
     bool hasPlayer = true;
-    uint32_t tick = 0;
     int32_t doorLevel = -1;
     float lastDirection[4] = {};
 };
@@ -263,13 +264,9 @@ protected:
             std::memcpy(gRec->lastDirection, dir, sizeof gRec->lastDirection);
             *level = gRec->doorLevel;
         };
-        gWorldLoad.gameTick = [] { return gRec->tick; };
-        gWorldLoad.frameTime = [] { return 0.1f; }; // half a second is 5 ticks
+        savedFrameTime_ = Game_FrameTime;
+        Game_FrameTime = 0.1f; // half a second is 5 ticks
         savedPlayFrames_ = gGameTimers.play.frames;
-        gWorldLoad.print = [](const char* text, float, float, uint8_t r, uint8_t g, uint8_t b) {
-            Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
-                                  std::to_string(b));
-        };
         // The framework's listeners hear the level's announcements.
         savedFramework_ = gGameFramework;
         gGameFramework = &framework_;
@@ -284,6 +281,7 @@ protected:
         for (int32_t i = 0; gAreas && i < gAreaCount; ++i)
             AreaProgress_Free(&gAreas[i]);
         gGameTimers.play.frames = savedPlayFrames_;
+        Game_FrameTime = savedFrameTime_;
         CMListBase::Clear(&framework_.listeners);
         gGameFramework = savedFramework_;
         gWorldLoad = saved_;
@@ -336,6 +334,7 @@ protected:
     std::unique_ptr<MenuSystem> savedMenus_;
     WorldLoadServices saved_{};
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
+    float savedFrameTime_ = 0.0f;
     LevelRecord levels_[5];
     AreaRecord areas_[2];
     char folder_[8] = "Hub";
@@ -1265,14 +1264,14 @@ TEST_F(WorldLoadTest, StreamingPredictsWithTheDefaultFacingWhileStandingAndHalfA
     world->areaAtPreparation = &areas_[0];
     rec_.doorLevel = 1;
     rec_.velocity[0] = 0.05f; // squared 0.0025
-    rec_.tick = 100;
+    framework_.frame.frameCount = 100; // the game tick
     EXPECT_EQ(Level_ChooseStreamLevel(world), 1);
     EXPECT_FLOAT_EQ(rec_.lastDirection[2], -1.0f);
     rec_.velocity[0] = 1.0f;
-    rec_.tick = 104;
+    framework_.frame.frameCount = 104;
     Level_ChooseStreamLevel(world);
     EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.0f) << "still within half a second";
-    rec_.tick = 105;
+    framework_.frame.frameCount = 105;
     Level_ChooseStreamLevel(world);
     EXPECT_FLOAT_EQ(rec_.lastDirection[0], 1.0f);
 }
@@ -1336,15 +1335,20 @@ TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
     Level_PostLevelStarted();
     gStreamOverlay = 1;
     rec_.doorLevel = 1;
-    rec_.calls.clear();
+    game::test::PrintedText printed;
     Level_DrawStreamCandidate(gActiveWorld, 0.0f);
     rec_.busy = true;
     Level_DrawLoadStatus(1, 0.0f);
     gLoadAbort = 1;
     Level_DrawLoadStatus(1, 0.0f);
-    const std::vector<std::string> expected = {"''next'' 255,255,255", "Loading ''next'' 0,255,0",
-                                               "Aborting ''next'' 255,0,0"};
-    EXPECT_EQ(rec_.calls, expected);
+    std::vector<std::string> lines;
+    for (const game::test::PrintedText::Run& run : printed.runs())
+        lines.push_back(run.text + " " + std::to_string(run.Red()) + "," + std::to_string(run.Green()) + "," +
+                        std::to_string(run.Blue()));
+    // White, green and red, halved as the printer keeps every caller's colour.
+    const std::vector<std::string> expected = {"''next'' 127,127,127", "Loading ''next'' 0,127,0",
+                                               "Aborting ''next'' 127,0,0"};
+    EXPECT_EQ(lines, expected);
     rec_.busy = false;
 }
 

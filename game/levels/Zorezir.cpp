@@ -139,9 +139,6 @@ ZorezirServices ZorezirServices_Defaults()
     s.findSpecial = RySpecialFind;
     s.releaseScene = SceneData_Release;
     s.drawSpecial = DrawSpecial;
-    s.printText = [](const char* text, float x, float y, float size) {
-        GUIText_Print(text, x, y, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
-    };
     return s;
 }
 ZorezirServices gZorezirServices = ZorezirServices_Defaults();
@@ -323,7 +320,6 @@ void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
 {
     if (!(t > 0.0f) || gZorezir.iconSlot == -1)
         return;
-    const ZorezirServices& s = gZorezirServices;
     const float f = std::sin(t * 1.5707964f);
     const float x = kCounterStart[0] + (kCounterEnd[0] - kCounterStart[0]) * f;
     const float y = kCounterStart[1] + (kCounterEnd[1] - kCounterStart[1]) * f;
@@ -337,8 +333,8 @@ void Zorezir_DrawCounter(float t, int32_t n, int32_t total)
     DrawKitIcons(x, y + kIconRaise, kIconScale, tilt, yaw, 0, rings);
     char text[32];
     Zorezir_CounterText(n, total, text, sizeof text);
-    if (s.printText)
-        s.printText(text, x, y + kTextDrop, total == 1 ? kTextSize * 1.25f : kTextSize);
+    const float size = total == 1 ? kTextSize * 1.25f : kTextSize;
+    GUIText_Print(text, x, y + kTextDrop, 0.0f, size, size, 1.0f, 0, 255, 255, 255);
 }
 
 void Zorezir_PopUpFinished(WorldTextEntry*)

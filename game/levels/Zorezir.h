@@ -69,7 +69,6 @@ struct ZorezirServices {
     int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
     int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
-    void (*printText)(const char* text, float x, float y, float size) = nullptr;
 };
 extern ZorezirServices gZorezirServices;
 ZorezirServices ZorezirServices_Defaults();

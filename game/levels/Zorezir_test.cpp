@@ -18,6 +18,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ std::vector<uint8_t*> gLoadedAt;
 std::vector<std::string> gLookedUp;
 std::set<std::string> gObjects;
 std::vector<RyGScene*> gReleased;
-std::vector<std::string> gTexts;
 
 RyGScene* FakeLoad(uint8_t** cursor, uint8_t* end, const char* path)
 {
@@ -70,13 +70,11 @@ protected:
         gZorezirServices.loadScene = FakeLoad;
         gZorezirServices.findSpecial = FakeFind;
         gZorezirServices.releaseScene = [](RyGScene* s) { gReleased.push_back(s); };
-        gZorezirServices.printText = [](const char* text, float, float, float) { gTexts.push_back(text); };
         gLoaded.clear();
         gLoadedAt.clear();
         gLookedUp.clear();
         gObjects.clear();
         gReleased.clear();
-        gTexts.clear();
         level_.assign(64 * 1024, 0);
         secondary_.assign(4096, 0);
         gZorezir.secondary = {secondary_.data(), secondary_.data() + secondary_.size()};
@@ -173,13 +171,17 @@ TEST_F(Zorezir, TheCounterShowsAMarkForASingleKitAndACountOtherwise)
         Zorezir_CounterText(c.n, c.total, text, sizeof text);
         EXPECT_STREQ(text, c.text);
     }
+    game::test::PrintedText printed;
     Zorezir_DrawCounter(0.0f, 1, 1);
-    EXPECT_TRUE(gTexts.empty()) << "nothing before the counter slides in";
+    EXPECT_TRUE(printed.Texts().empty()) << "nothing before the counter slides in";
     Zorezir_DrawCounter(0.5f, 1, 1);
-    EXPECT_EQ(gTexts, (std::vector<std::string>{"~2$"}));
+    // "~2" turns the printer to the palette's third colour for the mark.
+    ASSERT_EQ(printed.Texts(), (std::vector<std::string>{"$"}));
+    const GUITextState& text = GUIText_State();
+    EXPECT_EQ(printed.runs()[0].Red(), text.halveColour ? text.palette[0][2] : (text.palette[0][2] & 0x7F) << 1);
     gZorezir.iconSlot = -1;
     Zorezir_DrawCounter(1.0f, 2, 5);
-    EXPECT_EQ(gTexts.size(), 1u) << "the builder's counter draws its own";
+    EXPECT_EQ(printed.Texts().size(), 1u) << "the builder's counter draws its own";
 }
 
 namespace {
@@ -220,6 +222,7 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     ryFrameState.currentCamera.tangents[0] = ryFrameState.currentCamera.tangents[1] = 1.0f;
     const float savedClock = gGameTimers.free.time;
     gGameTimers.free.time = 3.75f; // 15/4 of a turn of the rings' 15 s
+    game::test::PrintedText printed;
 
     Zorezir_DrawCounter(1.0f, 2, 5);
     ASSERT_EQ(gScreenDraws.size(), 3u);
@@ -231,7 +234,7 @@ TEST_F(Zorezir, TheCounterDrawsTheKitIconAndItsRingsFromTheKitSlots)
     // A quarter turn each way about z: the rings' x axes point opposite ways.
     EXPECT_NEAR(gScreenDraws[1].matrix[1], -gScreenDraws[2].matrix[1], 1e-4f);
     EXPECT_GT(std::fabs(gScreenDraws[1].matrix[1]), 0.2f);
-    EXPECT_EQ(gTexts, (std::vector<std::string>{"2/5"}));
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"2/5"}));
 
     gScreenDraws.clear();
     gZorezir.iconSlot = -1; // the builder's counter draws its own

@@ -34,11 +34,10 @@ void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opac
 {
     RySpecialDrawFaded(special, matrix, opacity, previous);
 }
-bool PreviousMatrixModeDefault() { return RyRenderGetModeByte() != 0; }
 
 constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, RySpecialIsValid,
                                           SetVisibleDefault,      DrawDefault,           DrawFadedDefault,
-                                          PreviousMatrixModeDefault, SceneAnim_EvalInstanceEffects};
+                                          SceneAnim_EvalInstanceEffects};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -158,7 +157,8 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     }
     const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     const float t = (p->state & kSceneAnimReverseEval) ? p->frames - p->evaluatedTime : p->evaluatedTime;
-    const bool previousMode = s.previousMatrixMode && s.previousMatrixMode() && p->drawnTime != -1.0f;
+    // The engine's render mode asks for the previous frame's matrices too.
+    const bool previousMode = RyRenderGetModeByte() != 0 && p->drawnTime != -1.0f;
     const CutsceneNodeHook nodeHook = cutSceneHooks.node.load();
     for (int32_t i = 0; p->nodes && p->nodeStates && i < p->nodeCount; ++i) {
         const SceneAnimNode* n = &p->nodes[i];

@@ -49,7 +49,6 @@ struct SceneAnimNodeServices {
     void (*setVisible)(const RyHSpecial* special, int visible);
     void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
     void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
-    bool (*previousMatrixMode)();
     // A node's effects (node index), and the free effects of the scene
     // (node -1; matrix is the placement or null).
     void (*evalEffects)(SceneAnimInstance* instance, int32_t node, float t, const float* matrix, int32_t frozen);

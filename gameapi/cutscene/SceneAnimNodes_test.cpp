@@ -5,6 +5,7 @@
 
 #include "gameapi/cutscene/CutsceneAnimation.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ struct Recorder {
     std::vector<float> opacities;
     std::vector<float> previousX; // translation x of the previous-frame matrix, or -1
     std::vector<float> drawnX;
-    bool previousMode = false;
 };
 Recorder* gRec = nullptr;
 
@@ -50,6 +50,9 @@ protected:
     {
         gRec = &rec_;
         SceneAnim_ClearAll();
+        // The engine's render mode: no previous-frame matrices unless a test asks.
+        keptModeByte_ = RyRenderGetModeByte();
+        RyRenderSetModeByte(0);
         SceneAnimNodeServices& s = gSceneAnimNodeServices;
         s.sampleTransform = Sample;
         s.stepVisibility = Visibility;
@@ -65,7 +68,6 @@ protected:
             gRec->opacities.push_back(o);
             gRec->drawnX.push_back(m[12]);
         };
-        s.previousMatrixMode = [] { return gRec->previousMode; };
         s.evalEffects = [](SceneAnimInstance*, int32_t node, float t, const float* m, int32_t) {
             gRec->calls.push_back("fx " + std::to_string(node) + " " + std::to_string(int(t)) + (m ? " m" : ""));
         };
@@ -94,12 +96,14 @@ protected:
     }
     void TearDown() override
     {
+        RyRenderSetModeByte(keptModeByte_);
         SceneAnimNodeServices_Reset();
         CutSceneHooks_Reset();
         SceneAnim_ClearAll();
         gRec = nullptr;
     }
     Recorder rec_;
+    uint8_t keptModeByte_ = 0;
     SceneAnimInstance p_;
     SceneAnimNode nodes_[3];
     SceneAnimNodeState states_[3];
@@ -245,7 +249,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     EXPECT_FLOAT_EQ(rec_.drawnX[0], 5.0f);
 
     // The previous-frame matrix is the one at the last drawn time.
-    rec_.previousMode = true;
+    RyRenderSetModeByte(1);
     p_.evaluatedTime = 6.0f;
     SceneAnim_Draw(&p_, 0);
     ASSERT_EQ(rec_.previousX.size(), 2u);

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    gLightningHooks.drawRect = [](uint32_t, RYMTL*) {};
     gRippleDefsLoadMaterial = [](const char*, RYMTL** out, uint8_t**, int32_t) { *out = nullptr; };
 
     std::vector<uint8_t> buffer(4096);
