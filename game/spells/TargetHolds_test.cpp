@@ -24,6 +24,7 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/TargetRules.h"
 #include "game/front-end/SpellTable.h"
+#include "game/spells/IdentityViewTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,6 @@ protected:
         gRuleTuning.defaultBoltType = 7;
         gTargetServices = TargetServices{};
         gTargetServices.genericBolt = 1;
-        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
-            out[0] = p[0];
-            out[1] = p[1];
-            return true;
-        };
         gSpellServices = SpellServices{};
         // The spell table's wheel slots: entry 31 on slot 6, entry 40 on none, the others on their
         // number's eighth.
@@ -126,6 +122,7 @@ protected:
     CharacterInstance* savedPool_ = nullptr;
     int32_t savedCount_ = 0;
     SpellRecord savedSpells_[kSpellCount + 1];
+    IdentityView view_; // a point's screen position is its x and y
     // The character's own list and current target.
     TargetRecord& current_ = c_.targetRecord;
     // The character uses a thing of the kind (its use record's current offer).
@@ -200,12 +197,6 @@ protected:
         savedPool_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         gCharacterCount = 0;
-        // The screen is the x/y plane: x beyond 1.2 is off screen.
-        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
-            out[0] = p[0];
-            out[1] = p[1] - 1.0f;
-            return true;
-        };
         using gizmo_test::Giz;
         Giz section;
         const Giz crate = gizmo_test::Record(12, "crate1", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1);
@@ -255,6 +246,7 @@ protected:
     CharacterParams params_;
     CharListEntry entry_;
     CharacterInstance caster_;
+    IdentityView view_; // the screen is the x/y plane: x beyond 1.2 is off screen
 };
 
 // With spell mode 7 and ability bit 31 the search takes the level's destroyable ahead, while it is

@@ -114,11 +114,7 @@ int32_t InSight(const CharacterInstance* caster, const CharacterInstance* candid
 
 } // namespace
 
-TargetServices gTargetServices = [] {
-    TargetServices s;
-    s.project = Player_ProjectToScreenXY;
-    return s;
-}();
+TargetServices gTargetServices;
 
 bool Target_ProjectedOnScreen(const float screen[2])
 {
@@ -128,7 +124,7 @@ bool Target_ProjectedOnScreen(const float screen[2])
 int32_t Target_IsOnScreen(const CharacterInstance* character, const float targetPosition[3])
 {
     float screen[2];
-    if (!targetPosition || !gTargetServices.project || !gTargetServices.project(character, targetPosition, screen))
+    if (!targetPosition || !Player_ProjectToScreenXY(character, targetPosition, screen))
         return 0;
     return Target_ProjectedOnScreen(screen) ? 1 : 0;
 }

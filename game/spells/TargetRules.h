@@ -9,9 +9,6 @@
 struct CharacterInstance;
 
 struct TargetServices {
-    // Projects a world point with the character's view (its split-screen view or the main
-    // view) to screen coordinates; false without a view.
-    bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
     // The cone search (over the pool's characters in use): the game-wide target freeze.
     uint8_t frozen = 0;
     int32_t genericBolt = -1;

@@ -13,6 +13,7 @@
 #include "game/actions/Targets.h"
 
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/spells/IdentityViewTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,13 @@ TEST(TargetRules, ScreenEdgeIsInside)
         const float p[2] = {c.x, c.y};
         EXPECT_EQ(Target_ProjectedOnScreen(p), c.on) << c.x << " " << c.y;
     }
-    TargetServices saved = gTargetServices;
-    gTargetServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
-        out[0] = point[0];
-        out[1] = point[1];
-        return true;
-    };
+    IdentityView view;
     const float at[3] = {1.2f, 0.5f, 0.0f};
     const float past[3] = {1.21f, 0.5f, 0.0f};
     EXPECT_EQ(Target_IsOnScreen(nullptr, at), 1);
     EXPECT_EQ(Target_IsOnScreen(nullptr, past), 0);
-    gTargetServices.project = nullptr; // no view
+    view.Remove(); // no view
     EXPECT_EQ(Target_IsOnScreen(nullptr, at), 0);
-    gTargetServices = saved;
 }
 
 TEST(TargetRules, LockOnStopsAtTwoAndAHalf)
