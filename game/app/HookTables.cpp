@@ -454,7 +454,6 @@ const HookTable kHookTables[] = {
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
              paused),
-    RY_HOOKS(gTargetSearch, findGizmoTarget),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),

@@ -585,3 +585,30 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
 }
 
 } // namespace
+
+namespace {
+
+// The basic search falls back on the level's destroyable ahead when no character is in its narrow
+// cone; one of type flag 0x100 does not count, nor one off screen when the screen is checked.
+TEST_F(BlastTargets, TheBasicSearchFallsBackOnTheLevelsDestroyable)
+{
+    caster_.spellMode = 0;
+    params_.abilities[0] = 0;
+    ASSERT_NE(crate_->data, nullptr);
+    ASSERT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.word & kTargetKindMask, uint32_t(kTargetDestroyable));
+    EXPECT_EQ(caster_.targetRecord.object, static_cast<void*>(crate_));
+
+    crate_->data->typeFlags |= 0x100;
+    EXPECT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 0);
+    EXPECT_EQ(caster_.targetRecord.object, nullptr) << "nothing found clears the target";
+    crate_->data->typeFlags &= ~0x100u;
+
+    const float aside[3] = {1.3f, 1.0f, 5.0f}; // within the aim, off screen
+    std::memcpy(crate_->centre, aside, sizeof aside);
+    EXPECT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 0);
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 10.0f), 1) << "without the screen check";
+    EXPECT_EQ(caster_.targetRecord.object, static_cast<void*>(crate_));
+}
+
+} // namespace

@@ -533,11 +533,7 @@ int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, 
     return 1;
 }
 
-TargetSearchServices gTargetSearch = [] {
-    TargetSearchServices s;
-    s.findGizmoTarget = Target_FindGizmoTarget;
-    return s;
-}();
+TargetSearchServices gTargetSearch;
 
 int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, float range)
 {
@@ -564,8 +560,8 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         return take(found);
     TargetRecord gizmo;
     uint32_t typeFlags = 0;
-    if (!(type && (type->flags2 & 0x10)) && s.findGizmoTarget &&
-        s.findGizmoTarget(c, gTargetServices.genericBolt, range, &gizmo, &typeFlags)) {
+    if (!(type && (type->flags2 & 0x10)) &&
+        Target_FindGizmoTarget(c, gTargetServices.genericBolt, range, &gizmo, &typeFlags)) {
         const uint32_t kind = gizmo.word & kTargetKindMask;
         const bool counts = (kind == 5 && !(typeFlags & 0x100)) || kind == 6 || kind == 11;
         if (counts && (!screenCheck || Target_IsOnScreen(c, gizmo.position))) {

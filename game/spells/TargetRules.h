@@ -142,13 +142,10 @@ int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
 int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
 void TargetList_RemoveHeld(CharacterInstance* character);
 
-// What the basic target search reaches: the groundskeeper's type (-1 absent), the crossbow bolt and
-// the gizmo target search (a record and its destroyable type flags; false when none).
+// What the basic target search reads: the groundskeeper's type (-1 absent) and the crossbow bolt.
 struct TargetSearchServices {
     int16_t groundskeeper = -1;
     int32_t crossbowBolt = -1;
-    int32_t (*findGizmoTarget)(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
-                               uint32_t* typeFlags) = nullptr;
 };
 extern TargetSearchServices gTargetSearch;
 // The level's gizmo targets along the character's aim for the bolt within the range (a

@@ -468,45 +468,28 @@ TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
 
 namespace {
 
-TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
+TEST_F(ConeSearch, TheBasicSearchTakesTheNarrowConeThenTheWideOne)
 {
-    const TargetSearchServices savedSearch = gTargetSearch;
     TargetRecord& current = caster_.targetRecord;
-    gTargetSearch = TargetSearchServices{};
-    static uint32_t kind = 5, flags = 0x100;
-    gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
-        out->word = kind;
-        *typeFlags = flags;
-        return 1;
-    };
     b_.visible = 0;
-    // The caster aims from its muzzle along its yaw: +z.
+    // The caster aims from its muzzle along its yaw: +z. No level: no gizmo is between the cones.
     Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
     current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
     EXPECT_EQ(current.object, &a_);
     Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
     current = TargetRecord{};
-    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
-    EXPECT_EQ(current.object, &a_);
-    flags = 0;
-    current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
-    EXPECT_EQ(current.object, nullptr); // the gizmo's record, not the character
-    EXPECT_EQ(current.word, 5u);
+    EXPECT_EQ(current.object, &a_);
     Place(a_, 2.0f, 80.0f);
-    kind = 8; // magic targets do not count here
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(current.word, 1u);
-    gTargetSearch = savedSearch;
 }
 
 // The search's own defaults: the found character becomes the caster's aimed target, with its
 // centre as the aim point.
 TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
 {
-    const TargetSearchServices savedSearch = gTargetSearch;
-    gTargetSearch.findGizmoTarget = nullptr;
     b_.visible = 0;
     Place(a_, 2.0f, 20.0f);
     a_.centre[0] = a_.position[0];
@@ -519,7 +502,6 @@ TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
     Place(a_, 2.0f, 120.0f); // behind: nothing found clears the target
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(caster_.targetRecord.object, nullptr);
-    gTargetSearch = savedSearch;
 }
 
 // The game's own candidate rules: the dead, the excluded and those in an
@@ -570,7 +552,6 @@ TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
 // gizmo is found and the wide cone takes the character to the side.
 TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
 {
-    ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
     b_.visible = 0;
     caster_.stateFlags = 3u;
     caster_.facing[2] = 1.0f;
@@ -581,7 +562,7 @@ TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
     EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
     TargetRecord gizmo;
     uint32_t flags = 7;
-    EXPECT_EQ(gTargetSearch.findGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
+    EXPECT_EQ(Target_FindGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
     const float ahead[3] = {origin[0] + 2.0f * direction[0], 0.0f, origin[2] + 2.0f * direction[2]};
     a_.position[0] = ahead[0], a_.position[1] = 0.0f, a_.position[2] = ahead[2];
     std::memcpy(a_.centre, a_.position, sizeof a_.centre);
