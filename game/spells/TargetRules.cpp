@@ -252,9 +252,6 @@ int32_t PickLessonTarget(const CharacterInstance* caster, const CharacterInstanc
 
 PickServices gPickServices = [] {
     PickServices s;
-    s.characterQualifies = PickQualifies;
-    s.lessonTarget = PickLessonTarget;
-    s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
     return s;
 }();
@@ -287,7 +284,7 @@ void ScanBatch(const CharacterInstance* caster, const float aim[2], int32_t n, P
                 index[m++] = i;
         if (m == 0)
             continue;
-        gPickServices.projectPoints(caster, in, out, m);
+        ProjectPointsForCharacter(caster, in, out, m);
         for (int32_t k = 0; k < m; ++k) {
             const float dx = out[3 * k] - aim[0];
             const float dy = out[3 * k + 1] - aim[1];
@@ -311,7 +308,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
         return 0;
     *out = TargetRecord{};
     float aim[2];
-    if (!s.projectPoints || !s.aimPoint || !s.aimPoint(c, aim))
+    if (!s.aimPoint || !s.aimPoint(c, aim))
         return 0;
     const uint64_t abilities = Character_GetSpellAbilities(c);
     PickBest best;
@@ -323,7 +320,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
             c, aim, count,
             [&](int32_t i, float* p) {
                 const CharacterInstance* o = list[i];
-                if (!o || o == c || (s.characterQualifies && !s.characterQualifies(c, o)))
+                if (!o || o == c || !PickQualifies(c, o))
                     return false;
                 if (!s.chestPoint || !s.chestPoint(o, p))
                     for (int k = 0; k < 3; ++k)
@@ -383,7 +380,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     if (best.character) {
         out->value = -1;
         out->bolt = kBoltAutomatic;
-        if (s.lessonTarget && s.lessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
+        if (PickLessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
             out->bolt = kBoltLesson;
         else if (!(abilities & kBitBlasting) && s.plainMagicOnly && s.plainMagicOnly(c, best.character))
             out->bolt = 0;

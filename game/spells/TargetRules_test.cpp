@@ -74,8 +74,8 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
     EXPECT_FALSE(Target_AimQualifies(0.0f, 0.2f));
 }
 
-// The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
-// The scene's characters are the pool's, each in use.
+// The pointer aim over a screen that is the world's x and y (the view projects by the identity),
+// aim at 0. The scene's characters are the pool's, each in use.
 struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
     std::vector<PickCandidate> passes[kPickPasses];
@@ -104,10 +104,6 @@ protected:
         s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
             *out = gPick->passes[pass].data();
             return static_cast<int32_t>(gPick->passes[pass].size());
-        };
-        s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
-            for (int32_t i = 0; i < 3 * n; ++i)
-                out[i] = in[i];
         };
         s.aimPoint = [](const CharacterInstance*, float out[2]) {
             out[0] = out[1] = 0.0f;
@@ -139,9 +135,16 @@ protected:
         p.kind = kind;
         return p;
     }
+    // A live, visible character: the game's own character pass takes it.
+    static void Live(CharacterInstance& c)
+    {
+        c.stateFlags = 3u;
+        c.visible = 1;
+    }
     PickServices saved_;
     PickScene scene_;
     int world_ = 0;
+    IdentityView view_;
 };
 
 TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
@@ -160,6 +163,7 @@ TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
 TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
 {
     scene_.characters[1].centre[0] = 0.05f;
+    Live(scene_.characters[1]);
     scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
     scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
     TargetRecord out;
@@ -211,6 +215,7 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
     gPickServices.viewClass = saved_.viewClass;
     GameCamera* const savedCamera = gGameCamDefault;
     CharacterInstance& seen = scene_.characters[1];
+    Live(seen);
     seen.centre[0] = 0.0f;
     seen.centre[2] = 4.0f;
     seen.scaledRadius = 0.5f;
@@ -239,10 +244,6 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
 
 TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)
 {
-    gPickServices.characterQualifies = saved_.characterQualifies;
-    gPickServices.lessonTarget = saved_.lessonTarget;
-    ASSERT_NE(gPickServices.characterQualifies, nullptr);
-    ASSERT_NE(gPickServices.lessonTarget, nullptr);
     CharacterInstance& t = scene_.characters[1];
     t.centre[0] = 0.0f;
     t.playerIndex = -1;
