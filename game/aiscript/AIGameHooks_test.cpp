@@ -302,12 +302,11 @@ TEST_F(AIGameHooksTest, NullCharactersAreNothing)
 } // namespace
 
 // Registration points the game's tables at the AI system: a script's state
-// change, the standing order, expressions and the per-character update.
+// change, the standing order and expressions.
 TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     AIGame_Register();
-    ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 

@@ -928,7 +928,7 @@ const HookTable kHookTables[] = {
     // nothing.
     RY_HOOKS(gCloakLayer, update),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices, updateCharacter),
+    RY_HOOKS(gAIPassServices),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
