@@ -47,11 +47,6 @@ AIGameServices gAIGameServices = [] {
         const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
         return t ? t->name : nullptr;
     };
-    // A spawner's name is its creature spawner's in the level's AI data.
-    s.spawnerName = [](AISystem* system, uint8_t slot) -> const char* {
-        const AIConvexCreature* a = system ? AILevelData_GetCreature(system->levelData, slot) : nullptr;
-        return a ? a->editorName : nullptr;
-    };
     // The game's AI interface registers the navigation abilities.
     s.registerNavigation = [] {
         if (!gKuboGame || !gKuboGame->ai)
@@ -61,6 +56,12 @@ AIGameServices gAIGameServices = [] {
     };
     return s;
 }();
+// A spawner's name is its creature spawner's in the level's AI data.
+const char* AIGame_SpawnerName(AISystem* system, uint8_t slot)
+{
+    const AIConvexCreature* a = system ? AILevelData_GetCreature(system->levelData, slot) : nullptr;
+    return a ? a->editorName : nullptr;
+}
 const char* (*gAIGameItemNameHook)(int32_t typeId, int32_t k) = nullptr;
 int32_t (*gAIGameItemIndexHook)(int32_t typeId, const char* name) = nullptr;
 
@@ -430,8 +431,8 @@ CharacterInstance* AIGame_FindCharacterByName(AISystem* system, const char* name
         CharacterInstance* c = &gCharacterInstances[i];
         if (!(c->stateFlags & kCharInUse))
             continue;
-        if ((c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot < 255 && gAIGameServices.spawnerName) {
-            const char* spawner = gAIGameServices.spawnerName(system, c->ai.spawnerSlot);
+        if ((c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot < 255) {
+            const char* spawner = AIGame_SpawnerName(system, c->ai.spawnerSlot);
             if (spawner && spawner[0] && Equal(spawner, name))
                 return c;
         }

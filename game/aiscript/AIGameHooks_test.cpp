@@ -11,10 +11,13 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "ry2api/rycore/rylist.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -262,7 +265,17 @@ TEST_F(AIGameHooksTest, CharactersByName)
     // An AI character answers to its spawner's name first, then to its type.
     a->sideFlags |= kCharAIControlled;
     a->ai.spawnerSlot = 4;
-    gAIGameServices.spawnerName = [](AISystem*, uint8_t slot) -> const char* { return slot == 4 ? "Guard" : ""; };
+    // The level's creature spawners: the one in slot 4 is the guard's, the others have no name.
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    system.levelData = &data;
+    for (int32_t slot = 0; slot < 5; ++slot) {
+        auto* spawner = new AIConvexCreature();
+        if (slot == 4)
+            std::snprintf(spawner->editorName, sizeof spawner->editorName, "%s", "Guard");
+        manager.spawners.Append(spawner);
+    }
     EXPECT_EQ(AIGame_FindCharacterByName(&system, "guard"), a);
     EXPECT_EQ(AIGame_FindCharacterByName(&system, "type2"), b);
     // Without an AI system only the player names are known.
