@@ -43,10 +43,6 @@ const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
 AIGameServices gAIGameServices = [] {
     AIGameServices s;
     s.findGizmo = [](const char* name) -> GizmoHead* { return Game_FindNamedObject(nullptr, name, nullptr); };
-    s.itemName = [](int32_t index) -> const char* {
-        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
-        return t ? t->name : nullptr;
-    };
     // The game's AI interface registers the navigation abilities.
     s.registerNavigation = [] {
         if (!gKuboGame || !gKuboGame->ai)
@@ -469,9 +465,11 @@ const char* AIGame_GetDefaultItemName(int32_t typeId, int32_t k)
     if (k == -1)
         return "NONE";
     const CharacterParams* p = TypeParams(typeId);
-    if (!p || k < 0 || k > 2 || !gAIGameServices.itemName)
+    if (!p || k < 0 || k > 2)
         return nullptr;
-    return gAIGameServices.itemName(int32_t(p->defaultItems[k] & 0xFFFF));
+    // The loaded level's item type names.
+    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, int32_t(p->defaultItems[k] & 0xFFFF));
+    return t ? t->name : nullptr;
 }
 
 int32_t AIGame_FindDefaultItemIndex(int32_t typeId, const char* name)

@@ -44,7 +44,6 @@ struct AIGameGizmoOutput {
 struct AIGameServices {
     GizmoHead* (*findGizmo)(const char* name) = nullptr;            // over every gizmo type
     int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
-    const char* (*itemName)(int32_t itemIndex) = nullptr; // the loaded level's item type names
     // The game AI interface's first operation (navigation abilities and settings).
     int32_t (*registerNavigation)() = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,7 +240,20 @@ TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
 
     params[1].defaultItems[0] = 3;
     params[1].defaultItems[1] = 5;
-    gAIGameServices.itemName = [](int32_t i) -> const char* { return i == 3 ? "Sword" : i == 5 ? "Shield" : nullptr; };
+    // The level's item types: the sword is type 3, the shield type 5.
+    WorldInfo* const keptWorld = gCurrentWorld;
+    WorldInfo level;
+    gCurrentWorld = &level;
+    const std::string types = "item_type A0\n obj a\n}\nitem_type A1\n obj a\n}\nitem_type A2\n obj a\n}\n"
+                              "item_type Sword\n obj a\n}\nitem_type A4\n obj a\n}\nitem_type Shield\n obj a\n}\n";
+    std::vector<uint8_t> region(1 << 16);
+    uint8_t* cursor = region.data();
+    uint8_t* end = region.data() + region.size();
+    ItemTypeTable* table = ItemTypes_LoadMem("PlayerItemTypes.txt", reinterpret_cast<const uint8_t*>(types.data()),
+                                             uint32_t(types.size()), &cursor, &end);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->count, 6);
+    ItemTypes_AddContainer(&level, table);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "NONE"), -1);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "shield"), 1);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "Bow"), 0);
@@ -247,6 +263,8 @@ TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
     EXPECT_STREQ(AIGame_GetDefaultItemName(1, 0), "Sword");
     EXPECT_EQ(AIGame_GetDefaultItemName(1, 3), nullptr);
     EXPECT_EQ(AIGame_GetDefaultItemName(-1, 0), nullptr);
+    ItemTypes_RemoveLevel(&level);
+    gCurrentWorld = keptWorld;
 }
 
 TEST_F(AIGameHooksTest, CharactersByName)
