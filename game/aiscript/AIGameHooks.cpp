@@ -42,7 +42,6 @@ AIGameExtraCharList gExtraCharacterList = {nullptr, 0};
 const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
 AIGameServices gAIGameServices = [] {
     AIGameServices s;
-    s.findGizmo = [](const char* name) -> GizmoHead* { return Game_FindNamedObject(nullptr, name, nullptr); };
     // The game's AI interface registers the navigation abilities.
     s.registerNavigation = [] {
         if (!gKuboGame || !gKuboGame->ai)
@@ -204,7 +203,7 @@ AIGameGizmoOutput* AIGame_ParseGizmoArgs(const char* kind, char** words, int32_t
     // Only the word's text counts, cut to the script word length.
     char bounded[kAIGameWordMax + 1];
     std::snprintf(bounded, sizeof bounded, "%s", name ? name : "");
-    GizmoHead* gizmo = bounded[0] && gAIGameServices.findGizmo ? gAIGameServices.findGizmo(bounded) : nullptr;
+    GizmoHead* gizmo = bounded[0] ? Game_FindNamedObject(nullptr, bounded, nullptr) : nullptr;
     if (!gizmo)
         return nullptr;
     int32_t output = 0;

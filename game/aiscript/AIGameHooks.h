@@ -42,7 +42,6 @@ struct AIGameGizmoOutput {
 // The neighbours the hooks reach, each the game's own routine (a test may
 // put its own in; a null entry answers as nothing happened).
 struct AIGameServices {
-    GizmoHead* (*findGizmo)(const char* name) = nullptr;            // over every gizmo type
     int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
     // The game AI interface's first operation (navigation abilities and settings).
     int32_t (*registerNavigation)() = nullptr;

@@ -9,6 +9,7 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelStart.h"
@@ -177,17 +178,34 @@ TEST_F(AIGameHooksTest, MoveModeWords)
     }
 }
 
-GizmoHead* gFoundGizmo = reinterpret_cast<GizmoHead*>(uintptr_t(0x1000));
-
 class OutputGizmo : public GizmoBase {
 public:
     uint32_t outputs[11] = {};
     uint32_t GetOutput(int32_t index, int32_t) override { return outputs[index]; }
 };
 
-TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
+TEST_F(AIGameHooksTest, TheGizmoOutputIsReadWhenTheConditionAsks)
 {
-    gAIGameServices.findGizmo = [](const char* name) { return std::strcmp(name, "door") == 0 ? gFoundGizmo : nullptr; };
+    OutputGizmo gizmo;
+    AIGameGizmoOutput ref{&gizmo, 3};
+    gizmo.outputs[3] = 5;
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 5u);
+    gizmo.outputs[3] = 9;
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 9u);
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(nullptr), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The gizmo a script's condition names is the current level's gizmo of that name.
+class AIGameGizmoArguments : public gizmo_test::GizmoFixture {};
+
+TEST_F(AIGameGizmoArguments, GizmoArgumentsFindTheLevelsGizmoAndClampTheOutput)
+{
+    GizmoBase* door = Place(gizmo_test::kTypeA, "door");
+    Place(gizmo_test::kTypeB, "gate");
     const struct {
         std::vector<const char*> words;
         bool found;
@@ -209,22 +227,18 @@ TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
         AIGameGizmoOutput* ref = AIGame_ParseGizmoArgs("Gizmo", words.data(), int32_t(words.size()));
         ASSERT_EQ(ref != nullptr, k.found) << k.words[0];
         if (ref) {
-            EXPECT_EQ(ref->gizmo, gFoundGizmo);
+            EXPECT_EQ(ref->gizmo, door);
             EXPECT_EQ(ref->output, k.output) << k.words.back();
         }
     }
     char* words[] = {const_cast<char*>("gizmo=door")};
     EXPECT_EQ(AIGame_ParseGizmoArgs("Other", words, 1), nullptr);
     EXPECT_EQ(AIGame_ParseGizmoArgs("Gizmo", words, 0), nullptr);
-    // The output is the gizmo's own, read when the condition asks.
-    OutputGizmo gizmo;
-    AIGameGizmoOutput ref{&gizmo, 3};
-    gizmo.outputs[3] = 5;
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 5u);
-    gizmo.outputs[3] = 9;
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 9u);
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(nullptr), 0u);
 }
+
+} // namespace
+
+namespace {
 
 TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
 {

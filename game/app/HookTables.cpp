@@ -943,7 +943,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
     // ground (4).
-    RY_HOOKS(gAIGameServices, findGizmo, registerNavigation),
+    RY_HOOKS(gAIGameServices, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
