@@ -78,10 +78,6 @@ ItemGlowServices gItemGlow = [] {
             RySpecialDraw(&h, matrix, nullptr);
     };
     s.cameraRotation = CameraRotation;
-    // A player uses the item as kind 3.
-    s.playerUses = [](const GizItem* item) -> int32_t {
-        return Player_FindUsingGizmo(3, const_cast<GizItem*>(item), -1) != nullptr;
-    };
     s.addLight = [](const float point[3], float radius, uint32_t colour) {
         if (gCurrentWorld && gCurrentWorld->lightPool)
             DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
@@ -188,7 +184,8 @@ void Item_DrawGlow(CharacterInstance* character, ItemSlot* slot, GizItem* item, 
             seed = DerivedSeed(item, character, matrix);
         DrawHalo(matrix, seed);
     }
-    if (owner && (t->lightFlags & kItemSparklesUnused) && !(s.playerUses && s.playerUses(it))) {
+    // A player using the item uses it as kind 3.
+    if (owner && (t->lightFlags & kItemSparklesUnused) && !Player_FindUsingGizmo(3, it, -1)) {
         const float r = it->radius;
         const float at[3] = {matrix[12], matrix[13], matrix[14]};
         Sparkles_Burst(at, r, r + 0.1f, 3.0f, 0);

@@ -1,4 +1,5 @@
 #include "game/items/ItemGlow.h"
+#include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
@@ -177,25 +178,33 @@ TEST_F(ItemGlowTest, OwnedMagicItemSparklesUntilAPlayerUsesIt)
     item.type = &type;
     item.owner = &owner;
     item.radius = 0.5f;
-    static int32_t used;
-    used = 0;
-    gItemGlow.playerUses = [](const GizItem*) { return used; };
+    // The player in slot 0 uses what its use record names.
+    CharacterInstance* const keptPlayer = PlayerSlots[0];
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
     // Rate 3 gives 30 a second: a one-second frame emits the cap of 10.
     const float savedFrame = Game_FrameTime;
     Game_FrameTime = 1.0f;
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 10);
-    used = 1;
+    player.typeBlock.useLink.currentInfo = 3; // the player uses the item (kind 3)
+    player.typeBlock.useLink.currentObject = &item;
     sparkles = 0;
     for (int i = 0; i < 10; ++i)
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 0);
+    // Another kind of use is not using it.
+    player.typeBlock.useLink.currentInfo = 4;
+    Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
+    EXPECT_EQ(sparkles, 10);
     // Nobody owns it: no sparkles either.
-    used = 0;
+    sparkles = 0;
+    player.typeBlock.useLink = UseLinkRecord{};
     item.owner = nullptr;
     for (int i = 0; i < 10; ++i)
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 0);
+    PlayerSlots[0] = keptPlayer;
     Game_FrameTime = savedFrame;
 }
 
