@@ -567,7 +567,7 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, addLight, startOrMoveEffect),
+    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, addLight, startOrMoveEffect),
     // registerPiece, inActiveLayer, pieceCells optional: the level builder keeps no layer mask, piece-cell bits or
     // dissolved-part register; complex gizmos in builder levels stay whole.
     RY_HOOKS(gGizmoComplex, areaBuilder, baseplateBuilder, pieceHasOption, pieceCell, isItem, itemCollected, createItem,

@@ -77,7 +77,6 @@ ItemGlowServices gItemGlow = [] {
         if (RySpecialIsValid(&h))
             RySpecialDraw(&h, matrix, nullptr);
     };
-    s.cameraRotation = CameraRotation;
     s.addLight = [](const float point[3], float radius, uint32_t colour) {
         if (gCurrentWorld && gCurrentWorld->lightPool)
             DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
@@ -135,8 +134,7 @@ void DrawHalo(const float* matrix, int32_t seed)
     turn[0] = cs, turn[1] = sn, turn[4] = -sn, turn[5] = cs;
     float camera[16];
     Identity(camera);
-    if (s.cameraRotation)
-        s.cameraRotation(camera);
+    CameraRotation(camera);
     camera[12] = camera[13] = camera[14] = 0.0f;
     float out[16];
     RyMtxMul(out, turn, camera);
