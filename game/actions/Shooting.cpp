@@ -86,6 +86,7 @@ bool Shooting_AllowsAiming(const CharacterInstance* c)
 }
 
 bool Shooting_StopsAfterFirst(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); }
+bool Shooting_ShootsWhileDrawing(const CharacterInstance* c) { return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out"); }
 
 int32_t Shooting_PressedAgain(CharacterInstance* c)
 {
@@ -102,17 +103,12 @@ ShootingServices ShootingServices_Defaults()
     s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
         return CharDef_GetAnimKeyFrame(c->record, anim, k);
     };
-    s.shootsWhileDrawing = [](const CharacterInstance* c) {
-        return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
-    };
-    s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
     };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
     return s;
 }
 
@@ -245,7 +241,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     if (c->shootCooldown > 0.0f || S().blocked)
         return true;
     if ((In(c, gFixedActions.weaponIn) || In(c, gFixedActions.weaponOut)) &&
-        !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
+        !Shooting_ShootsWhileDrawing(c))
         return true;
     if (InAir(c)) {
         const int32_t jumps = JumpCount(c);
@@ -254,7 +250,8 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     }
     if (In(c, gFixedActions.dodge))
         return true;
-    if (S().disarmOn && S().disarmOn() && S().enemy && S().enemy(c)) {
+    // The disarm extra stops the baddies' shots.
+    if (S().disarmOn && S().disarmOn() && (c->sideFlags & kCharSideBaddie)) {
         if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
             S().playSound(kSoundRefused, c->centre);
         return true;
@@ -286,7 +283,8 @@ int32_t Character_AimingAllowed(CharacterInstance* character)
         EndAction(character);
         return 0;
     }
-    return (S().paused && S().paused()) ? 0 : 1;
+    // The game pause stops the aim.
+    return gGameFramework && gGameFramework->frame.paused ? 0 : 1;
 }
 
 void Character_FireAtQueuedTargets(CharacterInstance* character, const void* heldItemType)

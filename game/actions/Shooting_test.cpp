@@ -1,6 +1,7 @@
 #include "game/app/DovanConfig.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/app/KuboGameFramework.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
@@ -318,7 +319,16 @@ TEST_F(ShootingTest, RefusedShots)
         {"cooling down", [](CharacterInstance& c) { c.shootCooldown = 0.5f; }},
         {"in the air", [](CharacterInstance& c) { c.onGround = 0; }},
         {"dodging", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.dodge; }},
-        {"drawing the weapon", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.weaponIn; }},
+        {"drawing the weapon, of a type that waits for it",
+         [](CharacterInstance& c) {
+             static CharacterParams waits;
+             static CharListEntry entry;
+             waits = gCharacterParamsTemplate;
+             waits.flagWords[kFlagWordB] |= 1u << 24; // "wait_for_weapon_in_out"
+             entry.params = &waits;
+             c.entry = &entry;
+             c.typeBlock.action.id = gFixedActions.weaponIn;
+         }},
         {"frozen", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.frozen; }},
     };
     for (const Case& k : cases) {
@@ -332,9 +342,9 @@ TEST_F(ShootingTest, RefusedShots)
 
     // The disarm extra stops enemies, and a player-controlled one hears the refusal.
     gShootingServices.disarmOn = [] { return true; };
-    gShootingServices.enemy = [](const CharacterInstance*) { return true; };
     CharacterInstance c;
     MakePlayer(c);
+    c.sideFlags |= kCharSideBaddie; // an enemy
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);
     ASSERT_EQ(sounds.size(), 1u);
@@ -352,8 +362,14 @@ TEST_F(ShootingTest, AimingIsOnlyForPlayerControlledCharacters)
     MakePlayer(c);
     c.typeBlock.action.id = gFixedActions.shootTargetting;
     EXPECT_EQ(Character_AimingAllowed(&c), 1);
-    gShootingServices.paused = [] { return true; };
+    // The game paused.
+    GameFramework* const keptFramework = gGameFramework;
+    const auto keptPaused = gKuboGameFramework.frame.paused;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
     EXPECT_EQ(Character_AimingAllowed(&c), 0);
+    gKuboGameFramework.frame.paused = keptPaused;
+    gGameFramework = keptFramework;
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
     c.stateFlags &= ~kCharPlayerControlled;
     EXPECT_EQ(Character_AimingAllowed(&c), 0);
@@ -365,7 +381,6 @@ TEST_F(ShootingTest, AimingIsOnlyForPlayerControlledCharacters)
 // frame, "wait_for_weapon_in_out" refuses a shot while the weapon is drawn.
 TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
 {
-    const ShootingServices game = ShootingServices_Defaults();
     CharacterParams params = gCharacterParamsTemplate;
     CharListEntry entry;
     entry.params = &params;
@@ -374,20 +389,19 @@ TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
     c.entry = &entry;
     EXPECT_TRUE(Shooting_AllowsAiming(&c));
     EXPECT_FALSE(Shooting_StopsAfterFirst(&c));
-    EXPECT_TRUE(game.shootsWhileDrawing(&c));
+    EXPECT_TRUE(Shooting_ShootsWhileDrawing(&c));
     params.numShootTargets = 0;
     params.flagWords[kFlagWordF] |= 1u << 21;
     params.flagWords[kFlagWordB] |= 1u << 24;
     EXPECT_FALSE(Shooting_AllowsAiming(&c));
     EXPECT_TRUE(Shooting_StopsAfterFirst(&c));
-    EXPECT_FALSE(game.shootsWhileDrawing(&c));
+    EXPECT_FALSE(Shooting_ShootsWhileDrawing(&c));
 
     // In play: the type that waits for its weapon fires nothing while drawing it.
     params = gCharacterParamsTemplate;
     params.flagWords[kFlagWordB] |= 1u << 24;
     RecordShots();
     gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
-    gShootingServices.shootsWhileDrawing = game.shootsWhileDrawing;
     c.typeBlock.action.id = gFixedActions.weaponOut;
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);

@@ -452,8 +452,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
-             paused),
+    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble, playSound, disarmOn),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),
