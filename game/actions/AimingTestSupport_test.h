@@ -112,7 +112,6 @@ struct AimingFixture : ::testing::Test {
         gRangedServices.screenTargetable = [](const CharacterInstance*, const CharacterInstance*) { return 1; };
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
-        gShootingServices.disarmOn = [] { return false; };
         gShootingServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         gAimCursorServices = savedCursor;
         RyMtxSetIdentity(view.world);

@@ -108,7 +108,6 @@ ShootingServices ShootingServices_Defaults()
             GamePad_RumbleFrames(pad, frames);
     };
     s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
-    s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
     return s;
 }
 
@@ -251,7 +250,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     if (In(c, gFixedActions.dodge))
         return true;
     // The disarm extra stops the baddies' shots.
-    if (S().disarmOn && S().disarmOn() && (c->sideFlags & kCharSideBaddie)) {
+    if (Extras_IsOn("CHEAT_DISARM_GOONS") && (c->sideFlags & kCharSideBaddie)) {
         if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
             S().playSound(kSoundRefused, c->centre);
         return true;

@@ -31,8 +31,6 @@ struct ShootingServices {
     // The pad rumble; a game sound at a point.
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The disarm extra.
-    bool (*disarmOn)() = nullptr;
     uint8_t blocked = 0;        // the game-wide block
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };

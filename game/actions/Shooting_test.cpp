@@ -2,6 +2,7 @@
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/actions/AimingTestSupport_test.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/extras/Extras.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
@@ -341,7 +342,13 @@ TEST_F(ShootingTest, RefusedShots)
     EXPECT_TRUE(requests.empty());
 
     // The disarm extra stops enemies, and a player-controlled one hears the refusal.
-    gShootingServices.disarmOn = [] { return true; };
+    // An extras list with the disarm extra (this game's own list has none), switched on.
+    const ExtrasState keptExtras = gExtras;
+    static const ExtraDefinition kDisarm{"CHEAT_DISARM_GOONS", nullptr, 0};
+    ExtraRecord list[2];
+    list[0].definition = &kDisarm;
+    Extras_Init(list);
+    ASSERT_GE(Extras_SetOn(&kDisarm, 1), 0);
     CharacterInstance c;
     MakePlayer(c);
     c.sideFlags |= kCharSideBaddie; // an enemy
@@ -349,7 +356,8 @@ TEST_F(ShootingTest, RefusedShots)
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0], kSoundRefused);
-    gShootingServices.disarmOn = [] { return false; };
+    Extras_SetOn(&kDisarm, 0);
+    gExtras = keptExtras;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     // Shoot of length 0: the request goes straight out and the character slows to half.
     EXPECT_EQ(requests.size(), 1u);
