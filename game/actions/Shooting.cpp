@@ -107,7 +107,6 @@ ShootingServices ShootingServices_Defaults()
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
     };
-    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     return s;
 }
 
@@ -251,8 +250,8 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
         return true;
     // The disarm extra stops the baddies' shots.
     if (Extras_IsOn("CHEAT_DISARM_GOONS") && (c->sideFlags & kCharSideBaddie)) {
-        if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
-            S().playSound(kSoundRefused, c->centre);
+        if (c->stateFlags & kCharPlayerControlled)
+            GameSfx_Play(kSoundRefused, c->centre, 0);
         return true;
     }
     return false;
@@ -440,8 +439,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         a.velocityX = cursor[0];
         a.targetY = cursor[1];
         TargetMarkers_DrawAt(c, markerAt, a.slot);
-        if (S().playSound)
-            S().playSound(kSoundAiming, shooter->centre);
+        GameSfx_Play(kSoundAiming, shooter->centre, 0);
         return 0;
     }
 

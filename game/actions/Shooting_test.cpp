@@ -193,11 +193,10 @@ TEST_F(ShootingTest, AHoldOfAQuarterSecondStartsAimingThatFrame)
     EXPECT_TRUE(c.typeBlock.action.flags & kAimingBit);
 
     // Released before a quarter second of aiming: it keeps aiming (sound 111 every frame).
-    sounds.clear();
+    ASSERT_TRUE(gameSounds.ok());
     Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0], kSoundAiming);
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundAiming});
 
     // A hold already past the quarter does not start it again.
     CharacterInstance late;
@@ -354,8 +353,7 @@ TEST_F(ShootingTest, RefusedShots)
     c.sideFlags |= kCharSideBaddie; // an enemy
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0], kSoundRefused);
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundRefused});
     Extras_SetOn(&kDisarm, 0);
     gExtras = keptExtras;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);

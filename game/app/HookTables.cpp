@@ -452,7 +452,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble, playSound),
+    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),
