@@ -826,8 +826,12 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     EXPECT_EQ(draws[1].object, &shownExtra);
     EXPECT_EQ(draws[1].lit, 0);
 
-    // The brackets are the real printer's glyph runs.
+    // The brackets are the real printer's glyph runs, in the printer's plain screen units (the
+    // printed text scope gives its state back).
     game::test::PrintedText printed;
+    ryQFntState.mode = 0;
+    ryQFntState.xScale = ryQFntState.yScale = 1.0f;
+    ryQFntState.xOffset = ryQFntState.yOffset = 0.0f;
     auto glyphsPrinted = [&printed] {
         glyphs.clear();
         for (const game::test::PrintedText::Run& r : printed.runs())
