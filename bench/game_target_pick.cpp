@@ -6,6 +6,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/spells/TargetRules.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryview.h"
 
@@ -73,19 +74,20 @@ void Install(PickBench& b)
         *out = gBench->passes[pass].data();
         return static_cast<int32_t>(gBench->passes[pass].size());
     };
-    s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
-        RyViewProjectPoints(&gBench->camera, out, in, nullptr, n);
-    };
     s.aimPoint = [](const CharacterInstance*, float out[2]) {
         out[0] = 0.01f;
         out[1] = -0.02f;
         return 1;
     };
     gPickServices = s;
+    // The points are projected with the current view: the bench's camera.
+    GameFramework_SetViewCamera(nullptr, &b.camera, 0, 0);
     b.characters[0].entry = &b.entry;
-    // The bench's characters are the character pool the pick walks.
-    for (CharacterInstance& c : b.characters)
-        c.stateFlags |= kCharInUse;
+    // The bench's characters are the character pool the pick walks, each live and visible.
+    for (CharacterInstance& c : b.characters) {
+        c.stateFlags |= 3u;
+        c.visible = 1;
+    }
     gCharacterInstances = b.characters.data();
     gCharacterCount = kCharacters;
 }
@@ -95,6 +97,8 @@ void BM_TargetPickOnScreen(benchmark::State& state)
     static PickBench b;
     CharacterInstance* const keptInstances = gCharacterInstances;
     const int32_t keptCount = gCharacterCount;
+    const PickServices keptServices = gPickServices;
+    RYCAMERA* const keptView = GameFramework_GetViewCamera(nullptr, 0);
     Install(b);
     TargetRecord out;
     for (auto _ : state) {
@@ -102,7 +106,8 @@ void BM_TargetPickOnScreen(benchmark::State& state)
         benchmark::DoNotOptimize(out.object);
     }
     state.SetItemsProcessed(state.iterations() * (kCharacters + kCandidates));
-    gPickServices = PickServices{};
+    gPickServices = keptServices;
+    GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
 }

@@ -53,14 +53,6 @@ TEST(ActionServicesInstall, TheTablesReachThePoolSlotsAndClocks)
     EXPECT_EQ(SpecialMove_PoolSlot(&pool[2]), 2);
     CharacterInstance outside;
     EXPECT_EQ(SpecialMove_PoolSlot(&outside), -1) << "not a pool character";
-
-    const float facing[3] = {1.0f, 2.0f, 3.0f};
-    GamePadState pad;
-    pad.lookAtPoint = facing;
-    pool[0].typeBlock.control = &pad;
-    EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[0]), facing);
-    EXPECT_EQ(gVehicleLocomoteServices.lookAtPoint(&pool[2]), nullptr);
-    pool[0].typeBlock.control = nullptr;
 }
 
 // The actions read the game's effect-id table as 16-bit entries over the

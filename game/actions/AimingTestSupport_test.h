@@ -3,12 +3,15 @@
 // A fixture for the aiming and shooting tests: the neighbour tables, the
 // fixed action ids and the frame time are saved and given back; the current
 // view's camera projects by the identity, so a point's screen position is its
-// world x and y; the markers go into a world-text pool of the test's own.
+// world x and y; the markers go into a world-text pool of the test's own; the
+// aiming and refusal sounds play on the real sound system.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
+#include "game/sound/GameSounds.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/AimCursor.h"
 #include "game/actions/FixedActionIds.h"
@@ -81,7 +84,8 @@ struct AimingFixture : ::testing::Test {
 
     static inline std::vector<CharacterInstance*> characters;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
-    static inline std::vector<int32_t> sounds;
+    // The aiming and refusal sounds on the real sound system.
+    game::test::GameSounds gameSounds{kSoundAiming, kSoundRefused};
     // The players' type: the game's default data, which aims (one shoot target).
     static inline CharacterParams playerParams;
     static inline CharListEntry playerType;
@@ -90,7 +94,6 @@ struct AimingFixture : ::testing::Test {
     {
         characters.clear();
         requests.clear();
-        sounds.clear();
         playerParams = gCharacterParamsTemplate;
         playerType = CharListEntry{};
         playerType.params = &playerParams;
@@ -112,8 +115,6 @@ struct AimingFixture : ::testing::Test {
         gRangedServices.screenTargetable = [](const CharacterInstance*, const CharacterInstance*) { return 1; };
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
-        gShootingServices.disarmOn = [] { return false; };
-        gShootingServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         gAimCursorServices = savedCursor;
         RyMtxSetIdentity(view.world);
         RyMtxSetIdentity(view.viewProj);
@@ -158,6 +159,8 @@ struct AimingFixture : ::testing::Test {
             n += gWorldTextPool[i].inUse ? 1 : 0;
         return n;
     }
+    // The game sounds playing now.
+    std::vector<int32_t> Sounds() const { return gameSounds.Playing(); }
     // A live player character of the players' type on the ground, idle.
     static void MakePlayer(CharacterInstance& c, int8_t slot = 0)
     {

@@ -218,17 +218,11 @@ TEST_F(MovementEndToEnd, JumpsDoubleJumpsOncePerChainAndLands)
 
 TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
 {
-    // The type has the push and wall-shuffle animations; the wall is no
-    // pushblock (the pushblock query is asked only while pushing).
+    // The type has the push and wall-shuffle animations; the level has no pushblock.
     gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) {
         return a == kAnimPush || a == kAnimWallShuffleIdle ? 1 : 0;
     };
-    static int32_t pushFrames;
-    pushFrames = 0;
-    gWallServices.pushblockTryStart = [](CharacterInstance*) {
-        ++pushFrames;
-        return false;
-    };
+    int32_t pushFrames = 0;
     CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);
     ASSERT_NE(gFixedActions.push, -1);
@@ -241,17 +235,18 @@ TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
     ASSERT_TRUE(c->wallContact) << "x " << c->position[0];
     EXPECT_NEAR(c->position[0] + c->scaledRadius, kWallFace, 0.1f);
     EXPECT_NEAR(c->storedContact.normal[0], -1.0f, 0.01f);
-    // Pressing on: the push starts within four frames and faces the wall.
-    for (int32_t i = 0; i < 4 && pushFrames == 0; ++i)
+    // Pressing on: the push starts within four frames and faces the wall; no pushblock takes it.
+    for (int32_t i = 0; i < 4 && c->typeBlock.pushTimer < 0.25f; ++i)
         Frame();
-    EXPECT_EQ(pushFrames, 1);
     EXPECT_GE(c->typeBlock.pushTimer, 0.25f);
     EXPECT_LT(std::abs(Angle_Diff16(c->facingYaw, 0x4000)), 0x200);
     EXPECT_EQ(c->controlMode, 7);
 
     // Held against the wall for half a second, the push turns into the shuffle.
-    for (int32_t i = 0; i < 60 && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle); ++i)
+    for (int32_t i = 0; i < 60 && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle); ++i) {
+        pushFrames += c->controlMode == 7 ? 1 : 0;
         Frame();
+    }
     ASSERT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.wallShuffle));
     EXPECT_GE(c->shuffleHoldTimer, 0.5f);
     EXPECT_GT(pushFrames, 20);

@@ -323,7 +323,7 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
 bool PushStep(CharacterInstance* c, const Contact& k)
 {
     CharActionBlock& a = Act(c);
-    if (S().pushblockTryStart && S().pushblockTryStart(c)) {
+    if (Wall_PushblockTryStart(c)) {
         if (Player(c) && (Pressed(c) & gJumpTuning.jumpButton)) {
             JumpOff(c);
             return false;

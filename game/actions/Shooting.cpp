@@ -86,6 +86,7 @@ bool Shooting_AllowsAiming(const CharacterInstance* c)
 }
 
 bool Shooting_StopsAfterFirst(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "first_shot_only"); }
+bool Shooting_ShootsWhileDrawing(const CharacterInstance* c) { return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out"); }
 
 int32_t Shooting_PressedAgain(CharacterInstance* c)
 {
@@ -102,17 +103,10 @@ ShootingServices ShootingServices_Defaults()
     s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
         return CharDef_GetAnimKeyFrame(c->record, anim, k);
     };
-    s.shootsWhileDrawing = [](const CharacterInstance* c) {
-        return !CharText_HasFlag(c->entry, "wait_for_weapon_in_out");
-    };
-    s.enemy = [](const CharacterInstance* c) { return (c->sideFlags & kCharSideBaddie) != 0; };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
     };
-    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
-    s.disarmOn = [] { return Extras_IsOn("CHEAT_DISARM_GOONS") != 0; };
-    s.paused = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
     return s;
 }
 
@@ -245,7 +239,7 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     if (c->shootCooldown > 0.0f || S().blocked)
         return true;
     if ((In(c, gFixedActions.weaponIn) || In(c, gFixedActions.weaponOut)) &&
-        !(S().shootsWhileDrawing && S().shootsWhileDrawing(c)))
+        !Shooting_ShootsWhileDrawing(c))
         return true;
     if (InAir(c)) {
         const int32_t jumps = JumpCount(c);
@@ -254,9 +248,10 @@ bool Refused(CharacterInstance* c, int32_t mode, int32_t allowInAir)
     }
     if (In(c, gFixedActions.dodge))
         return true;
-    if (S().disarmOn && S().disarmOn() && S().enemy && S().enemy(c)) {
-        if ((c->stateFlags & kCharPlayerControlled) && S().playSound)
-            S().playSound(kSoundRefused, c->centre);
+    // The disarm extra stops the baddies' shots.
+    if (Extras_IsOn("CHEAT_DISARM_GOONS") && (c->sideFlags & kCharSideBaddie)) {
+        if (c->stateFlags & kCharPlayerControlled)
+            GameSfx_Play(kSoundRefused, c->centre, 0);
         return true;
     }
     return false;
@@ -286,7 +281,8 @@ int32_t Character_AimingAllowed(CharacterInstance* character)
         EndAction(character);
         return 0;
     }
-    return (S().paused && S().paused()) ? 0 : 1;
+    // The game pause stops the aim.
+    return gGameFramework && gGameFramework->frame.paused ? 0 : 1;
 }
 
 void Character_FireAtQueuedTargets(CharacterInstance* character, const void* heldItemType)
@@ -443,8 +439,7 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         a.velocityX = cursor[0];
         a.targetY = cursor[1];
         TargetMarkers_DrawAt(c, markerAt, a.slot);
-        if (S().playSound)
-            S().playSound(kSoundAiming, shooter->centre);
+        GameSfx_Play(kSoundAiming, shooter->centre, 0);
         return 0;
     }
 

@@ -26,26 +26,21 @@ struct ShootingServices {
     // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
     float (*keyFrame)(const CharacterInstance* character, int32_t animation, int32_t k) = nullptr;
     void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
-    // Game data: shooting while drawing the weapon; an enemy character.
-    bool (*shootsWhileDrawing)(const CharacterInstance* character) = nullptr;
-    bool (*enemy)(const CharacterInstance* character) = nullptr;
     // The character is idle.
     bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"
-    // The pad rumble; a game sound at a point.
+    // The pad rumble.
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
-    // The disarm extra, the game pause.
-    bool (*disarmOn)() = nullptr;
-    bool (*paused)() = nullptr;
     uint8_t blocked = 0;        // the game-wide block
     uint8_t keepAimStartOpen = 0; // the game option that lets a longer hold still start aiming
 };
 extern ShootingServices gShootingServices;
 ShootingServices ShootingServices_Defaults();
-// Its former entries, called directly: the type data's aiming (a shoot target) and its
-// first-shot-only flag; a player's fresh press of fire (1) or of the action button (2) in Shoot.
+// Its former entries, called directly: the type data's aiming (a shoot target), its
+// first-shot-only flag and whether it shoots while drawing its weapon (no "wait_for_weapon_in_out");
+// a player's fresh press of fire (1) or of the action button (2) in Shoot.
 bool Shooting_AllowsAiming(const CharacterInstance* character);
 bool Shooting_StopsAfterFirst(const CharacterInstance* character);
+bool Shooting_ShootsWhileDrawing(const CharacterInstance* character);
 int32_t Shooting_PressedAgain(CharacterInstance* character);
 
 constexpr int32_t kSoundAiming = 111;

@@ -1,6 +1,8 @@
 #include "game/app/DovanConfig.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/extras/Extras.h"
 
 #include "game/actions/CharAction.h"
 #include "game/actions/CharControl.h"
@@ -191,11 +193,10 @@ TEST_F(ShootingTest, AHoldOfAQuarterSecondStartsAimingThatFrame)
     EXPECT_TRUE(c.typeBlock.action.flags & kAimingBit);
 
     // Released before a quarter second of aiming: it keeps aiming (sound 111 every frame).
-    sounds.clear();
+    ASSERT_TRUE(gameSounds.ok());
     Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0], kSoundAiming);
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundAiming});
 
     // A hold already past the quarter does not start it again.
     CharacterInstance late;
@@ -318,7 +319,16 @@ TEST_F(ShootingTest, RefusedShots)
         {"cooling down", [](CharacterInstance& c) { c.shootCooldown = 0.5f; }},
         {"in the air", [](CharacterInstance& c) { c.onGround = 0; }},
         {"dodging", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.dodge; }},
-        {"drawing the weapon", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.weaponIn; }},
+        {"drawing the weapon, of a type that waits for it",
+         [](CharacterInstance& c) {
+             static CharacterParams waits;
+             static CharListEntry entry;
+             waits = gCharacterParamsTemplate;
+             waits.flagWords[kFlagWordB] |= 1u << 24; // "wait_for_weapon_in_out"
+             entry.params = &waits;
+             c.entry = &entry;
+             c.typeBlock.action.id = gFixedActions.weaponIn;
+         }},
         {"frozen", [](CharacterInstance& c) { c.typeBlock.action.id = gFixedActions.frozen; }},
     };
     for (const Case& k : cases) {
@@ -331,15 +341,21 @@ TEST_F(ShootingTest, RefusedShots)
     EXPECT_TRUE(requests.empty());
 
     // The disarm extra stops enemies, and a player-controlled one hears the refusal.
-    gShootingServices.disarmOn = [] { return true; };
-    gShootingServices.enemy = [](const CharacterInstance*) { return true; };
+    // An extras list with the disarm extra (this game's own list has none), switched on.
+    const ExtrasState keptExtras = gExtras;
+    static const ExtraDefinition kDisarm{"CHEAT_DISARM_GOONS", nullptr, 0};
+    ExtraRecord list[2];
+    list[0].definition = &kDisarm;
+    Extras_Init(list);
+    ASSERT_GE(Extras_SetOn(&kDisarm, 1), 0);
     CharacterInstance c;
     MakePlayer(c);
+    c.sideFlags |= kCharSideBaddie; // an enemy
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0], kSoundRefused);
-    gShootingServices.disarmOn = [] { return false; };
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundRefused});
+    Extras_SetOn(&kDisarm, 0);
+    gExtras = keptExtras;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     // Shoot of length 0: the request goes straight out and the character slows to half.
     EXPECT_EQ(requests.size(), 1u);
@@ -352,8 +368,14 @@ TEST_F(ShootingTest, AimingIsOnlyForPlayerControlledCharacters)
     MakePlayer(c);
     c.typeBlock.action.id = gFixedActions.shootTargetting;
     EXPECT_EQ(Character_AimingAllowed(&c), 1);
-    gShootingServices.paused = [] { return true; };
+    // The game paused.
+    GameFramework* const keptFramework = gGameFramework;
+    const auto keptPaused = gKuboGameFramework.frame.paused;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
     EXPECT_EQ(Character_AimingAllowed(&c), 0);
+    gKuboGameFramework.frame.paused = keptPaused;
+    gGameFramework = keptFramework;
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shootTargetting);
     c.stateFlags &= ~kCharPlayerControlled;
     EXPECT_EQ(Character_AimingAllowed(&c), 0);
@@ -365,7 +387,6 @@ TEST_F(ShootingTest, AimingIsOnlyForPlayerControlledCharacters)
 // frame, "wait_for_weapon_in_out" refuses a shot while the weapon is drawn.
 TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
 {
-    const ShootingServices game = ShootingServices_Defaults();
     CharacterParams params = gCharacterParamsTemplate;
     CharListEntry entry;
     entry.params = &params;
@@ -374,20 +395,19 @@ TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
     c.entry = &entry;
     EXPECT_TRUE(Shooting_AllowsAiming(&c));
     EXPECT_FALSE(Shooting_StopsAfterFirst(&c));
-    EXPECT_TRUE(game.shootsWhileDrawing(&c));
+    EXPECT_TRUE(Shooting_ShootsWhileDrawing(&c));
     params.numShootTargets = 0;
     params.flagWords[kFlagWordF] |= 1u << 21;
     params.flagWords[kFlagWordB] |= 1u << 24;
     EXPECT_FALSE(Shooting_AllowsAiming(&c));
     EXPECT_TRUE(Shooting_StopsAfterFirst(&c));
-    EXPECT_FALSE(game.shootsWhileDrawing(&c));
+    EXPECT_FALSE(Shooting_ShootsWhileDrawing(&c));
 
     // In play: the type that waits for its weapon fires nothing while drawing it.
     params = gCharacterParamsTemplate;
     params.flagWords[kFlagWordB] |= 1u << 24;
     RecordShots();
     gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
-    gShootingServices.shootsWhileDrawing = game.shootsWhileDrawing;
     c.typeBlock.action.id = gFixedActions.weaponOut;
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);

@@ -72,8 +72,6 @@ struct WallServices {
     // The per-character push step's neighbours.
     bool (*needsPushAnim)(const CharacterInstance*) = nullptr; // the game data's push-animation bits
     void (*markPushHint)() = nullptr;
-    // 1 when a pushblock took the push over.
-    bool (*pushblockTryStart)(CharacterInstance*) = Wall_PushblockTryStart;
     // Spinning obstacles: the one the character pushes, whether it needs a
     // second character, the push-permission hook (bit 0 push, bit 1 pull; null
     // refuses both), whether it is locked, its track state (0, 1, 2), a turn,

@@ -11,6 +11,11 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -275,15 +280,88 @@ TEST_F(WallTest, APlayerPushesAndThenShufflesAlongAPlainWall)
     EXPECT_EQ(c->typeBlock.action.id, gFixedActions.wallShuffle);
     // Four frames to the push, then half a second held.
     EXPECT_NEAR(frames, 4 + 30, 1);
+}
 
-    // A pushblock takes the push over instead.
-    Character_SetAction(&c->typeBlock.action, -1);
-    c->typeBlock.pushTimer = 0.0f;
-    gWallServices.pushblockTryStart = [](CharacterInstance*) { return true; };
-    for (int i = 0; i < 5; ++i)
+// The wall the player pushes against is a pushblock of the level: the block takes the push over
+// and the push goes on instead of turning into a shuffle.
+constexpr GizmoTypeTableRow kPushblockTypes[] = {{PushBlocks_Register, nullptr}, {nullptr, nullptr}};
+
+class WallPushblockTest : public gizmo_test::GizmoFixtureOn<WallTest> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kPushblockTypes; }
+    void SetUp() override
+    {
+        savedSpecialHooks = gSpecialHooks;
+        savedPushblock = gGizmoPushblock;
+        savedPushblockType = gGizmoPushblockType;
+        savedSceneClass = gSpecialSceneClass;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = 3;
+        SpecialSystem_Init(&specials);
+        GizmoFixtureOn::SetUp();
+        world.specialSystem = &specials;
+        gGizmoPushblock = GizmoPushblockHooks{};
+        // A crate just ahead of the player, along +z.
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+        object->SetName("crate");
+        crate = SpecialSystem_CreateSpecial(&specials, object, 3);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.9f, 1};
+        crate->SetMatrix(m);
+        crate->SetVisible(1);
+        block = static_cast<GizmoPushblock*>(
+            GizmoManager::CreateGizmo(GizmoPushblock_GetManager(&world), &world, nullptr, 0, 0));
+        block->special = crate;
+        block->Reset(&world);
+        for (int k = 0; k < 3; ++k) {
+            block->boundsMin[k] = k == 1 ? 0.0f : -0.5f;
+            block->boundsMax[k] = k == 1 ? 1.0f : 0.5f;
+        }
+        c->capsuleBottom = 0.0f;
+        c->capsuleTop = 2.0f;
+        c->scale = 1.0f;
+        c->scaledRadius = 0.3f;
+    }
+    void TearDown() override
+    {
+        GizmoFixtureOn::TearDown();
+        world.specialSystem = nullptr;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = savedSpecialHooks;
+        gSpecialSceneClass = savedSceneClass;
+        gGizmoPushblock = savedPushblock;
+        gGizmoPushblockType = savedPushblockType;
+    }
+    SpecialSystem specials;
+    KuboSpecial* crate = nullptr;
+    GizmoPushblock* block = nullptr;
+    SpecialHooks savedSpecialHooks;
+    GizmoPushblockHooks savedPushblock{};
+    int32_t savedPushblockType = -1;
+    int32_t savedSceneClass = -1;
+};
+
+TEST_F(WallPushblockTest, APushblockTakesThePushOverInsteadOfTheShuffle)
+{
+    anims = {kAnimWallShuffleIdle};
+    c->storedContact.normal[2] = -1.0f;
+    c->facingYaw = 0;
+    ASSERT_EQ(gFixedActions.push, 38) << "the block answers the game's push action";
+    for (int i = 0; i < 4 + 40; ++i)
         Character_UpdatePushAndWall(c.get(), 0);
     EXPECT_EQ(c->typeBlock.action.id, gFixedActions.push);
     EXPECT_EQ(c->typeBlock.action.animation, kAnimPush);
+    EXPECT_EQ(block->pushingCharacter, c.get());
+
+    // An inactive block takes nothing over: the push turns into the shuffle.
+    block->flags &= ~kGizmoActive;
+    block->pushingCharacter = nullptr;
+    int frames = 0;
+    while (c->typeBlock.action.id != gFixedActions.wallShuffle && frames < 120) {
+        Character_UpdatePushAndWall(c.get(), 0);
+        ++frames;
+    }
+    EXPECT_EQ(c->typeBlock.action.id, gFixedActions.wallShuffle);
+    EXPECT_EQ(block->pushingCharacter, nullptr);
 }
 
 TEST_F(WallTest, WallJumpWaitHangsThenFallsAndAnEarlyJumpWaits)

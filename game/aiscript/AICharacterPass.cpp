@@ -287,7 +287,6 @@ void AvoidanceEntry(CharacterInstance& c)
 
 void AIGame_CharacterPass(WorldInfo* world)
 {
-    const AIPassServices& s = gAIPassServices;
     AISystem* system = gLevelAISystem;
     if (!system)
         return;
@@ -328,8 +327,7 @@ void AIGame_CharacterPass(WorldInfo* world)
             uint32_t saved = c.ai.navAbilities;
             if (PlayerControlled(c) && !InAction(c, gFixedActions.grapple) && !InAction(c, gFixedActions.grappleCatch))
                 c.ai.navAbilities &= ~0x10u;
-            if (s.updateCharacter)
-                s.updateCharacter(system, &c, navigate, c.updateTime, (c.sched & kCharUpdatedThisFrame) != 0);
+            AIGame_UpdateCharacter(system, &c, navigate, c.updateTime);
             if (PlayerControlled(c))
                 c.ai.navAbilities = saved;
             if (!PlayerControlled(c) && Party(c))

@@ -32,10 +32,12 @@ struct AIPassState {
 };
 extern AIPassState gAIPass;
 
-// The AI system's operations the pass runs (null: skipped).
+// One character's AI update in the level's AI system: its brain joins the level's manager, its
+// creature record takes its place and opponent, the scripts and brains run and a computer-driven
+// character steers to the move point they leave.
+void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime);
+
 struct AIPassServices {
-    void (*updateCharacter)(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime,
-                            int32_t updated) = nullptr;
     // Whether the game cameras' pad-limit mode is on (null: off).
     int32_t (*padLimitMode)() = nullptr;
 };

@@ -17,7 +17,8 @@
 namespace {
 
 AISystem gSystem{};
-std::vector<CharacterInstance*>* gUpdated = nullptr;
+// A creature record the AI update has not placed yet: the update copies its character's place.
+constexpr float kNotPlaced = -12345.0f;
 
 class AICharacterPassTest : public chartest::CharacterLevelTest {
 protected:
@@ -36,10 +37,6 @@ protected:
         gCharacterSight = CharacterSightState{};
         gAIPassServices = AIPassServices{};
         gLevelAISystem = &gSystem;
-        gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance* c, int32_t, float, int32_t) {
-            gUpdated->push_back(c);
-        };
-        gUpdated = &updated;
         // The level's path control system holds the party's follow state.
         world.pathControl = AIPathControlSys_Create();
         gCurrentWorld = &world;
@@ -47,7 +44,6 @@ protected:
     }
     void TearDown() override
     {
-        gUpdated = nullptr;
         CharacterLevelTest::TearDown();
         AIPathControlSys_Delete(world.pathControl);
         world.pathControl = nullptr;
@@ -57,7 +53,19 @@ protected:
     {
         CharacterInstance* c = Take();
         c->stateFlags |= kCharStateMask;
+        c->ai.creature.position[1] = kNotPlaced;
+        live.push_back(c);
         return c;
+    }
+    // The live characters the pass gave their AI update, in the pool's order.
+    std::vector<CharacterInstance*> Updated() const
+    {
+        std::vector<CharacterInstance*> out;
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            for (CharacterInstance* c : live)
+                if (c == &gCharacterInstances[i] && c->ai.creature.position[1] != kNotPlaced)
+                    out.push_back(c);
+        return out;
     }
 
     bool Listed(const CharacterInstance* c) const
@@ -68,7 +76,7 @@ protected:
         return false;
     }
 
-    std::vector<CharacterInstance*> updated;
+    std::vector<CharacterInstance*> live;
     WorldInfo world{};
 };
 
@@ -155,7 +163,7 @@ TEST_F(AICharacterPassTest, TakenOverAndMindControlledCharactersSkipTheAI)
     a->typeBlock.action.id = 7;
     b->typeBlock.action.id = 8;
     AIGame_CharacterPass(nullptr);
-    EXPECT_EQ(updated, (std::vector<CharacterInstance*>{c}));
+    EXPECT_EQ(Updated(), (std::vector<CharacterInstance*>{c}));
 }
 
 TEST_F(AICharacterPassTest, DeactivatedCharactersSkipTheAIUnlessExempted)
@@ -169,7 +177,7 @@ TEST_F(AICharacterPassTest, DeactivatedCharactersSkipTheAIUnlessExempted)
     flagged->flags4544 |= 0x40;
     phase3->typeBlock.action.bytes2[0] = 3;
     AIGame_CharacterPass(nullptr);
-    EXPECT_EQ(updated, (std::vector<CharacterInstance*>{flagged, phase3}));
+    EXPECT_EQ(Updated(), (std::vector<CharacterInstance*>{flagged, phase3}));
 }
 
 // A computer-driven party member drops byte 3815, so a stuck one may jump.
@@ -356,7 +364,7 @@ TEST_F(AICharacterPassTest, NothingWithoutAnAISystem)
     gLevelAISystem = nullptr;
     Live();
     AIGame_CharacterPass(nullptr);
-    EXPECT_TRUE(updated.empty());
+    EXPECT_TRUE(Updated().empty());
 }
 
 // The AI scripts see the camera targets as the system's players, where they

@@ -30,13 +30,13 @@ namespace {
 // before the spawner's character is switched off.
 void ReleasePlayersOf(const char* spawner)
 {
-    if (!gAIGameServices.spawnerName || !gAIGameTakeOvers.release)
+    if (!gAIGameTakeOvers.release)
         return;
     for (int32_t i = 0; i < 2; ++i) {
         CharacterInstance* p = PlayerSlots[i];
         if (!p || !p->takeOverLink || !(p->sideFlags & kCharAIControlled) || p->ai.spawnerSlot >= 255)
             continue;
-        const char* name = gAIGameServices.spawnerName(gLevelAISystem, p->ai.spawnerSlot);
+        const char* name = AIGame_SpawnerName(gLevelAISystem, p->ai.spawnerSlot);
         if (name && RyStrICmp(name, spawner) == 0)
             gAIGameTakeOvers.release(p, 0, 0);
     }

@@ -19,6 +19,7 @@
 #include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AISystem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,7 +52,6 @@ protected:
         gAIGameTakeOvers = AIGameTakeOverServices{};
         gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { gReleased.push_back(c); };
         gAIGameServices = AIGameServices{};
-        gAIGameServices.spawnerName = [](AISystem*, uint8_t slot) { return slot == 3 ? "Pen" : "Yard"; };
         characters_.emplace(true);
         pool_ = characters_->pool;
         for (CharacterInstance*& s : PlayerSlots)
@@ -59,6 +59,12 @@ protected:
         system_.levelData = &data_;
         data_.world = &manager_;
         gLevelAISystem = &system_;
+        // The level's creature spawners: slot 3 is the pen, the others the yard.
+        for (int32_t slot = 0; slot < 5; ++slot) {
+            auto* spawner = new AIConvexCreature();
+            std::snprintf(spawner->editorName, sizeof spawner->editorName, "%s", slot == 3 ? "Pen" : "Yard");
+            manager_.spawners.Append(spawner);
+        }
     }
     void TearDown() override
     {

@@ -42,16 +42,6 @@ AIGameExtraCharList gExtraCharacterList = {nullptr, 0};
 const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
 AIGameServices gAIGameServices = [] {
     AIGameServices s;
-    s.findGizmo = [](const char* name) -> GizmoHead* { return Game_FindNamedObject(nullptr, name, nullptr); };
-    s.itemName = [](int32_t index) -> const char* {
-        const ItemType* t = ItemType_GetByIndex(gCurrentWorld, index);
-        return t ? t->name : nullptr;
-    };
-    // A spawner's name is its creature spawner's in the level's AI data.
-    s.spawnerName = [](AISystem* system, uint8_t slot) -> const char* {
-        const AIConvexCreature* a = system ? AILevelData_GetCreature(system->levelData, slot) : nullptr;
-        return a ? a->editorName : nullptr;
-    };
     // The game's AI interface registers the navigation abilities.
     s.registerNavigation = [] {
         if (!gKuboGame || !gKuboGame->ai)
@@ -61,6 +51,12 @@ AIGameServices gAIGameServices = [] {
     };
     return s;
 }();
+// A spawner's name is its creature spawner's in the level's AI data.
+const char* AIGame_SpawnerName(AISystem* system, uint8_t slot)
+{
+    const AIConvexCreature* a = system ? AILevelData_GetCreature(system->levelData, slot) : nullptr;
+    return a ? a->editorName : nullptr;
+}
 const char* (*gAIGameItemNameHook)(int32_t typeId, int32_t k) = nullptr;
 int32_t (*gAIGameItemIndexHook)(int32_t typeId, const char* name) = nullptr;
 
@@ -207,7 +203,7 @@ AIGameGizmoOutput* AIGame_ParseGizmoArgs(const char* kind, char** words, int32_t
     // Only the word's text counts, cut to the script word length.
     char bounded[kAIGameWordMax + 1];
     std::snprintf(bounded, sizeof bounded, "%s", name ? name : "");
-    GizmoHead* gizmo = bounded[0] && gAIGameServices.findGizmo ? gAIGameServices.findGizmo(bounded) : nullptr;
+    GizmoHead* gizmo = bounded[0] ? Game_FindNamedObject(nullptr, bounded, nullptr) : nullptr;
     if (!gizmo)
         return nullptr;
     int32_t output = 0;
@@ -430,8 +426,8 @@ CharacterInstance* AIGame_FindCharacterByName(AISystem* system, const char* name
         CharacterInstance* c = &gCharacterInstances[i];
         if (!(c->stateFlags & kCharInUse))
             continue;
-        if ((c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot < 255 && gAIGameServices.spawnerName) {
-            const char* spawner = gAIGameServices.spawnerName(system, c->ai.spawnerSlot);
+        if ((c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot < 255) {
+            const char* spawner = AIGame_SpawnerName(system, c->ai.spawnerSlot);
             if (spawner && spawner[0] && Equal(spawner, name))
                 return c;
         }
@@ -468,9 +464,11 @@ const char* AIGame_GetDefaultItemName(int32_t typeId, int32_t k)
     if (k == -1)
         return "NONE";
     const CharacterParams* p = TypeParams(typeId);
-    if (!p || k < 0 || k > 2 || !gAIGameServices.itemName)
+    if (!p || k < 0 || k > 2)
         return nullptr;
-    return gAIGameServices.itemName(int32_t(p->defaultItems[k] & 0xFFFF));
+    // The loaded level's item type names.
+    const ItemType* t = ItemType_GetByIndex(gCurrentWorld, int32_t(p->defaultItems[k] & 0xFFFF));
+    return t ? t->name : nullptr;
 }
 
 int32_t AIGame_FindDefaultItemIndex(int32_t typeId, const char* name)

@@ -42,14 +42,13 @@ struct AIGameGizmoOutput {
 // The neighbours the hooks reach, each the game's own routine (a test may
 // put its own in; a null entry answers as nothing happened).
 struct AIGameServices {
-    GizmoHead* (*findGizmo)(const char* name) = nullptr;            // over every gizmo type
     int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
-    const char* (*itemName)(int32_t itemIndex) = nullptr; // the loaded level's item type names
-    const char* (*spawnerName)(AISystem* system, uint8_t slot) = nullptr; // null or "": none
     // The game AI interface's first operation (navigation abilities and settings).
     int32_t (*registerNavigation)() = nullptr;
 };
 extern AIGameServices gAIGameServices;
+// The name of the level's creature spawner in the slot; null or "": none.
+const char* AIGame_SpawnerName(AISystem* system, uint8_t slot);
 // Points the pass, spawner, placement, motion and level-script tables at the
 // AI system's update, script runner and orders.
 void AIGame_InstallAIServices();

@@ -9,13 +9,20 @@
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/levels/LevelStart.h"
 #include "gameapi/ai/AIBuiltInTables.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AIScriptRunner.h"
 #include "ry2api/rycore/rylist.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,17 +178,34 @@ TEST_F(AIGameHooksTest, MoveModeWords)
     }
 }
 
-GizmoHead* gFoundGizmo = reinterpret_cast<GizmoHead*>(uintptr_t(0x1000));
-
 class OutputGizmo : public GizmoBase {
 public:
     uint32_t outputs[11] = {};
     uint32_t GetOutput(int32_t index, int32_t) override { return outputs[index]; }
 };
 
-TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
+TEST_F(AIGameHooksTest, TheGizmoOutputIsReadWhenTheConditionAsks)
 {
-    gAIGameServices.findGizmo = [](const char* name) { return std::strcmp(name, "door") == 0 ? gFoundGizmo : nullptr; };
+    OutputGizmo gizmo;
+    AIGameGizmoOutput ref{&gizmo, 3};
+    gizmo.outputs[3] = 5;
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 5u);
+    gizmo.outputs[3] = 9;
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 9u);
+    EXPECT_EQ(AIGame_GetGizmoOutputValue(nullptr), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The gizmo a script's condition names is the current level's gizmo of that name.
+class AIGameGizmoArguments : public gizmo_test::GizmoFixture {};
+
+TEST_F(AIGameGizmoArguments, GizmoArgumentsFindTheLevelsGizmoAndClampTheOutput)
+{
+    GizmoBase* door = Place(gizmo_test::kTypeA, "door");
+    Place(gizmo_test::kTypeB, "gate");
     const struct {
         std::vector<const char*> words;
         bool found;
@@ -203,22 +227,18 @@ TEST_F(AIGameHooksTest, GizmoArgumentsClampTheOutput)
         AIGameGizmoOutput* ref = AIGame_ParseGizmoArgs("Gizmo", words.data(), int32_t(words.size()));
         ASSERT_EQ(ref != nullptr, k.found) << k.words[0];
         if (ref) {
-            EXPECT_EQ(ref->gizmo, gFoundGizmo);
+            EXPECT_EQ(ref->gizmo, door);
             EXPECT_EQ(ref->output, k.output) << k.words.back();
         }
     }
     char* words[] = {const_cast<char*>("gizmo=door")};
     EXPECT_EQ(AIGame_ParseGizmoArgs("Other", words, 1), nullptr);
     EXPECT_EQ(AIGame_ParseGizmoArgs("Gizmo", words, 0), nullptr);
-    // The output is the gizmo's own, read when the condition asks.
-    OutputGizmo gizmo;
-    AIGameGizmoOutput ref{&gizmo, 3};
-    gizmo.outputs[3] = 5;
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 5u);
-    gizmo.outputs[3] = 9;
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(&ref), 9u);
-    EXPECT_EQ(AIGame_GetGizmoOutputValue(nullptr), 0u);
 }
+
+} // namespace
+
+namespace {
 
 TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
 {
@@ -234,7 +254,20 @@ TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
 
     params[1].defaultItems[0] = 3;
     params[1].defaultItems[1] = 5;
-    gAIGameServices.itemName = [](int32_t i) -> const char* { return i == 3 ? "Sword" : i == 5 ? "Shield" : nullptr; };
+    // The level's item types: the sword is type 3, the shield type 5.
+    WorldInfo* const keptWorld = gCurrentWorld;
+    WorldInfo level;
+    gCurrentWorld = &level;
+    const std::string types = "item_type A0\n obj a\n}\nitem_type A1\n obj a\n}\nitem_type A2\n obj a\n}\n"
+                              "item_type Sword\n obj a\n}\nitem_type A4\n obj a\n}\nitem_type Shield\n obj a\n}\n";
+    std::vector<uint8_t> region(1 << 16);
+    uint8_t* cursor = region.data();
+    uint8_t* end = region.data() + region.size();
+    ItemTypeTable* table = ItemTypes_LoadMem("PlayerItemTypes.txt", reinterpret_cast<const uint8_t*>(types.data()),
+                                             uint32_t(types.size()), &cursor, &end);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->count, 6);
+    ItemTypes_AddContainer(&level, table);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "NONE"), -1);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "shield"), 1);
     EXPECT_EQ(AIGame_FindDefaultItemIndex(1, "Bow"), 0);
@@ -244,6 +277,8 @@ TEST_F(AIGameHooksTest, LiveCharactersAndDefaultItems)
     EXPECT_STREQ(AIGame_GetDefaultItemName(1, 0), "Sword");
     EXPECT_EQ(AIGame_GetDefaultItemName(1, 3), nullptr);
     EXPECT_EQ(AIGame_GetDefaultItemName(-1, 0), nullptr);
+    ItemTypes_RemoveLevel(&level);
+    gCurrentWorld = keptWorld;
 }
 
 TEST_F(AIGameHooksTest, CharactersByName)
@@ -262,7 +297,17 @@ TEST_F(AIGameHooksTest, CharactersByName)
     // An AI character answers to its spawner's name first, then to its type.
     a->sideFlags |= kCharAIControlled;
     a->ai.spawnerSlot = 4;
-    gAIGameServices.spawnerName = [](AISystem*, uint8_t slot) -> const char* { return slot == 4 ? "Guard" : ""; };
+    // The level's creature spawners: the one in slot 4 is the guard's, the others have no name.
+    AIManager manager;
+    AILevelData data;
+    data.world = &manager;
+    system.levelData = &data;
+    for (int32_t slot = 0; slot < 5; ++slot) {
+        auto* spawner = new AIConvexCreature();
+        if (slot == 4)
+            std::snprintf(spawner->editorName, sizeof spawner->editorName, "%s", "Guard");
+        manager.spawners.Append(spawner);
+    }
     EXPECT_EQ(AIGame_FindCharacterByName(&system, "guard"), a);
     EXPECT_EQ(AIGame_FindCharacterByName(&system, "type2"), b);
     // Without an AI system only the player names are known.
@@ -302,12 +347,11 @@ TEST_F(AIGameHooksTest, NullCharactersAreNothing)
 } // namespace
 
 // Registration points the game's tables at the AI system: a script's state
-// change, the standing order, expressions and the per-character update.
+// change, the standing order and expressions.
 TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
 {
     gAIGameServices.registerNavigation = [] { return 1; };
     AIGame_Register();
-    ASSERT_NE(gAIPassServices.updateCharacter, nullptr);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 

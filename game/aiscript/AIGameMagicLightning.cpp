@@ -67,7 +67,7 @@ AIMagicLightningState* StateFor(AICreature* creature, bool first)
 
 } // namespace
 
-AIMagicLightningServices gAIMagicLightning{{}, LocatorPoint};
+AIMagicLightningServices gAIMagicLightning;
 
 int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
 {
@@ -78,7 +78,7 @@ int32_t AIAct_MagicLightning(RY_AIACT_ARGS)
         s->on = 0;
         s->spread = 0.0f;
         if (const char* name = AIGame_FindKeyValue(words, count, "locator="))
-            if (gAIMagicLightning.locator && gAIMagicLightning.locator(system, name, s->target))
+            if (LocatorPoint(system, name, s->target))
                 s->on = 1;
         if (const char* spread = AIGame_FindKeyValue(words, count, "randxz="))
             s->spread = AIScript_WordValue(instance, spread);

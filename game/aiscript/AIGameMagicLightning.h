@@ -17,10 +17,10 @@ struct AIMagicLightningState {
     uint8_t on = 0;
 };
 
-// The locator lookup (the AI system's by default); the bolts leave from the
-// type's hand locators as the engine's beam effect, with their crackle.
+// The creatures' states; the target is the AI system's locator, the bolts
+// leave from the type's hand locators as the engine's beam effect, with their
+// crackle.
 struct AIMagicLightningServices {
     AIMagicLightningState states[kAIMagicLightningStates];
-    bool (*locator)(AISystem* system, const char* name, float out[3]);
 };
 extern AIMagicLightningServices gAIMagicLightning;

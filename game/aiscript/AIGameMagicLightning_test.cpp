@@ -9,12 +9,16 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AISystem.h"
+#include "gameapi/framework/ShortString.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,15 +43,20 @@ protected:
         entry.params = &params;
         pool[0].entry = &entry;
         pool[0].topPoint[0] = 1, pool[0].topPoint[1] = 1, pool[0].topPoint[2] = 1;
-        gAIMagicLightning.locator = [](AISystem*, const char* name, float out[3]) {
-            if (std::string(name) != "sky")
-                return false;
-            out[0] = 10, out[1] = 5, out[2] = 20;
-            return true;
-        };
+        // The level's AI data holds the locator "sky" at (10, 5, 20).
+        sky = new AIConvexLocator;
+        sky->name = ShortString_Create("sky");
+        std::memset(sky->matrix, 0, sizeof sky->matrix);
+        sky->matrix[12] = 10.0f;
+        sky->matrix[13] = 5.0f;
+        sky->matrix[14] = 20.0f;
+        levelData.locators.Append(sky);
+        system.levelData = &levelData;
     }
     void TearDown() override
     {
+        levelData.locators.Unlink(sky);
+        delete sky;
         gAIMagicLightning = saved;
         ryEffectBeams.count = savedBeams;
         gCharacterInstances = savedPool;
@@ -58,7 +67,7 @@ protected:
         std::vector<char*> argv;
         for (std::string& w : words)
             argv.push_back(w.data());
-        return AIAct_MagicLightning(nullptr, nullptr, &pool[0].ai.creature, argv.data(), int32_t(argv.size()), first);
+        return AIAct_MagicLightning(&system, nullptr, &pool[0].ai.creature, argv.data(), int32_t(argv.size()), first);
     }
     // The bolts drawn so far: the hand's x, then the target.
     static std::vector<std::vector<float>> Bolts()
@@ -83,6 +92,9 @@ protected:
     CharacterParams params;
     CharListEntry entry;
     int32_t savedBeams = 0;
+    AILevelData levelData;
+    AISystem system{};
+    AIConvexLocator* sky = nullptr;
     AIMagicLightningServices saved;
     CharacterInstance* savedPool = nullptr;
     int32_t savedCount = 0;

@@ -110,7 +110,7 @@ AILevelData* LevelData(AISystem* system)
     return system ? system->levelData : nullptr;
 }
 
-void UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime, int32_t)
+void UpdateCharacterInLevel(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime)
 {
     // The brain joins the level's manager before it first steers: the manager
     // lets go of its brains when the level goes.
@@ -320,8 +320,6 @@ void AIGame_InstallAIServices()
         AIHook_SplinePointFlags = AISpline_ViewFlags;
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
-    AIPassServices& pass = gAIPassServices;
-    pass.updateCharacter = UpdateCharacter;
 
     gAISpawnerServices.gotoState = CharacterGotoState;
     gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
@@ -410,4 +408,9 @@ void AIGame_LevelScriptsStep()
 {
     if (gLevelAISystem)
         LevelScripts_Update(gLevelAISystem);
+}
+
+void AIGame_UpdateCharacter(AISystem* system, CharacterInstance* c, int32_t canNavigate, float updateTime)
+{
+    UpdateCharacterInLevel(system, c, canNavigate, updateTime);
 }

@@ -431,10 +431,7 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, shootsWhileDrawing, enemy, rumble, playSound, disarmOn,
-             paused),
-    RY_HOOKS(gTargetServices, project),
-    RY_HOOKS(gTargetSearch, findGizmoTarget),
+    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),
@@ -466,7 +463,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, animKeyFrame, takeHit,
              animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
-    RY_HOOKS(gAIMagicLightning, locator),
     // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
@@ -513,7 +509,7 @@ const HookTable kHookTables[] = {
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
-    RY_HOOKS(gWallServices, pushblockTryStart),
+    RY_HOOKS(gWallServices),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
@@ -535,7 +531,7 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, cameraRotation, playerUses, addLight, startOrMoveEffect),
+    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, addLight, startOrMoveEffect),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
@@ -557,7 +553,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gItemDrawHooks, drawObject, levelObject, drawGlyph),
+    RY_HOOKS(gItemDrawHooks, drawObject, levelObject),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
@@ -739,7 +735,7 @@ const HookTable kHookTables[] = {
     // by touch.
     // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
     // vehicle scraping a wall neither sounds nor rumbles.
-    RY_HOOKS(gVehicleLocomoteServices, inFlaggedCameraZone, movementLocked, inTube, tubeMotion, lookAtPoint),
+    RY_HOOKS(gVehicleLocomoteServices, inTube, tubeMotion),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
@@ -862,7 +858,7 @@ const HookTable kHookTables[] = {
     // gPickServices
     // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
     // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
-    RY_HOOKS(gPickServices, characterQualifies, projectPoints, viewClass, lessonTarget),
+    RY_HOOKS(gPickServices, viewClass),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
@@ -882,7 +878,7 @@ const HookTable kHookTables[] = {
     // nothing.
     RY_HOOKS(gCloakLayer, update),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
-    RY_HOOKS(gAIPassServices, updateCharacter),
+    RY_HOOKS(gAIPassServices),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
@@ -897,7 +893,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
     // ground (4).
-    RY_HOOKS(gAIGameServices, findGizmo, itemName, spawnerName, registerNavigation),
+    RY_HOOKS(gAIGameServices, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,

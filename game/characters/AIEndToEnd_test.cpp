@@ -37,7 +37,6 @@ struct SmallAI {
     AISystem system{};
     std::vector<AISpawnerRecord> spawners;
     uint32_t flags = 0;
-    int32_t updates = 0;
 };
 SmallAI* gAI = nullptr;
 uint32_t& gFrameNumber = gKuboGameFramework.frame.frameCount;
@@ -115,7 +114,6 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
     gLevelAISystem = &gAI->system;
-    gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) { ++gAI->updates; };
     AISpawnerServices& sp = gAISpawnerServices;
     sp.count = [](AISystem*) { return int32_t(gAI->spawners.size()); };
     sp.get = [](AISystem*, int32_t k) { return &gAI->spawners[size_t(k)]; };
@@ -158,10 +156,10 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
         EXPECT_LE(admitted, 1) << "frame " << f;
         admittedFrames += admitted;
     }
-    EXPECT_GT(ai.updates, 0);
     for (CharacterInstance* c : open) {
         EXPECT_NE(c->hostilityMask & Character_Bit(player->index), 0u) << int(c->index);
         EXPECT_EQ(c->ai.target, player) << int(c->index);
+        EXPECT_EQ(c->ai.creature.opponent, &player->ai.creature) << "the AI update hands its script the target";
     }
     for (CharacterInstance* c : hidden) {
         EXPECT_EQ(c->hostilityMask & Character_Bit(player->index), 0u) << int(c->index);
@@ -252,7 +250,6 @@ TEST_F(AIEndToEndTest, TheAISystemsPlayersReadBackAsThePlayersRecords)
     gAIGameServices.registerNavigation = [] { return 1; };
     ASSERT_EQ(AIGame_Register(), 1);
     gLevelAISystem = &gAI->system;
-    gAIPassServices.updateCharacter = [](AISystem*, CharacterInstance*, int32_t, float, int32_t) {};
     CharacterInstance* player = Make(0, 3.0f, -1.0f);
     ASSERT_NE(player, nullptr);
     player->stateFlags |= kCharPlayerControlled;

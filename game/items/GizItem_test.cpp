@@ -721,7 +721,6 @@ TEST_F(GizItemTest, ALyingItemOfAGlowingTypeIsDrawnWithItsHalo)
     halos.clear();
     gItemGlow.glowObject = 0;
     gItemGlow.drawHalo = [](int32_t, const float m[16]) { halos.push_back({m[12], m[13], m[14]}); };
-    gItemGlow.cameraRotation = nullptr;
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);

@@ -1,4 +1,5 @@
 #include "game/items/ItemEffects.h"
+#include "gameapi/gui/GUITextPrint.h"
 
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
@@ -67,23 +68,33 @@ void GizItem_DrawAt(GizItem* item, const float* matrix)
             h.drawObject(extra, matrix, 0);
 }
 
+namespace {
+
+// A glyph text at a world point with a scale and a colour (r, g, b, a).
+void DrawGlyph(const char* text, const float* p, float scale, const uint8_t* colour)
+{
+    GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
+}
+
+} // namespace
+
 void ItemMarker_DrawBrackets(void*, const uint8_t* colour, const float* position, float size)
 {
     const ItemDrawHooks& h = gItemDrawHooks;
-    if (!colour || !position || !h.drawGlyph)
+    if (!colour || !position)
         return;
     // The narrow view layout packs the brackets closer.
     const float k = gPanelLayout.narrow ? 0.1275f : 0.15f;
     const float left[3] = {position[0] - k * size, position[1], position[2]};
     const float right[3] = {position[0] + k * size, position[1], position[2]};
-    h.drawGlyph("<", left, size, colour);
-    h.drawGlyph(">", right, size, colour);
+    DrawGlyph("<", left, size, colour);
+    DrawGlyph(">", right, size, colour);
     if (!h.verticalBrackets)
         return;
     const float up[3] = {position[0], position[1] + 0.18f * size, position[2]};
     const float down[3] = {position[0], position[1] - 0.18f * size, position[2]};
-    h.drawGlyph(h.above ? h.above : "", up, size, colour);
-    h.drawGlyph(h.below ? h.below : "", down, size, colour);
+    DrawGlyph(h.above ? h.above : "", up, size, colour);
+    DrawGlyph(h.below ? h.below : "", down, size, colour);
 }
 
 void ItemMarker_AddPulse(const float* position, float strength)

@@ -9,14 +9,12 @@ class GizItem;
 struct ItemType;
 struct WorldInfo;
 
-// What drawing items and their markers reaches; an empty entry draws nothing.
+// What drawing items reaches (an empty entry draws nothing), and the markers' bracket glyphs.
 struct ItemDrawHooks {
     // A scene object drawn at a world matrix, lit or plain.
     void (*drawObject)(const void* object, const float* matrix, int32_t lit) = nullptr;
     // The current level's scene object of a string index (null when not valid).
     const void* (*levelObject)(WorldInfo* level, uint16_t stringIndex) = nullptr;
-    // A glyph text at a world point with a scale and a colour (r, g, b, a).
-    void (*drawGlyph)(const char* text, const float* position, float scale, const uint8_t* colour) = nullptr;
     // The vertical brackets: off in the game's start-up values; their glyph texts.
     uint8_t verticalBrackets = 0;
     const char* above = "";

@@ -77,11 +77,6 @@ ItemGlowServices gItemGlow = [] {
         if (RySpecialIsValid(&h))
             RySpecialDraw(&h, matrix, nullptr);
     };
-    s.cameraRotation = CameraRotation;
-    // A player uses the item as kind 3.
-    s.playerUses = [](const GizItem* item) -> int32_t {
-        return Player_FindUsingGizmo(3, const_cast<GizItem*>(item), -1) != nullptr;
-    };
     s.addLight = [](const float point[3], float radius, uint32_t colour) {
         if (gCurrentWorld && gCurrentWorld->lightPool)
             DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
@@ -139,8 +134,7 @@ void DrawHalo(const float* matrix, int32_t seed)
     turn[0] = cs, turn[1] = sn, turn[4] = -sn, turn[5] = cs;
     float camera[16];
     Identity(camera);
-    if (s.cameraRotation)
-        s.cameraRotation(camera);
+    CameraRotation(camera);
     camera[12] = camera[13] = camera[14] = 0.0f;
     float out[16];
     RyMtxMul(out, turn, camera);
@@ -188,7 +182,8 @@ void Item_DrawGlow(CharacterInstance* character, ItemSlot* slot, GizItem* item, 
             seed = DerivedSeed(item, character, matrix);
         DrawHalo(matrix, seed);
     }
-    if (owner && (t->lightFlags & kItemSparklesUnused) && !(s.playerUses && s.playerUses(it))) {
+    // A player using the item uses it as kind 3.
+    if (owner && (t->lightFlags & kItemSparklesUnused) && !Player_FindUsingGizmo(3, it, -1)) {
         const float r = it->radius;
         const float at[3] = {matrix[12], matrix[13], matrix[14]};
         Sparkles_Burst(at, r, r + 0.1f, 3.0f, 0);

@@ -16,12 +16,9 @@ struct ItemType;
 struct ItemGlowServices {
     void (*moveToWandTip)(int32_t effect, CharacterInstance* character) = nullptr;
     // The halo: the glow object of the permanent resources (-1 none), drawing it with a
-    // matrix and the camera's rotation (null: none).
+    // matrix that turns it with the current view's camera.
     int32_t glowObject = -1;
     void (*drawHalo)(int32_t object, const float matrix[16]) = nullptr;
-    void (*cameraRotation)(float out[16]) = nullptr;
-    // A player using the item (kind 3).
-    int32_t (*playerUses)(const GizItem* item) = nullptr;
     // The light: the dynamic light and the wand-light effect.
     void (*addLight)(const float point[3], float radius, uint32_t colour) = nullptr;
     int32_t (*startOrMoveEffect)(int32_t effect, int32_t handle, const float matrix[16], const float offset[3]) =

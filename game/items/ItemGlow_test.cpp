@@ -1,4 +1,7 @@
 #include "game/items/ItemGlow.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rymaths.h"
+#include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,6 +32,11 @@ protected:
         savedCutscene = gCutscenePlaying;
         gGameTimers.play.time = 0.0f;
         gCutscenePlaying = 0;
+        // The current view's camera looks along the world's axes.
+        savedView = ryViewTable[0];
+        savedCurrentView = ryCurrentView;
+        ryCurrentView = 0;
+        RyMtxSetIdentity(ryViewTable[0].view);
         gItemGlow = ItemGlowServices{};
         halos.clear();
         lights.clear();
@@ -46,6 +55,8 @@ protected:
         gSparkleEffects = savedEffects;
         gGameTimers.play.time = savedClock;
         gCutscenePlaying = savedCutscene;
+        ryViewTable[0] = savedView;
+        ryCurrentView = savedCurrentView;
     }
     // A slot with its effects placed: stopping them clears the mark.
     static ItemSlot Placed()
@@ -63,6 +74,8 @@ protected:
         uint32_t colour;
     };
     ItemGlowServices saved;
+    RYVIEW savedView;
+    int32_t savedCurrentView = 0;
     void (*savedEmit)(int32_t, const float*) = nullptr;
     SparkleEffects savedEffects;
     float savedClock = 0.0f;
@@ -97,6 +110,16 @@ TEST_F(ItemGlowTest, LyingItemsHaloTurnsByTheirSeed)
     // Without a seed one is made up from the identities: still drawn.
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, -1);
     EXPECT_EQ(halos.size(), 3u);
+    // A camera turned a quarter about z turns the halo a quarter further, at the item still.
+    const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(ryViewTable[0].view, quarter, sizeof quarter);
+    Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 3);
+    ASSERT_EQ(halos.size(), 4u);
+    const uint32_t angle = ItemGlow_HaloAngle(3, 3.0f);
+    EXPECT_NEAR(std::cos(std::atan2(halos[3].sin, halos[3].cos) - std::atan2(Angle_Sin16(angle), Angle_Cos16(angle))),
+                0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(halos[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(halos[3].z, 6.0f);
 }
 
 TEST_F(ItemGlowTest, NoHaloWithoutItsConditions)
@@ -177,25 +200,33 @@ TEST_F(ItemGlowTest, OwnedMagicItemSparklesUntilAPlayerUsesIt)
     item.type = &type;
     item.owner = &owner;
     item.radius = 0.5f;
-    static int32_t used;
-    used = 0;
-    gItemGlow.playerUses = [](const GizItem*) { return used; };
+    // The player in slot 0 uses what its use record names.
+    CharacterInstance* const keptPlayer = PlayerSlots[0];
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
     // Rate 3 gives 30 a second: a one-second frame emits the cap of 10.
     const float savedFrame = Game_FrameTime;
     Game_FrameTime = 1.0f;
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 10);
-    used = 1;
+    player.typeBlock.useLink.currentInfo = 3; // the player uses the item (kind 3)
+    player.typeBlock.useLink.currentObject = &item;
     sparkles = 0;
     for (int i = 0; i < 10; ++i)
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 0);
+    // Another kind of use is not using it.
+    player.typeBlock.useLink.currentInfo = 4;
+    Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
+    EXPECT_EQ(sparkles, 10);
     // Nobody owns it: no sparkles either.
-    used = 0;
+    sparkles = 0;
+    player.typeBlock.useLink = UseLinkRecord{};
     item.owner = nullptr;
     for (int i = 0; i < 10; ++i)
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
     EXPECT_EQ(sparkles, 0);
+    PlayerSlots[0] = keptPlayer;
     Game_FrameTime = savedFrame;
 }
 

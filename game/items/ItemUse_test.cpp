@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTestSupport_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -825,35 +826,57 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     EXPECT_EQ(draws[1].object, &shownExtra);
     EXPECT_EQ(draws[1].lit, 0);
 
-    gItemDrawHooks.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t*) {
-        glyphs.push_back({text, {p[0], p[1], p[2], scale}});
+    // The brackets are the real printer's glyph runs, in the printer's plain screen units (the
+    // printed text scope gives its state back).
+    game::test::PrintedText printed;
+    ryQFntState.mode = 0;
+    ryQFntState.xScale = ryQFntState.yScale = 1.0f;
+    ryQFntState.xOffset = ryQFntState.yOffset = 0.0f;
+    auto glyphsPrinted = [&printed] {
+        glyphs.clear();
+        for (const game::test::PrintedText::Run& r : printed.runs())
+            glyphs.push_back({r.text, {r.x, r.y, 0.0f, r.scale}});
+        printed.runs().clear();
     };
     const uint8_t colour[4] = {255, 255, 255, 255};
-    const float at[3] = {1.0f, 2.0f, 3.0f};
+    const float at[3] = {1.0f, 0.5f, 3.0f}; // low enough that the glyph above stays on the screen
     struct Case {
         bool compact, vertical;
         float k;
         size_t count;
     } cases[] = {{false, false, 0.15f, 2}, {true, false, 0.1275f, 2}, {false, true, 0.15f, 4}};
     const PanelLayout savedLayout = gPanelLayout;
+    // The printer centres each glyph run on its point and flips the screen's y: the runs keep the
+    // offsets between the points the markers give.
     for (const Case& c : cases) {
-        glyphs.clear();
         gPanelLayout.narrow = c.compact ? 1 : 0;
         gItemDrawHooks.verticalBrackets = c.vertical;
-        gItemDrawHooks.above = "^";
+        gItemDrawHooks.above = "A";
         gItemDrawHooks.below = "v";
         ItemMarker_DrawBrackets(nullptr, colour, at, 2.0f);
+        glyphsPrinted();
         ASSERT_EQ(glyphs.size(), c.count);
         EXPECT_EQ(glyphs[0].first, "<");
-        EXPECT_FLOAT_EQ(glyphs[0].second[0], 1.0f - 2.0f * c.k);
         EXPECT_EQ(glyphs[1].first, ">");
-        EXPECT_FLOAT_EQ(glyphs[1].second[0], 1.0f + 2.0f * c.k);
-        EXPECT_FLOAT_EQ(glyphs[1].second[3], 2.0f);
+        EXPECT_NEAR(glyphs[1].second[0] - glyphs[0].second[0], 2.0f * 2.0f * c.k, 1e-5f);
+        EXPECT_FLOAT_EQ(glyphs[1].second[1], glyphs[0].second[1]);
+        EXPECT_FLOAT_EQ(glyphs[1].second[3], glyphs[0].second[3]);
         if (c.vertical) {
-            EXPECT_FLOAT_EQ(glyphs[2].second[1], 2.0f + 0.36f);
-            EXPECT_FLOAT_EQ(glyphs[3].second[1], 2.0f - 0.36f);
+            EXPECT_EQ(glyphs[2].first, "A");
+            EXPECT_EQ(glyphs[3].first, "v");
+            EXPECT_NEAR(std::fabs(glyphs[2].second[1] - glyphs[0].second[1]), 0.36f, 1e-5f);
+            EXPECT_NEAR(glyphs[3].second[1] - glyphs[0].second[1], glyphs[0].second[1] - glyphs[2].second[1], 1e-5f);
         }
     }
+    // The marker's size is the runs' scale.
+    gPanelLayout.narrow = 0;
+    gItemDrawHooks.verticalBrackets = 0;
+    ItemMarker_DrawBrackets(nullptr, colour, at, 2.0f);
+    ItemMarker_DrawBrackets(nullptr, colour, at, 4.0f);
+    glyphsPrinted();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(glyphs[2].second[3], 2.0f * glyphs[0].second[3]);
+    EXPECT_NEAR(glyphs[3].second[0] - glyphs[2].second[0], 4.0f * 2.0f * 0.15f, 1e-5f);
     gPanelLayout = savedLayout;
 
     {

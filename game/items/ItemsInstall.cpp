@@ -264,9 +264,6 @@ void Items_InstallServices()
         }
     };
     d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* { return World_SceneObject(level, index); };
-    d.drawGlyph = [](const char* text, const float* p, float scale, const uint8_t* colour) {
-        GUIText_PrintAlpha(text, p[0], p[1], p[2], scale, scale, scale, 0, colour[0], colour[1], colour[2], colour[3]);
-    };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.
     GizItemHooks& gi = gGizItemHooks;

@@ -24,6 +24,7 @@
 #include "game/spells/SpellModeSteps.h"
 #include "game/spells/TargetRules.h"
 #include "game/front-end/SpellTable.h"
+#include "game/spells/IdentityViewTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,6 @@ protected:
         gRuleTuning.defaultBoltType = 7;
         gTargetServices = TargetServices{};
         gTargetServices.genericBolt = 1;
-        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
-            out[0] = p[0];
-            out[1] = p[1];
-            return true;
-        };
         gSpellServices = SpellServices{};
         // The spell table's wheel slots: entry 31 on slot 6, entry 40 on none, the others on their
         // number's eighth.
@@ -126,6 +122,7 @@ protected:
     CharacterInstance* savedPool_ = nullptr;
     int32_t savedCount_ = 0;
     SpellRecord savedSpells_[kSpellCount + 1];
+    IdentityView view_; // a point's screen position is its x and y
     // The character's own list and current target.
     TargetRecord& current_ = c_.targetRecord;
     // The character uses a thing of the kind (its use record's current offer).
@@ -200,12 +197,6 @@ protected:
         savedPool_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         gCharacterCount = 0;
-        // The screen is the x/y plane: x beyond 1.2 is off screen.
-        gTargetServices.project = [](const CharacterInstance*, const float p[3], float out[2]) {
-            out[0] = p[0];
-            out[1] = p[1] - 1.0f;
-            return true;
-        };
         using gizmo_test::Giz;
         Giz section;
         const Giz crate = gizmo_test::Record(12, "crate1", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1);
@@ -255,6 +246,7 @@ protected:
     CharacterParams params_;
     CharListEntry entry_;
     CharacterInstance caster_;
+    IdentityView view_; // the screen is the x/y plane: x beyond 1.2 is off screen
 };
 
 // With spell mode 7 and ability bit 31 the search takes the level's destroyable ahead, while it is
@@ -590,6 +582,33 @@ TEST(BoltTargetRules, ARiderSearchesAsOnFootOnAVehicleThatUsesItsItems)
     EXPECT_EQ(Character_RidesItemsVehicle(&rider), 1);
     rider.riding = 0;
     EXPECT_EQ(Character_RidesItemsVehicle(&rider), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The basic search falls back on the level's destroyable ahead when no character is in its narrow
+// cone; one of type flag 0x100 does not count, nor one off screen when the screen is checked.
+TEST_F(BlastTargets, TheBasicSearchFallsBackOnTheLevelsDestroyable)
+{
+    caster_.spellMode = 0;
+    params_.abilities[0] = 0;
+    ASSERT_NE(crate_->data, nullptr);
+    ASSERT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 1);
+    EXPECT_EQ(caster_.targetRecord.word & kTargetKindMask, uint32_t(kTargetDestroyable));
+    EXPECT_EQ(caster_.targetRecord.object, static_cast<void*>(crate_));
+
+    crate_->data->typeFlags |= 0x100;
+    EXPECT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 0);
+    EXPECT_EQ(caster_.targetRecord.object, nullptr) << "nothing found clears the target";
+    crate_->data->typeFlags &= ~0x100u;
+
+    const float aside[3] = {1.3f, 1.0f, 5.0f}; // within the aim, off screen
+    std::memcpy(crate_->centre, aside, sizeof aside);
+    EXPECT_EQ(Target_FindBasic(&caster_, 1, 0x1555, 10.0f), 0);
+    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 10.0f), 1) << "without the screen check";
+    EXPECT_EQ(caster_.targetRecord.object, static_cast<void*>(crate_));
 }
 
 } // namespace

@@ -114,11 +114,7 @@ int32_t InSight(const CharacterInstance* caster, const CharacterInstance* candid
 
 } // namespace
 
-TargetServices gTargetServices = [] {
-    TargetServices s;
-    s.project = Player_ProjectToScreenXY;
-    return s;
-}();
+TargetServices gTargetServices;
 
 bool Target_ProjectedOnScreen(const float screen[2])
 {
@@ -128,7 +124,7 @@ bool Target_ProjectedOnScreen(const float screen[2])
 int32_t Target_IsOnScreen(const CharacterInstance* character, const float targetPosition[3])
 {
     float screen[2];
-    if (!targetPosition || !gTargetServices.project || !gTargetServices.project(character, targetPosition, screen))
+    if (!targetPosition || !Player_ProjectToScreenXY(character, targetPosition, screen))
         return 0;
     return Target_ProjectedOnScreen(screen) ? 1 : 0;
 }
@@ -256,9 +252,6 @@ int32_t PickLessonTarget(const CharacterInstance* caster, const CharacterInstanc
 
 PickServices gPickServices = [] {
     PickServices s;
-    s.characterQualifies = PickQualifies;
-    s.lessonTarget = PickLessonTarget;
-    s.projectPoints = ProjectPointsForCharacter;
     s.viewClass = PickViewClass;
     return s;
 }();
@@ -291,7 +284,7 @@ void ScanBatch(const CharacterInstance* caster, const float aim[2], int32_t n, P
                 index[m++] = i;
         if (m == 0)
             continue;
-        gPickServices.projectPoints(caster, in, out, m);
+        ProjectPointsForCharacter(caster, in, out, m);
         for (int32_t k = 0; k < m; ++k) {
             const float dx = out[3 * k] - aim[0];
             const float dy = out[3 * k + 1] - aim[1];
@@ -315,7 +308,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
         return 0;
     *out = TargetRecord{};
     float aim[2];
-    if (!s.projectPoints || !s.aimPoint || !s.aimPoint(c, aim))
+    if (!s.aimPoint || !s.aimPoint(c, aim))
         return 0;
     const uint64_t abilities = Character_GetSpellAbilities(c);
     PickBest best;
@@ -327,7 +320,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
             c, aim, count,
             [&](int32_t i, float* p) {
                 const CharacterInstance* o = list[i];
-                if (!o || o == c || (s.characterQualifies && !s.characterQualifies(c, o)))
+                if (!o || o == c || !PickQualifies(c, o))
                     return false;
                 if (!s.chestPoint || !s.chestPoint(o, p))
                     for (int k = 0; k < 3; ++k)
@@ -387,7 +380,7 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
     if (best.character) {
         out->value = -1;
         out->bolt = kBoltAutomatic;
-        if (s.lessonTarget && s.lessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
+        if (PickLessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
             out->bolt = kBoltLesson;
         else if (!(abilities & kBitBlasting) && s.plainMagicOnly && s.plainMagicOnly(c, best.character))
             out->bolt = 0;
@@ -537,11 +530,7 @@ int32_t Target_FindGizmoTarget(CharacterInstance* c, int32_t bolt, float range, 
     return 1;
 }
 
-TargetSearchServices gTargetSearch = [] {
-    TargetSearchServices s;
-    s.findGizmoTarget = Target_FindGizmoTarget;
-    return s;
-}();
+TargetSearchServices gTargetSearch;
 
 int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, float range)
 {
@@ -568,8 +557,8 @@ int32_t Target_FindBasic(CharacterInstance* c, int32_t screenCheck, uint16_t, fl
         return take(found);
     TargetRecord gizmo;
     uint32_t typeFlags = 0;
-    if (!(type && (type->flags2 & 0x10)) && s.findGizmoTarget &&
-        s.findGizmoTarget(c, gTargetServices.genericBolt, range, &gizmo, &typeFlags)) {
+    if (!(type && (type->flags2 & 0x10)) &&
+        Target_FindGizmoTarget(c, gTargetServices.genericBolt, range, &gizmo, &typeFlags)) {
         const uint32_t kind = gizmo.word & kTargetKindMask;
         const bool counts = (kind == 5 && !(typeFlags & 0x100)) || kind == 6 || kind == 11;
         if (counts && (!screenCheck || Target_IsOnScreen(c, gizmo.position))) {

@@ -9,9 +9,6 @@
 struct CharacterInstance;
 
 struct TargetServices {
-    // Projects a world point with the character's view (its split-screen view or the main
-    // view) to screen coordinates; false without a view.
-    bool (*project)(const CharacterInstance* character, const float point[3], float out[2]) = nullptr;
     // The cone search (over the pool's characters in use): the game-wide target freeze.
     uint8_t frozen = 0;
     int32_t genericBolt = -1;
@@ -84,14 +81,12 @@ struct PickCandidate {
 enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
 
 // The character pass runs over the pool's characters in use.
+// The character pass takes visible, live team mates (full, actions, snare zone, creature-form
+// holder) at their point (chest locator, else centre); the points are projected with the
+// caster's view.
 struct PickServices {
-    // The character pass's tests other than the caster itself (full, visible, team, actions,
-    // snare zone, creature-form holder); and its point (chest locator, else centre).
-    int32_t (*characterQualifies)(const CharacterInstance* caster, const CharacterInstance* candidate) = nullptr;
     int32_t (*chestPoint)(const CharacterInstance* character, float out[3]) = nullptr;
     int32_t (*candidates)(int32_t pass, const CharacterInstance* caster, const PickCandidate** out) = nullptr;
-    // Projects n points (x, y, z each) to the caster's screen (x, y, depth each).
-    void (*projectPoints)(const CharacterInstance* caster, const float* in, float* out, int32_t n) = nullptr;
     // The caster's aim point on screen; false without one.
     int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
     int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
@@ -99,10 +94,9 @@ struct PickServices {
     // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
     int32_t (*viewClass)(const CharacterInstance* caster, const float eye[3], const TargetRecord* target,
                          int32_t fromCamera) = nullptr;
-    // The character winner's bolt byte rule: spell mode 2 or the forest spider (its type, -1
-    // absent), and the magic-vulnerable exception (1: the bolt byte becomes 0).
+    // The character winner is a lesson target in spell mode 2 or when it is the forest spider
+    // (its type, -1 absent); the magic-vulnerable exception (1: the bolt byte becomes 0).
     int16_t forestSpider = -1;
-    int32_t (*lessonTarget)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
     int32_t (*plainMagicOnly)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
 };
 extern PickServices gPickServices;
@@ -145,13 +139,10 @@ int32_t TargetList_MarkHeld(void* unused, TargetRecord* record);
 int32_t TargetList_Add(CharacterInstance* character, TargetRecord* record, void* unused);
 void TargetList_RemoveHeld(CharacterInstance* character);
 
-// What the basic target search reaches: the groundskeeper's type (-1 absent), the crossbow bolt and
-// the gizmo target search (a record and its destroyable type flags; false when none).
+// What the basic target search reads: the groundskeeper's type (-1 absent) and the crossbow bolt.
 struct TargetSearchServices {
     int16_t groundskeeper = -1;
     int32_t crossbowBolt = -1;
-    int32_t (*findGizmoTarget)(CharacterInstance* character, int32_t bolt, float range, TargetRecord* out,
-                               uint32_t* typeFlags) = nullptr;
 };
 extern TargetSearchServices gTargetSearch;
 // The level's gizmo targets along the character's aim for the bolt within the range (a

@@ -13,6 +13,7 @@
 #include "game/actions/Targets.h"
 
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/spells/IdentityViewTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,13 @@ TEST(TargetRules, ScreenEdgeIsInside)
         const float p[2] = {c.x, c.y};
         EXPECT_EQ(Target_ProjectedOnScreen(p), c.on) << c.x << " " << c.y;
     }
-    TargetServices saved = gTargetServices;
-    gTargetServices.project = [](const CharacterInstance*, const float point[3], float out[2]) {
-        out[0] = point[0];
-        out[1] = point[1];
-        return true;
-    };
+    IdentityView view;
     const float at[3] = {1.2f, 0.5f, 0.0f};
     const float past[3] = {1.21f, 0.5f, 0.0f};
     EXPECT_EQ(Target_IsOnScreen(nullptr, at), 1);
     EXPECT_EQ(Target_IsOnScreen(nullptr, past), 0);
-    gTargetServices.project = nullptr; // no view
+    view.Remove(); // no view
     EXPECT_EQ(Target_IsOnScreen(nullptr, at), 0);
-    gTargetServices = saved;
 }
 
 TEST(TargetRules, LockOnStopsAtTwoAndAHalf)
@@ -79,8 +74,8 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
     EXPECT_FALSE(Target_AimQualifies(0.0f, 0.2f));
 }
 
-// The pointer aim over a screen that is the world's x and y (identity projection), aim at 0.
-// The scene's characters are the pool's, each in use.
+// The pointer aim over a screen that is the world's x and y (the view projects by the identity),
+// aim at 0. The scene's characters are the pool's, each in use.
 struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
     std::vector<PickCandidate> passes[kPickPasses];
@@ -109,10 +104,6 @@ protected:
         s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
             *out = gPick->passes[pass].data();
             return static_cast<int32_t>(gPick->passes[pass].size());
-        };
-        s.projectPoints = [](const CharacterInstance*, const float* in, float* out, int32_t n) {
-            for (int32_t i = 0; i < 3 * n; ++i)
-                out[i] = in[i];
         };
         s.aimPoint = [](const CharacterInstance*, float out[2]) {
             out[0] = out[1] = 0.0f;
@@ -144,9 +135,16 @@ protected:
         p.kind = kind;
         return p;
     }
+    // A live, visible character: the game's own character pass takes it.
+    static void Live(CharacterInstance& c)
+    {
+        c.stateFlags = 3u;
+        c.visible = 1;
+    }
     PickServices saved_;
     PickScene scene_;
     int world_ = 0;
+    IdentityView view_;
 };
 
 TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
@@ -165,6 +163,7 @@ TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
 TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
 {
     scene_.characters[1].centre[0] = 0.05f;
+    Live(scene_.characters[1]);
     scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
     scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
     TargetRecord out;
@@ -216,6 +215,7 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
     gPickServices.viewClass = saved_.viewClass;
     GameCamera* const savedCamera = gGameCamDefault;
     CharacterInstance& seen = scene_.characters[1];
+    Live(seen);
     seen.centre[0] = 0.0f;
     seen.centre[2] = 4.0f;
     seen.scaledRadius = 0.5f;
@@ -244,10 +244,6 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
 
 TEST_F(TargetPick, TheDefaultCharacterPassTakesVisibleLiveTeamMatesAndLessonTargetsInModeTwo)
 {
-    gPickServices.characterQualifies = saved_.characterQualifies;
-    gPickServices.lessonTarget = saved_.lessonTarget;
-    ASSERT_NE(gPickServices.characterQualifies, nullptr);
-    ASSERT_NE(gPickServices.lessonTarget, nullptr);
     CharacterInstance& t = scene_.characters[1];
     t.centre[0] = 0.0f;
     t.playerIndex = -1;
@@ -473,45 +469,28 @@ TEST_F(TargetLists, MarkingAndRemovingTheHeldKinds)
 
 namespace {
 
-TEST_F(ConeSearch, TheBasicSearchFallsBackToGizmosThenToTheWideCone)
+TEST_F(ConeSearch, TheBasicSearchTakesTheNarrowConeThenTheWideOne)
 {
-    const TargetSearchServices savedSearch = gTargetSearch;
     TargetRecord& current = caster_.targetRecord;
-    gTargetSearch = TargetSearchServices{};
-    static uint32_t kind = 5, flags = 0x100;
-    gTargetSearch.findGizmoTarget = [](CharacterInstance*, int32_t, float, TargetRecord* out, uint32_t* typeFlags) {
-        out->word = kind;
-        *typeFlags = flags;
-        return 1;
-    };
     b_.visible = 0;
-    // The caster aims from its muzzle along its yaw: +z.
+    // The caster aims from its muzzle along its yaw: +z. No level: no gizmo is between the cones.
     Place(a_, 2.0f, 20.0f); // inside the narrow cone (0x1555 is 30 degrees)
     current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
     EXPECT_EQ(current.object, &a_);
     Place(a_, 2.0f, 40.0f); // outside it, inside the wide band's 45 degrees
     current = TargetRecord{};
-    EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1); // a type-0x100 destroyable does not count
-    EXPECT_EQ(current.object, &a_);
-    flags = 0;
-    current = TargetRecord{};
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 1);
-    EXPECT_EQ(current.object, nullptr); // the gizmo's record, not the character
-    EXPECT_EQ(current.word, 5u);
+    EXPECT_EQ(current.object, &a_);
     Place(a_, 2.0f, 80.0f);
-    kind = 8; // magic targets do not count here
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(current.word, 1u);
-    gTargetSearch = savedSearch;
 }
 
 // The search's own defaults: the found character becomes the caster's aimed target, with its
 // centre as the aim point.
 TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
 {
-    const TargetSearchServices savedSearch = gTargetSearch;
-    gTargetSearch.findGizmoTarget = nullptr;
     b_.visible = 0;
     Place(a_, 2.0f, 20.0f);
     a_.centre[0] = a_.position[0];
@@ -524,7 +503,6 @@ TEST_F(ConeSearch, TheBasicSearchAimsTheCasterAtTheCharacterItFinds)
     Place(a_, 2.0f, 120.0f); // behind: nothing found clears the target
     EXPECT_EQ(Target_FindBasic(&caster_, 0, 0x1555, 30.0f), 0);
     EXPECT_EQ(caster_.targetRecord.object, nullptr);
-    gTargetSearch = savedSearch;
 }
 
 // The game's own candidate rules: the dead, the excluded and those in an
@@ -575,7 +553,6 @@ TEST_F(ConeSearch, TheGamesRulesPassOverTheDeadTheExcludedAndTheUntargetable)
 // gizmo is found and the wide cone takes the character to the side.
 TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
 {
-    ASSERT_NE(gTargetSearch.findGizmoTarget, nullptr);
     b_.visible = 0;
     caster_.stateFlags = 3u;
     caster_.facing[2] = 1.0f;
@@ -586,7 +563,7 @@ TEST_F(ConeSearch, TheBasicSearchAimsFromTheCastersOwnMuzzle)
     EXPECT_NEAR(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2], 1.0f, 1e-4f);
     TargetRecord gizmo;
     uint32_t flags = 7;
-    EXPECT_EQ(gTargetSearch.findGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
+    EXPECT_EQ(Target_FindGizmoTarget(&caster_, -1, 30.0f, &gizmo, &flags), 0);
     const float ahead[3] = {origin[0] + 2.0f * direction[0], 0.0f, origin[2] + 2.0f * direction[2]};
     a_.position[0] = ahead[0], a_.position[1] = 0.0f, a_.position[2] = ahead[2];
     std::memcpy(a_.centre, a_.position, sizeof a_.centre);

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterVerticalSpeed.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -132,7 +133,7 @@ void Heading(Frame& f)
         c->yaw = c->facingYaw = c->targetYaw = c->controlYaw;
         return;
     }
-    if (Ask(S().inFlaggedCameraZone, c)) {
+    if (Character_InFlaggedZone(c)) {
         Character_SideViewSteer(c, f.pad);
         return;
     }
@@ -170,8 +171,8 @@ void Heading(Frame& f)
     if (f.pushed)
         return;
     const ActionType* type = f.action >= 0 ? ActionType_Get(f.action) : nullptr;
-    const float* lookAt = S().lookAtPoint ? S().lookAtPoint(c)
-                          : (c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr);
+    // The point the character's pad tells it to face.
+    const float* lookAt = c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
     if (lookAt && !(type && (type->flags & 0x1u)) && f.action != kFrozen && !(c->driveBits & kDriveFrozen)) {
         c->targetYaw = Angle_YawOfXZ(lookAt[0] - c->position[0], lookAt[2] - c->position[2]);
         return;
@@ -409,7 +410,7 @@ void VerticalPull(Frame& f)
         c->velocity[1] = Blend(c->velocity[1], (c->waterHeight - line) * 3.0f, 10.0f);
         return;
     }
-    if (!Ask(S().movementLocked, c))
+    if (!Character_IsMovementLocked(c))
         return;
     const bool jumpHeld = f.pad && (f.pad->words[1] & kPadJumpHeld);
     if (jumpHeld) {
@@ -608,7 +609,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     c->facingYaw = uint16_t(Angle_LerpFrameScaled(c->facingYaw, c->targetYaw, f.drawRate));
     c->yaw = uint16_t(Angle_LerpFrameScaled(c->yaw, c->targetYaw, f.drawRate));
 
-    if (Ask(S().inFlaggedCameraZone, c)) {
+    if (Character_InFlaggedZone(c)) {
         SideViewMove(f);
         return;
     }
@@ -629,18 +630,9 @@ void Vehicle_Locomote(CharacterInstance* c)
 void VehicleLocomoteServices_Install()
 {
     VehicleLocomoteServices& s = gVehicleLocomoteServices;
-    if (!s.inFlaggedCameraZone)
-        s.inFlaggedCameraZone = [](const CharacterInstance* c) -> int32_t { return Character_InFlaggedZone(c) ? 1 : 0; };
     // Tubes carry the vehicle up, or along a lying tube; a locked character hovers.
     if (!s.inTube)
         s.inTube = [](const CharacterInstance* c) -> int32_t { return Character_InTube(c) ? 1 : 0; };
     if (!s.tubeMotion)
         s.tubeMotion = Character_TubeMotion;
-    if (!s.movementLocked)
-        s.movementLocked = [](const CharacterInstance* c) -> int32_t { return Character_IsMovementLocked(c) ? 1 : 0; };
-    // The point the character's pad tells it to face.
-    if (!s.lookAtPoint)
-        s.lookAtPoint = [](const CharacterInstance* c) -> const float* {
-            return c && c->typeBlock.control ? c->typeBlock.control->lookAtPoint : nullptr;
-        };
 }

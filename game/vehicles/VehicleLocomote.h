@@ -31,11 +31,9 @@ struct VehicleLocomoteServices {
     bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
     int32_t (*dragged)(const CharacterInstance* c) = nullptr;
     int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    int32_t (*inFlaggedCameraZone)(const CharacterInstance* c) = nullptr;
     // The camera zone's updates while a vehicle moves in a side-view zone.
     void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
     int32_t (*areaAllowsIdling)() = nullptr;
-    int32_t (*movementLocked)(const CharacterInstance* c) = nullptr;
     int32_t (*inTube)(const CharacterInstance* c) = nullptr;
     // The tube's direction (unit), its speed and whether it has the direction flag.
     bool (*tubeMotion)(const CharacterInstance* c, float* direction, float* speed, int32_t* directed) = nullptr;
@@ -46,8 +44,6 @@ struct VehicleLocomoteServices {
     void (*destroyables)(CharacterInstance* c) = nullptr;
     void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
     float (*introTime)() = nullptr;
-    // The point the driver looks at (null: the one its pad holds, if any).
-    const float* (*lookAtPoint)(const CharacterInstance* c) = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
 // Puts the vehicle-area word and the techno operators into the services still empty.

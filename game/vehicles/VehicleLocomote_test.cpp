@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleLocomote.h"
+#include "game/characters/CharacterVerticalSpeed.h"
 #include "game/actions/Water.h"
 
 #include "game/actions/CharAction.h"
@@ -279,8 +280,8 @@ namespace {
 
 TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
 {
-    static int32_t tube = 0, locked = 0, directed = 0;
-    tube = locked = directed = 0;
+    static int32_t tube = 0, directed = 0;
+    tube = directed = 0;
     gVehicleLocomoteServices.inTube = [](const CharacterInstance*) { return tube; };
     gVehicleLocomoteServices.tubeMotion = [](const CharacterInstance*, float* dir, float* speed, int32_t* d) {
         dir[0] = 1.0f, dir[1] = 0.0f, dir[2] = 0.0f;
@@ -288,7 +289,6 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
         *d = directed;
         return true;
     };
-    gVehicleLocomoteServices.movementLocked = [](const CharacterInstance*) { return locked; };
     Game_FrameTime = 0.1f;
     tube = 1;
     Vehicle_Locomote(c.get());
@@ -312,7 +312,7 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
     EXPECT_NEAR(c->velocity[1], 0.0f, 1e-5f) << "at the water line it rests";
 
     c->typeBlock.action.id = -1;
-    locked = 1;
+    c->flags4536 |= kCharMovementLocked; // a locked character hovers
     c->hoverHeight = 1.0f;
     c->groundHeight = 0.0f;
     c->position[1] = 0.5f;
@@ -337,7 +337,6 @@ const float kLookAt[3] = {10.0f, 0.0f, 0.0f};
 TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPlaneOfTheZone)
 {
     gZoneUpdates = 0;
-    gVehicleLocomoteServices.inFlaggedCameraZone = [](const CharacterInstance*) { return 1; };
     gVehicleLocomoteServices.sideViewMove = [](CharacterInstance*, GamePadState*) { ++gZoneUpdates; };
     actiontest::SideViewZone zone;
     params.acceleration = 100.0f; // the velocity takes the desired one at once
