@@ -39,6 +39,7 @@
 #include "game/actions/RideSeats.h"
 #include "game/levels/Zorezir.h"
 #include "game/sound/GameSfx.h"
+#include "game/sound/LevelSfxPreload.h"
 #include "game/controls/GamePads.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -1213,6 +1214,8 @@ void Level_StartSetUp(WorldInfo* world)
     // The characters' distance fade (their blob shadows) is the level's.
     gCharacterLevel.fadeNear = world->level ? world->level->blobShadowFade[0] : 0;
     gCharacterLevel.fadeFar = world->level ? world->level->blobShadowFade[1] : 0;
+    // The samples the level's gizmos, special objects, bolts and cutscenes play.
+    LevelSfx_Preload(world);
     // The framework's level draw draws the world's level scene.
     Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)
