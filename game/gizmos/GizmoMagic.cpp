@@ -540,6 +540,16 @@ int32_t GizmoMagicManager::CollectSounds(uint16_t* list, int32_t count, int32_t 
     return count;
 }
 
+void GizmoMagicManager::PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t)
+{
+    if (!level)
+        return;
+    uint16_t samples[3 * kLevelSfxEntries];
+    const int32_t n = CollectSounds(samples, 0, int32_t(std::size(samples)));
+    for (int32_t i = 0; i < n; ++i)
+        LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, samples[i]);
+}
+
 GizmoBase* GizmoMagicManager::NewGizmo(WorldInfo* level, const float* at, uint16_t)
 {
     auto* t = new (std::nothrow) GizmoMagic();

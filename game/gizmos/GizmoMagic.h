@@ -196,6 +196,8 @@ public:
                          float scale, int32_t colour, int32_t, int32_t) override;
     // Adds every target's three samples to a bounded list once each; the new count.
     int32_t CollectSounds(uint16_t* list, int32_t count, int32_t maximum);
+    // The targets' samples go into the level's sound list.
+    void PreloadSounds(WorldInfo* level, int32_t, int32_t, int32_t) override;
 
     void Unlist(GizmoMagic* target);
 

@@ -585,7 +585,7 @@ TEST_F(MagicTest, BoltsCompleteOrDestroyOnlyWhenTheTargetReacts)
     EXPECT_EQ(GizmoMagic_SumRewards(&world), 75);
 }
 
-TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedList)
+TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedListAndTheLevelsPreload)
 {
     Fields a, b;
     b.sounds[0] = "arrive";
@@ -594,6 +594,11 @@ TEST_F(MagicTest, SoundsAreCollectedOnceIntoABoundedList)
     EXPECT_EQ(Magic()->CollectSounds(list, 0, 4), 3);
     EXPECT_EQ(list[0], 3);
     EXPECT_EQ(Magic()->CollectSounds(list, 0, 2), 2);
+    // The level's sound preload takes the same samples into the level's list.
+    LevelSfxList_Clear(&world.levelSfx);
+    Magic()->PreloadSounds(&world, 0, 0, 0);
+    ASSERT_EQ(world.levelSfx.count, 3);
+    EXPECT_EQ(world.levelSfx.entries[0].sample, 3);
 }
 
 // ---- the frame's update
