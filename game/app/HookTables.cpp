@@ -568,11 +568,6 @@ const HookTable kHookTables[] = {
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
              addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
              movingPartNodes, attachEvaluator, refreshGroup),
-    // typeFlags, drawHighlight optional: item types keep no lie-flat flag and no plug highlight model is given; plugged
-    // items stand upright.
-    RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
-             findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
-             typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

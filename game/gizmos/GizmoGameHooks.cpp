@@ -374,11 +374,10 @@ void GizmoNav_InstallGameHooks()
     });
 }
 
-namespace {
 // A player who could put something into the plug: one carrying a fitting item
 // in the "SuperCarry" action, or holding fitting items in its slots, unless its
 // use prompt already names this plug for that insert.
-bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
+bool GizmoPlug_PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
 {
     const int32_t superCarry = gFixedActions.superCarry;
     if (superCarry < 0 || !plug)
@@ -406,6 +405,7 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
     return false;
 }
 
+namespace {
 // The editor placement records of the pieces the builder's players carry
 // (the gizmo each made last, while in the carrying state); null for a player
 // carrying nothing.
@@ -422,72 +422,6 @@ void BuilderHeld(void** first, void** second)
 } // namespace
 
 void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second); }
-
-void GizmoPlug_InstallGameHooks()
-{
-    GizmoPlugHooks& plug = gGizmoPlug;
-    Fill(plug.playerOffersFit, PlayerOffersFit);
-    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
-    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
-    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
-        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
-    });
-    // A plug that shows its item hides only the item's model.
-    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (i && i->special && gGizItemHooks.showSpecial)
-            gGizItemHooks.showSpecial(i->special, on);
-    });
-    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
-        float m[16];
-        RyMtxSetIdentity(m);
-        RyMtxTranslate(m, at);
-        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
-    });
-    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
-        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
-        return sound == kItemNone ? -1 : sound;
-    });
-    // A kept item sits at the plug: its model and its place follow the plug's matrix.
-    Fill(plug.placeItemAtMatrix, +[](GizmoBase* item, const float* m) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (!i || !m)
-            return;
-        if (i->special)
-            i->special->SetMatrix(m);
-        std::memcpy(i->current, m + 12, sizeof i->current);
-        i->GizmoBase::SetPosition(m + 12);
-    });
-    // A popped-out item flies off with its type's flight time.
-    Fill(plug.throwItem, +[](GizmoBase* item, const float* m, const float* velocity) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (i)
-            GizItem_Launch(i, 0, nullptr, m, velocity, nullptr, i->type ? i->type->lifetime : 0.0f);
-    });
-    Fill(plug.drawTypeModel, +[](void* type, const float* m) {
-        const auto* t = static_cast<const ItemType*>(type);
-        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
-        if (RySpecialIsValid(&model))
-            RySpecialDraw(&model, m, nullptr);
-    });
-    // The item type's effects at the plug run through the item hook table, with no holder.
-    Fill(plug.effectUpdate, +[](void* type, const float* m, uint16_t tag) {
-        if (auto update = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
-            update(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m + 12, 1.0e9f, tag);
-    });
-    Fill(plug.effectDraw, +[](void* type, const float* m, uint16_t tag) {
-        if (auto draw = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
-            draw(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m, 1.0e9f, tag);
-    });
-    Fill(plug.rayHits, +[](const float* from, const float* to) {
-        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
-    });
-    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
-        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
-        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
-    });
-}
 
 void GizmoTypes_InstallGameHooks()
 {
@@ -508,7 +442,6 @@ void GizmoTypes_InstallGameHooks()
         if (length > 0.0f)
             RyEffectInstanceAdd(0, 0.0001f, 0.02f, 0.001f, from, offset, colour, width, length);
     });
-    GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;

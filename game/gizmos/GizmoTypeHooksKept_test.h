@@ -28,7 +28,6 @@ public:
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
         gGizmoMixer = mixer_;
-        gGizmoPlug = plug_;
         gGizmoTube = tube_;
     }
 
@@ -37,7 +36,6 @@ private:
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoMixerHooks mixer_ = gGizmoMixer;
-    GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoTubeHooks tube_ = gGizmoTube;
 };
 
