@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
@@ -11,6 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -63,11 +65,7 @@ void Burst(const float* at)
 {
     Effect_SpawnSlot(kBrickBurstSlot + static_cast<int32_t>(Random() / (65535u / kBrickBursts + 1)), at);
 }
-void Sound(int32_t id, const float* at)
-{
-    if (gGizmoBuildIt.playSound)
-        gGizmoBuildIt.playSound(id, at);
-}
+void Sound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
 void EndBursts(GizmoBuildIt* p)
 {
     for (const GizBuildItItem& b : p->pieces->entries)
@@ -102,8 +100,7 @@ BuildItCharacter* FindBuilder(const GizmoBuildIt* p)
 void EndAction(BuildItCharacter* c, bool finished)
 {
     c->action = kBuildItActionNone;
-    if (gGizmoBuildIt.cameraBlend)
-        gGizmoBuildIt.cameraBlend(0.5f, finished ? 0.6f : 0.0f);
+    GameCam_StartBlend(gGameCamDefault, 0.5f, finished ? 0.6f : 0.0f, 1);
 }
 
 int32_t PaceK(int32_t p, int32_t c, int32_t n)
@@ -128,8 +125,7 @@ void Finish(GizmoBuildIt* p)
         at[i] = p->endCentre[i] + p->rewardOffset[i];
     Sound(kSoundFinish, at);
     // No character fills the builder slots, so no builder's pad rumbles.
-    if (gGizmoBuildIt.jolt)
-        gGizmoBuildIt.jolt(-0.4f);
+    GameCam_Jolt(gGameCamDefault, -0.4f, 0, nullptr);
     if (!(p->stateBits & kBuildItRewardGiven)) {
         p->stateBits |= kBuildItRewardGiven;
         if (gGizmoBuildIt.spawnReward)

@@ -150,9 +150,6 @@ struct GizmoBuildItHooks {
     void (*getMatrix)(KuboSpecial* object, float* matrix);
     // Puts a placed brick's object at its animation's end time.
     void (*settle)(KuboSpecial* object, float endTime);
-    void (*playSound)(int32_t sound, const float* position);
-    void (*jolt)(float amount);
-    void (*cameraBlend)(float seconds, float arg);
     void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
     // The game's hooks: the cauldron serving a point, the cauldron drawing and the finish.

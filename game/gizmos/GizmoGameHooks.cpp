@@ -482,9 +482,6 @@ void GizmoTypes_InstallGameHooks()
         view.brick = brick.object;
         GizmoMixer_DrawBuildIt(mixers, &view);
     });
-    Fill(buildIt.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    Fill(buildIt.jolt, +[](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); });
-    Fill(buildIt.cameraBlend, +[](float seconds, float arg) { GameCam_StartBlend(gGameCamDefault, seconds, arg, 1); });
     // The finish's studs (with a rolled heart) from the pile's end centre, offset and thrown by its angles.
     Fill(buildIt.spawnReward, +[](GizmoBuildIt* p, int32_t value, const float*) {
         const int32_t hearts = Pickups_RollHeartDrop();
