@@ -2,8 +2,10 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -66,6 +68,44 @@ void Burst(const float* at)
     Effect_SpawnSlot(kBrickBurstSlot + static_cast<int32_t>(Random() / (65535u / kBrickBursts + 1)), at);
 }
 void Sound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
+
+// A cauldron pile: fed from the level's nearest cauldron, paced as the bricks go, its brick in
+// flight drawn by the cauldron code.
+bool FindCauldron(WorldInfo* level, const float* point, float* mouth, uint16_t* yaw)
+{
+    auto* mixers = level && GizmoMixer_TypeId >= 0 ? static_cast<GizmoMixerManager*>(GizmoSys_GetManager(
+                                                         GizmoWorld_GizmoSys(level), GizmoMixer_TypeId))
+                                                   : nullptr;
+    GizmoMixer* cauldron = mixers ? GizmoMixer_FindNearest(mixers, point, false, nullptr) : nullptr;
+    if (!cauldron)
+        return false;
+    GizmoMixer_GetMouth(cauldron, mouth);
+    if (yaw)
+        *yaw = cauldron->angleY;
+    return true;
+}
+
+void DrawCauldronBrick(WorldInfo* level, GizmoBuildIt* p)
+{
+    if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
+        return;
+    auto* mixers = static_cast<GizmoMixerManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoMixer_TypeId));
+    const int32_t placed = GizmoBuildIt_GetPlacedCount(p);
+    if (!mixers || placed < 0 || placed >= p->Count())
+        return;
+    const GizBuildItItem& brick = p->pieces->entries[static_cast<size_t>(placed)];
+    MixerBuildItPile view;
+    view.assembling = true;
+    view.finished = p->state == 2;
+    view.brickCount = p->Count();
+    view.flightTimer = p->timer;
+    view.flightTime = p->pieceTime;
+    std::memcpy(view.position, p->position, sizeof view.position);
+    view.startMatrix = brick.startMatrix;
+    view.endMatrix = brick.endMatrix;
+    view.brick = brick.object;
+    GizmoMixer_DrawBuildIt(mixers, &view);
+}
 void EndBursts(GizmoBuildIt* p)
 {
     for (const GizBuildItItem& b : p->pieces->entries)
@@ -238,7 +278,7 @@ void GizmoBuildIt::Reset(WorldInfo* level)
     placedCount = 0;
     // The first brick takes one flight too, also when the flag is raised from the first frame.
     timer = pieceTime = kBuildItFlight;
-    if (gGizmoBuildIt.builderMode && gGizmoBuildIt.builderMode() != 0) {
+    if (gBuilderMode != 0) {
         const float r1 = static_cast<float>(Random()) / 65536.0f, r2 = static_cast<float>(Random()) / 65536.0f;
         timer = 2.0f * (1.0f - r2) + 5.0f * r1;
     }
@@ -260,8 +300,7 @@ void GizmoBuildIt::SetActive(int32_t on)
     stateBits = (stateBits & ~kBuildItRewardGiven) | given;
     float mouth[3];
     uint16_t yaw = 0;
-    if ((buildFlags & kBuildItCauldron) && gGizmoBuildIt.findCauldron &&
-        gGizmoBuildIt.findCauldron(level, startCentre, mouth, &yaw) && pieces) {
+    if ((buildFlags & kBuildItCauldron) && FindCauldron(level, startCentre, mouth, &yaw) && pieces) {
         timer = pieceTime = kBuildItFlight;
         for (GizBuildItItem& b : pieces->entries) {
             if (b.object && gGizmoBuildIt.setMatrix) {
@@ -296,7 +335,7 @@ void GizmoBuildIt::OnPlacementChanged()
 {
     if (GizmoBase::GetRootTemplate(this) == this || !GizmoBase::GetRootTemplate(this))
         return;
-    if (gGizmoBuildIt.builderMode && gGizmoBuildIt.builderMode() == 1) {
+    if (gBuilderMode == 1) {
         Reset(GizmoManager_GetLevel(manager));
         flags &= ~kGizmoVisible;
     }
@@ -460,7 +499,7 @@ void GizmoBuildItManager::PostUpdate(WorldInfo* level, float dt)
         } else if (p->state == 0 && (p->buildFlags & kBuildItCauldron)) {
             float mouth[3];
             uint16_t yaw = 0;
-            if (gGizmoBuildIt.findCauldron && gGizmoBuildIt.findCauldron(level, p->startCentre, mouth, &yaw)) {
+            if (FindCauldron(level, p->startCentre, mouth, &yaw)) {
                 for (int32_t i = p->placedCount + 1; i < n; ++i)
                     Show(bricks[static_cast<size_t>(i)].object, 0);
                 if (p->placedCount < n && p->placedCount != gLastFedBrick) {
@@ -548,8 +587,7 @@ void GizmoBuildItManager::Draw(WorldInfo* level, float)
     ForEachPile(this, [&](GizmoBuildIt* p) {
         if (!(p->flags & kGizmoVisible) || (p->flags & kGizmoObjectsParam))
             return;
-        if (gGizmoBuildIt.drawHook)
-            gGizmoBuildIt.drawHook(level, p, p->buildFlags & kBuildItMirrored);
+        DrawCauldronBrick(level, p);
         if ((p->buildFlags & kBuildItMirrored) && p->animSet && gGizmoBuildIt.drawMirrored)
             gGizmoBuildIt.drawMirrored(p->animSet, p->reflectHeight);
     });
@@ -726,8 +764,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         std::memcpy(from, b->currentMatrix, sizeof from);
     float mouth[3];
     uint16_t yaw = 0;
-    if (gGizmoBuildIt.findCauldron &&
-        gGizmoBuildIt.findCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
+    if (FindCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
         std::memcpy(from + 12, mouth, sizeof mouth);
     float pose[16];
     std::memcpy(pose, from, sizeof pose);
@@ -806,7 +843,7 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
 
 void GizmoBuildIt_BuilderPlayUpdate(GizmoManager* manager, WorldInfo*, float dt)
 {
-    if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1)
+    if (!manager || gBuilderMode != 1)
         return;
     if (gClatterCooldown > 0.0f)
         gClatterCooldown -= dt;
@@ -979,7 +1016,7 @@ void GizmoBuildIt_SpawnShine(GizmoBuildIt* p)
 
 void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
 {
-    if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1 || !gGizmoBuildIt.drawLit)
+    if (!manager || gBuilderMode != 1 || !gGizmoBuildIt.drawLit)
         return;
     void* held[2] = {};
     Gizmo_BuilderHeld(&held[0], &held[1]);

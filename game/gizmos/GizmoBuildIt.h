@@ -152,11 +152,8 @@ struct GizmoBuildItHooks {
     void (*settle)(KuboSpecial* object, float endTime);
     void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
-    // The game's hooks: the cauldron serving a point, the cauldron drawing and the finish.
-    bool (*findCauldron)(WorldInfo* level, const float* point, float* mouth, uint16_t* yaw);
-    void (*drawHook)(WorldInfo* level, GizmoBuildIt* pile, uint32_t flag);
+    // The game's hook at the finish.
     void (*finished)(GizmoBuildIt* pile);
-    int32_t (*builderMode)();
     // A loose brick drawn lit at its matrix (the builder's draw).
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The set drawn mirrored in the horizontal plane reflectHeight above its base.

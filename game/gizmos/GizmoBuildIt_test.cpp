@@ -49,6 +49,8 @@ protected:
         std::memset(gBuildItPlayers, 0, sizeof gBuildItPlayers);
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kDt;
+        savedMode_ = gBuilderMode;
+        gBuilderMode = 0;
         current = this;
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoBuildIt.createSet = [](WorldInfo*) {
@@ -83,6 +85,7 @@ protected:
         GizmoBuildIt_TypeId = savedId_;
         std::memcpy(gBuildItPlayers, savedPlayers_, sizeof savedPlayers_);
         Game_FrameTime = savedFrame_;
+        gBuilderMode = savedMode_;
         GizmoBuildIt_SetVersionString(nullptr);
         current = nullptr;
     }
@@ -125,6 +128,7 @@ private:
     int32_t savedId_ = -1;
     BuildItCharacter* savedPlayers_[8] = {};
     float savedFrame_ = 0.0f;
+    int32_t savedMode_ = 0;
 };
 
 TEST_F(BuildItTest, TheGameTableHasNoPileAndLookUpsGiveNothing)
@@ -369,7 +373,7 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     static int32_t shines = 0;
     drawn.clear();
     shines = 0;
-    gGizmoBuildIt.builderMode = []() { return 1; };
+    gBuilderMode = 1;
     gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
     gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
         pushRadius = r;
@@ -417,7 +421,6 @@ TEST_F(BuildItTest, WhileTheLevelIsBuiltTheBuildersWorldUpdateRunsThePiles)
     const int32_t savedMode = gBuilderMode;
     const BuilderSurfaceState savedSurface = gBuilderSurface;
     gBuilderMode = 1;
-    gGizmoBuildIt.builderMode = [] { return gBuilderMode; };
     LevelRecord record{};
     record.flags2 = kLevel2BuiltByBuilder;
     world.level = &record;

@@ -446,42 +446,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
-    Fill(buildIt.builderMode, +[] { return gBuilderMode; });
-    // A cauldron pile: fed from the level's nearest cauldron, paced as the bricks go, its brick in
-    // flight drawn by the cauldron code.
-    Fill(buildIt.findCauldron, +[](WorldInfo* level, const float* point, float* mouth, uint16_t* yaw) {
-        auto* mixers = level && GizmoMixer_TypeId >= 0 ? static_cast<GizmoMixerManager*>(GizmoSys_GetManager(
-                                                             GizmoWorld_GizmoSys(level), GizmoMixer_TypeId))
-                                                       : nullptr;
-        GizmoMixer* cauldron = mixers ? GizmoMixer_FindNearest(mixers, point, false, nullptr) : nullptr;
-        if (!cauldron)
-            return false;
-        GizmoMixer_GetMouth(cauldron, mouth);
-        if (yaw)
-            *yaw = cauldron->angleY;
-        return true;
-    });
-    Fill(buildIt.drawHook, +[](WorldInfo* level, GizmoBuildIt* p, uint32_t) {
-        if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
-            return;
-        auto* mixers =
-            static_cast<GizmoMixerManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoMixer_TypeId));
-        const int32_t placed = GizmoBuildIt_GetPlacedCount(p);
-        if (!mixers || placed < 0 || placed >= p->Count())
-            return;
-        const GizBuildItItem& brick = p->pieces->entries[static_cast<size_t>(placed)];
-        MixerBuildItPile view;
-        view.assembling = true;
-        view.finished = p->state == 2;
-        view.brickCount = p->Count();
-        view.flightTimer = p->timer;
-        view.flightTime = p->pieceTime;
-        std::memcpy(view.position, p->position, sizeof view.position);
-        view.startMatrix = brick.startMatrix;
-        view.endMatrix = brick.endMatrix;
-        view.brick = brick.object;
-        GizmoMixer_DrawBuildIt(mixers, &view);
-    });
     // The finish's studs (with a rolled heart) from the pile's end centre, offset and thrown by its angles.
     Fill(buildIt.spawnReward, +[](GizmoBuildIt* p, int32_t value, const float*) {
         const int32_t hearts = Pickups_RollHeartDrop();
