@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoMixer.h"
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/builder/BuilderEditor.h"
@@ -456,6 +457,54 @@ TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
     EXPECT_EQ(held[1], &record);
     carried->builderRecord = nullptr; // the test's own record, not the builder's
     theBuilderEditor = savedEditor;
+}
+
+// A cauldron pile's bricks fly from the mouth of the level's nearest cauldron; with no cauldron in the
+// level a brick keeps its own start.
+constexpr GizmoTypeTableRow kCauldronTypes[] = {
+    {RegisterTestA, nullptr}, {GizBuildit_Register, nullptr}, {Mixer_Register, nullptr}, {nullptr, nullptr}};
+
+class CauldronPileTest : public BuildItTest {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kCauldronTypes; }
+    void SetUp() override
+    {
+        savedMixerId_ = GizmoMixer_TypeId;
+        BuildItTest::SetUp();
+        world.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        BuildItTest::TearDown();
+        GizmoMixer_TypeId = savedMixerId_;
+    }
+
+private:
+    int32_t savedMixerId_ = -1;
+};
+
+TEST_F(CauldronPileTest, ABrickFliesFromTheNearestCauldronsMouth)
+{
+    GizmoBuildIt* p = Make(2, static_cast<uint16_t>(0x24 | kBuildItCauldron));
+    ASSERT_NE(p->pieces, nullptr);
+    GizBuildItItem brick = p->pieces->entries[0];
+    p->timer = p->pieceTime = 1.0f; // the flight's first moment
+    GizmoBuildIt_FlyFromCauldron(p, &brick);
+    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 1.0f) << "no cauldron: the brick's own start";
+
+    auto* mixers = GizmoSys_GetManager(sys, 2);
+    ASSERT_NE(mixers, nullptr);
+    auto* near = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(mixers, &world, nullptr, 0, 0));
+    auto* far = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(mixers, &world, nullptr, 0, 0));
+    const float nearAt[3] = {3.0f, 0.0f, 4.0f}, farAt[3] = {40.0f, 0.0f, 0.0f};
+    std::memcpy(near->position, nearAt, sizeof nearAt);
+    std::memcpy(far->position, farAt, sizeof farAt);
+    float mouth[3];
+    GizmoMixer_GetMouth(near, mouth);
+    brick = p->pieces->entries[0];
+    GizmoBuildIt_FlyFromCauldron(p, &brick);
+    EXPECT_EQ(std::vector<float>(brick.currentMatrix + 12, brick.currentMatrix + 15),
+              std::vector<float>(mouth, mouth + 3));
 }
 
 } // namespace
