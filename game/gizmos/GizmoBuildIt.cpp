@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
@@ -158,8 +159,7 @@ void Finish(GizmoBuildIt* p)
             gGizmoBuildIt.showSet(p->animSet, 0);
         p->flags &= ~kGizmoVisible;
     }
-    if (gGizmoBuildIt.finished)
-        gGizmoBuildIt.finished(p);
+    GameHook_BuildItFinished(p);
     float at[3];
     for (int32_t i = 0; i < 3; ++i)
         at[i] = p->endCentre[i] + p->rewardOffset[i];

@@ -152,8 +152,6 @@ struct GizmoBuildItHooks {
     void (*settle)(KuboSpecial* object, float endTime);
     void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
-    // The game's hook at the finish.
-    void (*finished)(GizmoBuildIt* pile);
     // A loose brick drawn lit at its matrix (the builder's draw).
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The set drawn mirrored in the horizontal plane reflectHeight above its base.

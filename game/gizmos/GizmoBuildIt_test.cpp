@@ -1,6 +1,9 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoMixer.h"
 
+#include "game/app/GameHooks.h"
+#include "game/extras/Extras.h"
+#include "game/levels/AreaTable.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
@@ -457,6 +460,38 @@ TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
     EXPECT_EQ(held[1], &record);
     carried->builderRecord = nullptr; // the test's own record, not the builder's
     theBuilderEditor = savedEditor;
+}
+
+// The bonus pile of a bonus area, once built (the save byte no longer negative), turns the ordinary
+// extras on when its finish runs.
+TEST_F(BuildItTest, TheBonusPilesFinishGivesTheExtras)
+{
+    GizmoBuildIt* p = Make(1);
+    AreaRecord area;
+    area.flags = 1u << 6;
+    world.area = &area;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const GameHookState keptHooks = gGameHookState;
+    const ExtrasState keptExtras = gExtras;
+    const uint8_t gathered = 2;
+    const int8_t bonus = 0;
+    gGameHookState.selectedBuildIt = p;
+    gGameHookState.buildItGathered = &gathered;
+    gGameHookState.buildItBonusByte = &bonus;
+    const ExtraDefinition plain{"plain", nullptr, 0x1};
+    ExtraRecord list[2] = {};
+    list[0].definition = &plain;
+    gExtras.list = list;
+    gExtras.count = 1;
+    for (float t = 0.0f; p->state != 2 && t < 5.0f; t += kDt)
+        Frame(p);
+    EXPECT_EQ(p->state, 2);
+    EXPECT_EQ(list[0].on, 1);
+    gExtras = keptExtras;
+    gGameHookState = keptHooks;
+    gCurrentWorld = keptWorld;
+    world.area = nullptr;
 }
 
 // A cauldron pile's bricks fly from the mouth of the level's nearest cauldron; with no cauldron in the
