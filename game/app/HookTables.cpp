@@ -540,7 +540,7 @@ const HookTable kHookTables[] = {
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
-             settle, spawnReward, drawLit, drawMirrored, objectBounds),
+             settle, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     RY_HOOKS(gGizmoSocket, wiredLevel, wireKey, pieceFlags, builderArea, builderMode, clock, findModel, drawModel,

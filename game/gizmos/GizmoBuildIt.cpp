@@ -14,6 +14,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
@@ -168,8 +169,11 @@ void Finish(GizmoBuildIt* p)
     GameCam_Jolt(gGameCamDefault, -0.4f, 0, nullptr);
     if (!(p->stateBits & kBuildItRewardGiven)) {
         p->stateBits |= kBuildItRewardGiven;
-        if (gGizmoBuildIt.spawnReward)
-            gGizmoBuildIt.spawnReward(p, p->studValue, at);
+        // The studs (with a rolled heart) from the end centre, offset and thrown by the pile's angles.
+        const int32_t hearts = Pickups_RollHeartDrop();
+        if (p->studValue != 0 || hearts != 0)
+            Gizmo_SpawnValueAt(p, static_cast<uint64_t>(p->studValue), hearts, p->endCentre, p->rewardOffset,
+                               static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
     }
 }
 

@@ -150,7 +150,6 @@ struct GizmoBuildItHooks {
     void (*getMatrix)(KuboSpecial* object, float* matrix);
     // Puts a placed brick's object at its animation's end time.
     void (*settle)(KuboSpecial* object, float endTime);
-    void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
     // A loose brick drawn lit at its matrix (the builder's draw).
     void (*drawLit)(KuboSpecial* object, const float* matrix);

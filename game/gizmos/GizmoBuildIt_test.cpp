@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoMixer.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include "game/app/GameHooks.h"
 #include "game/extras/Extras.h"
@@ -76,9 +77,6 @@ protected:
                 out->push_back(b);
             }
         };
-        gGizmoBuildIt.spawnReward = [](GizmoBuildIt*, int32_t value, const float*) {
-            current->rewards.push_back(value);
-        };
         gGizmoBuildIt.takeHit = [](BuildItCharacter*) { ++current->hits; };
         GizmoFixture::SetUp();
     }
@@ -123,7 +121,7 @@ protected:
         return t;
     }
     std::vector<std::unique_ptr<FakeSet>> sets;
-    std::vector<int32_t> rewards;
+    pickup_test::StudsInFlight studs; // a finish's reward flies out as stud parts
     int32_t hits = 0;
     static inline BuildItTest* current = nullptr;
 
@@ -169,7 +167,7 @@ TEST_F(BuildItTest, WithoutBuilderABrickEveryThreeTenthsThenTheFinish)
     EXPECT_NEAR(t, 0.6f, 0.02f);
     EXPECT_EQ(p->state, 2);
     EXPECT_EQ(p->GetOutput(0, 0), 1u);
-    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    EXPECT_EQ(studs.Value(), 1000u);
     std::strcpy(p->name, "Wall");
     EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "wall", 0), 1.0f);
     EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
@@ -228,7 +226,7 @@ TEST_F(BuildItTest, ABuilderLettingGoOfAHurtingPileLosesTheBrickAndTakesAHit)
 TEST_F(BuildItTest, TheRewardComesAgainOnlyWhenTheFlagReArmsIt)
 {
     for (bool rearm : {false, true}) {
-        rewards.clear();
+        studs.Clear();
         GizmoBuildIt* p = Make(1, rearm ? 0x24 | kBuildItRearmReward : 0x24);
         for (int32_t round = 0; round < 2; ++round) {
             for (int32_t i = 0; i < 90; ++i)
@@ -237,7 +235,7 @@ TEST_F(BuildItTest, TheRewardComesAgainOnlyWhenTheFlagReArmsIt)
             p->SetActive(0);
             p->SetActive(1);
         }
-        EXPECT_EQ(rewards.size(), rearm ? 2u : 1u) << rearm;
+        EXPECT_EQ(studs.Value(), rearm ? 2000u : 1000u) << rearm;
         GizmoManager::DeleteGizmo(Piles(), p, 0);
     }
 }
@@ -343,7 +341,7 @@ TEST_F(BuildItTest, ProgressWithTheByteAndTheBitForm)
     for (int32_t i = 0; i < 60; ++i)
         Frame(p);
     EXPECT_EQ(p->state, 2);
-    EXPECT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(studs.Value(), 1000u);
 }
 } // namespace
 

@@ -446,13 +446,6 @@ void GizmoTypes_InstallGameHooks()
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
-    // The finish's studs (with a rolled heart) from the pile's end centre, offset and thrown by its angles.
-    Fill(buildIt.spawnReward, +[](GizmoBuildIt* p, int32_t value, const float*) {
-        const int32_t hearts = Pickups_RollHeartDrop();
-        if (value != 0 || hearts != 0)
-            Gizmo_SpawnValueAt(p, static_cast<uint64_t>(value), hearts, p->endCentre, p->rewardOffset,
-                               static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
-    });
     // A brick's bounding sphere radius and its box about its own origin, from its scene special.
     Fill(buildIt.objectBounds, +[](KuboSpecial* object, float* radius, float* boxMin, float* boxMax) {
         const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
