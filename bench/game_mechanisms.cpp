@@ -1,5 +1,5 @@
 // The nearest plug with every filter on over 500 plugs (the sight ray through
-// a recording stand-in of the physics), beside a plain nearest-point loop over
+// the collision query, with no level geometry loaded), beside a plain nearest-point loop over
 // the same positions; and the hack manager's late update over 200 puzzles
 // watching 32 gizmos each, beside a plain loop reading the same output bits.
 #include "game/gizmos/GizmoHack.h"
@@ -15,13 +15,6 @@ namespace {
 constexpr int kPlugs = 500;
 constexpr int kPuzzles = 200;
 constexpr int kWatched = 32;
-
-int64_t gRays = 0;
-bool CountRay(const float*, const float*)
-{
-    ++gRays;
-    return false;
-}
 
 struct Plugs {
     GizmoPlugManager manager;
@@ -50,14 +43,11 @@ struct Plugs {
 void BM_PlugFindNearestAllFilters(benchmark::State& state)
 {
     Plugs level;
-    const GizmoPlugHooks saved = gGizmoPlug;
-    gGizmoPlug.rayHits = CountRay;
     const float at[3] = {25.0f, 0.0f, 25.0f};
     for (auto _ : state) {
         GizmoPlug* p = GizmoPlug_FindNearest(&level.manager, at, nullptr, true, true, 0x7, true, false, nullptr);
         benchmark::DoNotOptimize(p);
     }
-    gGizmoPlug = saved;
     state.SetItemsProcessed(state.iterations() * kPlugs);
 }
 BENCHMARK(BM_PlugFindNearestAllFilters);

@@ -46,7 +46,6 @@ protected:
     {
         GizmoFixture::SetUp();
         KeepServiceTables(kept);
-        kept(gGizmoPlug);
         kept(gItemUseServices);
         kept(gGizItemHooks);
         kept(gCharacterHitServices);
@@ -154,7 +153,6 @@ TEST_F(SuperCarryLevel, TheLevelsCrateIsTakenIntoTheHandsAndPluggedIntoALevelPlu
 // is put down.
 TEST_F(SuperCarryLevel, APlugGlowsWhileAPlayerCarriesSomethingThatFits)
 {
-    GizmoPlug_InstallGameHooks();
     PlayerSlots[0] = carrier.get();
     auto plugFor = [&](uint16_t bits) {
         auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,

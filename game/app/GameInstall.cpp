@@ -248,7 +248,6 @@ void Game_InstallHooks()
     gFightSettings.flags[0] = 1;
     gFightSettings.words[2] = 2.0f;
 
-    gGizmoBuildIt.finished = GameHook_BuildItFinished;
     GameIdTables_FillExtras();
     // The socks' "GAME" lines carry the game's per-sock flags.
     Socks_SetGameCommandHook(Sock_ParseGameFlags);

@@ -115,7 +115,6 @@ protected:
         GameIdTables_Clear();
         GameHooks_Clear();
         Detonators_Release(); // its table lay in the test's permanent region
-        gGizmoBuildIt.finished = nullptr;
         GameRules_ResetDefaults();
         gMixerLevelObjectKind = -1;
         gSignalSettings = GizmoSignalSettings{};
@@ -278,7 +277,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     EXPECT_EQ(gFightSettings.flags[6], 1);
     EXPECT_EQ(gFightSettings.lastWord, 0);
 
-    EXPECT_EQ(gGizmoBuildIt.finished, &GameHook_BuildItFinished);
     EXPECT_EQ(GameTriggers_FootstepCallback(), &GameHook_AnimEvent);
 }
 

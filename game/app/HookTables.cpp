@@ -513,7 +513,7 @@ const HookTable kHookTables[] = {
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
-             settle, playSound, jolt, cameraBlend, spawnReward, findCauldron, drawHook, finished, builderMode, drawLit, drawMirrored, objectBounds),
+             settle, drawLit, drawMirrored, objectBounds),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
@@ -538,11 +538,6 @@ const HookTable kHookTables[] = {
              nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
              addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
              movingPartNodes, attachEvaluator, refreshGroup),
-    // typeFlags, drawHighlight optional: item types keep no lie-flat flag and no plug highlight model is given; plugged
-    // items stand upright.
-    RY_HOOKS(gGizmoPlug, itemFlags, itemType, itemInPlug, setItemInPlug, placeItemAtMatrix, showItemModel, throwItem,
-             findItemByHome, createItemFromType, playTypeEffects, typeByName, typeName, typeIndex, typeByIndex,
-             typeInsertSound, rayHits, boxInView, playerOffersFit, drawTypeModel, effectUpdate, effectDraw),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

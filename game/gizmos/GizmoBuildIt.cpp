@@ -1,16 +1,22 @@
 #include "game/gizmos/GizmoBuildIt.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
+#include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/app/GameHooks.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/pickups/StudValues.h"
 #include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -63,10 +69,44 @@ void Burst(const float* at)
 {
     Effect_SpawnSlot(kBrickBurstSlot + static_cast<int32_t>(Random() / (65535u / kBrickBursts + 1)), at);
 }
-void Sound(int32_t id, const float* at)
+void Sound(int32_t id, const float* at) { GameSfx_Play(id, at, 0); }
+
+// A cauldron pile: fed from the level's nearest cauldron, paced as the bricks go, its brick in
+// flight drawn by the cauldron code.
+bool FindCauldron(WorldInfo* level, const float* point, float* mouth, uint16_t* yaw)
 {
-    if (gGizmoBuildIt.playSound)
-        gGizmoBuildIt.playSound(id, at);
+    auto* mixers = level && GizmoMixer_TypeId >= 0 ? static_cast<GizmoMixerManager*>(GizmoSys_GetManager(
+                                                         GizmoWorld_GizmoSys(level), GizmoMixer_TypeId))
+                                                   : nullptr;
+    GizmoMixer* cauldron = mixers ? GizmoMixer_FindNearest(mixers, point, false, nullptr) : nullptr;
+    if (!cauldron)
+        return false;
+    GizmoMixer_GetMouth(cauldron, mouth);
+    if (yaw)
+        *yaw = cauldron->angleY;
+    return true;
+}
+
+void DrawCauldronBrick(WorldInfo* level, GizmoBuildIt* p)
+{
+    if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
+        return;
+    auto* mixers = static_cast<GizmoMixerManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoMixer_TypeId));
+    const int32_t placed = GizmoBuildIt_GetPlacedCount(p);
+    if (!mixers || placed < 0 || placed >= p->Count())
+        return;
+    const GizBuildItItem& brick = p->pieces->entries[static_cast<size_t>(placed)];
+    MixerBuildItPile view;
+    view.assembling = true;
+    view.finished = p->state == 2;
+    view.brickCount = p->Count();
+    view.flightTimer = p->timer;
+    view.flightTime = p->pieceTime;
+    std::memcpy(view.position, p->position, sizeof view.position);
+    view.startMatrix = brick.startMatrix;
+    view.endMatrix = brick.endMatrix;
+    view.brick = brick.object;
+    GizmoMixer_DrawBuildIt(mixers, &view);
 }
 void EndBursts(GizmoBuildIt* p)
 {
@@ -102,8 +142,7 @@ BuildItCharacter* FindBuilder(const GizmoBuildIt* p)
 void EndAction(BuildItCharacter* c, bool finished)
 {
     c->action = kBuildItActionNone;
-    if (gGizmoBuildIt.cameraBlend)
-        gGizmoBuildIt.cameraBlend(0.5f, finished ? 0.6f : 0.0f);
+    GameCam_StartBlend(gGameCamDefault, 0.5f, finished ? 0.6f : 0.0f, 1);
 }
 
 int32_t PaceK(int32_t p, int32_t c, int32_t n)
@@ -121,19 +160,20 @@ void Finish(GizmoBuildIt* p)
             gGizmoBuildIt.showSet(p->animSet, 0);
         p->flags &= ~kGizmoVisible;
     }
-    if (gGizmoBuildIt.finished)
-        gGizmoBuildIt.finished(p);
+    GameHook_BuildItFinished(p);
     float at[3];
     for (int32_t i = 0; i < 3; ++i)
         at[i] = p->endCentre[i] + p->rewardOffset[i];
     Sound(kSoundFinish, at);
     // No character fills the builder slots, so no builder's pad rumbles.
-    if (gGizmoBuildIt.jolt)
-        gGizmoBuildIt.jolt(-0.4f);
+    GameCam_Jolt(gGameCamDefault, -0.4f, 0, nullptr);
     if (!(p->stateBits & kBuildItRewardGiven)) {
         p->stateBits |= kBuildItRewardGiven;
-        if (gGizmoBuildIt.spawnReward)
-            gGizmoBuildIt.spawnReward(p, p->studValue, at);
+        // The studs (with a rolled heart) from the end centre, offset and thrown by the pile's angles.
+        const int32_t hearts = Pickups_RollHeartDrop();
+        if (p->studValue != 0 || hearts != 0)
+            Gizmo_SpawnValueAt(p, static_cast<uint64_t>(p->studValue), hearts, p->endCentre, p->rewardOffset,
+                               static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
     }
 }
 
@@ -242,7 +282,7 @@ void GizmoBuildIt::Reset(WorldInfo* level)
     placedCount = 0;
     // The first brick takes one flight too, also when the flag is raised from the first frame.
     timer = pieceTime = kBuildItFlight;
-    if (gGizmoBuildIt.builderMode && gGizmoBuildIt.builderMode() != 0) {
+    if (gBuilderMode != 0) {
         const float r1 = static_cast<float>(Random()) / 65536.0f, r2 = static_cast<float>(Random()) / 65536.0f;
         timer = 2.0f * (1.0f - r2) + 5.0f * r1;
     }
@@ -264,8 +304,7 @@ void GizmoBuildIt::SetActive(int32_t on)
     stateBits = (stateBits & ~kBuildItRewardGiven) | given;
     float mouth[3];
     uint16_t yaw = 0;
-    if ((buildFlags & kBuildItCauldron) && gGizmoBuildIt.findCauldron &&
-        gGizmoBuildIt.findCauldron(level, startCentre, mouth, &yaw) && pieces) {
+    if ((buildFlags & kBuildItCauldron) && FindCauldron(level, startCentre, mouth, &yaw) && pieces) {
         timer = pieceTime = kBuildItFlight;
         for (GizBuildItItem& b : pieces->entries) {
             if (b.object && gGizmoBuildIt.setMatrix) {
@@ -300,7 +339,7 @@ void GizmoBuildIt::OnPlacementChanged()
 {
     if (GizmoBase::GetRootTemplate(this) == this || !GizmoBase::GetRootTemplate(this))
         return;
-    if (gGizmoBuildIt.builderMode && gGizmoBuildIt.builderMode() == 1) {
+    if (gBuilderMode == 1) {
         Reset(GizmoManager_GetLevel(manager));
         flags &= ~kGizmoVisible;
     }
@@ -464,7 +503,7 @@ void GizmoBuildItManager::PostUpdate(WorldInfo* level, float dt)
         } else if (p->state == 0 && (p->buildFlags & kBuildItCauldron)) {
             float mouth[3];
             uint16_t yaw = 0;
-            if (gGizmoBuildIt.findCauldron && gGizmoBuildIt.findCauldron(level, p->startCentre, mouth, &yaw)) {
+            if (FindCauldron(level, p->startCentre, mouth, &yaw)) {
                 for (int32_t i = p->placedCount + 1; i < n; ++i)
                     Show(bricks[static_cast<size_t>(i)].object, 0);
                 if (p->placedCount < n && p->placedCount != gLastFedBrick) {
@@ -552,8 +591,7 @@ void GizmoBuildItManager::Draw(WorldInfo* level, float)
     ForEachPile(this, [&](GizmoBuildIt* p) {
         if (!(p->flags & kGizmoVisible) || (p->flags & kGizmoObjectsParam))
             return;
-        if (gGizmoBuildIt.drawHook)
-            gGizmoBuildIt.drawHook(level, p, p->buildFlags & kBuildItMirrored);
+        DrawCauldronBrick(level, p);
         if ((p->buildFlags & kBuildItMirrored) && p->animSet && gGizmoBuildIt.drawMirrored)
             gGizmoBuildIt.drawMirrored(p->animSet, p->reflectHeight);
     });
@@ -730,8 +768,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         std::memcpy(from, b->currentMatrix, sizeof from);
     float mouth[3];
     uint16_t yaw = 0;
-    if (gGizmoBuildIt.findCauldron &&
-        gGizmoBuildIt.findCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
+    if (FindCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
         std::memcpy(from + 12, mouth, sizeof mouth);
     float pose[16];
     std::memcpy(pose, from, sizeof pose);
@@ -810,7 +847,7 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
 
 void GizmoBuildIt_BuilderPlayUpdate(GizmoManager* manager, WorldInfo*, float dt)
 {
-    if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1)
+    if (!manager || gBuilderMode != 1)
         return;
     if (gClatterCooldown > 0.0f)
         gClatterCooldown -= dt;
@@ -983,7 +1020,7 @@ void GizmoBuildIt_SpawnShine(GizmoBuildIt* p)
 
 void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
 {
-    if (!manager || !gGizmoBuildIt.builderMode || gGizmoBuildIt.builderMode() != 1 || !gGizmoBuildIt.drawLit)
+    if (!manager || gBuilderMode != 1 || !gGizmoBuildIt.drawLit)
         return;
     void* held[2] = {};
     Gizmo_BuilderHeld(&held[0], &held[1]);

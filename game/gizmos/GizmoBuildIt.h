@@ -150,16 +150,7 @@ struct GizmoBuildItHooks {
     void (*getMatrix)(KuboSpecial* object, float* matrix);
     // Puts a placed brick's object at its animation's end time.
     void (*settle)(KuboSpecial* object, float endTime);
-    void (*playSound)(int32_t sound, const float* position);
-    void (*jolt)(float amount);
-    void (*cameraBlend)(float seconds, float arg);
-    void (*spawnReward)(GizmoBuildIt* pile, int32_t value, const float* point);
     void (*takeHit)(BuildItCharacter* character);
-    // The game's hooks: the cauldron serving a point, the cauldron drawing and the finish.
-    bool (*findCauldron)(WorldInfo* level, const float* point, float* mouth, uint16_t* yaw);
-    void (*drawHook)(WorldInfo* level, GizmoBuildIt* pile, uint32_t flag);
-    void (*finished)(GizmoBuildIt* pile);
-    int32_t (*builderMode)();
     // A loose brick drawn lit at its matrix (the builder's draw).
     void (*drawLit)(KuboSpecial* object, const float* matrix);
     // The set drawn mirrored in the horizontal plane reflectHeight above its base.

@@ -1,5 +1,10 @@
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoMixer.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
+#include "game/app/GameHooks.h"
+#include "game/extras/Extras.h"
+#include "game/levels/AreaTable.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderFrame.h"
@@ -49,6 +54,8 @@ protected:
         std::memset(gBuildItPlayers, 0, sizeof gBuildItPlayers);
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kDt;
+        savedMode_ = gBuilderMode;
+        gBuilderMode = 0;
         current = this;
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoBuildIt.createSet = [](WorldInfo*) {
@@ -70,9 +77,6 @@ protected:
                 out->push_back(b);
             }
         };
-        gGizmoBuildIt.spawnReward = [](GizmoBuildIt*, int32_t value, const float*) {
-            current->rewards.push_back(value);
-        };
         gGizmoBuildIt.takeHit = [](BuildItCharacter*) { ++current->hits; };
         GizmoFixture::SetUp();
     }
@@ -83,6 +87,7 @@ protected:
         GizmoBuildIt_TypeId = savedId_;
         std::memcpy(gBuildItPlayers, savedPlayers_, sizeof savedPlayers_);
         Game_FrameTime = savedFrame_;
+        gBuilderMode = savedMode_;
         GizmoBuildIt_SetVersionString(nullptr);
         current = nullptr;
     }
@@ -116,7 +121,7 @@ protected:
         return t;
     }
     std::vector<std::unique_ptr<FakeSet>> sets;
-    std::vector<int32_t> rewards;
+    pickup_test::StudsInFlight studs; // a finish's reward flies out as stud parts
     int32_t hits = 0;
     static inline BuildItTest* current = nullptr;
 
@@ -125,6 +130,7 @@ private:
     int32_t savedId_ = -1;
     BuildItCharacter* savedPlayers_[8] = {};
     float savedFrame_ = 0.0f;
+    int32_t savedMode_ = 0;
 };
 
 TEST_F(BuildItTest, TheGameTableHasNoPileAndLookUpsGiveNothing)
@@ -161,7 +167,7 @@ TEST_F(BuildItTest, WithoutBuilderABrickEveryThreeTenthsThenTheFinish)
     EXPECT_NEAR(t, 0.6f, 0.02f);
     EXPECT_EQ(p->state, 2);
     EXPECT_EQ(p->GetOutput(0, 0), 1u);
-    EXPECT_EQ(rewards, std::vector<int32_t>{1000});
+    EXPECT_EQ(studs.Value(), 1000u);
     std::strcpy(p->name, "Wall");
     EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "wall", 0), 1.0f);
     EXPECT_EQ(AICond_BuildItComplete(nullptr, nullptr, nullptr, "other", 0), 0.0f);
@@ -220,7 +226,7 @@ TEST_F(BuildItTest, ABuilderLettingGoOfAHurtingPileLosesTheBrickAndTakesAHit)
 TEST_F(BuildItTest, TheRewardComesAgainOnlyWhenTheFlagReArmsIt)
 {
     for (bool rearm : {false, true}) {
-        rewards.clear();
+        studs.Clear();
         GizmoBuildIt* p = Make(1, rearm ? 0x24 | kBuildItRearmReward : 0x24);
         for (int32_t round = 0; round < 2; ++round) {
             for (int32_t i = 0; i < 90; ++i)
@@ -229,7 +235,7 @@ TEST_F(BuildItTest, TheRewardComesAgainOnlyWhenTheFlagReArmsIt)
             p->SetActive(0);
             p->SetActive(1);
         }
-        EXPECT_EQ(rewards.size(), rearm ? 2u : 1u) << rearm;
+        EXPECT_EQ(studs.Value(), rearm ? 2000u : 1000u) << rearm;
         GizmoManager::DeleteGizmo(Piles(), p, 0);
     }
 }
@@ -335,7 +341,7 @@ TEST_F(BuildItTest, ProgressWithTheByteAndTheBitForm)
     for (int32_t i = 0; i < 60; ++i)
         Frame(p);
     EXPECT_EQ(p->state, 2);
-    EXPECT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(studs.Value(), 1000u);
 }
 } // namespace
 
@@ -369,7 +375,7 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     static int32_t shines = 0;
     drawn.clear();
     shines = 0;
-    gGizmoBuildIt.builderMode = []() { return 1; };
+    gBuilderMode = 1;
     gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
     gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
         pushRadius = r;
@@ -417,7 +423,6 @@ TEST_F(BuildItTest, WhileTheLevelIsBuiltTheBuildersWorldUpdateRunsThePiles)
     const int32_t savedMode = gBuilderMode;
     const BuilderSurfaceState savedSurface = gBuilderSurface;
     gBuilderMode = 1;
-    gGizmoBuildIt.builderMode = [] { return gBuilderMode; };
     LevelRecord record{};
     record.flags2 = kLevel2BuiltByBuilder;
     world.level = &record;
@@ -453,6 +458,86 @@ TEST_F(BuildItTest, TheBuilderHoldsThePiecesItsPlayersCarry)
     EXPECT_EQ(held[1], &record);
     carried->builderRecord = nullptr; // the test's own record, not the builder's
     theBuilderEditor = savedEditor;
+}
+
+// The bonus pile of a bonus area, once built (the save byte no longer negative), turns the ordinary
+// extras on when its finish runs.
+TEST_F(BuildItTest, TheBonusPilesFinishGivesTheExtras)
+{
+    GizmoBuildIt* p = Make(1);
+    AreaRecord area;
+    area.flags = 1u << 6;
+    world.area = &area;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const GameHookState keptHooks = gGameHookState;
+    const ExtrasState keptExtras = gExtras;
+    const uint8_t gathered = 2;
+    const int8_t bonus = 0;
+    gGameHookState.selectedBuildIt = p;
+    gGameHookState.buildItGathered = &gathered;
+    gGameHookState.buildItBonusByte = &bonus;
+    const ExtraDefinition plain{"plain", nullptr, 0x1};
+    ExtraRecord list[2] = {};
+    list[0].definition = &plain;
+    gExtras.list = list;
+    gExtras.count = 1;
+    for (float t = 0.0f; p->state != 2 && t < 5.0f; t += kDt)
+        Frame(p);
+    EXPECT_EQ(p->state, 2);
+    EXPECT_EQ(list[0].on, 1);
+    gExtras = keptExtras;
+    gGameHookState = keptHooks;
+    gCurrentWorld = keptWorld;
+    world.area = nullptr;
+}
+
+// A cauldron pile's bricks fly from the mouth of the level's nearest cauldron; with no cauldron in the
+// level a brick keeps its own start.
+constexpr GizmoTypeTableRow kCauldronTypes[] = {
+    {RegisterTestA, nullptr}, {GizBuildit_Register, nullptr}, {Mixer_Register, nullptr}, {nullptr, nullptr}};
+
+class CauldronPileTest : public BuildItTest {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kCauldronTypes; }
+    void SetUp() override
+    {
+        savedMixerId_ = GizmoMixer_TypeId;
+        BuildItTest::SetUp();
+        world.gizmoSys = sys;
+    }
+    void TearDown() override
+    {
+        BuildItTest::TearDown();
+        GizmoMixer_TypeId = savedMixerId_;
+    }
+
+private:
+    int32_t savedMixerId_ = -1;
+};
+
+TEST_F(CauldronPileTest, ABrickFliesFromTheNearestCauldronsMouth)
+{
+    GizmoBuildIt* p = Make(2, static_cast<uint16_t>(0x24 | kBuildItCauldron));
+    ASSERT_NE(p->pieces, nullptr);
+    GizBuildItItem brick = p->pieces->entries[0];
+    p->timer = p->pieceTime = 1.0f; // the flight's first moment
+    GizmoBuildIt_FlyFromCauldron(p, &brick);
+    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 1.0f) << "no cauldron: the brick's own start";
+
+    auto* mixers = GizmoSys_GetManager(sys, 2);
+    ASSERT_NE(mixers, nullptr);
+    auto* near = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(mixers, &world, nullptr, 0, 0));
+    auto* far = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(mixers, &world, nullptr, 0, 0));
+    const float nearAt[3] = {3.0f, 0.0f, 4.0f}, farAt[3] = {40.0f, 0.0f, 0.0f};
+    std::memcpy(near->position, nearAt, sizeof nearAt);
+    std::memcpy(far->position, farAt, sizeof farAt);
+    float mouth[3];
+    GizmoMixer_GetMouth(near, mouth);
+    brick = p->pieces->entries[0];
+    GizmoBuildIt_FlyFromCauldron(p, &brick);
+    EXPECT_EQ(std::vector<float>(brick.currentMatrix + 12, brick.currentMatrix + 15),
+              std::vector<float>(mouth, mouth + 3));
 }
 
 } // namespace

@@ -373,11 +373,10 @@ void GizmoNav_InstallGameHooks()
     });
 }
 
-namespace {
 // A player who could put something into the plug: one carrying a fitting item
 // in the "SuperCarry" action, or holding fitting items in its slots, unless its
 // use prompt already names this plug for that insert.
-bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
+bool GizmoPlug_PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
 {
     const int32_t superCarry = gFixedActions.superCarry;
     if (superCarry < 0 || !plug)
@@ -405,6 +404,7 @@ bool PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask)
     return false;
 }
 
+namespace {
 // The editor placement records of the pieces the builder's players carry
 // (the gizmo each made last, while in the carrying state); null for a player
 // carrying nothing.
@@ -422,128 +422,15 @@ void BuilderHeld(void** first, void** second)
 
 void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second); }
 
-void GizmoPlug_InstallGameHooks()
-{
-    GizmoPlugHooks& plug = gGizmoPlug;
-    Fill(plug.playerOffersFit, PlayerOffersFit);
-    // A plug's home item: the item whose plug it is, made from the home type when the level has none.
-    Fill(plug.findItemByHome, +[](WorldInfo* level, GizmoBase* p) -> GizmoBase* { return GizItem_FindInPlug(level, p); });
-    Fill(plug.createItemFromType, +[](WorldInfo* level, void* type, const float* at) -> GizmoBase* {
-        return GizItem_CreateFromType(level, static_cast<ItemType*>(type), 0, 1, at);
-    });
-    // A plug that shows its item hides only the item's model.
-    Fill(plug.showItemModel, +[](GizmoBase* item, int32_t on) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (i && i->special && gGizItemHooks.showSpecial)
-            gGizItemHooks.showSpecial(i->special, on);
-    });
-    Fill(plug.playTypeEffects, +[](GizmoBase* item, void* type, const float* at) {
-        float m[16];
-        RyMtxSetIdentity(m);
-        RyMtxTranslate(m, at);
-        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), static_cast<const ItemType*>(type), m);
-    });
-    Fill(plug.typeInsertSound, +[](void* type) -> int32_t {
-        const uint16_t sound = type ? static_cast<const ItemType*>(type)->sounds[kItemSfxPlug] : kItemNone;
-        return sound == kItemNone ? -1 : sound;
-    });
-    // A kept item sits at the plug: its model and its place follow the plug's matrix.
-    Fill(plug.placeItemAtMatrix, +[](GizmoBase* item, const float* m) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (!i || !m)
-            return;
-        if (i->special)
-            i->special->SetMatrix(m);
-        std::memcpy(i->current, m + 12, sizeof i->current);
-        i->GizmoBase::SetPosition(m + 12);
-    });
-    // A popped-out item flies off with its type's flight time.
-    Fill(plug.throwItem, +[](GizmoBase* item, const float* m, const float* velocity) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        if (i)
-            GizItem_Launch(i, 0, nullptr, m, velocity, nullptr, i->type ? i->type->lifetime : 0.0f);
-    });
-    Fill(plug.drawTypeModel, +[](void* type, const float* m) {
-        const auto* t = static_cast<const ItemType*>(type);
-        const RyHSpecial model{static_cast<RyGScene*>(t->sceneObject.scene), static_cast<RySpecial*>(t->sceneObject.special)};
-        if (RySpecialIsValid(&model))
-            RySpecialDraw(&model, m, nullptr);
-    });
-    // The item type's effects at the plug run through the item hook table, with no holder.
-    Fill(plug.effectUpdate, +[](void* type, const float* m, uint16_t tag) {
-        if (auto update = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]))
-            update(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m + 12, 1.0e9f, tag);
-    });
-    Fill(plug.effectDraw, +[](void* type, const float* m, uint16_t tag) {
-        if (auto draw = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
-            draw(nullptr, nullptr, nullptr, static_cast<const ItemType*>(type), m, 1.0e9f, tag);
-    });
-    Fill(plug.rayHits, +[](const float* from, const float* to) {
-        float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        return Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0;
-    });
-    Fill(plug.boxInView, +[](const float* min, const float* max, const float* matrix) {
-        const float lo[4] = {min[0], min[1], min[2], 0.0f}, hi[4] = {max[0], max[1], max[2], 0.0f};
-        return RyViewCullBox(lo, hi, matrix, 0.0f) != 0;
-    });
-}
-
 void GizmoTypes_InstallGameHooks()
 {
     GizmoSpellIt_InstallGameHooks();
     GizmoNav_InstallGameHooks();
 
-    GizmoPlug_InstallGameHooks();
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
     GizmoBuildItHooks& buildIt = gGizmoBuildIt;
     Fill(buildIt.drawLit, DrawLit);
-    Fill(buildIt.builderMode, +[] { return gBuilderMode; });
-    // A cauldron pile: fed from the level's nearest cauldron, paced as the bricks go, its brick in
-    // flight drawn by the cauldron code.
-    Fill(buildIt.findCauldron, +[](WorldInfo* level, const float* point, float* mouth, uint16_t* yaw) {
-        auto* mixers = level && GizmoMixer_TypeId >= 0 ? static_cast<GizmoMixerManager*>(GizmoSys_GetManager(
-                                                             GizmoWorld_GizmoSys(level), GizmoMixer_TypeId))
-                                                       : nullptr;
-        GizmoMixer* cauldron = mixers ? GizmoMixer_FindNearest(mixers, point, false, nullptr) : nullptr;
-        if (!cauldron)
-            return false;
-        GizmoMixer_GetMouth(cauldron, mouth);
-        if (yaw)
-            *yaw = cauldron->angleY;
-        return true;
-    });
-    Fill(buildIt.drawHook, +[](WorldInfo* level, GizmoBuildIt* p, uint32_t) {
-        if (!(p->buildFlags & kBuildItCauldron) || !p->assembling || !p->pieces || GizmoMixer_TypeId < 0)
-            return;
-        auto* mixers =
-            static_cast<GizmoMixerManager*>(GizmoSys_GetManager(GizmoWorld_GizmoSys(level), GizmoMixer_TypeId));
-        const int32_t placed = GizmoBuildIt_GetPlacedCount(p);
-        if (!mixers || placed < 0 || placed >= p->Count())
-            return;
-        const GizBuildItItem& brick = p->pieces->entries[static_cast<size_t>(placed)];
-        MixerBuildItPile view;
-        view.assembling = true;
-        view.finished = p->state == 2;
-        view.brickCount = p->Count();
-        view.flightTimer = p->timer;
-        view.flightTime = p->pieceTime;
-        std::memcpy(view.position, p->position, sizeof view.position);
-        view.startMatrix = brick.startMatrix;
-        view.endMatrix = brick.endMatrix;
-        view.brick = brick.object;
-        GizmoMixer_DrawBuildIt(mixers, &view);
-    });
-    Fill(buildIt.playSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    Fill(buildIt.jolt, +[](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); });
-    Fill(buildIt.cameraBlend, +[](float seconds, float arg) { GameCam_StartBlend(gGameCamDefault, seconds, arg, 1); });
-    // The finish's studs (with a rolled heart) from the pile's end centre, offset and thrown by its angles.
-    Fill(buildIt.spawnReward, +[](GizmoBuildIt* p, int32_t value, const float*) {
-        const int32_t hearts = Pickups_RollHeartDrop();
-        if (value != 0 || hearts != 0)
-            Gizmo_SpawnValueAt(p, static_cast<uint64_t>(value), hearts, p->endCentre, p->rewardOffset,
-                               static_cast<uint16_t>(p->rewardPitch), static_cast<uint16_t>(p->rewardYaw));
-    });
     // A brick's bounding sphere radius and its box about its own origin, from its scene special.
     Fill(buildIt.objectBounds, +[](KuboSpecial* object, float* radius, float* boxMin, float* boxMax) {
         const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;

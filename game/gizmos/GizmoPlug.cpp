@@ -5,7 +5,18 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameRandom.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemEffects.h"
+#include "game/items/ItemHookTable.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -14,11 +25,9 @@
 #include <cstring>
 #include <new>
 
-GizmoPlugHooks gGizmoPlug{};
 int32_t gGizmoPlugType = -1;
 
 namespace {
-constexpr uint32_t kLieFlat = 0x40;
 constexpr float kNoPlug = 1.0e9f;
 constexpr float kTurnsPerUnit = 6.2831853f / 65536.0f;
 
@@ -29,11 +38,39 @@ void ForEachPlug(GizmoManager* m, Visit visit)
         visit(static_cast<GizmoPlug*>(g)); // the manager makes only its own type
 }
 
+ItemType* TypeOf(void* type) { return static_cast<ItemType*>(type); }
+
+void SetInPlug(GizmoBase* item, bool in)
+{
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
+}
+
+// A kept item sits at the plug: its model and its place follow the plug's matrix.
+void PlaceItemAt(GizmoBase* item, const float* m)
+{
+    auto* i = dynamic_cast<GizItem*>(item);
+    if (!i || !m)
+        return;
+    if (i->special)
+        i->special->SetMatrix(m);
+    std::memcpy(i->current, m + 12, sizeof i->current);
+    i->GizmoBase::SetPosition(m + 12);
+}
+
+// A plug that shows its item hides only the item's model.
+void HideItemModel(GizmoBase* item)
+{
+    auto* i = dynamic_cast<GizItem*>(item);
+    if (i && i->special && gGizItemHooks.showSpecial)
+        gGizItemHooks.showSpecial(i->special, 0);
+}
+
 void InsertSound(GizmoPlug* p)
 {
-    const int32_t sound = p->itemType && gGizmoPlug.typeInsertSound ? gGizmoPlug.typeInsertSound(p->itemType) : -1;
-    if (sound != -1)
-        GameSfx_PlaySoundDefault(sound, p->position, 0);
+    const uint16_t own = p->itemType ? TypeOf(p->itemType)->sounds[kItemSfxPlug] : kItemNone;
+    if (own != kItemNone)
+        GameSfx_PlaySoundDefault(own, p->position, 0);
     else
         GameSfx_Play(kPlugSound, p->position, 0);
 }
@@ -93,9 +130,9 @@ void GizmoPlug::Reset(WorldInfo* level)
     item = nullptr;
     if (!homeItemType)
         return;
-    GizmoBase* home = gGizmoPlug.findItemByHome ? gGizmoPlug.findItemByHome(level, this) : nullptr;
-    if (!home && gGizmoPlug.createItemFromType) {
-        home = gGizmoPlug.createItemFromType(level, homeItemType, position);
+    GizmoBase* home = GizItem_FindInPlug(level, this);
+    if (!home) {
+        home = GizItem_CreateFromType(level, TypeOf(homeItemType), 0, 1, position);
         if (home)
             GizmoPlug_SetItemHome(home, this);
     }
@@ -157,8 +194,8 @@ bool GizmoPlug::LoadData(WorldInfo* level, int32_t v)
             homeItemType = nullptr;
             if (KeepsHome(this)) {
                 char type[32];
-                if (GizmoFile_ReadString(type) && type[0] && gGizmoPlug.typeByName)
-                    homeItemType = gGizmoPlug.typeByName(level, type);
+                if (GizmoFile_ReadString(type) && type[0])
+                    homeItemType = ItemType_FindByName(level, type);
             }
         }
     }
@@ -182,7 +219,7 @@ bool GizmoPlug::SaveData(WorldInfo*)
     GizmoFile_WriteU8(bits);
     GizmoFile_WriteFloat(reach);
     if (KeepsHome(this))
-        GizmoFile_WriteString(homeItemType && gGizmoPlug.typeName ? gGizmoPlug.typeName(homeItemType) : nullptr);
+        GizmoFile_WriteString(homeItemType ? TypeOf(homeItemType)->name : nullptr);
     return true;
 }
 
@@ -198,8 +235,7 @@ void GizmoPlug_GetMatrix(GizmoPlug* p, float* m)
         return;
     }
     Gizmo_MatrixFromAngles(m, p->angleX, p->angleY, p->AngleZ());
-    if (p->itemType && gGizmoPlug.typeFlags && (gGizmoPlug.typeFlags(p->itemType) & kLieFlat))
-        RyMtxPreRotateX(m, 0x4000);
+    // Item types keep no lie-flat flag: a plugged item stands upright.
     m[12] = p->position[0];
     m[13] = p->position[1];
     m[14] = p->position[2];
@@ -216,11 +252,12 @@ int32_t GizmoPlug_Insert(GizmoPlug* p, void*, uint16_t bits, GizmoBase* item, vo
     if (!p || !bits || p->pluggedBits)
         return 0;
     // A refused insert changes nothing: the item is tested first.
-    if (item && gGizmoPlug.itemInPlug && gGizmoPlug.itemInPlug(item))
+    if (auto* i = dynamic_cast<GizItem*>(item); i && (i->status & kGizItemInPlug))
         return 0;
     p->pluggedBits = bits & p->acceptMask;
     if (item) {
-        type = gGizmoPlug.itemType ? gGizmoPlug.itemType(item) : type;
+        auto* asItem = dynamic_cast<GizItem*>(item);
+        type = asItem ? asItem->type : nullptr;
         // Items keep no keep-in-plug flag of their own: the plug's option decides.
         const bool keep = (p->plugFlags & kPlugKeepItem) != 0;
         p->item = nullptr;
@@ -228,25 +265,25 @@ int32_t GizmoPlug_Insert(GizmoPlug* p, void*, uint16_t bits, GizmoBase* item, vo
             p->item = item;
             float m[16];
             GizmoPlug_GetMatrix(p, m);
-            if (gGizmoPlug.placeItemAtMatrix)
-                gGizmoPlug.placeItemAtMatrix(item, m);
+            PlaceItemAt(item, m);
         }
         item->SetActive(0);
-        if (p->plugFlags & kPlugShowItem) {
-            if (gGizmoPlug.showItemModel)
-                gGizmoPlug.showItemModel(item, 0);
-        } else {
+        if (p->plugFlags & kPlugShowItem)
+            HideItemModel(item);
+        else
             item->SetVisible(0);
-        }
-        if (gGizmoPlug.setItemInPlug)
-            gGizmoPlug.setItemInPlug(item, true);
+        SetInPlug(item, true);
     } else {
         p->item = nullptr;
     }
     p->itemType = type;
     InsertSound(p);
-    if ((p->plugFlags & kPlugInsertEffects) && (item || type) && gGizmoPlug.playTypeEffects)
-        gGizmoPlug.playTypeEffects(item, type, p->position);
+    if ((p->plugFlags & kPlugInsertEffects) && (item || type)) {
+        float m[16];
+        RyMtxSetIdentity(m);
+        RyMtxTranslate(m, p->position);
+        GizItem_PlayTypeEffects(dynamic_cast<GizItem*>(item), TypeOf(type), m);
+    }
     return 1;
 }
 
@@ -258,10 +295,9 @@ GizmoBase* GizmoPlug_Eject(GizmoPlug* p)
     GizmoBase* item = p->item;
     p->item = nullptr;
     p->itemType = nullptr;
-    p->pluggedBits &= static_cast<uint16_t>(~(gGizmoPlug.itemFlags ? gGizmoPlug.itemFlags(item) : 0));
+    p->pluggedBits &= static_cast<uint16_t>(~GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)));
     item->SetActive(1);
-    if (gGizmoPlug.setItemInPlug)
-        gGizmoPlug.setItemInPlug(item, false);
+    SetInPlug(item, false);
     return item;
 }
 
@@ -274,8 +310,9 @@ GizmoBase* GizmoPlug_PopOut(GizmoPlug* p)
     GizmoPlug_GetMatrix(p, m);
     const float r = static_cast<float>(Game_Random() & 0xFFFFu) * kTurnsPerUnit;
     const float velocity[3] = {0.6f * std::sin(r), 0.6f, 0.6f * std::cos(r)};
-    if (item && gGizmoPlug.throwItem)
-        gGizmoPlug.throwItem(item, m, velocity);
+    // A popped-out item flies off with its type's flight time.
+    if (auto* i = dynamic_cast<GizItem*>(item))
+        GizItem_Launch(i, 0, nullptr, m, velocity, nullptr, i->type ? i->type->lifetime : 0.0f);
     return item;
 }
 
@@ -293,7 +330,8 @@ GizmoPlug* GizmoPlug_FindNearest(GizmoManager* m, const float* point, float* out
             d += (p->position[i] - point[i]) * (p->position[i] - point[i]);
         if (!(d < best))
             return;
-        if ((p->plugFlags & kPlugLineTest) && gGizmoPlug.rayHits && gGizmoPlug.rayHits(point, p->position))
+        float along[3] = {p->position[0] - point[0], p->position[1] - point[1], p->position[2] - point[2]};
+        if ((p->plugFlags & kPlugLineTest) && Collision_CastRay(point, along, 0.0f, 1.0f, 0, 0xFF1Fu, 0xFFFFu) != 0)
             return;
         best = d;
         found = p;
@@ -321,18 +359,18 @@ void GizmoPlugManager::PostUpdate(WorldInfo*, float frameTime)
             return;
         float m[16];
         GizmoPlug_GetMatrix(p, m);
-        const float min[3] = {-0.2f, -0.2f, -0.2f}, max[3] = {0.2f, 0.2f, 0.2f};
-        const bool inView = gGizmoPlug.boxInView && gGizmoPlug.boxInView(min, max, m);
+        const float min[4] = {-0.2f, -0.2f, -0.2f, 0.0f}, max[4] = {0.2f, 0.2f, 0.2f, 0.0f};
+        const bool inView = RyViewCullBox(min, max, m, 0.0f) != 0;
         p->plugFlags = inView ? (p->plugFlags | kPlugInView) : (p->plugFlags & ~kPlugInView);
-        if (p->pluggedBits && p->itemType && gGizmoPlug.effectUpdate)
-            gGizmoPlug.effectUpdate(p->itemType, m, p->editorTag);
+        // The item type's effects at the plug run through the item hook table, with no holder.
+        auto update = reinterpret_cast<ItemHookCarriedEffectsFn>(gItemHookSlots[kItemHookCarriedEffects]);
+        if (p->pluggedBits && p->itemType && update)
+            update(nullptr, nullptr, nullptr, TypeOf(p->itemType), m + 12, 1.0e9f, p->editorTag);
         const bool closed = p->pluggedBits && !(p->plugFlags & kPlugKeepItem);
-        const float target =
-            !closed && gGizmoPlug.playerOffersFit && gGizmoPlug.playerOffersFit(p, p->acceptMask) ? 1.0f : 0.0f;
+        const float target = !closed && GizmoPlug_PlayerOffersFit(p, p->acceptMask) ? 1.0f : 0.0f;
         const float step = 3.0f * frameTime;
         p->highlight = target > p->highlight ? std::fmin(target, p->highlight + step) : std::fmax(target, p->highlight - step);
-        if (p->highlight > 0.0f && gGizmoPlug.drawHighlight)
-            gGizmoPlug.drawHighlight(p->position, p->highlight);
+        // No plug highlight model is given: the strength is kept and nothing is drawn.
     });
 }
 
@@ -345,11 +383,14 @@ void GizmoPlugManager::Draw(WorldInfo*, float)
         GizmoPlug_GetMatrix(p, m);
         if (p->item) {
             GizmoPlug_DrawItemAt(p->item, m);
-        } else if (gGizmoPlug.drawTypeModel) {
-            gGizmoPlug.drawTypeModel(p->itemType, m);
+        } else {
+            const auto& object = TypeOf(p->itemType)->sceneObject;
+            const RyHSpecial model{static_cast<RyGScene*>(object.scene), static_cast<RySpecial*>(object.special)};
+            if (RySpecialIsValid(&model))
+                RySpecialDraw(&model, m, nullptr);
         }
-        if (gGizmoPlug.effectDraw)
-            gGizmoPlug.effectDraw(p->itemType, m, p->editorTag);
+        if (auto draw = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
+            draw(nullptr, nullptr, nullptr, TypeOf(p->itemType), m, 1.0e9f, p->editorTag);
     });
 }
 
@@ -377,10 +418,10 @@ void GizmoPlug_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress)
     }
     GizmoManager* m = gGizmoPlugType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoPlugType) : nullptr;
     ForEachPlug(m, [&](GizmoPlug* p) {
-        if (!p->homeItemType || !gGizmoPlug.findItemByHome)
+        if (!p->homeItemType)
             return;
-        if (GizmoBase* home = gGizmoPlug.findItemByHome(level, p))
-            GizmoPlug_Insert(p, nullptr, gGizmoPlug.itemFlags ? gGizmoPlug.itemFlags(home) : 0, home, nullptr);
+        if (GizItem* home = GizItem_FindInPlug(level, p))
+            GizmoPlug_Insert(p, nullptr, GizItem::GetItemFlags(home), home, nullptr);
     });
 }
 
@@ -396,7 +437,7 @@ void GizmoPlugManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
         progress->items[2]->SetShort(i, static_cast<int16_t>(p->pluggedBits));
         const int32_t ordinal = p->item ? GizmoPlug_PersistentOrdinal(p->item) : -1;
         progress->items[3]->SetShort(i, static_cast<int16_t>(ordinal >= 0 ? ordinal : 0xFFFF));
-        const int32_t type = ordinal < 0 && p->itemType && gGizmoPlug.typeIndex ? gGizmoPlug.typeIndex(p->itemType) : -1;
+        const int32_t type = ordinal < 0 && p->itemType ? TypeOf(p->itemType)->typeId : -1;
         progress->items[4]->SetShort(i, static_cast<int16_t>(type >= 0 ? type : 0xFFFF));
         ++i;
     });
@@ -415,9 +456,10 @@ void GizmoPlugManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
             const auto type = static_cast<uint16_t>(progress->items[4]->GetShort(i));
             if (ordinal < 0x8000) {
                 p->item = GizmoPlug_FindItemByOrdinal(level, ordinal);
-                p->itemType = p->item && gGizmoPlug.itemType ? gGizmoPlug.itemType(p->item) : nullptr;
+                auto* item = dynamic_cast<GizItem*>(p->item);
+                p->itemType = item ? item->type : nullptr;
             } else if (type < 0x8000) {
-                p->itemType = gGizmoPlug.typeByIndex ? gGizmoPlug.typeByIndex(level, type) : nullptr;
+                p->itemType = ItemType_GetByIndex(level, type);
             }
         }
         ++i;

@@ -59,40 +59,8 @@ public:
                           uint16_t angleZ, int32_t root) override;
 };
 
-// What plugs need of the items, item types, sounds, the view and the
-// characters; their owners install them. A missing hook answers as an absent
-// neighbour.
-struct GizmoPlugHooks {
-    // Items.
-    uint16_t (*itemFlags)(GizmoBase* item);
-    void* (*itemType)(GizmoBase* item);
-    bool (*itemInPlug)(GizmoBase* item);
-    void (*setItemInPlug)(GizmoBase* item, bool in);
-    void (*placeItemAtMatrix)(GizmoBase* item, const float* matrix);
-    void (*showItemModel)(GizmoBase* item, int32_t on);
-    void (*throwItem)(GizmoBase* item, const float* matrix, const float* velocity);
-    GizmoBase* (*findItemByHome)(WorldInfo* level, GizmoBase* plug);
-    GizmoBase* (*createItemFromType)(WorldInfo* level, void* type, const float* position);
-    void (*playTypeEffects)(GizmoBase* item, void* type, const float* position);
-    // Item types: by name (null when unknown), name, index byte and back, the flags word, insert sound (-1 none).
-    void* (*typeByName)(WorldInfo* level, const char* name);
-    const char* (*typeName)(void* type);
-    int32_t (*typeIndex)(void* type);
-    void* (*typeByIndex)(WorldInfo* level, int32_t index);
-    uint32_t (*typeFlags)(void* type);
-    int32_t (*typeInsertSound)(void* type);
-    // The world: a ray from a point to another hits something (mask 0xFF1F, group 0xFFFF); the view test of a box.
-    bool (*rayHits)(const float* from, const float* to);
-    bool (*boxInView)(const float* min, const float* max, const float* matrix);
-    // Whether a player carries or stores something that fits and does not already use this plug.
-    bool (*playerOffersFit)(GizmoBase* plug, uint16_t acceptMask);
-    // Drawing: the highlight, a kept item or the type's model at a matrix, the item effects.
-    void (*drawHighlight)(const float* position, float strength);
-    void (*drawTypeModel)(void* type, const float* matrix);
-    void (*effectUpdate)(void* type, const float* matrix, uint16_t tag);
-    void (*effectDraw)(void* type, const float* matrix, uint16_t tag);
-};
-extern GizmoPlugHooks gGizmoPlug;
+// Whether a player carries or stores something that fits and does not already use this plug.
+bool GizmoPlug_PlayerOffersFit(GizmoBase* plug, uint16_t acceptMask);
 void GizmoPlug_SetItemHome(GizmoBase* item, GizmoBase* plug);
 // The kept item's persistent ordinal (-1 when not persistent), and the item of an ordinal in this level.
 int32_t GizmoPlug_PersistentOrdinal(GizmoBase* item);
@@ -107,8 +75,6 @@ GizmoManager* GizmoPlugManager_Create(WorldInfo* level);
 int32_t GizmoPlug_Insert(GizmoPlug* plug, void* character, uint16_t bits, GizmoBase* item, void* itemType);
 GizmoBase* GizmoPlug_Eject(GizmoPlug* plug);
 GizmoBase* GizmoPlug_PopOut(GizmoPlug* plug);
-// Fills the plug hooks still empty with the game's items, sounds and drawing.
-void GizmoPlug_InstallGameHooks();
 GizmoPlug* GizmoPlug_FindNearest(GizmoManager* manager, const float* point, float* outDistanceSq, bool onOnly,
                                  bool useMask, uint16_t mask, bool emptyOnly, bool keepItemOnly, GizmoPlug* only);
 int32_t GizmoPlug_CanTakeItem(GizmoPlug* plug);

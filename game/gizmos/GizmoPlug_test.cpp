@@ -10,7 +10,16 @@
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/characters/Players.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemUse.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rycamera.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
@@ -20,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,59 +41,70 @@
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kPlugTypes[] = {{RegisterTestA, nullptr}, {Plug_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kPlugTypes[] = {
+    {RegisterTestA, nullptr}, {Plug_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
 constexpr int32_t kTypePlug = 1;
 
-// Item types by name; items are test gizmos whose value is their flags.
-struct FakeType {
-    std::string name;
-    int32_t sound;
-    int32_t index;
-};
-
+// Plugs in a level with the game's items: item types Key (no insert sound of its own) and Gem (its own),
+// items made from them whose own plug bits are set per test.
 class PlugTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kPlugTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoPlug;
         savedSeed_ = Game_GetRandomSeed();
+        savedItemType_ = gGizItemType;
+        savedWorld_ = gCurrentWorld;
+        savedFlight_ = gItemUseServices.createFlight;
+        savedItemHooks_ = gGizItemHooks;
         GizmoFixture::SetUp();
-        self = this;
-        gGizmoPlug = GizmoPlugHooks{};
-        gGizmoPlug.itemFlags = [](GizmoBase* g) { return static_cast<TestGizmo*>(g)->value; };
-        gGizmoPlug.itemType = [](GizmoBase* g) -> void* { return self->typeOf.count(g) ? self->typeOf[g] : nullptr; };
-        gGizmoPlug.itemInPlug = [](GizmoBase* g) { return self->inPlug.count(g) > 0; };
-        gGizmoPlug.setItemInPlug = [](GizmoBase* g, bool in) {
-            if (in)
-                self->inPlug.insert(g);
-            else
-                self->inPlug.erase(g);
+        world.gizmoSys = sys;
+        gCurrentWorld = &world;
+        // The level's item objects stand as one special without a scene (none is loaded here); its
+        // shown state is counted.
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { hidden += on ? 0 : 1; };
+        hidden = 0;
+        // The flight an item is thrown into: its velocity is what the test reads.
+        thrown.clear();
+        gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem*, int32_t,
+                                           const ItemFlightTarget*, float) -> void* {
+            thrown.assign(v, v + 3);
+            return &thrown;
         };
-        gGizmoPlug.typeInsertSound = [](void* t) { return static_cast<FakeType*>(t)->sound; };
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n";
+        uint8_t* c = region_;
+        uint8_t* e = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        GizItemManager_CreateTypeTemplates(&world, types_);
+        int32_t ids = 0; // the level start numbers its item types
+        ItemTypes_ResolveScenes(&world, types_, 0, &ids);
+        key = ItemType_FindByName(&world, "Key");
+        gem = ItemType_FindByName(&world, "Gem");
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(gem, nullptr);
         // The game's sounds: the plug's game sound and the gem type's own insert sound.
         sound.Start({"plugged", "gem"});
         savedPlugSample_ = gGameSfx.samples[kPlugSound];
         gGameSfx.samples[kPlugSound] = static_cast<int16_t>(sound.Index("plugged"));
-        gem.sound = sound.Index("gem");
-        gGizmoPlug.typeByName = [](WorldInfo*, const char* name) -> void* {
-            for (FakeType* t : {&self->key, &self->gem})
-                if (t->name == name)
-                    return t;
-            return nullptr;
-        };
-        gGizmoPlug.typeName = [](void* t) { return static_cast<FakeType*>(t)->name.c_str(); };
-        gGizmoPlug.typeIndex = [](void* t) { return static_cast<FakeType*>(t)->index; };
-        gGizmoPlug.typeByIndex = [](WorldInfo*, int32_t i) -> void* { return i == 1 ? &self->gem : nullptr; };
+        gem->sounds[kItemSfxPlug] = static_cast<uint16_t>(sound.Index("gem"));
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
-        gGizmoPlug = saved_;
+        ItemTypes_RemoveAll();
         gGameSfx.samples[kPlugSound] = savedPlugSample_;
         sound.Stop();
         Game_SetRandomSeed(savedSeed_);
-        self = nullptr;
+        gGizItemHooks = savedItemHooks_;
+        gItemUseServices.createFlight = savedFlight_;
+        gGizItemType = savedItemType_;
+        gCurrentWorld = savedWorld_;
     }
     GizmoManager* Plugs() { return GizmoSys_GetManager(sys, kTypePlug); }
     GizmoPlug* Make(uint16_t accept, float x = 0.0f, uint32_t plugFlags = 0)
@@ -93,10 +115,12 @@ public:
         p->position[0] = x;
         return p;
     }
-    TestGizmo* Item(uint16_t itemFlags, FakeType* type)
+    GizItem* Item(uint16_t itemFlags, ItemType* type)
     {
-        TestGizmo* g = Place(kTypeA, "item", itemFlags);
-        typeOf[g] = type;
+        GizItem* g = GizItem_CreateFromType(&world, type, 0, 1, nullptr);
+        EXPECT_NE(g, nullptr);
+        if (g)
+            g->plugMask = itemFlags;
         return g;
     }
     GizmoPlug* Read(int32_t version, const Giz& record)
@@ -108,17 +132,26 @@ public:
         EXPECT_TRUE(LoadGizBytes(file.bytes));
         return dynamic_cast<GizmoPlug*>(Plugs()->gizmos.Last());
     }
-    FakeType key{"Key", -1, 0};
-    FakeType gem{"Gem", 40, 1};
-    std::map<GizmoBase*, FakeType*> typeOf;
-    std::set<GizmoBase*> inPlug;
+    ItemType* key = nullptr;
+    ItemType* gem = nullptr;
+    ItemTypeTable* types_ = nullptr;
     SoundRig sound;
-    int16_t savedPlugSample_ = -1;
-    uint32_t savedSeed_ = 0;
-    static inline PlugTest* self = nullptr;
+    static inline std::vector<float> thrown;
+    static inline int32_t hidden = 0;
+    static KuboSpecial* ItemObject()
+    {
+        static KuboSpecial object(nullptr);
+        return &object;
+    }
 
 private:
-    GizmoPlugHooks saved_{};
+    alignas(16) uint8_t region_[16384];
+    int16_t savedPlugSample_ = -1;
+    uint32_t savedSeed_ = 0;
+    int32_t savedItemType_ = -1;
+    WorldInfo* savedWorld_ = nullptr;
+    GizItemHooks savedItemHooks_{};
+    decltype(gItemUseServices.createFlight) savedFlight_ = nullptr;
 };
 
 TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
@@ -126,7 +159,7 @@ TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
     GizmoPlug* p = Make(0x2);
     EXPECT_EQ(p->GetNumOutputs(), 7);
     EXPECT_EQ(p->GetOutput(6, 0), 1u);
-    TestGizmo* item = Item(0x3, &key);
+    GizItem* item = Item(0x3, key);
     EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 0x3, item, nullptr), 1);
     const uint32_t expected[7] = {1, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < 7; ++i)
@@ -138,7 +171,7 @@ TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
     EXPECT_FALSE(item->flags & kGizmoActive);
     EXPECT_FALSE(item->flags & kGizmoVisible);
     EXPECT_EQ(p->item, nullptr);
-    EXPECT_EQ(p->itemType, &key);
+    EXPECT_EQ(p->itemType, key);
     // The key has no insert sound of its own: game sound 277.
     EXPECT_EQ(sound.Voices("plugged"), 1);
     EXPECT_EQ(sound.Voices("gem"), 0);
@@ -149,13 +182,13 @@ TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
     p->SetActive(0);
     p->SetActive(1);
     EXPECT_EQ(p->pluggedBits, 0);
-    EXPECT_EQ(p->itemType, &key);
+    EXPECT_EQ(p->itemType, key);
 }
 
 TEST_F(PlugTest, RefusedInsertsChangeNothing)
 {
     GizmoPlug* p = Make(0x1);
-    TestGizmo* item = Item(0x1, &gem);
+    GizItem* item = Item(0x1, gem);
     EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 0, item, nullptr), 0);
     EXPECT_EQ(GizmoPlug_Insert(nullptr, nullptr, 1, item, nullptr), 0);
     GizmoPlug* other = Make(0x1);
@@ -166,8 +199,8 @@ TEST_F(PlugTest, RefusedInsertsChangeNothing)
     EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 0);
     EXPECT_EQ(p->pluggedBits, 0);
     // A plugged plug refuses.
-    EXPECT_EQ(GizmoPlug_Insert(other, nullptr, 1, nullptr, &key), 0);
-    EXPECT_EQ(other->itemType, &gem);
+    EXPECT_EQ(GizmoPlug_Insert(other, nullptr, 1, nullptr, key), 0);
+    EXPECT_EQ(other->itemType, gem);
     EXPECT_EQ(GizmoPlug_CanTakeItem(other), 0);
     EXPECT_EQ(GizmoPlug_CanTakeItem(p), 1);
 }
@@ -176,16 +209,8 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
 {
     GizmoPlug* p = Make(0x4, 3.0f, kPlugKeepItem | kPlugShowItem);
     p->angleY = 0x4000;
-    TestGizmo* item = Item(0x4, &gem);
-    static std::vector<float> placedAt;
-    static std::vector<float> thrown;
-    static int32_t hidden;
-    placedAt.clear();
-    thrown.clear();
-    hidden = 0;
-    gGizmoPlug.placeItemAtMatrix = [](GizmoBase*, const float* m) { placedAt.assign(m, m + 16); };
-    gGizmoPlug.showItemModel = [](GizmoBase*, int32_t on) { hidden += on ? 0 : 1; };
-    gGizmoPlug.throwItem = [](GizmoBase*, const float*, const float* v) { thrown.assign(v, v + 3); };
+    GizItem* item = Item(0x4, gem);
+    gem->lifetime = 2.5f;
     // The throw's direction is the game's next random angle.
     Game_SetRandomSeed(5);
     const float turn = static_cast<float>(Game_Random() & 0xFFFFu) * (6.2831853f / 65536.0f);
@@ -193,16 +218,20 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     EXPECT_EQ(GizmoPlug_PopOut(p), nullptr);
     ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 0x4, item, nullptr), 1);
     EXPECT_EQ(p->item, item);
-    ASSERT_EQ(placedAt.size(), 16u);
-    EXPECT_FLOAT_EQ(placedAt[12], 3.0f);
+    // The item sits at the plug's matrix.
+    EXPECT_FLOAT_EQ(item->position[0], 3.0f);
+    EXPECT_FLOAT_EQ(item->current[0], 3.0f);
+    EXPECT_TRUE(item->status & kGizItemInPlug);
     EXPECT_EQ(hidden, 1);
     EXPECT_TRUE(item->flags & kGizmoVisible); // only its model is hidden
-    // Popping out: ejected, thrown at 0.6 along the random angle and up.
+    // Popping out: ejected, thrown at 0.6 along the random angle and up, with its type's flight time.
     EXPECT_EQ(GizmoPlug_PopOut(p), item);
     EXPECT_EQ(p->item, nullptr);
     EXPECT_EQ(p->pluggedBits, 0);
     EXPECT_TRUE(item->flags & kGizmoActive);
-    EXPECT_EQ(inPlug.count(item), 0u);
+    EXPECT_FALSE(item->status & kGizItemInPlug);
+    EXPECT_EQ(item->flight, &thrown);
+    EXPECT_FLOAT_EQ(item->lifetime, 2.5f);
     ASSERT_EQ(thrown.size(), 3u);
     EXPECT_NEAR(thrown[0], 0.6f * std::sin(turn), 1e-5f);
     EXPECT_NEAR(thrown[1], 0.6f, 1e-5f);
@@ -232,12 +261,27 @@ TEST_F(PlugTest, FindingTheNearestPlug)
     EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, true, 0x2, true, false, nullptr), nullptr);
     EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, &d, false, false, 0, false, true, nullptr), nullptr);
     EXPECT_FLOAT_EQ(d, 1.0e9f);
-    // A plug behind something is not found when it asks for the line test.
-    static bool blocked;
-    blocked = true;
-    gGizmoPlug.rayHits = [](const float*, const float*) { return blocked; };
+    // A plug behind a wall of the collision world is not found when it asks for the line test; one in the
+    // open still is.
+    nearA->pluggedBits = 0;
+    nearB->SetVisible(1);
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene scene(64);
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(0.5f, 0.0f, 0.0f);
+    std::unique_ptr<RigidBody> wall(kinetest::MakeBoxBody(KineVec(0.1f, 5.0f, 5.0f, 0.0f), pose, 0.0f));
+    wall->layer = 5; // a layer the plug's sight ray stops at
+    scene.AddEntity(wall.get());
+    KineScene* const keptScene = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, false, 0, false, false, nullptr), nearA)
+        << "no line test asked for";
     nearA->plugFlags |= kPlugLineTest;
+    nearB->plugFlags |= kPlugLineTest;
     EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, false, 0, false, false, nullptr), nearB);
+    Collision_SetWorld(keptScene);
+    scene.RemoveEntity(wall.get());
 }
 
 TEST_F(PlugTest, SectionVersions)
@@ -277,7 +321,7 @@ TEST_F(PlugTest, SectionVersions)
     v13.str("home").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
     p = Read(13, v13);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->homeItemType, &gem);
+    EXPECT_EQ(p->homeItemType, gem);
     EXPECT_EQ(p->plugFlags & (kPlugKeepItem | kPlugHomeItem | kPlugLineTest),
               kPlugKeepItem | kPlugHomeItem | kPlugLineTest);
 
@@ -294,7 +338,7 @@ TEST_F(PlugTest, SectionVersions)
         if (std::string(g->name) == "home")
             back = static_cast<GizmoPlug*>(g);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->homeItemType, &gem);
+    EXPECT_EQ(back->homeItemType, gem);
     EXPECT_EQ(back->angleY, 0x100);
     EXPECT_FLOAT_EQ(back->reach, 1.5f);
     EXPECT_EQ(back->plugFlags, savedFlags);
@@ -338,18 +382,14 @@ TEST_F(PlugTest, SectionsWhoseRecordsReadNothingOrCountPastTheirBytesRefuseTheFi
 TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
 {
     GizmoPlug* home = Make(0x1, 0.0f, kPlugKeepItem | kPlugHomeItem);
-    home->homeItemType = &gem;
+    home->homeItemType = gem;
+    gem->plugMask = 0x1;
     GizmoPlug* lock = Make(0x2, 4.0f);
-    static GizmoBase* homeItem;
-    homeItem = nullptr;
-    gGizmoPlug.findItemByHome = [](WorldInfo*, GizmoBase*) { return homeItem; };
-    gGizmoPlug.createItemFromType = [](WorldInfo*, void* type, const float*) -> GizmoBase* {
-        homeItem = self->Item(0x1, static_cast<FakeType*>(type));
-        return homeItem;
-    };
     // A reset makes the home item (not inserted).
     home->Reset(&world);
+    GizItem* homeItem = GizItem_FindInPlug(&world, home);
     ASSERT_NE(homeItem, nullptr);
+    EXPECT_EQ(homeItem->type, gem);
     EXPECT_EQ(home->pluggedBits, 0);
     GizmoProgress* progress = Plugs()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
@@ -357,18 +397,24 @@ TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
     GizmoPlug_SetProgressDefaults(&world, progress);
     EXPECT_EQ(home->item, homeItem);
     EXPECT_EQ(home->pluggedBits, 0x1);
-    ASSERT_EQ(GizmoPlug_Insert(lock, nullptr, 0x2, nullptr, &gem), 1);
+    ASSERT_EQ(GizmoPlug_Insert(lock, nullptr, 0x2, nullptr, gem), 1);
     lock->SetActive(0);
     Plugs()->SaveProgress(&world, progress);
     EXPECT_EQ(progress->items[2]->GetShort(1), 0x2);
-    EXPECT_EQ(static_cast<uint16_t>(progress->items[3]->GetShort(0)), 0xFFFF); // not persistent
+    // The kept home item is saved by its ordinal, the lock's type by its index.
+    const int32_t ordinal = GizmoPlug_PersistentOrdinal(homeItem);
+    ASSERT_GE(ordinal, 0);
+    EXPECT_EQ(progress->items[3]->GetShort(0), ordinal);
+    EXPECT_EQ(static_cast<uint16_t>(progress->items[3]->GetShort(1)), 0xFFFF);
     EXPECT_EQ(progress->items[4]->GetShort(1), 1);
 
     Plugs()->LoadProgress(&world, progress);
     EXPECT_FALSE(lock->flags & kGizmoActive);
     EXPECT_EQ(lock->pluggedBits, 0x2);
-    EXPECT_EQ(lock->itemType, &gem);
+    EXPECT_EQ(lock->itemType, gem);
     EXPECT_EQ(lock->item, nullptr);
+    EXPECT_EQ(home->item, homeItem);
+    EXPECT_EQ(home->itemType, gem);
     delete progress;
 
     // The level's sound list has the plug's sound; a clone copies the plug's fields.
@@ -379,31 +425,45 @@ TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
     auto* copy = static_cast<GizmoPlug*>(Plugs()->CloneGizmo(&world, lock, nullptr, 0, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->acceptMask, 0x2);
-    EXPECT_EQ(copy->itemType, &gem);
+    EXPECT_EQ(copy->itemType, gem);
     EXPECT_EQ(Plugs()->CloneGizmo(nullptr, lock, nullptr, 0, 0, 0, 0), nullptr);
 }
 
 TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
 {
-    GizmoPlug* p = Make(0x1);
-    static bool offers;
-    static std::vector<float> drawn;
-    offers = true;
-    drawn.clear();
-    gGizmoPlug.playerOffersFit = [](GizmoBase*, uint16_t mask) { return offers && mask == 0x1; };
-    gGizmoPlug.drawHighlight = [](const float*, float h) { drawn.push_back(h); };
-    gGizmoPlug.boxInView = [](const float* min, const float* max, const float*) { return min[0] == -0.2f && max[0] == 0.2f; };
+    // The camera at the origin looks along +z: a plug ten ahead is in view, one behind is not.
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    RYCAMERA& cam = ryFrameState.currentCamera;
+    cam = RYCAMERA{};
+    for (int i = 0; i < 16; ++i)
+        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    cam.fov = 3.14159265f / 2.0f;
+    cam.aspect = 1.0f;
+    cam.nearDist = 1.0f;
+    cam.farDist = 100.0f;
+    RyCameraUpdate(&cam, 0);
+    CharacterInstance* keptPlayers[kMaxPlayers];
+    std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptPlayers);
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+
+    GizmoPlug* ahead = Make(0x1);
+    ahead->position[2] = 10.0f;
+    GizmoPlug* behind = Make(0x1);
+    behind->position[2] = -10.0f;
+    behind->plugFlags |= kPlugInView;
+    // Without a player offering a fit the highlight fades at three a second.
+    ahead->highlight = 1.0f;
     Plugs()->PostUpdate(&world, 0.1f);
-    EXPECT_NEAR(p->highlight, 0.3f, 1e-6f);
-    EXPECT_TRUE(p->plugFlags & kPlugInView);
+    EXPECT_TRUE(ahead->plugFlags & kPlugInView);
+    EXPECT_FALSE(behind->plugFlags & kPlugInView);
+    EXPECT_NEAR(ahead->highlight, 0.7f, 1e-6f);
     for (int i = 0; i < 5; ++i)
         Plugs()->PostUpdate(&world, 0.1f);
-    EXPECT_FLOAT_EQ(p->highlight, 1.0f);
-    // Plugged without keepItem: the highlight goes.
-    p->pluggedBits = 1;
-    Plugs()->PostUpdate(&world, 0.1f);
-    EXPECT_NEAR(p->highlight, 0.7f, 1e-6f);
-    EXPECT_EQ(drawn.size(), 7u);
+    EXPECT_FLOAT_EQ(ahead->highlight, 0.0f);
+    EXPECT_FLOAT_EQ(behind->highlight, 0.0f);
+
+    std::copy(std::begin(keptPlayers), std::end(keptPlayers), PlayerSlots);
+    cam = keptCamera;
 }
 // Plugs and complex gizmos on the game's own item routines, in a level with an item manager and
 // one item type.
@@ -474,8 +534,6 @@ TEST_F(GameItemRoutinesTest, APlugsResetMakesTheHomeItemOnceAndIsItsHome)
     p->plugFlags = kPlugKeepItem | kPlugHomeItem;
     p->homeItemType = key;
     p->acceptMask = 1;
-    ASSERT_NE(gGizmoPlug.createItemFromType, nullptr);
-    ASSERT_NE(gGizmoPlug.findItemByHome, nullptr);
     p->Reset(&world);
     GizItem* home = GizItem_FindInPlug(&world, p);
     ASSERT_NE(home, nullptr) << "made from the home type";

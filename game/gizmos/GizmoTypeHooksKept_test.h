@@ -27,7 +27,6 @@ public:
         gGizmoBuildIt = buildIt_;
         gGizmoDig = dig_;
         gGizmoMagic = magic_;
-        gGizmoPlug = plug_;
         gGizmoTube = tube_;
     }
 
@@ -35,7 +34,6 @@ private:
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
     GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
-    GizmoPlugHooks plug_ = gGizmoPlug;
     GizmoTubeHooks tube_ = gGizmoTube;
 };
 

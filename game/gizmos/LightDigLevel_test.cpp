@@ -3,6 +3,7 @@
 // hand mirror and turns it until the far receiver lights a flow box's gizmo,
 // then digs the spot to completion; a build-it pile registered by the test's
 // own table assembles in the builder's play mode.
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -111,12 +112,14 @@ protected:
                 out->push_back(b);
             }
         };
-        gGizmoBuildIt.builderMode = []() { return me->builderMode; };
+        savedMode_ = gBuilderMode;
+        gBuilderMode = 0;
         FlowTextFixture::SetUp();
     }
     void TearDown() override
     {
         FlowTextFixture::TearDown();
+        gBuilderMode = savedMode_;
         Collision_SetWorld(nullptr);
         for (RigidBody* b : owned) {
             scene->RemoveEntity(b);
@@ -170,7 +173,6 @@ protected:
     std::vector<RigidBody*> owned;
     std::vector<std::unique_ptr<FakeSet>> sets;
     pickup_test::StudsInFlight studs; // the spot's reward flies out as stud parts
-    int32_t builderMode = 0;
     static inline LightDigLevelTest* me = nullptr;
 
 private:
@@ -178,6 +180,7 @@ private:
     GizmoBuildItHooks savedBuild_{};
     int32_t savedIds_[3] = {-1, -1, -1};
     float savedFrame_ = 0.0f;
+    int32_t savedMode_ = 0;
 };
 
 TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
@@ -260,7 +263,7 @@ TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
     ASSERT_NE(piles, nullptr);
     auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(piles, &world, nullptr, 0, 0));
     Set(p->animSet)->bricks = 5;
-    builderMode = 1;
+    gBuilderMode = 1;
     p->Reset(&world);
     ASSERT_EQ(p->Count(), 5);
     EXPECT_GE(p->timer, 0.0f);

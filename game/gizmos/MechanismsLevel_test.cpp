@@ -112,9 +112,6 @@ protected:
         gSignalSettings.rows[1][0] = 46;
         GizmoFixture::SetUp();
         current = this;
-        savedPlug_ = gGizmoPlug;
-        gGizmoPlug = GizmoPlugHooks{};
-        gGizmoPlug.itemFlags = [](GizmoBase* g) { return static_cast<TestGizmo*>(g)->value; };
         GIZFLOW_SetActionTable(kActions);
         GizHack_SetTypeTable(kGizHackTypes);
         gSaid.clear();
@@ -126,7 +123,6 @@ protected:
         delete flow;
         flow = nullptr;
         GizmoFixture::TearDown();
-        gGizmoPlug = savedPlug_;
         GizmoSignal_TypeId = savedSignalId_;
         gSignalSettings = savedSignals_;
         current = nullptr;
@@ -149,7 +145,6 @@ protected:
     static inline HandMechanismsLevelTest* current = nullptr;
 
 private:
-    GizmoPlugHooks savedPlug_{};
     int32_t savedSignalId_ = -1;
     GizmoSignalSettings savedSignals_{};
 };

@@ -413,12 +413,9 @@ TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
 // popped it throws the item out in flight.
 TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopped)
 {
-    const GizmoPlugHooks savedPlug = gGizmoPlug;
     const ItemUseServices mine = gItemUseServices;
-    gGizmoPlug = GizmoPlugHooks{};
     Items_InstallServices();
     gItemUseServices.createFlight = mine.createFlight;
-    GizmoPlug_InstallGameHooks();
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     plug.plugFlags = kPlugKeepItem;
@@ -436,13 +433,11 @@ TEST_F(ItemUseFixture, AKeepingPlugHoldsTheItemAtItsMatrixAndThrowsItOutWhenPopp
     EXPECT_EQ(plug.item, nullptr);
     EXPECT_FALSE(key->status & kGizItemInPlug);
     EXPECT_NE(key->flight, nullptr) << "thrown out of the plug";
-    gGizmoPlug = savedPlug;
     gItemUseServices = mine;
 }
 
 TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFlight)
 {
-    const GizmoPlugHooks savedPlug = gGizmoPlug;
     const ItemUseServices mine = gItemUseServices;
     Items_InstallServices();
     ItemUseServices& u = gItemUseServices;
@@ -469,7 +464,6 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
     EXPECT_EQ(plug.pluggedBits, 0x2);
     EXPECT_TRUE(key->status & kGizItemInPlug);
     EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, Item(3), 2), 0) << "the plug is full";
-    gGizmoPlug = savedPlug;
 }
 
 // The attack control's hold time is the character's own tap timer, counted
@@ -900,7 +894,6 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     }
 
     // A plug that keeps the item shows it the same way, through the item side the game installs.
-    const GizmoPlugHooks plug = gGizmoPlug;
     const ItemDrawHooks recording = gItemDrawHooks;
     Items_InstallServices();
     gItemDrawHooks.drawObject = recording.drawObject;
@@ -909,7 +902,6 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     GizmoPlug_DrawItemAt(item, m);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].object, &look);
-    gGizmoPlug = plug;
     gItemDrawHooks = saved;
 }
 

@@ -278,24 +278,6 @@ void Items_InstallServices()
     gi.findBreakable = [](WorldInfo* level, const char* name) { return BlowUp_FindByName(level, name, true, true); };
     gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
     gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
-    GizmoPlugHooks& g = gGizmoPlug;
-    g.itemFlags = [](GizmoBase* item) { return GizItem::GetItemFlags(dynamic_cast<GizItem*>(item)); };
-    g.itemType = [](GizmoBase* item) -> void* {
-        auto* i = dynamic_cast<GizItem*>(item);
-        return i ? i->type : nullptr;
-    };
-    g.itemInPlug = [](GizmoBase* item) {
-        auto* i = dynamic_cast<GizItem*>(item);
-        return i && (i->status & kGizItemInPlug);
-    };
-    g.setItemInPlug = [](GizmoBase* item, bool in) {
-        if (auto* i = dynamic_cast<GizItem*>(item))
-            i->status = static_cast<uint16_t>(in ? i->status | kGizItemInPlug : i->status & ~kGizItemInPlug);
-    };
-    g.typeByName = [](WorldInfo* level, const char* name) -> void* { return ItemType_FindByName(level, name); };
-    g.typeName = [](void* type) -> const char* { return static_cast<ItemType*>(type)->name; };
-    g.typeIndex = [](void* type) -> int32_t { return static_cast<ItemType*>(type)->typeId; };
-    g.typeByIndex = [](WorldInfo* level, int32_t index) -> void* { return ItemType_GetByIndex(level, index); };
 }
 
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)
