@@ -406,7 +406,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, grappleLink),
