@@ -392,7 +392,6 @@ const HookTable kHookTables[] = {
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
-    RY_HOOKS(gBackdropServices, draw),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
