@@ -393,7 +393,6 @@ const HookTable kHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
-    RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
              drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
