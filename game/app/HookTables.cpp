@@ -831,7 +831,7 @@ const HookTable kHookTables[] = {
              partMaskOf, placeTexture, drawMask),
     // languageName optional: the title shows no language name.
     // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, loadSecondScene, drawFaded),
+    RY_HOOKS(gFrontEndTitleServices, loadSecondScene),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
