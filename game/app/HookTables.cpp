@@ -810,7 +810,7 @@ const HookTable kHookTables[] = {
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    RY_HOOKS(gStatusGame, results, pressed, vibrate, playSound, closeWindow),
+    RY_HOOKS(gStatusGame, results, pressed, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
