@@ -391,7 +391,7 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
+    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
