@@ -209,7 +209,6 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     };
     Game_InstallHooks();
 
-    EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
     gFrontEndTitleServices.loadSecondScene(nullptr, "scene");
     EXPECT_EQ(ownScenes, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);

@@ -351,7 +351,7 @@ const HookTable kHookTables[] = {
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
     RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCharSelectDrawSources, drawGrid, drawPrompts, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawGrid, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
@@ -391,10 +391,8 @@ const HookTable kHookTables[] = {
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
-    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
-    RY_HOOKS(gBackdropServices, draw),
+    RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
-    RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
              drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
@@ -406,7 +404,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAILocatorSetHooks, holds, outOfView),
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
-    RY_HOOKS(gTitleLogoServices, drawFaded),
     // game/characters, game/actions, game/locomote, game/chartypes
     RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
              clearPath, ledgeGrip, startHang, grappleLink),
@@ -804,7 +801,7 @@ const HookTable kHookTables[] = {
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    RY_HOOKS(gStatusGame, results, pressed, vibrate, playSound, closeWindow),
+    RY_HOOKS(gStatusGame, results, pressed, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
@@ -825,7 +822,7 @@ const HookTable kHookTables[] = {
              partMaskOf, placeTexture, drawMask),
     // languageName optional: the title shows no language name.
     // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, loadSecondScene, drawFaded),
+    RY_HOOKS(gFrontEndTitleServices, loadSecondScene),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),

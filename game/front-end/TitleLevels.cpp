@@ -278,8 +278,7 @@ void CreditsPictures_Draw()
         RyMtxScaleUniform(m, 1.1f + 0.2f * t);
         RyMtxPreRotateZ(m, static_cast<int32_t>(1092.0f * t - 546.0f));
         m[13] = 0.15f * t - 0.075f;
-        if (S().drawFaded)
-            S().drawFaded(&f.pictures[i], m, weight * alpha);
+        RySpecialDrawFaded(&f.pictures[i], m, weight * alpha, nullptr);
     }
 }
 
@@ -320,8 +319,4 @@ void FrontEndTitleServices_Install()
     FrontEndTitleServices& s = gFrontEndTitleServices;
     if (!s.loadSecondScene)
         s.loadSecondScene = LoadFromRegion;
-    if (!s.drawFaded)
-        s.drawFaded = [](const RyHSpecial* object, const float* matrix, float opacity) {
-            RySpecialDrawFaded(object, matrix, opacity, nullptr);
-        };
 }

@@ -32,7 +32,6 @@ struct FrontEndTitleServices {
     RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
     // The language's name, when the language-names flag is set (null otherwise).
     const char* (*languageName)();
-    void (*drawFaded)(const RyHSpecial* object, const float* matrix, float opacity);
     // An area past the sixth that redirects its credits: the credits set of
     // the area listing the level; -1 when it does not redirect.
     int32_t (*creditsRedirect)(int32_t area, int32_t levelIndex);

@@ -18,6 +18,8 @@
 #include "game/app/KuboGameFramework.h"
 #include "tools/testmain/TestSupport.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/rymaths.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 
 #include "game/hub/HubLevels.h"
 #include "game/pickups/PickupHooks.h"
@@ -183,12 +185,30 @@ TEST_F(TitleLevelsTest, PictureWindows)
     gCredits.phase = 1;
     Credits_Update(static_cast<WorldInfo*>(nullptr));
     EXPECT_NEAR(gTitleLogo.titleTime, 0.0f, 1e-6f);
-    static int drawn = 0;
-    drawn = 0;
-    gFrontEndTitleServices.drawFaded = [](const RyHSpecial*, const float*, float) { ++drawn; };
+
+    // The pictures are drawn faded through the engine, read back from its display list: one
+    // picture over the whole roll, in its window from 2 s to 13 s.
+    gizmo_test::LitDrawScene scene;
+    gFrontEndTitle.pictures[0] = scene.Piece()->object->drawn.special;
     gFrontEndTitle.pictureCount = 1;
+    std::memcpy(gFrontEndTitle.pictureMatrix, RyMtxIdentity, sizeof gFrontEndTitle.pictureMatrix);
+    gCredits.duration = 14.0f;
+    gCredits.elapsed = 2.5f;
     CreditsPictures_Draw(); // title time 0: nothing
-    EXPECT_EQ(drawn, 0);
+    EXPECT_TRUE(scene.Draws().empty());
+    gCredits.phase = 0;
+    gTitleLogo.titleTime = 1.0f;
+    CreditsPictures_Draw();
+    const std::vector<gizmo_test::LitDraw> draws = scene.Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.5f) << "half the title time, at the window's full weight";
+    const float t = 1.5f / 13.0f;
+    EXPECT_NEAR(draws[0].at[1], 0.15f * t - 0.075f, 1e-5f) << "rising through its window";
+    EXPECT_NEAR(draws[0].scale, 1.1f + 0.2f * t, 1e-5f) << "growing through its window";
+    scene.Clear();
+    gCredits.phase = 1; // the roll has finished
+    CreditsPictures_Draw();
+    EXPECT_TRUE(scene.Draws().empty());
 }
 
 TEST_F(TitleLevelsTest, TitleStartAndUpdate)
@@ -341,7 +361,6 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     // A hook already set stays; an empty one gets the game's own.
     EXPECT_EQ(gFrontEndTitleServices.loadSecondScene(nullptr, "x"), nullptr);
     EXPECT_EQ(ownLoads, 1);
-    EXPECT_NE(gFrontEndTitleServices.drawFaded, nullptr);
     gFrontEndTitleServices.loadSecondScene = nullptr;
     FrontEndTitleServices_Install();
     EXPECT_NE(gFrontEndTitleServices.loadSecondScene, nullptr) << "the picture and title scenes load from the world's own region";

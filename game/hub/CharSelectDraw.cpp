@@ -210,8 +210,6 @@ int32_t Marks(CharIdItem* out, int32_t capacity, bool companions)
 
 void Prompts()
 {
-    if (!D().drawPrompts)
-        return;
     PanelPrompts players[2];
     for (int32_t p = 0; p < 2; ++p) {
         int32_t ids[3];
@@ -221,7 +219,7 @@ void Prompts()
         players[p].circle = ids[1];
         players[p].fifth = ids[2];
     }
-    D().drawPrompts(players);
+    Panel_DrawButtonPrompts(players, 0);
 }
 
 // States 3 and 4: the picks and the companions in a row that flies in and,
@@ -283,7 +281,6 @@ CharSelectDrawSources CharSelectDrawSources_Defaults()
     s.drawGrid = [](CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha) {
         CollectionGrid_Draw(grid, x, y, scale, marked, alpha, false, 0);
     };
-    s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
     s.drawAreaPanel = [](int32_t area, float fade) {
         const AreaRecord* r = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
         if (r && (r->flags & kAreaTokenPanel)) {

@@ -8,7 +8,6 @@
 
 struct CollectionView;
 struct CharIdItem;
-struct PanelPrompts;
 
 // The grid settings: its y place, the icon scale S, the line-up's spacing and
 // raise, and the zoom switch (pan and zoom follow the cursors).
@@ -32,7 +31,6 @@ extern CharSelectZoom gCharSelectZoom;
 // What the screen draws with and reads (null: nothing drawn, off).
 struct CharSelectDrawSources {
     void (*drawGrid)(CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha);
-    void (*drawPrompts)(const PanelPrompts players[2]);
     void (*drawAreaPanel)(int32_t area, float fade); // the intro's panel of the hub area
 };
 extern CharSelectDrawSources gCharSelectDrawSources;

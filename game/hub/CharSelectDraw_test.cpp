@@ -2,7 +2,9 @@
 
 #include "game/chartypes/CharLoading.h"
 #include "game/hub/CharSelect.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPanels.h"
 #include "game/hud/Panel.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -35,7 +38,6 @@ struct Drawn {
     std::vector<DrawnGrid> grids;
     std::vector<float> panels;
     std::vector<std::string> names;
-    std::vector<PanelPrompts> prompts;
 };
 Drawn* gDrawn = nullptr;
 
@@ -67,10 +69,6 @@ protected:
             for (const CharIdItem* m = marked; m && m->id != kCharIdListEnd; ++m)
                 g.marked.push_back(m->id);
             gDrawn->grids.push_back(g);
-        };
-        d.drawPrompts = [](const PanelPrompts p[2]) {
-            gDrawn->prompts.push_back(p[0]);
-            gDrawn->prompts.push_back(p[1]);
         };
         d.drawAreaPanel = [](int32_t, float fade) { gDrawn->panels.push_back(fade); };
         gCharSelectDrawSources = d;
@@ -127,7 +125,6 @@ protected:
         drawn_.grids.clear();
         drawn_.panels.clear();
         drawn_.names.clear();
-        drawn_.prompts.clear();
         CharSelect_Draw();
     }
     const DrawnIcon* IconOf(int32_t character, int32_t nth = 0) const
@@ -322,6 +319,42 @@ TEST_F(CharSelectDrawTest, PromptsFollowEachPlayersPickState)
         EXPECT_EQ(ids[1], c.third) << c.what;
         EXPECT_EQ(ids[2], c.fifth) << c.what;
     }
+
+    // While choosing, the draw prints each present player's prompts in the panel's prompt column on
+    // that player's side (the first player's on the left), read back from the real printer.
+    game::test::PrintedText printed;
+    const char* texts[32] = {};
+    texts[kSelect] = "Select", texts[kSelecting] = "Selecting", texts[kYes] = "Yes", texts[kNo] = "No";
+    const char** const savedTexts = gKuboapiText.table;
+    const int32_t savedCount = gKuboapiText.count;
+    gKuboapiText.table = texts, gKuboapiText.count = 32;
+    gCharSelect.state = kSelectChoosing;
+    gCharSelect.players[0] = CharSelectPlayer{};
+    gCharSelect.players[0].present = true;
+    gCharSelect.players[0].pick = kPickChoosing;
+    gCharSelect.players[1] = CharSelectPlayer{};
+    gCharSelect.players[1].present = true;
+    gCharSelect.players[1].pick = kPickPicked;
+    Draw();
+    std::vector<std::string> left, right;
+    for (const game::test::PrintedText::Run& r : printed.runs()) {
+        if (r.text.empty() || !std::isalpha(static_cast<unsigned char>(r.text[0])))
+            continue; // a button glyph
+        std::string word = r.text;
+        while (!word.empty() && word.back() == ' ')
+            word.pop_back();
+        (r.x < 0.0f ? left : right).push_back(word);
+    }
+    // "EXIT" and "SELECTED" have no text id: their lines are not drawn.
+    EXPECT_EQ(left, (std::vector<std::string>{"Select", "Selecting"}));
+    EXPECT_EQ(right, (std::vector<std::string>{"Yes", "No"}));
+    // An absent player shows none.
+    printed.runs().clear();
+    gCharSelect.players[1].present = false;
+    Draw();
+    for (const game::test::PrintedText::Run& r : printed.runs())
+        EXPECT_LT(r.x, 0.0f) << r.text;
+    gKuboapiText.table = savedTexts, gKuboapiText.count = savedCount;
 }
 
 TEST_F(CharSelectDrawTest, ClosingFadesTheGridWithTheCompanionsMarked)

@@ -42,14 +42,6 @@ int32_t SlotCharacter(int32_t player)
 
 } // namespace
 
-HubMenuDrawSources HubMenuDrawSources_Defaults()
-{
-    HubMenuDrawSources s{};
-    s.drawPrompts = [](const PanelPrompts players[2]) { Panel_DrawButtonPrompts(players, 0); };
-    return s;
-}
-HubMenuDrawSources gHubMenuDrawSources = HubMenuDrawSources_Defaults();
-
 int32_t HubMenus_EpisodeArea(int32_t entry)
 {
     const int32_t e = gHub.openEpisode;
@@ -70,7 +62,6 @@ const char* HubMenus_DoorDestination(bool second)
 
 namespace {
 
-const HubMenuDrawSources& D() { return gHubMenuDrawSources; }
 bool Hidden() { return gMenuText.hideText != 0; }
 bool Covered() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
 bool Present(int32_t player)
@@ -148,8 +139,6 @@ void HubMenus_DrawPlayerIcons(int32_t first, int32_t second, float alpha)
 
 void HubMenus_DrawPrompts(int32_t first, int32_t third, int32_t fifth, int32_t secondPlayerThird)
 {
-    if (!D().drawPrompts)
-        return;
     PanelPrompts players[2];
     for (int32_t player = 0; player < 2; ++player) {
         PanelPrompts& p = players[player];
@@ -158,7 +147,7 @@ void HubMenus_DrawPrompts(int32_t first, int32_t third, int32_t fifth, int32_t s
         p.circle = player == 0 ? third : secondPlayerThird;
         p.fifth = fifth;
     }
-    D().drawPrompts(players);
+    Panel_DrawButtonPrompts(players, 0);
 }
 
 void HubMenus_FormatNumber(const char* text, int32_t number, char* out, int32_t size)

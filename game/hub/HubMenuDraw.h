@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct PanelPrompts;
-
 constexpr float kHubMenuIconX = 0.775f, kHubMenuIconY = 0.745f, kHubMenuIconScale = 0.16f;
 constexpr float kHubMenuLineScale = 0.7f, kHubMenuLineFactor = 1.7f, kHubMenuLineStep = 0.2f;
 constexpr float kHubMenuFadeLimit = 0.5f; // a closing menu is not drawn from this time on
@@ -20,12 +18,6 @@ constexpr int32_t kPromptSelect = 26, kPromptBack = 25, kPromptSelecting = 27;
 // the other hub menus' "SELECT" and "BACK".
 extern uint16_t gEpisodeSpecialPrompts[2];
 
-// The draws' prompts (null: none drawn).
-struct HubMenuDrawSources {
-    void (*drawPrompts)(const PanelPrompts players[2]);
-};
-extern HubMenuDrawSources gHubMenuDrawSources;
-HubMenuDrawSources HubMenuDrawSources_Defaults();
 // The open episode's listed area of an entry (-1 past the end).
 int32_t HubMenus_EpisodeArea(int32_t entry);
 // The door options' destination level names: the selected level's, or the second destination's (null none).

@@ -5,7 +5,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/front-end/HubMenuPages.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
+#include "game/hud/KuboapiText.h"
 #include "game/hub/PanelBarsTestSupport_test.h"
 #include "game/hub/HubHud.h"
 #include "game/transitions/FrameFx.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include <cmath>
@@ -54,7 +57,6 @@ struct Printed {
 };
 
 std::vector<Printed> gPrinted;
-std::vector<PanelPrompts> gPrompts; // two per strip
 bool gPresent[2] = {true, false};
 RyPadRecord gPads[2];
 
@@ -104,7 +106,10 @@ protected:
         gEpisodeCount = 1;
 
         savedDraw_ = gHubPanelDraw;
-        savedSources_ = gHubMenuDrawSources;
+        savedTextTable_ = gKuboapiText.table, savedTextCount_ = gKuboapiText.count;
+        promptTexts_[kPromptBack] = "Back", promptTexts_[kPromptSelect] = "Select";
+        promptTexts_[kPromptSelecting] = "Selecting";
+        gKuboapiText.table = promptTexts_, gKuboapiText.count = 28;
         savedMenus_ = gHubMenuServices;
         savedGrids_ = gCharGrids;
         savedHud_ = gHubHudSources;
@@ -116,7 +121,7 @@ protected:
         savedPages_ = gHubMenuPageSources;
         savedSlots_[0] = PlayerSlots[0], savedSlots_[1] = PlayerSlots[1];
         savedLevels_ = gLevels, savedLevelCount_ = gLevelCount;
-        gPrinted.clear(), gPrompts.clear();
+        gPrinted.clear(), prompts_.runs().clear();
         // The level-change transition is the current fade; its level says whether it covers.
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -143,9 +148,6 @@ protected:
 
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float lf) { gPrinted.push_back({t, x, y, sx, r, g, b, a, lf}); };
-        HubMenuDrawSources d{};
-        d.drawPrompts = [](const PanelPrompts p[2]) { gPrompts.insert(gPrompts.end(), p, p + 2); };
-        gHubMenuDrawSources = d;
         // The builder tutorial series is the one part nothing builds: the test gives it.
         HubMenuServices m{};
         m.firstTutorialStepSet = [] { return gTutorialStep > 1; };
@@ -169,7 +171,7 @@ protected:
     void TearDown() override
     {
         gHubPanelDraw = savedDraw_;
-        gHubMenuDrawSources = savedSources_;
+        gKuboapiText.table = savedTextTable_, gKuboapiText.count = savedTextCount_;
         gHubMenuServices = savedMenus_;
         gCharGrids = savedGrids_;
         StateRecordTable_Reset();
@@ -198,13 +200,32 @@ protected:
                 return &p;
         return nullptr;
     }
+    // The words of the pad prompts printed on one side of the screen (the first player's on the
+    // left), in the order printed; the button glyphs between them are left out.
+    std::vector<std::string> PromptWords(bool right)
+    {
+        std::vector<std::string> out;
+        for (const game::test::PrintedText::Run& r : prompts_.runs()) {
+            if ((r.x > 0.0f) != right || r.text.empty() || !std::isalpha(static_cast<unsigned char>(r.text[0])))
+                continue;
+            std::string word = r.text;
+            while (!word.empty() && word.back() == ' ')
+                word.pop_back();
+            out.push_back(word);
+        }
+        return out;
+    }
     static bool Colour(const Printed* p, const uint8_t c[3])
     {
         return p && p->r == c[0] && p->g == c[1] && p->b == c[2];
     }
 
     HubPanelDraw savedDraw_;
-    HubMenuDrawSources savedSources_;
+    // The pad prompts, read back from the real printer the panel's prompt column prints through.
+    game::test::PrintedText prompts_;
+    const char* promptTexts_[28] = {};
+    const char** savedTextTable_ = nullptr;
+    int32_t savedTextCount_ = 0;
     // The page under the level options is the episode menu, on the real menu stack.
     void OverTheEpisodeMenu()
     {
@@ -269,12 +290,8 @@ TEST_F(HubMenuDrawTest, TheLevelOptionsListIsCentredWithTheOptionHighlightedAndF
     EXPECT_EQ(story->alpha, 128);
     EXPECT_EQ(free->alpha, 0x20) << "free play dimmed while the story is not done";
     EXPECT_NE(Find("Alpha"), nullptr) << "the hub area's summary above";
-    ASSERT_EQ(gPrompts.size(), 2u);
-    EXPECT_EQ(gPrompts[0].active, 1);
-    EXPECT_EQ(gPrompts[1].active, 0) << "only the present player's strip";
-    EXPECT_EQ(gPrompts[0].accept, kPromptSelect);
-    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
-    EXPECT_EQ(gPrompts[0].fifth, kPromptSelecting);
+    EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
+    EXPECT_TRUE(PromptWords(true).empty()) << "only the present player's strip";
 
     // A finished story replays; in challenge mode a challenge area adds a third line.
     gPrinted.clear();
@@ -309,7 +326,7 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
         {kHubMenuChoosing, 0.0f, false, true, -1},
     };
     for (const Case& c : cases) {
-        gPrinted.clear(), gPrompts.clear();
+        gPrinted.clear(), prompts_.runs().clear();
         gHubMenuOptions.state = c.state;
         gHubMenuOptions.timer = c.timer;
         gHubMenuOptions.delay = kHubMenuCloseDelay;
@@ -323,7 +340,8 @@ TEST_F(HubMenuDrawTest, ClosingMenusFadeOutAndDrawNothingHiddenCoveredOrLate)
         }
         ASSERT_NE(story, nullptr) << c.state << " " << c.timer;
         EXPECT_NEAR(story->alpha, c.alpha, 1) << c.state << " " << c.timer;
-        EXPECT_EQ(gPrompts.size(), c.state == kHubMenuChoosing ? 2u : 0u) << "prompts only while choosing";
+        EXPECT_EQ(PromptWords(false).empty(), c.state != kHubMenuChoosing || c.covered)
+            << "prompts only while choosing, and not under a transition";
     }
 
     // Over the episode menu the list fades in with the menu's title fade.
@@ -379,9 +397,13 @@ TEST_F(HubMenuDrawTest, TheBuilderDoorNumbersItsTutorialAndGivesThePlayerTwoNoBa
     EXPECT_FLOAT_EQ(icons_.icons()[0].scale, 0.16f);
     EXPECT_FLOAT_EQ(icons_.icons()[0].alpha, 1.0f);
     EXPECT_FLOAT_EQ(icons_.icons()[1].alpha, 0.5f) << "an absent player's icon at half alpha";
-    ASSERT_EQ(gPrompts.size(), 2u);
-    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
-    EXPECT_EQ(gPrompts[1].circle, 0);
+    EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
+    // With the second player present, the second strip has no back prompt.
+    prompts_.runs().clear();
+    gPresent[1] = true;
+    BuilderDoor_Draw();
+    EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
+    EXPECT_EQ(PromptWords(true), (std::vector<std::string>{"Select", "Selecting"}));
 
     gPrinted.clear();
     LevelDone();
@@ -413,7 +435,7 @@ TEST_F(HubMenuDrawTest, TheEpisodeMenuListsItsAreasByNameTextOrName)
     EXPECT_EQ(gPrinted[0].alpha, 128);
     ASSERT_EQ(icons_.icons().size(), 2u);
     EXPECT_EQ(icons_.icons()[0].type, 11) << "the player's slot character";
-    EXPECT_EQ(gPrompts.size(), 2u);
+    EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back", "Selecting"}));
 }
 
 TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFadesWithTheFreeze)
@@ -433,20 +455,17 @@ TEST_F(HubMenuDrawTest, TheSpecialMenuNamesItsBonusAreasDimsTheVehicleLineAndFad
     EXPECT_FLOAT_EQ(vehicle->y, -0.075f);
     EXPECT_TRUE(Colour(bonus, kHighlightB));
     EXPECT_EQ(vehicle->alpha, 32) << "no vehicle character: a quarter";
-    ASSERT_EQ(gPrompts.size(), 2u);
-    EXPECT_EQ(gPrompts[0].accept, kPromptSelect);
-    EXPECT_EQ(gPrompts[0].circle, kPromptBack);
-    EXPECT_EQ(gPrompts[0].fifth, 0);
+    EXPECT_EQ(PromptWords(false), (std::vector<std::string>{"Select", "Back"})) << "no fifth prompt";
 
     // Freezing: the list loses its highlight and fades; at 1 it is gone.
-    gPrinted.clear(), gPrompts.clear();
+    gPrinted.clear(), prompts_.runs().clear();
     gCharGrids.vehicle.count = 2;
     gFreezeFade = 0.5f;
     EpisodeSpecial_Draw();
     ASSERT_NE(Find("Vehicle Bonus (Wheels)"), nullptr);
     EXPECT_NEAR(Find("Superstory")->alpha, 128.0f * (1.0f - std::sin(3.14159265f / 4.0f)), 1.0f);
     EXPECT_TRUE(Colour(Find("Character Bonus (Trial)"), kNormal));
-    EXPECT_TRUE(gPrompts.empty());
+    EXPECT_TRUE(PromptWords(false).empty());
     gPrinted.clear();
     gFreezeFade = 1.0f;
     EpisodeSpecial_Draw();

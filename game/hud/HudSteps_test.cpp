@@ -368,20 +368,18 @@ TEST_F(HudStepsTest, TheBlackCrossFadeWaitsOnTheGameThingsModeAndThePlayTimer)
         GameThingGlobals_Destroy();
 }
 
-// The spin wipe sets the still's opacity layer by layer: the game's own entry
-// writes it into the still material the layers are drawn with.
+// The spin wipe sets the still's opacity layer by layer: it is written into the
+// still material the layers are drawn with.
 TEST_F(HudStepsTest, TheStillOpacityReachesTheStillMaterial)
 {
     RYMTL still{};
     still.colourScale = 1.0f;
     gStillScreen.materialB = &still;
-    const ScreenFadeServices own = ScreenFadeServices_Defaults();
-    ASSERT_NE(own.setStillOpacity, nullptr);
-    own.setStillOpacity(0.3f);
+    StillScreen_SetOpacity(0.3f);
     EXPECT_FLOAT_EQ(still.colourScale, 0.3f);
     EXPECT_EQ(StillScreen_GetMaterial(), &still);
     gStillScreen.materialB = nullptr;
-    own.setStillOpacity(0.5f); // no still material: nothing
+    StillScreen_SetOpacity(0.5f); // no still material: nothing
 }
 
 } // namespace

@@ -78,18 +78,13 @@ void FadeMusic(float seconds)
 }
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
 float GameClock() { return gGameTimers.free.time; }
-void PlaySound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 
 int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 int32_t Pressed(int32_t player, int32_t button)
 {
     return gStatusGame.pressed ? gStatusGame.pressed(player, button) : 0;
 }
-void Sound(int32_t id)
-{
-    if (gStatusGame.playSound)
-        gStatusGame.playSound(id);
-}
+void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 
 // The page time the handlers see: none while they run without time.
 float PageDt(const StatusState* s) { return (s->flags & kStatusNoTime) ? 0.0f : Game_FrameTime; }
@@ -221,7 +216,6 @@ StatusGameServices StatusGameServices_Defaults()
     s.results = StatusRules_Results;
     s.pressed = PadPressed;
     s.vibrate = PadVibrate;
-    s.playSound = PlaySound;
     s.closeWindow = [] {
         if (RyMainWindow)
             SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);

@@ -88,7 +88,6 @@ struct StatusGameServices {
     int32_t (*pressed)(int32_t player, int32_t button) = nullptr;
     void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
     void (*drawAwardIcon)(uint16_t yaw, int16_t tilt, const float* position, float scale) = nullptr;
-    void (*playSound)(int32_t id) = nullptr;
     void (*closeWindow)() = nullptr;
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
     // The game rules' next level after the closing menu (null: the state's

@@ -22,6 +22,8 @@
 #include "ry2api/rycore/rymainwindow.h"
 
 #include <SDL2/SDL.h>
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -382,7 +384,6 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
     gStatusGame.closeWindow = [] { events.push_back("close"); };
-    gStatusGame.playSound = [](int32_t id) { events.push_back("sound " + std::to_string(id)); };
     gStatusGame.pressed = [](int32_t player, int32_t button) {
         return player == 0 && button == gAccept[0] ? 1 : 0;
     };
@@ -407,13 +408,21 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     EXPECT_TRUE(gCalls.empty()) << "no page runs in a closing mode";
 
     gStatusGame.quitOption = [] { return 1; };
-    events.clear();
-    StatusScreen_SetMode(1);
-    gAccept[0] = 2; // right: the second choice
-    StatusHud_Update();
-    gAccept[0] = 0; // accept
-    StatusHud_Update();
-    EXPECT_EQ(events, (std::vector<std::string>{"sound 68", "sound 69", "close"}));
+    {
+        // The choice's move and accept sounds, heard on the real sound thing.
+        game::test::GameSounds sounds{68, 69};
+        ASSERT_TRUE(sounds.ok());
+        events.clear();
+        StatusScreen_SetMode(1);
+        gAccept[0] = 2; // right: the second choice
+        StatusHud_Update();
+        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68}));
+        EXPECT_TRUE(events.empty());
+        gAccept[0] = 0; // accept
+        StatusHud_Update();
+        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68, 69}));
+        EXPECT_EQ(events, (std::vector<std::string>{"close"}));
+    }
 
     events.clear();
     StatusScreen_SetMode(2);

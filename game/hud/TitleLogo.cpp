@@ -37,17 +37,6 @@ void SetFixedCamera(int32_t on)
     RyCameraSet(&ryFrameState, &camera, 0);
 }
 
-} // namespace
-TitleLogoServices gTitleLogoServices = [] {
-    TitleLogoServices s;
-    s.drawFaded = [](void* object, float opacity) {
-        const RyHSpecial* special = static_cast<const RyHSpecial*>(object);
-        RySpecialDrawFaded(special, RySpecialGetMatrix(special), opacity, nullptr);
-    };
-    return s;
-}();
-
-namespace {
 // The two objects are the title level's scene specials.
 void DrawOverlayObject(void* object, float x, float y, float depth, float scale, float alpha)
 {
@@ -113,13 +102,14 @@ void TitleLogo_DrawOverlay()
 
 void TitleLogo_DrawWorld(float frameTime)
 {
-    const TitleLogoServices& s = gTitleLogoServices;
     gTitleLogo.titleTime += frameTime;
     // Waiting at the title (the attract word 1) holds the title time until a level change is asked for.
     const bool waiting = gLevelFlow.demoFlag == 1;
     const bool changing = !Level_IsNoChangePending();
     if (waiting && !changing)
         gTitleLogo.titleTime = 9.3f;
-    if (gTitleLogo.logo && gTitleLogo.titleTime < 9.9f && s.drawFaded)
-        s.drawFaded(gTitleLogo.logo, TitleLogo_WorldOpacity(gTitleLogo.titleTime));
+    if (gTitleLogo.logo && gTitleLogo.titleTime < 9.9f) {
+        const RyHSpecial* special = static_cast<const RyHSpecial*>(gTitleLogo.logo);
+        RySpecialDrawFaded(special, RySpecialGetMatrix(special), TitleLogo_WorldOpacity(gTitleLogo.titleTime), nullptr);
+    }
 }

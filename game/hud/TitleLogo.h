@@ -17,12 +17,6 @@ struct TitleLogoState {
 };
 extern TitleLogoState gTitleLogo;
 
-// The objects' drawing (tests record it).
-struct TitleLogoServices {
-    void (*drawFaded)(void* object, float opacity) = nullptr;
-};
-extern TitleLogoServices gTitleLogoServices;
-
 // The logo's alpha factor at game time g.
 float TitleLogo_LogoFactor(float g);
 // The second object's x and alpha factor at game time g.

@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/app/GameServices.h"
-#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -20,7 +20,6 @@ struct Drawn {
     float x, alpha;
 };
 std::vector<Drawn> gDrawn;
-std::vector<float> gFaded;
 
 // The screen object's place across, undoing the view's tangent the screen draw scales it by.
 float ScreenX(const float* m)
@@ -30,15 +29,15 @@ float ScreenX(const float* m)
 }
 
 // The logo on the game's free clock, attract word and level-change request; its two objects are
-// specials of a scene, read back where the screen draw hands them to the engine.
+// specials of a scene, read back where the screen draw hands them to the engine; the world logo's
+// faded draws are read back from the engine's display list.
 class TitleLogoTest : public ::testing::Test {
 protected:
     TitleLogoState savedState_ = gTitleLogo;
-    TitleLogoServices savedServices_ = gTitleLogoServices;
     GameServices savedGame_ = gGameServices;
-    ry::test::MemoryScene scene_{{"Logo", "Second"}};
-    RyHSpecial logo_{&scene_.scene, &scene_.specials[0]};
-    RyHSpecial second_{&scene_.scene, &scene_.specials[1]};
+    gizmo_test::LitDrawScene scene_;
+    RyHSpecial& logo_ = scene_.Piece()->object->drawn.special;
+    RyHSpecial& second_ = scene_.Piece()->object->drawn.special;
     GameTimerSet savedTimers_ = gGameTimers;
     LevelFlowState savedFlow_ = gLevelFlow;
     uint8_t savedPending_ = gLevelChangePending;
@@ -46,7 +45,6 @@ protected:
     void SetUp() override
     {
         gDrawn.clear();
-        gFaded.clear();
         gLevelFlow.demoFlag = 0;
         gLevelChangePending = 0;
         gTitleLogo = TitleLogoState{};
@@ -56,20 +54,26 @@ protected:
         gGameServices.drawSpecial = [](const RyHSpecial* o, const float* m, float alpha, int32_t) {
             gDrawn.push_back({o, ScreenX(m), alpha});
         };
-        TitleLogoServices s;
-        s.drawFaded = [](void*, float opacity) { gFaded.push_back(opacity); };
-        gTitleLogoServices = s;
     }
     void TearDown() override
     {
         gTitleLogo = savedState_;
-        gTitleLogoServices = savedServices_;
         gGameServices = savedGame_;
         gGameTimers = savedTimers_;
         gLevelFlow = savedFlow_;
         gLevelChangePending = savedPending_;
     }
     static void Seconds(float t) { gGameTimers.free.time = t; }
+    // The opacities the world logo was drawn at, in order.
+    std::vector<float> Faded() const
+    {
+        std::vector<float> out;
+        for (const gizmo_test::LitDraw& d : scene_.Draws()) {
+            EXPECT_EQ(d.piece, 0) << "only the logo is drawn in the world";
+            out.push_back(d.opacity);
+        }
+        return out;
+    }
 };
 
 TEST_F(TitleLogoTest, TheLogoFadesInAndTheSecondObjectSlidesIn)
@@ -109,16 +113,20 @@ TEST_F(TitleLogoTest, WaitingAtTheTitleHoldsTheLogo)
     gLevelFlow.demoFlag = 1;
     for (int32_t i = 0; i < 600; ++i)
         TitleLogo_DrawWorld(1.0f / 60.0f);
-    ASSERT_EQ(gFaded.size(), 600u);
-    EXPECT_EQ(gFaded.back(), 1.0f);
+    std::vector<float> faded = Faded();
+    ASSERT_EQ(faded.size(), 600u);
+    EXPECT_EQ(faded.back(), 1.0f);
     // A level change lets the title time run out: the logo fades to nothing.
     gLevelChangePending = 1;
     for (int32_t i = 0; i < 60; ++i)
         TitleLogo_DrawWorld(1.0f / 60.0f);
-    EXPECT_LT(gFaded.back(), 0.1f);
-    const size_t drawn = gFaded.size();
+    faded = Faded();
+    ASSERT_GT(faded.size(), 600u);
+    EXPECT_LT(faded.back(), 0.1f);
+    EXPECT_GT(faded.back(), 0.0f);
+    const size_t drawn = faded.size();
     TitleLogo_DrawWorld(1.0f / 60.0f);
-    EXPECT_EQ(gFaded.size(), drawn) << "gone after 9.9 s";
+    EXPECT_EQ(Faded().size(), drawn) << "gone after 9.9 s";
 }
 
 // Waiting at the title (the attract-mode word 1) holds the title time at 9.3

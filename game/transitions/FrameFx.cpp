@@ -395,37 +395,26 @@ uint32_t MenuPad_ReadRepeat(uint32_t pressed, uint32_t held, int32_t player, flo
 
 FrameFxBackdrop gBackdrop;
 
-BackdropServices BackdropServices_Defaults()
-{
-    BackdropServices s;
-    s.draw = [](const RyHSpecial* object, const float* matrix, float opacity) {
-        RySpecialDrawFaded(object, matrix, opacity, nullptr);
-    };
-    return s;
-}
-BackdropServices gBackdropServices = BackdropServices_Defaults();
+void (*gBackdropOpacityHook)(float* opacity) = nullptr;
 
 void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook)
 {
-    const BackdropServices& s = gBackdropServices;
-    if (!skipHook && s.opacityHook)
-        s.opacityHook(&opacity);
-    if (!s.draw)
-        return;
+    if (!skipHook && gBackdropOpacityHook)
+        gBackdropOpacityHook(&opacity);
     constexpr float kGlow = 0.01f;
     const uint32_t angle = Game_Random() & 0xFFFFu;
     for (const RyHSpecial* object : gBackdrop.objects) {
         const float* matrix = object ? RySpecialGetMatrix(object) : nullptr;
         if (!matrix)
             continue;
-        s.draw(object, matrix, opacity);
+        RySpecialDrawFaded(object, matrix, opacity, nullptr);
         for (uint32_t k = 0; k < 3; ++k) {
             float aside[16];
             std::copy(matrix, matrix + 16, aside);
             const uint32_t a = (angle + k * 65536u / 3u) & 0xFFFFu;
             aside[12] += kGlow * Angle_Cos16(a);
             aside[14] += kGlow * Angle_Sin16(a);
-            s.draw(object, aside, opacity);
+            RySpecialDrawFaded(object, aside, opacity, nullptr);
         }
     }
 }

@@ -137,13 +137,8 @@ struct FrameFxBackdrop {
     const RyHSpecial* objects[4] = {};
 };
 extern FrameFxBackdrop gBackdrop;
-struct BackdropServices {
-    // Draws an object with a matrix at an opacity; the render core's faded draw.
-    void (*draw)(const RyHSpecial* object, const float* matrix, float opacity) = nullptr;
-    void (*opacityHook)(float* opacity) = nullptr; // optional: the installed opacity hook; null none
-};
-extern BackdropServices gBackdropServices;
-BackdropServices BackdropServices_Defaults();
+// A hook installed at run time that may change the backdrop's opacity before its draw; null none.
+extern void (*gBackdropOpacityHook)(float* opacity);
 // Each object at its matrix, then three times 0.01 aside in the horizontal
 // plane at a random angle and a third and two thirds of a turn on, a soft glow.
 void FrameFx_DrawBackdropObjects(float opacity, int32_t skipHook);

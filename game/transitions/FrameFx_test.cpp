@@ -14,6 +14,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/MemorySceneTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -205,48 +206,42 @@ TEST_F(FrameFxTest, SuperWideCutscenesTakeTheTallerBars)
 TEST_F(FrameFxTest, BackdropObjectsGlowWithThreeCopiesAside)
 {
     const FrameFxBackdrop savedBackdrop = gBackdrop;
-    const BackdropServices savedServices = gBackdropServices;
-    struct Draw {
-        const void* object;
-        float x, y, z, opacity;
-    };
-    static std::vector<Draw> draws;
-    draws.clear();
-    // One object of the level scene at (2, 3, 4), and a handle to no object.
-    ry::test::MemoryScene scene({"Backdrop"});
-    RySpecial& placed = scene.specials[0];
-    for (int i = 0; i < 4; ++i)
-        placed.matrix.m[i][i] = 1.0f;
+    void (*const savedHook)(float*) = gBackdropOpacityHook;
+    // One object of the level scene at (2, 3, 4), and a handle to no object; the draws are read
+    // back from the engine's display list.
+    gizmo_test::LitDrawScene scene;
+    KuboSpecial* piece = scene.Piece();
+    RySpecial& placed = *gizmo_test::LitDrawScene::EngineOf(piece);
     placed.matrix.m[3][0] = 2.0f, placed.matrix.m[3][1] = 3.0f, placed.matrix.m[3][2] = 4.0f;
-    const RyHSpecial withMatrix{&scene.scene, &placed};
-    const RyHSpecial withoutMatrix{&scene.scene, nullptr};
-    gBackdropServices.draw = [](const RyHSpecial* o, const float* m, float opacity) {
-        draws.push_back({o, m[12], m[13], m[14], opacity});
-    };
-    gBackdropServices.opacityHook = [](float* opacity) { *opacity *= 0.5f; };
+    const RyHSpecial withoutMatrix{scene.Scene(), nullptr};
+    gBackdropOpacityHook = [](float* opacity) { *opacity *= 0.5f; };
     gBackdrop = FrameFxBackdrop{};
-    gBackdrop.objects[1] = &withMatrix;
+    gBackdrop.objects[1] = &piece->object->drawn.special;
     gBackdrop.objects[2] = &withoutMatrix;
 
     FrameFx_DrawBackdropObjects(0.8f, 0);
+    std::vector<gizmo_test::LitDraw> draws = scene.Draws();
     ASSERT_EQ(draws.size(), 4u) << "an object without a matrix is left out";
-    EXPECT_EQ(draws[0].x, 2.0f);
+    EXPECT_EQ(draws[0].at[0], 2.0f);
     EXPECT_FLOAT_EQ(draws[0].opacity, 0.4f) << "through the opacity hook";
     float sumX = 0.0f, sumZ = 0.0f;
     for (size_t i = 1; i < 4; ++i) {
-        const float dx = draws[i].x - 2.0f, dz = draws[i].z - 4.0f;
+        const float dx = draws[i].at[0] - 2.0f, dz = draws[i].at[2] - 4.0f;
         EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 0.01f, 1e-5f) << "0.01 aside";
-        EXPECT_EQ(draws[i].y, 3.0f) << "in the horizontal plane";
+        EXPECT_EQ(draws[i].at[1], 3.0f) << "in the horizontal plane";
+        EXPECT_FLOAT_EQ(draws[i].opacity, 0.4f);
         sumX += dx;
         sumZ += dz;
     }
     EXPECT_NEAR(sumX, 0.0f, 1e-5f) << "a third of a turn apart";
     EXPECT_NEAR(sumZ, 0.0f, 1e-5f);
-    draws.clear();
+    scene.Clear();
     FrameFx_DrawBackdropObjects(0.8f, 1);
+    draws = scene.Draws();
+    ASSERT_EQ(draws.size(), 4u);
     EXPECT_FLOAT_EQ(draws[0].opacity, 0.8f) << "the hook skipped when told";
     gBackdrop = savedBackdrop;
-    gBackdropServices = savedServices;
+    gBackdropOpacityHook = savedHook;
 }
 
 // The level scene's objects by name, hidden for the world draw and drawn after it.

@@ -209,8 +209,7 @@ private:
                 points[2 * k + 1] = static_cast<int32_t>(1792.0f + corners[k][0] * sn + corners[k][1] * c);
             }
             static constexpr float kUV[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-            if (gScreenFadeServices.setStillOpacity)
-                gScreenFadeServices.setStillOpacity(1.0f - 0.1f * static_cast<float>(i));
+            StillScreen_SetOpacity(1.0f - 0.1f * static_cast<float>(i));
             if (gScreenFadeServices.poly)
                 gScreenFadeServices.poly(points, kUV, 4, Grey(128 / i), StillScreen_GetMaterial());
         }
@@ -301,7 +300,6 @@ ScreenFadeServices ScreenFadeServices_Defaults()
     s.rectGradientUV = DrawGradientUV;
     s.poly = DrawPoly;
     s.clearView = StillScreen_ClearView;
-    s.setStillOpacity = StillScreen_SetOpacity;
     return s;
 }
 ScreenFadeServices gScreenFadeServices = ScreenFadeServices_Defaults();

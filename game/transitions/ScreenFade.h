@@ -83,7 +83,6 @@ struct ScreenFadeServices {
                            const uint32_t* colours, RYMTL* material) = nullptr;
     void (*poly)(const int32_t* points, const float* uvs, uint32_t n, uint32_t colour, RYMTL* material) = nullptr;
     void (*clearView)() = nullptr;
-    void (*setStillOpacity)(float opacity) = nullptr;
 };
 extern ScreenFadeServices gScreenFadeServices;
 ScreenFadeServices ScreenFadeServices_Defaults();

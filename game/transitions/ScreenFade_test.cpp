@@ -13,6 +13,8 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
+#include "ry2api/ry3d/rymaterial.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,6 +235,21 @@ TEST_F(ScreenFadeTest, StillKindsRequestAStillAndWaitTwoFrames)
     EXPECT_EQ(gScreenFadeDelay, 2);
     EXPECT_EQ(gStillScreen.show, 0) << "a start clears the show flag";
     gScreenFadeTable.stillCapture = 1;
+}
+
+// The covering spin draws the still in twenty layers, each fainter than the one below: the
+// last layer leaves the still material at nine tenths.
+TEST_F(ScreenFadeTest, TheCoveringSpinFadesTheStillLayerByLayer)
+{
+    RYMTL still{};
+    still.colourScale = 1.0f;
+    gStillScreen.materialB = &still;
+    Begin(4, 2);
+    gScreenFadeDelay = 0;
+    ScreenFade_SetLevel(&gScreenFadeTable, 0.5f);
+    gScreenFadeCurrent->Draw();
+    EXPECT_FLOAT_EQ(still.colourScale, 0.9f);
+    gStillScreen.materialB = nullptr;
 }
 
 // An uncovering transition's arrival sound plays in a loaded level, not in a
