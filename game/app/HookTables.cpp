@@ -891,9 +891,6 @@ const HookTable kHookTables[] = {
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
              onScreen, stopMove),
-    // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
-    // ground (4).
-    RY_HOOKS(gAIGameServices, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
