@@ -735,7 +735,7 @@ const HookTable kHookTables[] = {
     // by touch.
     // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
     // vehicle scraping a wall neither sounds nor rumbles.
-    RY_HOOKS(gVehicleLocomoteServices, inTube, tubeMotion),
+    RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
