@@ -553,7 +553,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gItemDrawHooks, drawObject, levelObject),
+    RY_HOOKS(gItemDrawHooks),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
