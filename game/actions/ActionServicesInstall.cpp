@@ -5,14 +5,12 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
-#include "game/vehicles/VehicleLocomote.h"
 #include "game/levels/EffectSlots.h"
 
 void ActionServices_Install()
 {
     SpecialMoveServices_Install();
     StuntMotion_InstallDrawHook();
-    VehicleLocomoteServices_Install();
 }
 
 static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");

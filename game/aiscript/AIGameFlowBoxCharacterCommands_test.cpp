@@ -46,12 +46,10 @@ protected:
         flow.gizmoSys = sys;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         keptTakeOvers_ = gAIGameTakeOvers;
-        keptServices_ = gAIGameServices;
         keptSystem_ = gLevelAISystem;
         gReleased.clear();
         gAIGameTakeOvers = AIGameTakeOverServices{};
         gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) { gReleased.push_back(c); };
-        gAIGameServices = AIGameServices{};
         characters_.emplace(true);
         pool_ = characters_->pool;
         for (CharacterInstance*& s : PlayerSlots)
@@ -71,7 +69,6 @@ protected:
         characters_.reset();
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
         gAIGameTakeOvers = keptTakeOvers_;
-        gAIGameServices = keptServices_;
         gLevelAISystem = keptSystem_;
         data_.world = nullptr;
         GizmoFixture::TearDown();
@@ -90,7 +87,6 @@ protected:
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
     AIGameTakeOverServices keptTakeOvers_{};
-    AIGameServices keptServices_{};
     AISystem* keptSystem_ = nullptr;
     int32_t keptId_ = -1;
 };

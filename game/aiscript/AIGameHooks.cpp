@@ -40,17 +40,6 @@
 const AIGameLevelCharEntry* gLevelCharacterList = nullptr;
 AIGameExtraCharList gExtraCharacterList = {nullptr, 0};
 const char* gExcludedTypeNames[4] = {nullptr, nullptr, nullptr, nullptr};
-AIGameServices gAIGameServices = [] {
-    AIGameServices s;
-    // The game's AI interface registers the navigation abilities.
-    s.registerNavigation = [] {
-        if (!gKuboGame || !gKuboGame->ai)
-            return 0;
-        gKuboGame->ai->RegisterLinkFlags();
-        return 1;
-    };
-    return s;
-}();
 // A spawner's name is its creature spawner's in the level's AI data.
 const char* AIGame_SpawnerName(AISystem* system, uint8_t slot)
 {
@@ -222,10 +211,8 @@ AIGameGizmoOutput* AIGame_ParseGizmoArgs(const char* kind, char** words, int32_t
     return &gParsedOutput;
 }
 
-int32_t AIGame_GetBuilderTerrain(float x, float z, int32_t* out)
-{
-    return gAIGameServices.builderTerrain ? gAIGameServices.builderTerrain(x, z, out) : 4;
-}
+// The builder's terrain per grid cell is not given: every cell reads as plain ground.
+int32_t AIGame_GetBuilderTerrain(float, float, int32_t*) { return 4; }
 
 int32_t AIGame_FindLevelSlotByName(const char* name)
 {
@@ -551,5 +538,8 @@ int32_t AIGame_Register()
 
     // The navigation abilities are registered afresh by the game's AI interface.
     AINavLinkFlags_Reset();
-    return gAIGameServices.registerNavigation ? gAIGameServices.registerNavigation() : 0;
+    if (!gKuboGame || !gKuboGame->ai)
+        return 0;
+    gKuboGame->ai->RegisterLinkFlags();
+    return 1;
 }

@@ -39,14 +39,6 @@ struct AIGameGizmoOutput {
     int32_t output;
 };
 
-// The neighbours the hooks reach, each the game's own routine (a test may
-// put its own in; a null entry answers as nothing happened).
-struct AIGameServices {
-    int32_t (*builderTerrain)(float x, float z, int32_t* out) = nullptr; // null: no builder level
-    // The game AI interface's first operation (navigation abilities and settings).
-    int32_t (*registerNavigation)() = nullptr;
-};
-extern AIGameServices gAIGameServices;
 // The name of the level's creature spawner in the slot; null or "": none.
 const char* AIGame_SpawnerName(AISystem* system, uint8_t slot);
 // Points the pass, spawner, placement, motion and level-script tables at the
@@ -58,7 +50,8 @@ extern const char* (*gAIGameItemNameHook)(int32_t typeId, int32_t k);
 extern int32_t (*gAIGameItemIndexHook)(int32_t typeId, const char* name);
 
 // Registration: tables, hooks 1-33 through the AI system's setters, hooks 34
-// and 35, the event margin 0.2, mode 1 and the navigation registration.
+// and 35, the event margin 0.2, mode 1 and the navigation registration by the
+// game object's AI interface: 1 when there was one to register.
 int32_t AIGame_Register();
 
 // ---- the hooks, in installation order -------------------------------------

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
+#include "game/aiscript/GameAIObjectTestSupport_test.h"
 #include "game/characters/LevelScripts.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoBase.h"
@@ -37,7 +38,6 @@ protected:
         Keep(gAILinkFlags);
         Keep(gAIActionTables);
         Keep(gAIConditionTables);
-        Keep(gAIGameServices);
         Keep(gLevelCharacterList);
         Keep(gExtraCharacterList);
         Keep(gAIGameItemNameHook);
@@ -50,7 +50,6 @@ protected:
         Keep(gLevelScriptServices);
         Keep(PlayerFocus1);
         Keep(PlayerFocus2);
-        gAIGameServices = AIGameServices{};
     }
     void TearDown() override
     {
@@ -70,10 +69,16 @@ AIHookFn H(F* f)
 
 TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
 {
+    {
+        IKuboGame* const kept = gKuboGame;
+        gKuboGame = nullptr;
+        EXPECT_EQ(AIGame_Register(), 0) << "no game object, no AI interface to register the navigation";
+        gKuboGame = kept;
+    }
     AIScript_ResetTables();
     AINavLinkFlags_Register("Old", "Old", 0x4000);
-    gAIGameServices.registerNavigation = [] { return 7; };
-    EXPECT_EQ(AIGame_Register(), 7);
+    DefaultGameAIScope game;
+    EXPECT_EQ(AIGame_Register(), 1);
 
     ASSERT_EQ(gAIActionTables.count, 2);
     EXPECT_EQ(gAIActionTables.tables[1], AIGame_ActionTable);
@@ -106,6 +111,11 @@ TEST_F(AIGameHooksTest, RegistrationInstallsTablesHooksAndSettings)
     EXPECT_FLOAT_EQ(gAIHooks.scale, 0.2f);
     EXPECT_EQ(gAIMode, 1);
     EXPECT_EQ(AINavLinkFlags_Find("Old"), 0u) << "the link flags start afresh";
+    // The game's AI interface registered its own flags and the traversal's bits follow them.
+    EXPECT_EQ(AINavLinkFlags_Find("Grapple"), 16u);
+    EXPECT_EQ(AINavLinkFlags_Find("UseHatch"), 256u);
+    EXPECT_EQ(gLinkFlagBits.hatch, 256u);
+    EXPECT_EQ(gAIDoubleJumpBit, 2u);
 
     // The game's rows and the library's handlers now find characters by name.
     CharacterInstance* c = Take();
@@ -350,8 +360,8 @@ TEST_F(AIGameHooksTest, NullCharactersAreNothing)
 // change, the standing order and expressions.
 TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
-    AIGame_Register();
+    DefaultGameAIScope game;
+    ASSERT_EQ(AIGame_Register(), 1);
     ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 

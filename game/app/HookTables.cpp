@@ -545,7 +545,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderWallServices),
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
-    RY_HOOKS(gItemDrawHooks, drawObject, levelObject),
+    RY_HOOKS(gItemDrawHooks),
     // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
     RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
              createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
@@ -727,7 +727,7 @@ const HookTable kHookTables[] = {
     // by touch.
     // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
     // vehicle scraping a wall neither sounds nor rumbles.
-    RY_HOOKS(gVehicleLocomoteServices, inTube, tubeMotion),
+    RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
     RY_HOOKS(gRideSeatServices),
@@ -883,9 +883,6 @@ const HookTable kHookTables[] = {
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
              onScreen, stopMove),
-    // builderTerrain optional: the builder's terrain per grid cell is not given; the terrain test answers plain
-    // ground (4).
-    RY_HOOKS(gAIGameServices, registerNavigation),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,

@@ -8,6 +8,7 @@
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
 #include "game/aiscript/AISpawners.h"
+#include "game/aiscript/GameAIObjectTestSupport_test.h"
 #include "game/characters/AttackOrder.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDead.h"
@@ -57,7 +58,6 @@ protected:
         Keep(gLevelAISystem);
         Keep(gLevelScriptServices);
         Keep(gAISpawnerServices);
-        Keep(gAIGameServices);
         Keep(gCharacterSight);
         Keep(gAttackOrder);
         Keep(gLevelScripts);
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
+    DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
     gLevelAISystem = &gAI->system;
     AISpawnerServices& sp = gAISpawnerServices;
@@ -178,7 +178,7 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
 // character's type name; character names and types come from the type list.
 TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
+    DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
 
     CharacterInstance* player = Make(0, 1.0f, 2.0f);
@@ -247,7 +247,7 @@ TEST_F(AIEndToEndTest, TheAIReadsAndMovesTheGameCharacters)
 // the scripts follow as a player reads back as the player's own record.
 TEST_F(AIEndToEndTest, TheAISystemsPlayersReadBackAsThePlayersRecords)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
+    DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
     gLevelAISystem = &gAI->system;
     CharacterInstance* player = Make(0, 3.0f, -1.0f);
@@ -273,7 +273,7 @@ TEST_F(AIEndToEndTest, TheAISystemsPlayersReadBackAsThePlayersRecords)
 // respawn delay of the difficulty level.
 TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
+    DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
     Keep(gLevelAISystem);
     Keep(gCharacterDeadServices);
@@ -356,7 +356,7 @@ TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
 // spawned creature answers to its spawner's name and snaps back to it.
 TEST_F(AIEndToEndTest, ASpawnedCreatureAnswersToItsSpawnersNameAndSnapsBackToIt)
 {
-    gAIGameServices.registerNavigation = [] { return 1; };
+    DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
     Keep(gLevelAISystem);
     Keep(gAIGamePlacement);

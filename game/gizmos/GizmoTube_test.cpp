@@ -286,23 +286,16 @@ TEST_F(TubeTest, ARiderOfALiveTubeIsInItAndGoesUpOrAlongALyingOne)
     // A rolling character in the tube wants to rise.
     Character_RollLocomote(c.get());
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], 1.25f);
-    // The vehicle locomotion's defaults ask the same tube.
-    const VehicleLocomoteServices savedVehicle = gVehicleLocomoteServices;
-    gVehicleLocomoteServices = VehicleLocomoteServices{};
-    VehicleLocomoteServices_Install();
-    EXPECT_EQ(gVehicleLocomoteServices.inTube(c.get()), 1);
-    EXPECT_EQ(gVehicleLocomoteServices.tubeMotion, &Character_TubeMotion);
     // An override-only tube, or another action, is no ride.
     standing->tubeFlags |= kTubeOverrideOnly;
     EXPECT_FALSE(Character_InTube(c.get()));
     standing->tubeFlags &= ~kTubeOverrideOnly;
     c->typeBlock.action.id = -1;
-    EXPECT_EQ(gVehicleLocomoteServices.inTube(c.get()), 0);
+    EXPECT_FALSE(Character_InTube(c.get()));
     EXPECT_FALSE(Character_TubeMotion(c.get(), dir, &speed, &directed));
     Character_RollLocomote(c.get());
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], 0.0f);
     EXPECT_FALSE(Character_InTube(nullptr));
-    gVehicleLocomoteServices = savedVehicle;
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/hud/WorldText.h"
@@ -57,15 +62,15 @@ void GizItem_PlayTypeEffects(GizItem* item, const ItemType* type, const float* m
 
 void GizItem_DrawAt(GizItem* item, const float* matrix)
 {
-    const ItemDrawHooks& h = gItemDrawHooks;
-    if (!item || !matrix || !h.drawObject)
+    if (!item || !matrix)
         return;
-    if (item->special)
-        h.drawObject(item->special, matrix, 1);
+    // The item's own special is drawn lit; its type's extras are the level's scene objects by string index.
+    if (item->special && item->special->object)
+        SceneInstance_DrawLit(&item->special->object->drawn, matrix, 0, nullptr, nullptr);
     const ItemType* t = item->type;
-    for (int32_t k = 0; t && h.levelObject && k < t->extraCount && k < 4; ++k)
-        if (const void* extra = h.levelObject(gCurrentWorld, t->extras[k]))
-            h.drawObject(extra, matrix, 0);
+    for (int32_t k = 0; t && k < t->extraCount && k < 4; ++k)
+        if (const RyHSpecial* extra = World_SceneObject(gCurrentWorld, t->extras[k]))
+            RySpecialDraw(extra, matrix, nullptr);
 }
 
 namespace {

@@ -9,12 +9,8 @@ class GizItem;
 struct ItemType;
 struct WorldInfo;
 
-// What drawing items reaches (an empty entry draws nothing), and the markers' bracket glyphs.
+// The markers' bracket glyphs.
 struct ItemDrawHooks {
-    // A scene object drawn at a world matrix, lit or plain.
-    void (*drawObject)(const void* object, const float* matrix, int32_t lit) = nullptr;
-    // The current level's scene object of a string index (null when not valid).
-    const void* (*levelObject)(WorldInfo* level, uint16_t stringIndex) = nullptr;
     // The vertical brackets: off in the game's start-up values; their glyph texts.
     uint8_t verticalBrackets = 0;
     const char* above = "";

@@ -46,6 +46,8 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/Panel.h"
 #include "game/items/ItemMarkersTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/levels/SpecialNames.h"
 
 #include "game/extras/Extras.h"
 
@@ -791,34 +793,41 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
 {
     const ItemDrawHooks saved = gItemDrawHooks;
     gItemDrawHooks = ItemDrawHooks{};
-    struct Call {
-        const void* object;
-        int32_t lit;
-    };
-    static std::vector<Call> draws;
     static std::vector<std::pair<std::string, std::vector<float>>> glyphs;
     static std::vector<int32_t> alphas;
-    static int32_t shownExtra;
-    draws.clear();
-    gItemDrawHooks.drawObject = [](const void* o, const float*, int32_t lit) { draws.push_back({o, lit}); };
-    gItemDrawHooks.levelObject = [](WorldInfo*, uint16_t index) -> const void* {
-        return index == 5 ? &shownExtra : nullptr;
-    };
+    // The item's own look and one extra are pieces the engine draws; the extra is the level's scene
+    // object of string index 5, and index 6 names nothing in this level.
+    gizmo_test::LitDrawScene scene;
+    KuboSpecial* look = scene.Piece();
+    KuboSpecial* shownExtra = scene.Piece();
+    std::vector<uint8_t> names(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor = names.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                      kSpecialNamePoolBytes);
+    SpecialHandle handles[8];
+    handles[5].special = shownExtra->object->drawn.special;
+    handles[5].resolved = 1;
+    Level()->specialHandles = handles;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = Level();
     ItemType type = table_->records[0];
     type.extras[0] = 5;
     type.extras[1] = 6; // not in this level
     type.extraCount = 2;
-    static int32_t look;
     GizItem* item = Item(0);
     item->type = &type;
-    item->special = reinterpret_cast<KuboSpecial*>(&look);
-    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    item->special = look;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
     GizItem_DrawAt(item, m);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, &look);
-    EXPECT_EQ(draws[0].lit, 1);
-    EXPECT_EQ(draws[1].object, &shownExtra);
-    EXPECT_EQ(draws[1].lit, 0);
+    {
+        const std::vector<gizmo_test::LitDraw> draws = scene.Draws();
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].piece, 0) << "the item's own look first";
+        EXPECT_EQ(draws[1].piece, 1) << "then its extra found in the level";
+        for (const gizmo_test::LitDraw& d : draws)
+            EXPECT_FLOAT_EQ(d.at[0], 2.0f);
+    }
+    scene.Clear();
 
     // The brackets are the real printer's glyph runs, in the printer's plain screen units (the
     // printed text scope gives its state back).
@@ -894,15 +903,18 @@ TEST_F(ItemUseFixture, AnItemIsDrawnWithItsExtrasAndMarkersBracketAndPulse)
     }
 
     // A plug that keeps the item shows it the same way, through the item side the game installs.
-    const ItemDrawHooks recording = gItemDrawHooks;
     Items_InstallServices();
-    gItemDrawHooks.drawObject = recording.drawObject;
-    gItemDrawHooks.levelObject = recording.levelObject;
-    draws.clear();
     GizmoPlug_DrawItemAt(item, m);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].object, &look);
+    {
+        const std::vector<gizmo_test::LitDraw> draws = scene.Draws();
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].piece, 0);
+    }
     gItemDrawHooks = saved;
+    gCurrentWorld = savedWorld;
+    Level()->specialHandles = nullptr;
+    item->special = nullptr;
+    SpecialNames_Reset();
 }
 
 // With the game's own entries a held item sits at the locator its type's

@@ -252,18 +252,6 @@ void Items_InstallServices()
         out[1] = screen[1];
         return 1;
     };
-    ItemDrawHooks& d = gItemDrawHooks;
-    // An item's own special is drawn lit; its type's extras are the level's scene objects by string index.
-    d.drawObject = [](const void* object, const float* matrix, int32_t lit) {
-        if (lit) {
-            const auto* special = static_cast<const KuboSpecial*>(object);
-            if (special->object)
-                SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
-        } else {
-            RySpecialDraw(static_cast<const RyHSpecial*>(object), matrix, nullptr);
-        }
-    };
-    d.levelObject = [](WorldInfo* level, uint16_t index) -> const void* { return World_SceneObject(level, index); };
     // Items stand for scene objects of the level's special system, shown with
     // them; a file names its breakable by the breakable's gizmo name.
     GizItemHooks& gi = gGizItemHooks;

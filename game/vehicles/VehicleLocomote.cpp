@@ -386,10 +386,10 @@ void VerticalPull(Frame& f)
 {
     CharacterInstance* c = f.c;
     const CharacterParams* p = f.p;
-    if (Ask(S().inTube, c)) {
+    if (Character_InTube(c)) {
         float dir[3] = {0.0f, 1.0f, 0.0f}, speed = 0.0f;
         int32_t directed = 0;
-        if (!S().tubeMotion || !S().tubeMotion(c, dir, &speed, &directed))
+        if (!Character_TubeMotion(c, dir, &speed, &directed))
             return;
         // Along the tube when it has a direction, else straight up.
         for (int32_t i = 0; i < 3; ++i)
@@ -625,14 +625,4 @@ void Vehicle_Locomote(CharacterInstance* c)
     }
     Scrape(f);
     c->driveBits &= ~kDriveCollisionTurn;
-}
-
-void VehicleLocomoteServices_Install()
-{
-    VehicleLocomoteServices& s = gVehicleLocomoteServices;
-    // Tubes carry the vehicle up, or along a lying tube; a locked character hovers.
-    if (!s.inTube)
-        s.inTube = [](const CharacterInstance* c) -> int32_t { return Character_InTube(c) ? 1 : 0; };
-    if (!s.tubeMotion)
-        s.tubeMotion = Character_TubeMotion;
 }

@@ -34,9 +34,6 @@ struct VehicleLocomoteServices {
     // The camera zone's updates while a vehicle moves in a side-view zone.
     void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
     int32_t (*areaAllowsIdling)() = nullptr;
-    int32_t (*inTube)(const CharacterInstance* c) = nullptr;
-    // The tube's direction (unit), its speed and whether it has the direction flag.
-    bool (*tubeMotion)(const CharacterInstance* c, float* direction, float* speed, int32_t* directed) = nullptr;
     // The glide's desired vertical speed and rate (false: no glide values).
     bool (*glide)(const CharacterInstance* c, float* verticalSpeed, float* rate) = nullptr;
     // Probes ahead at the two probe distances: true with the hit direction (x, z).
@@ -46,8 +43,6 @@ struct VehicleLocomoteServices {
     float (*introTime)() = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
-// Puts the vehicle-area word and the techno operators into the services still empty.
-void VehicleLocomoteServices_Install();
 
 // Game-wide values: the steering window of level paths in whole degrees at
 // zero and at full throttle, the path turn factor, the steering scale of

@@ -18,6 +18,8 @@
 #include "game/actions/Jumping.h"
 
 #include "game/actions/SideViewTestSupport_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoTube.h"
 
 #include <gtest/gtest.h>
 
@@ -278,28 +280,60 @@ TEST_F(VehicleLocomoteTest, OnAPathTheLeadingVehicleWaitsForTheTrailingOne)
 
 namespace {
 
-TEST_F(VehicleLocomoteTest, TheVerticalPullOfTubesFloatsAndLockedHovercraft)
+constexpr GizmoTypeTableRow kVehicleTubeTypes[] = {
+    {gizmo_test::RegisterTestA, nullptr}, {Tube_Register, nullptr}, {nullptr, nullptr}};
+
+// A vehicle in a level with tube gizmos.
+class VehicleTubeTest : public gizmo_test::GizmoFixtureOn<VehicleLocomoteTest> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kVehicleTubeTypes; }
+    void TearDown() override
+    {
+        GizmoFixtureOn::TearDown();
+        gGizmoTube = savedTube_;
+    }
+    GizmoTube* Make(float x, uint32_t tubeFlags, float speed)
+    {
+        auto* t = static_cast<GizmoTube*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
+        t->position[0] = x;
+        t->height = 4.0f;
+        t->radius = 1.0f;
+        t->tubeFlags = tubeFlags;
+        t->speed = speed;
+        t->Reset(&world);
+        return t;
+    }
+
+private:
+    GizmoTubeHooks savedTube_ = gGizmoTube;
+};
+
+TEST_F(VehicleTubeTest, ATubeCarriesItsRiderUpOrAlongALyingTube)
 {
-    static int32_t tube = 0, directed = 0;
-    tube = directed = 0;
-    gVehicleLocomoteServices.inTube = [](const CharacterInstance*) { return tube; };
-    gVehicleLocomoteServices.tubeMotion = [](const CharacterInstance*, float* dir, float* speed, int32_t* d) {
-        dir[0] = 1.0f, dir[1] = 0.0f, dir[2] = 0.0f;
-        *speed = 2.0f;
-        *d = directed;
-        return true;
-    };
+    ASSERT_GE(gGizmoTube.tubeAction, 0) << "the game's actions name the tube action";
+    GizmoTube* standing = Make(0.0f, kTubeLifts, 2.0f);
+    GizmoTube* lying = Make(5.0f, kTubeLifts | kTubeHorizontal, 2.0f);
+    lying->angleY = 0x4000; // along +x
     Game_FrameTime = 0.1f;
-    tube = 1;
+    c->typeBlock.action.id = gGizmoTube.tubeAction;
+    c->actionGizmo = Gizmo_Handle(standing);
     Vehicle_Locomote(c.get());
     EXPECT_FLOAT_EQ(c->velocity[1], 2.0f) << "straight up at the tube's speed";
-    directed = 1;
+    c->actionGizmo = Gizmo_Handle(lying);
     Vehicle_Locomote(c.get());
-    EXPECT_FLOAT_EQ(c->velocity[0], 2.0f) << "along a directed tube";
-    EXPECT_FLOAT_EQ(c->velocity[1], 0.0f);
-
-    tube = 0;
+    EXPECT_NEAR(c->velocity[0], 2.0f, 1e-5f) << "along a lying tube";
+    EXPECT_NEAR(c->velocity[1], 0.0f, 1e-5f);
+    // An override-only tube carries nobody.
     c->velocity[0] = c->velocity[1] = 0.0f;
+    lying->tubeFlags |= kTubeOverrideOnly;
+    Vehicle_Locomote(c.get());
+    EXPECT_FLOAT_EQ(c->velocity[0], 0.0f);
+}
+
+TEST_F(VehicleLocomoteTest, TheVerticalPullOfFloatsAndLockedHovercraft)
+{
+    Game_FrameTime = 0.1f;
     c->typeBlock.action.id = 72; // Float
     c->boxMin[1] = 0.25f;
     c->bodyHeight = 2.0f;
