@@ -349,7 +349,7 @@ const HookTable kHookTables[] = {
              musicResume, musicPause, musicStop, musicState,
              padsPressed, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
-    RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
+    RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawGrid, drawPrompts, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
