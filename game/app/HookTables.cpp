@@ -374,6 +374,7 @@ const HookTable kHookTables[] = {
              startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
              checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+    // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
