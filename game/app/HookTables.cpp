@@ -693,7 +693,6 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
-    RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),
