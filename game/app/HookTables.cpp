@@ -394,7 +394,8 @@ const HookTable kHookTables[] = {
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView, setStillOpacity),
     RY_HOOKS(gBackdropServices, draw),
-    RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
+    // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
+    RY_HOOKS(gCutsceneReflectionServices),
     RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
