@@ -349,7 +349,7 @@ const HookTable kHookTables[] = {
              musicResume, musicPause, musicStop, musicState,
              padsPressed, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
-    RY_HOOKS(gStartUpCutsceneServices, padsPressed, drawOverlay),
+    RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawGrid, drawAreaPanel),
     // characters, actions, combat, chartypes, locomote and aiscript
@@ -374,6 +374,7 @@ const HookTable kHookTables[] = {
              startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
              checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+    // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
@@ -392,7 +393,8 @@ const HookTable kHookTables[] = {
              drawRowMesh, pulseValue, emitWandParticles),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
-    RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
+    // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
+    RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
              drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
@@ -680,7 +682,6 @@ const HookTable kHookTables[] = {
     // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
-    RY_HOOKS(gZorezirServices, loadScene, findSpecial, releaseScene, drawSpecial),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),

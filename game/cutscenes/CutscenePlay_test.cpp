@@ -745,6 +745,8 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 // scenes, music, pads and transitions.
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/basics/PermBuffer.h"
+#include "game/characters/DrawnPolysTestSupport_test.h"
+#include "game/levels/DrawnLinesTestSupport_test.h"
 #include "gameapi/cutscene/SceneObjSample.h"
 #include "ry2api/rycore/rycamera.h"
 
@@ -890,9 +892,27 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
         if (ryFrameState.currentCamera.world[12] != -7.0f)
             set.push_back(ryFrameState.currentCamera);
     };
-    static std::vector<int32_t> fades;
-    fades.clear();
-    gStartUpCutsceneServices.drawOverlay = [](int32_t alpha) { fades.push_back(alpha); };
+    // The overlay is the game's full-screen fade rectangle, read back from the engine's vertex buffer.
+    level_test::DrawnLines batches;
+    auto fades = [] {
+        // Each rectangle is two triangles in clip space; the overlay covers all of it.
+        std::vector<int32_t> alphas;
+        const std::vector<RyPolyVertex> corners = chartest::DrawnPolyVertices();
+        for (size_t i = 0; i + 6 <= corners.size(); i += 6) {
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            for (size_t k = i; k < i + 6; ++k)
+                for (int axis = 0; axis < 2; ++axis) {
+                    lo[axis] = std::min(lo[axis], corners[k].position[axis]);
+                    hi[axis] = std::max(hi[axis], corners[k].position[axis]);
+                }
+            for (int axis = 0; axis < 2; ++axis) {
+                EXPECT_NEAR(lo[axis], -1.0f, 1e-5f) << "the whole screen";
+                EXPECT_NEAR(hi[axis], 1.0f, 1e-5f) << "the whole screen";
+            }
+            alphas.push_back(int32_t(corners[i].colour >> 24));
+        }
+        return alphas;
+    };
     SceneAnim_Create(&rec_.instance, 300.0f, 30.0f);
     StartUpCutscene o;
     o.flags = kStartUpActive;
@@ -900,7 +920,7 @@ TEST_F(StartUpCutsceneTest, WhilePlayingTheViewFollowsTheCameraTrackWithTheNearA
     o.instance = &rec_.instance;
     draw(&o);
     EXPECT_TRUE(set.empty()) << "no camera track has placed the camera";
-    EXPECT_EQ(fades, (std::vector<int32_t>{128}));
+    EXPECT_EQ(fades(), (std::vector<int32_t>{128}));
 
     SceneAnimCameraLens& lens = rec_.instance.cameraLens;
     std::memcpy(lens.matrix, RyMtxIdentity, sizeof lens.matrix);

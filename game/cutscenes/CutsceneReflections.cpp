@@ -37,15 +37,11 @@ float GroundBelow(const float* at, int32_t* surface)
     return height;
 }
 
-void DrawSpecial(const RyHSpecial* special, const float* matrix) { RySpecialDraw(special, matrix, nullptr); }
-
 } // namespace
 
 CutsceneReflectionServices CutsceneReflectionServices_Defaults()
 {
-    CutsceneReflectionServices s{};
-    s.drawSpecial = DrawSpecial;
-    return s;
+    return CutsceneReflectionServices{};
 }
 CutsceneReflectionServices gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
 
@@ -63,12 +59,20 @@ float Cutscene_ReflectingGround(const float* at)
     return ground;
 }
 
+void Cutscene_MirrorInGround(const float* matrix, float ground, float* out)
+{
+    std::memmove(out, matrix, 16 * sizeof(float));
+    for (int row = 0; row < 3; ++row)
+        out[row * 4 + 1] = -out[row * 4 + 1];
+    out[13] = ground - (matrix[13] - ground);
+}
+
 void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const float* matrix)
 {
     const CutsceneReflectionServices& s = gCutsceneReflectionServices;
     if (!instance || !matrix || !instance->nodeStates || node < 0 || node >= instance->nodeCount)
         return;
-    if (!s.reflectionsOn || !s.reflectionsOn() || !s.drawSpecial)
+    if (!s.reflectionsOn || !s.reflectionsOn())
         return;
     float viewer[3];
     if (!ViewerPosition(viewer))
@@ -81,10 +85,7 @@ void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const 
         return;
 
     float mirrored[16];
-    std::memcpy(mirrored, matrix, sizeof mirrored);
-    for (int row = 0; row < 3; ++row)
-        mirrored[row * 4 + 1] = -mirrored[row * 4 + 1];
-    mirrored[13] = ground - (matrix[13] - ground);
+    Cutscene_MirrorInGround(matrix, ground, mirrored);
 
     // A first-group object is mirrored as its pair, the world's own handle.
     const RyHSpecial* special = &instance->nodeStates[node].special;
@@ -96,6 +97,6 @@ void CutsceneActor_DrawReflection(CutScenePlayer* instance, int32_t node, const 
             special = &world->specialHandles[pair].special;
     }
     RyRndrBeginOverride(kMirrorOverride);
-    s.drawSpecial(special, mirrored);
+    RySpecialDraw(special, mirrored, nullptr);
     RyRndrEndOverride();
 }

@@ -9,15 +9,16 @@
 struct CutScenePlayer;
 struct RyHSpecial;
 
-// What the reflections reach beyond the cutscene: the game's reflection
-// switch (null, or 0: nothing is mirrored) and the drawing of a mirror
-// image, which the render core's override pass holds.
+// The game's reflection switch (null, or 0: nothing is mirrored).
 struct CutsceneReflectionServices {
     int32_t (*reflectionsOn)(); // optional: the game's reflection hook; null draws no reflections
-    void (*drawSpecial)(const RyHSpecial* special, const float* matrix);
 };
 extern CutsceneReflectionServices gCutsceneReflectionServices;
 CutsceneReflectionServices CutsceneReflectionServices_Defaults();
+
+// The matrix mirrored in the ground plane at that height: each axis row's y
+// negated and the position's height reflected.
+void Cutscene_MirrorInGround(const float* matrix, float ground, float* out);
 
 // The ground height below the point when its surface type has the "reflect"
 // flag, else kNoGroundHeight.

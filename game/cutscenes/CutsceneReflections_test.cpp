@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rymaths.h"
 
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,11 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-struct Mirrored {
-    const RyHSpecial* special;
-    float matrix[16];
-};
-std::vector<Mirrored> gMirrored;
-std::vector<std::string> gPasses;
 int32_t gReflectionsOn = 1;
 
 // A real physics floor under the objects, a terrain type whose "reflect"
-// flag the cases switch, and the game camera at the origin.
+// flag the cases switch, and the game camera at the origin; the node's object
+// and a second one are pieces whose real draws are read back.
 class CutsceneReflectionTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -56,25 +52,14 @@ protected:
         gTerrain[kTerrain].flags = 0x2;
         gCutsceneShadows.reflectRangeSquared = 100.0f;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gMirrored.clear();
-        gPasses.clear();
         gReflectionsOn = 1;
-        CutsceneReflectionServices& s = gCutsceneReflectionServices;
-        s.reflectionsOn = [] { return gReflectionsOn; };
-        s.drawSpecial = [](const RyHSpecial* special, const float* m) {
-            Mirrored d{special, {}};
-            std::memcpy(d.matrix, m, sizeof d.matrix);
-            gMirrored.push_back(d);
-            gPasses.push_back(ryRndrOverrideFlag ? "draw in pass " + std::to_string(ryRndrOverrideMode) : "draw");
-        };
+        gCutsceneReflectionServices.reflectionsOn = [] { return gReflectionsOn; };
 
-        special_.namePtr = "lamp";
-        display_.specialCount = 1;
-        display_.specials = &special_;
-        scene_.displayRecord = &display_;
+        lamp_ = drawn_.Piece(nullptr, "lamp");
+        other_ = drawn_.Piece(nullptr, "other");
         std::memset(static_cast<void*>(&instance_), 0, sizeof instance_);
         std::memset(static_cast<void*>(&state_), 0, sizeof state_);
-        state_.special = {&scene_, &special_};
+        state_.special = lamp_->object->drawn.special;
         instance_.nodeStates = &state_;
         instance_.nodeCount = 1;
         gCurrentWorld = nullptr;
@@ -96,9 +81,9 @@ protected:
     static constexpr int32_t kTerrain = 7;
     RigidBody* plate_ = nullptr; // the floor, of surface type kTerrain
     KineScene* previousWorld_ = nullptr;
-    RySpecial special_{};
-    RySceneDisplay display_{};
-    RyGScene scene_{};
+    gizmo_test::LitDrawScene drawn_;
+    KuboSpecial* lamp_ = nullptr;  // the node's object, piece 0
+    KuboSpecial* other_ = nullptr; // piece 1
     SceneAnimNodeState state_;
     SceneAnimInstance instance_;
 };
@@ -108,14 +93,29 @@ TEST_F(CutsceneReflectionTest, AnObjectOverReflectingGroundWithinRangeIsDrawnMir
     float m[16];
     Placed(m, 1.0f, 0.9f, 2.0f); // 0.4 above the plate's top at 0.5
     CutsceneActor_DrawReflection(&instance_, 0, m);
-    ASSERT_EQ(gMirrored.size(), 1u);
-    EXPECT_EQ(gPasses, (std::vector<std::string>{"draw in pass 0"}));
+    const std::vector<gizmo_test::LitDraw> draws = drawn_.Draws();
+    ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(ryRndrOverrideFlag, 0u) << "the override pass ends after the mirror image";
-    EXPECT_EQ(gMirrored[0].special, &state_.special) << "the node's own object";
-    const float* r = gMirrored[0].matrix;
+    EXPECT_EQ(draws[0].piece, 0) << "the node's own object";
+    EXPECT_NEAR(draws[0].at[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(draws[0].at[1], 0.1f, 1e-4f) << "0.4 below the plate's top at 0.5";
+    EXPECT_NEAR(draws[0].at[2], 2.0f, 1e-4f);
+}
+
+TEST(CutsceneMirrorTest, EachAxisRowsHeightIsNegatedAndThePositionReflectedInTheGround)
+{
+    float m[16];
+    std::memcpy(m, RyMtxIdentity, sizeof m);
+    m[0] = 0.6f, m[1] = 0.8f, m[4] = -0.8f, m[5] = 0.6f;
+    m[12] = 1.0f, m[13] = 0.9f, m[14] = 2.0f;
+    float r[16];
+    Cutscene_MirrorInGround(m, 0.5f, r);
     const float want[16] = {0.6f, -0.8f, 0, 0, -0.8f, -0.6f, 0, 0, 0, -0.0f, 1, 0, 1.0f, 0.1f, 2.0f, 1};
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(r[i], want[i], 1e-4f) << "element " << i << ": each axis row's y negated, y mirrored in 0.5";
+    Cutscene_MirrorInGround(m, 0.5f, m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], want[i], 1e-4f) << "in place, element " << i;
 }
 
 TEST_F(CutsceneReflectionTest, NothingIsMirroredWithoutTheSwitchOutOfRangeOffGroundOrOverOtherSurfaces)
@@ -145,9 +145,9 @@ TEST_F(CutsceneReflectionTest, NothingIsMirroredWithoutTheSwitchOutOfRangeOffGro
         c.arrange();
         float m[16];
         Placed(m, c.x, 0.9f, 0.0f);
-        gMirrored.clear();
+        drawn_.Clear();
         CutsceneActor_DrawReflection(&instance_, 0, m);
-        EXPECT_TRUE(gMirrored.empty());
+        EXPECT_TRUE(drawn_.Draws().empty());
     }
     Collision_SetWorld(scene);
     float m[16];
@@ -156,7 +156,7 @@ TEST_F(CutsceneReflectionTest, NothingIsMirroredWithoutTheSwitchOutOfRangeOffGro
     CutsceneActor_DrawReflection(&instance_, -1, m);
     CutsceneActor_DrawReflection(nullptr, 0, m);
     CutsceneActor_DrawReflection(&instance_, 0, nullptr);
-    EXPECT_TRUE(gMirrored.empty()) << "no such node, no instance or no matrix";
+    EXPECT_TRUE(drawn_.Draws().empty()) << "no such node, no instance or no matrix";
 }
 
 TEST_F(CutsceneReflectionTest, AFirstGroupObjectIsMirroredAsThePairedHandleOfTheWorld)
@@ -166,10 +166,9 @@ TEST_F(CutsceneReflectionTest, AFirstGroupObjectIsMirroredAsThePairedHandleOfThe
     SpecialNames_Init(kBuiltInSpecialNames, &cursor, arena.data() + arena.size(), kSpecialNameCapacity,
                       kSpecialNamePoolBytes);
     const int32_t first = 114; // the first pair group's first entry, paired with 134
-    special_.namePtr = SpecialNames_GetName(first);
+    gizmo_test::LitDrawScene::EngineOf(lamp_)->namePtr = SpecialNames_GetName(first);
     std::vector<SpecialHandle> handles(SpecialNames_Count());
-    RySpecial pairSpecial{};
-    handles[SpecialNames_MapPair(first)].special = {&scene_, &pairSpecial};
+    handles[SpecialNames_MapPair(first)].special = other_->object->drawn.special;
     WorldInfo world;
     world.specialHandles = handles.data();
     gCurrentWorld = &world;
@@ -177,14 +176,15 @@ TEST_F(CutsceneReflectionTest, AFirstGroupObjectIsMirroredAsThePairedHandleOfThe
     float m[16];
     Placed(m, 1.0f, 0.9f, 0.0f);
     CutsceneActor_DrawReflection(&instance_, 0, m);
-    ASSERT_EQ(gMirrored.size(), 1u);
-    EXPECT_EQ(gMirrored[0].special, &handles[134].special);
+    ASSERT_EQ(SpecialNames_MapPair(first), 134);
+    ASSERT_EQ(drawn_.Draws().size(), 1u);
+    EXPECT_EQ(drawn_.Draws()[0].piece, 1) << "the paired handle's object";
 
-    special_.namePtr = "save_icon"; // a name outside the group mirrors itself
-    gMirrored.clear();
+    gizmo_test::LitDrawScene::EngineOf(lamp_)->namePtr = "save_icon"; // a name outside the group mirrors itself
+    drawn_.Clear();
     CutsceneActor_DrawReflection(&instance_, 0, m);
-    ASSERT_EQ(gMirrored.size(), 1u);
-    EXPECT_EQ(gMirrored[0].special, &state_.special);
+    ASSERT_EQ(drawn_.Draws().size(), 1u);
+    EXPECT_EQ(drawn_.Draws()[0].piece, 0);
 }
 
 TEST_F(CutsceneReflectionTest, ReflectingGroundIsTheProbedHeightOfAReflectingSurfaceOnly)

@@ -185,7 +185,7 @@ void StartUpCutscene_Release(StartUpCutscene* o)
 
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
-    return {InputPadsPressed, Cutscene_DrawFadeRect};
+    return {InputPadsPressed};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
@@ -384,8 +384,8 @@ void StartUpCutscene_DrawOverlay(StartUpCutscene* o)
         RyCameraSet(&ryFrameState, &camera, 0);
     }
     const int32_t a = StartUpCutscene_OverlayAlpha(o->instance->time, o->instance->frames);
-    if (a > 0 && gStartUpCutsceneServices.drawOverlay)
-        gStartUpCutsceneServices.drawOverlay(a);
+    if (a > 0)
+        Cutscene_DrawFadeRect(a);
 }
 
 void StartUpCutscene_Free(StartUpCutscene* o)

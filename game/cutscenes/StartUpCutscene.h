@@ -47,11 +47,10 @@ struct StartUpCutscene : StartupCutscene {
 constexpr uint32_t kStartUpWaitingMusic = 1u << 0;
 constexpr uint32_t kStartUpActive = 1u << 1;
 
-// The neighbours of the start-up cutscene. Tests point entries at doubles.
+// The pads the start-up cutscene reads to skip; stays an entry: the pad layer is a device no test drives.
 struct RYCAMERA;
 struct StartUpCutsceneServices {
     uint32_t (*padsPressed)();
-    void (*drawOverlay)(int32_t alpha);
 };
 extern StartUpCutsceneServices gStartUpCutsceneServices;
 StartUpCutsceneServices StartUpCutsceneServices_Defaults();

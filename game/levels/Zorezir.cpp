@@ -60,8 +60,6 @@ template <typename T> T* Take(uint8_t** cursor, uint8_t* end, int32_t n = 1)
 }
 
 const float* SpecialMatrix(const RyHSpecial* h) { return RySpecialGetMatrix(h); }
-int DrawSpecial(const RyHSpecial* h, const float* m) { return RySpecialDraw(h, m, nullptr); }
-
 // The rings turn with the free-running game clock.
 float Clock() { return gGameTimers.free.time; }
 
@@ -132,28 +130,16 @@ void Zorezir_CountFinished()
         ++k.count;
 }
 
-ZorezirServices ZorezirServices_Defaults()
-{
-    ZorezirServices s;
-    s.loadScene = RySceneLoad;
-    s.findSpecial = RySpecialFind;
-    s.releaseScene = SceneData_Release;
-    s.drawSpecial = DrawSpecial;
-    return s;
-}
-ZorezirServices gZorezirServices = ZorezirServices_Defaults();
-
 void Zorezir_FindParts(ZorezirModel* m, const char* name, int32_t perAxis, uint8_t** cursor, uint8_t* end)
 {
     if (!m)
         return;
     m->parts = nullptr;
     m->count = 0;
-    if (!m->scene || !name || !gZorezirServices.findSpecial) {
+    if (!m->scene || !name) {
         m->state = -1;
         return;
     }
-    const ZorezirServices& s = gZorezirServices;
     if (cursor && *cursor)
         *cursor = Align4(*cursor);
     uint8_t perAxisCount[kZorezirAxes] = {};
@@ -163,7 +149,7 @@ void Zorezir_FindParts(ZorezirModel* m, const char* name, int32_t perAxis, uint8
             char part[96];
             std::snprintf(part, sizeof part, "%s_%s_%i", name, kZorezirAxisNames[a], i);
             RyHSpecial handle = {};
-            if (!s.findSpecial(m->scene, &handle, part) || m->count == 255)
+            if (!RySpecialFind(m->scene, &handle, part) || m->count == 255)
                 continue;
             ZorezirPart* p = Take<ZorezirPart>(cursor, end);
             if (!p)
@@ -181,7 +167,7 @@ void Zorezir_FindParts(ZorezirModel* m, const char* name, int32_t perAxis, uint8
     char shadow[96];
     std::snprintf(shadow, sizeof shadow, "%s_shadow", name);
     m->shadow = RyHSpecial{};
-    s.findSpecial(m->scene, &m->shadow, shadow);
+    RySpecialFind(m->scene, &m->shadow, shadow);
     m->parts = m->count ? first : nullptr;
     if (!m->count)
         m->state = -1;
@@ -194,12 +180,12 @@ void Zorezir_LoadModel(ZorezirModel* m, int32_t characterId, const char* name, u
     *m = ZorezirModel{};
     m->state = -1;
     m->characterId = static_cast<int16_t>(characterId);
-    if (characterId < 0 || !name || !gZorezirServices.loadScene)
+    if (characterId < 0 || !name)
         return;
     char path[160];
     ScenePath(path, sizeof path, name);
     const uint32_t mode = RySetLoadMode(1);
-    m->scene = gZorezirServices.loadScene(cursor, end, path);
+    m->scene = RySceneLoad(cursor, end, path);
     RySetLoadMode(mode);
 }
 
@@ -217,7 +203,6 @@ void Doravavu_LoadLevelModels(const LevelKit* kits, int32_t kitCount, int32_t ro
         return;
     std::memset(z.models, 0, sizeof(ZorezirModel*) * rows);
     z.modelCount = rows;
-    const ZorezirServices& s = gZorezirServices;
     for (int32_t k = 0; kits && k < kitCount; ++k) {
         const LevelKit& kit = kits[k];
         if (kit.characterId < 0 || kit.characterId >= rows || !kit.name || kit.noSceneWhenPlayable ||
@@ -231,12 +216,10 @@ void Doravavu_LoadLevelModels(const LevelKit* kits, int32_t kitCount, int32_t ro
         m->characterId = kit.characterId;
         char path[160];
         ScenePath(path, sizeof path, kit.name);
-        if (s.loadScene) {
-            // The first kits go into the level's bump region, later ones into the secondary arena.
-            m->scene = k < kZorezirBumpKits ? s.loadScene(cursor, end, path)
-                       : z.secondary.cursor ? s.loadScene(&z.secondary.cursor, z.secondary.end, path)
-                                            : nullptr;
-        }
+        // The first kits go into the level's bump region, later ones into the secondary arena.
+        m->scene = k < kZorezirBumpKits ? RySceneLoad(cursor, end, path)
+                   : z.secondary.cursor ? RySceneLoad(&z.secondary.cursor, z.secondary.end, path)
+                                        : nullptr;
         if (!m->scene) {
             if (*cursor == reinterpret_cast<uint8_t*>(m + 1))
                 *cursor = before; // the record goes back to the cursor
@@ -250,13 +233,12 @@ void Doravavu_LoadLevelModels(const LevelKit* kits, int32_t kitCount, int32_t ro
 void Doravavu_ReleaseLevelModels()
 {
     ZorezirState& z = gZorezir;
-    const ZorezirServices& s = gZorezirServices;
-    if (z.extraScene && s.releaseScene)
-        s.releaseScene(z.extraScene);
+    if (z.extraScene)
+        SceneData_Release(z.extraScene);
     z.extraScene = nullptr;
     for (int32_t i = 0; z.models && i < z.modelCount; ++i) {
-        if (z.models[i] && z.models[i]->scene && s.releaseScene)
-            s.releaseScene(z.models[i]->scene);
+        if (z.models[i] && z.models[i]->scene)
+            SceneData_Release(z.models[i]->scene);
         z.models[i] = nullptr;
     }
     if (z.savedSecondary)
@@ -271,7 +253,7 @@ ZorezirModel* Zorezir_Model(int32_t id)
 void Zorezir_Draw(int32_t id, const float* matrix, int32_t axis, float coordinate, float alternative)
 {
     const ZorezirModel* m = Zorezir_Model(id);
-    if (!m || !m->parts || !matrix || !gZorezirServices.drawSpecial)
+    if (!m || !m->parts || !matrix)
         return;
     for (int32_t i = 0; i < m->count; ++i) {
         const ZorezirPart& p = m->parts[i];
@@ -279,10 +261,10 @@ void Zorezir_Draw(int32_t id, const float* matrix, int32_t axis, float coordinat
             continue;
         float world[16];
         RyMtxMul(world, p.rest, matrix);
-        gZorezirServices.drawSpecial(&p.handle, world);
+        RySpecialDraw(&p.handle, world, nullptr);
         float mirrored[16];
         if (axis && coordinate != kNoCoordinate && Matrix_MirrorAxis(world, axis, coordinate, alternative, mirrored))
-            gZorezirServices.drawSpecial(&p.handle, mirrored);
+            RySpecialDraw(&p.handle, mirrored, nullptr);
     }
 }
 

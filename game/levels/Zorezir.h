@@ -63,16 +63,6 @@ struct ZorezirState {
 };
 extern ZorezirState gZorezir;
 
-// What the kits reach; null entries answer neutrally.
-struct ZorezirServices {
-    RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path) = nullptr;
-    int (*findSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = nullptr;
-    void (*releaseScene)(RyGScene* scene) = nullptr;
-    int (*drawSpecial)(const RyHSpecial* handle, const float* matrix) = nullptr;
-};
-extern ZorezirServices gZorezirServices;
-ZorezirServices ZorezirServices_Defaults();
-
 void Doravavu_LoadLevelModels(const LevelKit* kits, int32_t kitCount, int32_t rows, uint8_t** cursor, uint8_t* end);
 void Zorezir_FindParts(ZorezirModel* model, const char* name, int32_t perAxis, uint8_t** cursor, uint8_t* end);
 void Zorezir_LoadModel(ZorezirModel* model, int32_t characterId, const char* name, uint8_t** cursor, uint8_t* end);

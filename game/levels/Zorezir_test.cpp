@@ -14,6 +14,9 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include "game/hud/GameTimers.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
@@ -30,61 +33,46 @@
 
 namespace {
 
-// Scenes stand in as marks in the arenas: a load takes 64 bytes of the cursor
-// it was given and answers with that address.
-std::vector<std::string> gLoaded;
-std::vector<uint8_t*> gLoadedAt;
-std::vector<std::string> gLookedUp;
-std::set<std::string> gObjects;
-std::vector<RyGScene*> gReleased;
-
-RyGScene* FakeLoad(uint8_t** cursor, uint8_t* end, const char* path)
+// A kit's scene file in the data root: one object of each name, the object
+// named first placed at x = 2.
+std::string KitScene(const std::vector<std::string>& objects)
 {
-    if (!cursor || !*cursor || end - *cursor < 64 || std::string(path).find("missing") != std::string::npos)
-        return nullptr;
-    gLoaded.push_back(path);
-    gLoadedAt.push_back(*cursor);
-    auto* scene = reinterpret_cast<RyGScene*>(*cursor);
-    *cursor += 64;
-    return scene;
+    ry::test::SceneNames names;
+    std::vector<ry::test::SceneSpecial> specials;
+    for (const std::string& o : objects) {
+        ry::test::SceneSpecial special;
+        special.name = names.Add(o);
+        specials.push_back(special);
+    }
+    if (!specials.empty())
+        specials[0].position[0] = 2.0f;
+    ry::test::SceneFile f;
+    f.names = names.Chunk();
+    f.display = ry::test::DisplayWithSpecials(specials);
+    return f.Bytes();
 }
 
-int FakeFind(RyGScene* scene, RyHSpecial* handle, const char* name)
-{
-    gLookedUp.push_back(name);
-    if (!gObjects.count(name))
-        return 0;
-    handle->scene = scene;
-    handle->special = nullptr;
-    return 1;
-}
+// Where a kit's scene lies: the loader asks for the file under its platform name.
+std::string KitPath(const std::string& name) { return "chars\\doravavu\\" + name + "\\" + name + "_ruv.gsc"; }
 
+// The kits' scenes load from files in a temporary data root into the test's arenas.
 class Zorezir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gZorezirServices;
         saved_ = gZorezir;
         gZorezir = ZorezirState{};
-        gZorezirServices = ZorezirServices{};
-        gZorezirServices.loadScene = FakeLoad;
-        gZorezirServices.findSpecial = FakeFind;
-        gZorezirServices.releaseScene = [](RyGScene* s) { gReleased.push_back(s); };
-        gLoaded.clear();
-        gLoadedAt.clear();
-        gLookedUp.clear();
-        gObjects.clear();
-        gReleased.clear();
-        level_.assign(64 * 1024, 0);
-        secondary_.assign(4096, 0);
+        level_.assign(1 << 20, 0);
+        secondary_.assign(1 << 16, 0);
         gZorezir.secondary = {secondary_.data(), secondary_.data() + secondary_.size()};
     }
-    void TearDown() override
+    void TearDown() override { gZorezir = saved_; }
+    bool InLevel(const RyGScene* s) const
     {
-        gZorezirServices = savedServices_;
-        gZorezir = saved_;
+        const auto* p = reinterpret_cast<const uint8_t*>(s);
+        return p >= level_.data() && p < level_.data() + level_.size();
     }
-    ZorezirServices savedServices_;
+    ry::test::FileLayerRoot files_;
     ZorezirState saved_;
     std::vector<uint8_t> level_;
     std::vector<uint8_t> secondary_;
@@ -92,35 +80,41 @@ protected:
 
 TEST_F(Zorezir, PartsAreLookedUpByAxisAndNumberAndGapsLeaveNoHole)
 {
-    gObjects = {"Ship_NegX_0", "Ship_PosZ_0", "Ship_NegX_2", "Ship_shadow"};
+    files_.Write(KitPath("Ship"), KitScene({"Ship_NegX_0", "Ship_PosZ_0", "Ship_NegX_2", "Ship_shadow", "Ship_NegX_10"}));
     uint8_t* cursor = level_.data();
+    uint8_t* const end = level_.data() + level_.size();
     ZorezirModel model;
-    Zorezir_LoadModel(&model, 5, "Ship", &cursor, level_.data() + level_.size());
+    Zorezir_LoadModel(&model, 5, "Ship", &cursor, end);
     ASSERT_NE(model.scene, nullptr);
-    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
+    EXPECT_TRUE(InLevel(model.scene)) << "loaded into the level's region";
     EXPECT_EQ(model.characterId, 5);
-    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
-    ASSERT_EQ(gLookedUp.size(), 61u);
-    EXPECT_EQ(gLookedUp.front(), "Ship_NegX_0");
-    EXPECT_EQ(gLookedUp[1], "Ship_PosX_0");
-    EXPECT_EQ(gLookedUp[59], "Ship_PosZ_9");
-    EXPECT_EQ(gLookedUp.back(), "Ship_shadow");
-    ASSERT_EQ(model.count, 3);
+    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, end);
+    ASSERT_EQ(model.count, 3) << "part numbers run 0 to 9 on each axis";
     ASSERT_NE(model.parts, nullptr);
     EXPECT_EQ(model.parts[0].axis, 0);
     EXPECT_EQ(model.parts[1].axis, 5);
     EXPECT_EQ(model.parts[2].axis, 0);
     EXPECT_EQ(model.parts[2].order, 1) << "the second NegX part found, numbered 2 in its name";
     EXPECT_EQ(model.parts[1].order, 0);
-    EXPECT_EQ(model.parts[0].rest[0], 1.0f) << "a part object without a matrix rests at identity";
+    EXPECT_STREQ(RySpecialGetName(&model.parts[0].handle), "Ship_NegX_0");
+    EXPECT_STREQ(RySpecialGetName(&model.parts[2].handle), "Ship_NegX_2");
+    EXPECT_EQ(model.parts[0].rest[12], 2.0f) << "a part rests where its object stands";
+    EXPECT_EQ(model.parts[1].rest[0], 1.0f);
+    EXPECT_EQ(model.parts[1].rest[12], 0.0f);
     EXPECT_EQ(model.shadow.scene, model.scene);
-    // A scene without part objects keeps its scene with no parts.
-    gObjects.clear();
-    Zorezir_FindParts(&model, "Ship", kZorezirPartsPerAxis, &cursor, level_.data() + level_.size());
+    EXPECT_STREQ(RySpecialGetName(&model.shadow), "Ship_shadow");
+    // A scene without part objects of the name keeps its scene with no parts.
+    Zorezir_FindParts(&model, "Boat", kZorezirPartsPerAxis, &cursor, end);
     EXPECT_NE(model.scene, nullptr);
     EXPECT_EQ(model.parts, nullptr);
     EXPECT_EQ(model.count, 0);
     EXPECT_EQ(model.state, -1);
+    RyGScene* const ship = model.scene;
+    // No file: no scene.
+    Zorezir_LoadModel(&model, 6, "Raft", &cursor, end);
+    EXPECT_EQ(model.scene, nullptr);
+    EXPECT_EQ(model.characterId, 6);
+    RySceneRelease(ship);
 }
 
 TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
@@ -130,8 +124,11 @@ TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
     for (int16_t i = 0; i < 20; ++i)
         names.push_back("Kit" + std::to_string(i));
     names[3] = "missing";
-    for (int16_t i = 0; i < 20; ++i)
+    for (int16_t i = 0; i < 20; ++i) {
         kits.push_back({i, names[size_t(i)].c_str(), false});
+        if (i != 3)
+            files_.Write(KitPath(names[size_t(i)]), KitScene({names[size_t(i)] + "_PosY_0"}));
+    }
     kits[7].noSceneWhenPlayable = true;
     // Every kit character's record is loaded.
     actiontest::TypeAnims records(0, 24);
@@ -139,22 +136,28 @@ TEST_F(Zorezir, TheNineteenthKitLoadsIntoTheSecondaryArenaAndUnloadRestoresIt)
         records.AlsoAs(i);
     uint8_t* cursor = level_.data();
     uint8_t* const secondaryBefore = gZorezir.secondary.cursor;
+    const uint32_t slotsBefore = RySceneArenaSlotsInUse();
     Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 24, &cursor, level_.data() + level_.size());
-    EXPECT_EQ(gLoaded.size(), 18u) << "one failed to load and one wants no scene";
+    std::vector<RyGScene*> loaded;
+    for (int32_t i = 0; i < 24; ++i)
+        if (ZorezirModel* m = Zorezir_Model(i)) {
+            ASSERT_NE(m->scene, nullptr);
+            EXPECT_EQ(m->count, 1) << i;
+            loaded.push_back(m->scene);
+        }
+    EXPECT_EQ(loaded.size(), 18u) << "one has no file and one wants no scene";
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slotsBefore + 18);
     EXPECT_EQ(Zorezir_Model(3), nullptr);
     EXPECT_EQ(Zorezir_Model(7), nullptr);
     ASSERT_NE(Zorezir_Model(17), nullptr);
     ASSERT_NE(Zorezir_Model(18), nullptr);
-    const auto inLevel = [&](RyGScene* s) {
-        auto* p = reinterpret_cast<uint8_t*>(s);
-        return p >= level_.data() && p < level_.data() + level_.size();
-    };
-    EXPECT_TRUE(inLevel(Zorezir_Model(17)->scene));
-    EXPECT_FALSE(inLevel(Zorezir_Model(18)->scene)) << "the 19th kit";
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(Zorezir_Model(18)->scene), secondaryBefore);
-    EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore + 128);
+    EXPECT_TRUE(InLevel(Zorezir_Model(17)->scene));
+    EXPECT_FALSE(InLevel(Zorezir_Model(18)->scene)) << "the 19th kit";
+    const auto* secondaryScene = reinterpret_cast<const uint8_t*>(Zorezir_Model(18)->scene);
+    EXPECT_TRUE(secondaryScene >= secondaryBefore && secondaryScene < gZorezir.secondary.cursor)
+        << "taken from the secondary arena";
     Doravavu_ReleaseLevelModels();
-    EXPECT_EQ(gReleased.size(), 18u);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slotsBefore) << "every kit scene is released";
     EXPECT_EQ(Zorezir_Model(18), nullptr);
     EXPECT_EQ(gZorezir.secondary.cursor, secondaryBefore);
 }
@@ -445,7 +448,7 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
     const int32_t savedCount = gCharListCount;
     gCharList = list.data();
     gCharListCount = 3;
-    gObjects = {"Ship_NegX_0", "Ship_shadow"};
+    files_.Write(KitPath("Ship"), KitScene({"Ship_NegX_0", "Ship_shadow"}));
     world_.bufferCursor = level_.data();
     world_.bufferEnd = level_.data() + level_.size();
     ASSERT_TRUE(CollectedKits_Add("found before", 7));
@@ -453,10 +456,11 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
     area_.zorezirChar = 2;
     actiontest::TypeAnims shipRecord(2, 3); // the kit character's record is loaded
 
+    const uint32_t slotsBefore = RySceneArenaSlotsInUse();
     Zorezir_LevelLoad(&world_);
-    EXPECT_EQ(gLoaded, (std::vector<std::string>{"chars\\doravavu\\Ship\\Ship.gsc"}));
     const ZorezirModel* m = Zorezir_Model(2);
     ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(InLevel(m->scene)) << "the kit's scene from the level's buffer";
     EXPECT_EQ(m->count, 1);
     EXPECT_GT(world_.bufferCursor, level_.data()) << "the table, the model and its part from the level's buffer";
     EXPECT_EQ(gCollectedKits.levelPieces, 1);
@@ -464,13 +468,14 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
     EXPECT_EQ(gLevelKits.total, kLevelKitPieces);
     Zorezir_LevelUnload(&world_);
     EXPECT_EQ(Zorezir_Model(2), nullptr);
-    EXPECT_EQ(gReleased.size(), 1u);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slotsBefore) << "the scene is released";
 
     area_.zorezirChar = -1;
-    gLoaded.clear();
+    uint8_t* const before = world_.bufferCursor = level_.data();
     Zorezir_LevelLoad(&world_);
-    EXPECT_TRUE(gLoaded.empty());
     EXPECT_EQ(Zorezir_Model(2), nullptr);
+    EXPECT_EQ(world_.bufferCursor, before + 3 * sizeof(ZorezirModel*)) << "the model table only: no scene";
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slotsBefore);
     Zorezir_LevelUnload(&world_);
     gCharList = savedList;
     gCharListCount = savedCount;
@@ -479,10 +484,13 @@ TEST_F(ZorezirCounting, TheLevelLoadsItsAreasKitFromItsBufferAndStartsItsCount)
 TEST_F(Zorezir, AKitWhoseCharacterRecordIsNotLoadedLoadsNoScene)
 {
     const std::vector<LevelKit> kits = {{1, "Kit1", false}, {2, "Kit2", false}};
+    files_.Write(KitPath("Kit1"), KitScene({"Kit1_PosY_0"}));
+    files_.Write(KitPath("Kit2"), KitScene({"Kit2_PosY_0"}));
     uint8_t* cursor = level_.data();
     Doravavu_LoadLevelModels(kits.data(), int32_t(kits.size()), 4, &cursor, level_.data() + level_.size());
-    EXPECT_TRUE(gLoaded.empty()) << "no character records are loaded";
-    EXPECT_EQ(Zorezir_Model(1), nullptr);
+    EXPECT_EQ(Zorezir_Model(1), nullptr) << "no character records are loaded";
+    EXPECT_EQ(Zorezir_Model(2), nullptr);
+    EXPECT_EQ(cursor, level_.data() + 4 * sizeof(ZorezirModel*)) << "only the model table taken";
     Doravavu_ReleaseLevelModels();
 }
 

@@ -12,7 +12,8 @@ struct MusicTrackEntry {
     int32_t volume;
 };
 
-// The stream operations the player uses; the defaults are the engine's.
+// The stream operations the player uses; the defaults are the engine's. Stays a table: the streams
+// play on the sound device, whose busy state follows its playback, which no test can hold still.
 struct MusicStreamOps {
     void (*stop)(int32_t channel);
     void (*command4)(int32_t channel);
