@@ -17,7 +17,6 @@
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/controls/GamePads.h"
-#include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "game/actions/Targets.h"
@@ -30,7 +29,6 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -179,12 +177,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
-    h.random = [] { return Game_Random() & 0xFFFFu; };
-    h.randomFloat = [] { return RyRandFloat(); };
-    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t ownerKind) {
-        return Bolt_Fire(nullptr, p, m, type, ownerKind, 0);
-    };
     return h;
 }
 GizmoTurretHooks gGizmoTurret = GizmoTurret_DefaultHooks();

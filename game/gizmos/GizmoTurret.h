@@ -180,12 +180,6 @@ struct GizmoTurretHooks {
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
-    // Random numbers: 0..65535 and [0, 1).
-    uint32_t (*random)();
-    float (*randomFloat)();
-    // Bolts: spawning (owner kind 2 automatic, 4 manned) and deflecting.
-    Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t ownerKind);
-    void (*deflect)(Bolt* bolt, const float* direction);
 };
 extern GizmoTurretHooks gGizmoTurret;
 bool GizmoTurret_AimPoint(CharacterInstance* c, float* out);

@@ -56,15 +56,12 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        // The game's turret services with the hit id and the random numbers as stand-ins.
+        // The game's turret services with the hit id as a stand-in.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
         // The part has no engine special to measure.
         gGizmoTurret.specialSphere = nullptr;
-        gGizmoTurret.deflect = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
-        gGizmoTurret.randomFloat = [] { return 0.0f; };
-        gGizmoTurret.random = [] { return 0u; };
         // The bolt pool with one bolt type that has a model.
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
