@@ -398,7 +398,7 @@ const HookTable kHookTables[] = {
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
              drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
-    RY_HOOKS(gGizmoTurret, specialHitId, specialSphere, pad, rumbleSeconds, rumbleStrength, rumbleAll),
+    RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),

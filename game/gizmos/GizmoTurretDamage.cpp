@@ -145,7 +145,7 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
             continue;
         TurretObject* gun = t->GunPart();
         float centre[3], radius = 0.0f;
-        if (!gun || !gun->special || !gGizmoTurret.specialSphere || !gGizmoTurret.specialSphere(gun->special, centre, &radius))
+        if (!gun || !gun->special || !GizmoTurret_SpecialSphere(gun->special, centre, &radius))
             continue;
         bool inBox = true;
         for (int i = 0; i < 3; ++i)

@@ -23,6 +23,7 @@
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/TurretPartTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/basics/GameAngles.h"
@@ -49,13 +50,9 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTurretTypes[] = {{RegisterTestA, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeTurret = 1;
 
-// A level object: a special of the level's own, with the engine hit id and the sphere radius the
-// collision queries would give it.
-struct FakeSpecial : NamedSpecial {
-    int32_t hitId = -1;
-    float radius = 0.5f;
-    bool Visible() { return object->IsVisible() != 0; }
-};
+// A level object: a special of the level's own over an engine special of radius 0.5; a shootable part
+// also has a body, named by the bolts that meet it.
+constexpr bool kShootable = true;
 
 struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
@@ -129,12 +126,6 @@ public:
         gBoltTypeTable = &boltTable;
         GizmoTurretHooks& h = gGizmoTurret;
         h = GizmoTurretHooks{};
-        h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t { return Fake(s)->hitId; };
-        h.specialSphere = [](KuboSpecial* s, float* centre, float* radius) {
-            std::memcpy(centre, s->GetMatrix() + 12, 3 * sizeof(float));
-            *radius = Fake(s)->radius;
-            return true;
-        };
         h.pad = [](CharacterInstance*, float* axes, uint32_t* held, uint32_t* pressed) {
             std::memcpy(axes, gPad.axes, sizeof gPad.axes);
             *held = gPad.held;
@@ -189,11 +180,11 @@ public:
         return n;
     }
     void ClearShots() { Bolts_Reset(); }
-    static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
+    static TurretPart* Fake(KuboSpecial* s) { return static_cast<TurretPart*>(s); }
     GizmoTurretManager* Turrets() { return static_cast<GizmoTurretManager*>(GizmoSys_GetManager(sys, kTypeTurret)); }
-    FakeSpecial* AddSpecial(const std::string& name, float x, float y, float z)
+    TurretPart* AddSpecial(const std::string& name, float x, float y, float z, bool shootable = false)
     {
-        auto s = std::make_unique<FakeSpecial>();
+        auto s = std::make_unique<TurretPart>(shootable);
         float m[16];
         RyMtxSetIdentity(m);
         m[12] = x;
@@ -202,7 +193,7 @@ public:
         s->SetMatrix(m);
         std::memcpy(s->startMatrix, m, sizeof m); // placed there and shown
         s->SetVisible(1);
-        FakeSpecial* raw = s.get();
+        TurretPart* raw = s.get();
         raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
         return raw;
@@ -261,14 +252,14 @@ public:
     };
     static inline Pad gPad{};
     static inline TurretLog* gLog = nullptr;
-    static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
+    static inline std::map<std::string, std::unique_ptr<TurretPart>>* gSpecials = nullptr;
 
     TurretLog log;
     GameCamera camera{};
     pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
-    std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
+    std::map<std::string, std::unique_ptr<TurretPart>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     BoltType boltTypes[1];
     BoltTypeTable boltTable;
@@ -509,7 +500,7 @@ TEST_F(TurretTest, SavingAssignsRolesAndTheBoxRange)
 TEST_F(TurretTest, ProgressKeepsDestructionAndHealth)
 {
     AddSpecial("g", 0, 0, 0);
-    FakeSpecial* wreck = AddSpecial("w", 0, 0, 0);
+    TurretPart* wreck = AddSpecial("w", 0, 0, 0);
     GizmoTurret* a = Make(0, {{"g", kTurretRoleGun}, {"w", kTurretRoleWreck}});
     GizmoTurret* b = Make(0);
     a->maxHealth = b->maxHealth = 6;
@@ -777,7 +768,7 @@ TEST_F(TurretTest, LeadingAimsAheadOfAMovingTarget)
 }
 
 // A bolt of the pool's layout aimed at nothing, hitting an engine object.
-Bolt MakeBolt(const BoltType* type, int32_t hitObject, CharacterInstance* owner = nullptr)
+Bolt MakeBolt(const BoltType* type, intptr_t hitObject, CharacterInstance* owner = nullptr)
 {
     Bolt b{};
     b.type = type;
@@ -788,8 +779,8 @@ Bolt MakeBolt(const BoltType* type, int32_t hitObject, CharacterInstance* owner 
 
 TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
 {
-    AddSpecial("gun", 0, 1, 0)->hitId = 42;
-    FakeSpecial* wreck = AddSpecial("wreck", 0, 0, 0);
+    const intptr_t gunId = AddSpecial("gun", 0, 1, 0, kShootable)->HitId();
+    TurretPart* wreck = AddSpecial("wreck", 0, 0, 0);
     GizmoTurret* t = Make(0, {{"gun", kTurretRoleGun}, {"wreck", kTurretRoleWreck}});
     ASSERT_TRUE(t->state & kTurretShootableParts);
     CharacterInstance* shooter = Character(0, 0, 5);
@@ -801,7 +792,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         t->SetActive(1);
         log = TurretLog{};
         camera.joltAmplitude = 0.0f;
-        Bolt b = MakeBolt(&boltTypes[0], 42, shooter);
+        Bolt b = MakeBolt(&boltTypes[0], gunId, shooter);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
         if (health == 4) {
             EXPECT_EQ(t->health, 1);
@@ -821,7 +812,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
     }
     // A wrecked turret is not hit any more; other engine objects never were.
-    Bolt again = MakeBolt(&boltTypes[0], 42, shooter);
+    Bolt again = MakeBolt(&boltTypes[0], gunId, shooter);
     EXPECT_EQ(Turrets()->BoltHit(&world, &again, 0), 0u);
     t->SetActive(1);
     Bolt other = MakeBolt(&boltTypes[0], 7, shooter);
@@ -846,12 +837,12 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
 
 TEST_F(TurretTest, InvulnerableAndKeptModelTurrets)
 {
-    AddSpecial("gun", 0, 1, 0)->hitId = 9;
+    const intptr_t gunId = AddSpecial("gun", 0, 1, 0, kShootable)->HitId();
     GizmoTurret* t = Make(kTurretInvulnerable, {{"gun", kTurretRoleGun}});
     t->maxHealth = 1;
     t->SetActive(1);
     for (int i = 0; i < 3; ++i) {
-        Bolt b = MakeBolt(&boltTypes[0], 9);
+        Bolt b = MakeBolt(&boltTypes[0], gunId);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
     }
     EXPECT_EQ(DeflectedCopies(), 3) << "each bolt is turned back as a deflected copy";
@@ -1056,7 +1047,7 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
 TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 {
     const GizmoTurretHooks kept = gGizmoTurret;
-    const GizmoTurretHooks h = gGizmoTurret = GizmoTurret_DefaultHooks();
+    gGizmoTurret = GizmoTurret_DefaultHooks();
     RySpecial engine[2] = {};
     for (RySpecial& s : engine) {
         s.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -1085,15 +1076,15 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     auto crate = std::make_unique<KuboSpecial>(rigid);
 
     float centre[3] = {}, radius = 0.0f;
-    ASSERT_TRUE(h.specialSphere(gun.get(), centre, &radius));
+    ASSERT_TRUE(GizmoTurret_SpecialSphere(gun.get(), centre, &radius));
     EXPECT_FLOAT_EQ(radius, 2.0f);
-    ASSERT_TRUE(h.specialSphere(base.get(), centre, &radius));
+    ASSERT_TRUE(GizmoTurret_SpecialSphere(base.get(), centre, &radius));
     EXPECT_FLOAT_EQ(centre[0], 4.0f);
     EXPECT_FLOAT_EQ(radius, 1.0f);
-    EXPECT_FALSE(h.specialSphere(loose.get(), centre, &radius)) << "no engine special, no sphere";
+    EXPECT_FALSE(GizmoTurret_SpecialSphere(loose.get(), centre, &radius)) << "no engine special, no sphere";
 
-    EXPECT_EQ(h.specialHitId(nullptr, crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
-    EXPECT_EQ(h.specialHitId(nullptr, gun.get()), -1) << "no body";
+    EXPECT_EQ(GizmoTurret_SpecialHitId(crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
+    EXPECT_EQ(GizmoTurret_SpecialHitId(gun.get()), -1) << "no body";
 
     GizmoTurret t;
     float bounds[3] = {};
