@@ -248,9 +248,6 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
-    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
-        return Bolt_Fire(nullptr, p, m, type, flags, 0);
-    };
     return h;
 }
 GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
@@ -685,7 +682,7 @@ void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float* target, int32_t boltType)
 {
-    if (!p || !target || boltType < 0 || !gGizmoPainting.spawnBolt)
+    if (!p || !target || boltType < 0)
         return nullptr;
     float start[3];
     if (!source || !Painting_ProjectPoint(p, source, start))
@@ -699,7 +696,7 @@ Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float*
     const float from[3] = {start[0] + 0.01f * z[0], start[1] + 0.01f * z[1], start[2] + 0.01f * z[2]};
     float m[16];
     FrameAlong(m, z, from);
-    Bolt* b = gGizmoPainting.spawnBolt(m + 12, m, boltType, 0x800);
+    Bolt* b = Bolt_Fire(nullptr, m + 12, m, boltType, 0x800, 0);
     if (b)
         b->flags |= 0x10;
     return b;

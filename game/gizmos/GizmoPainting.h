@@ -87,8 +87,6 @@ struct GizmoPaintingHooks {
     void (*restoreCamera)();
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
-    // A bolt from a point along a matrix, with its spawn flags.
-    struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
