@@ -526,8 +526,6 @@ const HookTable kHookTables[] = {
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    // markSpecialEntry, setGroupPresent, settleOnGround optional: no special-table mark, AI group bit or settle setting
-    // of the level record is kept; falling blocks land by the probe.
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, animFrameCount, animTranslation, place,
              setEdgesOpen, advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, refreshLinks, drawGhost,
              markMovableNode, areaBelow, addDynamicLink),
