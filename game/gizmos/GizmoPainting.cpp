@@ -238,7 +238,6 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
     h.specialCorners = SpecialSurface;
-    h.specialSphere = SpecialSphere;
     h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
     h.drawSpecial = [](KuboSpecial* s) {
         if (s->object)
@@ -251,6 +250,8 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
     return h;
 }
 GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
+
+bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius) { return SpecialSphere(s, centre, radius); }
 
 namespace {
 bool gRebuildRequested = false;
@@ -511,7 +512,7 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
     } search{p, at};
     ForEachSpecial(level, [&search](KuboSpecial* s) {
         float centre[3], radius = 0.0f;
-        if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
+        if (!SpecialSphere(s, centre, &radius))
             return;
         float d[3];
         Sub(d, centre, search.at);

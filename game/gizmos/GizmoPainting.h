@@ -76,11 +76,10 @@ struct GizmoPaintingHooks {
     void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
                        uint32_t blend, int32_t flip, int32_t quad);
     // Specials: world corners (bottom left, bottom right, top right, top left), shown, drawing into the
-    // picture, bounding sphere.
+    // picture.
     bool (*specialCorners)(KuboSpecial* s, float corners[4][3]);
     bool (*specialShown)(KuboSpecial* s);
     void (*drawSpecial)(KuboSpecial* s);
-    bool (*specialSphere)(KuboSpecial* s, float* centre, float* radius);
     // Cameras: the game's current camera, making one current, and the game's camera back again.
     bool (*gameCamera)(PaintingCamera* out);
     void (*setCamera)(const PaintingCamera& camera);
@@ -90,6 +89,8 @@ struct GizmoPaintingHooks {
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
+// The centre and half the diagonal of the special's world bounding box; false without an engine special.
+bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius);
 extern int32_t gGizmoPaintingType;
 
 void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -35,10 +35,29 @@ constexpr GizmoTypeTableRow kPaintingTypes[] = {
     {RegisterTestA, nullptr}, {Painting_Register, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
+// The engine special of a surface: a unit square across the local x-y plane, shown.
+struct SurfaceEngine {
+    SurfaceEngine()
+    {
+        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        engine.instance = -1;
+        for (int r = 0; r < 4; ++r)
+            engine.matrix.m[r][r] = 1.0f;
+        engine.extentA[0] = engine.extentA[1] = -0.5f;
+        engine.extentB[0] = engine.extentB[1] = 0.5f;
+        display.specialCount = 1;
+        display.specials = &engine;
+        scene.displayRecord = &display;
+    }
+    RySpecial engine{};
+    RySceneDisplay display{};
+    RyGScene scene;
+};
+
 // A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
-struct FakeSpecial : NamedSpecial {
+struct FakeSpecial : SurfaceEngine, NamedSpecial {
+    FakeSpecial() : NamedSpecial(RyHSpecial{&scene, &engine}) {}
     float z = 0.0f;
-    float centre[3] = {};
     int32_t drawn = 0;
     bool Visible() { return object->IsVisible() != 0; }
 };
@@ -83,11 +102,6 @@ public:
         };
         h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
-        h.specialSphere = [](KuboSpecial* s, float* c, float* r) {
-            std::memcpy(c, Fake(s)->centre, 3 * sizeof(float));
-            *r = 0.5f;
-            return true;
-        };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
         h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
     }
@@ -103,7 +117,6 @@ public:
     {
         auto s = std::make_unique<FakeSpecial>();
         s->z = z;
-        s->centre[2] = z;
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
         s->SetMatrix(m);
         s->SetVisible(1); // shown, as a level's specials start
@@ -516,11 +529,11 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
             EXPECT_FLOAT_EQ(c[k][i], expected[k][i]) << "corner " << k << " axis " << i;
     EXPECT_FALSE(h.specialCorners(loose, c)) << "no engine special, no surface";
     float centre[3], radius = 0.0f;
-    ASSERT_TRUE(h.specialSphere(canvas, centre, &radius));
+    ASSERT_TRUE(GizmoPainting_SpecialSphere(canvas, centre, &radius));
     EXPECT_FLOAT_EQ(centre[1], 2.0f);
     EXPECT_FLOAT_EQ(centre[2], 5.0f);
     EXPECT_FLOAT_EQ(radius, std::sqrt(1.25f)) << "half the box's diagonal";
-    EXPECT_FALSE(h.specialSphere(loose, centre, &radius));
+    EXPECT_FALSE(GizmoPainting_SpecialSphere(loose, centre, &radius));
 
     EXPECT_TRUE(h.specialShown(canvas));
     canvas->SetVisible(0);
