@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -52,11 +53,6 @@ protected:
         gBoltHooks = BoltHooks{};
         Bolts_Reset();
         gGizmoPainting = GizmoPaintingHooks{};
-        gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
-            const float k[4][3] = {{-1, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 2, 0}};
-            std::memcpy(c, k, sizeof k);
-            return true;
-        };
         std::strcpy(types_[0].name, "fire");
         std::strcpy(types_[1].name, "magic");
         for (BoltType& t : types_)
@@ -107,7 +103,7 @@ protected:
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* hero_ = nullptr;
     GizmoPainting* painting_ = nullptr;
-    gizmo_test::NamedSpecial canvas_;
+    gizmo_test::PaintingSurface canvas_{1.0f}; // two units square, raised one unit
     GIZFLOW flow_;
     AIScriptInstance instance_{};
     BoltType types_[2];

@@ -396,7 +396,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices, drawSpecial),
     RY_HOOKS(gHubMenuDrawSources, drawPrompts),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
+    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialShown,
              drawSpecial, gameCamera, setCamera, restoreCamera, drawCharacters),
     RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,

@@ -237,7 +237,6 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         else
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
-    h.specialCorners = SpecialSurface;
     h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
     h.drawSpecial = [](KuboSpecial* s) {
         if (s->object)
@@ -252,6 +251,7 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
 GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
 
 bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius) { return SpecialSphere(s, centre, radius); }
+bool GizmoPainting_SpecialCorners(KuboSpecial* s, float corners[4][3]) { return SpecialSurface(s, corners); }
 
 namespace {
 bool gRebuildRequested = false;
@@ -311,7 +311,7 @@ float AngleAt(const float* eye, const float* a, const float* b)
 // Corners from the special, left and right swapped when the picture is flipped.
 bool Corners(const GizmoPainting* p, float corners[4][3])
 {
-    if (!p->special || !gGizmoPainting.specialCorners || !gGizmoPainting.specialCorners(p->special, corners))
+    if (!p->special || !SpecialSurface(p->special, corners))
         return false;
     if (p->flip) {
         for (int i = 0; i < 3; ++i) {

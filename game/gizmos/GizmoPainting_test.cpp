@@ -9,6 +9,7 @@
 #include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -35,29 +36,8 @@ constexpr GizmoTypeTableRow kPaintingTypes[] = {
     {RegisterTestA, nullptr}, {Painting_Register, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
-// The engine special of a surface: a unit square across the local x-y plane, shown.
-struct SurfaceEngine {
-    SurfaceEngine()
-    {
-        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-        engine.instance = -1;
-        for (int r = 0; r < 4; ++r)
-            engine.matrix.m[r][r] = 1.0f;
-        engine.extentA[0] = engine.extentA[1] = -0.5f;
-        engine.extentB[0] = engine.extentB[1] = 0.5f;
-        display.specialCount = 1;
-        display.specials = &engine;
-        scene.displayRecord = &display;
-    }
-    RySpecial engine{};
-    RySceneDisplay display{};
-    RyGScene scene;
-};
-
-// A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
-struct FakeSpecial : SurfaceEngine, NamedSpecial {
-    FakeSpecial() : NamedSpecial(RyHSpecial{&scene, &engine}) {}
-    float z = 0.0f;
+// A surface: a unit square in the x-y plane at its z, and what was drawn into the pictures.
+struct FakeSpecial : PaintingSurface {
     int32_t drawn = 0;
     bool Visible() { return object->IsVisible() != 0; }
 };
@@ -94,12 +74,6 @@ public:
         h.drawTarget = [](RyRenderTarget*, const float*, const float[4][3], float, uint32_t, int32_t, int32_t) {
             ++gLog->drawnTargets;
         };
-        h.specialCorners = [](KuboSpecial* s, float c[4][3]) {
-            const float z = Fake(s)->z;
-            const float k[4][3] = {{-0.5f, -0.5f, z}, {0.5f, -0.5f, z}, {0.5f, 0.5f, z}, {-0.5f, 0.5f, z}};
-            std::memcpy(c, k, sizeof k);
-            return true;
-        };
         h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
@@ -116,7 +90,6 @@ public:
     FakeSpecial* AddSpecial(const std::string& name, float z)
     {
         auto s = std::make_unique<FakeSpecial>();
-        s->z = z;
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
         s->SetMatrix(m);
         s->SetVisible(1); // shown, as a level's specials start
@@ -522,12 +495,12 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     system.specials.Append(loose);
 
     float c[4][3];
-    ASSERT_TRUE(h.specialCorners(canvas, c));
+    ASSERT_TRUE(GizmoPainting_SpecialCorners(canvas, c));
     const float expected[4][3] = {{-1.0f, 1.5f, 5.0f}, {1.0f, 1.5f, 5.0f}, {1.0f, 2.5f, 5.0f}, {-1.0f, 2.5f, 5.0f}};
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(c[k][i], expected[k][i]) << "corner " << k << " axis " << i;
-    EXPECT_FALSE(h.specialCorners(loose, c)) << "no engine special, no surface";
+    EXPECT_FALSE(GizmoPainting_SpecialCorners(loose, c)) << "no engine special, no surface";
     float centre[3], radius = 0.0f;
     ASSERT_TRUE(GizmoPainting_SpecialSphere(canvas, centre, &radius));
     EXPECT_FLOAT_EQ(centre[1], 2.0f);
