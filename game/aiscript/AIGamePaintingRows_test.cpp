@@ -1,5 +1,5 @@
 // A painting fires out of its picture through the script row and the flow
-// command; the bolt spawn is recorded.
+// command; the shots are read back from the game's bolt pool.
 
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
@@ -12,7 +12,9 @@
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/levels/GameWorld.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,9 @@ struct Shot {
     float at[3];
     float z[3];
     int32_t type;
-    uint32_t flags;
+    uint32_t flags; // the spawn's collision bits (0x800: it may hit gizmos) and the bolt's own flags
+    uint32_t boltFlags;
 };
-std::vector<Shot> gShots;
-Bolt gBolt{};
 
 class AIGamePaintingRows : public gizmo_test::GizmoFixture {
 protected:
@@ -42,23 +43,20 @@ protected:
         keptHooks_ = gGizmoPainting;
         keptWorld_ = gCurrentWorld;
         keptTable_ = gBoltTypeTable;
+        keptBolts_ = gBolts;
+        keptCursor_ = gBoltCursor;
+        keptBoltHooks_ = gBoltHooks;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
-        gShots.clear();
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        Bolts_Reset();
         gGizmoPainting = GizmoPaintingHooks{};
-        gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
-            const float k[4][3] = {{-1, 0, 0}, {1, 0, 0}, {1, 2, 0}, {-1, 2, 0}};
-            std::memcpy(c, k, sizeof k);
-            return true;
-        };
-        gGizmoPainting.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
-            gShots.push_back({{p[0], p[1], p[2]}, {m[8], m[9], m[10]}, type, flags});
-            gBolt = Bolt{};
-            return &gBolt;
-        };
         std::strcpy(types_[0].name, "fire");
         std::strcpy(types_[1].name, "magic");
+        for (BoltType& t : types_)
+            t.model.special = &boltModel_; // a type without a model fires nothing
         table_.records = types_;
         table_.count = 2;
         gBoltTypeTable = &table_;
@@ -82,23 +80,45 @@ protected:
         gGizmoPaintingType = keptType_;
         gGizmoPainting = keptHooks_;
         gCurrentWorld = keptWorld_;
+        Bolts_Reset();
         gBoltTypeTable = keptTable_;
+        gBolts = keptBolts_;
+        gBoltCursor = keptCursor_;
+        gBoltHooks = keptBoltHooks_;
         std::memcpy(PlayerSlots, keptSlots_, sizeof keptSlots_);
+    }
+    // The live bolts in the order they were fired.
+    std::vector<Shot> Shots() const
+    {
+        std::vector<Shot> out;
+        for (const Bolt& b : pool_)
+            if (b.state & kBoltLive)
+                out.push_back({{b.previousPosition[0], b.previousPosition[1], b.previousPosition[2]},
+                               {b.launchMatrix[8], b.launchMatrix[9], b.launchMatrix[10]},
+                               b.typeId,
+                               b.collisionMask & 0x800u,
+                               b.flags});
+        return out;
     }
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* hero_ = nullptr;
     GizmoPainting* painting_ = nullptr;
-    gizmo_test::NamedSpecial canvas_;
+    gizmo_test::PaintingSurface canvas_{1.0f}; // two units square, raised one unit
     GIZFLOW flow_;
     AIScriptInstance instance_{};
     BoltType types_[2];
     BoltTypeTable table_;
+    RySpecial boltModel_{};
+    std::vector<Bolt> pool_ = std::vector<Bolt>(kBoltSlots);
 
 private:
     int32_t keptType_ = -1;
     GizmoPaintingHooks keptHooks_{};
     WorldInfo* keptWorld_ = nullptr;
     BoltTypeTable* keptTable_ = nullptr;
+    Bolt* keptBolts_ = nullptr;
+    int32_t keptCursor_ = 0;
+    BoltHooks keptBoltHooks_{};
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
 };
 
@@ -106,18 +126,18 @@ TEST_F(AIGamePaintingRows, TheFlowCommandFiresTheNamedTypeAtAPlayer)
 {
     PlayerSlots[0] = hero_;
     EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=1"}));
-    ASSERT_EQ(gShots.size(), 1u);
-    EXPECT_EQ(gShots[0].type, 1); // "magic" by default
-    EXPECT_EQ(gShots[0].flags, 0x800u);
-    EXPECT_NEAR(gShots[0].z[2], 0.98f, 0.02f); // toward the player's centre
-    EXPECT_EQ(gBolt.flags & 0x10, 0x10u);
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0].type, 1); // "magic" by default
+    EXPECT_EQ(Shots()[0].flags, 0x800u);
+    EXPECT_NEAR(Shots()[0].z[2], 0.98f, 0.02f); // toward the player's centre
+    EXPECT_EQ(Shots()[0].boltFlags & 0x10, 0x10u);
     // Numbers outside 1-8 take the first player; an unknown type or painting fires nothing.
     EXPECT_TRUE(AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=9", "bolttype=fire"}));
-    ASSERT_EQ(gShots.size(), 2u);
-    EXPECT_EQ(gShots[1].type, 0);
+    ASSERT_EQ(Shots().size(), 2u);
+    EXPECT_EQ(Shots()[1].type, 0);
     AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=portrait", "targetplayer=1", "bolttype=none"});
     AIGameTest_RunFlowCommand(&flow_, "PaintingShootBolt", {"painting=other", "targetplayer=1"});
-    EXPECT_EQ(gShots.size(), 2u);
+    EXPECT_EQ(Shots().size(), 2u);
 }
 
 TEST_F(AIGamePaintingRows, TheScriptRowFiresFromWhereThePictureShowsTheSource)
@@ -128,13 +148,13 @@ TEST_F(AIGamePaintingRows, TheScriptRowFiresFromWhereThePictureShowsTheSource)
     EXPECT_EQ(AIGameTest_RunRow("PaintingShootBolt", {"painting=portrait", "sourceobject=Gunner", "targetobject=Hero"},
                                 &instance_, &hero_->ai.creature, 1),
               1);
-    ASSERT_EQ(gShots.size(), 1u);
-    EXPECT_EQ(gShots[0].type, 0); // the source's bolt type, 0 without one
-    EXPECT_NEAR(gShots[0].at[0], 0.0f, 1e-3f);
-    EXPECT_NEAR(gShots[0].at[1], 1.5f, 0.02f); // three quarters up the surface
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0].type, 0); // the source's bolt type, 0 without one
+    EXPECT_NEAR(Shots()[0].at[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(Shots()[0].at[1], 1.5f, 0.02f); // three quarters up the surface
     // Without a target nothing is fired.
     AIGameTest_RunRow("PaintingShootBolt", {"painting=portrait"}, &instance_, &hero_->ai.creature, 1);
-    EXPECT_EQ(gShots.size(), 1u);
+    EXPECT_EQ(Shots().size(), 1u);
 }
 
 } // namespace

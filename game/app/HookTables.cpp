@@ -396,10 +396,9 @@ const HookTable kHookTables[] = {
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialCorners, specialShown,
-             drawSpecial, specialSphere, gameCamera, setCamera, restoreCamera, drawCharacters, spawnBolt),
-    RY_HOOKS(gGizmoTurret, specialHitId, specialSphere, pad, rumbleSeconds, rumbleStrength, rumbleAll, random,
-             randomFloat, spawnBolt, deflect),
+    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialShown,
+             drawSpecial, gameCamera, setCamera, restoreCamera, drawCharacters),
+    RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
@@ -522,8 +521,6 @@ const HookTable kHookTables[] = {
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    // markSpecialEntry, setGroupPresent, settleOnGround optional: no special-table mark, AI group bit or settle setting
-    // of the level record is kept; falling blocks land by the probe.
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, animFrameCount, animTranslation, place,
              setEdgesOpen, advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, refreshLinks, drawGhost,
              markMovableNode, areaBelow, addDynamicLink),

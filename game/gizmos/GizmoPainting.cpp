@@ -237,8 +237,6 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         else
             RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
     };
-    h.specialCorners = SpecialSurface;
-    h.specialSphere = SpecialSphere;
     h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
     h.drawSpecial = [](KuboSpecial* s) {
         if (s->object)
@@ -248,12 +246,12 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
     h.setCamera = SetPaintingCamera;
     h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
-    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t flags) {
-        return Bolt_Fire(nullptr, p, m, type, flags, 0);
-    };
     return h;
 }
 GizmoPaintingHooks gGizmoPainting = GizmoPainting_DefaultHooks();
+
+bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius) { return SpecialSphere(s, centre, radius); }
+bool GizmoPainting_SpecialCorners(KuboSpecial* s, float corners[4][3]) { return SpecialSurface(s, corners); }
 
 namespace {
 bool gRebuildRequested = false;
@@ -313,7 +311,7 @@ float AngleAt(const float* eye, const float* a, const float* b)
 // Corners from the special, left and right swapped when the picture is flipped.
 bool Corners(const GizmoPainting* p, float corners[4][3])
 {
-    if (!p->special || !gGizmoPainting.specialCorners || !gGizmoPainting.specialCorners(p->special, corners))
+    if (!p->special || !SpecialSurface(p->special, corners))
         return false;
     if (p->flip) {
         for (int i = 0; i < 3; ++i) {
@@ -514,7 +512,7 @@ bool GizmoPainting_UpdateNearby(WorldInfo* level, GizmoPainting* p, const float*
     } search{p, at};
     ForEachSpecial(level, [&search](KuboSpecial* s) {
         float centre[3], radius = 0.0f;
-        if (!gGizmoPainting.specialSphere || !gGizmoPainting.specialSphere(s, centre, &radius))
+        if (!SpecialSphere(s, centre, &radius))
             return;
         float d[3];
         Sub(d, centre, search.at);
@@ -685,7 +683,7 @@ void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float* target, int32_t boltType)
 {
-    if (!p || !target || boltType < 0 || !gGizmoPainting.spawnBolt)
+    if (!p || !target || boltType < 0)
         return nullptr;
     float start[3];
     if (!source || !Painting_ProjectPoint(p, source, start))
@@ -699,7 +697,7 @@ Bolt* Painting_ShootBoltFrom(GizmoPainting* p, const float* source, const float*
     const float from[3] = {start[0] + 0.01f * z[0], start[1] + 0.01f * z[1], start[2] + 0.01f * z[2]};
     float m[16];
     FrameAlong(m, z, from);
-    Bolt* b = gGizmoPainting.spawnBolt(m + 12, m, boltType, 0x800);
+    Bolt* b = Bolt_Fire(nullptr, m + 12, m, boltType, 0x800, 0);
     if (b)
         b->flags |= 0x10;
     return b;

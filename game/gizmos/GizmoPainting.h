@@ -75,23 +75,23 @@ struct GizmoPaintingHooks {
     // Draws the target on the four corners (or the unit quad fitted to them) at an opacity.
     void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
                        uint32_t blend, int32_t flip, int32_t quad);
-    // Specials: world corners (bottom left, bottom right, top right, top left), shown, drawing into the
-    // picture, bounding sphere.
-    bool (*specialCorners)(KuboSpecial* s, float corners[4][3]);
+    // Specials: shown, drawing into the picture.
     bool (*specialShown)(KuboSpecial* s);
     void (*drawSpecial)(KuboSpecial* s);
-    bool (*specialSphere)(KuboSpecial* s, float* centre, float* radius);
     // Cameras: the game's current camera, making one current, and the game's camera back again.
     bool (*gameCamera)(PaintingCamera* out);
     void (*setCamera)(const PaintingCamera& camera);
     void (*restoreCamera)();
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
-    // A bolt from a point along a matrix, with its spawn flags.
-    struct Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t flags);
 };
 extern GizmoPaintingHooks gGizmoPainting;
 GizmoPaintingHooks GizmoPainting_DefaultHooks();
+// The centre and half the diagonal of the special's world bounding box; false without an engine special.
+bool GizmoPainting_SpecialSphere(KuboSpecial* s, float* centre, float* radius);
+// The special's flat face across its thinnest local axis as world corners (bottom left, bottom right,
+// top right, top left); false without an engine special.
+bool GizmoPainting_SpecialCorners(KuboSpecial* s, float corners[4][3]);
 extern int32_t gGizmoPaintingType;
 
 void Painting_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

@@ -9,6 +9,7 @@
 #include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -35,10 +36,8 @@ constexpr GizmoTypeTableRow kPaintingTypes[] = {
     {RegisterTestA, nullptr}, {Painting_Register, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
-// A surface: a unit square in the x-y plane at z, and what was drawn into the pictures.
-struct FakeSpecial : NamedSpecial {
-    float z = 0.0f;
-    float centre[3] = {};
+// A surface: a unit square in the x-y plane at its z, and what was drawn into the pictures.
+struct FakeSpecial : PaintingSurface {
     int32_t drawn = 0;
     bool Visible() { return object->IsVisible() != 0; }
 };
@@ -75,19 +74,8 @@ public:
         h.drawTarget = [](RyRenderTarget*, const float*, const float[4][3], float, uint32_t, int32_t, int32_t) {
             ++gLog->drawnTargets;
         };
-        h.specialCorners = [](KuboSpecial* s, float c[4][3]) {
-            const float z = Fake(s)->z;
-            const float k[4][3] = {{-0.5f, -0.5f, z}, {0.5f, -0.5f, z}, {0.5f, 0.5f, z}, {-0.5f, 0.5f, z}};
-            std::memcpy(c, k, sizeof k);
-            return true;
-        };
         h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
-        h.specialSphere = [](KuboSpecial* s, float* c, float* r) {
-            std::memcpy(c, Fake(s)->centre, 3 * sizeof(float));
-            *r = 0.5f;
-            return true;
-        };
         h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
         h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
     }
@@ -102,8 +90,6 @@ public:
     FakeSpecial* AddSpecial(const std::string& name, float z)
     {
         auto s = std::make_unique<FakeSpecial>();
-        s->z = z;
-        s->centre[2] = z;
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
         s->SetMatrix(m);
         s->SetVisible(1); // shown, as a level's specials start
@@ -509,18 +495,18 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     system.specials.Append(loose);
 
     float c[4][3];
-    ASSERT_TRUE(h.specialCorners(canvas, c));
+    ASSERT_TRUE(GizmoPainting_SpecialCorners(canvas, c));
     const float expected[4][3] = {{-1.0f, 1.5f, 5.0f}, {1.0f, 1.5f, 5.0f}, {1.0f, 2.5f, 5.0f}, {-1.0f, 2.5f, 5.0f}};
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(c[k][i], expected[k][i]) << "corner " << k << " axis " << i;
-    EXPECT_FALSE(h.specialCorners(loose, c)) << "no engine special, no surface";
+    EXPECT_FALSE(GizmoPainting_SpecialCorners(loose, c)) << "no engine special, no surface";
     float centre[3], radius = 0.0f;
-    ASSERT_TRUE(h.specialSphere(canvas, centre, &radius));
+    ASSERT_TRUE(GizmoPainting_SpecialSphere(canvas, centre, &radius));
     EXPECT_FLOAT_EQ(centre[1], 2.0f);
     EXPECT_FLOAT_EQ(centre[2], 5.0f);
     EXPECT_FLOAT_EQ(radius, std::sqrt(1.25f)) << "half the box's diagonal";
-    EXPECT_FALSE(h.specialSphere(loose, centre, &radius));
+    EXPECT_FALSE(GizmoPainting_SpecialSphere(loose, centre, &radius));
 
     EXPECT_TRUE(h.specialShown(canvas));
     canvas->SetVisible(0);

@@ -114,8 +114,7 @@ void GizmoPushblock::SetActive(int32_t on)
         flags &= ~kGizmoActive;
     if (gGizmoPushblock.setEdgesOpen)
         gGizmoPushblock.setEdgesOpen(this, on ? 1 : 0);
-    if (gGizmoPushblock.setGroupPresent)
-        gGizmoPushblock.setGroupPresent(engineObject, on ? 1 : 0);
+    // The level's object groups keep no present bit to set.
 }
 
 void GizmoPushblock::SetVisible(int32_t on)
@@ -292,26 +291,20 @@ void GizmoPushblockManager::LoadProgress(WorldInfo* level, GizmoProgress* progre
     });
 }
 
-void GizmoPushblockManager::EndLoad(WorldInfo* level)
+void GizmoPushblockManager::EndLoad(WorldInfo*)
 {
     GizmoManager_DeleteWhere(this, [](GizmoBase* g) {
         auto* b = dynamic_cast<GizmoPushblock*>(g);
         return b && !b->special;
     });
-    ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
-        if (gGizmoPushblock.markSpecialEntry)
-            gGizmoPushblock.markSpecialEntry(level, b->special);
-    });
+    // The level's special table keeps no mark for a pushed special.
 }
 
-void GizmoPushblockManager::OnGizmoDeleted(GizmoBase* gizmo)
+void GizmoPushblockManager::OnGizmoDeleted(GizmoBase*)
 {
-    auto* b = dynamic_cast<GizmoPushblock*>(gizmo);
-    if (b && gGizmoPushblock.setGroupPresent)
-        gGizmoPushblock.setGroupPresent(b->engineObject, 0);
     if (blockCount > 0)
         --blockCount;
-    // The level record keeps no obstacle marker to clear.
+    // The level record keeps no obstacle marker or object-group bit to clear.
 }
 
 GizmoBase* GizmoPushblockManager::NewGizmo(WorldInfo* level, const float* position, uint16_t)

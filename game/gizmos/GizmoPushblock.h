@@ -133,11 +133,8 @@ struct GizmoPushblockHooks {
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
     // Keeps the special at its current rotation at the position, as its placement.
     void (*place)(KuboSpecial* special, const float* position);
-    // Marks the level's special-table entry holding the special (flag 0x10000).
-    void (*markSpecialEntry)(WorldInfo* level, KuboSpecial* special);
-    // The AI: navigation edges tied to the block opened or closed, and the object group's present bit.
+    // The AI: navigation edges tied to the block opened or closed.
     void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
-    void (*setGroupPresent)(int32_t engineObject, int32_t present);
 
     // Movement: the special's state and body.
     void (*advanceAnimation)(KuboSpecial* special);
@@ -145,7 +142,6 @@ struct GizmoPushblockHooks {
     float (*sphereRadius)(KuboSpecial* special);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
-    bool (*settleOnGround)(WorldInfo* level);
     // The AI graph's dynamic links tied to the block follow it.
     void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
 

@@ -209,7 +209,7 @@ float Distance(const float* a, const float* b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, const float* v)
+void MoveStep(GizmoPushblockManager* m, GizmoPushblock* b, const float* v)
 {
     float* p = Pos(b);
     p[0] += v[0];
@@ -231,15 +231,8 @@ void MoveStep(GizmoPushblockManager* m, WorldInfo* level, GizmoPushblock* b, con
         return;
     p[1] -= v[1];
     b->fallHeight -= v[1];
-    if (H().settleOnGround && H().settleOnGround(level) && b->fallHeight < 0.0f) {
-        p[1] -= b->fallHeight;
-        b->fallHeight = 0.0f;
-        float h;
-        int32_t surface;
-        uint8_t material;
-        if (Probe(p, kProbeSize, &h, &surface, &material))
-            p[1] = h;
-    }
+    // The level record keeps no settle setting, so a falling block is never snapped to the ground here:
+    // it lands on what it meets.
     if (GizmoPushblock* under = GizmoPushblock_FindCollision(m, b)) {
         b->landingHeight = Pos(under)[1] + under->boundsMax[1];
         Set(b, kPushLanded, true);
@@ -609,7 +602,7 @@ void GizmoPushblockManager::Update(WorldInfo* level, float ft)
         if (!Visible(b) || Has(b, kStopsMoving))
             return;
         if (Has(b, kPushPushed | kPushFalling | kPushSliding)) {
-            MoveStep(this, level, b, b->velocity);
+            MoveStep(this, b, b->velocity);
             WakeBody(b->special);
         }
         PlaceAttached(b, true);

@@ -31,7 +31,6 @@ struct FakeSpecial : NamedSpecial {
 };
 struct Scene {
     std::map<std::string, FakeSpecial> specials;
-    std::vector<std::string> calls;
 };
 Scene* gScene = nullptr;
 FakeSpecial* Of(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
@@ -62,10 +61,6 @@ protected:
             out[0] = t;
             out[1] = out[2] = 0.0f;
             return true;
-        };
-        gGizmoPushblock.markSpecialEntry = [](WorldInfo*, KuboSpecial* s) { gScene->calls.push_back("mark " + Of(s)->name); };
-        gGizmoPushblock.setGroupPresent = [](int32_t object, int32_t on) {
-            gScene->calls.push_back("group " + std::to_string(object) + " " + std::to_string(on));
         };
     }
     void TearDown() override
@@ -176,8 +171,6 @@ TEST_F(PushblockTest, AVersion10SectionTakesTargetsFromTheAnimationAndRoundTrips
     EXPECT_EQ(b->GetOutputName(4), nullptr);
     EXPECT_EQ(Block(1)->targetCount, 0); // no animation: no targets, no outputs
     EXPECT_EQ(Block(1)->GetNumOutputs(), 0);
-    ASSERT_EQ(scene.calls.size(), 3u); // deleted block leaves its group, then the marks
-    EXPECT_EQ(scene.calls[1], "mark crate");
 
     b->completion = 0x4;
     EXPECT_EQ(b->GetOutput(0, 0), 1u);

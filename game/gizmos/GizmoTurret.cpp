@@ -17,7 +17,6 @@
 #include "game/pickups/StudValues.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/controls/GamePads.h"
-#include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "game/actions/Targets.h"
@@ -30,7 +29,6 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -54,15 +52,6 @@ void ForEachObjectSpecial(GizmoTurret* t, Visit visit)
             visit(o.special);
 }
 
-bool ObjectSphere(KuboSpecial* s, float* centre, float* radius)
-{
-    if (!s->object || !s->object->HasValidSpecial())
-        return false;
-    std::memcpy(centre, s->GetPosition(), 3 * sizeof(float));
-    *radius = RySpecialGetRadius(&s->object->drawn.special);
-    return true;
-}
-
 // The centre of the box around the objects' spheres.
 bool TurretSet_BoundsCentre(GizmoTurret* t, float* out)
 {
@@ -70,7 +59,7 @@ bool TurretSet_BoundsCentre(GizmoTurret* t, float* out)
     bool any = false;
     for (TurretObject& o : t->objects) {
         float c[3], r = 0.0f;
-        if (!o.special || !gGizmoTurret.specialSphere || !gGizmoTurret.specialSphere(o.special, c, &r))
+        if (!o.special || !GizmoTurret_SpecialSphere(o.special, c, &r))
             continue;
         for (int i = 0; i < 3; ++i) {
             lo[i] = any ? std::min(lo[i], c[i] - r) : c[i] - r;
@@ -142,18 +131,26 @@ void TurretSet_Draw(GizmoTurret* t)
 }
 } // namespace
 
+intptr_t GizmoTurret_SpecialHitId(KuboSpecial* s)
+{
+    RigidBody* body = s->GetEngineObject();
+    if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
+        return -1;
+    return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
+}
+
+bool GizmoTurret_SpecialSphere(KuboSpecial* s, float* centre, float* radius)
+{
+    if (!s->object || !s->object->HasValidSpecial())
+        return false;
+    std::memcpy(centre, s->GetPosition(), 3 * sizeof(float));
+    *radius = RySpecialGetRadius(&s->object->drawn.special);
+    return true;
+}
+
 GizmoTurretHooks GizmoTurret_DefaultHooks()
 {
     GizmoTurretHooks h{};
-    // The body the collision queries name when a ray meets the object; -1 without one.
-    h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t {
-        RigidBody* body = s->GetEngineObject();
-        if (!body || body == reinterpret_cast<RigidBody*>(intptr_t(-1)))
-            return -1;
-        return reinterpret_cast<intptr_t>(static_cast<Entity*>(body));
-    };
-    // The object's position with the radius about its origin that encloses its engine special.
-    h.specialSphere = ObjectSphere;
     // The sticks of the character's engine pad (left x, y, right x, y) and its logical buttons.
     h.pad = [](CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed) {
         const GamePadState* pad = c->typeBlock.control;
@@ -179,12 +176,6 @@ GizmoTurretHooks GizmoTurret_DefaultHooks()
             GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
     };
     h.rumbleAll = [](float strength) { GamePad_RumbleAllPlayers(strength, 0.0f, 0); };
-    h.deflect = [](Bolt* b, const float* direction) { Bolt_Ricochet(b, b->direction, direction); };
-    h.random = [] { return Game_Random() & 0xFFFFu; };
-    h.randomFloat = [] { return RyRandFloat(); };
-    h.spawnBolt = [](const float* p, const float* m, int32_t type, uint32_t ownerKind) {
-        return Bolt_Fire(nullptr, p, m, type, ownerKind, 0);
-    };
     return h;
 }
 GizmoTurretHooks gGizmoTurret = GizmoTurret_DefaultHooks();
@@ -393,8 +384,8 @@ void GizmoTurret::Reset(WorldInfo* level)
         else if (o.role == kTurretRoleBase && basePart < 0)
             basePart = static_cast<int32_t>(i);
         o.hitId = -1;
-        if (level && o.special && gGizmoTurret.specialHitId)
-            o.hitId = gGizmoTurret.specialHitId(level, o.special);
+        if (level && o.special)
+            o.hitId = GizmoTurret_SpecialHitId(o.special);
         if (o.hitId != -1)
             state |= kTurretShootableParts;
     }

@@ -170,9 +170,6 @@ extern GizTurretHelper gGizTurretHelper;
 // rewards; the members start at the game's own services where they exist and
 // tests replace them. A null hook answers as an absent neighbour.
 struct GizmoTurretHooks {
-    // Specials: the engine hit id (-1 none) and the bounding sphere.
-    intptr_t (*specialHitId)(WorldInfo* level, KuboSpecial* special);
-    bool (*specialSphere)(KuboSpecial* special, float* centre, float* radius);
     // The pad device of a character (axes 2 and 3 of four, held and pressed logical bits); it cannot run in
     // a unit test, so it stays a hook.
     bool (*pad)(CharacterInstance* c, float* axes, uint32_t* held, uint32_t* pressed);
@@ -180,14 +177,13 @@ struct GizmoTurretHooks {
     void (*rumbleSeconds)(int32_t playerIndex, float seconds);
     void (*rumbleStrength)(CharacterInstance* c, float strength);
     void (*rumbleAll)(float strength);
-    // Random numbers: 0..65535 and [0, 1).
-    uint32_t (*random)();
-    float (*randomFloat)();
-    // Bolts: spawning (owner kind 2 automatic, 4 manned) and deflecting.
-    Bolt* (*spawnBolt)(const float* position, const float* matrix, int32_t type, uint32_t ownerKind);
-    void (*deflect)(Bolt* bolt, const float* direction);
 };
 extern GizmoTurretHooks gGizmoTurret;
+// A special's engine hit id: the body the collision queries name when a ray meets it (-1 without one).
+intptr_t GizmoTurret_SpecialHitId(KuboSpecial* special);
+// The special's position with the radius about its origin that encloses its engine special; false
+// without an engine special.
+bool GizmoTurret_SpecialSphere(KuboSpecial* special, float* centre, float* radius);
 bool GizmoTurret_AimPoint(CharacterInstance* c, float* out);
 int32_t GizmoTurret_CharactersInPlay(CharacterInstance** out, int32_t max);
 int32_t GizmoTurret_CameraTransition();

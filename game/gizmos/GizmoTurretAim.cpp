@@ -12,8 +12,10 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameAngles.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -112,7 +114,7 @@ bool AnimationGate(GizmoTurret* t)
     return gun->special && gun->special->IsAnimFlag24() != 0;
 }
 
-float RandomFloat() { return gGizmoTurret.randomFloat ? gGizmoTurret.randomFloat() : 0.0f; }
+float RandomFloat() { return RyRandFloat(); }
 
 void TurnToward(GizmoTurret* t, int32_t pitch, int32_t yaw)
 {
@@ -181,7 +183,7 @@ void Fire(WorldInfo* level, GizmoTurret* t, const Frames& f, const BoltType* bol
         const float r1 = RandomFloat(), r2 = RandomFloat();
         GizmoTurret_Jitter(s, r1, r2, &jitterPitch, &jitterYaw);
     }
-    const int32_t chosen = GizmoTurret_ChooseMuzzle(gGizmoTurret.random ? gGizmoTurret.random() : 0, t->muzzleCount);
+    const int32_t chosen = GizmoTurret_ChooseMuzzle(Game_Random() & 0xFFFFu, t->muzzleCount);
     t->state |= kTurretFired;
     for (int32_t i = 0; i < t->muzzleCount; ++i) {
         float muzzle[16];
@@ -214,9 +216,7 @@ void Fire(WorldInfo* level, GizmoTurret* t, const Frames& f, const BoltType* bol
         std::memcpy(shot + 12, at, 3 * sizeof(float));
         if (i != chosen)
             gBoltNextMute = 1;
-        Bolt* b = gGizmoTurret.spawnBolt
-                      ? gGizmoTurret.spawnBolt(at, shot, t->boltType, t->controller ? 4u : 2u)
-                      : nullptr;
+        Bolt* b = Bolt_Fire(nullptr, at, shot, t->boltType, t->controller ? 4u : 2u, 0);
         if (!b) {
             gBoltNextMute = 0;
             continue;

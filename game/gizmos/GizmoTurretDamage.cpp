@@ -14,6 +14,7 @@
 #include "game/extras/Extras.h"
 #include "game/pickups/StudValues.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 
 #include <cmath>
 #include <cstring>
@@ -63,7 +64,7 @@ int32_t GizmoTurret_TakeHit(WorldInfo*, GizmoTurret* t, const float*, int32_t at
         }
     }
     t->health = 0;
-    const uint32_t side = gGizmoTurret.random ? gGizmoTurret.random() : 0;
+    const uint32_t side = Game_Random() & 0xFFFFu;
     GameCam_Jolt(nullptr, side < 32768 ? 0.4f : -0.4f, 2, nullptr);
     if (gGizmoTurret.rumbleAll)
         gGizmoTurret.rumbleAll(1.0f);
@@ -117,8 +118,7 @@ uint32_t GizmoTurretManager::BoltHit(WorldInfo* level, void* boltPointer, int32_
         damage = 0;
     const int32_t attacker = b->owner ? b->owner->playerIndex : -1;
     if (!GizmoTurret_TakeHit(level, hit, b->position, attacker, damage)) {
-        if (gGizmoTurret.deflect)
-            gGizmoTurret.deflect(b, b->direction);
+        Bolt_Ricochet(b, b->direction, b->direction);
         return 1;
     }
     if (PlayerControlled(b->owner)) {
@@ -145,7 +145,7 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
             continue;
         TurretObject* gun = t->GunPart();
         float centre[3], radius = 0.0f;
-        if (!gun || !gun->special || !gGizmoTurret.specialSphere || !gGizmoTurret.specialSphere(gun->special, centre, &radius))
+        if (!gun || !gun->special || !GizmoTurret_SpecialSphere(gun->special, centre, &radius))
             continue;
         bool inBox = true;
         for (int i = 0; i < 3; ++i)
@@ -183,14 +183,14 @@ uint32_t GizmoTurretManager::TestBoltOverlap(WorldInfo* level, void* attackerPoi
     const int32_t attackerIndex = b && b->owner ? b->owner->playerIndex : -1;
     const float* at = b ? b->position : points + 3 * (count - 1);
     if (!GizmoTurret_TakeHit(level, best, at, attackerIndex, damage)) {
-        if (b && gGizmoTurret.deflect) {
+        if (b) {
             float d[3] = {best->position[0] - b->position[0], best->position[1] - b->position[1],
                           best->position[2] - b->position[2]};
             const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             if (n > 0.0f)
                 for (float& x : d)
                     x /= n;
-            gGizmoTurret.deflect(b, d);
+            Bolt_Ricochet(b, b->direction, d);
         }
     } else if (attacker) {
         if (gGizmoTurret.rumbleStrength)

@@ -23,12 +23,15 @@
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/TurretPartTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <gtest/gtest.h>
 
@@ -47,26 +50,41 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kTurretTypes[] = {{RegisterTestA, nullptr}, {GizTurret_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeTurret = 1;
 
-// A level object: a special of the level's own, with the engine hit id and the sphere radius the
-// collision queries would give it.
-struct FakeSpecial : NamedSpecial {
-    int32_t hitId = -1;
-    float radius = 0.5f;
-    bool Visible() { return object->IsVisible() != 0; }
-};
+// A level object: a special of the level's own over an engine special of radius 0.5; a shootable part
+// also has a body, named by the bolts that meet it.
+constexpr bool kShootable = true;
 
 struct TurretLog {
     std::vector<std::pair<int32_t, float>> rumbles; // player, seconds
     std::vector<float> strengthRumbles;
-    int32_t rumbleAll = 0, deflects = 0;
-    struct Shot {
-        float at[3];
-        float matrix[16];
-        uint32_t ownerKind;
-        bool muted;
-    };
-    std::vector<Shot> shots;
+    int32_t rumbleAll = 0;
 };
+
+// A bolt the turret fired, read back from the live bolt pool.
+struct Shot {
+    float at[3];
+    uint32_t ownerKind; // 2 automatic, 4 manned
+    bool muted;         // launched without its shoot sound
+};
+
+// The game generator's seed whose next draw is `value` (seed = seed * 9421 + 1, 16 bits).
+uint32_t SeedBefore16(uint32_t value)
+{
+    uint32_t inverse = 9421u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 9421u * inverse;
+    return ((value - 1u) * inverse) & 0xFFFFu;
+}
+
+// The engine's shared float state whose next draw is `value` in [0, 1).
+uint32_t StateBeforeFloat(float value)
+{
+    uint32_t inverse = 1664525u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 1664525u * inverse;
+    const auto next = static_cast<uint32_t>(std::lround(value * 8388608.0f)) & 0x7FFFFFu;
+    return (next - 1013904223u) * inverse;
+}
 
 class TurretTest : public GizmoFixture {
 public:
@@ -76,6 +94,10 @@ public:
         savedHooks_ = gGizmoTurret;
         savedFrame_ = Game_FrameTime;
         savedBoltTable_ = gBoltTypeTable;
+        savedBolts_ = gBolts;
+        savedBoltCursor_ = gBoltCursor;
+        savedBoltHooks_ = gBoltHooks;
+        savedSeed_ = Game_GetRandomSeed();
         GizmoFixture::SetUp();
         // The game's sound system: a turning "whirr" and a "boom"; "laser" is no sample.
         sound.Start({"whirr", "boom"});
@@ -86,24 +108,24 @@ public:
         keptCamera_ = gGameCamDefault;
         gGameCamDefault = &camera; // the view the hits jolt
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
-        gRandom = 0;
-        gRandomFloat = 0.0f;
+        NextRandom(0);
+        NextRandomFloat(0.0f);
         Game_FrameTime = 0.1f;
+        // The game's bolt pool: the turret's shots and deflected copies are its live bolts.
+        gBolts = pool.data();
+        gBoltHooks = BoltHooks{};
+        Bolts_Reset();
         boltTypes[0] = BoltType{};
         std::strcpy(boltTypes[0].name, "Laser");
         boltTypes[0].damage = 3;
         boltTypes[0].speed = 10.0f;
+        boltTypes[0].model.special = &boltModel;
+        boltTypes[0].shootSound = static_cast<int16_t>(sound.Index("boom"));
         boltTable.records = boltTypes;
         boltTable.count = 1;
         gBoltTypeTable = &boltTable;
         GizmoTurretHooks& h = gGizmoTurret;
         h = GizmoTurretHooks{};
-        h.specialHitId = [](WorldInfo*, KuboSpecial* s) -> intptr_t { return Fake(s)->hitId; };
-        h.specialSphere = [](KuboSpecial* s, float* centre, float* radius) {
-            std::memcpy(centre, s->GetMatrix() + 12, 3 * sizeof(float));
-            *radius = Fake(s)->radius;
-            return true;
-        };
         h.pad = [](CharacterInstance*, float* axes, uint32_t* held, uint32_t* pressed) {
             std::memcpy(axes, gPad.axes, sizeof gPad.axes);
             *held = gPad.held;
@@ -113,19 +135,6 @@ public:
         h.rumbleSeconds = [](int32_t p, float s) { gLog->rumbles.push_back({p, s}); };
         h.rumbleStrength = [](CharacterInstance*, float s) { gLog->strengthRumbles.push_back(s); };
         h.rumbleAll = [](float) { ++gLog->rumbleAll; };
-        h.random = [] { return gRandom; };
-        h.randomFloat = [] { return gRandomFloat; };
-        h.spawnBolt = [](const float* at, const float* m, int32_t, uint32_t kind) {
-            TurretLog::Shot s{};
-            std::memcpy(s.at, at, sizeof s.at);
-            std::memcpy(s.matrix, m, sizeof s.matrix);
-            s.ownerKind = kind;
-            s.muted = gBoltNextMute != 0;
-            gBoltNextMute = 0;
-            gLog->shots.push_back(s);
-            return &gSpawned;
-        };
-        h.deflect = [](Bolt*, const float*) { ++gLog->deflects; };
         gPad = {};
     }
     void TearDown() override
@@ -138,14 +147,44 @@ public:
         gGameCamDefault = keptCamera_;
         world.area = nullptr;
         Game_FrameTime = savedFrame_;
+        Bolts_Reset();
         gBoltTypeTable = savedBoltTable_;
+        gBolts = savedBolts_;
+        gBoltCursor = savedBoltCursor_;
+        gBoltHooks = savedBoltHooks_;
         gBoltNextMute = 0;
+        Game_SetRandomSeed(savedSeed_);
     }
-    static FakeSpecial* Fake(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
-    GizmoTurretManager* Turrets() { return static_cast<GizmoTurretManager*>(GizmoSys_GetManager(sys, kTypeTurret)); }
-    FakeSpecial* AddSpecial(const std::string& name, float x, float y, float z)
+    // The next draws of the game's 16-bit and the engine's float generators.
+    static void NextRandom(uint32_t value) { Game_SetRandomSeed(SeedBefore16(value)); }
+    static void NextRandomFloat(float value) { RyRandSeed(StateBeforeFloat(value)); }
+    // The live bolts fired straight (not deflected copies), in the order they were fired.
+    std::vector<Shot> Shots() const
     {
-        auto s = std::make_unique<FakeSpecial>();
+        std::vector<Shot> out;
+        for (const Bolt& b : pool)
+            if ((b.state & kBoltLive) && !(b.flags & kBoltDeflectedCopy)) {
+                Shot s{};
+                std::memcpy(s.at, b.previousPosition, sizeof s.at);
+                s.ownerKind = b.collisionMask & 0x6u;
+                s.muted = b.sounds[0] == 0;
+                out.push_back(s);
+            }
+        return out;
+    }
+    int32_t DeflectedCopies() const
+    {
+        int32_t n = 0;
+        for (const Bolt& b : pool)
+            n += (b.state & kBoltLive) && (b.flags & kBoltDeflectedCopy) ? 1 : 0;
+        return n;
+    }
+    void ClearShots() { Bolts_Reset(); }
+    static TurretPart* Fake(KuboSpecial* s) { return static_cast<TurretPart*>(s); }
+    GizmoTurretManager* Turrets() { return static_cast<GizmoTurretManager*>(GizmoSys_GetManager(sys, kTypeTurret)); }
+    TurretPart* AddSpecial(const std::string& name, float x, float y, float z, bool shootable = false)
+    {
+        auto s = std::make_unique<TurretPart>(shootable);
         float m[16];
         RyMtxSetIdentity(m);
         m[12] = x;
@@ -154,7 +193,7 @@ public:
         s->SetMatrix(m);
         std::memcpy(s->startMatrix, m, sizeof m); // placed there and shown
         s->SetVisible(1);
-        FakeSpecial* raw = s.get();
+        TurretPart* raw = s.get();
         raw->File(levelSpecials, name.c_str());
         specials[name] = std::move(s);
         return raw;
@@ -213,20 +252,19 @@ public:
     };
     static inline Pad gPad{};
     static inline TurretLog* gLog = nullptr;
-    static inline std::map<std::string, std::unique_ptr<FakeSpecial>>* gSpecials = nullptr;
-    static inline uint32_t gRandom = 0;
-    static inline float gRandomFloat = 0.0f;
-    static inline Bolt gSpawned{};
+    static inline std::map<std::string, std::unique_ptr<TurretPart>>* gSpecials = nullptr;
 
     TurretLog log;
     GameCamera camera{};
     pickup_test::StudsInFlight studs; // the rewards, read back as the studs in flight
     SoundRig sound;
     LevelSpecialList levelSpecials{world};
-    std::map<std::string, std::unique_ptr<FakeSpecial>> specials;
+    std::map<std::string, std::unique_ptr<TurretPart>> specials;
     std::vector<std::unique_ptr<CharacterInstance>> characters;
     BoltType boltTypes[1];
     BoltTypeTable boltTable;
+    RySpecial boltModel{}; // the bolt type's model: a bolt without one is never fired
+    std::vector<Bolt> pool = std::vector<Bolt>(kBoltSlots);
 
 private:
     GizmoTurretHooks savedHooks_{};
@@ -236,6 +274,10 @@ private:
     AreaRecord area_{};
     float savedFrame_ = 0.0f;
     BoltTypeTable* savedBoltTable_ = nullptr;
+    Bolt* savedBolts_ = nullptr;
+    int32_t savedBoltCursor_ = 0;
+    BoltHooks savedBoltHooks_{};
+    uint32_t savedSeed_ = 0;
 };
 
 // One object entry of the reference block (version 3): name, frames, flags.
@@ -418,7 +460,7 @@ TEST_F(TurretTest, UnknownNamesLeaveTheTurretUnableToFire)
     t->Reset(&world);
     t->target = Character(0, 0, -5);
     Update();
-    EXPECT_TRUE(log.shots.empty());
+    EXPECT_TRUE(Shots().empty());
     EXPECT_EQ(t->GetOutput(1, 0), 0u); // no bolt type: the fired bit stays clear
 }
 
@@ -458,7 +500,7 @@ TEST_F(TurretTest, SavingAssignsRolesAndTheBoxRange)
 TEST_F(TurretTest, ProgressKeepsDestructionAndHealth)
 {
     AddSpecial("g", 0, 0, 0);
-    FakeSpecial* wreck = AddSpecial("w", 0, 0, 0);
+    TurretPart* wreck = AddSpecial("w", 0, 0, 0);
     GizmoTurret* a = Make(0, {{"g", kTurretRoleGun}, {"w", kTurretRoleWreck}});
     GizmoTurret* b = Make(0);
     a->maxHealth = b->maxHealth = 6;
@@ -555,15 +597,15 @@ TEST_F(TurretTest, AutomaticTurretTurnsTowardItsTargetAndFiresWithRandomCooldown
     t->range = t->fireRange = 20.0f;
     t->fireInterval = 2.0f;
     t->target = Character(-5, 0, 0); // to the turret's left: a quarter turn
-    gRandomFloat = 0.999f;
+    NextRandomFloat(0.999f);
     Update();
     EXPECT_NEAR(static_cast<int16_t>(t->yaw), 0x4000, 2);
-    ASSERT_EQ(log.shots.size(), 1u);
-    EXPECT_EQ(log.shots[0].ownerKind, 2u);
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0].ownerKind, 2u);
     EXPECT_EQ(t->shotsFired, 1);
     EXPECT_EQ(t->GetOutput(1, 0), 1u);
     EXPECT_NEAR(t->cooldown, 1.499f * 2.0f, 1e-4f); // below 1.5 x interval
-    gRandomFloat = 0.0f;
+    NextRandomFloat(0.0f);
     t->cooldown = 0.0f;
     Update();
     EXPECT_FLOAT_EQ(t->cooldown, 1.0f); // 0.5 x interval
@@ -572,15 +614,15 @@ TEST_F(TurretTest, AutomaticTurretTurnsTowardItsTargetAndFiresWithRandomCooldown
     // Out of fire range it aims but holds fire.
     t->cooldown = 0.0f;
     t->fireRange = 2.0f;
-    const size_t before = log.shots.size();
+    const size_t before = Shots().size();
     Update();
-    EXPECT_EQ(log.shots.size(), before);
+    EXPECT_EQ(Shots().size(), before);
     // Disabled it turns back to 0 and holds fire.
     t->state |= kTurretDisabled;
     t->fireRange = 20.0f;
     Update();
     EXPECT_EQ(t->yaw & 0xFFFF, 0u);
-    EXPECT_EQ(log.shots.size(), before);
+    EXPECT_EQ(Shots().size(), before);
 }
 
 TEST_F(TurretTest, TurnSoundOnlyBeyond1024Units)
@@ -628,24 +670,24 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     };
     // Held: one shot a second.
     run(2.0f, 0x80, 0x80);
-    EXPECT_EQ(log.shots.size(), 2u);
-    EXPECT_EQ(log.shots[0].ownerKind, 4u);
+    EXPECT_EQ(Shots().size(), 2u);
+    EXPECT_EQ(Shots()[0].ownerKind, 4u);
     // A press half a second after a shot cuts the rest of the cooldown to 0.2.
-    log.shots.clear();
+    ClearShots();
     t->cooldown = 0.0f;
     run(0.05f, 0x80, 0x80); // shot
-    ASSERT_EQ(log.shots.size(), 1u);
+    ASSERT_EQ(Shots().size(), 1u);
     run(0.45f, 0, 0);
     EXPECT_NEAR(t->cooldown, 0.55f, 1e-3f);
     run(0.05f, 0, 0x80); // half a second after the shot: 0.5 left, cut to 0.2
     EXPECT_NEAR(t->cooldown, 0.2f, 1e-3f);
     EXPECT_TRUE(t->state & kTurretShotQueued);
     int32_t waited = 0;
-    while (log.shots.size() < 2 && waited < 20) {
+    while (Shots().size() < 2 && waited < 20) {
         run(0.05f, 0, 0);
         ++waited;
     }
-    EXPECT_EQ(log.shots.size(), 2u);
+    EXPECT_EQ(Shots().size(), 2u);
     EXPECT_GE(waited, 4); // 0.2 s later, give or take the frame the float sum lands in
     EXPECT_LE(waited, 5);
     EXPECT_NEAR(t->cooldown, 0.2f, 1e-3f); // that shot's cooldown is 0.2
@@ -656,7 +698,7 @@ TEST_F(TurretTest, MannedTriggerQueuesAShotDuringTheCooldown)
     t->cooldown = 0.0f;
     gPad.held = 0x80;
     Update(0.5f);
-    EXPECT_EQ(log.shots.size(), 2u);
+    EXPECT_EQ(Shots().size(), 2u);
     EXPECT_LT(t->yaw & 0xFFFF, 0x1000u);
 }
 
@@ -688,20 +730,21 @@ TEST_F(TurretTest, VolleysChooseOneSoundingMuzzleAndJitterBySpread)
     t->muzzleCount = 3;
     t->muzzles[1][0] = 1.0f;
     t->muzzles[2][0] = 2.0f;
-    gRandom = 30000;
+    NextRandom(30000);
     Update();
-    ASSERT_EQ(log.shots.size(), 3u);
-    EXPECT_TRUE(log.shots[0].muted);
-    EXPECT_FALSE(log.shots[1].muted);
-    EXPECT_TRUE(log.shots[2].muted);
-    EXPECT_NE(log.shots[1].at[0], log.shots[2].at[0]);
+    ASSERT_EQ(Shots().size(), 3u);
+    EXPECT_TRUE(Shots()[0].muted);
+    EXPECT_FALSE(Shots()[1].muted);
+    EXPECT_TRUE(Shots()[2].muted);
+    EXPECT_NE(Shots()[1].at[0], Shots()[2].at[0]);
+    EXPECT_EQ(sound.Voices("boom"), 1) << "only the chosen muzzle's bolt sounds";
     EXPECT_EQ(t->shotsFired, 3);
     // A muzzle count of 0 sets the fired bit and fires nothing.
     t->muzzleCount = 0;
     t->cooldown = 0.0f;
-    log.shots.clear();
+    ClearShots();
     Update();
-    EXPECT_TRUE(log.shots.empty());
+    EXPECT_TRUE(Shots().empty());
     EXPECT_EQ(t->GetOutput(1, 0), 1u);
 }
 
@@ -725,7 +768,7 @@ TEST_F(TurretTest, LeadingAimsAheadOfAMovingTarget)
 }
 
 // A bolt of the pool's layout aimed at nothing, hitting an engine object.
-Bolt MakeBolt(const BoltType* type, int32_t hitObject, CharacterInstance* owner = nullptr)
+Bolt MakeBolt(const BoltType* type, intptr_t hitObject, CharacterInstance* owner = nullptr)
 {
     Bolt b{};
     b.type = type;
@@ -736,8 +779,8 @@ Bolt MakeBolt(const BoltType* type, int32_t hitObject, CharacterInstance* owner 
 
 TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
 {
-    AddSpecial("gun", 0, 1, 0)->hitId = 42;
-    FakeSpecial* wreck = AddSpecial("wreck", 0, 0, 0);
+    const intptr_t gunId = AddSpecial("gun", 0, 1, 0, kShootable)->HitId();
+    TurretPart* wreck = AddSpecial("wreck", 0, 0, 0);
     GizmoTurret* t = Make(0, {{"gun", kTurretRoleGun}, {"wreck", kTurretRoleWreck}});
     ASSERT_TRUE(t->state & kTurretShootableParts);
     CharacterInstance* shooter = Character(0, 0, 5);
@@ -749,7 +792,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         t->SetActive(1);
         log = TurretLog{};
         camera.joltAmplitude = 0.0f;
-        Bolt b = MakeBolt(&boltTypes[0], 42, shooter);
+        Bolt b = MakeBolt(&boltTypes[0], gunId, shooter);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
         if (health == 4) {
             EXPECT_EQ(t->health, 1);
@@ -769,7 +812,7 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
         EXPECT_EQ(log.strengthRumbles, (std::vector<float>{0.4f}));
     }
     // A wrecked turret is not hit any more; other engine objects never were.
-    Bolt again = MakeBolt(&boltTypes[0], 42, shooter);
+    Bolt again = MakeBolt(&boltTypes[0], gunId, shooter);
     EXPECT_EQ(Turrets()->BoltHit(&world, &again, 0), 0u);
     t->SetActive(1);
     Bolt other = MakeBolt(&boltTypes[0], 7, shooter);
@@ -794,15 +837,15 @@ TEST_F(TurretTest, BoltsWearATurretDownToDestruction)
 
 TEST_F(TurretTest, InvulnerableAndKeptModelTurrets)
 {
-    AddSpecial("gun", 0, 1, 0)->hitId = 9;
+    const intptr_t gunId = AddSpecial("gun", 0, 1, 0, kShootable)->HitId();
     GizmoTurret* t = Make(kTurretInvulnerable, {{"gun", kTurretRoleGun}});
     t->maxHealth = 1;
     t->SetActive(1);
     for (int i = 0; i < 3; ++i) {
-        Bolt b = MakeBolt(&boltTypes[0], 9);
+        Bolt b = MakeBolt(&boltTypes[0], gunId);
         EXPECT_EQ(Turrets()->BoltHit(&world, &b, 0), 1u);
     }
-    EXPECT_EQ(log.deflects, 3);
+    EXPECT_EQ(DeflectedCopies(), 3) << "each bolt is turned back as a deflected copy";
     EXPECT_FALSE(t->Destroyed());
     // Area hits of the destroying kinds leave it standing too (it has shootable parts: use a plain gun).
     AddSpecial("gun2", 0, 1, 0);
@@ -1004,7 +1047,7 @@ TEST(GizmoTurretGameServices, ReadTheGameRecords)
 TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
 {
     const GizmoTurretHooks kept = gGizmoTurret;
-    const GizmoTurretHooks h = gGizmoTurret = GizmoTurret_DefaultHooks();
+    gGizmoTurret = GizmoTurret_DefaultHooks();
     RySpecial engine[2] = {};
     for (RySpecial& s : engine) {
         s.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -1033,15 +1076,15 @@ TEST(GizmoTurretGameServices, ObjectsAnswerThroughTheirSpecials)
     auto crate = std::make_unique<KuboSpecial>(rigid);
 
     float centre[3] = {}, radius = 0.0f;
-    ASSERT_TRUE(h.specialSphere(gun.get(), centre, &radius));
+    ASSERT_TRUE(GizmoTurret_SpecialSphere(gun.get(), centre, &radius));
     EXPECT_FLOAT_EQ(radius, 2.0f);
-    ASSERT_TRUE(h.specialSphere(base.get(), centre, &radius));
+    ASSERT_TRUE(GizmoTurret_SpecialSphere(base.get(), centre, &radius));
     EXPECT_FLOAT_EQ(centre[0], 4.0f);
     EXPECT_FLOAT_EQ(radius, 1.0f);
-    EXPECT_FALSE(h.specialSphere(loose.get(), centre, &radius)) << "no engine special, no sphere";
+    EXPECT_FALSE(GizmoTurret_SpecialSphere(loose.get(), centre, &radius)) << "no engine special, no sphere";
 
-    EXPECT_EQ(h.specialHitId(nullptr, crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
-    EXPECT_EQ(h.specialHitId(nullptr, gun.get()), -1) << "no body";
+    EXPECT_EQ(GizmoTurret_SpecialHitId(crate.get()), reinterpret_cast<intptr_t>(static_cast<Entity*>(rigid->body)));
+    EXPECT_EQ(GizmoTurret_SpecialHitId(gun.get()), -1) << "no body";
 
     GizmoTurret t;
     float bounds[3] = {};

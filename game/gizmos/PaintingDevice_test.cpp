@@ -4,6 +4,7 @@
 
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "game/levels/GameWorld.h"
@@ -95,7 +96,7 @@ protected:
     GizmoPaintingHooks saved_ = gGizmoPainting;
     WorldInfo* keptWorld_ = gCurrentWorld;
     FadeBase* const keptFade_ = gScreenFadeCurrent;
-    gizmo_test::NamedSpecial canvas_; // at the identity
+    gizmo_test::PaintingSurface canvas_{1.0f}; // two units square at the identity
     RyDynTargetPool savedPool_ = ryDynTargets;
 };
 
@@ -107,11 +108,6 @@ void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gCurrentWorld = &gLevel;
     gScreenFadeCurrent = nullptr; // the picture does not wait on another test's fade
-    gGizmoPainting.specialCorners = [](KuboSpecial*, float c[4][3]) {
-        const float k[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-        std::memcpy(c, k, sizeof k);
-        return true;
-    };
     // The picture: what the painting's camera sees is its colour, cleared into the bound target.
     gGizmoPainting.setCamera = picture;
     painting_.special = &canvas_;

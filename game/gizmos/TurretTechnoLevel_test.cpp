@@ -14,6 +14,7 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTurret.h"
+#include "game/gizmos/TurretPartTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/NeighbourSteps.h"
 #include "ry2api/rycore/rymaths.h"
@@ -37,8 +38,9 @@ constexpr GizmoTypeTableRow kLevelTypes[] = {
 constexpr int32_t kTechnoType = 0, kObstacleType = 1, kTurretType = 2;
 
 // The gun's level object, "gun_part".
-struct Part : NamedSpecial {
-    bool Visible() { return object->IsVisible() != 0; }
+// It has a body: bolts that meet it name it.
+struct Part : TurretPart {
+    Part() : TurretPart(true) {}
 };
 
 class TurretTechnoLevelTest : public GizmoFixture {
@@ -56,15 +58,9 @@ protected:
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
         InstallSimObstacleHooks(&sets);
-        // The game's turret services with the hit id and the random numbers as stand-ins.
+        // The game's turret services.
         gGizmoTurret = GizmoTurret_DefaultHooks();
-        gGizmoTurret.specialHitId = [](WorldInfo*, KuboSpecial*) -> intptr_t { return 42; };
-        // The part has no engine special to measure.
-        gGizmoTurret.specialSphere = nullptr;
-        gGizmoTurret.deflect = nullptr;
         gGizmoTurret.rumbleAll = nullptr;
-        gGizmoTurret.randomFloat = [] { return 0.0f; };
-        gGizmoTurret.random = [] { return 0u; };
         // The bolt pool with one bolt type that has a model.
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
@@ -230,7 +226,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
         Bolt b{};
         b.type = &types[0];
         b.owner = &enemy;
-        b.hitObject = 42;
+        b.hitObject = gun.HitId();
         EXPECT_TRUE(GizmoSys_BoltHit(sys, &world, &b, 0));
     }
     EXPECT_EQ(hits, 2); // damage 2 against health 3
