@@ -46,9 +46,19 @@ CharSlot* Holding(const CharSlotList& list, int32_t id)
     return nullptr;
 }
 
-uint32_t Frame(const CharSlotPool* pool)
+// A released slot waits on the framework's frame count.
+uint32_t Frame()
 {
-    return pool->services.frameCounter ? pool->services.frameCounter() : pool->frames;
+    return gGameFramework ? gGameFramework->frame.frameCount : 0u;
+}
+
+// While the game runs a level, a record visible from the level's context.
+int32_t LoadedInLevel(int32_t id)
+{
+    const int32_t mode = Game_CurrentMode();
+    if (mode != kModePlayEntering && mode != kModePlay)
+        return 0;
+    return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0;
 }
 
 int32_t LoadOnDemand(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity)
@@ -184,13 +194,6 @@ CharSlotServices CharSlots_DefaultServices()
         return CharIcon_LoadScene(id, arena, arenaEnd);
     };
     s.releaseScene = [](void* scene) { CharIcon_ReleaseScene(static_cast<RyGScene*>(scene)); };
-    s.inLevel = [] {
-        const int32_t mode = Game_CurrentMode();
-        return mode == kModePlayEntering || mode == kModePlay ? 1 : 0;
-    };
-    // Visible from the level's context.
-    s.loadedInLevel = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0; };
-    s.frameCounter = [] { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     return s;
 }
 
@@ -235,7 +238,7 @@ void CharSlots_Release(CharSlotPool* pool, int32_t id)
     if (!s || --s->uses > 0)
         return;
     s->id = -1;
-    s->releaseStamp = Frame(pool);
+    s->releaseStamp = Frame();
     Unlink(pool->inUse, s);
     Append(pool->released, s);
 }
@@ -244,7 +247,7 @@ void CharSlots_Update(CharSlotPool* pool)
 {
     if (!pool)
         return;
-    const uint32_t now = Frame(pool);
+    const uint32_t now = Frame();
     for (CharSlot* s = pool->released.first; s;) {
         CharSlot* next = s->next;
         // One still loading is unloaded once its job is done.
@@ -263,7 +266,6 @@ void CharSlots_Update(CharSlotPool* pool)
         }
     if (refresh)
         RefreshSounds(pool);
-    ++pool->frames;
 }
 
 void CharSlots_LoadAllNow(CharSlotPool* pool, ResContext* world)
@@ -288,8 +290,8 @@ int32_t CharSlots_IsReady(CharSlotPool* pool, int32_t id, int32_t fallback)
 {
     if (CharSlot* s = pool ? Holding(pool->inUse, id) : nullptr)
         return s->state.load(std::memory_order_acquire) == kCharSlotReady ? 1 : 0;
-    if (fallback && pool && pool->services.inLevel && pool->services.inLevel() && pool->services.loadedInLevel)
-        return pool->services.loadedInLevel(id) ? 1 : 0;
+    if (fallback && pool)
+        return LoadedInLevel(id);
     return 0;
 }
 

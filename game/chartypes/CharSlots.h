@@ -61,18 +61,11 @@ struct CharSlotServices {
     void (*releaseScene)(void* scene) = nullptr;
     // Stops the sounds and preloads the level's character sounds again.
     void (*refreshLevelSounds)() = nullptr;
-    // Whether the game runs a level (modes 11 and 12), and whether the
-    // character has a record visible from the level's context.
-    int32_t (*inLevel)() = nullptr;
-    int32_t (*loadedInLevel)(int32_t id) = nullptr;
-    // The frame counter; the pool's own count of updates when null.
-    uint32_t (*frameCounter)() = nullptr;
 };
 
 struct CharSlotPool {
     CharSlotList free, released, inUse;
     CharSlotServices services;
-    uint32_t frames = 0;        // updates so far
     int32_t contextCounter = 0; // names the slots' contexts
 };
 extern CharSlotPool gCharSlotPool;

@@ -1,11 +1,14 @@
 #include "game/chartypes/CharSlots.h"
 
+#include "game/app/GameModes.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +40,12 @@ struct CharSlotsTest : ::testing::Test {
     int refreshes = 0;
     std::vector<void*> releasedScenes;
     int scenes[8] = {};
+    // The framework whose frame count the released slots wait on.
+    std::unique_ptr<GameFramework> framework = std::make_unique<GameFramework>();
+    GameFramework* savedFramework = gGameFramework;
     void SetUp() override
     {
+        gGameFramework = framework.get();
         if (!RyBgProcGlobal()->initialised)
             RyBgProcInit();
         ASSERT_NE(CharTable_Create(8, 878, nullptr, nullptr), nullptr);
@@ -76,6 +84,13 @@ struct CharSlotsTest : ::testing::Test {
         gate = true;
         CharSlots_Shutdown(&pool);
         CharTable_Destroy();
+        gGameFramework = savedFramework;
+    }
+    // One game frame: the slots' update, then the framework's count moves on.
+    void Frame()
+    {
+        CharSlots_Update(&pool);
+        ++framework->frame.frameCount;
     }
 };
 
@@ -107,8 +122,8 @@ TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "available elsewhere: not loaded here";
     EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 2);
 
-    CharSlots_Update(&pool);
-    CharSlots_Update(&pool);
+    Frame();
+    Frame();
     EXPECT_EQ(refreshes, 1) << "the level's sounds once a slot is ready";
 }
 
@@ -117,11 +132,11 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     CharSlots_Request(&pool, world, 3);
     CharSlots_LoadAllNow(&pool, world);
     CharSlot* first = CharSlots_FindSlot(&pool, 3);
-    CharSlots_Update(&pool);
+    Frame();
     CharSlots_Release(&pool, 3);
     EXPECT_EQ(pool.released.count, 1);
     EXPECT_EQ(first->id, -1);
-    CharSlots_Update(&pool);
+    Frame();
     CharSlots_Request(&pool, world, 3);
     CharSlot* second = CharSlots_FindSlot(&pool, 3);
     EXPECT_NE(second, first) << "the released slot waits; a free one is taken";
@@ -131,9 +146,9 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     EXPECT_EQ(CharSlots_FindSlot(&pool, 6), nullptr) << "no free slot: ignored";
     CharSlots_LoadAllNow(&pool, world);
     const int refreshesBefore = refreshes;
-    CharSlots_Update(&pool);
+    Frame();
     EXPECT_EQ(pool.released.count, 1) << "one frame after its release it still waits";
-    CharSlots_Update(&pool);
+    Frame();
     EXPECT_EQ(pool.free.count, 1) << "more than a frame after its release";
     EXPECT_EQ(first->context, nullptr);
     EXPECT_EQ(first->arenaCurrent, first->arenaStart);
@@ -160,11 +175,32 @@ TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
     CharSlots_Release(&pool, 2);
     CharTable_RemoveRecord(nullptr, &resident);
 
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 0);
-    pool.services.inLevel = [] { return 1; };
-    pool.services.loadedInLevel = [](int32_t id) { return id == 5 ? 1 : 0; };
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record";
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+    // A record of the level's, outside the slots, while the game runs a level.
+    const bool builtThing = !KuboGameThing_Instance();
+    if (builtThing)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const auto savedMode = thing->mode;
+    ResContext* savedCurrent = gResourceLoader->current;
+    gResourceLoader->current = world;
+    CharRecord levelRecord;
+    levelRecord.id = 5;
+    levelRecord.context = world;
+    CharTable_AddRecord(nullptr, &levelRecord);
+    thing->mode = kModeWorldMap;
+    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 0) << "outside a level";
+    for (const int32_t mode : {kModePlayEntering, kModePlay}) {
+        thing->mode = mode;
+        EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record, mode " << mode;
+        EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+        EXPECT_EQ(CharSlots_IsReady(&pool, 6, 1), 0) << "no record of its own";
+    }
+    CharTable_RemoveRecord(nullptr, &levelRecord);
+    gResourceLoader->current = savedCurrent;
+    thing->mode = savedMode;
+    if (builtThing)
+        GameThingGlobals_Destroy();
 }
 
 // The game's own icon routines: a slot loads the icon scene of each of its
