@@ -80,12 +80,12 @@ struct JobPayload {
     CharSlot* slot;
 };
 
-void* IconSceneFor(const CharSlotPool* pool, CharSlot* s, int32_t id)
+void* IconSceneFor(CharSlot* s, int32_t id)
 {
-    const CharSlotServices& sv = pool->services;
-    if (id < 0 || !sv.loadIconScene || (sv.iconAvailable && sv.iconAvailable(id)))
+    // An icon held globally is not loaded again.
+    if (id < 0 || CharIcon_IsAvailable(id))
         return nullptr;
-    return sv.loadIconScene(id, &s->arenaCurrent, s->arenaEnd);
+    return CharIcon_LoadScene(id, &s->arenaCurrent, s->arenaEnd);
 }
 
 void SlotJob(RyBgProcMessage* message)
@@ -98,12 +98,12 @@ void SlotJob(RyBgProcMessage* message)
     int16_t dependents[kMaxDependents];
     const int32_t n = sv.loadCharacter ? sv.loadCharacter(s->id, s->context, dependents, kMaxDependents) : -1;
     if (n >= 0) {
-        s->iconScene = IconSceneFor(job.pool, s, s->id);
+        s->iconScene = IconSceneFor(s, s->id);
         for (int32_t i = 0; i < n; ++i) {
             auto* node = new (std::nothrow) CharSlotIcon{nullptr, s->dependentIcons.last, dependents[i], nullptr};
             if (!node)
                 break;
-            node->scene = IconSceneFor(job.pool, s, dependents[i]);
+            node->scene = IconSceneFor(s, dependents[i]);
             (s->dependentIcons.last ? s->dependentIcons.last->next : s->dependentIcons.first) = node;
             s->dependentIcons.last = node;
             ++s->dependentIcons.count;
@@ -151,14 +151,13 @@ void RefreshSounds(const CharSlotPool* pool)
 // The caller makes sure no job of the slot is running.
 void Unload(CharSlotPool* pool, CharSlot* s)
 {
-    const CharSlotServices& sv = pool->services;
-    if (s->iconScene && sv.releaseScene)
-        sv.releaseScene(s->iconScene);
+    if (s->iconScene)
+        CharIcon_ReleaseScene(static_cast<RyGScene*>(s->iconScene));
     s->iconScene = nullptr;
     for (CharSlotIcon* n = s->dependentIcons.first; n;) {
         CharSlotIcon* next = n->next;
-        if (n->scene && sv.releaseScene)
-            sv.releaseScene(n->scene);
+        if (n->scene)
+            CharIcon_ReleaseScene(static_cast<RyGScene*>(n->scene));
         delete n;
         n = next;
     }
@@ -189,11 +188,6 @@ CharSlotServices CharSlots_DefaultServices()
 {
     CharSlotServices s;
     s.loadCharacter = LoadOnDemand;
-    s.iconAvailable = CharIcon_IsAvailable;
-    s.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* arenaEnd) -> void* {
-        return CharIcon_LoadScene(id, arena, arenaEnd);
-    };
-    s.releaseScene = [](void* scene) { CharIcon_ReleaseScene(static_cast<RyGScene*>(scene)); };
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -25,8 +26,9 @@
 
 namespace {
 
-// Slots over the real loader and background thread; the character load is a
-// recording double that adds a record to the slot's context.
+// Slots over the real loader, background thread and icon loader; the
+// character load is a recording double that adds a record to the slot's
+// context, and the icon scenes are the game's own loads of stand-in scenes.
 struct CharSlotsTest : ::testing::Test {
     chartypes::test::LoaderScope loaderScope;
     std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
@@ -39,10 +41,22 @@ struct CharSlotsTest : ::testing::Test {
     std::atomic<bool> onWorker{false};
     int refreshes = 0;
     std::vector<void*> releasedScenes;
-    int scenes[8] = {};
-    // The framework whose frame count the released slots wait on.
+    static constexpr int kCharacters = 9;
+    RyGScene scenes[kCharacters] = {};
+    // Characters 3 to 8 each name an icon of their own; 4's is held globally.
+    CharListEntry entries[kCharacters];
+    std::string iconNames[kCharacters];
+    CharIconName icons[kCharacters];
+    CharListEntry* savedList = gCharList;
+    int32_t savedListCount = gCharListCount;
+    const CharIconName* savedIconNames = gCharIconNames;
+    int32_t savedIconNameCount = gCharIconNameCount;
+    CharIconServices savedIconServices = gCharIconServices;
+    uint8_t globalArena[4] = {};
+    // The framework whose frame count the released slots wait on; the
+    // process's own is put back once it goes.
+    ry::test::FrameworkGlobalsKept kept;
     std::unique_ptr<GameFramework> framework = std::make_unique<GameFramework>();
-    GameFramework* savedFramework = gGameFramework;
     void SetUp() override
     {
         gGameFramework = framework.get();
@@ -68,14 +82,31 @@ struct CharSlotsTest : ::testing::Test {
                     deps[n++] = d;
             return n;
         };
-        pool.services.iconAvailable = [](int32_t id) { return id == 4 ? 1 : 0; };
-        pool.services.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* end) -> void* {
+        for (int i = 0; i < kCharacters; ++i) {
+            iconNames[i] = "n" + std::to_string(i);
+            icons[i] = CharIconName{0, iconNames[i].c_str()};
+            entries[i].icon = i >= 3 ? uint16_t(i) : uint16_t(0xFFFF);
+        }
+        gCharList = entries;
+        gCharListCount = kCharacters;
+        gCharIconNames = icons;
+        gCharIconNameCount = kCharacters;
+        gCharIconServices.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) -> RyGScene* {
             if (!arena || *arena >= end)
                 return nullptr;
-            ++*arena;
-            return &self->scenes[id];
+            for (int i = 0; i < kCharacters; ++i)
+                if (std::strstr(path, ("\\" + self->iconNames[i] + ".gsc").c_str())) {
+                    ++*arena;
+                    return &self->scenes[i];
+                }
+            return nullptr;
         };
-        pool.services.releaseScene = [](void* scene) { self->releasedScenes.push_back(scene); };
+        gCharIconServices.releaseScene = [](RyGScene* scene) { self->releasedScenes.push_back(scene); };
+        IconScenes_Init(nullptr, nullptr, nullptr);
+        uint8_t* globalCursor = globalArena;
+        const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
+        ASSERT_EQ(CharIcon_GetScene(4), &scenes[4]);
         pool.services.refreshLevelSounds = [] { ++self->refreshes; };
         CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 1024);
     }
@@ -84,7 +115,12 @@ struct CharSlotsTest : ::testing::Test {
         gate = true;
         CharSlots_Shutdown(&pool);
         CharTable_Destroy();
-        gGameFramework = savedFramework;
+        IconScenes_ReleaseGlobal();
+        gCharIconServices = savedIconServices;
+        gCharIconNames = savedIconNames;
+        gCharIconNameCount = savedIconNameCount;
+        gCharList = savedList;
+        gCharListCount = savedListCount;
     }
     // One game frame: the slots' update, then the framework's count moves on.
     void Frame()
@@ -251,10 +287,6 @@ TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
     CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
     ASSERT_EQ(CharIcon_GetScene(4), &sharedScene);
 
-    const CharSlotServices game = CharSlots_DefaultServices();
-    pool.services.iconAvailable = game.iconAvailable;
-    pool.services.loadIconScene = game.loadIconScene;
-    pool.services.releaseScene = game.releaseScene;
     loadedPaths.clear();
     CharSlots_Request(&pool, world, 3); // brings 4 and 5
     CharSlots_LoadAllNow(&pool, world);
