@@ -923,8 +923,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(characterKindSettings),
     // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
     // play the sounds already loaded.
-    RY_HOOKS(gCharSlotPool, services.loadCharacter, services.iconAvailable, services.loadIconScene,
-             services.releaseScene, services.inLevel, services.loadedInLevel, services.frameCounter),
+    RY_HOOKS(gCharSlotPool, services.loadCharacter),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),

@@ -46,9 +46,19 @@ CharSlot* Holding(const CharSlotList& list, int32_t id)
     return nullptr;
 }
 
-uint32_t Frame(const CharSlotPool* pool)
+// A released slot waits on the framework's frame count.
+uint32_t Frame()
 {
-    return pool->services.frameCounter ? pool->services.frameCounter() : pool->frames;
+    return gGameFramework ? gGameFramework->frame.frameCount : 0u;
+}
+
+// While the game runs a level, a record visible from the level's context.
+int32_t LoadedInLevel(int32_t id)
+{
+    const int32_t mode = Game_CurrentMode();
+    if (mode != kModePlayEntering && mode != kModePlay)
+        return 0;
+    return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0;
 }
 
 int32_t LoadOnDemand(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity)
@@ -70,12 +80,12 @@ struct JobPayload {
     CharSlot* slot;
 };
 
-void* IconSceneFor(const CharSlotPool* pool, CharSlot* s, int32_t id)
+void* IconSceneFor(CharSlot* s, int32_t id)
 {
-    const CharSlotServices& sv = pool->services;
-    if (id < 0 || !sv.loadIconScene || (sv.iconAvailable && sv.iconAvailable(id)))
+    // An icon held globally is not loaded again.
+    if (id < 0 || CharIcon_IsAvailable(id))
         return nullptr;
-    return sv.loadIconScene(id, &s->arenaCurrent, s->arenaEnd);
+    return CharIcon_LoadScene(id, &s->arenaCurrent, s->arenaEnd);
 }
 
 void SlotJob(RyBgProcMessage* message)
@@ -88,12 +98,12 @@ void SlotJob(RyBgProcMessage* message)
     int16_t dependents[kMaxDependents];
     const int32_t n = sv.loadCharacter ? sv.loadCharacter(s->id, s->context, dependents, kMaxDependents) : -1;
     if (n >= 0) {
-        s->iconScene = IconSceneFor(job.pool, s, s->id);
+        s->iconScene = IconSceneFor(s, s->id);
         for (int32_t i = 0; i < n; ++i) {
             auto* node = new (std::nothrow) CharSlotIcon{nullptr, s->dependentIcons.last, dependents[i], nullptr};
             if (!node)
                 break;
-            node->scene = IconSceneFor(job.pool, s, dependents[i]);
+            node->scene = IconSceneFor(s, dependents[i]);
             (s->dependentIcons.last ? s->dependentIcons.last->next : s->dependentIcons.first) = node;
             s->dependentIcons.last = node;
             ++s->dependentIcons.count;
@@ -141,14 +151,13 @@ void RefreshSounds(const CharSlotPool* pool)
 // The caller makes sure no job of the slot is running.
 void Unload(CharSlotPool* pool, CharSlot* s)
 {
-    const CharSlotServices& sv = pool->services;
-    if (s->iconScene && sv.releaseScene)
-        sv.releaseScene(s->iconScene);
+    if (s->iconScene)
+        CharIcon_ReleaseScene(static_cast<RyGScene*>(s->iconScene));
     s->iconScene = nullptr;
     for (CharSlotIcon* n = s->dependentIcons.first; n;) {
         CharSlotIcon* next = n->next;
-        if (n->scene && sv.releaseScene)
-            sv.releaseScene(n->scene);
+        if (n->scene)
+            CharIcon_ReleaseScene(static_cast<RyGScene*>(n->scene));
         delete n;
         n = next;
     }
@@ -179,18 +188,6 @@ CharSlotServices CharSlots_DefaultServices()
 {
     CharSlotServices s;
     s.loadCharacter = LoadOnDemand;
-    s.iconAvailable = CharIcon_IsAvailable;
-    s.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* arenaEnd) -> void* {
-        return CharIcon_LoadScene(id, arena, arenaEnd);
-    };
-    s.releaseScene = [](void* scene) { CharIcon_ReleaseScene(static_cast<RyGScene*>(scene)); };
-    s.inLevel = [] {
-        const int32_t mode = Game_CurrentMode();
-        return mode == kModePlayEntering || mode == kModePlay ? 1 : 0;
-    };
-    // Visible from the level's context.
-    s.loadedInLevel = [](int32_t id) { return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0; };
-    s.frameCounter = [] { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
     return s;
 }
 
@@ -235,7 +232,7 @@ void CharSlots_Release(CharSlotPool* pool, int32_t id)
     if (!s || --s->uses > 0)
         return;
     s->id = -1;
-    s->releaseStamp = Frame(pool);
+    s->releaseStamp = Frame();
     Unlink(pool->inUse, s);
     Append(pool->released, s);
 }
@@ -244,7 +241,7 @@ void CharSlots_Update(CharSlotPool* pool)
 {
     if (!pool)
         return;
-    const uint32_t now = Frame(pool);
+    const uint32_t now = Frame();
     for (CharSlot* s = pool->released.first; s;) {
         CharSlot* next = s->next;
         // One still loading is unloaded once its job is done.
@@ -263,7 +260,6 @@ void CharSlots_Update(CharSlotPool* pool)
         }
     if (refresh)
         RefreshSounds(pool);
-    ++pool->frames;
 }
 
 void CharSlots_LoadAllNow(CharSlotPool* pool, ResContext* world)
@@ -288,8 +284,8 @@ int32_t CharSlots_IsReady(CharSlotPool* pool, int32_t id, int32_t fallback)
 {
     if (CharSlot* s = pool ? Holding(pool->inUse, id) : nullptr)
         return s->state.load(std::memory_order_acquire) == kCharSlotReady ? 1 : 0;
-    if (fallback && pool && pool->services.inLevel && pool->services.inLevel() && pool->services.loadedInLevel)
-        return pool->services.loadedInLevel(id) ? 1 : 0;
+    if (fallback && pool)
+        return LoadedInLevel(id);
     return 0;
 }
 

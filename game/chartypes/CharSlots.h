@@ -54,30 +54,18 @@ struct CharSlotServices {
     // thread); writes up to capacity dependent ids, returns their count, or
     // -1 when the character did not load.
     int32_t (*loadCharacter)(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity) = nullptr;
-    // Whether the character's icon is loaded elsewhere (global or level icons).
-    int32_t (*iconAvailable)(int32_t id) = nullptr;
-    // Loads the character's icon scene into the slot's arena; null none.
-    void* (*loadIconScene)(int32_t id, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
-    void (*releaseScene)(void* scene) = nullptr;
     // Stops the sounds and preloads the level's character sounds again.
     void (*refreshLevelSounds)() = nullptr;
-    // Whether the game runs a level (modes 11 and 12), and whether the
-    // character has a record visible from the level's context.
-    int32_t (*inLevel)() = nullptr;
-    int32_t (*loadedInLevel)(int32_t id) = nullptr;
-    // The frame counter; the pool's own count of updates when null.
-    uint32_t (*frameCounter)() = nullptr;
 };
 
 struct CharSlotPool {
     CharSlotList free, released, inUse;
     CharSlotServices services;
-    uint32_t frames = 0;        // updates so far
     int32_t contextCounter = 0; // names the slots' contexts
 };
 extern CharSlotPool gCharSlotPool;
 
-// The default services: the on-demand type loader and the character table.
+// The default services: the on-demand type loader.
 CharSlotServices CharSlots_DefaultServices();
 
 // Adds slots until the pool holds count, each with its own block of

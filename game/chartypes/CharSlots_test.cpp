@@ -1,11 +1,15 @@
 #include "game/chartypes/CharSlots.h"
 
+#include "game/app/GameModes.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -15,14 +19,16 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Slots over the real loader and background thread; the character load is a
-// recording double that adds a record to the slot's context.
+// Slots over the real loader, background thread and icon loader; the
+// character load is a recording double that adds a record to the slot's
+// context, and the icon scenes are the game's own loads of stand-in scenes.
 struct CharSlotsTest : ::testing::Test {
     chartypes::test::LoaderScope loaderScope;
     std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
@@ -35,9 +41,25 @@ struct CharSlotsTest : ::testing::Test {
     std::atomic<bool> onWorker{false};
     int refreshes = 0;
     std::vector<void*> releasedScenes;
-    int scenes[8] = {};
+    static constexpr int kCharacters = 9;
+    RyGScene scenes[kCharacters] = {};
+    // Characters 3 to 8 each name an icon of their own; 4's is held globally.
+    CharListEntry entries[kCharacters];
+    std::string iconNames[kCharacters];
+    CharIconName icons[kCharacters];
+    CharListEntry* savedList = gCharList;
+    int32_t savedListCount = gCharListCount;
+    const CharIconName* savedIconNames = gCharIconNames;
+    int32_t savedIconNameCount = gCharIconNameCount;
+    CharIconServices savedIconServices = gCharIconServices;
+    uint8_t globalArena[4] = {};
+    // The framework whose frame count the released slots wait on; the
+    // process's own is put back once it goes.
+    ry::test::FrameworkGlobalsKept kept;
+    std::unique_ptr<GameFramework> framework = std::make_unique<GameFramework>();
     void SetUp() override
     {
+        gGameFramework = framework.get();
         if (!RyBgProcGlobal()->initialised)
             RyBgProcInit();
         ASSERT_NE(CharTable_Create(8, 878, nullptr, nullptr), nullptr);
@@ -60,14 +82,31 @@ struct CharSlotsTest : ::testing::Test {
                     deps[n++] = d;
             return n;
         };
-        pool.services.iconAvailable = [](int32_t id) { return id == 4 ? 1 : 0; };
-        pool.services.loadIconScene = [](int32_t id, uint8_t** arena, uint8_t* end) -> void* {
+        for (int i = 0; i < kCharacters; ++i) {
+            iconNames[i] = "n" + std::to_string(i);
+            icons[i] = CharIconName{0, iconNames[i].c_str()};
+            entries[i].icon = i >= 3 ? uint16_t(i) : uint16_t(0xFFFF);
+        }
+        gCharList = entries;
+        gCharListCount = kCharacters;
+        gCharIconNames = icons;
+        gCharIconNameCount = kCharacters;
+        gCharIconServices.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) -> RyGScene* {
             if (!arena || *arena >= end)
                 return nullptr;
-            ++*arena;
-            return &self->scenes[id];
+            for (int i = 0; i < kCharacters; ++i)
+                if (std::strstr(path, ("\\" + self->iconNames[i] + ".gsc").c_str())) {
+                    ++*arena;
+                    return &self->scenes[i];
+                }
+            return nullptr;
         };
-        pool.services.releaseScene = [](void* scene) { self->releasedScenes.push_back(scene); };
+        gCharIconServices.releaseScene = [](RyGScene* scene) { self->releasedScenes.push_back(scene); };
+        IconScenes_Init(nullptr, nullptr, nullptr);
+        uint8_t* globalCursor = globalArena;
+        const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
+        CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
+        ASSERT_EQ(CharIcon_GetScene(4), &scenes[4]);
         pool.services.refreshLevelSounds = [] { ++self->refreshes; };
         CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 1024);
     }
@@ -76,6 +115,18 @@ struct CharSlotsTest : ::testing::Test {
         gate = true;
         CharSlots_Shutdown(&pool);
         CharTable_Destroy();
+        IconScenes_ReleaseGlobal();
+        gCharIconServices = savedIconServices;
+        gCharIconNames = savedIconNames;
+        gCharIconNameCount = savedIconNameCount;
+        gCharList = savedList;
+        gCharListCount = savedListCount;
+    }
+    // One game frame: the slots' update, then the framework's count moves on.
+    void Frame()
+    {
+        CharSlots_Update(&pool);
+        ++framework->frame.frameCount;
     }
 };
 
@@ -107,8 +158,8 @@ TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "available elsewhere: not loaded here";
     EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 2);
 
-    CharSlots_Update(&pool);
-    CharSlots_Update(&pool);
+    Frame();
+    Frame();
     EXPECT_EQ(refreshes, 1) << "the level's sounds once a slot is ready";
 }
 
@@ -117,11 +168,11 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     CharSlots_Request(&pool, world, 3);
     CharSlots_LoadAllNow(&pool, world);
     CharSlot* first = CharSlots_FindSlot(&pool, 3);
-    CharSlots_Update(&pool);
+    Frame();
     CharSlots_Release(&pool, 3);
     EXPECT_EQ(pool.released.count, 1);
     EXPECT_EQ(first->id, -1);
-    CharSlots_Update(&pool);
+    Frame();
     CharSlots_Request(&pool, world, 3);
     CharSlot* second = CharSlots_FindSlot(&pool, 3);
     EXPECT_NE(second, first) << "the released slot waits; a free one is taken";
@@ -131,9 +182,9 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     EXPECT_EQ(CharSlots_FindSlot(&pool, 6), nullptr) << "no free slot: ignored";
     CharSlots_LoadAllNow(&pool, world);
     const int refreshesBefore = refreshes;
-    CharSlots_Update(&pool);
+    Frame();
     EXPECT_EQ(pool.released.count, 1) << "one frame after its release it still waits";
-    CharSlots_Update(&pool);
+    Frame();
     EXPECT_EQ(pool.free.count, 1) << "more than a frame after its release";
     EXPECT_EQ(first->context, nullptr);
     EXPECT_EQ(first->arenaCurrent, first->arenaStart);
@@ -160,11 +211,32 @@ TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
     CharSlots_Release(&pool, 2);
     CharTable_RemoveRecord(nullptr, &resident);
 
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 0);
-    pool.services.inLevel = [] { return 1; };
-    pool.services.loadedInLevel = [](int32_t id) { return id == 5 ? 1 : 0; };
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record";
-    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+    // A record of the level's, outside the slots, while the game runs a level.
+    const bool builtThing = !KuboGameThing_Instance();
+    if (builtThing)
+        GameThingGlobals_Initialise(1, 0xFFFF);
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    const auto savedMode = thing->mode;
+    ResContext* savedCurrent = gResourceLoader->current;
+    gResourceLoader->current = world;
+    CharRecord levelRecord;
+    levelRecord.id = 5;
+    levelRecord.context = world;
+    CharTable_AddRecord(nullptr, &levelRecord);
+    thing->mode = kModeWorldMap;
+    EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 0) << "outside a level";
+    for (const int32_t mode : {kModePlayEntering, kModePlay}) {
+        thing->mode = mode;
+        EXPECT_EQ(CharSlots_IsReady(&pool, 5, 1), 1) << "in a level: the level's record, mode " << mode;
+        EXPECT_EQ(CharSlots_IsReady(&pool, 5, 0), 0);
+        EXPECT_EQ(CharSlots_IsReady(&pool, 6, 1), 0) << "no record of its own";
+    }
+    CharTable_RemoveRecord(nullptr, &levelRecord);
+    gResourceLoader->current = savedCurrent;
+    thing->mode = savedMode;
+    if (builtThing)
+        GameThingGlobals_Destroy();
 }
 
 // The game's own icon routines: a slot loads the icon scene of each of its
@@ -215,10 +287,6 @@ TEST_F(CharSlotsTest, TheDefaultIconRoutinesLoadOnlyIconsNotHeldGlobally)
     CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
     ASSERT_EQ(CharIcon_GetScene(4), &sharedScene);
 
-    const CharSlotServices game = CharSlots_DefaultServices();
-    pool.services.iconAvailable = game.iconAvailable;
-    pool.services.loadIconScene = game.loadIconScene;
-    pool.services.releaseScene = game.releaseScene;
     loadedPaths.clear();
     CharSlots_Request(&pool, world, 3); // brings 4 and 5
     CharSlots_LoadAllNow(&pool, world);
