@@ -921,8 +921,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
-    // services.refreshLevelSounds optional: the refresh of the level's sound set is not given; a slot's characters
-    // play the sounds already loaded.
     RY_HOOKS(gCharSlotPool, services.loadCharacter),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.

@@ -6,6 +6,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/app/GameModes.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/LevelSfxPreload.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -142,11 +144,8 @@ void StartLoad(CharSlotPool* pool, CharSlot* s, ResContext* world)
     }
 }
 
-void RefreshSounds(const CharSlotPool* pool)
-{
-    if (pool->services.refreshLevelSounds)
-        pool->services.refreshLevelSounds();
-}
+// The level's sound set again, with the slots' characters in or out.
+void RefreshSounds(const CharSlotPool*) { LevelSfx_Preload(gCurrentWorld); }
 
 // The caller makes sure no job of the slot is running.
 void Unload(CharSlotPool* pool, CharSlot* s)

@@ -54,8 +54,6 @@ struct CharSlotServices {
     // thread); writes up to capacity dependent ids, returns their count, or
     // -1 when the character did not load.
     int32_t (*loadCharacter)(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity) = nullptr;
-    // Stops the sounds and preloads the level's character sounds again.
-    void (*refreshLevelSounds)() = nullptr;
 };
 
 struct CharSlotPool {

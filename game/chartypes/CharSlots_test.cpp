@@ -7,16 +7,21 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -39,7 +44,11 @@ struct CharSlotsTest : ::testing::Test {
     std::atomic<bool> gate{true};
     std::atomic<int> loads{0};
     std::atomic<bool> onWorker{false};
-    int refreshes = 0;
+    // The level's sound set: a level whose own list names one sample.
+    ry::test::SoundScope sounds{{"sfxnone", "lift_hum"}};
+    LevelRecord level{};
+    std::unique_ptr<WorldInfo> playing = std::make_unique<WorldInfo>();
+    WorldInfo* savedWorld = gCurrentWorld;
     std::vector<void*> releasedScenes;
     static constexpr int kCharacters = 9;
     RyGScene scenes[kCharacters] = {};
@@ -107,7 +116,10 @@ struct CharSlotsTest : ::testing::Test {
         const CharIdItem global[] = {{4, 1, 0}, {kCharIdListEnd, 0, 0}};
         CharIcons_LoadForList(global, 0, &globalCursor, globalArena + sizeof globalArena);
         ASSERT_EQ(CharIcon_GetScene(4), &scenes[4]);
-        pool.services.refreshLevelSounds = [] { ++self->refreshes; };
+        playing->level = &level;
+        LevelSfxList_Clear(&playing->levelSfx);
+        LevelSfxList_Add(&playing->levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
+        gCurrentWorld = playing.get();
         CharSlots_Init(&pool, &cursor, memory.data() + memory.size(), 2, 1024);
     }
     void TearDown() override
@@ -121,6 +133,16 @@ struct CharSlotsTest : ::testing::Test {
         gCharIconNameCount = savedIconNameCount;
         gCharList = savedList;
         gCharListCount = savedListCount;
+        gCurrentWorld = savedWorld;
+    }
+    // Whether the level's sound set was asked for again since the last look.
+    bool SoundsRefreshed()
+    {
+        SoundInterface* s = sounds.sound();
+        const uint32_t h = s->samples[sounds.Index("lift_hum")].Handle();
+        const bool needed = (s->needed[h >> 4] >> (h & 15)) & 1;
+        std::fill(std::begin(s->needed), std::end(s->needed), uint16_t(0));
+        return needed;
     }
     // One game frame: the slots' update, then the framework's count moves on.
     void Frame()
@@ -158,9 +180,12 @@ TEST_F(CharSlotsTest, ASlotLoadsOnTheBackgroundThreadIntoItsOwnContext)
     EXPECT_EQ(CharSlots_FindIconScene(&pool, 4), nullptr) << "available elsewhere: not loaded here";
     EXPECT_EQ(slot->arenaCurrent, slot->arenaStart + 2);
 
+    SoundsRefreshed();
     Frame();
     Frame();
-    EXPECT_EQ(refreshes, 1) << "the level's sounds once a slot is ready";
+    EXPECT_TRUE(SoundsRefreshed()) << "the level's sounds once a slot is ready";
+    Frame();
+    EXPECT_FALSE(SoundsRefreshed()) << "and only then";
 }
 
 TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
@@ -181,8 +206,9 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     CharSlots_Request(&pool, world, 6);
     EXPECT_EQ(CharSlots_FindSlot(&pool, 6), nullptr) << "no free slot: ignored";
     CharSlots_LoadAllNow(&pool, world);
-    const int refreshesBefore = refreshes;
+    SoundsRefreshed();
     Frame();
+    EXPECT_TRUE(SoundsRefreshed()) << "the newly ready slot";
     EXPECT_EQ(pool.released.count, 1) << "one frame after its release it still waits";
     Frame();
     EXPECT_EQ(pool.free.count, 1) << "more than a frame after its release";
@@ -190,7 +216,7 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     EXPECT_EQ(first->arenaCurrent, first->arenaStart);
     EXPECT_EQ(releasedScenes, (std::vector<void*>{&scenes[3], &scenes[5]})) << "its icon and its dependent's";
     EXPECT_EQ(gCharTable->records.count, 1) << "only the second slot's record";
-    EXPECT_EQ(refreshes, refreshesBefore + 2) << "the unload and the newly ready slot";
+    EXPECT_TRUE(SoundsRefreshed()) << "the unload";
 }
 
 TEST_F(CharSlotsTest, FailedAndAlreadyVisibleCharactersAndTheLevelFallback)
