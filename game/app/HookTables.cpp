@@ -351,7 +351,7 @@ const HookTable kHookTables[] = {
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
-    RY_HOOKS(gCharSelectDrawSources, drawGrid, drawAreaPanel),
+    RY_HOOKS(gCharSelectDrawSources, drawGrid),
     // characters, actions, combat, chartypes, locomote and aiscript
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),

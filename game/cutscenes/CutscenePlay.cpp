@@ -12,7 +12,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
-#include "game/front-end/TitleLevels.h"
+#include "game/levels/LevelFlow.h"
 #include "game/hud/GamePanel.h"
 #include "game/hud/HudCutscene.h"
 #include "game/hud/StatusDisplay.h"
@@ -465,8 +465,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
         return 0;
     // The demo levels never show an intro meant to be seen once.
     const uint32_t introOnce = kCutsceneDefLevelIntro | kCutsceneDefPlayOnce;
-    if (def && (def->flags & introOnce) == introOnce && gFrontEndTitleServices.demoMode &&
-        *gFrontEndTitleServices.demoMode)
+    if (def && (def->flags & introOnce) == introOnce && gLevelFlow.demoFlag)
         return 0;
     const bool played = def && gCutscenePlayedSet && Cutscene_IsPlayed(def);
     c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing

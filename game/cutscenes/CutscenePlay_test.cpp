@@ -1713,7 +1713,7 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
 
 } // namespace
 
-#include "game/front-end/TitleLevels.h"
+#include "game/levels/LevelFlow.h"
 #include "game/app/GameRules.h"
 
 namespace {
@@ -1732,14 +1732,13 @@ TEST_F(CutscenePlayTest, TheDemoLevelsSkipIntrosMeantOnceAndCutscenesSwitchedOff
     list.count = 1;
     list.selected = &clip; // replays may show what was seen once
     gClipList = &list;
-    int32_t demo = 1;
-    int32_t* const savedDemo = gFrontEndTitleServices.demoMode;
-    gFrontEndTitleServices.demoMode = &demo;
+    const uint8_t savedDemo = gLevelFlow.demoFlag;
+    gLevelFlow.demoFlag = 1;
     EXPECT_EQ(Cutscene_Start(&world_, once), 0);
     EXPECT_EQ(Cutscene_Start(&world_, plain), 1) << "an intro not meant once plays in the demo";
-    demo = 0;
+    gLevelFlow.demoFlag = 0;
     EXPECT_EQ(Cutscene_Start(&world_, once), 1);
-    gFrontEndTitleServices.demoMode = savedDemo;
+    gLevelFlow.demoFlag = savedDemo;
     gClipList = nullptr;
 
     SceneAnim_Stop(plain->instance);

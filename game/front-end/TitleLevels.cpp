@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/transitions/ScreenFade.h"
@@ -49,7 +50,7 @@ const TitleNames kTitleNames[] = {
     {17, "titles_russian", "titles2_russian"},
 };
 
-int32_t DemoMode() { return S().demoMode ? *S().demoMode : 0; }
+int32_t DemoMode() { return gLevelFlow.demoFlag; }
 int32_t TopMenu() { return Menu_GetCurrentId(); }
 
 // The scene object of that name in the level scene, else in the second scene.
@@ -123,7 +124,7 @@ void Title_OnLevelStarted(WorldInfo* world)
     gTitleLogo.introTime = 1.0f;
     gTitleLogo.logoScale = 1.0f;
     if (DemoMode())
-        *S().demoMode = 1;
+        gLevelFlow.demoFlag = 1;
     else
         Players_SetTypes(&gPlayerTable, gPlayerCharacterTable);
     DoorDest_Clear(&theDoorSystem);

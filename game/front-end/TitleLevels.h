@@ -27,7 +27,6 @@ extern FrontEndTitleState gFrontEndTitle;
 
 // What the hooks reach outside the front end (null: skipped, neutral answer).
 struct FrontEndTitleServices {
-    int32_t* demoMode;               // the demo-mode word (null: none)
     // Loads a scene file into the world's second scene slot from its memory region.
     RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
     // The language's name, when the language-names flag is set (null otherwise).

@@ -9,6 +9,7 @@
 #include "game/hud/TitleLogo.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelDescriptors.h"
+#include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelsTestSupport_test.h"
 #include "game/transitions/ScreenFade.h"
@@ -43,6 +44,8 @@ protected:
     {
         savedLanguage_ = gGameLanguage;
         savedFrame_ = Game_FrameTime;
+        savedDemo_ = gLevelFlow.demoFlag;
+        gLevelFlow.demoFlag = 0;
         keep_(gMenuSystem); // the title's start opens its menu on the real stack
         Menu_ResetStack();      // and no menu is open before it
         calls_.clear();
@@ -57,6 +60,7 @@ protected:
     {
         gGameLanguage = savedLanguage_;
         Game_FrameTime = savedFrame_;
+        gLevelFlow.demoFlag = savedDemo_;
         gFrontEndTitleServices = FrontEndTitleServices{};
         gFrontEndTitle = FrontEndTitleState{};
         gTitleLogo = TitleLogoState{};
@@ -69,6 +73,7 @@ protected:
     ry::test::KeptGlobals keep_;
     uint32_t savedLanguage_ = 0;
     float savedFrame_ = 0.0f;
+    uint8_t savedDemo_ = 0;
     std::vector<std::string> calls_;
 };
 
@@ -99,8 +104,7 @@ TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
     world.level = &titles;
     gGameLanguage = 7;
     FrontEnd_LoadLevelScene(&world);
-    int32_t demo = 1;
-    gFrontEndTitleServices.demoMode = &demo;
+    gLevelFlow.demoFlag = 1;
     LevelRecord status;
     status.flags = kLevelStatus;
     world.level = &status;
@@ -108,7 +112,7 @@ TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
     FrontEnd_LoadLevelScene(&world);
     gGameLanguage = 4;
     FrontEnd_LoadLevelScene(&world);
-    demo = 0;
+    gLevelFlow.demoFlag = 0;
     FrontEnd_LoadLevelScene(&world); // not in demo mode: nothing
     EXPECT_EQ(calls_, (std::vector<std::string>{"levels\\titles\\titles_italian.gsc",
                                                 "stuff\\demoscreen\\demo_usfrench.gsc",
@@ -215,11 +219,10 @@ TEST_F(TitleLevelsTest, TitleStartAndUpdate)
 {
     gSpecialRun.active = 1;
     gSpecialRun.index = 3;
-    int32_t demo = 5;
-    gFrontEndTitleServices.demoMode = &demo;
+    gLevelFlow.demoFlag = 2; // the demo's play: the title waits again
     WorldInfo world;
     Title_OnLevelStarted(&world);
-    EXPECT_EQ(demo, 1);
+    EXPECT_EQ(gLevelFlow.demoFlag, 1);
     EXPECT_EQ(gSpecialRun.active, 0);
     EXPECT_EQ(gSpecialRun.index, -1);
     EXPECT_EQ(gTitleLogo.logo, nullptr); // not found: null, nothing drawn
@@ -267,11 +270,10 @@ TEST_F(TitleLevelsTest, TitleStartGivesThePlayersTheTableCharacters)
     const int16_t table[] = {4, 9, -1};
     std::memcpy(gPlayerCharacterTable, table, sizeof table);
 
-    int32_t demo = 3;
-    gFrontEndTitleServices.demoMode = &demo;
+    gLevelFlow.demoFlag = 2;
     Title_OnLevelStarted(nullptr);
     EXPECT_EQ(records[0].currentType, -1) << "demo mode: the players keep their characters";
-    demo = 0;
+    gLevelFlow.demoFlag = 0;
     Title_OnLevelStarted(nullptr);
     EXPECT_EQ(records[0].currentType, 4);
     EXPECT_EQ(records[1].currentType, 9);

@@ -131,14 +131,29 @@ void UpdateZoom()
     z.zoom = Math_LerpFrameScaled(z.zoom, zoom, kZoomRate);
 }
 
+// The hub panel of the area: its token panel, its episode records or its summary.
+void AreaPanel(int32_t area, float fade)
+{
+    const AreaRecord* r = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
+    if (r && (r->flags & kAreaTokenPanel)) {
+        HubPanel_DrawBonusArea(r, fade);
+        EpisodeSpecial_DrawList(false, fade);
+    } else if (r && (r->flags & kAreaBonus)) {
+        HubPanel_DrawEpisodeRecords(area, gEpisodeSpecial.episode, -1, fade);
+        EpisodeSpecial_DrawList(false, fade);
+    } else {
+        HubPanel_DrawAreaSummary(fade, area);
+    }
+}
+
 // The intro's panel of the hub area over the first half of the delay.
 void IntroPanel()
 {
     const CharSelectState& s = gCharSelect;
     const float half = s.delay * 0.5f;
-    if (half <= 0.0f || s.timer >= half || !D().drawAreaPanel)
+    if (half <= 0.0f || s.timer >= half)
         return;
-    D().drawAreaPanel(s.area, 1.0f - s.timer / half);
+    AreaPanel(s.area, 1.0f - s.timer / half);
 }
 
 // The corner icons of states 0 to 2.
@@ -280,18 +295,6 @@ CharSelectDrawSources CharSelectDrawSources_Defaults()
     CharSelectDrawSources s{};
     s.drawGrid = [](CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha) {
         CollectionGrid_Draw(grid, x, y, scale, marked, alpha, false, 0);
-    };
-    s.drawAreaPanel = [](int32_t area, float fade) {
-        const AreaRecord* r = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
-        if (r && (r->flags & kAreaTokenPanel)) {
-            HubPanel_DrawBonusArea(r, fade);
-            EpisodeSpecial_DrawList(false, fade);
-        } else if (r && (r->flags & kAreaBonus)) {
-            HubPanel_DrawEpisodeRecords(area, gEpisodeSpecial.episode, -1, fade);
-            EpisodeSpecial_DrawList(false, fade);
-        } else {
-            HubPanel_DrawAreaSummary(fade, area);
-        }
     };
     return s;
 }

@@ -31,7 +31,6 @@ extern CharSelectZoom gCharSelectZoom;
 // What the screen draws with and reads (null: nothing drawn, off).
 struct CharSelectDrawSources {
     void (*drawGrid)(CollectionView* grid, float x, float y, float scale, const CharIdItem* marked, float alpha);
-    void (*drawAreaPanel)(int32_t area, float fade); // the intro's panel of the hub area
 };
 extern CharSelectDrawSources gCharSelectDrawSources;
 CharSelectDrawSources CharSelectDrawSources_Defaults();

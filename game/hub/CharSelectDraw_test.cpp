@@ -8,6 +8,7 @@
 #include "game/hub/HubHud.h"
 #include "game/hub/HubPanels.h"
 #include "game/hud/Panel.h"
+#include "game/levels/AreaTable.h"
 #include "game/chartypes/CharCollection.h"
 #include "game/app/GameIdentity.h"
 #include "game/progress/SaveData.h"
@@ -36,10 +37,11 @@ struct DrawnGrid {
 };
 struct Drawn {
     std::vector<DrawnGrid> grids;
-    std::vector<float> panels;
+    std::vector<float> panels; // the alphas the area panel's title prints with
     std::vector<std::string> names;
 };
 Drawn* gDrawn = nullptr;
+constexpr const char* kAreaName = "Forest";
 
 constexpr float kEps = 1e-4f;
 
@@ -70,11 +72,15 @@ protected:
                 g.marked.push_back(m->id);
             gDrawn->grids.push_back(g);
         };
-        d.drawAreaPanel = [](int32_t, float fade) { gDrawn->panels.push_back(fade); };
         gCharSelectDrawSources = d;
         // The names the picks show, as the hub panels print them.
-        gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t,
-                                 float) { gDrawn->names.push_back(text); };
+        gHubPanelDraw.print = [](const char* text, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t a,
+                                 float) {
+            if (std::strcmp(text, kAreaName) == 0)
+                gDrawn->panels.push_back(float(a) / 128.0f);
+            else
+                gDrawn->names.push_back(text);
+        };
         // Every type the test shows is collected and free except 13; the
         // players' slots hold characters of types 40 and 41.
         slotCharacters_[0].typeId = 40, slotCharacters_[1].typeId = 41;
@@ -171,6 +177,20 @@ TEST_F(CharSelectDrawTest, NothingIsDrawnForAnotherGameWithHiddenMenusOrUnderACo
 
 TEST_F(CharSelectDrawTest, TheIntroSlidesTheGridUpUnderTheFadingAreaPanel)
 {
+    // The hub area the selection opens in: its summary panel prints its name first.
+    struct OneArea {
+        AreaRecord area;
+        AreaRecord* const savedAreas = gAreas;
+        const int32_t savedCount = gAreaCount;
+        OneArea()
+        {
+            area.nameText = kAreaName;
+            gAreas = &area;
+            gAreaCount = 1;
+        }
+        ~OneArea() { gAreas = savedAreas, gAreaCount = savedCount; }
+    } oneArea;
+    gCharSelect.area = 0;
     gCharSelect.state = kSelectIntro;
     gCharSelect.delay = 1.0f;
     gCharSelect.players[1].present = false;
