@@ -17,6 +17,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/sound/LevelSfxPreload.h"
 #include "gameapi/framework/MenuStack.h"
 
 float gBuilderFinishingTime = 0.0f;
@@ -44,9 +45,14 @@ GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 }
 float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
-// The complex gizmos are set up by the world's load; the level start adds no
-// set-up passes of its own.
-void SetUpPasses(WorldInfo*, int32_t) {}
+// The complex gizmos are set up by the world's load; a test run (1) and the
+// builder's mode 0 (2) take the level's sound set again, with the pieces the
+// builder changed.
+void SetUpPasses(WorldInfo* w, int32_t kind)
+{
+    if (kind != 0)
+        LevelSfx_Preload(w);
+}
 
 const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
 

@@ -12,6 +12,8 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <cstdlib>
 #include <optional>
@@ -246,6 +248,26 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     gBuilderCharacters[0] = kept[0];
     gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
+}
+
+// A level the builder built takes its sound set again at each start outside
+// the builder's play modes: its listed samples are marked needed.
+TEST_F(RunEndFixture, UpkeepOfABuiltLevelAsksForItsSoundsAgain)
+{
+    ry::test::SoundScope sounds({"sfxnone", "lift_hum"});
+    SoundInterface* s = sounds.sound();
+    const uint32_t h = s->samples[sounds.Index("lift_hum")].Handle();
+    LevelRecord level;
+    level.flags2 = kLevel2BuiltByBuilder;
+    world.level = &level;
+    LevelSfxList_Clear(&world.levelSfx);
+    LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
+    gBuilderRunEndServices.bindPieces = [](BuilderEditor*, WorldInfo*) {};
+    const int32_t keptMode = gBuilderMode;
+    gBuilderMode = 0;
+    Builder_LevelUpkeep(builder.get(), &world);
+    gBuilderMode = keptMode;
+    EXPECT_EQ((s->needed[h >> 4] >> (h & 15)) & 1, 1);
 }
 
 } // namespace
