@@ -11,6 +11,7 @@
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/GizItem.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 using chartest::CharacterLevelTest;
 
@@ -112,14 +113,7 @@ protected:
         gLevelEditor.slots[kLightSlot].container = &container_;
         savedCamera_ = ryFrameState.currentCamera;
         RYCAMERA& cam = ryFrameState.currentCamera;
-        cam = RYCAMERA{};
-        for (int i = 0; i < 16; ++i)
-            cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        cam.fov = 3.14159265f / 2.0f;
-        cam.aspect = 1.0f;
-        cam.nearDist = 1.0f;
-        cam.farDist = 100.0f;
-        RyCameraUpdate(&cam, 0);
+        ry::test::LookAlongZ(cam);
         uint8_t* cursor = lightBuffer_;
         uint8_t* end = lightBuffer_ + sizeof lightBuffer_;
         world_.lightPool = DynamicLights_Create(&cursor, &end, kLevelLightPoolCapacity);

@@ -26,6 +26,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/specials/KuboSpecial.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -434,14 +435,7 @@ TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
     // The camera at the origin looks along +z: a plug ten ahead is in view, one behind is not.
     const RYCAMERA keptCamera = ryFrameState.currentCamera;
     RYCAMERA& cam = ryFrameState.currentCamera;
-    cam = RYCAMERA{};
-    for (int i = 0; i < 16; ++i)
-        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    cam.fov = 3.14159265f / 2.0f;
-    cam.aspect = 1.0f;
-    cam.nearDist = 1.0f;
-    cam.farDist = 100.0f;
-    RyCameraUpdate(&cam, 0);
+    ry::test::LookAlongZ(cam);
     CharacterInstance* keptPlayers[kMaxPlayers];
     std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptPlayers);
     std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);

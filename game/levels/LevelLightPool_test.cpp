@@ -9,6 +9,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,7 @@ protected:
         savedCamera = ryFrameState.currentCamera;
         // At the origin looking along +z, 90 degrees, near 1, far 100.
         RYCAMERA& cam = ryFrameState.currentCamera;
-        cam = RYCAMERA{};
-        for (int i = 0; i < 16; ++i)
-            cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        cam.fov = 3.14159265f / 2.0f;
-        cam.aspect = 1.0f;
-        cam.nearDist = 1.0f;
-        cam.farDist = 100.0f;
-        RyCameraUpdate(&cam, 0);
+        ry::test::LookAlongZ(cam);
         uint8_t* cursor = buffer;
         uint8_t* end = buffer + sizeof buffer;
         pool = DynamicLights_Create(&cursor, &end, kLevelLightPoolCapacity);

@@ -40,6 +40,7 @@
 #include "game/levels/WorldLoad.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <algorithm>
 #include <functional>
@@ -1026,14 +1027,7 @@ TEST_F(SplitViewTest, TwoPlayersOnScreenSetTheirScreenDistanceAndViewTargets)
 {
     RYCAMERA& cam = ryFrameState.currentCamera;
     const RYCAMERA savedCamera = cam;
-    cam = RYCAMERA{};
-    for (int i = 0; i < 16; ++i)
-        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    cam.fov = 3.14159265f / 2.0f;
-    cam.aspect = 1.0f;
-    cam.nearDist = 1.0f;
-    cam.farDist = 100.0f;
-    RyCameraUpdate(&cam, 0);
+    ry::test::LookAlongZ(cam);
     players_[0].stateFlags = players_[1].stateFlags = kCharacterPlayerControlled;
     players_[0].position[0] = -3.0f;
     players_[1].position[0] = 3.0f;

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -188,14 +189,7 @@ TEST_F(SceneAnimTest, AnInstanceOutOfViewOrBeyondItsCullDistanceNeitherAdvancesN
     // The engine's camera at the origin looking along +z: 90 degrees, near 1, far 100.
     const RYCAMERA saved = ryFrameState.currentCamera;
     RYCAMERA& cam = ryFrameState.currentCamera;
-    cam = RYCAMERA{};
-    for (int i = 0; i < 16; ++i)
-        cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    cam.fov = 3.14159265f / 2.0f;
-    cam.aspect = 1.0f;
-    cam.nearDist = 1.0f;
-    cam.farDist = 100.0f;
-    RyCameraUpdate(&cam, 0);
+    ry::test::LookAlongZ(cam);
     static int evaluations = 0;
     evaluations = 0;
     gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float) { ++evaluations; };
