@@ -44,7 +44,7 @@ void LevelSfx_Preload(WorldInfo* world)
 {
     if (!world || !world->level || !gSoundSystem || world->level == gTitlesLevel || world->level == gCreditsLevel)
         return;
-    static SfxPreloadList list;
+    SfxPreloadList list;
     SfxPreloadList_Clear(&list);
     // The gizmo types name their sounds into the level's own list, which then runs in.
     if (world->gizmoSys)
@@ -59,14 +59,14 @@ void LevelSfx_Preload(WorldInfo* world)
         AddNamed(&list, "Block_Push_Lp");
     }
     // The special objects' sound triggers, the bolt types' shoot sounds, the cutscenes' samples.
-    static int32_t samples[kPreloadCapacity];
+    int32_t samples[kPreloadCapacity];
     int32_t count = 0;
     SpecialSfx_CollectSamples(world, samples, &count);
     AddAll(&list, samples, count);
     count = 0;
     BoltTypes_CollectSounds(world, samples, &count, kPreloadCapacity);
     AddAll(&list, samples, count);
-    static uint16_t cutscene[kPreloadCapacity];
+    uint16_t cutscene[kPreloadCapacity];
     count = 0;
     Cutscenes_CollectSounds(world->cutscenes, cutscene, &count, kPreloadCapacity);
     AddAll(&list, cutscene, count);
