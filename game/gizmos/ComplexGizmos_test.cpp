@@ -13,6 +13,7 @@
 #include "game/items/ItemWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/gizmos/LevelItemTypesTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -495,14 +496,9 @@ protected:
         gGizItemHooks = GizItemHooks{};
         gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
-        ItemTypes_RemoveAll();
         static const char kText[] = "item_type Coin\n obj coin_obj\n}\nitem_type Key\n obj key_obj\n}\n";
-        uint8_t* c = region_;
-        uint8_t* e = region_ + sizeof region_;
-        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
         ASSERT_NE(types_, nullptr);
-        ItemTypes_AddContainer(nullptr, types_);
-        GizItemManager_CreateTypeTemplates(&world, types_);
     }
     void TearDown() override
     {

@@ -26,6 +26,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/specials/KuboSpecial.h"
+#include "game/gizmos/LevelItemTypesTestSupport_test.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +76,9 @@ public:
             thrown.assign(v, v + 3);
             return &thrown;
         };
-        ItemTypes_RemoveAll();
         static const char kText[] = "item_type Key\n obj key_obj\n}\nitem_type Gem\n obj gem_obj\n}\n";
-        uint8_t* c = region_;
-        uint8_t* e = region_ + sizeof region_;
-        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
+        types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
         ASSERT_NE(types_, nullptr);
-        ItemTypes_AddContainer(nullptr, types_);
-        GizItemManager_CreateTypeTemplates(&world, types_);
         int32_t ids = 0; // the level start numbers its item types
         ItemTypes_ResolveScenes(&world, types_, 0, &ids);
         key = ItemType_FindByName(&world, "Key");
@@ -489,15 +485,10 @@ public:
         gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return KeyObject(); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
         gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { gKeyObject = on; };
-        ItemTypes_RemoveAll();
         static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
-        uint8_t* c = region_;
-        uint8_t* e = region_ + sizeof region_;
-        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &c, &e);
-        ASSERT_NE(types_, nullptr);
-        ItemTypes_AddContainer(nullptr, types_);
         gCurrentWorld = &world;
-        GizItemManager_CreateTypeTemplates(&world, types_);
+        types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
+        ASSERT_NE(types_, nullptr);
     }
     void TearDown() override
     {
