@@ -407,6 +407,11 @@ protected:
         keep_(gPlayState, PlayState{});
         keep_(gScreenFadeTable);
         keep_(gGameTimers);
+        // Starting a level asks for a level change and tells a running load to stop.
+        keep_(gLevelSelection);
+        keep_(gCurrentLevelIndex);
+        keep_(gLevelChangePending);
+        keep_.Later([] { Game_SetLoading(0); });
     }
     void TearDown() override
     {

@@ -302,6 +302,8 @@ protected:
         gStreamTarget = gForcedStreamLevel = -1;
         gStreamOverlay = 0;
         gDoorQueryTick = 0;
+        // A level change asked for by an earlier test leaves the load told to stop.
+        Game_SetLoading(0);
         gCharacterLevel = CharacterLevel{};
         gGameSocks = nullptr;
         Socks_SetGameCommandHook(nullptr);
