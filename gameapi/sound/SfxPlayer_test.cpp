@@ -233,8 +233,13 @@ TEST_F(PlayerTest, ObjectsOfOneSceneSlotGoAndPausedObjectsStillDie)
     EXPECT_EQ(manager_->count, 1);
     EXPECT_EQ(b->countdown, 5.0f);
 
-    // Everything of the current container goes, whatever its slot and state.
+    // Everything of the current container goes, whatever its slot and state,
+    // but only while there is a sound system.
     ASSERT_NE(manager_->CreateObject(nullptr, 0, 0, 0, &slot3), nullptr);
+    gSoundSystem = nullptr;
+    SoundObjects_DestroyAll();
+    gSoundSystem = sound_.get();
+    EXPECT_EQ(manager_->count, 2);
     SoundObjects_DestroyAll();
     EXPECT_EQ(manager_->count, 0);
     EXPECT_EQ(manager_->first, nullptr);

@@ -330,18 +330,16 @@ void SoundObjects_DestroySceneSlot(SoundObjectManager* manager, int32_t sceneSlo
         manager->DestroySceneSlot(sceneSlot);
 }
 
-void SoundObjects_DestroyAll()
+void SoundObjects_DestroyLevelSounds()
 {
+    if (!gSoundSystem)
+        return;
     if (auto* manager = static_cast<SoundObjectManager*>(
             LevelContainer_GetManager(EdContainer_ForSceneSlot(-1), kManagerSoundObject)))
         manager->DestroyAll();
 }
 
-void SoundObjects_DestroyLevelSounds()
-{
-    if (gSoundSystem)
-        SoundObjects_DestroyAll();
-}
+void SoundObjects_DestroyAll() { SoundObjects_DestroyLevelSounds(); }
 
 // ---- the helper
 

@@ -171,7 +171,7 @@ int32_t Sound_CriticalSection();
 
 void SoundObjects_DestroySceneSlot(SoundObjectManager* manager, int32_t sceneSlot);
 // Destroys every sound object of the current level container (the global one
-// when none is current).
-void SoundObjects_DestroyAll();
-// The same at game-state changes; nothing without a sound system.
+// when none is current); nothing without a sound system.
 void SoundObjects_DestroyLevelSounds();
+// The same routine under the name the game's state changes call it by.
+void SoundObjects_DestroyAll();
