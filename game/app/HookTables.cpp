@@ -472,8 +472,6 @@ const HookTable kHookTables[] = {
     // Kept: the join request reads the pad devices.
     RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
-    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
-             setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the

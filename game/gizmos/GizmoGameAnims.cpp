@@ -111,52 +111,38 @@ void GizSwitch_InstallGameAnims()
     };
 }
 
-void GizmoDig_InstallGameAnims()
+void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)
 {
-    GizmoDigHooks& h = gGizmoDig;
-    // The set id names the set for the allocator only; dig objects keep no record of their own.
-    h.createSet = [](WorldInfo* level, int32_t) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName) {
-        AddNamed(set, ref, "GizDig", spotName);
-    };
-    // The animated objects become the spot's pieces, moved from the pose at
-    // their start frame to the pose at their end frame.
-    h.listPieces = [](GameAnimSet* set, std::vector<DigPiece>* out) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
-            KuboSpecial* s = o->special;
-            if (!s || !s->IsAnimated())
-                continue;
-            DigPiece p;
-            p.object = s;
-            p.refused = (o->flags & 0x20) != 0;
-            s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
-            s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
-            std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
-            if (s->object && s->object->HasValidSpecial())
-                PlaceableInstance_GetBoundingSphere(s->object, p.sphere, &p.sphere[3]);
-            else
-                p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
-            out->push_back(p);
-        }
-    };
-    // The fraction of the set's frames the strokes have earned, played to at the spot's speed.
-    h.moveSet = [](GameAnimSet* set, float fraction, float speed) {
-        const float from = GameAnimSet_GetMinFrames(set), to = GameAnimSet_GetMaxFrames(set);
-        GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
-    };
-    h.setState = [](GameAnimSet* set) {
-        GameAnimSet_UpdatePlayState(set);
-        return set->state;
-    };
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    h.restartSet = [](GameAnimSet* set) { GameAnimSet_Reset(set); };
-    h.showSet = GameAnimSet_ForEachObjectCall;
-    h.setPosition = [](GameAnimSet* set, float* out) { return GameAnimSet_GetAveragePosition(set, out, 2, 1, 1, 0) == 1; };
-    h.setBounds = [](GameAnimSet* set, float* centre, float* radius) {
-        return GameAnimSet_GetBounds(set, centre, nullptr, radius, 3, 1, 0, 0x21) != 0;
-    };
-    h.placePiece = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
+    AddNamed(set, ref, "GizDig", spotName);
+}
+
+// The animated objects become the spot's pieces, moved from the pose at their
+// start frame to the pose at their end frame.
+void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+        KuboSpecial* s = o->special;
+        if (!s || !s->IsAnimated())
+            continue;
+        DigPiece p;
+        p.object = s;
+        p.refused = (o->flags & 0x20) != 0;
+        s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
+        s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
+        std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
+        if (s->object && s->object->HasValidSpecial())
+            PlaceableInstance_GetBoundingSphere(s->object, p.sphere, &p.sphere[3]);
+        else
+            p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
+        out->push_back(p);
+    }
+}
+
+// The fraction of the set's frames the strokes have earned, played to at the spot's speed.
+void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed)
+{
+    const float from = GameAnimSet_GetMinFrames(set), to = GameAnimSet_GetMaxFrames(set);
+    GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
 }
 
 void GizmoLocomote_InstallGameAnims()
@@ -625,7 +611,6 @@ void GizmoGameAnims_Install()
     GizmoBuildIt_InstallGameAnims();
     GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();
-    GizmoDig_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();

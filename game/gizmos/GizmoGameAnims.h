@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The gizmo types' animation sets bound to the level's game animation
 // system: each type's set hooks answered by the real sets, so that a gizmo
@@ -9,10 +10,15 @@
 // The lever switch's set hooks (creation, objects from the file, playing,
 // showing, placing and the ghost). Leaves the switch's other hooks alone.
 void GizSwitch_InstallGameAnims();
-// The dig spot's set hooks (creation, objects from the file, the pieces of
-// its animated objects, moving to the strokes' share, state, restart,
-// showing, position and bounds, placing a piece).
-void GizmoDig_InstallGameAnims();
+struct DigPiece;
+struct GameAnimSet;
+struct GizmoObjectRef;
+// Adds an object the dig spot's file names to its set (missing ones reported with the spot's name).
+void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName);
+// The set's animated objects as the spot's pieces (start and end poses, sphere, refused node).
+void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out);
+// Plays the set toward the share of its frames at the speed.
+void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 
 // The construction's three sets (creation, objects from the file, the
 // objects by index, rewinding, showing, placing, the ghost) and its pieces'

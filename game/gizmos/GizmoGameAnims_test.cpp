@@ -82,7 +82,6 @@ protected:
         savedSpecials_ = gSpecialHooks;
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
-        savedDig_ = gGizmoDig;
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
@@ -106,7 +105,6 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         gGizSwitch = GizSwitchHooks{};
-        gGizmoDig = GizmoDigHooks{};
         gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
@@ -127,7 +125,6 @@ protected:
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
-        gGizmoDig = savedDig_;
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
@@ -192,7 +189,6 @@ private:
     SpecialHooks savedSpecials_;
     GizSwitchHooks savedSwitch_;
     int32_t savedSwitchType_ = -1;
-    GizmoDigHooks savedDig_{};
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;

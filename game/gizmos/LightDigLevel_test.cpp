@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
@@ -81,7 +82,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
-        savedDig_ = gGizmoDig;
         savedBuild_ = gGizmoBuildIt;
         savedIds_[0] = GizmoLightBeam_TypeId;
         savedIds_[1] = GizmoDig_TypeId;
@@ -95,10 +95,6 @@ protected:
         Collision_SetWorld(scene);
         Box(0, -0.25f, 0, 20, 0.25f, 20); // the floor, its top at 0
         Box(0, 1, -3, 1.5f, 1, 0.1f);     // a wall in front of the mirror
-        gGizmoDig = GizmoDigHooks{};
-        gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
-        gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
-        gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
         gGizmoBuildIt = GizmoBuildItHooks{};
         gGizmoBuildIt.createSet = [](WorldInfo*) { return me->NewSet(); };
         gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
@@ -119,6 +115,7 @@ protected:
     void TearDown() override
     {
         FlowTextFixture::TearDown();
+        anims.reset(); // after the gizmos have let go of their sets
         gBuilderMode = savedMode_;
         Collision_SetWorld(nullptr);
         for (RigidBody* b : owned) {
@@ -126,7 +123,6 @@ protected:
             delete b;
         }
         delete scene;
-        gGizmoDig = savedDig_;
         gGizmoBuildIt = savedBuild_;
         GizmoLightBeam_TypeId = savedIds_[0];
         GizmoDig_TypeId = savedIds_[1];
@@ -172,11 +168,11 @@ protected:
     KineScene* scene = nullptr;
     std::vector<RigidBody*> owned;
     std::vector<std::unique_ptr<FakeSet>> sets;
+    std::unique_ptr<LevelAnimSets> anims; // the level's animation sets, where a test gives them
     pickup_test::StudsInFlight studs; // the spot's reward flies out as stud parts
     static inline LightDigLevelTest* me = nullptr;
 
 private:
-    GizmoDigHooks savedDig_{};
     GizmoBuildItHooks savedBuild_{};
     int32_t savedIds_[3] = {-1, -1, -1};
     float savedFrame_ = 0.0f;
@@ -192,8 +188,11 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
     Light(lights, "near", 5, 0.42f, -2, 0x8000, kLightReceiver | kLightTerminal);
     Light(lights, "mirror", 0, 0, 0, 0, kLightMirror);
     Light(lights, "far", -6, 0.42f, 0, 0xC000, kLightReceiver);
+    // The spot's one level object rises out of the ground as it is dug.
+    anims = std::make_unique<LevelAnimSets>(world);
+    anims->Add("mound", 24, 2.0f, 0.0f, 3.0f);
     Giz dig;
-    dig.i8(23).i16(1).vec(0, 0, 0).f32(1).i32(0).i8(3).i8(0).f32(1).str("").i8(0).i16(500).i16(0).i16(0);
+    dig.i8(23).i16(1).vec(0, 0, 0).f32(1).i32(0).i8(3).i8(1).str("mound").f32(1).f32(1.0e9f).i32(0).f32(1).str("").i8(0).i16(500).i16(0).i16(0);
     dig.vec(0, 0.5f, 0).f32(1.75f).str("").i8(3).i16(0).str("spot").vec(2, 0, 3).u8(1).u8(0).i32(0).u8(0);
     Giz file;
     file.i32(11).section("LightBeam", lights).section("GizDig", dig).i32(0).u8(0);
@@ -252,8 +251,14 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
         digger.pressed = false;
         Frame();
     }
-    Frame();
     EXPECT_EQ(spot->strokesDone, 3);
+    ASSERT_EQ(spot->pieces.size(), 1u);
+    // The piece eases to its end, and the reward comes as it gets there.
+    for (int32_t i = 0; i < 120 && !spot->GetOutput(0, 0); ++i)
+        Frame();
+    EXPECT_EQ(spot->GetOutput(0, 0), 1u);
+    for (int32_t i = 0; i < 10; ++i)
+        Frame();
     EXPECT_EQ(studs.Value(), 500u);
 }
 
