@@ -4,7 +4,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -59,8 +62,8 @@ float FrameTime(float dt) { return Game_FrameTime > 0.0f ? Game_FrameTime : dt; 
 uint32_t Random() { return Game_Random() & 0xFFFF; }
 void Show(KuboSpecial* o, int32_t on)
 {
-    if (o && gGizmoBuildIt.setVisible)
-        gGizmoBuildIt.setVisible(o, on);
+    if (o)
+        o->SetVisible(on);
 }
 // One of the seven brick-burst effects of the game's effect table, picked at random.
 constexpr int32_t kBrickBurstSlot = 35;
@@ -122,10 +125,7 @@ void PlaceBrick(GizmoBuildIt* p, int32_t index)
         return;
     Show(b.object, 1);
     const float end = b.hasRecord ? b.endTime : 1.0f;
-    if (gGizmoBuildIt.settle)
-        gGizmoBuildIt.settle(b.object, end);
-    else if (gGizmoBuildIt.setMatrix)
-        gGizmoBuildIt.setMatrix(b.object, b.endMatrix);
+    GizmoBuildIt_SettleBrick(b.object, end);
     Sound(kSoundPlace, b.endMatrix + 12);
 }
 
@@ -156,8 +156,8 @@ void Finish(GizmoBuildIt* p)
     // The game keeps no build-it hint to mark seen.
     p->state = 2;
     if (p->buildFlags & kBuildItHideFinished) {
-        if (p->animSet && gGizmoBuildIt.showSet)
-            gGizmoBuildIt.showSet(p->animSet, 0);
+        if (p->animSet)
+            GameAnimSet_ForEachObjectCall(p->animSet, 0);
         p->flags &= ~kGizmoVisible;
     }
     GameHook_BuildItFinished(p);
@@ -191,8 +191,8 @@ void Bump(GizmoBuildIt* p, float f)
         for (int32_t i = 0; i < 3; ++i)
             m[12 + i] += offset[i];
         std::memcpy(brick.currentMatrix, m, sizeof m);
-        if (brick.object && gGizmoBuildIt.setMatrix)
-            gGizmoBuildIt.setMatrix(brick.object, m);
+        if (brick.object)
+            brick.object->SetMatrix(m);
     }
 }
 } // namespace
@@ -202,8 +202,8 @@ void Bump(GizmoBuildIt* p, float f)
 GizmoBuildIt::~GizmoBuildIt()
 {
     BuildIt_ReleasePieces(this);
-    if (animSet && gGizmoBuildIt.destroySet)
-        gGizmoBuildIt.destroySet(animSet);
+    if (animSet)
+        GameAnimSet_Destroy(animSet);
 }
 
 void BuildIt_ReleasePieces(GizmoBuildIt* pile)
@@ -227,8 +227,8 @@ GizBuildItArray* GizmoBuildIt::BuildPieces(WorldInfo* level, GizBuildItArray* ex
     if (donor && donor != this && donor->HasBuildPieces())
         return donor->BuildPieces(level, existing, 0);
     std::vector<GizBuildItItem> bricks;
-    if (animSet && gGizmoBuildIt.listBricks)
-        gGizmoBuildIt.listBricks(animSet, (buildFlags & kBuildItCauldron) != 0, &bricks);
+    if (animSet)
+        GizmoBuildIt_ListBricks(animSet, (buildFlags & kBuildItCauldron) != 0, &bricks);
     if (existing && existing->owner == this && existing->entries.size() != bricks.size()) {
         delete existing;
         existing = nullptr;
@@ -292,8 +292,8 @@ void GizmoBuildIt::SetActive(int32_t on)
 {
     SetFlag(kGizmoActive, on);
     if (!on) {
-        if (animSet && gGizmoBuildIt.showSet)
-            gGizmoBuildIt.showSet(animSet, 1);
+        if (animSet)
+            GameAnimSet_ForEachObjectCall(animSet, 1);
         return;
     }
     if (buildFlags & kBuildItRearmReward)
@@ -307,11 +307,11 @@ void GizmoBuildIt::SetActive(int32_t on)
     if ((buildFlags & kBuildItCauldron) && FindCauldron(level, startCentre, mouth, &yaw) && pieces) {
         timer = pieceTime = kBuildItFlight;
         for (GizBuildItItem& b : pieces->entries) {
-            if (b.object && gGizmoBuildIt.setMatrix) {
+            if (b.object) {
                 float m[16];
                 std::memcpy(m, b.currentMatrix, sizeof m);
                 std::memcpy(m + 12, mouth, sizeof mouth);
-                gGizmoBuildIt.setMatrix(b.object, m);
+                b.object->SetMatrix(m);
             }
             Burst(mouth);
         }
@@ -320,8 +320,8 @@ void GizmoBuildIt::SetActive(int32_t on)
 
 void GizmoBuildIt::SetVisible(int32_t on)
 {
-    if (animSet && gGizmoBuildIt.showSet)
-        gGizmoBuildIt.showSet(animSet, on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, on);
     else if (pieces)
         for (GizBuildItItem& b : pieces->entries)
             Show(b.object, on);
@@ -345,7 +345,7 @@ void GizmoBuildIt::OnPlacementChanged()
     }
 }
 
-bool GizmoBuildIt::LoadData(WorldInfo* level, int32_t v)
+bool GizmoBuildIt::LoadData(WorldInfo*, int32_t v)
 {
     if (v <= 12) {
         // A raw name without a terminator ends at 15 characters.
@@ -354,9 +354,9 @@ bool GizmoBuildIt::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadVec3(position);
     }
     objects = GizmoFile_ReadObjectRef(false);
-    if (animSet && gGizmoBuildIt.addObject)
+    if (animSet)
         for (const GizmoObjectRef& o : objects)
-            gGizmoBuildIt.addObject(level, animSet, o, name);
+            GizmoBuildIt_AddSetObject(animSet, o, name);
     if (v >= 12)
         GizmoFile_ReadString(donorName);
     hopScale = GizmoFile_ReadFloat();
@@ -438,7 +438,7 @@ GizmoBase* GizmoBuildItManager::NewGizmo(WorldInfo* level, const float* position
     auto* p = new (std::nothrow) GizmoBuildIt();
     if (!p)
         return nullptr;
-    p->animSet = gGizmoBuildIt.createSet ? gGizmoBuildIt.createSet(level) : nullptr;
+    p->animSet = GameAnimSet_Create(level, 0);
     p->spareRange = level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) ? 12.0f : 1.75f;
     if (position) {
         std::memcpy(p->startCentre, position, sizeof p->startCentre);
@@ -470,9 +470,9 @@ GizmoBase* GizmoBuildItManager::CloneGizmo(WorldInfo* level, GizmoBase* template
     p->sparePercent = from->sparePercent;
     p->buildFlags = from->buildFlags;
     p->objects = from->objects;
-    if (p->animSet && gGizmoBuildIt.addObject)
+    if (p->animSet)
         for (const GizmoObjectRef& o : p->objects)
-            gGizmoBuildIt.addObject(level, p->animSet, o, p->name);
+            GizmoBuildIt_AddSetObject(p->animSet, o, p->name);
     p->pieces = p->BuildPieces(level, p->pieces);
     return p;
 }
@@ -592,8 +592,8 @@ void GizmoBuildItManager::Draw(WorldInfo* level, float)
         if (!(p->flags & kGizmoVisible) || (p->flags & kGizmoObjectsParam))
             return;
         DrawCauldronBrick(level, p);
-        if ((p->buildFlags & kBuildItMirrored) && p->animSet && gGizmoBuildIt.drawMirrored)
-            gGizmoBuildIt.drawMirrored(p->animSet, p->reflectHeight);
+        if ((p->buildFlags & kBuildItMirrored) && p->animSet)
+            GameAnimSet_DrawMirrored(p->animSet, 2, p->reflectHeight);
     });
 }
 
@@ -762,10 +762,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         return;
     const float t = p->timer * p->pieceTime == 0.0f ? 1.0f : 1.0f - p->timer / p->pieceTime;
     float from[16];
-    if (gGizmoBuildIt.getMatrix)
-        gGizmoBuildIt.getMatrix(b->object, from);
-    else
-        std::memcpy(from, b->currentMatrix, sizeof from);
+    std::memcpy(from, b->object->GetMatrix(), sizeof from);
     float mouth[3];
     uint16_t yaw = 0;
     if (FindCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
@@ -777,8 +774,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         pose[13] += 0.1f * RySinAngle(static_cast<int32_t>(t * 32768.0f));
     }
     std::memcpy(b->currentMatrix, pose, sizeof pose);
-    if (gGizmoBuildIt.setMatrix)
-        gGizmoBuildIt.setMatrix(b->object, pose);
+    b->object->SetMatrix(pose);
 }
 
 float GizmoBuildIt_WobbleAngle(const float* pose, uint8_t axis, float f)
@@ -809,10 +805,7 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
         if (noObjectMatrices)
             std::memcpy(pose, placed ? b.endMatrix : b.startMatrix, sizeof pose);
         else if (placed) {
-            if (gGizmoBuildIt.getMatrix)
-                gGizmoBuildIt.getMatrix(b.object, pose);
-            else
-                std::memcpy(pose, b.endMatrix, sizeof pose);
+            std::memcpy(pose, b.object->GetMatrix(), sizeof pose);
             b.wobbleTimer = 0.0f;
         } else {
             std::memcpy(pose, b.startMatrix, sizeof pose);
@@ -840,8 +833,8 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
         }
         if (noObjectMatrices)
             std::memcpy(b.currentMatrix, pose, sizeof pose);
-        else if (gGizmoBuildIt.setMatrix && !placed)
-            gGizmoBuildIt.setMatrix(b.object, pose);
+        else if (!placed)
+            b.object->SetMatrix(pose);
     }
 }
 
@@ -909,14 +902,14 @@ void GizmoBuildIt_Scatter(GizmoBuildIt* p, bool bursts, bool keepQuarters)
     if (bursts)
         for (int32_t i = 0; i < p->placedCount && i < n; ++i)
             Burst(bricks[static_cast<size_t>(i)].endMatrix + 12);
-    if (gGizmoBuildIt.showSet)
-        gGizmoBuildIt.showSet(p->animSet, 1);
+    if (p->animSet)
+        GameAnimSet_ForEachObjectCall(p->animSet, 1);
     for (int32_t i = keep; i < n; ++i) {
         GizBuildItItem& b = bricks[static_cast<size_t>(i)];
         std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
         Show(b.object, 1);
-        if (b.object && gGizmoBuildIt.setMatrix)
-            gGizmoBuildIt.setMatrix(b.object, b.startMatrix);
+        if (b.object)
+            b.object->SetMatrix(b.startMatrix);
     }
     p->timer = p->pieceTime = kBuildItFlight;
     p->placedCount = static_cast<uint8_t>(keep);

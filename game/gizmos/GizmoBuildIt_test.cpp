@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,10 +40,6 @@ constexpr GizmoTypeTableRow kBuildTypes[] = {{RegisterTestA, nullptr}, {GizBuild
                                              {nullptr, nullptr}};
 constexpr int32_t kTypeBuild = 1;
 constexpr float kDt = 1.0f / 60.0f;
-
-struct FakeSet {
-    int32_t bricks = 0;
-};
 
 class BuildItTest : public GizmoFixture {
 protected:
@@ -58,31 +56,14 @@ protected:
         gBuilderMode = 0;
         current = this;
         gGizmoBuildIt = GizmoBuildItHooks{};
-        gGizmoBuildIt.createSet = [](WorldInfo*) {
-            current->sets.emplace_back(new FakeSet());
-            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
-        };
-        // Brick i lies at (i, 0, 1) and belongs at (i, 1, 0).
-        gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
-            const int32_t n = reinterpret_cast<FakeSet*>(s)->bricks;
-            for (int32_t i = 0; i < n; ++i) {
-                GizBuildItItem b;
-                b.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x1000 + 16 * i));
-                for (float* m : {b.startMatrix, b.endMatrix})
-                    for (int32_t k = 0; k < 4; ++k)
-                        m[k * 5] = 1.0f;
-                b.startMatrix[12] = b.endMatrix[12] = static_cast<float>(i);
-                b.startMatrix[14] = 1.0f;
-                b.endMatrix[13] = 1.0f;
-                out->push_back(b);
-            }
-        };
         gGizmoBuildIt.takeHit = [](BuildItCharacter*) { ++current->hits; };
         GizmoFixture::SetUp();
+        anims = std::make_unique<LevelAnimSets>(world);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        anims.reset(); // after the piles have let go of their sets
         gGizmoBuildIt = saved_;
         GizmoBuildIt_TypeId = savedId_;
         std::memcpy(gBuildItPlayers, savedPlayers_, sizeof savedPlayers_);
@@ -95,7 +76,16 @@ protected:
     GizmoBuildIt* Make(int32_t bricks, uint16_t flags = 0x24)
     {
         auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(Piles(), &world, nullptr, 0, 0));
-        reinterpret_cast<FakeSet*>(p->animSet)->bricks = bricks;
+        // Brick i is an animated level object lying at (i, 0, 1). Its poses are its animation's
+        // taken relative to its placement, which without key tracks is twice the placement.
+        for (int32_t i = 0; i < bricks; ++i) {
+            GizmoObjectRef ref;
+            std::snprintf(ref.name, sizeof ref.name, "brick%d", brickCount_++);
+            ref.a = 1.0f;
+            ref.b = 1.0e9f;
+            anims->Add(ref.name, 24, 0.5f * static_cast<float>(i), 0.0f, 0.5f);
+            GizmoBuildIt_AddSetObject(p->animSet, ref, p->name);
+        }
         p->buildFlags = flags;
         p->Reset(&world);
         return p;
@@ -120,13 +110,14 @@ protected:
         }
         return t;
     }
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::unique_ptr<LevelAnimSets> anims;
     pickup_test::StudsInFlight studs; // a finish's reward flies out as stud parts
     int32_t hits = 0;
     static inline BuildItTest* current = nullptr;
 
 private:
     GizmoBuildItHooks saved_{};
+    int32_t brickCount_ = 0;
     int32_t savedId_ = -1;
     BuildItCharacter* savedPlayers_[8] = {};
     float savedFrame_ = 0.0f;
@@ -523,7 +514,7 @@ TEST_F(CauldronPileTest, ABrickFliesFromTheNearestCauldronsMouth)
     GizBuildItItem brick = p->pieces->entries[0];
     p->timer = p->pieceTime = 1.0f; // the flight's first moment
     GizmoBuildIt_FlyFromCauldron(p, &brick);
-    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 1.0f) << "no cauldron: the brick's own start";
+    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 0.5f) << "no cauldron: from where the brick's object lies";
 
     auto* mixers = GizmoSys_GetManager(sys, 2);
     ASSERT_NE(mixers, nullptr);

@@ -559,56 +559,49 @@ void GizmoMagic_InstallGameAnims()
     };
 }
 
-void GizmoBuildIt_InstallGameAnims()
+void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName)
 {
-    GizmoBuildItHooks& h = gGizmoBuildIt;
-    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName) {
-        AddNamed(set, ref, "GizBuildit", pileName);
-    };
-    // The bricks are the set's animated objects (every object for a cauldron
-    // pile): loose at the pose of their start frame, in place at their end frame.
-    h.listBricks = [](GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
-            KuboSpecial* s = o->special;
-            if (!s || (!all && !s->IsAnimated()))
-                continue;
-            GizBuildItItem b;
-            b.object = s;
-            b.hasRecord = true;
-            b.startTime = o->startFrame;
-            b.endTime = o->endFrame;
-            // Relative to the object's own placement: a still object keeps its own.
-            s->GetMatrixAtTime(o->startFrame, b.startMatrix, 1, 0, 0);
-            s->GetMatrixAtTime(o->endFrame, b.endMatrix, 1, 0, 0);
-            std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
-            out->push_back(b);
-        }
-    };
-    h.showSet = GameAnimSet_ForEachObjectCall;
-    h.setVisible = [](KuboSpecial* object, int32_t on) { object->SetVisible(on); };
-    h.setMatrix = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
-    h.getMatrix = [](KuboSpecial* object, float* matrix) { std::memcpy(matrix, object->GetMatrix(), 16 * sizeof(float)); };
-    // A placed brick rests at the end of its animation, which then holds it
-    // there (the type moved it by its matrix while it flew).
-    h.settle = [](KuboSpecial* object, float endTime) {
-        if (!object->IsAnimated())
-            return;
-        object->SetAnimFlag24(0);
-        object->SetAnimTime(endTime);
-        float m[16];
-        std::memcpy(m, object->GetMatrix(), sizeof m);
-        object->SetMatrix(m);
-        object->SetAnimFlag29(0);
-        object->GotoAnimTime(endTime);
-    };
-    h.drawMirrored = [](GameAnimSet* set, float reflectHeight) { GameAnimSet_DrawMirrored(set, 2, reflectHeight); };
+    AddNamed(set, ref, "GizBuildit", pileName);
+}
+
+// The bricks are the set's animated objects (every object for a cauldron
+// pile): loose at the pose of their start frame, in place at their end frame.
+void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+        KuboSpecial* s = o->special;
+        if (!s || (!all && !s->IsAnimated()))
+            continue;
+        GizBuildItItem b;
+        b.object = s;
+        b.hasRecord = true;
+        b.startTime = o->startFrame;
+        b.endTime = o->endFrame;
+        // Relative to the object's own placement: a still object keeps its own.
+        s->GetMatrixAtTime(o->startFrame, b.startMatrix, 1, 0, 0);
+        s->GetMatrixAtTime(o->endFrame, b.endMatrix, 1, 0, 0);
+        std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
+        out->push_back(b);
+    }
+}
+
+// A placed brick rests at the end of its animation, which then holds it
+// there (the type moved it by its matrix while it flew).
+void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
+{
+    if (!object || !object->IsAnimated())
+        return;
+    object->SetAnimFlag24(0);
+    object->SetAnimTime(endTime);
+    float m[16];
+    std::memcpy(m, object->GetMatrix(), sizeof m);
+    object->SetMatrix(m);
+    object->SetAnimFlag29(0);
+    object->GotoAnimTime(endTime);
 }
 
 void GizmoGameAnims_Install()
 {
-    GizmoBuildIt_InstallGameAnims();
     GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();

@@ -36,10 +36,14 @@ void GizmoSpellIt_InstallGameAnims();
 // targets' other hooks (sounds, views, casters, effects, bolts) are their
 // own owners'.
 void GizmoMagic_InstallGameAnims();
-// The build-it pile's set: creation, objects from the file, the bricks with
-// their loose and placed poses, showing, moving and settling a placed brick
-// at its end frame, the mirrored draw.
-void GizmoBuildIt_InstallGameAnims();
+struct GizBuildItItem;
+class KuboSpecial;
+// Adds an object the pile's file names to its set (missing ones reported with the pile's name).
+void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName);
+// The set's bricks (its animated objects, or all for a cauldron pile) with their loose and placed poses.
+void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out);
+// Puts a placed brick's object at its animation's end time and leaves it there.
+void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
 // The push blocks' special, ground and pushing-character hooks.
