@@ -508,7 +508,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWallServices),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
-    RY_HOOKS(gGizmoBuildIt, drawLit, objectBounds),
+    RY_HOOKS(gGizmoBuildIt),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no

@@ -6,7 +6,10 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -65,6 +68,19 @@ void Show(KuboSpecial* o, int32_t on)
     if (o)
         o->SetVisible(on);
 }
+// A brick's bounding sphere radius and its box about its own origin, from its
+// scene special; false for an object that draws none.
+bool ObjectBounds(KuboSpecial* object, float* radius, float* boxMin, float* boxMax)
+{
+    const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
+    if (!special || !RySpecialIsValid(special))
+        return false;
+    float centre[3] = {};
+    PlaceableInstance_GetBoundingSphere(object->object, centre, radius);
+    PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
+    return true;
+}
+
 // One of the seven brick-burst effects of the game's effect table, picked at random.
 constexpr int32_t kBrickBurstSlot = 35;
 constexpr int32_t kBrickBursts = 7;
@@ -1013,7 +1029,7 @@ void GizmoBuildIt_SpawnShine(GizmoBuildIt* p)
 
 void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
 {
-    if (!manager || gBuilderMode != 1 || !gGizmoBuildIt.drawLit)
+    if (!manager || gBuilderMode != 1)
         return;
     void* held[2] = {};
     Gizmo_BuilderHeld(&held[0], &held[1]);
@@ -1025,7 +1041,7 @@ void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
         for (int32_t i = p->placedCount; i < p->Count(); ++i) {
             GizBuildItItem& b = p->pieces->entries[static_cast<size_t>(i)];
             if (b.object)
-                gGizmoBuildIt.drawLit(b.object, b.currentMatrix);
+                Gizmo_DrawLit(b.object, b.currentMatrix);
         }
     });
 }
@@ -1049,8 +1065,7 @@ void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
         }
         std::memcpy(centre, nearest->startMatrix + 12, sizeof centre);
         float boxMin[3] = {}, boxMax[3] = {};
-        if (!nearest->object || !gGizmoBuildIt.objectBounds ||
-            !gGizmoBuildIt.objectBounds(nearest->object, &radius, boxMin, boxMax))
+        if (!ObjectBounds(nearest->object, &radius, boxMin, boxMax))
             return;
         for (int32_t k = 0; k < 3; ++k) {
             lo[k] = centre[k] + boxMin[k];

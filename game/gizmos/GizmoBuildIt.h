@@ -140,10 +140,6 @@ extern BuildItCharacter* gBuildItPlayers[8];
 
 struct GizmoBuildItHooks {
     void (*takeHit)(BuildItCharacter* character);
-    // A loose brick drawn lit at its matrix (the builder's draw).
-    void (*drawLit)(KuboSpecial* object, const float* matrix);
-    // An object's bounding sphere radius and box (around its own centre).
-    bool (*objectBounds)(KuboSpecial* object, float* radius, float* boxMin, float* boxMax);
     // Characters_ApplyAreaEffect: everyone but the builder pushed out of the region, strength 1.
     void (*pushArea)(const float* centre, float radius, const float* boxMin, const float* boxMax,
                      BuildItCharacter* excluded);

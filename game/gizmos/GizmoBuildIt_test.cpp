@@ -19,6 +19,8 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
 #include "game/gizmos/LevelAnimSetsTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -360,33 +362,44 @@ TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
 namespace {
 TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePushedOut)
 {
-    static std::vector<float> drawn;
     static float pushRadius = -1.0f;
     static float pushCentre[3];
     static int32_t shines = 0;
-    drawn.clear();
     shines = 0;
     gBuilderMode = 1;
-    gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
     gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
         pushRadius = r;
         std::memcpy(pushCentre, c, sizeof pushCentre);
     };
-    gGizmoBuildIt.objectBounds = [](KuboSpecial*, float* r, float* lo, float* hi) {
-        *r = 0.25f;
-        for (int32_t k = 0; k < 3; ++k) {
-            lo[k] = -0.2f;
-            hi[k] = 0.2f;
-        }
-        return true;
-    };
     gGizmoBuildIt.shine = [](const float*, KuboSpecial*, float seconds) { shines += seconds >= 7.0f && seconds < 9.0f; };
-    GizmoBuildIt* p = Make(4);
+    // Four bricks drawn by the engine, each of bounding radius 0.25 and a box 0.2 about its origin.
+    LitDrawScene scene;
+    GizmoBuildIt* p = Make(0);
+    for (int32_t i = 0; i < 4; ++i) {
+        KuboSpecial* brick = scene.Piece(nullptr, nullptr, 0.25f);
+        for (int32_t k = 0; k < 3; ++k) {
+            LitDrawScene::EngineOf(brick)->extentA[k] = -0.2f;
+            LitDrawScene::EngineOf(brick)->extentB[k] = 0.2f;
+        }
+        brick->object->anim = new SceneObjectAnim;
+        brick->object->anim->owner = brick->object;
+        brick->object->anim->frameCount = 24;
+        brick->flags |= kSpecialAnimated; // as a special made over an animated object is
+        // As Make's bricks: placed at half, it lies at (i, 0, 1).
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f * static_cast<float>(i), 0, 0.5f, 1};
+        brick->SetMatrix(m);
+        ASSERT_NE(GameAnimObj_Create(p->animSet, brick, 1.0f, 1.0e9f, 1, 1), nullptr);
+    }
+    p->Reset(&world);
+    ASSERT_EQ(p->Count(), 4);
     p->placedCount = 1;
     GizmoBuildIt_BuilderDrawBricks(Piles());
-    EXPECT_TRUE(drawn.empty()); // a visible pile draws itself
+    EXPECT_TRUE(scene.Draws().empty()); // a visible pile draws itself
     p->flags &= ~kGizmoVisible;
     GizmoBuildIt_BuilderDrawBricks(Piles());
+    std::vector<float> drawn;
+    for (const LitDraw& d : scene.Draws())
+        drawn.push_back(d.at[0]);
     EXPECT_EQ(drawn, (std::vector<float>{1.0f, 2.0f, 3.0f}));
 
     BuildItCharacter builder;
@@ -405,6 +418,7 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     EXPECT_EQ(pushRadius, 0.25f);
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
+    GizmoManager::DeleteGizmo(Piles(), p, 0); // before the drawn bricks go
 }
 // While a builder level is being built, the builder's world update runs the
 // piles' own assembly: a pile whose finishing bump has run out starts over,
