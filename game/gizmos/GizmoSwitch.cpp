@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoSwitchStep.h"
 
 #include "game/builder/BuilderPieces.h"
@@ -166,14 +167,13 @@ void GizSwitch_UpdateUsePoint(GizSwitch* sw)
     for (int i = 0; i < 3; ++i)
         sw->usePoint[i] += base[i];
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    const float ground = gGizSwitch.groundHeight ? gGizSwitch.groundHeight(sw->usePoint, 0.2f, normal) : kSwitchNoGround;
+    const float ground = Gizmo_GroundBelow(sw->usePoint, 0.2f, normal);
     if (ground == kSwitchNoGround) {
         sw->usePoint[1] = 0.005f;
         return;
     }
     sw->usePoint[1] = ground + 0.005f;
-    if (gGizSwitch.normalAngles)
-        gGizSwitch.normalAngles(normal, &sw->groundAngle1, &sw->groundAngle2);
+    Gizmo_NormalAngles(normal, &sw->groundAngle1, &sw->groundAngle2);
 }
 
 void GizSwitch_SetState(GizSwitch* sw, uint16_t state)

@@ -103,8 +103,6 @@ struct GizSwitchHooks {
     void (*play)(GameAnimSet* set, float speed);
     bool (*playing)(GameAnimSet* set);
     void (*setVisible)(GameAnimSet* set, int32_t on);
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
     void (*playSound)(int16_t sound, const float* position);
     int32_t (*findAnim)(const char* name);
     int16_t (*findSound)(const char* name);

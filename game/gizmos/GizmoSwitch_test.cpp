@@ -14,11 +14,15 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,17 +63,24 @@ public:
         };
         gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
-        gGizSwitch.groundHeight = [](const float* p, float probe, float*) {
-            return probe == 0.2f && p[0] < 50.0f ? 1.0f : kSwitchNoGround;
-        };
         gGizSwitch.playSound = [](int16_t sound, const float*) { self->sounds.push_back(sound); };
         gGizSwitch.findAnim = [](const char* name) { return std::string(name) == "pull_lever" ? 12 : -1; };
         gGizSwitch.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "clunk" ? 5 : -1); };
         gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
+        // The level's floor, its top at 1, ending at x = 50.
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, 0.75f, 0.0f);
+        floor_.reset(kinetest::MakeBoxBody(KineVec(50.0f, 0.25f, 50.0f, 0.0f), pose, 0.0f));
+        scene_.AddEntity(floor_.get());
+        keptCollision_ = Collision_GetWorld();
+        Collision_SetWorld(&scene_);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        Collision_SetWorld(keptCollision_);
+        scene_.RemoveEntity(floor_.get());
+        floor_.reset();
         gGizSwitch = saved_;
         self = nullptr;
     }
@@ -78,6 +89,7 @@ public:
     {
         auto* sw = static_cast<GizSwitch*>(GizmoManager::CreateGizmo(Switches(), &world, nullptr, 0, 0));
         sw->position[0] = x;
+        sw->position[1] = 1.0f; // on the floor
         sw->positionCount = positions;
         sw->switchFlags = (sw->switchFlags & ~kSwitchFileFlags) | fileFlags;
         sw->downSound = 1;
@@ -103,6 +115,9 @@ public:
 
 private:
     GizSwitchHooks saved_{};
+    KineScene scene_{16};
+    std::unique_ptr<RigidBody> floor_;
+    KineScene* keptCollision_ = nullptr;
 };
 
 TEST_F(GizSwitchTest, OutputsByPositionCount)
