@@ -102,11 +102,6 @@ void GizSwitch_InstallGameAnims()
     h.findAnim = CharAnim_FindActionByName;
     h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
     h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
-    // The level being loaded keeps the samples its switches play.
-    h.addSound = [](int32_t sample) {
-        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
 }
 
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)

@@ -1012,8 +1012,11 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     gLoadingWorld = &world;
     LevelSfxList_Clear(&world.levelSfx);
     gGizmoObstacle.addSound(7);
-    gGizSwitch.addSound(7);
-    gGizSwitch.addSound(9);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {})));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+    sw->downSound = 7;
+    sw->returnSound = 9;
+    Switches()->PreloadSounds(&world, 0, 0, 0);
     ASSERT_EQ(world.levelSfx.count, 2);
     EXPECT_EQ(world.levelSfx.entries[0].sample, 7);
     EXPECT_EQ(world.levelSfx.entries[0].uses, 2);

@@ -11,6 +11,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/levels/GameWorld.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -499,10 +500,14 @@ void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 
 void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {
-    ForEachSwitch(this, [](GizSwitch* sw) {
+    // The level being loaded keeps the samples its switches play.
+    WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+    if (!level)
+        return;
+    ForEachSwitch(this, [level](GizSwitch* sw) {
         for (int16_t sound : {sw->downSound, sw->returnSound})
-            if (sound != -1 && gGizSwitch.addSound)
-                gGizSwitch.addSound(sound);
+            if (sound != -1)
+                LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sound);
     });
 }
 

@@ -111,8 +111,6 @@ struct GizSwitchHooks {
     // A set object by its scene name (case-insensitive), and showing or hiding it.
     void* (*findObject)(GameAnimSet* set, const char* name);
     void (*setObjectVisible)(void* object, int32_t on);
-    // The level's sound list takes a sample once (the list keeps it unique).
-    void (*addSound)(int32_t sample);
     // The set placed from an origin at a position and three angles, or by a world matrix from the origin.
     void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
     void (*applyMatrix)(GameAnimSet* set, const float* origin, const float* matrix);

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -366,15 +368,19 @@ TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
 
 TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
 {
-    static std::vector<int32_t> samples;
-    samples.clear();
-    gGizSwitch.addSound = [](int32_t sample) { samples.push_back(sample); };
+    LevelSfxList_Clear(&world.levelSfx);
     Make(0.0f);
     GizSwitch* quiet = Make(1.0f);
     quiet->downSound = -1;
     quiet->returnSound = 7;
+    GizSwitch* same = Make(2.0f);
+    same->returnSound = 7;
     Switches()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(samples, (std::vector<int32_t>{1, 2, 7}));
+    // Each sample once, counted by its uses.
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.emplace_back(world.levelSfx.entries[i].sample, world.levelSfx.entries[i].uses);
+    EXPECT_EQ(listed, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {7, 2}}));
 }
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
