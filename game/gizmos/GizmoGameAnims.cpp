@@ -98,10 +98,8 @@ void GizSwitch_InstallGameAnims()
                      uint16_t az, float scale, float alpha) {
         return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
     };
-    // The lever's pull animation by name and its sounds.
-    h.findAnim = CharAnim_FindActionByName;
+    // The lever's sounds.
     h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
-    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
 }
 
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)

@@ -11,6 +11,7 @@
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -223,8 +224,8 @@ bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
     angleY = GizmoFile_ReadU16();
     ReadObjects(level, this);
     char text[32];
-    if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findAnim) {
-        const int32_t anim = gGizSwitch.findAnim(text);
+    if (GizmoFile_ReadString(text) && text[0]) {
+        const int32_t anim = CharAnim_FindActionByName(text);
         if (anim >= 0)
             pullAnim = anim;
     }
@@ -243,8 +244,8 @@ bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
         SetStartPosition(start > positionCount ? positionCount : start);
     }
     for (int16_t* sound : {&downSound, &returnSound}) {
-        if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findSound) {
-            const int16_t found = gGizSwitch.findSound(text);
+        if (GizmoFile_ReadString(text) && text[0]) {
+            const int16_t found = static_cast<int16_t>(GameSfx_FindSample(text));
             if (found >= 0)
                 *sound = found;
         }

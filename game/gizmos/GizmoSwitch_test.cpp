@@ -15,6 +15,8 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
@@ -66,8 +68,6 @@ public:
         gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
         gGizSwitch.playSound = [](int16_t sound, const float*) { self->sounds.push_back(sound); };
-        gGizSwitch.findAnim = [](const char* name) { return std::string(name) == "pull_lever" ? 12 : -1; };
-        gGizSwitch.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "clunk" ? 5 : -1); };
         gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
         // The level's floor, its top at 1, ending at x = 50.
         KineMatrix pose = KineIdentity();
@@ -385,12 +385,20 @@ TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
 {
+    // The pull is one of the game's animation names, the down sound a sample of the sound system.
+    AnimationNames_Install();
+    const char* pull = AnimationNames_Name(13);
+    ASSERT_NE(pull, nullptr);
+    SoundRig sound;
+    sound.Start({"clunk"});
+    const int16_t clunk = static_cast<int16_t>(sound.Index("clunk"));
+    ASSERT_GE(clunk, 0);
     // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
     Giz body;
     body.u16(0x4000).i8(3).i8(2);
     body.str("Lever").f32(1).f32(2).i32(6).i16(9);
     body.i8(0).f32(0).f32(0).i32(0); // an unnamed entry carries no extra value
-    body.str("pull_lever").f32(2.0f).f32(0.5f).f32(4.0f).f32(1.5f).u8(2).u8(1).u8(9);
+    body.str(pull).f32(2.0f).f32(0.5f).f32(4.0f).f32(1.5f).u8(2).u8(1).u8(9);
     body.str("clunk").str("unknown").i8(0).i8(1).i8(1).i8(0);
     body.i32(1).i32(0); // the common record of file version 3
     Giz v3;
@@ -411,14 +419,14 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(sw->objects[0].flags, 6);
     EXPECT_EQ(sw->objects[0].extra, 9);
     EXPECT_EQ(Fake(sw->animSet)->objects.size(), 2u);
-    EXPECT_EQ(sw->pullAnim, 12);
+    EXPECT_EQ(sw->pullAnim, 13);
     EXPECT_FLOAT_EQ(sw->animSpeed, 2.0f);
     EXPECT_FLOAT_EQ(sw->useDistance, 0.5f);
     EXPECT_FLOAT_EQ(sw->holdTime, 1.5f);
     EXPECT_EQ(sw->positionCount, 2);
     EXPECT_EQ(sw->mainOutputPosition, 1);
     EXPECT_EQ(sw->StartPosition(), 2); // clamped to the count
-    EXPECT_EQ(sw->downSound, 5);
+    EXPECT_EQ(sw->downSound, clunk);
     EXPECT_EQ(sw->returnSound, -1); // unknown name keeps the default
     EXPECT_EQ(sw->switchFlags & kSwitchFileFlags, kSwitchWraps | kSwitchNoMarker);
 
@@ -438,8 +446,9 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(copy->switchFlags & (kSwitchFileFlags | kSwitchDown), kSwitchWraps | kSwitchNoMarker);
     EXPECT_EQ(copy->objects.size(), 2u);
     EXPECT_EQ(copy->positionCount, 2);
-    EXPECT_EQ(copy->downSound, 5);
+    EXPECT_EQ(copy->downSound, clunk);
     EXPECT_EQ(Switches()->CloneGizmo(nullptr, sw, at, 0, 0, 0, 0), nullptr);
+    sound.Stop();
 }
 
 TEST_F(GizSwitchTest, CutSectionsReadWithoutCrashing)
