@@ -98,8 +98,6 @@ void GizSwitch_InstallGameAnims()
                      uint16_t az, float scale, float alpha) {
         return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
     };
-    // The lever's sounds.
-    h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
 }
 
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)

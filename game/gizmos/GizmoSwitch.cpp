@@ -53,8 +53,8 @@ void ForEachSwitch(GizmoManager* m, Visit visit)
 
 void PlaySound(GizSwitch* sw, int16_t sound)
 {
-    if (sound != -1 && gGizSwitch.playSound)
-        gGizSwitch.playSound(sound, sw->position);
+    if (sound != -1)
+        GameSfx_PlaySoundDefault(sound, sw->position, 0xFFFFFFFFu);
 }
 
 bool SetPlaying(GizSwitch* sw) { return sw->animSet && gGizSwitch.playing && gGizSwitch.playing(sw->animSet); }

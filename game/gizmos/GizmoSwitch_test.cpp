@@ -51,6 +51,8 @@ public:
     void SetUp() override
     {
         saved_ = gGizSwitch;
+        // The levers' down and return sounds and a sample a level file names.
+        sound.Start({"down", "back", "clunk"});
         GizmoFixture::SetUp();
         self = this;
         gGizSwitch = GizSwitchHooks{};
@@ -67,7 +69,6 @@ public:
         };
         gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
-        gGizSwitch.playSound = [](int16_t sound, const float*) { self->sounds.push_back(sound); };
         gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
         // The level's floor, its top at 1, ending at x = 50.
         KineMatrix pose = KineIdentity();
@@ -80,6 +81,7 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        sound.Stop();
         Collision_SetWorld(keptCollision_);
         scene_.RemoveEntity(floor_.get());
         floor_.reset();
@@ -94,8 +96,8 @@ public:
         sw->position[1] = 1.0f; // on the floor
         sw->positionCount = positions;
         sw->switchFlags = (sw->switchFlags & ~kSwitchFileFlags) | fileFlags;
-        sw->downSound = 1;
-        sw->returnSound = 2;
+        sw->downSound = static_cast<int16_t>(sound.Index("down"));
+        sw->returnSound = static_cast<int16_t>(sound.Index("back"));
         sw->Reset(&world);
         return sw;
     }
@@ -111,7 +113,7 @@ public:
         Fake(sw->animSet)->playing = false;
         Frame();
     }
-    std::vector<int16_t> sounds;
+    SoundRig sound;
     std::vector<float> markers;
     static inline GizSwitchTest* self = nullptr;
 
@@ -154,7 +156,8 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     EXPECT_EQ(GizSwitch_IsBeingOperated(sw), 1);
     GizSwitch_MarkPulledBy(sw, 0);
     GizSwitch_PullHit(sw);
-    EXPECT_EQ(sounds, std::vector<int16_t>{1});
+    EXPECT_EQ(sound.Voices("down"), 1);
+    EXPECT_EQ(sound.Voices("back"), 0);
     Frame();
     EXPECT_EQ(sw->state, kSwitchMovingDown); // still playing
     Fake(sw->animSet)->playing = false;
@@ -168,7 +171,7 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     Frame(); // without a down frame nothing plays on: the lever snaps back
     EXPECT_EQ(sw->state, kSwitchReady);
     EXPECT_EQ(Fake(sw->animSet)->rewinds, 2);
-    EXPECT_EQ(sounds, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(sound.Voices("back"), 1) << "heard as it returns";
     EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown | kSwitchPulledGood), 0u);
 
     // A switch that does not return stays down for good and lets go of its character.
@@ -380,7 +383,8 @@ TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
     std::vector<std::pair<int32_t, int32_t>> listed;
     for (int32_t i = 0; i < world.levelSfx.count; ++i)
         listed.emplace_back(world.levelSfx.entries[i].sample, world.levelSfx.entries[i].uses);
-    EXPECT_EQ(listed, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {7, 2}}));
+    const int32_t down = sound.Index("down"), back = sound.Index("back");
+    EXPECT_EQ(listed, (std::vector<std::pair<int32_t, int32_t>>{{down, 2}, {back, 1}, {7, 2}}));
 }
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
@@ -389,8 +393,6 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     AnimationNames_Install();
     const char* pull = AnimationNames_Name(13);
     ASSERT_NE(pull, nullptr);
-    SoundRig sound;
-    sound.Start({"clunk"});
     const int16_t clunk = static_cast<int16_t>(sound.Index("clunk"));
     ASSERT_GE(clunk, 0);
     // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
@@ -448,7 +450,6 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(copy->positionCount, 2);
     EXPECT_EQ(copy->downSound, clunk);
     EXPECT_EQ(Switches()->CloneGizmo(nullptr, sw, at, 0, 0, 0, 0), nullptr);
-    sound.Stop();
 }
 
 TEST_F(GizSwitchTest, CutSectionsReadWithoutCrashing)
