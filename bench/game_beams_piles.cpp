@@ -4,6 +4,8 @@
 // piles of 200 bricks with a brick in flight, beside a plain loop blending the
 // same start and end matrices.
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
 #include "game/basics/GameMaths.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -105,50 +108,40 @@ void BM_BareRaysOfTheSameCount(benchmark::State& state)
 }
 BENCHMARK(BM_BareRaysOfTheSameCount);
 
-struct FakeBricks {
-    int bricks = kBricks;
-};
-FakeBricks gSet;
-
+// 50 piles on a level of their own, each pile's set naming the same 200
+// animated level objects in a 20 by 10 grid.
 struct Piles {
+    WorldInfo level;
+    gizmo_test::LevelAnimSets anims{level};
     GizmoBuildItManager manager;
     std::vector<GizmoBuildIt*> piles;
-    GizmoBuildItHooks saved = gGizmoBuildIt;
     Piles()
     {
-        gGizmoBuildIt = GizmoBuildItHooks{};
-        gGizmoBuildIt.listBricks = [](GameAnimSet*, bool, std::vector<GizBuildItItem>* out) {
-            out->resize(kBricks);
-            for (int i = 0; i < kBricks; ++i) {
-                GizBuildItItem& b = (*out)[static_cast<size_t>(i)];
-                b.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(16 + 16 * i));
-                for (float* m : {b.startMatrix, b.endMatrix})
-                    for (int k = 0; k < 4; ++k)
-                        m[k * 5] = 1.0f;
-                b.startMatrix[12] = static_cast<float>(i % 20);
-                b.startMatrix[14] = static_cast<float>(i / 20);
-                b.endMatrix[13] = 0.1f * static_cast<float>(i);
-            }
-        };
-        gGizmoBuildIt.setMatrix = [](KuboSpecial*, const float* m) { benchmark::DoNotOptimize(m[13]); };
+        std::vector<GizmoObjectRef> refs(kBricks);
+        for (int i = 0; i < kBricks; ++i) {
+            std::snprintf(refs[static_cast<size_t>(i)].name, sizeof refs[0].name, "brick%d", i);
+            refs[static_cast<size_t>(i)].a = 1.0f;
+            refs[static_cast<size_t>(i)].b = 1.0e9f;
+            anims.Add(refs[static_cast<size_t>(i)].name, 24, 0.5f * static_cast<float>(i % 20), 0.0f,
+                      0.5f * static_cast<float>(i / 20));
+        }
         for (int p = 0; p < kPiles; ++p) {
-            auto* pile = static_cast<GizmoBuildIt*>(manager.NewGizmo(nullptr, nullptr, 0));
+            auto* pile = static_cast<GizmoBuildIt*>(manager.NewGizmo(&level, nullptr, 0));
             pile->manager = &manager;
-            pile->animSet = reinterpret_cast<GameAnimSet*>(&gSet);
+            for (const GizmoObjectRef& ref : refs)
+                GizmoBuildIt_AddSetObject(pile->animSet, ref, pile->name);
             manager.gizmos.Append(pile);
-            pile->Reset(nullptr);
+            pile->Reset(&level);
             piles.push_back(pile);
         }
     }
     ~Piles()
     {
-        for (GizmoBuildIt* p : piles)
-            p->animSet = nullptr;
+        // The piles let go of their sets before the level's animation system goes.
         while (GizmoBase* g = manager.gizmos.First()) {
             manager.gizmos.Unlink(g);
             delete g;
         }
-        gGizmoBuildIt = saved;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameGizmoUse.h"
 
 #include "game/aiscript/AIGameActionWords.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
@@ -149,8 +150,7 @@ int32_t AIAct_PullLever(RY_AIACT_ARGS)
             return 1;
         std::memcpy(Stand(instance), lever->usePoint, sizeof lever->usePoint);
         float normal[3] = {0.0f, 1.0f, 0.0f};
-        const float ground = gGizSwitch.groundHeight ? gGizSwitch.groundHeight(lever->usePoint, 0.2f, normal)
-                                                     : kSwitchNoGround;
+        const float ground = Gizmo_GroundBelow(lever->usePoint, 0.2f, normal);
         if (ground != kSwitchNoGround)
             Stand(instance)[1] = ground;
         if (instant) {
@@ -254,8 +254,7 @@ int32_t AIAct_UseLedge(RY_AIACT_ARGS)
             std::memcpy(stand, ledge->position, 3 * sizeof(float));
         // Lowered onto the ground by the game's ground probe (the one the lever's stand point uses).
         float normal[3] = {0.0f, 1.0f, 0.0f};
-        const float ground = ledge && gGizSwitch.groundHeight ? gGizSwitch.groundHeight(stand, 0.2f, normal)
-                                                               : kSwitchNoGround;
+        const float ground = ledge ? Gizmo_GroundBelow(stand, 0.2f, normal) : kSwitchNoGround;
         if (ground != kSwitchNoGround && ground < stand[1])
             stand[1] = ground;
     }

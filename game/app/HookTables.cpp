@@ -416,8 +416,8 @@ const HookTable kHookTables[] = {
              breakableName, frameCounter),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
     RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
-             groundHeight, normalAngles, playSound, findAnim, findSound, drawMarker, findObject,
-             setObjectVisible, addSound, placeSet, applyMatrix, drawGhost),
+             drawMarker, findObject,
+             setObjectVisible, placeSet, applyMatrix, drawGhost),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
@@ -472,8 +472,6 @@ const HookTable kHookTables[] = {
     // Kept: the join request reads the pad devices.
     RY_HOOKS(gPlayerJoinServices, joinRequest),
     // game/gizmos: cauldrons, magic targets, platforms and dig spots
-    RY_HOOKS(gGizmoDig, createSet, destroySet, addObject, listPieces, moveSet, setState, jumpToEnd, restartSet, showSet,
-             setPosition, setBounds, placePiece),
     // game/gizmos, game/locomote, game/items and the walls, push spheres and glow of game/actions,
     // game/characters, game/builder and game/items
     // creatureForm, attributeR optional: the game data keep no creature-form id or attribute byte R; the
@@ -510,8 +508,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWallServices),
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
-    RY_HOOKS(gGizmoBuildIt, createSet, destroySet, addObject, listBricks, showSet, setVisible, setMatrix, getMatrix,
-             settle, drawLit, drawMirrored, objectBounds),
+    RY_HOOKS(gGizmoBuildIt),
     // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no

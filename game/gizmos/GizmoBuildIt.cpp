@@ -4,7 +4,13 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/GizmoLitDraw.h"
 #include "game/gizmos/GizmoMatrixBlend.h"
+#include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -59,9 +65,22 @@ float FrameTime(float dt) { return Game_FrameTime > 0.0f ? Game_FrameTime : dt; 
 uint32_t Random() { return Game_Random() & 0xFFFF; }
 void Show(KuboSpecial* o, int32_t on)
 {
-    if (o && gGizmoBuildIt.setVisible)
-        gGizmoBuildIt.setVisible(o, on);
+    if (o)
+        o->SetVisible(on);
 }
+// A brick's bounding sphere radius and its box about its own origin, from its
+// scene special; false for an object that draws none.
+bool ObjectBounds(KuboSpecial* object, float* radius, float* boxMin, float* boxMax)
+{
+    const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
+    if (!special || !RySpecialIsValid(special))
+        return false;
+    float centre[3] = {};
+    PlaceableInstance_GetBoundingSphere(object->object, centre, radius);
+    PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
+    return true;
+}
+
 // One of the seven brick-burst effects of the game's effect table, picked at random.
 constexpr int32_t kBrickBurstSlot = 35;
 constexpr int32_t kBrickBursts = 7;
@@ -122,10 +141,7 @@ void PlaceBrick(GizmoBuildIt* p, int32_t index)
         return;
     Show(b.object, 1);
     const float end = b.hasRecord ? b.endTime : 1.0f;
-    if (gGizmoBuildIt.settle)
-        gGizmoBuildIt.settle(b.object, end);
-    else if (gGizmoBuildIt.setMatrix)
-        gGizmoBuildIt.setMatrix(b.object, b.endMatrix);
+    GizmoBuildIt_SettleBrick(b.object, end);
     Sound(kSoundPlace, b.endMatrix + 12);
 }
 
@@ -156,8 +172,8 @@ void Finish(GizmoBuildIt* p)
     // The game keeps no build-it hint to mark seen.
     p->state = 2;
     if (p->buildFlags & kBuildItHideFinished) {
-        if (p->animSet && gGizmoBuildIt.showSet)
-            gGizmoBuildIt.showSet(p->animSet, 0);
+        if (p->animSet)
+            GameAnimSet_ForEachObjectCall(p->animSet, 0);
         p->flags &= ~kGizmoVisible;
     }
     GameHook_BuildItFinished(p);
@@ -191,8 +207,8 @@ void Bump(GizmoBuildIt* p, float f)
         for (int32_t i = 0; i < 3; ++i)
             m[12 + i] += offset[i];
         std::memcpy(brick.currentMatrix, m, sizeof m);
-        if (brick.object && gGizmoBuildIt.setMatrix)
-            gGizmoBuildIt.setMatrix(brick.object, m);
+        if (brick.object)
+            brick.object->SetMatrix(m);
     }
 }
 } // namespace
@@ -202,8 +218,8 @@ void Bump(GizmoBuildIt* p, float f)
 GizmoBuildIt::~GizmoBuildIt()
 {
     BuildIt_ReleasePieces(this);
-    if (animSet && gGizmoBuildIt.destroySet)
-        gGizmoBuildIt.destroySet(animSet);
+    if (animSet)
+        GameAnimSet_Destroy(animSet);
 }
 
 void BuildIt_ReleasePieces(GizmoBuildIt* pile)
@@ -227,8 +243,8 @@ GizBuildItArray* GizmoBuildIt::BuildPieces(WorldInfo* level, GizBuildItArray* ex
     if (donor && donor != this && donor->HasBuildPieces())
         return donor->BuildPieces(level, existing, 0);
     std::vector<GizBuildItItem> bricks;
-    if (animSet && gGizmoBuildIt.listBricks)
-        gGizmoBuildIt.listBricks(animSet, (buildFlags & kBuildItCauldron) != 0, &bricks);
+    if (animSet)
+        GizmoBuildIt_ListBricks(animSet, (buildFlags & kBuildItCauldron) != 0, &bricks);
     if (existing && existing->owner == this && existing->entries.size() != bricks.size()) {
         delete existing;
         existing = nullptr;
@@ -292,8 +308,8 @@ void GizmoBuildIt::SetActive(int32_t on)
 {
     SetFlag(kGizmoActive, on);
     if (!on) {
-        if (animSet && gGizmoBuildIt.showSet)
-            gGizmoBuildIt.showSet(animSet, 1);
+        if (animSet)
+            GameAnimSet_ForEachObjectCall(animSet, 1);
         return;
     }
     if (buildFlags & kBuildItRearmReward)
@@ -307,11 +323,11 @@ void GizmoBuildIt::SetActive(int32_t on)
     if ((buildFlags & kBuildItCauldron) && FindCauldron(level, startCentre, mouth, &yaw) && pieces) {
         timer = pieceTime = kBuildItFlight;
         for (GizBuildItItem& b : pieces->entries) {
-            if (b.object && gGizmoBuildIt.setMatrix) {
+            if (b.object) {
                 float m[16];
                 std::memcpy(m, b.currentMatrix, sizeof m);
                 std::memcpy(m + 12, mouth, sizeof mouth);
-                gGizmoBuildIt.setMatrix(b.object, m);
+                b.object->SetMatrix(m);
             }
             Burst(mouth);
         }
@@ -320,8 +336,8 @@ void GizmoBuildIt::SetActive(int32_t on)
 
 void GizmoBuildIt::SetVisible(int32_t on)
 {
-    if (animSet && gGizmoBuildIt.showSet)
-        gGizmoBuildIt.showSet(animSet, on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, on);
     else if (pieces)
         for (GizBuildItItem& b : pieces->entries)
             Show(b.object, on);
@@ -345,7 +361,7 @@ void GizmoBuildIt::OnPlacementChanged()
     }
 }
 
-bool GizmoBuildIt::LoadData(WorldInfo* level, int32_t v)
+bool GizmoBuildIt::LoadData(WorldInfo*, int32_t v)
 {
     if (v <= 12) {
         // A raw name without a terminator ends at 15 characters.
@@ -354,9 +370,9 @@ bool GizmoBuildIt::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadVec3(position);
     }
     objects = GizmoFile_ReadObjectRef(false);
-    if (animSet && gGizmoBuildIt.addObject)
+    if (animSet)
         for (const GizmoObjectRef& o : objects)
-            gGizmoBuildIt.addObject(level, animSet, o, name);
+            GizmoBuildIt_AddSetObject(animSet, o, name);
     if (v >= 12)
         GizmoFile_ReadString(donorName);
     hopScale = GizmoFile_ReadFloat();
@@ -438,7 +454,7 @@ GizmoBase* GizmoBuildItManager::NewGizmo(WorldInfo* level, const float* position
     auto* p = new (std::nothrow) GizmoBuildIt();
     if (!p)
         return nullptr;
-    p->animSet = gGizmoBuildIt.createSet ? gGizmoBuildIt.createSet(level) : nullptr;
+    p->animSet = GameAnimSet_Create(level, 0);
     p->spareRange = level && level->level && (level->level->flags2 & kLevel2BuiltByBuilder) ? 12.0f : 1.75f;
     if (position) {
         std::memcpy(p->startCentre, position, sizeof p->startCentre);
@@ -470,9 +486,9 @@ GizmoBase* GizmoBuildItManager::CloneGizmo(WorldInfo* level, GizmoBase* template
     p->sparePercent = from->sparePercent;
     p->buildFlags = from->buildFlags;
     p->objects = from->objects;
-    if (p->animSet && gGizmoBuildIt.addObject)
+    if (p->animSet)
         for (const GizmoObjectRef& o : p->objects)
-            gGizmoBuildIt.addObject(level, p->animSet, o, p->name);
+            GizmoBuildIt_AddSetObject(p->animSet, o, p->name);
     p->pieces = p->BuildPieces(level, p->pieces);
     return p;
 }
@@ -592,8 +608,8 @@ void GizmoBuildItManager::Draw(WorldInfo* level, float)
         if (!(p->flags & kGizmoVisible) || (p->flags & kGizmoObjectsParam))
             return;
         DrawCauldronBrick(level, p);
-        if ((p->buildFlags & kBuildItMirrored) && p->animSet && gGizmoBuildIt.drawMirrored)
-            gGizmoBuildIt.drawMirrored(p->animSet, p->reflectHeight);
+        if ((p->buildFlags & kBuildItMirrored) && p->animSet)
+            GameAnimSet_DrawMirrored(p->animSet, 2, p->reflectHeight);
     });
 }
 
@@ -762,10 +778,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         return;
     const float t = p->timer * p->pieceTime == 0.0f ? 1.0f : 1.0f - p->timer / p->pieceTime;
     float from[16];
-    if (gGizmoBuildIt.getMatrix)
-        gGizmoBuildIt.getMatrix(b->object, from);
-    else
-        std::memcpy(from, b->currentMatrix, sizeof from);
+    std::memcpy(from, b->object->GetMatrix(), sizeof from);
     float mouth[3];
     uint16_t yaw = 0;
     if (FindCauldron(GizmoManager_GetLevel(p->manager), p->startCentre, mouth, &yaw))
@@ -777,8 +790,7 @@ void GizmoBuildIt_FlyFromCauldron(GizmoBuildIt* p, GizBuildItItem* b)
         pose[13] += 0.1f * RySinAngle(static_cast<int32_t>(t * 32768.0f));
     }
     std::memcpy(b->currentMatrix, pose, sizeof pose);
-    if (gGizmoBuildIt.setMatrix)
-        gGizmoBuildIt.setMatrix(b->object, pose);
+    b->object->SetMatrix(pose);
 }
 
 float GizmoBuildIt_WobbleAngle(const float* pose, uint8_t axis, float f)
@@ -809,10 +821,7 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
         if (noObjectMatrices)
             std::memcpy(pose, placed ? b.endMatrix : b.startMatrix, sizeof pose);
         else if (placed) {
-            if (gGizmoBuildIt.getMatrix)
-                gGizmoBuildIt.getMatrix(b.object, pose);
-            else
-                std::memcpy(pose, b.endMatrix, sizeof pose);
+            std::memcpy(pose, b.object->GetMatrix(), sizeof pose);
             b.wobbleTimer = 0.0f;
         } else {
             std::memcpy(pose, b.startMatrix, sizeof pose);
@@ -840,8 +849,8 @@ void GizmoBuildIt_Wobble(GizmoBuildIt* p, float dt, bool noObjectMatrices)
         }
         if (noObjectMatrices)
             std::memcpy(b.currentMatrix, pose, sizeof pose);
-        else if (gGizmoBuildIt.setMatrix && !placed)
-            gGizmoBuildIt.setMatrix(b.object, pose);
+        else if (!placed)
+            b.object->SetMatrix(pose);
     }
 }
 
@@ -909,14 +918,14 @@ void GizmoBuildIt_Scatter(GizmoBuildIt* p, bool bursts, bool keepQuarters)
     if (bursts)
         for (int32_t i = 0; i < p->placedCount && i < n; ++i)
             Burst(bricks[static_cast<size_t>(i)].endMatrix + 12);
-    if (gGizmoBuildIt.showSet)
-        gGizmoBuildIt.showSet(p->animSet, 1);
+    if (p->animSet)
+        GameAnimSet_ForEachObjectCall(p->animSet, 1);
     for (int32_t i = keep; i < n; ++i) {
         GizBuildItItem& b = bricks[static_cast<size_t>(i)];
         std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
         Show(b.object, 1);
-        if (b.object && gGizmoBuildIt.setMatrix)
-            gGizmoBuildIt.setMatrix(b.object, b.startMatrix);
+        if (b.object)
+            b.object->SetMatrix(b.startMatrix);
     }
     p->timer = p->pieceTime = kBuildItFlight;
     p->placedCount = static_cast<uint8_t>(keep);
@@ -1020,7 +1029,7 @@ void GizmoBuildIt_SpawnShine(GizmoBuildIt* p)
 
 void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
 {
-    if (!manager || gBuilderMode != 1 || !gGizmoBuildIt.drawLit)
+    if (!manager || gBuilderMode != 1)
         return;
     void* held[2] = {};
     Gizmo_BuilderHeld(&held[0], &held[1]);
@@ -1032,7 +1041,7 @@ void GizmoBuildIt_BuilderDrawBricks(GizmoManager* manager)
         for (int32_t i = p->placedCount; i < p->Count(); ++i) {
             GizBuildItItem& b = p->pieces->entries[static_cast<size_t>(i)];
             if (b.object)
-                gGizmoBuildIt.drawLit(b.object, b.currentMatrix);
+                Gizmo_DrawLit(b.object, b.currentMatrix);
         }
     });
 }
@@ -1056,8 +1065,7 @@ void GizmoBuildIt_PushCharactersAway(BuildItCharacter* builder, GizmoBuildIt* p)
         }
         std::memcpy(centre, nearest->startMatrix + 12, sizeof centre);
         float boxMin[3] = {}, boxMax[3] = {};
-        if (!nearest->object || !gGizmoBuildIt.objectBounds ||
-            !gGizmoBuildIt.objectBounds(nearest->object, &radius, boxMin, boxMax))
+        if (!ObjectBounds(nearest->object, &radius, boxMin, boxMax))
             return;
         for (int32_t k = 0; k < 3; ++k) {
             lo[k] = centre[k] + boxMin[k];

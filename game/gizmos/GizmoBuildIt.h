@@ -139,24 +139,7 @@ struct BuildItCharacter {
 extern BuildItCharacter* gBuildItPlayers[8];
 
 struct GizmoBuildItHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level);
-    void (*destroySet)(GameAnimSet* set);
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object, const char* pileName);
-    // The set's bricks (animated objects, or all for a cauldron pile) with their start and end placements.
-    void (*listBricks)(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out);
-    void (*showSet)(GameAnimSet* set, int32_t on);
-    void (*setVisible)(KuboSpecial* object, int32_t on);
-    void (*setMatrix)(KuboSpecial* object, const float* matrix);
-    void (*getMatrix)(KuboSpecial* object, float* matrix);
-    // Puts a placed brick's object at its animation's end time.
-    void (*settle)(KuboSpecial* object, float endTime);
     void (*takeHit)(BuildItCharacter* character);
-    // A loose brick drawn lit at its matrix (the builder's draw).
-    void (*drawLit)(KuboSpecial* object, const float* matrix);
-    // The set drawn mirrored in the horizontal plane reflectHeight above its base.
-    void (*drawMirrored)(GameAnimSet* set, float reflectHeight);
-    // An object's bounding sphere radius and box (around its own centre).
-    bool (*objectBounds)(KuboSpecial* object, float* radius, float* boxMin, float* boxMax);
     // Characters_ApplyAreaEffect: everyone but the builder pushed out of the region, strength 1.
     void (*pushArea)(const float* centre, float radius, const float* boxMin, const float* boxMax,
                      BuildItCharacter* excluded);

@@ -18,6 +18,9 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,10 +42,6 @@ constexpr GizmoTypeTableRow kBuildTypes[] = {{RegisterTestA, nullptr}, {GizBuild
                                              {nullptr, nullptr}};
 constexpr int32_t kTypeBuild = 1;
 constexpr float kDt = 1.0f / 60.0f;
-
-struct FakeSet {
-    int32_t bricks = 0;
-};
 
 class BuildItTest : public GizmoFixture {
 protected:
@@ -58,31 +58,14 @@ protected:
         gBuilderMode = 0;
         current = this;
         gGizmoBuildIt = GizmoBuildItHooks{};
-        gGizmoBuildIt.createSet = [](WorldInfo*) {
-            current->sets.emplace_back(new FakeSet());
-            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
-        };
-        // Brick i lies at (i, 0, 1) and belongs at (i, 1, 0).
-        gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
-            const int32_t n = reinterpret_cast<FakeSet*>(s)->bricks;
-            for (int32_t i = 0; i < n; ++i) {
-                GizBuildItItem b;
-                b.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x1000 + 16 * i));
-                for (float* m : {b.startMatrix, b.endMatrix})
-                    for (int32_t k = 0; k < 4; ++k)
-                        m[k * 5] = 1.0f;
-                b.startMatrix[12] = b.endMatrix[12] = static_cast<float>(i);
-                b.startMatrix[14] = 1.0f;
-                b.endMatrix[13] = 1.0f;
-                out->push_back(b);
-            }
-        };
         gGizmoBuildIt.takeHit = [](BuildItCharacter*) { ++current->hits; };
         GizmoFixture::SetUp();
+        anims = std::make_unique<LevelAnimSets>(world);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        anims.reset(); // after the piles have let go of their sets
         gGizmoBuildIt = saved_;
         GizmoBuildIt_TypeId = savedId_;
         std::memcpy(gBuildItPlayers, savedPlayers_, sizeof savedPlayers_);
@@ -95,7 +78,16 @@ protected:
     GizmoBuildIt* Make(int32_t bricks, uint16_t flags = 0x24)
     {
         auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(Piles(), &world, nullptr, 0, 0));
-        reinterpret_cast<FakeSet*>(p->animSet)->bricks = bricks;
+        // Brick i is an animated level object lying at (i, 0, 1). Its poses are its animation's
+        // taken relative to its placement, which without key tracks is twice the placement.
+        for (int32_t i = 0; i < bricks; ++i) {
+            GizmoObjectRef ref;
+            std::snprintf(ref.name, sizeof ref.name, "brick%d", brickCount_++);
+            ref.a = 1.0f;
+            ref.b = 1.0e9f;
+            anims->Add(ref.name, 24, 0.5f * static_cast<float>(i), 0.0f, 0.5f);
+            GizmoBuildIt_AddSetObject(p->animSet, ref, p->name);
+        }
         p->buildFlags = flags;
         p->Reset(&world);
         return p;
@@ -120,13 +112,14 @@ protected:
         }
         return t;
     }
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::unique_ptr<LevelAnimSets> anims;
     pickup_test::StudsInFlight studs; // a finish's reward flies out as stud parts
     int32_t hits = 0;
     static inline BuildItTest* current = nullptr;
 
 private:
     GizmoBuildItHooks saved_{};
+    int32_t brickCount_ = 0;
     int32_t savedId_ = -1;
     BuildItCharacter* savedPlayers_[8] = {};
     float savedFrame_ = 0.0f;
@@ -369,33 +362,44 @@ TEST_F(BuildItTest, APileWhoseDonorGoesDropsItAndTheBorrowedList)
 namespace {
 TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePushedOut)
 {
-    static std::vector<float> drawn;
     static float pushRadius = -1.0f;
     static float pushCentre[3];
     static int32_t shines = 0;
-    drawn.clear();
     shines = 0;
     gBuilderMode = 1;
-    gGizmoBuildIt.drawLit = [](KuboSpecial*, const float* m) { drawn.push_back(m[12]); };
     gGizmoBuildIt.pushArea = [](const float* c, float r, const float*, const float*, BuildItCharacter*) {
         pushRadius = r;
         std::memcpy(pushCentre, c, sizeof pushCentre);
     };
-    gGizmoBuildIt.objectBounds = [](KuboSpecial*, float* r, float* lo, float* hi) {
-        *r = 0.25f;
-        for (int32_t k = 0; k < 3; ++k) {
-            lo[k] = -0.2f;
-            hi[k] = 0.2f;
-        }
-        return true;
-    };
     gGizmoBuildIt.shine = [](const float*, KuboSpecial*, float seconds) { shines += seconds >= 7.0f && seconds < 9.0f; };
-    GizmoBuildIt* p = Make(4);
+    // Four bricks drawn by the engine, each of bounding radius 0.25 and a box 0.2 about its origin.
+    LitDrawScene scene;
+    GizmoBuildIt* p = Make(0);
+    for (int32_t i = 0; i < 4; ++i) {
+        KuboSpecial* brick = scene.Piece(nullptr, nullptr, 0.25f);
+        for (int32_t k = 0; k < 3; ++k) {
+            LitDrawScene::EngineOf(brick)->extentA[k] = -0.2f;
+            LitDrawScene::EngineOf(brick)->extentB[k] = 0.2f;
+        }
+        brick->object->anim = new SceneObjectAnim;
+        brick->object->anim->owner = brick->object;
+        brick->object->anim->frameCount = 24;
+        brick->flags |= kSpecialAnimated; // as a special made over an animated object is
+        // As Make's bricks: placed at half, it lies at (i, 0, 1).
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f * static_cast<float>(i), 0, 0.5f, 1};
+        brick->SetMatrix(m);
+        ASSERT_NE(GameAnimObj_Create(p->animSet, brick, 1.0f, 1.0e9f, 1, 1), nullptr);
+    }
+    p->Reset(&world);
+    ASSERT_EQ(p->Count(), 4);
     p->placedCount = 1;
     GizmoBuildIt_BuilderDrawBricks(Piles());
-    EXPECT_TRUE(drawn.empty()); // a visible pile draws itself
+    EXPECT_TRUE(scene.Draws().empty()); // a visible pile draws itself
     p->flags &= ~kGizmoVisible;
     GizmoBuildIt_BuilderDrawBricks(Piles());
+    std::vector<float> drawn;
+    for (const LitDraw& d : scene.Draws())
+        drawn.push_back(d.at[0]);
     EXPECT_EQ(drawn, (std::vector<float>{1.0f, 2.0f, 3.0f}));
 
     BuildItCharacter builder;
@@ -414,6 +418,7 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
     EXPECT_EQ(pushRadius, 0.25f);
     GizmoBuildIt_SpawnShine(p);
     EXPECT_EQ(shines, 4);
+    GizmoManager::DeleteGizmo(Piles(), p, 0); // before the drawn bricks go
 }
 // While a builder level is being built, the builder's world update runs the
 // piles' own assembly: a pile whose finishing bump has run out starts over,
@@ -523,7 +528,7 @@ TEST_F(CauldronPileTest, ABrickFliesFromTheNearestCauldronsMouth)
     GizBuildItItem brick = p->pieces->entries[0];
     p->timer = p->pieceTime = 1.0f; // the flight's first moment
     GizmoBuildIt_FlyFromCauldron(p, &brick);
-    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 1.0f) << "no cauldron: the brick's own start";
+    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 0.5f) << "no cauldron: from where the brick's object lies";
 
     auto* mixers = GizmoSys_GetManager(sys, 2);
     ASSERT_NE(mixers, nullptr);

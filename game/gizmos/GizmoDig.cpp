@@ -1,5 +1,8 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -21,7 +24,6 @@
 #include <cstring>
 #include <new>
 
-GizmoDigHooks gGizmoDig = {};
 DigIds gDigIds = {};
 DigCharacter* gDigPlayers[8] = {};
 int32_t GizmoDig_TypeId = -1;
@@ -29,7 +31,6 @@ int32_t GizmoDig_TypeId = -1;
 namespace {
 constexpr float kNoGround = kNoGroundHeight;
 constexpr float kDefaultRadius = 0.7071f;
-constexpr int32_t kDigSetId = 204;
 constexpr float kMinStroke = 0.2f;
 constexpr float kQueueWindow = 1.5f;
 
@@ -119,12 +120,18 @@ void CompleteOnce(GizmoDig* d, bool playing)
 
 GizmoDig::~GizmoDig()
 {
-    if (animSet && gGizmoDig.destroySet)
-        gGizmoDig.destroySet(animSet);
+    if (animSet)
+        GameAnimSet_Destroy(animSet);
     animSet = nullptr;
 }
 
-int32_t GizmoDig::SetState() const { return animSet && gGizmoDig.setState ? gGizmoDig.setState(animSet) : 0; }
+int32_t GizmoDig::SetState() const
+{
+    if (!animSet)
+        return 0;
+    GameAnimSet_UpdatePlayState(animSet);
+    return animSet->state;
+}
 
 uint32_t GizmoDig::GetOutput(int32_t index, int32_t force)
 {
@@ -154,37 +161,37 @@ void GizmoDig::SetActive(int32_t on)
 {
     if (!on) {
         flags &= ~kGizmoActive;
-        if (animSet && gGizmoDig.showSet)
-            gGizmoDig.showSet(animSet, (flags & kGizmoVisible) ? 1 : 0);
+        if (animSet)
+            GameAnimSet_ForEachObjectCall(animSet, (flags & kGizmoVisible) ? 1 : 0);
         return;
     }
     if (flags & kGizmoActive)
         return;
-    if (animSet && gGizmoDig.restartSet)
-        gGizmoDig.restartSet(animSet);
+    if (animSet)
+        GameAnimSet_Reset(animSet);
     flags |= kGizmoActive;
     digState &= ~kDigComplete;
     if (spotFlags & kDigPiecesHidden)
         digState &= ~(kDigRewardGiven | kDigCompleted);
     strokesDone = 0;
     progress = 0.0f;
-    if (animSet && gGizmoDig.showSet)
-        gGizmoDig.showSet(animSet, 0);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, 0);
 }
 
 void GizmoDig::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (animSet && gGizmoDig.showSet)
-        gGizmoDig.showSet(animSet, HasPieces() && !(spotFlags & kDigPiecesHidden) ? 0 : on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, HasPieces() && !(spotFlags & kDigPiecesHidden) ? 0 : on);
 }
 
 void GizmoDig::BuildPieces(WorldInfo*)
 {
     pieces.clear();
     GameAnimSet* source = donor && donor->animSet ? donor->animSet : animSet;
-    if (source && gGizmoDig.listPieces)
-        gGizmoDig.listPieces(source, &pieces);
+    if (source)
+        GizmoDig_ListPieces(source, &pieces);
     for (DigPiece& p : pieces)
         std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
 }
@@ -237,7 +244,7 @@ void GizmoDig::Reset(WorldInfo* level)
     zoneIndex = static_cast<int16_t>(GizmoDig_ZoneOf(level, position));
 }
 
-bool GizmoDig::LoadData(WorldInfo* level, int32_t v)
+bool GizmoDig::LoadData(WorldInfo*, int32_t v)
 {
     if (v < 20) {
         // A raw name without a terminator ends at 15 characters.
@@ -255,9 +262,9 @@ bool GizmoDig::LoadData(WorldInfo* level, int32_t v)
     scale = GizmoFile_ReadFloat();
     spotFlags = GizmoFile_ReadU32();
     objects = GizmoFile_ReadObjectRef(false);
-    if (animSet && gGizmoDig.addObject)
+    if (animSet)
         for (const GizmoObjectRef& o : objects)
-            gGizmoDig.addObject(level, animSet, o, name);
+            GizmoDig_AddSetObject(animSet, o, name);
     animSpeed = GizmoFile_ReadFloat();
     if (v >= 22)
         GizmoFile_ReadString(donorName);
@@ -306,7 +313,7 @@ bool GizmoDig::GetPosition(float* out)
 {
     if (!out)
         return true;
-    if (!(animSet && gGizmoDig.setPosition && gGizmoDig.setPosition(animSet, out)))
+    if (!(animSet && GameAnimSet_GetAveragePosition(animSet, out, 2, 1, 1, 0) == 1))
         Copy3(out, position);
     return true;
 }
@@ -320,7 +327,8 @@ GizmoBase* GizmoDigManager::NewGizmo(WorldInfo* level, const float* position, ui
     auto* d = new (std::nothrow) GizmoDig();
     if (!d)
         return nullptr;
-    d->animSet = gGizmoDig.createSet ? gGizmoDig.createSet(level, kDigSetId) : nullptr;
+    // Dig objects keep no record of their own in the set.
+    d->animSet = GameAnimSet_Create(level, 0);
     d->rewardSpread = GizmoDig_BuilderLevel(level) ? 12.0f : 1.75f;
     if (position)
         Copy3(d->startCentre, position);
@@ -370,8 +378,7 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
         const float full = static_cast<float>(d->requiredStrokes);
         if (!d->HasPieces()) {
             const float f = full > 0.0f ? static_cast<float>(d->strokesDone) / full : 1.0f;
-            if (gGizmoDig.moveSet)
-                gGizmoDig.moveSet(d->animSet, f, d->animSpeed);
+            GizmoDig_MoveSet(d->animSet, f, d->animSpeed);
             if (d->SetState() == 2)
                 CompleteOnce(d, true);
         } else {
@@ -388,18 +395,17 @@ void GizmoDigManager::PostUpdate(WorldInfo*, float dt)
             const bool shown = (d->flags & kGizmoVisible) && !(d->spotFlags & kDigPiecesHidden);
             for (DigPiece& p : d->pieces) {
                 Gizmo_BlendMatrix(p.startMatrix, p.endMatrix, f, p.currentMatrix);
-                if (shown && p.object && gGizmoDig.placePiece)
-                    gGizmoDig.placePiece(p.object, p.currentMatrix);
+                if (shown && p.object)
+                    p.object->SetMatrix(p.currentMatrix);
             }
             if (d->progress >= full) {
                 d->progress = full;
                 // The last stroke leaves a shown set's objects at their end.
                 if (wasShort && shown) {
                     for (DigPiece& p : d->pieces)
-                        if (p.object && gGizmoDig.placePiece)
-                            gGizmoDig.placePiece(p.object, p.endMatrix);
-                    if (gGizmoDig.jumpToEnd)
-                        gGizmoDig.jumpToEnd(d->animSet);
+                        if (p.object)
+                            p.object->SetMatrix(p.endMatrix);
+                    GameAnimSet_JumpToEnd(d->animSet);
                 }
                 CompleteOnce(d, false);
             }
@@ -547,9 +553,9 @@ int32_t GizmoDig_GetWorkPoint(GizmoDig* spot, float* out)
         Copy3(out, spot->endCentre);
         return 1;
     }
-    if (!spot->animSet || !gGizmoDig.setPosition)
+    if (!spot->animSet)
         return 0;
-    return gGizmoDig.setPosition(spot->animSet, out) ? 1 : 0;
+    return GameAnimSet_GetAveragePosition(spot->animSet, out, 2, 1, 1, 0) == 1 ? 1 : 0;
 }
 
 int32_t GizmoDig_IsFinished(GizmoDig* spot)
@@ -607,7 +613,7 @@ void GizmoDig_EmitWorkEffects(GizmoDig* d, float dt)
             radius = p.sphere[3];
             break;
         }
-    } else if (!(d->animSet && gGizmoDig.setBounds && gGizmoDig.setBounds(d->animSet, centre, &radius))) {
+    } else if (!(d->animSet && GameAnimSet_GetBounds(d->animSet, centre, nullptr, &radius, 3, 1, 0, 0x21) != 0)) {
         return;
     }
     if (!list)

@@ -107,29 +107,6 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 };
 
-// What dig spots need of the animation sets and their objects; the game
-// installs them at start-up. A missing hook answers as an absent neighbour.
-struct GizmoDigHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level, int32_t setId);
-    void (*destroySet)(GameAnimSet* set);
-    // Adds an object the file's reference block names (tag "GizDig", the spot's name).
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object, const char* spotName);
-    // The set's objects as pieces (start and end matrices, sphere, node flag).
-    void (*listPieces)(GameAnimSet* set, std::vector<DigPiece>* out);
-    // Moves the set toward the frame fraction at a speed; the set's state (0 start, 1 between, 2 end).
-    void (*moveSet)(GameAnimSet* set, float fraction, float speed);
-    int32_t (*setState)(GameAnimSet* set);
-    // Every animated object stopped at its end frame.
-    void (*jumpToEnd)(GameAnimSet* set);
-    void (*restartSet)(GameAnimSet* set);
-    void (*showSet)(GameAnimSet* set, int32_t on);
-    // The set's average end position; false without objects.
-    bool (*setPosition)(GameAnimSet* set, float* out);
-    // Centre and radius of the set's animated objects now; false when it counts none.
-    bool (*setBounds)(GameAnimSet* set, float* centre, float* radius);
-    void (*placePiece)(KuboSpecial* object, const float* matrix);
-};
-extern GizmoDigHooks gGizmoDig;
 int32_t GizmoDig_ZoneOf(WorldInfo* level, const float* position);
 bool GizmoDig_ZoneShown(WorldInfo* level, int32_t zone);
 void GizmoDig_PlaySound(int32_t sample, const float* position, uint16_t* params);

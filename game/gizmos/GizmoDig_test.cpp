@@ -26,6 +26,9 @@
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,7 @@
 #include <map>
 #include <iterator>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -47,14 +51,6 @@ constexpr GizmoTypeTableRow kDigTypes[] = {{RegisterTestA, nullptr}, {GizDig_Reg
 constexpr int32_t kTypeDig = 1;
 constexpr float kDt = 1.0f / 60.0f;
 
-// A test animation set: its objects as pieces and a play state.
-struct FakeSet {
-    std::vector<DigPiece> pieces;
-    int32_t state = 0;
-    float fraction = 0.0f;
-    std::vector<std::string> added;
-};
-
 // Spots on a gizmo system over the real sound system and particle types, so
 // the work's sounds and earth effects are what the voices and emitters show.
 class DigTest : public GizmoFixtureOn<actiontest::ActionNeighboursTest> {
@@ -62,26 +58,10 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kDigTypes; }
     void SetUp() override
     {
-        saved_ = gGizmoDig;
         savedIds_ = gDigIds;
         savedId_ = GizmoDig_TypeId;
         std::memcpy(savedPlayers_, gDigPlayers, sizeof savedPlayers_);
         std::memset(gDigPlayers, 0, sizeof gDigPlayers);
-        current = this;
-        gGizmoDig = GizmoDigHooks{};
-        gGizmoDig.createSet = [](WorldInfo*, int32_t) {
-            current->sets.emplace_back(new FakeSet());
-            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
-        };
-        gGizmoDig.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*) {
-            Set(s)->added.push_back(o.name);
-        };
-        gGizmoDig.listPieces = [](GameAnimSet* s, std::vector<DigPiece>* out) { *out = Set(s)->pieces; };
-        gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) {
-            Set(s)->fraction = f;
-            Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0;
-        };
-        gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
         // The level's floor, its top at 0.
         scene_ = std::make_unique<KineScene>(16);
         KineMatrix pose = KineIdentity();
@@ -100,10 +80,12 @@ protected:
         gDigIds = DigIds{};
         GizmoDig_ForgetEffectLists();
         GizmoFixtureOn::SetUp();
+        anims = std::make_unique<LevelAnimSets>(world);
     }
     void TearDown() override
     {
         GizmoFixtureOn::TearDown();
+        anims.reset(); // after the spots have let go of their sets
         GizmoDig_ForgetEffectLists();
         for (const auto& [entry, ref] : keptSlots_)
             gEffectSlots[entry] = ref;
@@ -111,13 +93,11 @@ protected:
         scene_->RemoveEntity(floor_.get());
         floor_.reset();
         scene_.reset();
-        gGizmoDig = saved_;
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         gPlayerTable = savedTable_;
         gDigIds = savedIds_;
         GizmoDig_TypeId = savedId_;
         std::memcpy(gDigPlayers, savedPlayers_, sizeof savedPlayers_);
-        current = nullptr;
     }
     // Particle types behind the entries of the effect table the work effects name.
     void UseDigEffects()
@@ -162,9 +142,9 @@ protected:
         else
             player_.stateFlags &= ~kCharPlayerControlled;
     }
-    static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
     GizmoDigManager* Spots() { return static_cast<GizmoDigManager*>(GizmoSys_GetManager(sys, kTypeDig)); }
-    // A spot at x with two pieces rising by one unit (or none).
+    // A spot at x over two animated level objects of its own, its pieces
+    // rising by one unit (or over none).
     GizmoDig* Make(float x, bool withPieces = true, int16_t mode = kDigModeDig)
     {
         const float at[3] = {x, 0.0f, 0.0f};
@@ -172,17 +152,18 @@ protected:
         d->mode = mode;
         if (withPieces)
             for (int32_t i = 0; i < 2; ++i) {
-                DigPiece p;
-                p.object = reinterpret_cast<KuboSpecial*>(static_cast<uintptr_t>(0x100 + i * 16));
-                for (float* m : {p.startMatrix, p.endMatrix})
-                    for (int32_t k = 0; k < 4; ++k)
-                        m[k * 5] = 1.0f;
-                p.startMatrix[12] = p.endMatrix[12] = x + 0.2f * static_cast<float>(i);
-                p.startMatrix[13] = -1.0f;
-                p.sphere[3] = 0.2f;
-                Set(d->animSet)->pieces.push_back(p);
+                GizmoObjectRef ref;
+                std::snprintf(ref.name, sizeof ref.name, "piece%d", pieceCount_++);
+                ref.a = 1.0f;
+                ref.b = 1.0e9f;
+                anims->Add(ref.name, 24, x + 0.2f * static_cast<float>(i), 0.0f, 0.0f);
+                GizmoDig_AddSetObject(d->animSet, ref, d->name);
             }
         d->Reset(&world);
+        // Without key tracks an animation's poses are all one: the pieces
+        // start a unit below the place they end at.
+        for (DigPiece& p : d->pieces)
+            p.startMatrix[13] = p.currentMatrix[13] = -1.0f;
         return d;
     }
     static DigCharacter WorkerAt(const GizmoDig* d)
@@ -208,13 +189,12 @@ protected:
         }
         return frames;
     }
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::unique_ptr<LevelAnimSets> anims;
     pickup_test::StudsInFlight studs; // rewards fly out as stud parts
     std::vector<int32_t> emitted, emitters, centre;
-    static inline DigTest* current = nullptr;
 
 private:
-    GizmoDigHooks saved_{};
+    int32_t pieceCount_ = 0;
     DigIds savedIds_{};
     int32_t savedId_ = -1;
     DigCharacter* savedPlayers_[8] = {};
@@ -268,8 +248,10 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     EXPECT_EQ(d->progress, 3.0f);
     EXPECT_EQ(d->GetOutput(0, 0), 1u); // AtEnd
     EXPECT_EQ(studs.Value(), 1000u);
-    // The pieces reached their end placements.
+    // The pieces reached their end placements, and the level objects with them.
     EXPECT_NEAR(d->pieces[0].currentMatrix[13], 0.0f, 1e-5f);
+    EXPECT_NEAR(d->pieces[1].object->GetPosition()[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(d->pieces[1].object->GetPosition()[0], 0.2f, 1e-5f);
 
     GizmoProgress* progress = Spots()->CreateProgress(&world);
     ASSERT_NE(progress, nullptr);
@@ -289,7 +271,7 @@ TEST_F(DigTest, ThreeStrokesCompleteTheSpotAndTheRewardComesOnceAlsoAfterALoad)
     Work(w);
     for (int32_t i = 0; i < 10; ++i)
         Spots()->PostUpdate(&world, kDt);
-    EXPECT_EQ(Set(plain->animSet)->state, 2);
+    EXPECT_EQ(plain->animSet->state, kGameAnimAtEnd);
     EXPECT_EQ(studs.Value(), 1250u);
     EXPECT_EQ(GizmoDig_IsFinished(plain), 1);
 }
@@ -401,6 +383,9 @@ TEST_F(DigTest, SectionVersions)
     UseSamples({"dig_loop"});
     const int32_t digLoop = Sfx_FindSampleIndex(sound_.get(), "dig_loop");
     ASSERT_GE(digLoop, 0);
+    // The level objects the first and last spots' files name; the level lacks the middle one's.
+    KuboSpecial* mound = anims->Add("mound", 24);
+    anims->Add("rubble", 24);
     auto read = [&](int32_t version, const Giz& records) {
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
@@ -433,8 +418,8 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_EQ(d->digSound, digLoop);
     EXPECT_EQ(d->requiredStrokes, 5);
     EXPECT_EQ(d->mode, kDigModeFix);
-    ASSERT_EQ(Set(d->animSet)->added.size(), 1u);
-    EXPECT_EQ(Set(d->animSet)->added[0], "mound");
+    ASSERT_EQ(d->animSet->objectCount, 1);
+    EXPECT_EQ(d->animSet->objects->special, mound);
 
     // 20 to 22: the name as a string, the donor from 22, one stroke byte; the common record follows.
     Giz v22;

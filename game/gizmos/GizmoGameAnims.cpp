@@ -98,65 +98,40 @@ void GizSwitch_InstallGameAnims()
                      uint16_t az, float scale, float alpha) {
         return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
     };
-    // The ground under the lever, its pull animation by name and its sounds.
-    h.groundHeight = Gizmo_GroundBelow;
-    h.normalAngles = Gizmo_NormalAngles;
-    h.findAnim = CharAnim_FindActionByName;
-    h.playSound = [](int16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, 0xFFFFFFFFu); };
-    h.findSound = [](const char* name) { return static_cast<int16_t>(GameSfx_FindSample(name)); };
-    // The level being loaded keeps the samples its switches play.
-    h.addSound = [](int32_t sample) {
-        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
 }
 
-void GizmoDig_InstallGameAnims()
+void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)
 {
-    GizmoDigHooks& h = gGizmoDig;
-    // The set id names the set for the allocator only; dig objects keep no record of their own.
-    h.createSet = [](WorldInfo* level, int32_t) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName) {
-        AddNamed(set, ref, "GizDig", spotName);
-    };
-    // The animated objects become the spot's pieces, moved from the pose at
-    // their start frame to the pose at their end frame.
-    h.listPieces = [](GameAnimSet* set, std::vector<DigPiece>* out) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
-            KuboSpecial* s = o->special;
-            if (!s || !s->IsAnimated())
-                continue;
-            DigPiece p;
-            p.object = s;
-            p.refused = (o->flags & 0x20) != 0;
-            s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
-            s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
-            std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
-            if (s->object && s->object->HasValidSpecial())
-                PlaceableInstance_GetBoundingSphere(s->object, p.sphere, &p.sphere[3]);
-            else
-                p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
-            out->push_back(p);
-        }
-    };
-    // The fraction of the set's frames the strokes have earned, played to at the spot's speed.
-    h.moveSet = [](GameAnimSet* set, float fraction, float speed) {
-        const float from = GameAnimSet_GetMinFrames(set), to = GameAnimSet_GetMaxFrames(set);
-        GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
-    };
-    h.setState = [](GameAnimSet* set) {
-        GameAnimSet_UpdatePlayState(set);
-        return set->state;
-    };
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    h.restartSet = [](GameAnimSet* set) { GameAnimSet_Reset(set); };
-    h.showSet = GameAnimSet_ForEachObjectCall;
-    h.setPosition = [](GameAnimSet* set, float* out) { return GameAnimSet_GetAveragePosition(set, out, 2, 1, 1, 0) == 1; };
-    h.setBounds = [](GameAnimSet* set, float* centre, float* radius) {
-        return GameAnimSet_GetBounds(set, centre, nullptr, radius, 3, 1, 0, 0x21) != 0;
-    };
-    h.placePiece = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
+    AddNamed(set, ref, "GizDig", spotName);
+}
+
+// The animated objects become the spot's pieces, moved from the pose at their
+// start frame to the pose at their end frame.
+void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+        KuboSpecial* s = o->special;
+        if (!s || !s->IsAnimated())
+            continue;
+        DigPiece p;
+        p.object = s;
+        p.refused = (o->flags & 0x20) != 0;
+        s->GetMatrixAtTime(o->startFrame, p.startMatrix, 0, 0, 0);
+        s->GetMatrixAtTime(o->endFrame, p.endMatrix, 0, 0, 0);
+        std::memcpy(p.currentMatrix, p.startMatrix, sizeof p.currentMatrix);
+        if (s->object && s->object->HasValidSpecial())
+            PlaceableInstance_GetBoundingSphere(s->object, p.sphere, &p.sphere[3]);
+        else
+            p.sphere[3] = s->object ? s->object->GetRadius() : 0.0f;
+        out->push_back(p);
+    }
+}
+
+// The fraction of the set's frames the strokes have earned, played to at the spot's speed.
+void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed)
+{
+    const float from = GameAnimSet_GetMinFrames(set), to = GameAnimSet_GetMaxFrames(set);
+    GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
 }
 
 void GizmoLocomote_InstallGameAnims()
@@ -573,59 +548,51 @@ void GizmoMagic_InstallGameAnims()
     };
 }
 
-void GizmoBuildIt_InstallGameAnims()
+void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName)
 {
-    GizmoBuildItHooks& h = gGizmoBuildIt;
-    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName) {
-        AddNamed(set, ref, "GizBuildit", pileName);
-    };
-    // The bricks are the set's animated objects (every object for a cauldron
-    // pile): loose at the pose of their start frame, in place at their end frame.
-    h.listBricks = [](GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
-            KuboSpecial* s = o->special;
-            if (!s || (!all && !s->IsAnimated()))
-                continue;
-            GizBuildItItem b;
-            b.object = s;
-            b.hasRecord = true;
-            b.startTime = o->startFrame;
-            b.endTime = o->endFrame;
-            // Relative to the object's own placement: a still object keeps its own.
-            s->GetMatrixAtTime(o->startFrame, b.startMatrix, 1, 0, 0);
-            s->GetMatrixAtTime(o->endFrame, b.endMatrix, 1, 0, 0);
-            std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
-            out->push_back(b);
-        }
-    };
-    h.showSet = GameAnimSet_ForEachObjectCall;
-    h.setVisible = [](KuboSpecial* object, int32_t on) { object->SetVisible(on); };
-    h.setMatrix = [](KuboSpecial* object, const float* matrix) { object->SetMatrix(matrix); };
-    h.getMatrix = [](KuboSpecial* object, float* matrix) { std::memcpy(matrix, object->GetMatrix(), 16 * sizeof(float)); };
-    // A placed brick rests at the end of its animation, which then holds it
-    // there (the type moved it by its matrix while it flew).
-    h.settle = [](KuboSpecial* object, float endTime) {
-        if (!object->IsAnimated())
-            return;
-        object->SetAnimFlag24(0);
-        object->SetAnimTime(endTime);
-        float m[16];
-        std::memcpy(m, object->GetMatrix(), sizeof m);
-        object->SetMatrix(m);
-        object->SetAnimFlag29(0);
-        object->GotoAnimTime(endTime);
-    };
-    h.drawMirrored = [](GameAnimSet* set, float reflectHeight) { GameAnimSet_DrawMirrored(set, 2, reflectHeight); };
+    AddNamed(set, ref, "GizBuildit", pileName);
+}
+
+// The bricks are the set's animated objects (every object for a cauldron
+// pile): loose at the pose of their start frame, in place at their end frame.
+void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out)
+{
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next) {
+        KuboSpecial* s = o->special;
+        if (!s || (!all && !s->IsAnimated()))
+            continue;
+        GizBuildItItem b;
+        b.object = s;
+        b.hasRecord = true;
+        b.startTime = o->startFrame;
+        b.endTime = o->endFrame;
+        // Relative to the object's own placement: a still object keeps its own.
+        s->GetMatrixAtTime(o->startFrame, b.startMatrix, 1, 0, 0);
+        s->GetMatrixAtTime(o->endFrame, b.endMatrix, 1, 0, 0);
+        std::memcpy(b.currentMatrix, b.startMatrix, sizeof b.currentMatrix);
+        out->push_back(b);
+    }
+}
+
+// A placed brick rests at the end of its animation, which then holds it
+// there (the type moved it by its matrix while it flew).
+void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
+{
+    if (!object || !object->IsAnimated())
+        return;
+    object->SetAnimFlag24(0);
+    object->SetAnimTime(endTime);
+    float m[16];
+    std::memcpy(m, object->GetMatrix(), sizeof m);
+    object->SetMatrix(m);
+    object->SetAnimFlag29(0);
+    object->GotoAnimTime(endTime);
 }
 
 void GizmoGameAnims_Install()
 {
-    GizmoBuildIt_InstallGameAnims();
     GizmoSpellIt_InstallGameAnims();
     GizSwitch_InstallGameAnims();
-    GizmoDig_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The gizmo types' animation sets bound to the level's game animation
 // system: each type's set hooks answered by the real sets, so that a gizmo
@@ -9,10 +10,15 @@
 // The lever switch's set hooks (creation, objects from the file, playing,
 // showing, placing and the ghost). Leaves the switch's other hooks alone.
 void GizSwitch_InstallGameAnims();
-// The dig spot's set hooks (creation, objects from the file, the pieces of
-// its animated objects, moving to the strokes' share, state, restart,
-// showing, position and bounds, placing a piece).
-void GizmoDig_InstallGameAnims();
+struct DigPiece;
+struct GameAnimSet;
+struct GizmoObjectRef;
+// Adds an object the dig spot's file names to its set (missing ones reported with the spot's name).
+void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName);
+// The set's animated objects as the spot's pieces (start and end poses, sphere, refused node).
+void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out);
+// Plays the set toward the share of its frames at the speed.
+void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 
 // The construction's three sets (creation, objects from the file, the
 // objects by index, rewinding, showing, placing, the ghost) and its pieces'
@@ -30,10 +36,14 @@ void GizmoSpellIt_InstallGameAnims();
 // targets' other hooks (sounds, views, casters, effects, bolts) are their
 // own owners'.
 void GizmoMagic_InstallGameAnims();
-// The build-it pile's set: creation, objects from the file, the bricks with
-// their loose and placed poses, showing, moving and settling a placed brick
-// at its end frame, the mirrored draw.
-void GizmoBuildIt_InstallGameAnims();
+struct GizBuildItItem;
+class KuboSpecial;
+// Adds an object the pile's file names to its set (missing ones reported with the pile's name).
+void GizmoBuildIt_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* pileName);
+// The set's bricks (its animated objects, or all for a cauldron pile) with their loose and placed poses.
+void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItItem>* out);
+// Puts a placed brick's object at its animation's end time and leaves it there.
+void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
 // The push blocks' special, ground and pushing-character hooks.

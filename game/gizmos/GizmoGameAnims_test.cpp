@@ -82,7 +82,6 @@ protected:
         savedSpecials_ = gSpecialHooks;
         savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
-        savedDig_ = gGizmoDig;
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
         savedLocomoteType_ = gGizmoLocomoteType;
@@ -106,7 +105,6 @@ protected:
         world.specialSystem = &specials;
         world.animSys = &animSys;
         gGizSwitch = GizSwitchHooks{};
-        gGizmoDig = GizmoDigHooks{};
         gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
@@ -127,7 +125,6 @@ protected:
         gSpecialSceneClass = -1;
         gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
-        gGizmoDig = savedDig_;
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
         gGizmoLocomoteType = savedLocomoteType_;
@@ -192,7 +189,6 @@ private:
     SpecialHooks savedSpecials_;
     GizSwitchHooks savedSwitch_;
     int32_t savedSwitchType_ = -1;
-    GizmoDigHooks savedDig_{};
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};
     int32_t savedLocomoteType_ = -1;
@@ -1016,8 +1012,11 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     gLoadingWorld = &world;
     LevelSfxList_Clear(&world.levelSfx);
     gGizmoObstacle.addSound(7);
-    gGizSwitch.addSound(7);
-    gGizSwitch.addSound(9);
+    ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {})));
+    auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
+    sw->downSound = 7;
+    sw->returnSound = 9;
+    Switches()->PreloadSounds(&world, 0, 0, 0);
     ASSERT_EQ(world.levelSfx.count, 2);
     EXPECT_EQ(world.levelSfx.entries[0].sample, 7);
     EXPECT_EQ(world.levelSfx.entries[0].uses, 2);

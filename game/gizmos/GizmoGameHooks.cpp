@@ -429,18 +429,6 @@ void GizmoTypes_InstallGameHooks()
 
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });
-    GizmoBuildItHooks& buildIt = gGizmoBuildIt;
-    Fill(buildIt.drawLit, DrawLit);
-    // A brick's bounding sphere radius and its box about its own origin, from its scene special.
-    Fill(buildIt.objectBounds, +[](KuboSpecial* object, float* radius, float* boxMin, float* boxMax) {
-        const RyHSpecial* special = object && object->object ? &object->object->drawn.special : nullptr;
-        if (!special || !RySpecialIsValid(special))
-            return false;
-        float centre[3] = {};
-        PlaceableInstance_GetBoundingSphere(object->object, centre, radius);
-        PlaceableInstance_GetBoundingBox(object->object, boxMin, boxMax);
-        return true;
-    });
 }
 
 // The ground within 2.0 below the point, with its slope's angles when asked.

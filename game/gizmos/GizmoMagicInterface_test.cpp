@@ -103,7 +103,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
     const GizSwitchHooks savedSwitch = gGizSwitch;
-    const GizmoDigHooks savedDig = gGizmoDig;
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
@@ -117,7 +116,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         gizmo.Install();
         // The gizmo types' sets are the level's game animation sets.
         EXPECT_NE(gGizSwitch.createSet, nullptr);
-        EXPECT_NE(gGizmoDig.createSet, nullptr);
         EXPECT_NE(gGizmoLocomote.createSet, nullptr);
         EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
         EXPECT_NE(gGizmoMagic.createSet, nullptr);
@@ -154,7 +152,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     gGizmoMagicInterface = savedMagic;
     gLocomoteInterface = savedLocomote;
     gGizSwitch = savedSwitch;
-    gGizmoDig = savedDig;
     gGizmoMagic = savedTargets;
     gGizmoLocomote = savedConstruction;
     gGizmoSpellIt = savedSpellIt;

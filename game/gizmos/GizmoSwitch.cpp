@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoSwitch.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/gizmos/GizmoSwitchStep.h"
 
 #include "game/builder/BuilderPieces.h"
@@ -10,6 +11,8 @@
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/levels/GameWorld.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -50,8 +53,8 @@ void ForEachSwitch(GizmoManager* m, Visit visit)
 
 void PlaySound(GizSwitch* sw, int16_t sound)
 {
-    if (sound != -1 && gGizSwitch.playSound)
-        gGizSwitch.playSound(sound, sw->position);
+    if (sound != -1)
+        GameSfx_PlaySoundDefault(sound, sw->position, 0xFFFFFFFFu);
 }
 
 bool SetPlaying(GizSwitch* sw) { return sw->animSet && gGizSwitch.playing && gGizSwitch.playing(sw->animSet); }
@@ -166,14 +169,13 @@ void GizSwitch_UpdateUsePoint(GizSwitch* sw)
     for (int i = 0; i < 3; ++i)
         sw->usePoint[i] += base[i];
     float normal[3] = {0.0f, 1.0f, 0.0f};
-    const float ground = gGizSwitch.groundHeight ? gGizSwitch.groundHeight(sw->usePoint, 0.2f, normal) : kSwitchNoGround;
+    const float ground = Gizmo_GroundBelow(sw->usePoint, 0.2f, normal);
     if (ground == kSwitchNoGround) {
         sw->usePoint[1] = 0.005f;
         return;
     }
     sw->usePoint[1] = ground + 0.005f;
-    if (gGizSwitch.normalAngles)
-        gGizSwitch.normalAngles(normal, &sw->groundAngle1, &sw->groundAngle2);
+    Gizmo_NormalAngles(normal, &sw->groundAngle1, &sw->groundAngle2);
 }
 
 void GizSwitch_SetState(GizSwitch* sw, uint16_t state)
@@ -222,8 +224,8 @@ bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
     angleY = GizmoFile_ReadU16();
     ReadObjects(level, this);
     char text[32];
-    if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findAnim) {
-        const int32_t anim = gGizSwitch.findAnim(text);
+    if (GizmoFile_ReadString(text) && text[0]) {
+        const int32_t anim = CharAnim_FindActionByName(text);
         if (anim >= 0)
             pullAnim = anim;
     }
@@ -242,8 +244,8 @@ bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
         SetStartPosition(start > positionCount ? positionCount : start);
     }
     for (int16_t* sound : {&downSound, &returnSound}) {
-        if (GizmoFile_ReadString(text) && text[0] && gGizSwitch.findSound) {
-            const int16_t found = gGizSwitch.findSound(text);
+        if (GizmoFile_ReadString(text) && text[0]) {
+            const int16_t found = static_cast<int16_t>(GameSfx_FindSample(text));
             if (found >= 0)
                 *sound = found;
         }
@@ -499,10 +501,14 @@ void GizSwitchManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 
 void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {
-    ForEachSwitch(this, [](GizSwitch* sw) {
+    // The level being loaded keeps the samples its switches play.
+    WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
+    if (!level)
+        return;
+    ForEachSwitch(this, [level](GizSwitch* sw) {
         for (int16_t sound : {sw->downSound, sw->returnSound})
-            if (sound != -1 && gGizSwitch.addSound)
-                gGizSwitch.addSound(sound);
+            if (sound != -1)
+                LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sound);
     });
 }
 

@@ -103,18 +103,11 @@ struct GizSwitchHooks {
     void (*play)(GameAnimSet* set, float speed);
     bool (*playing)(GameAnimSet* set);
     void (*setVisible)(GameAnimSet* set, int32_t on);
-    float (*groundHeight)(const float* point, float probe, float* normal);
-    void (*normalAngles)(const float* normal, uint16_t* a, uint16_t* b);
-    void (*playSound)(int16_t sound, const float* position);
-    int32_t (*findAnim)(const char* name);
-    int16_t (*findSound)(const char* name);
     // The game's use marker at the use point, tilted by the two ground angles.
     void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
     // A set object by its scene name (case-insensitive), and showing or hiding it.
     void* (*findObject)(GameAnimSet* set, const char* name);
     void (*setObjectVisible)(void* object, int32_t on);
-    // The level's sound list takes a sample once (the list keeps it unique).
-    void (*addSound)(int32_t sample);
     // The set placed from an origin at a position and three angles, or by a world matrix from the origin.
     void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
     void (*applyMatrix)(GameAnimSet* set, const float* origin, const float* matrix);

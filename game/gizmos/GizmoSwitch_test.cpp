@@ -7,6 +7,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 
@@ -14,11 +15,18 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,8 @@ public:
     void SetUp() override
     {
         saved_ = gGizSwitch;
+        // The levers' down and return sounds and a sample a level file names.
+        sound.Start({"down", "back", "clunk"});
         GizmoFixture::SetUp();
         self = this;
         gGizSwitch = GizSwitchHooks{};
@@ -59,17 +69,22 @@ public:
         };
         gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
-        gGizSwitch.groundHeight = [](const float* p, float probe, float*) {
-            return probe == 0.2f && p[0] < 50.0f ? 1.0f : kSwitchNoGround;
-        };
-        gGizSwitch.playSound = [](int16_t sound, const float*) { self->sounds.push_back(sound); };
-        gGizSwitch.findAnim = [](const char* name) { return std::string(name) == "pull_lever" ? 12 : -1; };
-        gGizSwitch.findSound = [](const char* name) { return static_cast<int16_t>(std::string(name) == "clunk" ? 5 : -1); };
         gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
+        // The level's floor, its top at 1, ending at x = 50.
+        KineMatrix pose = KineIdentity();
+        pose.row[3] = KineVec(0.0f, 0.75f, 0.0f);
+        floor_.reset(kinetest::MakeBoxBody(KineVec(50.0f, 0.25f, 50.0f, 0.0f), pose, 0.0f));
+        scene_.AddEntity(floor_.get());
+        keptCollision_ = Collision_GetWorld();
+        Collision_SetWorld(&scene_);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        sound.Stop();
+        Collision_SetWorld(keptCollision_);
+        scene_.RemoveEntity(floor_.get());
+        floor_.reset();
         gGizSwitch = saved_;
         self = nullptr;
     }
@@ -78,10 +93,11 @@ public:
     {
         auto* sw = static_cast<GizSwitch*>(GizmoManager::CreateGizmo(Switches(), &world, nullptr, 0, 0));
         sw->position[0] = x;
+        sw->position[1] = 1.0f; // on the floor
         sw->positionCount = positions;
         sw->switchFlags = (sw->switchFlags & ~kSwitchFileFlags) | fileFlags;
-        sw->downSound = 1;
-        sw->returnSound = 2;
+        sw->downSound = static_cast<int16_t>(sound.Index("down"));
+        sw->returnSound = static_cast<int16_t>(sound.Index("back"));
         sw->Reset(&world);
         return sw;
     }
@@ -97,12 +113,15 @@ public:
         Fake(sw->animSet)->playing = false;
         Frame();
     }
-    std::vector<int16_t> sounds;
+    SoundRig sound;
     std::vector<float> markers;
     static inline GizSwitchTest* self = nullptr;
 
 private:
     GizSwitchHooks saved_{};
+    KineScene scene_{16};
+    std::unique_ptr<RigidBody> floor_;
+    KineScene* keptCollision_ = nullptr;
 };
 
 TEST_F(GizSwitchTest, OutputsByPositionCount)
@@ -137,7 +156,8 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     EXPECT_EQ(GizSwitch_IsBeingOperated(sw), 1);
     GizSwitch_MarkPulledBy(sw, 0);
     GizSwitch_PullHit(sw);
-    EXPECT_EQ(sounds, std::vector<int16_t>{1});
+    EXPECT_EQ(sound.Voices("down"), 1);
+    EXPECT_EQ(sound.Voices("back"), 0);
     Frame();
     EXPECT_EQ(sw->state, kSwitchMovingDown); // still playing
     Fake(sw->animSet)->playing = false;
@@ -151,7 +171,7 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     Frame(); // without a down frame nothing plays on: the lever snaps back
     EXPECT_EQ(sw->state, kSwitchReady);
     EXPECT_EQ(Fake(sw->animSet)->rewinds, 2);
-    EXPECT_EQ(sounds, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(sound.Voices("back"), 1) << "heard as it returns";
     EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown | kSwitchPulledGood), 0u);
 
     // A switch that does not return stays down for good and lets go of its character.
@@ -351,25 +371,36 @@ TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
 
 TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
 {
-    static std::vector<int32_t> samples;
-    samples.clear();
-    gGizSwitch.addSound = [](int32_t sample) { samples.push_back(sample); };
+    LevelSfxList_Clear(&world.levelSfx);
     Make(0.0f);
     GizSwitch* quiet = Make(1.0f);
     quiet->downSound = -1;
     quiet->returnSound = 7;
+    GizSwitch* same = Make(2.0f);
+    same->returnSound = 7;
     Switches()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(samples, (std::vector<int32_t>{1, 2, 7}));
+    // Each sample once, counted by its uses.
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.emplace_back(world.levelSfx.entries[i].sample, world.levelSfx.entries[i].uses);
+    const int32_t down = sound.Index("down"), back = sound.Index("back");
+    EXPECT_EQ(listed, (std::vector<std::pair<int32_t, int32_t>>{{down, 2}, {back, 1}, {7, 2}}));
 }
 
 TEST_F(GizSwitchTest, SectionsOfEachVersion)
 {
+    // The pull is one of the game's animation names, the down sound a sample of the sound system.
+    AnimationNames_Install();
+    const char* pull = AnimationNames_Name(13);
+    ASSERT_NE(pull, nullptr);
+    const int16_t clunk = static_cast<int16_t>(sound.Index("clunk"));
+    ASSERT_GE(clunk, 0);
     // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
     Giz body;
     body.u16(0x4000).i8(3).i8(2);
     body.str("Lever").f32(1).f32(2).i32(6).i16(9);
     body.i8(0).f32(0).f32(0).i32(0); // an unnamed entry carries no extra value
-    body.str("pull_lever").f32(2.0f).f32(0.5f).f32(4.0f).f32(1.5f).u8(2).u8(1).u8(9);
+    body.str(pull).f32(2.0f).f32(0.5f).f32(4.0f).f32(1.5f).u8(2).u8(1).u8(9);
     body.str("clunk").str("unknown").i8(0).i8(1).i8(1).i8(0);
     body.i32(1).i32(0); // the common record of file version 3
     Giz v3;
@@ -390,14 +421,14 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(sw->objects[0].flags, 6);
     EXPECT_EQ(sw->objects[0].extra, 9);
     EXPECT_EQ(Fake(sw->animSet)->objects.size(), 2u);
-    EXPECT_EQ(sw->pullAnim, 12);
+    EXPECT_EQ(sw->pullAnim, 13);
     EXPECT_FLOAT_EQ(sw->animSpeed, 2.0f);
     EXPECT_FLOAT_EQ(sw->useDistance, 0.5f);
     EXPECT_FLOAT_EQ(sw->holdTime, 1.5f);
     EXPECT_EQ(sw->positionCount, 2);
     EXPECT_EQ(sw->mainOutputPosition, 1);
     EXPECT_EQ(sw->StartPosition(), 2); // clamped to the count
-    EXPECT_EQ(sw->downSound, 5);
+    EXPECT_EQ(sw->downSound, clunk);
     EXPECT_EQ(sw->returnSound, -1); // unknown name keeps the default
     EXPECT_EQ(sw->switchFlags & kSwitchFileFlags, kSwitchWraps | kSwitchNoMarker);
 
@@ -417,7 +448,7 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_EQ(copy->switchFlags & (kSwitchFileFlags | kSwitchDown), kSwitchWraps | kSwitchNoMarker);
     EXPECT_EQ(copy->objects.size(), 2u);
     EXPECT_EQ(copy->positionCount, 2);
-    EXPECT_EQ(copy->downSound, 5);
+    EXPECT_EQ(copy->downSound, clunk);
     EXPECT_EQ(Switches()->CloneGizmo(nullptr, sw, at, 0, 0, 0, 0), nullptr);
 }
 

@@ -25,14 +25,12 @@ public:
     ~KeptGizmoTypeHooks()
     {
         gGizmoBuildIt = buildIt_;
-        gGizmoDig = dig_;
         gGizmoMagic = magic_;
         gGizmoTube = tube_;
     }
 
 private:
     GizmoBuildItHooks buildIt_ = gGizmoBuildIt;
-    GizmoDigHooks dig_ = gGizmoDig;
     GizmoMagicHooks magic_ = gGizmoMagic;
     GizmoTubeHooks tube_ = gGizmoTube;
 };

@@ -8,7 +8,9 @@
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoLightBeam.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,11 +39,6 @@ constexpr GizmoTypeTableRow kLevelTypes[] = {{RegisterTestA, nullptr},   {LightB
                                              {GizDig_Register, nullptr}, {GizBuildit_Register, nullptr},
                                              {nullptr, nullptr}};
 constexpr float kDt = 1.0f / 60.0f;
-
-struct FakeSet {
-    int32_t state = 0;
-    int32_t bricks = 0;
-};
 
 // The level's special system with the light models as scene objects; it
 // outlives the gizmos, which release their instances when they go.
@@ -81,8 +79,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
-        savedDig_ = gGizmoDig;
-        savedBuild_ = gGizmoBuildIt;
         savedIds_[0] = GizmoLightBeam_TypeId;
         savedIds_[1] = GizmoDig_TypeId;
         savedIds_[2] = GizmoBuildIt_TypeId;
@@ -90,28 +86,10 @@ protected:
         Game_FrameTime = kDt;
         std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
         std::memset(gDigPlayers, 0, sizeof gDigPlayers);
-        me = this;
         scene = new KineScene(64);
         Collision_SetWorld(scene);
         Box(0, -0.25f, 0, 20, 0.25f, 20); // the floor, its top at 0
         Box(0, 1, -3, 1.5f, 1, 0.1f);     // a wall in front of the mirror
-        gGizmoDig = GizmoDigHooks{};
-        gGizmoDig.createSet = [](WorldInfo*, int32_t) { return me->NewSet(); };
-        gGizmoDig.moveSet = [](GameAnimSet* s, float f, float) { Set(s)->state = f >= 1.0f ? 2 : f > 0.0f ? 1 : 0; };
-        gGizmoDig.setState = [](GameAnimSet* s) { return Set(s)->state; };
-        gGizmoBuildIt = GizmoBuildItHooks{};
-        gGizmoBuildIt.createSet = [](WorldInfo*) { return me->NewSet(); };
-        gGizmoBuildIt.listBricks = [](GameAnimSet* s, bool, std::vector<GizBuildItItem>* out) {
-            for (int32_t i = 0; i < Set(s)->bricks; ++i) {
-                GizBuildItItem b;
-                for (float* m : {b.startMatrix, b.endMatrix})
-                    for (int32_t k = 0; k < 4; ++k)
-                        m[k * 5] = 1.0f;
-                b.startMatrix[12] = static_cast<float>(i);
-                b.endMatrix[13] = 0.2f * static_cast<float>(i);
-                out->push_back(b);
-            }
-        };
         savedMode_ = gBuilderMode;
         gBuilderMode = 0;
         FlowTextFixture::SetUp();
@@ -119,6 +97,7 @@ protected:
     void TearDown() override
     {
         FlowTextFixture::TearDown();
+        anims.reset(); // after the gizmos have let go of their sets
         gBuilderMode = savedMode_;
         Collision_SetWorld(nullptr);
         for (RigidBody* b : owned) {
@@ -126,15 +105,12 @@ protected:
             delete b;
         }
         delete scene;
-        gGizmoDig = savedDig_;
-        gGizmoBuildIt = savedBuild_;
         GizmoLightBeam_TypeId = savedIds_[0];
         GizmoDig_TypeId = savedIds_[1];
         GizmoBuildIt_TypeId = savedIds_[2];
         Game_FrameTime = savedFrame_;
         std::memset(gLightBeamCharacters, 0, sizeof gLightBeamCharacters);
         std::memset(gDigPlayers, 0, sizeof gDigPlayers);
-        me = nullptr;
     }
     void Box(float x, float y, float z, float hx, float hy, float hz)
     {
@@ -144,12 +120,6 @@ protected:
         scene->AddEntity(b);
         owned.push_back(b);
     }
-    GameAnimSet* NewSet()
-    {
-        sets.emplace_back(new FakeSet());
-        return reinterpret_cast<GameAnimSet*>(sets.back().get());
-    }
-    static FakeSet* Set(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
     static void Light(Giz& g, const char* name, float x, float y, float z, uint16_t angleY, uint16_t fileFlags)
     {
         g.u16(0).u16(angleY).u16(0).u16(0).u16(0).u16(0).u16(0).f32(0).f32(0).f32(0).f32(1.0f).u16(fileFlags);
@@ -171,13 +141,10 @@ protected:
     LightModels models; // before the fixture's gizmos go, after they are released
     KineScene* scene = nullptr;
     std::vector<RigidBody*> owned;
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::unique_ptr<LevelAnimSets> anims; // the level's animation sets, where a test gives them
     pickup_test::StudsInFlight studs; // the spot's reward flies out as stud parts
-    static inline LightDigLevelTest* me = nullptr;
 
 private:
-    GizmoDigHooks savedDig_{};
-    GizmoBuildItHooks savedBuild_{};
     int32_t savedIds_[3] = {-1, -1, -1};
     float savedFrame_ = 0.0f;
     int32_t savedMode_ = 0;
@@ -192,8 +159,11 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
     Light(lights, "near", 5, 0.42f, -2, 0x8000, kLightReceiver | kLightTerminal);
     Light(lights, "mirror", 0, 0, 0, 0, kLightMirror);
     Light(lights, "far", -6, 0.42f, 0, 0xC000, kLightReceiver);
+    // The spot's one level object rises out of the ground as it is dug.
+    anims = std::make_unique<LevelAnimSets>(world);
+    anims->Add("mound", 24, 2.0f, 0.0f, 3.0f);
     Giz dig;
-    dig.i8(23).i16(1).vec(0, 0, 0).f32(1).i32(0).i8(3).i8(0).f32(1).str("").i8(0).i16(500).i16(0).i16(0);
+    dig.i8(23).i16(1).vec(0, 0, 0).f32(1).i32(0).i8(3).i8(1).str("mound").f32(1).f32(1.0e9f).i32(0).f32(1).str("").i8(0).i16(500).i16(0).i16(0);
     dig.vec(0, 0.5f, 0).f32(1.75f).str("").i8(3).i16(0).str("spot").vec(2, 0, 3).u8(1).u8(0).i32(0).u8(0);
     Giz file;
     file.i32(11).section("LightBeam", lights).section("GizDig", dig).i32(0).u8(0);
@@ -252,8 +222,14 @@ TEST_F(LightDigLevelTest, TheMirrorLightsTheFarReceiverAndTheSpotIsDug)
         digger.pressed = false;
         Frame();
     }
-    Frame();
     EXPECT_EQ(spot->strokesDone, 3);
+    ASSERT_EQ(spot->pieces.size(), 1u);
+    // The piece eases to its end, and the reward comes as it gets there.
+    for (int32_t i = 0; i < 120 && !spot->GetOutput(0, 0); ++i)
+        Frame();
+    EXPECT_EQ(spot->GetOutput(0, 0), 1u);
+    for (int32_t i = 0; i < 10; ++i)
+        Frame();
     EXPECT_EQ(studs.Value(), 500u);
 }
 
@@ -261,8 +237,17 @@ TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
 {
     auto* piles = GizmoSys_GetManager(sys, 3);
     ASSERT_NE(piles, nullptr);
+    // Five bricks, animated level objects in a row.
+    anims = std::make_unique<LevelAnimSets>(world);
     auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(piles, &world, nullptr, 0, 0));
-    Set(p->animSet)->bricks = 5;
+    for (int32_t i = 0; i < 5; ++i) {
+        GizmoObjectRef ref;
+        std::snprintf(ref.name, sizeof ref.name, "brick%d", i);
+        ref.a = 1.0f;
+        ref.b = 1.0e9f;
+        anims->Add(ref.name, 24, static_cast<float>(i), 0.0f, 0.0f);
+        GizmoBuildIt_AddSetObject(p->animSet, ref, p->name);
+    }
     gBuilderMode = 1;
     p->Reset(&world);
     ASSERT_EQ(p->Count(), 5);
@@ -275,8 +260,12 @@ TEST_F(LightDigLevelTest, APileAssemblesInTheBuildersPlayMode)
     }
     EXPECT_EQ(p->state, 1);
     EXPECT_EQ(p->placedCount, 5);
-    for (int32_t i = 0; i < 5; ++i)
-        EXPECT_NEAR(p->pieces->entries[i].currentMatrix[13], 0.2f * static_cast<float>(i), 1e-5f) << i;
+    // Each brick rests at its end place.
+    for (int32_t i = 0; i < 5; ++i) {
+        const GizBuildItItem& b = p->pieces->entries[i];
+        for (int32_t k = 12; k < 15; ++k)
+            EXPECT_FLOAT_EQ(b.currentMatrix[k], b.endMatrix[k]) << i;
+    }
     // Finished in play mode it starts over after its pause.
     while (p->state == 1 && t < 40.0f) {
         GizmoBuildIt_BuilderPlayUpdate(piles, &world, kDt);

@@ -107,7 +107,6 @@ protected:
         gGizSwitch.play = [](GameAnimSet* s, float) { Set(s)->playing = true; };
         gGizSwitch.playToFrame = [](GameAnimSet* s, float, float) { Set(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Set(s)->playing; };
-        gGizSwitch.groundHeight = [](const float*, float, float*) { return 0.0f; };
     }
     void InstallSpellIt()
     {

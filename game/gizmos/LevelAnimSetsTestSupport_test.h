@@ -1,0 +1,75 @@
+#pragma once
+
+// The level's game animation system over a special system of its own: the
+// sets a gizmo makes for the level are real sets, their objects the level's
+// specials found by name. Made after the level record is ready and let go
+// after the gizmos (which destroy their sets); puts the level's and the
+// specials' globals back as it found them.
+
+#include "game/gizmos/GameAnimSet.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "gameapi/scene/SceneObjectAnim.h"
+
+namespace gizmo_test {
+
+class LevelAnimSets {
+public:
+    explicit LevelAnimSets(WorldInfo& level) : level_(level)
+    {
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = &specials;
+        level.specialSystem = &specials;
+        level.animSys = &animSys;
+    }
+    ~LevelAnimSets()
+    {
+        level_.animSys = keptAnims_;
+        level_.specialSystem = keptSpecials_;
+        SpecialSystem_DeleteAll(&specials);
+        gSpecialHooks = keptHooks_;
+        gSpecialSceneClass = keptClass_;
+    }
+    LevelAnimSets(const LevelAnimSets&) = delete;
+    LevelAnimSets& operator=(const LevelAnimSets&) = delete;
+
+    // A level object of the name with an animation of the frames (none: a still
+    // object), posed at the translation.
+    KuboSpecial* Add(const char* name, int32_t frames, float x = 0.0f, float y = 0.0f, float z = 0.0f)
+    {
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, kSceneClass);
+        object->SetName(name);
+        if (frames > 0) {
+            object->anim = new SceneObjectAnim;
+            object->anim->owner = object;
+            object->anim->frameCount = frames;
+        }
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, kSceneClass);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+        s->SetMatrix(m);
+        return s;
+    }
+    // One frame of the level's animations: the specials step, then the sets.
+    void Frame()
+    {
+        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+            s->AdvanceAnim();
+        GameAnimSys_Update(&animSys);
+    }
+
+    SpecialSystem specials{};
+    GameAnimSys animSys;
+
+private:
+    static constexpr int32_t kSceneClass = 3;
+    WorldInfo& level_;
+    GameAnimSys* const keptAnims_ = level_.animSys;
+    SpecialSystem* const keptSpecials_ = level_.specialSystem;
+    const SpecialHooks keptHooks_ = gSpecialHooks;
+    const int32_t keptClass_ = gSpecialSceneClass;
+};
+
+} // namespace gizmo_test
