@@ -397,7 +397,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialShown,
-             drawSpecial, gameCamera, setCamera, restoreCamera, drawCharacters),
+             drawSpecial, drawCharacters),
     RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),

@@ -107,7 +107,7 @@ bool SpecialSphere(KuboSpecial* s, float* centre, float* radius)
 RYCAMERA gKeptCamera{};
 bool gCameraKept = false;
 
-bool CurrentCamera(PaintingCamera* out)
+void CurrentCamera(PaintingCamera* out)
 {
     const RYCAMERA& c = ryFrameState.currentCamera;
     std::memcpy(out->view, c.world, sizeof out->view);
@@ -115,7 +115,6 @@ bool CurrentCamera(PaintingCamera* out)
     out->aspect = c.aspect;
     out->nearZ = c.nearDist;
     out->farZ = c.farDist;
-    return true;
 }
 
 void SetPaintingCamera(const PaintingCamera& camera)
@@ -242,9 +241,6 @@ GizmoPaintingHooks GizmoPainting_DefaultHooks()
         if (s->object)
             s->object->Draw(nullptr, 0);
     };
-    h.gameCamera = CurrentCamera;
-    h.setCamera = SetPaintingCamera;
-    h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
     return h;
 }
@@ -556,12 +552,10 @@ void GizmoPainting_Render(void* owner)
         return;
     if (p->mirror) {
         PaintingCamera eye;
-        if (!gGizmoPainting.gameCamera || !gGizmoPainting.gameCamera(&eye))
-            return;
+        CurrentCamera(&eye);
         p->camera = eye;
         GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
-        if (gGizmoPainting.setCamera)
-            gGizmoPainting.setCamera(p->camera);
+        SetPaintingCamera(p->camera);
         ForEachSpecial(level, [](KuboSpecial* s) {
             if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
                 gGizmoPainting.drawSpecial(s);
@@ -587,8 +581,7 @@ void GizmoPainting_Render(void* owner)
         PaintingCamera shown = p->camera;
         if (p->roll)
             RyMtxPreRotateZ(shown.view, p->roll);
-        if (gGizmoPainting.setCamera)
-            gGizmoPainting.setCamera(shown);
+        SetPaintingCamera(shown);
         GizmoPainting_UpdateNearby(level, p, shown.view + 12);
         for (KuboSpecial* s : p->nearby) {
             if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
@@ -604,8 +597,7 @@ void GizmoPainting_Render(void* owner)
     if (!p->cutscene && !Cutscene_IsActive() && gGizmoPainting.drawCharacters)
         gGizmoPainting.drawCharacters(p, p->camera);
     DrawParticles(p->particles ? 1 : 0);
-    if (gGizmoPainting.restoreCamera)
-        gGizmoPainting.restoreCamera();
+    RestoreGameCamera();
 }
 
 bool Painting_ProjectPoint(GizmoPainting* p, const float* point, float* out)

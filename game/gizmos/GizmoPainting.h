@@ -78,10 +78,6 @@ struct GizmoPaintingHooks {
     // Specials: shown, drawing into the picture.
     bool (*specialShown)(KuboSpecial* s);
     void (*drawSpecial)(KuboSpecial* s);
-    // Cameras: the game's current camera, making one current, and the game's camera back again.
-    bool (*gameCamera)(PaintingCamera* out);
-    void (*setCamera)(const PaintingCamera& camera);
-    void (*restoreCamera)();
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
 };

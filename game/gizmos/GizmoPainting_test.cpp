@@ -76,8 +76,12 @@ public:
         };
         h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
-        h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
-        h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
+        // A render is a picture whose draws ran with the painting's own camera current.
+        h.drawCharacters = [](GizmoPainting* p, const PaintingCamera&) {
+            ++gLog->characters;
+            if (std::memcmp(ryFrameState.currentCamera.world, p->camera.view, sizeof p->camera.view) == 0)
+                ++gLog->renders;
+        };
     }
     void TearDown() override
     {
@@ -522,46 +526,56 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     delete bare;
 }
 
-// A picture renders through the painting's camera and gives the game's camera back: the game's
-// current camera is read as the mirror's eye, the painting's made current, then the game's again.
-TEST(GizmoPaintingGameServices, ThePictureBorrowsTheCurrentCamera)
+// A mirror's picture renders through the painting's camera and gives the game's camera back: the
+// game's current camera is the mirror's eye, reflected through the surface for the picture's draws,
+// and current again once the picture is done.
+TEST_F(PaintingTest, AMirrorBorrowsTheCurrentCameraForItsPicture)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     const RYCAMERA kept = ryFrameState.currentCamera;
     RYCAMERA game{};
     RyMtxSetIdentity(game.world);
-    game.world[12] = 3.0f;
+    game.world[12] = 0.25f;
+    game.world[14] = 3.0f;
     game.fov = 1.0f;
     game.aspect = 0.75f;
     game.nearDist = 0.5f;
     game.farDist = 40.0f;
     RyCameraSet(&ryFrameState, &game, 0);
 
-    PaintingCamera eye;
-    ASSERT_TRUE(h.gameCamera(&eye));
-    EXPECT_FLOAT_EQ(eye.view[12], 3.0f);
-    EXPECT_FLOAT_EQ(eye.fov, 1.0f);
-    EXPECT_FLOAT_EQ(eye.farZ, 40.0f);
+    AddSpecial("glass", 0.0f);
+    GizmoPainting* p = Make("glass");
+    p->mirror = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    static RYCAMERA seen{};
+    static int32_t draws = 0;
+    draws = 0;
+    gGizmoPainting.drawSpecial = [](KuboSpecial*) {
+        ++draws;
+        seen = ryFrameState.currentCamera;
+    };
+    GizmoPainting_Render(p);
+    ASSERT_GT(draws, 0) << "the shown specials are drawn into the picture";
+    EXPECT_FLOAT_EQ(seen.world[12], 0.25f);
+    EXPECT_NEAR(seen.world[14], -3.0f, 1e-4f) << "the eye reflected through the surface";
+    EXPECT_NEAR(seen.nearDist, std::sqrt(3.0f * 3.0f + 0.25f * 0.25f), 1e-4f) << "the eye's distance to its centre";
+    EXPECT_EQ(log.renders, 1);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[14], 3.0f) << "the game's camera is back";
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
+    p->Shutdown();
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
+}
 
+// No character in play: the picture's characters' draw draws nothing, and does no harm.
+TEST(GizmoPaintingGameServices, WithNoCharacterInPlayTheCharactersDrawIsHarmless)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     PaintingCamera own;
     own.view[13] = 7.0f;
     own.farZ = 9.0f;
-    h.setCamera(own);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 9.0f);
-    own.view[13] = 8.0f;
-    h.setCamera(own); // a second view in the same picture keeps the game's camera to go back to
-    h.restoreCamera();
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 0.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
-    h.restoreCamera(); // nothing borrowed: nothing changes
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
-
-    // No character in play, nothing drawn (and no harm).
     h.drawCharacters(nullptr, own);
-    RYCAMERA back = kept;
-    RyCameraSet(&ryFrameState, &back, 0);
 }
 
 #include "ry2api/ry3d/RySpecialScene_test.h"
