@@ -226,16 +226,6 @@ bool ZoneVisible(WorldInfo* level, int16_t zone)
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
     GizmoPaintingHooks h{};
-    h.createTarget = [](int32_t w, int32_t hgt) { return RyRenderTargetCreate(1, w, hgt); };
-    h.releaseTarget = RyRenderTargetRelease;
-    h.setCallback = RyRenderTargetSetCallback;
-    h.drawTarget = [](RyRenderTarget* t, const float* m, const float corners[4][3], float opacity, uint32_t blend,
-                      int32_t flip, int32_t quad) {
-        if (quad)
-            RyRenderTargetDrawMatrix(t, m, corners, opacity, blend, flip);
-        else
-            RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
-    };
     h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
     h.drawSpecial = [](KuboSpecial* s) {
         if (s->object)
@@ -347,8 +337,7 @@ bool ZoneShown(WorldInfo* level, int16_t zone)
 
 void ReleaseTarget(GizmoPainting* p)
 {
-    if (p->target && gGizmoPainting.releaseTarget)
-        gGizmoPainting.releaseTarget(p->target);
+    RyRenderTargetRelease(p->target);
     p->target = nullptr;
 }
 
@@ -361,8 +350,10 @@ void DrawOne(WorldInfo* level, GizmoPainting* p)
         return;
     p->special->SetVisible(0);
     const float opacity = p->special->GetAlpha();
-    if (gGizmoPainting.drawTarget)
-        gGizmoPainting.drawTarget(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0, p->quadMode ? 1 : 0);
+    if (p->quadMode)
+        RyRenderTargetDrawMatrix(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0);
+    else
+        RyRenderTargetDrawCorners(p->target, nullptr, corners, opacity, p->blend);
 }
 } // namespace
 
@@ -372,11 +363,10 @@ void GizmoPainting::OnLevelStarted(int32_t)
 {
     WorldInfo* level = GizmoManager_GetLevel(manager);
     nearbyValid = 0;
-    if (!target && gGizmoPainting.createTarget)
-        target = gGizmoPainting.createTarget(kPaintingTargetSize, kPaintingTargetSize);
+    if (!target)
+        target = RyRenderTargetCreate(1, kPaintingTargetSize, kPaintingTargetSize);
     if (target) {
-        if (gGizmoPainting.setCallback)
-            gGizmoPainting.setCallback(target, GizmoPainting_Render, this);
+        RyRenderTargetSetCallback(target, GizmoPainting_Render, this);
         BindMaterial(level, this, static_cast<int32_t>(paintingMaterial));
     }
     if (cutsceneName[0]) {

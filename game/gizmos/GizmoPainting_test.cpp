@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/PaintingSurfaceTestSupport_test.h"
+#include "game/gizmos/PaintingTargetsTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -43,8 +44,19 @@ struct FakeSpecial : PaintingSurface {
 };
 
 struct PaintingLog {
-    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0;
+    int32_t renders = 0, characters = 0;
 };
+
+// Whether the painting's picture was drawn on its surface since the last ask: the draw marks its
+// target's record used for this frame.
+int32_t DrawnSinceAsked(GizmoPainting* p)
+{
+    if (!p->target || !p->target->record)
+        return 0;
+    const int32_t drawn = p->target->record->used ? 1 : 0;
+    p->target->record->used = 0;
+    return drawn;
+}
 
 class PaintingTest : public GizmoFixture {
 public:
@@ -57,23 +69,8 @@ public:
         gLog = &log;
         keptFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr; // no transition holds the pictures back
-        gTargetsLeft = 100;
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
-        h.createTarget = [](int32_t, int32_t) {
-            if (gTargetsLeft-- <= 0)
-                return static_cast<RyRenderTarget*>(nullptr);
-            ++gLog->targets;
-            return reinterpret_cast<RyRenderTarget*>(new int(0));
-        };
-        h.releaseTarget = [](RyRenderTarget* t) {
-            ++gLog->released;
-            delete reinterpret_cast<int*>(t);
-        };
-        h.setCallback = [](RyRenderTarget*, void (*)(void*), void*) {};
-        h.drawTarget = [](RyRenderTarget*, const float*, const float[4][3], float, uint32_t, int32_t, int32_t) {
-            ++gLog->drawnTargets;
-        };
         h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
         h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
         // A render is a picture whose draws ran with the painting's own camera current.
@@ -113,7 +110,7 @@ public:
         return p;
     }
     static inline PaintingLog* gLog = nullptr;
-    static inline int32_t gTargetsLeft = 0;
+    PaintingTargets targets; // the engine's render targets, with no device
     PaintingLog log;
     FadeBase* keptFade_ = nullptr;
     LevelSpecialList levelSpecials{world};
@@ -219,25 +216,28 @@ TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
 {
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 0;
+    targets.Exhaust(); // every render target record is taken
     p->OnLevelStarted(0);
     EXPECT_EQ(p->target, nullptr);
     GizmoPainting_Render(p);
     Paintings()->Draw(&world, 0.0f);
     EXPECT_EQ(log.renders, 0);
-    EXPECT_EQ(log.drawnTargets, 0);
+    EXPECT_TRUE(specials["canvas"]->Visible()) << "the special shows itself";
     // With one, the picture renders and the surface shows it, hiding the special.
-    gTargetsLeft = 1;
+    targets.Refill();
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
+    EXPECT_EQ(p->target->width, kPaintingTargetSize);
+    EXPECT_EQ(p->target->owner, p) << "the target's callback renders this painting";
+    EXPECT_EQ(PaintingTargets::Live(), 1);
     GizmoPainting_Render(p);
     Paintings()->Draw(&world, 0.0f);
     EXPECT_EQ(log.renders, 1);
-    EXPECT_EQ(log.drawnTargets, 1);
+    EXPECT_EQ(DrawnSinceAsked(p), 1);
     EXPECT_EQ(log.characters, 1);
     EXPECT_FALSE(specials["canvas"]->Visible());
     p->Shutdown();
-    EXPECT_EQ(log.released, 1);
+    EXPECT_EQ(PaintingTargets::Live(), 0) << "its target went back to the pool";
     EXPECT_EQ(p->target, nullptr);
 }
 
@@ -247,7 +247,6 @@ TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
 {
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     LevelRecord record;
@@ -296,7 +295,6 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
 
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     p->cutscene = cutscene;
@@ -429,11 +427,12 @@ TEST_F(PaintingTest, ADeepScreenFadeHoldsThePictureBack)
     for (const auto& [fade, drawn] : {std::pair{0.9f, 0}, std::pair{0.8f, 1}}) {
         SCOPED_TRACE(fade);
         transition.level = fade;
-        log.renders = log.drawnTargets = 0;
+        log.renders = 0;
+        DrawnSinceAsked(p);
         GizmoPainting_Render(p);
         GizmoPainting_DrawAll(Paintings(), &world);
         EXPECT_EQ(log.renders, drawn);
-        EXPECT_EQ(log.drawnTargets, drawn);
+        EXPECT_EQ(DrawnSinceAsked(p), drawn);
     }
     gScreenFadeCurrent = nullptr;
     p->Shutdown();
@@ -460,9 +459,9 @@ TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
         world.zoneVisibility = k.table ? shown : nullptr;
         world.zoneVisibilityCount = k.table ? 3 : 0;
         p->zone = k.zone;
-        log.drawnTargets = 0;
+        DrawnSinceAsked(p);
         Paintings()->Draw(&world, 0.0f);
-        EXPECT_EQ(log.drawnTargets, k.drawn ? 1 : 0);
+        EXPECT_EQ(DrawnSinceAsked(p), k.drawn ? 1 : 0);
     }
     world.zoneVisibility = nullptr;
     world.zoneVisibilityCount = 0;
