@@ -181,6 +181,14 @@ void BindMaterial(WorldInfo* level, GizmoPainting* p, int32_t useSceneMaterial)
 
 bool SpecialVisible(KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; }
 
+bool SpecialShown(KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; }
+
+void DrawSpecial(KuboSpecial* s)
+{
+    if (s->object)
+        s->object->Draw(nullptr, 0);
+}
+
 // The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
 void DrawParticles(int32_t layers)
 {
@@ -226,11 +234,6 @@ bool ZoneVisible(WorldInfo* level, int16_t zone)
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
     GizmoPaintingHooks h{};
-    h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
-    h.drawSpecial = [](KuboSpecial* s) {
-        if (s->object)
-            s->object->Draw(nullptr, 0);
-    };
     h.drawCharacters = DrawCharactersInFront;
     return h;
 }
@@ -547,8 +550,8 @@ void GizmoPainting_Render(void* owner)
         GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
         SetPaintingCamera(p->camera);
         ForEachSpecial(level, [](KuboSpecial* s) {
-            if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
-                gGizmoPainting.drawSpecial(s);
+            if (SpecialShown(s))
+                DrawSpecial(s);
         });
     } else {
         float matrix[16], focal = 0.0f, nearZ = 0.0f;
@@ -574,12 +577,12 @@ void GizmoPainting_Render(void* owner)
         SetPaintingCamera(shown);
         GizmoPainting_UpdateNearby(level, p, shown.view + 12);
         for (KuboSpecial* s : p->nearby) {
-            if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
+            if (!SpecialShown(s))
                 continue;
             // Forced on for the picture only: a special the game hides stays hidden in the world.
             const bool wasVisible = SpecialVisible(s);
             s->SetVisible(1);
-            gGizmoPainting.drawSpecial(s);
+            DrawSpecial(s);
             if (!wasVisible)
                 s->SetVisible(0);
         }

@@ -65,12 +65,9 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// What paintings need of the specials and characters drawn into their
-// pictures; the game installs them. A null hook draws nothing.
+// What paintings need of the characters drawn into their pictures; the game
+// installs it. A null hook draws none.
 struct GizmoPaintingHooks {
-    // Specials: shown, drawing into the picture.
-    bool (*specialShown)(KuboSpecial* s);
-    void (*drawSpecial)(KuboSpecial* s);
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
 };

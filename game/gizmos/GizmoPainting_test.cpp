@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/PaintingSurfaceTestSupport_test.h"
 #include "game/gizmos/PaintingTargetsTestSupport_test.h"
@@ -39,7 +40,6 @@ constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
 // A surface: a unit square in the x-y plane at its z, and what was drawn into the pictures.
 struct FakeSpecial : PaintingSurface {
-    int32_t drawn = 0;
     bool Visible() { return object->IsVisible() != 0; }
 };
 
@@ -49,6 +49,14 @@ struct PaintingLog {
 
 // Whether the painting's picture was drawn on its surface since the last ask: the draw marks its
 // target's record used for this frame.
+const float* Translated(float x, float y, float z)
+{
+    static float m[16];
+    const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    std::memcpy(m, k, sizeof m);
+    return m;
+}
+
 int32_t DrawnSinceAsked(GizmoPainting* p)
 {
     if (!p->target || !p->target->record)
@@ -71,8 +79,6 @@ public:
         gScreenFadeCurrent = nullptr; // no transition holds the pictures back
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
-        h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
-        h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
         // A render is a picture whose draws ran with the painting's own camera current.
         h.drawCharacters = [](GizmoPainting* p, const PaintingCamera&) {
             ++gLog->characters;
@@ -385,30 +391,41 @@ TEST_F(PaintingTest, APointOfThePaintedWorldLandsOnTheSurface)
 }
 
 } // namespace
+// Each nearby special that is shown is drawn into the picture, with its visibility forced on for the
+// draw: one hidden in the world while its engine special stays shown (its object does not own it) is
+// drawn and hidden again; one hidden outright is not shown and is left out.
 TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
 {
     AddSpecial("canvas", 0.0f);
-    FakeSpecial* hidden = AddSpecial("hidden", -1.0f);
-    FakeSpecial* shown = AddSpecial("shown", -2.0f);
-    hidden->SetVisible(0);
-    gGizmoPainting.specialShown = [](KuboSpecial*) { return true; };
+    LitDrawScene pieces;
+    KuboSpecial* worldHidden = pieces.Piece(levelSpecials, "hidden");
+    KuboSpecial* shown = pieces.Piece(levelSpecials, "shown");
+    KuboSpecial* gone = pieces.Piece(levelSpecials, "gone");
+    worldHidden->SetMatrix(Translated(0.0f, 0.0f, -1.0f));
+    shown->SetMatrix(Translated(0.0f, 0.0f, -2.0f));
+    gone->SetMatrix(Translated(0.0f, 0.0f, -3.0f));
+    worldHidden->object->SetStateBit(kSceneObjectNotOwner, true);
+    worldHidden->SetVisible(0);
+    gone->SetVisible(0);
     GizmoPainting* p = Make("canvas");
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     static bool renderingSeen = false;
     renderingSeen = false;
-    gGizmoPainting.drawSpecial = [](KuboSpecial* s) {
-        ++Fake(s)->drawn;
+    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) {
         renderingSeen = GizmoPainting_Rendering();
     };
     EXPECT_FALSE(GizmoPainting_Rendering());
+    pieces.Clear();
     GizmoPainting_Render(p);
     EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
     EXPECT_FALSE(GizmoPainting_Rendering());
-    EXPECT_EQ(hidden->drawn, 1) << "drawn into the picture";
-    EXPECT_FALSE(hidden->Visible()) << "and hidden again in the world";
-    EXPECT_EQ(shown->drawn, 1);
-    EXPECT_TRUE(shown->Visible());
+    std::vector<int32_t> drawn;
+    for (const LitDraw& d : pieces.Draws())
+        drawn.push_back(d.piece);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1})) << "the world-hidden and the shown ones";
+    EXPECT_FALSE(worldHidden->object->IsVisible()) << "hidden again in the world";
+    EXPECT_TRUE(shown->object->IsVisible());
     p->Shutdown();
 }
 
@@ -469,10 +486,9 @@ TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
 }
 
 // The game's specials behind a painting: the flat shape's corners and the world box's sphere from
-// the engine special, its showing and visibility, its draw, and the level's special system walked.
+// the engine special; a special without one has neither.
 TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     RySpecial engine{};
     engine.namePtr = "canvas";
     engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -511,11 +527,6 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     EXPECT_FLOAT_EQ(radius, std::sqrt(1.25f)) << "half the box's diagonal";
     EXPECT_FALSE(GizmoPainting_SpecialSphere(loose, centre, &radius));
 
-    EXPECT_TRUE(h.specialShown(canvas));
-    canvas->SetVisible(0);
-    EXPECT_FALSE(h.specialShown(canvas)) << "hidden, it is not shown";
-    EXPECT_FALSE(h.specialShown(loose));
-    h.drawSpecial(loose); // nothing to draw, and no harm
 
     system.specials.Unlink(canvas);
     system.specials.Unlink(loose);
@@ -542,23 +553,26 @@ TEST_F(PaintingTest, AMirrorBorrowsTheCurrentCameraForItsPicture)
     RyCameraSet(&ryFrameState, &game, 0);
 
     AddSpecial("glass", 0.0f);
+    LitDrawScene pieces;
+    RyCameraSet(&ryFrameState, &game, 0); // the scene starts from a cleared camera
+    pieces.Piece(levelSpecials, "vase")->SetMatrix(Translated(0.0f, 0.0f, 2.0f));
+    KuboSpecial* hidden = pieces.Piece(levelSpecials, "hidden");
+    hidden->SetVisible(0);
     GizmoPainting* p = Make("glass");
     p->mirror = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     static RYCAMERA seen{};
-    static int32_t draws = 0;
-    draws = 0;
-    gGizmoPainting.drawSpecial = [](KuboSpecial*) {
-        ++draws;
-        seen = ryFrameState.currentCamera;
-    };
+    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { seen = ryFrameState.currentCamera; };
+    pieces.Clear();
     GizmoPainting_Render(p);
-    ASSERT_GT(draws, 0) << "the shown specials are drawn into the picture";
+    const std::vector<LitDraw> draws = pieces.Draws();
+    ASSERT_EQ(draws.size(), 1u) << "the shown specials of the level are drawn into the picture";
+    EXPECT_EQ(draws[0].piece, 0);
+    EXPECT_FLOAT_EQ(draws[0].at[2], 2.0f);
     EXPECT_FLOAT_EQ(seen.world[12], 0.25f);
     EXPECT_NEAR(seen.world[14], -3.0f, 1e-4f) << "the eye reflected through the surface";
     EXPECT_NEAR(seen.nearDist, std::sqrt(3.0f * 3.0f + 0.25f * 0.25f), 1e-4f) << "the eye's distance to its centre";
-    EXPECT_EQ(log.renders, 1);
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[14], 3.0f) << "the game's camera is back";
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.0f);
     EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
