@@ -521,8 +521,7 @@ const HookTable kHookTables[] = {
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, animFrameCount, animTranslation, place,
-             setEdgesOpen, advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, refreshLinks, drawGhost,
-             markMovableNode, areaBelow, addDynamicLink),
+             advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/specials/KuboSpecial.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -112,8 +113,7 @@ void GizmoPushblock::SetActive(int32_t on)
         flags |= kGizmoActive | kGizmoVisible;
     else
         flags &= ~kGizmoActive;
-    if (gGizmoPushblock.setEdgesOpen)
-        gGizmoPushblock.setEdgesOpen(this, on ? 1 : 0);
+    GizmoAIGraph_SetBlockLinksOpen(this, on ? 1 : 0);
     // The level's object groups keep no present bit to set.
 }
 
@@ -378,8 +378,8 @@ void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
 {
     GizmoManager::OnGraphEvent103(graph);
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
-        if (b->special && gGizmoPushblock.markMovableNode)
-            gGizmoPushblock.markMovableNode(graph, b);
+        if (b->special)
+            GizmoAIGraph_MarkBlockNode(graph, b);
     });
 }
 
@@ -388,12 +388,10 @@ void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
 void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
 {
     GizmoManager::OnGraphBuilt(graph);
-    if (!gGizmoPushblock.areaBelow || !gGizmoPushblock.addDynamicLink)
-        return;
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
         const float* p = b->placement ? b->placement : gZeroPlacement;
         const float start[3] = {p[0], p[1] + 0.4f, p[2]};
-        void* area = gGizmoPushblock.areaBelow(graph, start, 150.0f);
+        void* area = GizmoAIGraph_AreaBelow(graph, start, 150.0f);
         if (!area)
             return;
         const float w = b->boundsMax[0] - b->boundsMin[0], d = b->boundsMax[2] - b->boundsMin[2];
@@ -402,7 +400,7 @@ void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
                 const float offsets[4][2] = {{w, 0}, {-w, 0}, {0, d}, {0, -d}};
                 for (const auto& o : offsets) {
                     const float point[3] = {p[0] + o[0] * scale, p[1], p[2] + o[1] * scale};
-                    gGizmoPushblock.addDynamicLink(graph, area, point, areaFirst, b, "Jump", "DoubleJump");
+                    GizmoAIGraph_BlockLink(graph, area, point, areaFirst, b, "Jump", "DoubleJump");
                 }
             }
     });

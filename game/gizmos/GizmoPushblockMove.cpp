@@ -2,6 +2,7 @@
 // update, the move step with collisions and carrying, and the level start.
 
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/camera/CharacterCamera.h"
@@ -460,8 +461,8 @@ void Bookkeeping(WorldInfo* level, GizmoPushblock* b)
         std::memcpy(b->anchor, Pos(b), sizeof b->anchor);
         std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
     }
-    if (Has(b, kPushPushed | kPushFalling | kPushSliding) && H().refreshLinks)
-        H().refreshLinks(level, b);
+    if (Has(b, kPushPushed | kPushFalling | kPushSliding))
+        GizmoAIGraph_FollowBlock(level, b);
     Set(b, kPushPushedLast, Has(b, kPushPushed));
     Set(b, kPushFallingLast, Has(b, kPushFalling));
     Set(b, kPushPushed | kPushCarried, false);

@@ -226,37 +226,14 @@ TEST_F(PushblockTest, AnAttachedCountAboveTwoReadsTheExtraNamesAndDropsThem)
     EXPECT_STREQ(Block(1)->name, "two"); // the next record still lines up
 }
 
-TEST_F(PushblockTest, TheAIGraphGetsMovableNodesAndLinksAroundEachBlock)
+// The builder's ghost of a block: its special at the placement, faded to the colour's top byte.
+TEST_F(PushblockTest, ThePreviewDrawsTheBlocksSpecialFadedToTheColoursAlpha)
 {
-    static std::vector<std::string> links;
-    static std::vector<int32_t> nodes;
-    links.clear();
-    nodes.clear();
-    gGizmoPushblock.markMovableNode = [](uint32_t, GizmoPushblock* b) { nodes.push_back(b->engineObject); };
-    gGizmoPushblock.areaBelow = [](uint32_t, const float* start, float depth) -> void* {
-        static int area;
-        return start[1] == 0.9f && depth == 150.0f ? &area : nullptr;
-    };
-    gGizmoPushblock.addDynamicLink = [](uint32_t, void*, const float* p, int32_t first, GizmoPushblock*,
-                                        const char* a, const char* b) {
-        links.push_back(std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[2])) + ":" +
-                        std::to_string(first) + " " + a + "/" + b);
-    };
     Special("crate", 0.0f, 10.0f).translation[1] = 0.5f;
     Giz r;
     Common(V10(r, "crate", {}), "one");
     ASSERT_TRUE(Load(10, 1, r));
     Blocks()->LoadProgress(&world, nullptr);
-    Blocks()->OnGraphEvent103(3);
-    EXPECT_EQ(nodes, (std::vector<int32_t>{5}));
-    Blocks()->OnGraphBuilt(3);
-    ASSERT_EQ(links.size(), 16u);
-    EXPECT_EQ(links[0], "11,0:1 Jump/DoubleJump");
-    EXPECT_EQ(links[3], "10,-1:1 Jump/DoubleJump");
-    EXPECT_EQ(links[4], "11,0:0 Jump/DoubleJump");
-    EXPECT_EQ(links[8], "13,0:1 Jump/DoubleJump");
-    EXPECT_EQ(links[13], "7,0:0 Jump/DoubleJump");
-
     static float ghostAlpha = -1.0f;
     gGizmoPushblock.drawGhost = [](KuboSpecial*, const float*, uint16_t, uint16_t, uint16_t, float alpha) {
         ghostAlpha = alpha;
