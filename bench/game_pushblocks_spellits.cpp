@@ -40,7 +40,7 @@ struct FakeSpecial : private OwnObject, KuboSpecial {
     }
     FakeSpecial(const FakeSpecial&) = delete;
     FakeSpecial& operator=(const FakeSpecial&) = delete;
-    float translation[3] = {};
+    float* const translation = own->matrix + 12; // its scene object's own
 };
 int64_t gProbes = 0;
 
@@ -74,7 +74,6 @@ struct Blocks {
     Blocks()
     {
         gGizmoPushblock = GizmoPushblockHooks{};
-        gGizmoPushblock.translation = [](KuboSpecial* s) { return static_cast<FakeSpecial*>(s)->translation; };
         gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
             for (int i = 0; i < 3; ++i) {
                 mn[i] = -0.5f;

@@ -862,7 +862,7 @@ TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
     gGizmoPushblock.advanceAnimation(crate);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 0.25f);
     const float to[3] = {1.0f, 2.0f, 3.0f};
-    gGizmoPushblock.place(crate, to);
+    GizmoPushblock_Place(crate, to);
     EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
 }

@@ -140,7 +140,7 @@ void GizmoPushblock::Reset(WorldInfo*)
         std::memset(boundsMin, 0, sizeof boundsMin);
         std::memset(boundsMax, 0, sizeof boundsMax);
     }
-    float* t = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
+    float* t = GizmoPushblock_Translation(special);
     placement = t ? t : gZeroPlacement;
 }
 
@@ -202,7 +202,7 @@ void GizmoPushblock::ComputeTargets()
 {
     targetCount = 0;
     const float frames = special && gGizmoPushblock.animFrameCount ? gGizmoPushblock.animFrameCount(special) : 0.0f;
-    const float* here = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
+    const float* here = GizmoPushblock_Translation(special);
     if (frames > 0.0f && gGizmoPushblock.animTranslation) {
         targetCount = static_cast<int32_t>(frames) & 7;
         for (int32_t k = 0; k < targetCount; ++k) {
@@ -217,7 +217,7 @@ void GizmoPushblock::ComputeTargets()
 
 bool GizmoPushblock::SaveData(WorldInfo*)
 {
-    const char* own = special && gGizmoPushblock.specialName ? gGizmoPushblock.specialName(special) : nullptr;
+    const char* own = special ? special->Name() : nullptr;
     GizmoFile_WriteString(special ? (own ? own : "") : kNoSpecial);
     GizmoFile_WriteFloat(snapRadius);
     GizmoFile_WriteFloat(animSpeed);
@@ -227,7 +227,7 @@ bool GizmoPushblock::SaveData(WorldInfo*)
     GizmoFile_WriteU8(present);
     for (KuboSpecial* a : attached)
         if (a) {
-            const char* n = gGizmoPushblock.specialName ? gGizmoPushblock.specialName(a) : nullptr;
+            const char* n = a->Name();
             GizmoFile_WriteString(n ? n : "");
         }
     for (uint32_t bit : {kPushStayPut, kPushOptionB, kPushLockZ, kPushLockX, kPushRepeatable, kPushKeepCompletion,
@@ -241,8 +241,7 @@ bool GizmoPushblock::SaveData(WorldInfo*)
 
 void GizmoPushblock::OnPlacementChanged()
 {
-    if (special && gGizmoPushblock.place)
-        gGizmoPushblock.place(special, position);
+    GizmoPushblock_Place(special, position);
 }
 
 // ---- the manager
@@ -356,7 +355,7 @@ GizmoBase* GizmoPushblockManager::CloneGizmo(WorldInfo* level, GizmoBase* from, 
     b->attachedOptions = t->attachedOptions;
     b->flags = (b->flags & 0xFFFF) | (t->flags & 0xFFFF0000u);
     b->special = t->special ? GizmoPushblock_InstanceSpecial(level, t->special, position, angleY, root) : nullptr;
-    float* at = b->special && gGizmoPushblock.translation ? gGizmoPushblock.translation(b->special) : nullptr;
+    float* at = GizmoPushblock_Translation(b->special);
     b->placement = at ? at : gZeroPlacement;
     return b;
 }

@@ -122,17 +122,12 @@ public:
 // What push blocks need of the scene specials and the ground; their owners
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoPushblockHooks {
-    const char* (*specialName)(KuboSpecial* special);
     int32_t (*engineObject)(KuboSpecial* special); // -1 without one
-    // The special's world translation, written to move it; null when unknown.
-    float* (*translation)(KuboSpecial* special);
     // Bounds relative to the special's position; false without any.
     bool (*bounds)(KuboSpecial* special, float* min, float* max);
     // The special's animation: frame count (0 without one) and its translation at a time.
     float (*animFrameCount)(KuboSpecial* special);
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
-    // Keeps the special at its current rotation at the position, as its placement.
-    void (*place)(KuboSpecial* special, const float* position);
 
     // Movement: the special's state and body.
     void (*advanceAnimation)(KuboSpecial* special);
@@ -145,6 +140,10 @@ struct GizmoPushblockHooks {
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
+// The special's world translation, written to move it; null without a scene object.
+float* GizmoPushblock_Translation(KuboSpecial* special);
+// Keeps the special at its current rotation at the position, as its placement.
+void GizmoPushblock_Place(KuboSpecial* special, const float* position);
 // An instance of the level's special at the position, turned by the y angle, for the owner, its animation
 // playing; null without the level's specials.
 KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* special, const float* position,

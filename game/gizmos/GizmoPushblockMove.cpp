@@ -89,8 +89,7 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
             continue;
         const float at[3] = {p[0] + b->attachedOffsets[i][0], p[1] + b->attachedOffsets[i][1],
                              p[2] + b->attachedOffsets[i][2]};
-        if (H().place)
-            H().place(a, at);
+        GizmoPushblock_Place(a, at);
         if (wake)
             WakeBody(a);
         if (wake)
@@ -259,8 +258,7 @@ bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
                     const float* start = b->attachedSlideStarts[i];
                     const float at[3] = {start[0] + (b->targets[k][0] - start[0]) * s, start[1],
                                          start[2] + (b->targets[k][2] - start[2]) * s};
-                    if (H().place)
-                        H().place(a, at);
+                    GizmoPushblock_Place(a, at);
                 }
             Advance(b->special);
             b->slideTimer += ft;
@@ -294,8 +292,8 @@ bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
             b->anchor[0] = p[0];
             b->anchor[2] = p[2];
             for (int32_t i = 0; i < kPushMaxAttached; ++i)
-                if (b->attached[i] && H().translation)
-                    if (const float* t = H().translation(b->attached[i]))
+                if (b->attached[i])
+                    if (const float* t = GizmoPushblock_Translation(b->attached[i]))
                         std::memcpy(b->attachedSlideStarts[i], t, sizeof b->attachedSlideStarts[i]);
             b->state = (b->state & ~kPushTargetMask) | (static_cast<uint32_t>(k) << kPushTargetShift);
             b->slideTimer = ft;
@@ -637,7 +635,7 @@ void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
         float* p = Pos(b);
         for (int32_t i = 0; i < kPushMaxAttached; ++i) {
             KuboSpecial* a = b->attached[i];
-            const float* t = a && H().translation ? H().translation(a) : nullptr;
+            const float* t = GizmoPushblock_Translation(a);
             if (!t)
                 continue;
             for (int32_t c = 0; c < 3; ++c)

@@ -24,7 +24,7 @@ using namespace gizmo_test;
 // whose translation at time t is (t, 0, 0).
 struct FakeSpecial : NamedSpecial {
     std::string name;
-    float translation[3] = {};
+    float* const translation = object->matrix + 12; // its scene object's own
     float frames = 0.0f;
     bool bodyOn = true;
     bool Visible() { return object->IsVisible() != 0; }
@@ -46,9 +46,7 @@ protected:
         savedHooks_ = gGizmoPushblock;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoPushblock.specialName = [](KuboSpecial* s) { return Of(s)->name.c_str(); };
         gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
-        gGizmoPushblock.translation = [](KuboSpecial* s) { return Of(s)->translation; };
         gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
             for (int i = 0; i < 3; ++i) {
                 mn[i] = -0.5f;
@@ -305,7 +303,6 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         gRoom = &room;
-        gGizmoPushblock.place = [](KuboSpecial* s, const float* at) { std::memcpy(Of(s)->translation, at, 12); };
         gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
         Terrain_ResetBuiltIns();
         gPushMaterial = 0xFF;

@@ -44,7 +44,7 @@ const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nul
 
 // The scene: the block's special ("crate") and the spell-it's pieces.
 struct Special : NamedSpecial {
-    float translation[3] = {};
+    float* const translation = object->matrix + 12; // its scene object's own
     float frames = 0.0f;
     int32_t index = 0;
 };
@@ -151,7 +151,6 @@ protected:
     {
         gGizmoPushblock = GizmoPushblockHooks{};
         auto& h = gGizmoPushblock;
-        h.translation = [](KuboSpecial* s) { return Of(s)->translation; };
         h.bounds = [](KuboSpecial*, float* mn, float* mx) {
             for (int i = 0; i < 3; ++i) {
                 mn[i] = -0.5f;
