@@ -136,7 +136,7 @@ void GizmoPushblock::Reset(WorldInfo*)
     engineObject = special && gGizmoPushblock.engineObject ? gGizmoPushblock.engineObject(special) : -1;
     std::memset(boundsMin, 0, sizeof boundsMin);
     std::memset(boundsMax, 0, sizeof boundsMax);
-    if (special && gGizmoPushblock.bounds && !gGizmoPushblock.bounds(special, boundsMin, boundsMax)) {
+    if (special && !GizmoPushblock_SpecialBounds(special, boundsMin, boundsMax)) {
         std::memset(boundsMin, 0, sizeof boundsMin);
         std::memset(boundsMax, 0, sizeof boundsMax);
     }

@@ -123,8 +123,6 @@ public:
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoPushblockHooks {
     int32_t (*engineObject)(KuboSpecial* special); // -1 without one
-    // Bounds relative to the special's position; false without any.
-    bool (*bounds)(KuboSpecial* special, float* min, float* max);
     // The special's animation: frame count (0 without one) and its translation at a time.
     float (*animFrameCount)(KuboSpecial* special);
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
@@ -132,7 +130,6 @@ struct GizmoPushblockHooks {
     // Movement: the special's state and body.
     void (*advanceAnimation)(KuboSpecial* special);
     void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
-    float (*sphereRadius)(KuboSpecial* special);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
 
@@ -144,6 +141,10 @@ extern GizmoPushblockHooks gGizmoPushblock;
 float* GizmoPushblock_Translation(KuboSpecial* special);
 // Keeps the special at its current rotation at the position, as its placement.
 void GizmoPushblock_Place(KuboSpecial* special, const float* position);
+// The engine special's box relative to the special's position; false without one. Its bounding
+// sphere's radius (0 without a scene object).
+bool GizmoPushblock_SpecialBounds(KuboSpecial* special, float* min, float* max);
+float GizmoPushblock_SphereRadius(KuboSpecial* special);
 // An instance of the level's special at the position, turned by the y angle, for the owner, its animation
 // playing; null without the level's specials.
 KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* special, const float* position,

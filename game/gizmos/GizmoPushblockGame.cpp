@@ -33,14 +33,6 @@ constexpr uint32_t kSurfaceSlippery = 0x2;    // "pushslippy" and its kind
 constexpr int32_t kMaterialCount = 17;
 constexpr float kNoGround = 1.0e6f;
 
-bool Bounds(KuboSpecial* s, float* min, float* max)
-{
-    if (!s || !s->object || !RySpecialIsValid(&s->object->drawn.special))
-        return false;
-    RySpecialGetExtents(&s->object->drawn.special, min, max);
-    return max[0] >= min[0] && max[1] >= min[1] && max[2] >= min[2];
-}
-
 } // namespace
 
 // The animation's base matrix when the special has one, else the object's own.
@@ -51,6 +43,16 @@ float* GizmoPushblock_Translation(KuboSpecial* s)
         return nullptr;
     return o->anim ? &o->anim->matrix[12] : &o->matrix[12];
 }
+
+bool GizmoPushblock_SpecialBounds(KuboSpecial* s, float* min, float* max)
+{
+    if (!s || !s->object || !RySpecialIsValid(&s->object->drawn.special))
+        return false;
+    RySpecialGetExtents(&s->object->drawn.special, min, max);
+    return max[0] >= min[0] && max[1] >= min[1] && max[2] >= min[2];
+}
+
+float GizmoPushblock_SphereRadius(KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; }
 
 void GizmoPushblock_Place(KuboSpecial* s, const float* position)
 {
@@ -124,7 +126,6 @@ void GizmoPushblock_InstallGameHooks()
 {
     GizmoPushblockHooks& h = gGizmoPushblock;
     // The block's special.
-    h.bounds = Bounds;
     h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
     h.animTranslation = [](KuboSpecial* s, float time, float* out) {
         if (!s || !s->Anim())
@@ -147,7 +148,6 @@ void GizmoPushblock_InstallGameHooks()
         if (s)
             s->EnableObject(on);
     };
-    h.sphereRadius = [](KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; };
 
     // The ground.
     h.groundProbe = GroundProbe;

@@ -186,7 +186,7 @@ void Carry(GizmoPushblockManager* m, GizmoPushblock* b, const float* delta)
     });
 }
 
-float SphereRadius(GizmoPushblock* b) { return b->special && H().sphereRadius ? H().sphereRadius(b->special) : 0.0f; }
+float SphereRadius(GizmoPushblock* b) { return GizmoPushblock_SphereRadius(b->special); }
 
 bool TargetFree(GizmoPushblockManager* m, GizmoPushblock* b, const float* target)
 {

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -22,9 +23,8 @@ using namespace gizmo_test;
 
 // Scene specials by name: a translation, bounds and an animation of some frames
 // whose translation at time t is (t, 0, 0).
-struct FakeSpecial : NamedSpecial {
+struct FakeSpecial : PushSpecial {
     std::string name;
-    float* const translation = object->matrix + 12; // its scene object's own
     float frames = 0.0f;
     bool bodyOn = true;
     bool Visible() { return object->IsVisible() != 0; }
@@ -47,13 +47,6 @@ protected:
         GizmoFixture::SetUp();
         gScene = &scene;
         gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
-        gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
-            for (int i = 0; i < 3; ++i) {
-                mn[i] = -0.5f;
-                mx[i] = 0.5f;
-            }
-            return true;
-        };
         gGizmoPushblock.animFrameCount = [](KuboSpecial* s) { return Of(s)->frames; };
         gGizmoPushblock.animTranslation = [](KuboSpecial*, float t, float* out) {
             out[0] = t;
@@ -317,7 +310,6 @@ protected:
         ASSERT_GE(gSlipperySurface, 0);
         ASSERT_NE(gPushMaterial, kPlainMaterial);
         gTerrain[gSlipperySurface].friction = room.friction; // the level's own value for it
-        gGizmoPushblock.sphereRadius = [](KuboSpecial*) { return 0.8f; };
         gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
             const Room& r = *gRoom;
             const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;
