@@ -859,7 +859,7 @@ TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
     EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr) << "only the push action pushes";
 
     b->placement[2] += 0.25f;
-    gGizmoPushblock.advanceAnimation(crate);
+    GizmoPushblock_AdvanceAnimation(crate);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 0.25f);
     const float to[3] = {1.0f, 2.0f, 3.0f};
     GizmoPushblock_Place(crate, to);

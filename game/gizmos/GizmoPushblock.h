@@ -127,8 +127,7 @@ struct GizmoPushblockHooks {
     float (*animFrameCount)(KuboSpecial* special);
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
 
-    // Movement: the special's state and body.
-    void (*advanceAnimation)(KuboSpecial* special);
+    // Movement: the special's body.
     void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
@@ -141,6 +140,8 @@ extern GizmoPushblockHooks gGizmoPushblock;
 float* GizmoPushblock_Translation(KuboSpecial* special);
 // Keeps the special at its current rotation at the position, as its placement.
 void GizmoPushblock_Place(KuboSpecial* special, const float* position);
+// The special's animation one frame on, its body woken to follow.
+void GizmoPushblock_AdvanceAnimation(KuboSpecial* special);
 // The engine special's box relative to the special's position; false without one. Its bounding
 // sphere's radius (0 without a scene object).
 bool GizmoPushblock_SpecialBounds(KuboSpecial* special, float* min, float* max);

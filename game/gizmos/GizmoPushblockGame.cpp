@@ -54,6 +54,14 @@ bool GizmoPushblock_SpecialBounds(KuboSpecial* s, float* min, float* max)
 
 float GizmoPushblock_SphereRadius(KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; }
 
+void GizmoPushblock_AdvanceAnimation(KuboSpecial* s)
+{
+    if (s) {
+        s->AdvanceAnim();
+        s->UpdateEngineObject();
+    }
+}
+
 void GizmoPushblock_Place(KuboSpecial* s, const float* position)
 {
     if (float* t = GizmoPushblock_Translation(s)) {
@@ -138,12 +146,6 @@ void GizmoPushblock_InstallGameHooks()
     // The block is known by its body.
     h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
     h.drawGhost = DrawGhost;
-    h.advanceAnimation = [](KuboSpecial* s) {
-        if (s) {
-            s->AdvanceAnim();
-            s->UpdateEngineObject();
-        }
-    };
     h.setBodyEnabled = [](KuboSpecial* s, int32_t on) {
         if (s)
             s->EnableObject(on);

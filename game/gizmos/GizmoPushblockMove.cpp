@@ -74,11 +74,7 @@ void PlayAnim(KuboSpecial* s, float speed)
 bool Has(const GizmoPushblock* b, uint32_t bits) { return (b->state & bits) != 0; }
 void Set(GizmoPushblock* b, uint32_t bits, bool on) { b->state = on ? (b->state | bits) : (b->state & ~bits); }
 
-void Advance(KuboSpecial* s)
-{
-    if (s && H().advanceAnimation)
-        H().advanceAnimation(s);
-}
+void Advance(KuboSpecial* s) { GizmoPushblock_AdvanceAnimation(s); }
 
 void PlaceAttached(GizmoPushblock* b, bool wake)
 {
