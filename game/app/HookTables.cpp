@@ -453,7 +453,7 @@ const HookTable kHookTables[] = {
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
-             spawnReward, effect, emitAt, emitAngled, emitVel),
+             spawnReward),
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),

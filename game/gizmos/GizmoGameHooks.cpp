@@ -146,15 +146,6 @@ bool ZoneShown(WorldInfo* level, int32_t zone)
 
 uint32_t Random16() { return Game_Random() & 0xFFFFu; }
 
-// An entry of the game's effect table that names a particle type, -1 otherwise.
-int32_t EffectEntryParticle(int32_t entry)
-{
-    if (entry < 0 || entry >= kEffectSlots)
-        return -1;
-    const EffectRef ref = gEffectSlots[entry];
-    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
-}
-
 // An object's render bounding sphere where it stands in the world.
 // The render instance's sphere, its centre carried into the world by the object's matrix.
 bool ObjectSphere(KuboSpecial* special, float* centre, float* radius)
@@ -306,14 +297,6 @@ void GizmoSpellIt_InstallGameHooks()
         return body && KineIsSleepingBody(body) && object->QueryState(0) != 0;
     });
     Fill(h.partSphere, ObjectSphere);
-    Fill(h.effect, EffectEntryParticle);
-    Fill(h.emitAt, +[](int32_t type, const float* at, int32_t count) { Particles_EmitAt(type, at, count, 0, 0); });
-    Fill(h.emitAngled, +[](int32_t type, const float* at, int32_t count) {
-        Particles_EmitAngledTimed(type, at, count, 0, 0, nullptr);
-    });
-    Fill(h.emitVel, +[](int32_t type, const float* at, const float* velocity, int32_t count) {
-        Particles_EmitVelTimed(type, at, velocity, count, nullptr, nullptr);
-    });
 }
 
 bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }

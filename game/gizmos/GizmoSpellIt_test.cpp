@@ -753,20 +753,15 @@ TEST(SpellItCasterView, ATargetIsReadOnlyDuringTheCastAndTheAimingMarkComesBack)
 
 // The game's own answers: the pile's particle types are the particle entries
 // of the game's effect table (a placed effect or an entry outside it gives
-// none), and the emitters pass an unknown type by quietly.
+// none).
 TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
 {
     const GizmoSpellItHooks saved = gGizmoSpellIt;
     EffectRef savedSlots[6];
     std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
-    gGizmoSpellIt.effect = nullptr;
-    gGizmoSpellIt.emitAt = nullptr;
-    gGizmoSpellIt.emitAngled = nullptr;
-    gGizmoSpellIt.emitVel = nullptr;
     gGizmoSpellIt.partSphere = nullptr;
     gGizmoSpellIt.resting = nullptr;
     GizmoSpellIt_InstallGameHooks();
-    ASSERT_NE(gGizmoSpellIt.effect, nullptr);
     gEffectSlots[2] = EffectRef{7, 0};
     gEffectSlots[4] = EffectRef{9, kEffectRefVfx};
     gEffectSlots[5] = EffectRef{kEffectNone, 0};
@@ -774,11 +769,7 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
         int32_t entry, type;
     } cases[] = {{2, 7}, {4, -1}, {5, -1}, {-1, -1}, {kEffectSlots, -1}};
     for (const Case& k : cases)
-        EXPECT_EQ(gGizmoSpellIt.effect(k.entry), k.type) << k.entry;
-    const float at[3] = {0.0f, 1.0f, 0.0f}, v[3] = {0.0f, 1.0f, 0.0f};
-    gGizmoSpellIt.emitAt(-1, at, 3);
-    gGizmoSpellIt.emitAngled(-1, at, 2);
-    gGizmoSpellIt.emitVel(-1, at, v, 100);
+        EXPECT_EQ(GizmoSpellIt_EffectParticle(k.entry), k.type) << k.entry;
     // A piece without its scene object has no sphere and does not lie still.
     KuboSpecial bare(nullptr);
     float centre[3], radius = 0.0f;
