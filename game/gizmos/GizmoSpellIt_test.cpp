@@ -7,7 +7,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSpellIt.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -22,9 +24,11 @@
 #include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +58,9 @@ FakePiece* Piece(KuboSpecial* s) { return reinterpret_cast<FakePiece*>(s); }
 
 constexpr GizmoTypeTableRow kSpellTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
 
-class SpellItTest : public GizmoFixture {
+// Over a base test whose set-up runs first (the plain test, or one of real neighbours).
+template <class Base>
+class SpellItTestOn : public GizmoFixtureOn<Base> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kSpellTypes; }
     void SetUp() override
@@ -66,7 +72,7 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         GizmoSpellIt_ResetGlintCount();
-        GizmoFixture::SetUp();
+        GizmoFixtureOn<Base>::SetUp();
         gScene = &scene;
         gGizmoSpellIt = GizmoSpellItHooks{};
         auto& h = gGizmoSpellIt;
@@ -102,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixtureOn<Base>::TearDown();
         gGizmoSpellIt = savedHooks_;
         gGizmoSpellItType = savedType_;
         gSpellItOptions = savedOptions_;
@@ -113,26 +119,26 @@ protected:
     }
     GizmoSpellItManager* SpellIts()
     {
-        return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(sys, gGizmoSpellItType));
+        return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(this->sys, gGizmoSpellItType));
     }
     GizmoSpellIt* Make(int32_t pieces, int32_t swirl = 0)
     {
         const float at[3] = {0, 0, 0};
-        auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &world, at, 0, 0));
+        auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &this->world, at, 0, 0));
         for (int32_t i = 0; i < pieces; ++i) {
             Of(s->animSet)->pieces.push_back(std::make_unique<FakePiece>());
             Of(s->animSet)->pieces.back()->index = i;
         }
         s->swirlMode = swirl;
         s->BuildPieces();
-        s->Reset(&world);
+        s->Reset(&this->world);
         return s;
     }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) {
             scene.clock += kFrame;
-            SpellIts()->PostUpdate(&world, kFrame);
+            SpellIts()->PostUpdate(&this->world, kFrame);
         }
     }
     // Frames until the condition holds (at most a minute of game time); the number taken.
@@ -156,6 +162,7 @@ private:
     uint64_t savedMask_ = 0;
     float savedFrame_ = 0.0f;
 };
+using SpellItTest = SpellItTestOn<::testing::Test>;
 
 TEST_F(SpellItTest, StartUpValuesAndOutputsByState)
 {
@@ -468,6 +475,45 @@ TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
     want.replace(fractionAt, 4, reinterpret_cast<const char*>(&one), 4);
     want += Giz().i16(0).u8(0).bytes;
     EXPECT_EQ(saved, want);
+}
+
+// A building pile's particles are those of the game's effect table: its markers stand where the pieces
+// not yet placed will stand.
+class SpellItParticlesTest : public SpellItTestOn<actiontest::ActionNeighboursTest> {
+protected:
+    void TearDown() override
+    {
+        for (const auto& [entry, ref] : kept_)
+            gEffectSlots[entry] = ref;
+        SpellItTestOn::TearDown();
+    }
+    // A particle type of the name behind the entry of the effect table.
+    int32_t UseEffect(int32_t entry, const char* name)
+    {
+        const int32_t type = UseParticleTypes({name})[0];
+        kept_.emplace_back(entry, gEffectSlots[entry]);
+        gEffectSlots[entry] = EffectRef{uint16_t(type), 0};
+        return type;
+    }
+
+private:
+    std::vector<std::pair<int32_t, EffectRef>> kept_;
+};
+
+TEST_F(SpellItParticlesTest, ABuildingPilesMarkersStandWhereItsUnplacedPiecesWillStand)
+{
+    const int32_t markers = UseEffect(4, "markers");
+    ASSERT_GT(markers, 0);
+    GizmoSpellIt* g = Make(2); // piece i stands at (i, 1, 5) when placed
+    g->options &= ~kSpellItFloat; // the object stands where its pieces' end frames put it
+    EXPECT_TRUE(EmittersOf(markers).empty()) << "an idle pile shows none";
+    scene.caster = true;
+    ParticleClock_Advance(kFrame); // the particles' clock runs with the frame
+    Frames(1);
+    ASSERT_EQ(g->state, kSpellItBuilding);
+    ASSERT_EQ(g->placedCount, 0);
+    EXPECT_EQ(BurstsOf(markers), (std::vector<std::array<float, 3>>{{1.0f, 1.0f, 5.0f}}))
+        << "the piece after the one being placed, not that one";
 }
 
 class SpellItCastTest : public SpellItTest {
