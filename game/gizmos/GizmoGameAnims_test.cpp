@@ -1112,7 +1112,6 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
     gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
     CharControl_InstallGizmoUseHooks();
-    GizmoSpellIt_InstallCasterHooks();
     ASSERT_GE(gSpellItCaster.spellItAction, 0);
     const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
     ASSERT_NE(row->handler, nullptr) << "the caster stands";

@@ -258,7 +258,7 @@ void GizmoSpellIt::SetState(uint32_t newState)
 
 void GizmoSpellIt::UpdateState(float)
 {
-    const bool caster = H().casterPresent && H().casterPresent(this);
+    const bool caster = GizmoSpellIt_CasterPresent(this);
     switch (state) {
     case kSpellItIdle:
         if (AutoBuilding() || caster)

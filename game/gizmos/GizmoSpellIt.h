@@ -228,8 +228,7 @@ struct GizmoSpellItHooks {
     bool (*stateQuery)(KuboSpecial* object);
     // A part's render bounding sphere, in the world.
     bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
-    // Characters: a caster holding the spell on the gizmo; a player-slot character targeting it; a player using part p.
-    bool (*casterPresent)(GizmoSpellIt* gizmo);
+    // The game clock.
     float (*gameTime)();
     // The stud reward: value at a point, thrown along a direction.
     void (*spawnReward)(int32_t value, const float* point, const float* direction);
@@ -336,5 +335,5 @@ int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId);
 void GizmoSpellIt_UseByName(WorldInfo* level, SpellItCaster* c, const char* name);
 // Whether a player-slot character casts at the gizmo (and the first that does).
 SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* gizmo);
-// Installs the gizmo's caster test over the player slots.
-void GizmoSpellIt_InstallCasterHooks();
+// A caster holding the spell on the gizmo: a player-slot character in the "SpellIt" action at it.
+bool GizmoSpellIt_CasterPresent(GizmoSpellIt* gizmo);

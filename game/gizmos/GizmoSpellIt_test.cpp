@@ -48,7 +48,9 @@ struct FakeSet {
 struct Scene {
     std::vector<std::unique_ptr<FakeSet>> sets;
     float clock = 0.0f;
-    bool caster = false;
+    bool caster = false;          // a player casts at the last pile made
+    SpellItCaster player;         // the player-slot character casting
+    GizmoSpellIt* castAt = nullptr;
     int32_t rewards = 0;
     int32_t rewardValue = 0;
 };
@@ -67,6 +69,7 @@ protected:
     {
         savedType_ = gGizmoSpellItType;
         savedHooks_ = gGizmoSpellIt;
+        savedCaster_ = gSpellItCaster;
         savedOptions_ = gSpellItOptions;
         savedMask_ = gExtras.mask;
         savedFrame_ = Game_FrameTime;
@@ -97,7 +100,6 @@ protected:
             m[14] = t == 0.0f ? 0.0f : 5.0f;
         };
         h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
-        h.casterPresent = [](GizmoSpellIt*) { return gScene->caster; };
         h.gameTime = []() { return gScene->clock; };
         h.spawnReward = [](int32_t value, const float*, const float*) {
             ++gScene->rewards;
@@ -105,11 +107,24 @@ protected:
         };
         h.resting = [](KuboSpecial* o) { return Piece(o)->resting; };
         h.stateQuery = [](KuboSpecial*) { return true; };
+        // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
+        gSpellItCaster = SpellItCasterHooks{};
+        gSpellItCaster.spellItAction = 40;
+        gSpellItCaster.playerSlot = [](int32_t slot) -> SpellItCaster* {
+            if (slot != 0 || !gScene->caster)
+                return nullptr;
+            SpellItCaster& c = gScene->player;
+            c.playerDriven = true;
+            c.actionId = gSpellItCaster.spellItAction;
+            c.actionTarget = gScene->castAt;
+            return &c;
+        };
     }
     void TearDown() override
     {
         GizmoFixtureOn<Base>::TearDown();
         gGizmoSpellIt = savedHooks_;
+        gSpellItCaster = savedCaster_;
         gGizmoSpellItType = savedType_;
         gSpellItOptions = savedOptions_;
         gExtras.mask = savedMask_;
@@ -132,6 +147,7 @@ protected:
         s->swirlMode = swirl;
         s->BuildPieces();
         s->Reset(&this->world);
+        scene.castAt = s;
         return s;
     }
     void Frames(int n)
@@ -158,6 +174,7 @@ protected:
 private:
     int32_t savedType_ = -1;
     GizmoSpellItHooks savedHooks_{};
+    SpellItCasterHooks savedCaster_{};
     SpellItOptions savedOptions_{};
     uint64_t savedMask_ = 0;
     float savedFrame_ = 0.0f;
@@ -541,7 +558,6 @@ protected:
             return false;
         };
         gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
-        GizmoSpellIt_InstallCasterHooks();
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;

@@ -145,7 +145,6 @@ protected:
         gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
             return c->useType == kSpellItUseType ? self->bridge : nullptr;
         };
-        GizmoSpellIt_InstallCasterHooks();
     }
     void InstallPush()
     {
