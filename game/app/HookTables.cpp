@@ -452,8 +452,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
-             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, gameTime,
-             spawnReward),
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, gameTime),
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),

@@ -31,8 +31,6 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
-#include "game/pickups/GizmoPickup.h"
-#include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/hud/Hints.h"
@@ -281,10 +279,6 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
     // The engine special's state query.
     Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
-    Fill(h.spawnReward, +[](int32_t value, const float* point, const float* direction) {
-        float d[3] = {direction[0], direction[1], direction[2]};
-        Pickups_SpawnValue(static_cast<uint64_t>(value), 0, 0, point, d, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-    });
     // The group's copies of the pile's scene pieces, instanced from the level's specials.
     Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
         return level && level->specialSystem && source ? SpecialSystem_GetInstance(level->specialSystem, source, nullptr, 0)

@@ -190,8 +190,7 @@ struct SpellItAnimObject {
 };
 
 // What spell-its need of the animation sets, the scene's specials and their
-// bodies, the characters, sounds, hints and rewards; their owners install
-// them. A missing hook answers as an absent neighbour.
+// bodies, the characters, sounds and hints; their owners install them. A missing hook answers as an absent neighbour.
 struct GizmoSpellItHooks {
     GameAnimSet* (*createSet)(WorldInfo* level);
     void (*destroySet)(GameAnimSet* set);
@@ -230,8 +229,6 @@ struct GizmoSpellItHooks {
     bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
     // The game clock.
     float (*gameTime)();
-    // The stud reward: value at a point, thrown along a direction.
-    void (*spawnReward)(int32_t value, const float* point, const float* direction);
 };
 extern GizmoSpellItHooks gGizmoSpellIt;
 // The particle type an entry of the game's effect table names; -1 for a placed effect, an empty entry

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
 #include "game/extras/Extras.h"
@@ -51,8 +52,6 @@ struct Scene {
     bool caster = false;          // a player casts at the last pile made
     SpellItCaster player;         // the player-slot character casting
     GizmoSpellIt* castAt = nullptr;
-    int32_t rewards = 0;
-    int32_t rewardValue = 0;
 };
 Scene* gScene = nullptr;
 FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
@@ -101,10 +100,6 @@ protected:
         };
         h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
         h.gameTime = []() { return gScene->clock; };
-        h.spawnReward = [](int32_t value, const float*, const float*) {
-            ++gScene->rewards;
-            gScene->rewardValue = value;
-        };
         h.resting = [](KuboSpecial* o) { return Piece(o)->resting; };
         h.stateQuery = [](KuboSpecial*) { return true; };
         // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
@@ -170,6 +165,7 @@ protected:
     }
     static constexpr float kFrame = 1.0f / 60.0f;
     Scene scene;
+    pickup_test::StudsInFlight studs; // the reward's studs, flying out
 
 private:
     int32_t savedType_ = -1;
@@ -237,8 +233,7 @@ TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
     scene.caster = true;
     Until([&] { return s->state == kSpellItFinished; });
     Frames(10);
-    EXPECT_EQ(scene.rewards, 1);
-    EXPECT_EQ(scene.rewardValue, 250);
+    EXPECT_EQ(studs.Value(), 250u);
     EXPECT_EQ(Of(s->animSet)->finishes, 1); // the finish actions run once
 
     for (bool rearm : {false, true}) {
@@ -249,7 +244,7 @@ TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
         EXPECT_EQ(s->state, kSpellItIdle);
         Until([&] { return s->state == kSpellItFinished; });
         Frames(2);
-        EXPECT_EQ(scene.rewards, rearm ? 2 : 1);
+        EXPECT_EQ(studs.Value(), rearm ? 500u : 250u);
     }
 }
 
@@ -272,7 +267,7 @@ TEST_F(SpellItTest, RestoredFinishedFromProgressItStandsPlacedAndDoesNotFinishAg
     EXPECT_EQ(s->landed, 1);
     Frames(30);
     EXPECT_EQ(Of(s->animSet)->finishes, 0);
-    EXPECT_EQ(scene.rewards, 0);
+    EXPECT_TRUE(studs.Parts().empty()) << "no reward again";
     // Every piece stands at its place.
     int i = 0;
     for (SpellItPiece* p = s->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p), ++i)
