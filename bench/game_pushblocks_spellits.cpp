@@ -11,6 +11,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +29,28 @@ constexpr int kPiles = 40;
 constexpr int kPieces = 30;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A block's special: a shown scene object of its own, with the translation the physics would give it.
+// A block's special: a shown scene object of its own over a unit cube of an engine special, with the
+// translation the physics would give it.
 struct OwnObject {
-    std::unique_ptr<SceneObject> own = std::make_unique<SceneObject>(nullptr, RyHSpecial{}, 3);
+    OwnObject()
+    {
+        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
+        engine.instance = -1;
+        for (int r = 0; r < 4; ++r)
+            engine.matrix.m[r][r] = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            engine.extentA[k] = -0.5f;
+            engine.extentB[k] = 0.5f;
+        }
+        display.specialCount = 1;
+        display.specials = &engine;
+        scene.displayRecord = &display;
+        own = std::make_unique<SceneObject>(nullptr, RyHSpecial{&scene, &engine}, 3);
+    }
+    RySpecial engine{};
+    RySceneDisplay display{};
+    RyGScene scene;
+    std::unique_ptr<SceneObject> own;
 };
 struct FakeSpecial : private OwnObject, KuboSpecial {
     FakeSpecial() : KuboSpecial(own.get()) { SetVisible(1); }
@@ -40,7 +61,7 @@ struct FakeSpecial : private OwnObject, KuboSpecial {
     }
     FakeSpecial(const FakeSpecial&) = delete;
     FakeSpecial& operator=(const FakeSpecial&) = delete;
-    float translation[3] = {};
+    float* const translation = own->matrix + 12; // its scene object's own
 };
 int64_t gProbes = 0;
 
@@ -74,14 +95,6 @@ struct Blocks {
     Blocks()
     {
         gGizmoPushblock = GizmoPushblockHooks{};
-        gGizmoPushblock.translation = [](KuboSpecial* s) { return static_cast<FakeSpecial*>(s)->translation; };
-        gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
-            for (int i = 0; i < 3; ++i) {
-                mn[i] = -0.5f;
-                mx[i] = 0.5f;
-            }
-            return true;
-        };
         gGizmoPushblock.groundProbe = Probe;
         for (int i = 0; i < kBlocks; ++i) {
             float* t = specials[static_cast<size_t>(i)].translation;

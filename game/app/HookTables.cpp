@@ -396,8 +396,7 @@ const HookTable kHookTables[] = {
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
     RY_HOOKS(gCutsceneReflectionServices),
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
-    RY_HOOKS(gGizmoPainting, createTarget, releaseTarget, setCallback, drawTarget, specialShown,
-             drawSpecial, gameCamera, setCamera, restoreCamera, drawCharacters),
+    RY_HOOKS(gGizmoPainting, drawCharacters),
     RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
@@ -453,8 +452,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
-             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, casterPresent, gameTime,
-             spawnReward, effect, emitAt, emitAngled, emitVel),
+             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, gameTime),
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
@@ -518,9 +516,7 @@ const HookTable kHookTables[] = {
              bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
              groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
              spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
-    RY_HOOKS(gGizmoPushblock, specialName, engineObject, translation, bounds, animFrameCount, animTranslation, place,
-             setEdgesOpen, advanceAnimation, setBodyEnabled, sphereRadius, groundProbe, refreshLinks, drawGhost,
-             markMovableNode, areaBelow, addDynamicLink),
+    RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),

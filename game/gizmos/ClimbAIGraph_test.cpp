@@ -1036,25 +1036,46 @@ TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
     EXPECT_EQ(static_cast<EdgeGroup*>(group)->GetEvaluator(), evaluator);
 }
 
-// A push block standing on the floor: the graph's pass links the floor beside
-// it, at one and three times its size each way, with jump links the block
+// A push block standing on the floor: its scene object rides a dynamic cell
+// of the graph, and the graph's pass links that cell with the floor beside the
+// block, at one and three times its size each way, with jump links the block
 // owns; switched off, the block bars its links, switched on it opens them.
 TEST_F(ClimbAIGraphTest, APushBlockLinksTheFloorRoundItAndBarsTheLinksWhileOff)
 {
     ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
+    platformObject = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+    platformObject->body = new RigidBody(MOTION_FIXED);
+    platformObject->body->SetGeom(new BoxGeom(KineVec(0.5f, 0.5f, 0.5f)));
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0f, 0.5f, 0.0f, 1};
+    platformObject->SetMatrix(m);
+    platform = std::make_unique<KuboSpecial>(platformObject.get());
     auto* block = Make<GizmoPushblock>(kTypePush, "crate", 0.0f, 0.0f, 0.0f);
     block->placement = block->position;
+    block->special = platform.get();
     for (int32_t k = 0; k < 3; ++k) {
         block->boundsMin[k] = -0.5f;
         block->boundsMax[k] = 0.5f;
     }
     SetUpGraph();
+    ConvexNode* top = nullptr;
+    for (ConvexNode* n : graph->dynamicNodes)
+        if (n->isDynamic && static_cast<ConvexDynamicNode*>(n)->object == platformObject.get())
+            top = n;
+    ASSERT_NE(top, nullptr) << "the block's object rides a dynamic cell";
 
+    // The jump links join the block's top and the floor round it, half each way.
     const uint32_t owner = GizmoAIGraph_OwnerId(block);
     std::vector<ConvexEdge*> owned;
-    for (ConvexEdge* e = floor->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
-        if (e->data == owner)
-            owned.push_back(e);
+    int32_t up = 0, down = 0;
+    for (ConvexNode* from : {floor, top})
+        for (ConvexEdge* e = from->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+            if (e->data == owner) {
+                owned.push_back(e);
+                up += from == floor && e->destination == top ? 1 : 0;
+                down += from == top && e->destination == floor ? 1 : 0;
+            }
+    EXPECT_EQ(up, 8);
+    EXPECT_EQ(down, 8);
     ASSERT_EQ(owned.size(), 16u);
     for (ConvexEdge* e : owned) {
         EXPECT_EQ(e->required & 3u, 3u); // "Jump" and "DoubleJump"

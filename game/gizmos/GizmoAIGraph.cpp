@@ -315,8 +315,9 @@ std::vector<ConvexEdge*> BlockEdges(AIManager* m, const GizmoPushblock* block)
     return out;
 }
 
-// A block switched on opens its links, switched off bars them.
-void SetBlockEdgesOpen(GizmoPushblock* block, int32_t open)
+} // namespace
+
+void GizmoAIGraph_SetBlockLinksOpen(GizmoPushblock* block, int32_t open)
 {
     AIManager* m = block && block->manager ? GizmoAIGraph_LevelManager(block->manager->context) : nullptr;
     if (!m)
@@ -327,8 +328,7 @@ void SetBlockEdgesOpen(GizmoPushblock* block, int32_t open)
     SwitchLinks(&owned, open);
 }
 
-// A moving block takes the ends of its dynamic links along.
-void FollowBlock(WorldInfo* level, GizmoPushblock* block)
+void GizmoAIGraph_FollowBlock(WorldInfo* level, GizmoPushblock* block)
 {
     AIManager* m = block ? GizmoAIGraph_LevelManager(level) : nullptr;
     if (!m)
@@ -339,18 +339,20 @@ void FollowBlock(WorldInfo* level, GizmoPushblock* block)
             ConvexDynamicLink_UpdateEnd(link, m);
 }
 
-void BlockNode(uint32_t graph, GizmoPushblock* block)
+void GizmoAIGraph_MarkBlockNode(uint32_t graph, GizmoPushblock* block)
 {
     if (M(graph) && block && block->special && block->special->object)
         ConvexGraph_GetDynamicNodeForObject(M(graph), block->special->object);
 }
 
-void* AreaBelow(uint32_t graph, const float* start, float depth) { return NodeBelow(graph, start, depth, nullptr); }
+void* GizmoAIGraph_AreaBelow(uint32_t graph, const float* start, float depth)
+{
+    return NodeBelow(graph, start, depth, nullptr);
+}
 
-// A link from the area to a point beside the block; its far end keeps its
-// offset from the area's node and finds the floor there.
-void BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
-               const char* linkType, const char* secondLinkType)
+// Its far end keeps its offset from the area's node and finds the floor there.
+void GizmoAIGraph_BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+                            const char* linkType, const char* secondLinkType)
 {
     if (!M(graph) || !area || !point)
         return;
@@ -361,6 +363,8 @@ void BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst
     ConvexDynamicLink_CreateAtNode(M(graph), N(area), point, areaFirst ? 1 : 0, offset, bits,
                                    GizmoAIGraph_OwnerId(block));
 }
+
+namespace {
 
 // ---- grapple points ----
 
@@ -857,13 +861,6 @@ void GizmoAIGraph_Install()
         else
             delete evaluator;
     });
-
-    GizmoPushblockHooks& push = gGizmoPushblock;
-    Fill(push.setEdgesOpen, SetBlockEdgesOpen);
-    Fill(push.refreshLinks, FollowBlock);
-    Fill(push.markMovableNode, BlockNode);
-    Fill(push.areaBelow, AreaBelow);
-    Fill(push.addDynamicLink, BlockLink);
 }
 
 void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on)

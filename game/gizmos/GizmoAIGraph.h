@@ -15,6 +15,7 @@ class AStarItem;
 class GizmoBase;
 class GizmoLedge;
 class GizmoLift;
+class GizmoPushblock;
 class GizmoTeleport;
 class KuboSpecial;
 class PlaceableBase;
@@ -119,3 +120,15 @@ void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner);
 
 // Fills the teleport, door and platforms' graph hooks, where still empty.
 void GizmoAIGraph_Install();
+
+// Push blocks on the level's graph: the links a block owns opened or barred,
+// and their ends taken along as it moves; the dynamic node of the block's
+// scene object; the area a downward probe from the start crosses within the
+// depth (null when none), and a dynamic link from that area to a point beside
+// the block, owned by the block and of the two named link types.
+void GizmoAIGraph_SetBlockLinksOpen(GizmoPushblock* block, int32_t open);
+void GizmoAIGraph_FollowBlock(WorldInfo* level, GizmoPushblock* block);
+void GizmoAIGraph_MarkBlockNode(uint32_t graph, GizmoPushblock* block);
+void* GizmoAIGraph_AreaBelow(uint32_t graph, const float* start, float depth);
+void GizmoAIGraph_BlockLink(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
+                            const char* linkType, const char* secondLinkType);

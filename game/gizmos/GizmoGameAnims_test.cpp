@@ -855,10 +855,10 @@ TEST_F(GizmoGameAnimsTest, ACharacterPushesABlockAndTheBlockMovesItsOwnSpecial)
     EXPECT_EQ(GizmoPushblock_FindPushable(m, &world, &c, 2.0f), nullptr) << "only the push action pushes";
 
     b->placement[2] += 0.25f;
-    gGizmoPushblock.advanceAnimation(crate);
+    GizmoPushblock_AdvanceAnimation(crate);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 0.25f);
     const float to[3] = {1.0f, 2.0f, 3.0f};
-    gGizmoPushblock.place(crate, to);
+    GizmoPushblock_Place(crate, to);
     EXPECT_FLOAT_EQ(crate->GetPosition()[0], 1.0f);
     EXPECT_FLOAT_EQ(crate->GetPosition()[2], 3.0f);
 }
@@ -1111,7 +1111,6 @@ TEST_F(GizmoGameAnimsTest, APlayerHoldingTheCastButtonAtAPileCastsAndThePileBuil
     gSpellItCaster.hasAnim = [](SpellItCaster* v, int32_t) { return v->actionId != gSpellItCaster.spellItAction; };
     gSpellItCaster.hasItem = [](SpellItCaster*) { return true; };
     CharControl_InstallGizmoUseHooks();
-    GizmoSpellIt_InstallCasterHooks();
     ASSERT_GE(gSpellItCaster.spellItAction, 0);
     const ActionType* row = ActionType_Get(gSpellItCaster.spellItAction);
     ASSERT_NE(row->handler, nullptr) << "the caster stands";

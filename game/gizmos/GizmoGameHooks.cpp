@@ -31,8 +31,6 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/characters/CharacterSounds.h"
-#include "game/pickups/GizmoPickup.h"
-#include "game/pickups/StudValues.h"
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/hud/Hints.h"
@@ -145,15 +143,6 @@ bool ZoneShown(WorldInfo* level, int32_t zone)
 }
 
 uint32_t Random16() { return Game_Random() & 0xFFFFu; }
-
-// An entry of the game's effect table that names a particle type, -1 otherwise.
-int32_t EffectEntryParticle(int32_t entry)
-{
-    if (entry < 0 || entry >= kEffectSlots)
-        return -1;
-    const EffectRef ref = gEffectSlots[entry];
-    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
-}
 
 // An object's render bounding sphere where it stands in the world.
 // The render instance's sphere, its centre carried into the world by the object's matrix.
@@ -290,10 +279,6 @@ void GizmoSpellIt_InstallGameHooks()
     Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
     // The engine special's state query.
     Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
-    Fill(h.spawnReward, +[](int32_t value, const float* point, const float* direction) {
-        float d[3] = {direction[0], direction[1], direction[2]};
-        Pickups_SpawnValue(static_cast<uint64_t>(value), 0, 0, point, d, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
-    });
     // The group's copies of the pile's scene pieces, instanced from the level's specials.
     Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
         return level && level->specialSystem && source ? SpecialSystem_GetInstance(level->specialSystem, source, nullptr, 0)
@@ -306,14 +291,6 @@ void GizmoSpellIt_InstallGameHooks()
         return body && KineIsSleepingBody(body) && object->QueryState(0) != 0;
     });
     Fill(h.partSphere, ObjectSphere);
-    Fill(h.effect, EffectEntryParticle);
-    Fill(h.emitAt, +[](int32_t type, const float* at, int32_t count) { Particles_EmitAt(type, at, count, 0, 0); });
-    Fill(h.emitAngled, +[](int32_t type, const float* at, int32_t count) {
-        Particles_EmitAngledTimed(type, at, count, 0, 0, nullptr);
-    });
-    Fill(h.emitVel, +[](int32_t type, const float* at, const float* velocity, int32_t count) {
-        Particles_EmitVelTimed(type, at, velocity, count, nullptr, nullptr);
-    });
 }
 
 bool GizmoMiniCut_WorldPaused() { return gGameFramework && gGameFramework->frame.paused != 0; }

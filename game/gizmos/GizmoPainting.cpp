@@ -107,7 +107,7 @@ bool SpecialSphere(KuboSpecial* s, float* centre, float* radius)
 RYCAMERA gKeptCamera{};
 bool gCameraKept = false;
 
-bool CurrentCamera(PaintingCamera* out)
+void CurrentCamera(PaintingCamera* out)
 {
     const RYCAMERA& c = ryFrameState.currentCamera;
     std::memcpy(out->view, c.world, sizeof out->view);
@@ -115,7 +115,6 @@ bool CurrentCamera(PaintingCamera* out)
     out->aspect = c.aspect;
     out->nearZ = c.nearDist;
     out->farZ = c.farDist;
-    return true;
 }
 
 void SetPaintingCamera(const PaintingCamera& camera)
@@ -182,6 +181,14 @@ void BindMaterial(WorldInfo* level, GizmoPainting* p, int32_t useSceneMaterial)
 
 bool SpecialVisible(KuboSpecial* s) { return s->object && s->object->IsVisible() != 0; }
 
+bool SpecialShown(KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; }
+
+void DrawSpecial(KuboSpecial* s)
+{
+    if (s->object)
+        s->object->Draw(nullptr, 0);
+}
+
 // The current effects' particles, and the world layers 1 and 0 when the painting asks for them.
 void DrawParticles(int32_t layers)
 {
@@ -227,24 +234,6 @@ bool ZoneVisible(WorldInfo* level, int16_t zone)
 GizmoPaintingHooks GizmoPainting_DefaultHooks()
 {
     GizmoPaintingHooks h{};
-    h.createTarget = [](int32_t w, int32_t hgt) { return RyRenderTargetCreate(1, w, hgt); };
-    h.releaseTarget = RyRenderTargetRelease;
-    h.setCallback = RyRenderTargetSetCallback;
-    h.drawTarget = [](RyRenderTarget* t, const float* m, const float corners[4][3], float opacity, uint32_t blend,
-                      int32_t flip, int32_t quad) {
-        if (quad)
-            RyRenderTargetDrawMatrix(t, m, corners, opacity, blend, flip);
-        else
-            RyRenderTargetDrawCorners(t, m, corners, opacity, blend);
-    };
-    h.specialShown = [](KuboSpecial* s) { return HasEngineSpecial(s) && RySpecialIsShown(&s->object->drawn.special) != 0; };
-    h.drawSpecial = [](KuboSpecial* s) {
-        if (s->object)
-            s->object->Draw(nullptr, 0);
-    };
-    h.gameCamera = CurrentCamera;
-    h.setCamera = SetPaintingCamera;
-    h.restoreCamera = RestoreGameCamera;
     h.drawCharacters = DrawCharactersInFront;
     return h;
 }
@@ -351,8 +340,7 @@ bool ZoneShown(WorldInfo* level, int16_t zone)
 
 void ReleaseTarget(GizmoPainting* p)
 {
-    if (p->target && gGizmoPainting.releaseTarget)
-        gGizmoPainting.releaseTarget(p->target);
+    RyRenderTargetRelease(p->target);
     p->target = nullptr;
 }
 
@@ -365,8 +353,10 @@ void DrawOne(WorldInfo* level, GizmoPainting* p)
         return;
     p->special->SetVisible(0);
     const float opacity = p->special->GetAlpha();
-    if (gGizmoPainting.drawTarget)
-        gGizmoPainting.drawTarget(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0, p->quadMode ? 1 : 0);
+    if (p->quadMode)
+        RyRenderTargetDrawMatrix(p->target, nullptr, corners, opacity, p->blend, p->flip ? 1 : 0);
+    else
+        RyRenderTargetDrawCorners(p->target, nullptr, corners, opacity, p->blend);
 }
 } // namespace
 
@@ -376,11 +366,10 @@ void GizmoPainting::OnLevelStarted(int32_t)
 {
     WorldInfo* level = GizmoManager_GetLevel(manager);
     nearbyValid = 0;
-    if (!target && gGizmoPainting.createTarget)
-        target = gGizmoPainting.createTarget(kPaintingTargetSize, kPaintingTargetSize);
+    if (!target)
+        target = RyRenderTargetCreate(1, kPaintingTargetSize, kPaintingTargetSize);
     if (target) {
-        if (gGizmoPainting.setCallback)
-            gGizmoPainting.setCallback(target, GizmoPainting_Render, this);
+        RyRenderTargetSetCallback(target, GizmoPainting_Render, this);
         BindMaterial(level, this, static_cast<int32_t>(paintingMaterial));
     }
     if (cutsceneName[0]) {
@@ -556,15 +545,13 @@ void GizmoPainting_Render(void* owner)
         return;
     if (p->mirror) {
         PaintingCamera eye;
-        if (!gGizmoPainting.gameCamera || !gGizmoPainting.gameCamera(&eye))
-            return;
+        CurrentCamera(&eye);
         p->camera = eye;
         GizmoPainting_MirrorCamera(p, eye.view + 12, corners, &p->camera);
-        if (gGizmoPainting.setCamera)
-            gGizmoPainting.setCamera(p->camera);
+        SetPaintingCamera(p->camera);
         ForEachSpecial(level, [](KuboSpecial* s) {
-            if (gGizmoPainting.specialShown && gGizmoPainting.specialShown(s) && gGizmoPainting.drawSpecial)
-                gGizmoPainting.drawSpecial(s);
+            if (SpecialShown(s))
+                DrawSpecial(s);
         });
     } else {
         float matrix[16], focal = 0.0f, nearZ = 0.0f;
@@ -587,16 +574,15 @@ void GizmoPainting_Render(void* owner)
         PaintingCamera shown = p->camera;
         if (p->roll)
             RyMtxPreRotateZ(shown.view, p->roll);
-        if (gGizmoPainting.setCamera)
-            gGizmoPainting.setCamera(shown);
+        SetPaintingCamera(shown);
         GizmoPainting_UpdateNearby(level, p, shown.view + 12);
         for (KuboSpecial* s : p->nearby) {
-            if (!gGizmoPainting.specialShown || !gGizmoPainting.specialShown(s) || !gGizmoPainting.drawSpecial)
+            if (!SpecialShown(s))
                 continue;
             // Forced on for the picture only: a special the game hides stays hidden in the world.
             const bool wasVisible = SpecialVisible(s);
             s->SetVisible(1);
-            gGizmoPainting.drawSpecial(s);
+            DrawSpecial(s);
             if (!wasVisible)
                 s->SetVisible(0);
         }
@@ -604,8 +590,7 @@ void GizmoPainting_Render(void* owner)
     if (!p->cutscene && !Cutscene_IsActive() && gGizmoPainting.drawCharacters)
         gGizmoPainting.drawCharacters(p, p->camera);
     DrawParticles(p->particles ? 1 : 0);
-    if (gGizmoPainting.restoreCamera)
-        gGizmoPainting.restoreCamera();
+    RestoreGameCamera();
 }
 
 bool Painting_ProjectPoint(GizmoPainting* p, const float* point, float* out)

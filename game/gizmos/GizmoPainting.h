@@ -65,23 +65,9 @@ public:
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
 };
 
-// What paintings need of specials, the level, cameras, cutscenes, characters,
-// particles and render targets; the game installs them. A null hook answers
-// as an absent neighbour (no target: the painting neither renders nor draws).
+// What paintings need of the characters drawn into their pictures; the game
+// installs it. A null hook draws none.
 struct GizmoPaintingHooks {
-    RyRenderTarget* (*createTarget)(int32_t width, int32_t height);
-    void (*releaseTarget)(RyRenderTarget* target);
-    void (*setCallback)(RyRenderTarget* target, void (*callback)(void* owner), void* owner);
-    // Draws the target on the four corners (or the unit quad fitted to them) at an opacity.
-    void (*drawTarget)(RyRenderTarget* target, const float* matrix, const float corners[4][3], float opacity,
-                       uint32_t blend, int32_t flip, int32_t quad);
-    // Specials: shown, drawing into the picture.
-    bool (*specialShown)(KuboSpecial* s);
-    void (*drawSpecial)(KuboSpecial* s);
-    // Cameras: the game's current camera, making one current, and the game's camera back again.
-    bool (*gameCamera)(PaintingCamera* out);
-    void (*setCamera)(const PaintingCamera& camera);
-    void (*restoreCamera)();
     // The characters in front of the camera.
     void (*drawCharacters)(GizmoPainting* painting, const PaintingCamera& camera);
 };

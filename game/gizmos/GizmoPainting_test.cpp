@@ -8,8 +8,10 @@
 #include "game/gizmos/GizmoSteps.h"
 #include "game/gizmos/ClipScenesTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/PaintingSurfaceTestSupport_test.h"
+#include "game/gizmos/PaintingTargetsTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -38,13 +40,31 @@ constexpr int32_t kTypePainting = 1, kTypeClips = 2;
 
 // A surface: a unit square in the x-y plane at its z, and what was drawn into the pictures.
 struct FakeSpecial : PaintingSurface {
-    int32_t drawn = 0;
     bool Visible() { return object->IsVisible() != 0; }
 };
 
 struct PaintingLog {
-    int32_t targets = 0, released = 0, renders = 0, drawnTargets = 0, characters = 0;
+    int32_t renders = 0, characters = 0;
 };
+
+// Whether the painting's picture was drawn on its surface since the last ask: the draw marks its
+// target's record used for this frame.
+const float* Translated(float x, float y, float z)
+{
+    static float m[16];
+    const float k[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    std::memcpy(m, k, sizeof m);
+    return m;
+}
+
+int32_t DrawnSinceAsked(GizmoPainting* p)
+{
+    if (!p->target || !p->target->record)
+        return 0;
+    const int32_t drawn = p->target->record->used ? 1 : 0;
+    p->target->record->used = 0;
+    return drawn;
+}
 
 class PaintingTest : public GizmoFixture {
 public:
@@ -57,27 +77,14 @@ public:
         gLog = &log;
         keptFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = nullptr; // no transition holds the pictures back
-        gTargetsLeft = 100;
         GizmoPaintingHooks& h = gGizmoPainting;
         h = GizmoPaintingHooks{};
-        h.createTarget = [](int32_t, int32_t) {
-            if (gTargetsLeft-- <= 0)
-                return static_cast<RyRenderTarget*>(nullptr);
-            ++gLog->targets;
-            return reinterpret_cast<RyRenderTarget*>(new int(0));
+        // A render is a picture whose draws ran with the painting's own camera current.
+        h.drawCharacters = [](GizmoPainting* p, const PaintingCamera&) {
+            ++gLog->characters;
+            if (std::memcmp(ryFrameState.currentCamera.world, p->camera.view, sizeof p->camera.view) == 0)
+                ++gLog->renders;
         };
-        h.releaseTarget = [](RyRenderTarget* t) {
-            ++gLog->released;
-            delete reinterpret_cast<int*>(t);
-        };
-        h.setCallback = [](RyRenderTarget*, void (*)(void*), void*) {};
-        h.drawTarget = [](RyRenderTarget*, const float*, const float[4][3], float, uint32_t, int32_t, int32_t) {
-            ++gLog->drawnTargets;
-        };
-        h.specialShown = [](KuboSpecial* s) { return Fake(s)->Visible(); };
-        h.drawSpecial = [](KuboSpecial* s) { ++Fake(s)->drawn; };
-        h.setCamera = [](const PaintingCamera&) { ++gLog->renders; };
-        h.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { ++gLog->characters; };
     }
     void TearDown() override
     {
@@ -109,7 +116,7 @@ public:
         return p;
     }
     static inline PaintingLog* gLog = nullptr;
-    static inline int32_t gTargetsLeft = 0;
+    PaintingTargets targets; // the engine's render targets, with no device
     PaintingLog log;
     FadeBase* keptFade_ = nullptr;
     LevelSpecialList levelSpecials{world};
@@ -215,25 +222,28 @@ TEST_F(PaintingTest, WithoutARenderTargetNothingRendersOrDraws)
 {
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 0;
+    targets.Exhaust(); // every render target record is taken
     p->OnLevelStarted(0);
     EXPECT_EQ(p->target, nullptr);
     GizmoPainting_Render(p);
     Paintings()->Draw(&world, 0.0f);
     EXPECT_EQ(log.renders, 0);
-    EXPECT_EQ(log.drawnTargets, 0);
+    EXPECT_TRUE(specials["canvas"]->Visible()) << "the special shows itself";
     // With one, the picture renders and the surface shows it, hiding the special.
-    gTargetsLeft = 1;
+    targets.Refill();
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
+    EXPECT_EQ(p->target->width, kPaintingTargetSize);
+    EXPECT_EQ(p->target->owner, p) << "the target's callback renders this painting";
+    EXPECT_EQ(PaintingTargets::Live(), 1);
     GizmoPainting_Render(p);
     Paintings()->Draw(&world, 0.0f);
     EXPECT_EQ(log.renders, 1);
-    EXPECT_EQ(log.drawnTargets, 1);
+    EXPECT_EQ(DrawnSinceAsked(p), 1);
     EXPECT_EQ(log.characters, 1);
     EXPECT_FALSE(specials["canvas"]->Visible());
     p->Shutdown();
-    EXPECT_EQ(log.released, 1);
+    EXPECT_EQ(PaintingTargets::Live(), 0) << "its target went back to the pool";
     EXPECT_EQ(p->target, nullptr);
 }
 
@@ -243,7 +253,6 @@ TEST_F(PaintingTest, ThePictureReachesTheLevelsDrawDistance)
 {
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     LevelRecord record;
@@ -292,7 +301,6 @@ TEST_F(PaintingTest, ALinkedCutsceneGivesThePictureItsCamera)
 
     AddSpecial("canvas", 0.0f);
     GizmoPainting* p = Make("canvas");
-    gTargetsLeft = 1;
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     p->cutscene = cutscene;
@@ -383,30 +391,41 @@ TEST_F(PaintingTest, APointOfThePaintedWorldLandsOnTheSurface)
 }
 
 } // namespace
+// Each nearby special that is shown is drawn into the picture, with its visibility forced on for the
+// draw: one hidden in the world while its engine special stays shown (its object does not own it) is
+// drawn and hidden again; one hidden outright is not shown and is left out.
 TEST_F(PaintingTest, AHiddenNearbySpecialIsShownOnlyForThePicture)
 {
     AddSpecial("canvas", 0.0f);
-    FakeSpecial* hidden = AddSpecial("hidden", -1.0f);
-    FakeSpecial* shown = AddSpecial("shown", -2.0f);
-    hidden->SetVisible(0);
-    gGizmoPainting.specialShown = [](KuboSpecial*) { return true; };
+    LitDrawScene pieces;
+    KuboSpecial* worldHidden = pieces.Piece(levelSpecials, "hidden");
+    KuboSpecial* shown = pieces.Piece(levelSpecials, "shown");
+    KuboSpecial* gone = pieces.Piece(levelSpecials, "gone");
+    worldHidden->SetMatrix(Translated(0.0f, 0.0f, -1.0f));
+    shown->SetMatrix(Translated(0.0f, 0.0f, -2.0f));
+    gone->SetMatrix(Translated(0.0f, 0.0f, -3.0f));
+    worldHidden->object->SetStateBit(kSceneObjectNotOwner, true);
+    worldHidden->SetVisible(0);
+    gone->SetVisible(0);
     GizmoPainting* p = Make("canvas");
     p->OnLevelStarted(0);
     ASSERT_NE(p->target, nullptr);
     static bool renderingSeen = false;
     renderingSeen = false;
-    gGizmoPainting.drawSpecial = [](KuboSpecial* s) {
-        ++Fake(s)->drawn;
+    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) {
         renderingSeen = GizmoPainting_Rendering();
     };
     EXPECT_FALSE(GizmoPainting_Rendering());
+    pieces.Clear();
     GizmoPainting_Render(p);
     EXPECT_TRUE(renderingSeen) << "the picture's draws know they are in a picture";
     EXPECT_FALSE(GizmoPainting_Rendering());
-    EXPECT_EQ(hidden->drawn, 1) << "drawn into the picture";
-    EXPECT_FALSE(hidden->Visible()) << "and hidden again in the world";
-    EXPECT_EQ(shown->drawn, 1);
-    EXPECT_TRUE(shown->Visible());
+    std::vector<int32_t> drawn;
+    for (const LitDraw& d : pieces.Draws())
+        drawn.push_back(d.piece);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1})) << "the world-hidden and the shown ones";
+    EXPECT_FALSE(worldHidden->object->IsVisible()) << "hidden again in the world";
+    EXPECT_TRUE(shown->object->IsVisible());
     p->Shutdown();
 }
 
@@ -425,11 +444,12 @@ TEST_F(PaintingTest, ADeepScreenFadeHoldsThePictureBack)
     for (const auto& [fade, drawn] : {std::pair{0.9f, 0}, std::pair{0.8f, 1}}) {
         SCOPED_TRACE(fade);
         transition.level = fade;
-        log.renders = log.drawnTargets = 0;
+        log.renders = 0;
+        DrawnSinceAsked(p);
         GizmoPainting_Render(p);
         GizmoPainting_DrawAll(Paintings(), &world);
         EXPECT_EQ(log.renders, drawn);
-        EXPECT_EQ(log.drawnTargets, drawn);
+        EXPECT_EQ(DrawnSinceAsked(p), drawn);
     }
     gScreenFadeCurrent = nullptr;
     p->Shutdown();
@@ -456,9 +476,9 @@ TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
         world.zoneVisibility = k.table ? shown : nullptr;
         world.zoneVisibilityCount = k.table ? 3 : 0;
         p->zone = k.zone;
-        log.drawnTargets = 0;
+        DrawnSinceAsked(p);
         Paintings()->Draw(&world, 0.0f);
-        EXPECT_EQ(log.drawnTargets, k.drawn ? 1 : 0);
+        EXPECT_EQ(DrawnSinceAsked(p), k.drawn ? 1 : 0);
     }
     world.zoneVisibility = nullptr;
     world.zoneVisibilityCount = 0;
@@ -466,10 +486,9 @@ TEST_F(PaintingTest, APaintingInAZoneTheLevelHidesIsNotDrawn)
 }
 
 // The game's specials behind a painting: the flat shape's corners and the world box's sphere from
-// the engine special, its showing and visibility, its draw, and the level's special system walked.
+// the engine special; a special without one has neither.
 TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     RySpecial engine{};
     engine.namePtr = "canvas";
     engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
@@ -508,11 +527,6 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     EXPECT_FLOAT_EQ(radius, std::sqrt(1.25f)) << "half the box's diagonal";
     EXPECT_FALSE(GizmoPainting_SpecialSphere(loose, centre, &radius));
 
-    EXPECT_TRUE(h.specialShown(canvas));
-    canvas->SetVisible(0);
-    EXPECT_FALSE(h.specialShown(canvas)) << "hidden, it is not shown";
-    EXPECT_FALSE(h.specialShown(loose));
-    h.drawSpecial(loose); // nothing to draw, and no harm
 
     system.specials.Unlink(canvas);
     system.specials.Unlink(loose);
@@ -522,46 +536,59 @@ TEST(GizmoPaintingGameServices, SpecialsAnswerFromTheirEngineSpecials)
     delete bare;
 }
 
-// A picture renders through the painting's camera and gives the game's camera back: the game's
-// current camera is read as the mirror's eye, the painting's made current, then the game's again.
-TEST(GizmoPaintingGameServices, ThePictureBorrowsTheCurrentCamera)
+// A mirror's picture renders through the painting's camera and gives the game's camera back: the
+// game's current camera is the mirror's eye, reflected through the surface for the picture's draws,
+// and current again once the picture is done.
+TEST_F(PaintingTest, AMirrorBorrowsTheCurrentCameraForItsPicture)
 {
-    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     const RYCAMERA kept = ryFrameState.currentCamera;
     RYCAMERA game{};
     RyMtxSetIdentity(game.world);
-    game.world[12] = 3.0f;
+    game.world[12] = 0.25f;
+    game.world[14] = 3.0f;
     game.fov = 1.0f;
     game.aspect = 0.75f;
     game.nearDist = 0.5f;
     game.farDist = 40.0f;
     RyCameraSet(&ryFrameState, &game, 0);
 
-    PaintingCamera eye;
-    ASSERT_TRUE(h.gameCamera(&eye));
-    EXPECT_FLOAT_EQ(eye.view[12], 3.0f);
-    EXPECT_FLOAT_EQ(eye.fov, 1.0f);
-    EXPECT_FLOAT_EQ(eye.farZ, 40.0f);
+    AddSpecial("glass", 0.0f);
+    LitDrawScene pieces;
+    RyCameraSet(&ryFrameState, &game, 0); // the scene starts from a cleared camera
+    pieces.Piece(levelSpecials, "vase")->SetMatrix(Translated(0.0f, 0.0f, 2.0f));
+    KuboSpecial* hidden = pieces.Piece(levelSpecials, "hidden");
+    hidden->SetVisible(0);
+    GizmoPainting* p = Make("glass");
+    p->mirror = 1;
+    p->OnLevelStarted(0);
+    ASSERT_NE(p->target, nullptr);
+    static RYCAMERA seen{};
+    gGizmoPainting.drawCharacters = [](GizmoPainting*, const PaintingCamera&) { seen = ryFrameState.currentCamera; };
+    pieces.Clear();
+    GizmoPainting_Render(p);
+    const std::vector<LitDraw> draws = pieces.Draws();
+    ASSERT_EQ(draws.size(), 1u) << "the shown specials of the level are drawn into the picture";
+    EXPECT_EQ(draws[0].piece, 0);
+    EXPECT_FLOAT_EQ(draws[0].at[2], 2.0f);
+    EXPECT_FLOAT_EQ(seen.world[12], 0.25f);
+    EXPECT_NEAR(seen.world[14], -3.0f, 1e-4f) << "the eye reflected through the surface";
+    EXPECT_NEAR(seen.nearDist, std::sqrt(3.0f * 3.0f + 0.25f * 0.25f), 1e-4f) << "the eye's distance to its centre";
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[14], 3.0f) << "the game's camera is back";
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 1.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
+    p->Shutdown();
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
+}
 
+// No character in play: the picture's characters' draw draws nothing, and does no harm.
+TEST(GizmoPaintingGameServices, WithNoCharacterInPlayTheCharactersDrawIsHarmless)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
     PaintingCamera own;
     own.view[13] = 7.0f;
     own.farZ = 9.0f;
-    h.setCamera(own);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 7.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 9.0f);
-    own.view[13] = 8.0f;
-    h.setCamera(own); // a second view in the same picture keeps the game's camera to go back to
-    h.restoreCamera();
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[13], 0.0f);
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 40.0f);
-    h.restoreCamera(); // nothing borrowed: nothing changes
-    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.world[12], 3.0f);
-
-    // No character in play, nothing drawn (and no harm).
     h.drawCharacters(nullptr, own);
-    RYCAMERA back = kept;
-    RyCameraSet(&ryFrameState, &back, 0);
 }
 
 #include "ry2api/ry3d/RySpecialScene_test.h"

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/specials/KuboSpecial.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDeleteWhere.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -112,8 +113,7 @@ void GizmoPushblock::SetActive(int32_t on)
         flags |= kGizmoActive | kGizmoVisible;
     else
         flags &= ~kGizmoActive;
-    if (gGizmoPushblock.setEdgesOpen)
-        gGizmoPushblock.setEdgesOpen(this, on ? 1 : 0);
+    GizmoAIGraph_SetBlockLinksOpen(this, on ? 1 : 0);
     // The level's object groups keep no present bit to set.
 }
 
@@ -136,11 +136,11 @@ void GizmoPushblock::Reset(WorldInfo*)
     engineObject = special && gGizmoPushblock.engineObject ? gGizmoPushblock.engineObject(special) : -1;
     std::memset(boundsMin, 0, sizeof boundsMin);
     std::memset(boundsMax, 0, sizeof boundsMax);
-    if (special && gGizmoPushblock.bounds && !gGizmoPushblock.bounds(special, boundsMin, boundsMax)) {
+    if (special && !GizmoPushblock_SpecialBounds(special, boundsMin, boundsMax)) {
         std::memset(boundsMin, 0, sizeof boundsMin);
         std::memset(boundsMax, 0, sizeof boundsMax);
     }
-    float* t = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
+    float* t = GizmoPushblock_Translation(special);
     placement = t ? t : gZeroPlacement;
 }
 
@@ -202,7 +202,7 @@ void GizmoPushblock::ComputeTargets()
 {
     targetCount = 0;
     const float frames = special && gGizmoPushblock.animFrameCount ? gGizmoPushblock.animFrameCount(special) : 0.0f;
-    const float* here = special && gGizmoPushblock.translation ? gGizmoPushblock.translation(special) : nullptr;
+    const float* here = GizmoPushblock_Translation(special);
     if (frames > 0.0f && gGizmoPushblock.animTranslation) {
         targetCount = static_cast<int32_t>(frames) & 7;
         for (int32_t k = 0; k < targetCount; ++k) {
@@ -217,7 +217,7 @@ void GizmoPushblock::ComputeTargets()
 
 bool GizmoPushblock::SaveData(WorldInfo*)
 {
-    const char* own = special && gGizmoPushblock.specialName ? gGizmoPushblock.specialName(special) : nullptr;
+    const char* own = special ? special->Name() : nullptr;
     GizmoFile_WriteString(special ? (own ? own : "") : kNoSpecial);
     GizmoFile_WriteFloat(snapRadius);
     GizmoFile_WriteFloat(animSpeed);
@@ -227,7 +227,7 @@ bool GizmoPushblock::SaveData(WorldInfo*)
     GizmoFile_WriteU8(present);
     for (KuboSpecial* a : attached)
         if (a) {
-            const char* n = gGizmoPushblock.specialName ? gGizmoPushblock.specialName(a) : nullptr;
+            const char* n = a->Name();
             GizmoFile_WriteString(n ? n : "");
         }
     for (uint32_t bit : {kPushStayPut, kPushOptionB, kPushLockZ, kPushLockX, kPushRepeatable, kPushKeepCompletion,
@@ -241,8 +241,7 @@ bool GizmoPushblock::SaveData(WorldInfo*)
 
 void GizmoPushblock::OnPlacementChanged()
 {
-    if (special && gGizmoPushblock.place)
-        gGizmoPushblock.place(special, position);
+    GizmoPushblock_Place(special, position);
 }
 
 // ---- the manager
@@ -356,7 +355,7 @@ GizmoBase* GizmoPushblockManager::CloneGizmo(WorldInfo* level, GizmoBase* from, 
     b->attachedOptions = t->attachedOptions;
     b->flags = (b->flags & 0xFFFF) | (t->flags & 0xFFFF0000u);
     b->special = t->special ? GizmoPushblock_InstanceSpecial(level, t->special, position, angleY, root) : nullptr;
-    float* at = b->special && gGizmoPushblock.translation ? gGizmoPushblock.translation(b->special) : nullptr;
+    float* at = GizmoPushblock_Translation(b->special);
     b->placement = at ? at : gZeroPlacement;
     return b;
 }
@@ -378,8 +377,8 @@ void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
 {
     GizmoManager::OnGraphEvent103(graph);
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
-        if (b->special && gGizmoPushblock.markMovableNode)
-            gGizmoPushblock.markMovableNode(graph, b);
+        if (b->special)
+            GizmoAIGraph_MarkBlockNode(graph, b);
     });
 }
 
@@ -388,12 +387,10 @@ void GizmoPushblockManager::OnGraphEvent103(uint32_t graph)
 void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
 {
     GizmoManager::OnGraphBuilt(graph);
-    if (!gGizmoPushblock.areaBelow || !gGizmoPushblock.addDynamicLink)
-        return;
     ForEachBlock(this, [&](GizmoPushblock* b, int32_t) {
         const float* p = b->placement ? b->placement : gZeroPlacement;
         const float start[3] = {p[0], p[1] + 0.4f, p[2]};
-        void* area = gGizmoPushblock.areaBelow(graph, start, 150.0f);
+        void* area = GizmoAIGraph_AreaBelow(graph, start, 150.0f);
         if (!area)
             return;
         const float w = b->boundsMax[0] - b->boundsMin[0], d = b->boundsMax[2] - b->boundsMin[2];
@@ -402,7 +399,7 @@ void GizmoPushblockManager::OnGraphBuilt(uint32_t graph)
                 const float offsets[4][2] = {{w, 0}, {-w, 0}, {0, d}, {0, -d}};
                 for (const auto& o : offsets) {
                     const float point[3] = {p[0] + o[0] * scale, p[1], p[2] + o[1] * scale};
-                    gGizmoPushblock.addDynamicLink(graph, area, point, areaFirst, b, "Jump", "DoubleJump");
+                    GizmoAIGraph_BlockLink(graph, area, point, areaFirst, b, "Jump", "DoubleJump");
                 }
             }
     });

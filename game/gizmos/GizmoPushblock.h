@@ -119,42 +119,33 @@ public:
     int32_t blockCount = 0;
 };
 
-// What push blocks need of the scene specials, the AI and the obstacles;
-// their owners install them. A missing hook answers as an absent neighbour.
+// What push blocks need of the scene specials and the ground; their owners
+// install them. A missing hook answers as an absent neighbour.
 struct GizmoPushblockHooks {
-    const char* (*specialName)(KuboSpecial* special);
     int32_t (*engineObject)(KuboSpecial* special); // -1 without one
-    // The special's world translation, written to move it; null when unknown.
-    float* (*translation)(KuboSpecial* special);
-    // Bounds relative to the special's position; false without any.
-    bool (*bounds)(KuboSpecial* special, float* min, float* max);
     // The special's animation: frame count (0 without one) and its translation at a time.
     float (*animFrameCount)(KuboSpecial* special);
     bool (*animTranslation)(KuboSpecial* special, float time, float* out);
-    // Keeps the special at its current rotation at the position, as its placement.
-    void (*place)(KuboSpecial* special, const float* position);
-    // The AI: navigation edges tied to the block opened or closed.
-    void (*setEdgesOpen)(GizmoPushblock* block, int32_t open);
 
-    // Movement: the special's state and body.
-    void (*advanceAnimation)(KuboSpecial* special);
+    // Movement: the special's body.
     void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
-    float (*sphereRadius)(KuboSpecial* special);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
-    // The AI graph's dynamic links tied to the block follow it.
-    void (*refreshLinks)(WorldInfo* level, GizmoPushblock* block);
 
     // Drawing a special at a placement with an alpha.
     void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
-    // The AI graph: the dynamic node of the block's special, the area a downward
-    // probe crosses (null when none) and a dynamic link that follows the block.
-    void (*markMovableNode)(uint32_t graph, GizmoPushblock* block);
-    void* (*areaBelow)(uint32_t graph, const float* start, float depth);
-    void (*addDynamicLink)(uint32_t graph, void* area, const float* point, int32_t areaFirst, GizmoPushblock* block,
-                           const char* linkType, const char* secondLinkType);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
+// The special's world translation, written to move it; null without a scene object.
+float* GizmoPushblock_Translation(KuboSpecial* special);
+// Keeps the special at its current rotation at the position, as its placement.
+void GizmoPushblock_Place(KuboSpecial* special, const float* position);
+// The special's animation one frame on, its body woken to follow.
+void GizmoPushblock_AdvanceAnimation(KuboSpecial* special);
+// The engine special's box relative to the special's position; false without one. Its bounding
+// sphere's radius (0 without a scene object).
+bool GizmoPushblock_SpecialBounds(KuboSpecial* special, float* min, float* max);
+float GizmoPushblock_SphereRadius(KuboSpecial* special);
 // An instance of the level's special at the position, turned by the y angle, for the owner, its animation
 // playing; null without the level's specials.
 KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* special, const float* position,

@@ -33,9 +33,10 @@ constexpr uint32_t kSurfaceSlippery = 0x2;    // "pushslippy" and its kind
 constexpr int32_t kMaterialCount = 17;
 constexpr float kNoGround = 1.0e6f;
 
-// The special's world translation: the animation's base matrix when it has
-// one, else the object's own; writing it moves the special.
-float* Translation(KuboSpecial* s)
+} // namespace
+
+// The animation's base matrix when the special has one, else the object's own.
+float* GizmoPushblock_Translation(KuboSpecial* s)
 {
     SceneObject* o = s ? s->object : nullptr;
     if (!o)
@@ -43,7 +44,7 @@ float* Translation(KuboSpecial* s)
     return o->anim ? &o->anim->matrix[12] : &o->matrix[12];
 }
 
-bool Bounds(KuboSpecial* s, float* min, float* max)
+bool GizmoPushblock_SpecialBounds(KuboSpecial* s, float* min, float* max)
 {
     if (!s || !s->object || !RySpecialIsValid(&s->object->drawn.special))
         return false;
@@ -51,15 +52,23 @@ bool Bounds(KuboSpecial* s, float* min, float* max)
     return max[0] >= min[0] && max[1] >= min[1] && max[2] >= min[2];
 }
 
-void Place(KuboSpecial* s, const float* position)
+float GizmoPushblock_SphereRadius(KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; }
+
+void GizmoPushblock_AdvanceAnimation(KuboSpecial* s)
 {
-    if (float* t = Translation(s)) {
+    if (s) {
+        s->AdvanceAnim();
+        s->UpdateEngineObject();
+    }
+}
+
+void GizmoPushblock_Place(KuboSpecial* s, const float* position)
+{
+    if (float* t = GizmoPushblock_Translation(s)) {
         t[0] = position[0], t[1] = position[1], t[2] = position[2];
         s->SetMatrix(s->GetMatrix());
     }
 }
-
-} // namespace
 
 KuboSpecial* GizmoPushblock_InstanceSpecial(WorldInfo* level, KuboSpecial* s, const float* position, uint16_t angleY,
                                             int32_t owner)
@@ -125,9 +134,6 @@ void GizmoPushblock_InstallGameHooks()
 {
     GizmoPushblockHooks& h = gGizmoPushblock;
     // The block's special.
-    h.specialName = [](KuboSpecial* s) { return s ? s->Name() : nullptr; };
-    h.translation = Translation;
-    h.bounds = Bounds;
     h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
     h.animTranslation = [](KuboSpecial* s, float time, float* out) {
         if (!s || !s->Anim())
@@ -140,18 +146,10 @@ void GizmoPushblock_InstallGameHooks()
     // The block is known by its body.
     h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
     h.drawGhost = DrawGhost;
-    h.place = Place;
-    h.advanceAnimation = [](KuboSpecial* s) {
-        if (s) {
-            s->AdvanceAnim();
-            s->UpdateEngineObject();
-        }
-    };
     h.setBodyEnabled = [](KuboSpecial* s, int32_t on) {
         if (s)
             s->EnableObject(on);
     };
-    h.sphereRadius = [](KuboSpecial* s) { return s && s->object ? s->object->GetRadius() : 0.0f; };
 
     // The ground.
     h.groundProbe = GroundProbe;

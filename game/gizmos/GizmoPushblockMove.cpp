@@ -2,6 +2,7 @@
 // update, the move step with collisions and carrying, and the level start.
 
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/camera/CharacterCamera.h"
@@ -73,11 +74,7 @@ void PlayAnim(KuboSpecial* s, float speed)
 bool Has(const GizmoPushblock* b, uint32_t bits) { return (b->state & bits) != 0; }
 void Set(GizmoPushblock* b, uint32_t bits, bool on) { b->state = on ? (b->state | bits) : (b->state & ~bits); }
 
-void Advance(KuboSpecial* s)
-{
-    if (s && H().advanceAnimation)
-        H().advanceAnimation(s);
-}
+void Advance(KuboSpecial* s) { GizmoPushblock_AdvanceAnimation(s); }
 
 void PlaceAttached(GizmoPushblock* b, bool wake)
 {
@@ -88,8 +85,7 @@ void PlaceAttached(GizmoPushblock* b, bool wake)
             continue;
         const float at[3] = {p[0] + b->attachedOffsets[i][0], p[1] + b->attachedOffsets[i][1],
                              p[2] + b->attachedOffsets[i][2]};
-        if (H().place)
-            H().place(a, at);
+        GizmoPushblock_Place(a, at);
         if (wake)
             WakeBody(a);
         if (wake)
@@ -186,7 +182,7 @@ void Carry(GizmoPushblockManager* m, GizmoPushblock* b, const float* delta)
     });
 }
 
-float SphereRadius(GizmoPushblock* b) { return b->special && H().sphereRadius ? H().sphereRadius(b->special) : 0.0f; }
+float SphereRadius(GizmoPushblock* b) { return GizmoPushblock_SphereRadius(b->special); }
 
 bool TargetFree(GizmoPushblockManager* m, GizmoPushblock* b, const float* target)
 {
@@ -258,8 +254,7 @@ bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
                     const float* start = b->attachedSlideStarts[i];
                     const float at[3] = {start[0] + (b->targets[k][0] - start[0]) * s, start[1],
                                          start[2] + (b->targets[k][2] - start[2]) * s};
-                    if (H().place)
-                        H().place(a, at);
+                    GizmoPushblock_Place(a, at);
                 }
             Advance(b->special);
             b->slideTimer += ft;
@@ -293,8 +288,8 @@ bool UpdateTargets(GizmoPushblockManager* m, GizmoPushblock* b, float ft)
             b->anchor[0] = p[0];
             b->anchor[2] = p[2];
             for (int32_t i = 0; i < kPushMaxAttached; ++i)
-                if (b->attached[i] && H().translation)
-                    if (const float* t = H().translation(b->attached[i]))
+                if (b->attached[i])
+                    if (const float* t = GizmoPushblock_Translation(b->attached[i]))
                         std::memcpy(b->attachedSlideStarts[i], t, sizeof b->attachedSlideStarts[i]);
             b->state = (b->state & ~kPushTargetMask) | (static_cast<uint32_t>(k) << kPushTargetShift);
             b->slideTimer = ft;
@@ -460,8 +455,8 @@ void Bookkeeping(WorldInfo* level, GizmoPushblock* b)
         std::memcpy(b->anchor, Pos(b), sizeof b->anchor);
         std::memcpy(b->safeCornerMaterials, b->cornerMaterials, sizeof b->safeCornerMaterials);
     }
-    if (Has(b, kPushPushed | kPushFalling | kPushSliding) && H().refreshLinks)
-        H().refreshLinks(level, b);
+    if (Has(b, kPushPushed | kPushFalling | kPushSliding))
+        GizmoAIGraph_FollowBlock(level, b);
     Set(b, kPushPushedLast, Has(b, kPushPushed));
     Set(b, kPushFallingLast, Has(b, kPushFalling));
     Set(b, kPushPushed | kPushCarried, false);
@@ -636,7 +631,7 @@ void GizmoPushblock_InitLevel(GizmoPushblockManager* m, WorldInfo* level)
         float* p = Pos(b);
         for (int32_t i = 0; i < kPushMaxAttached; ++i) {
             KuboSpecial* a = b->attached[i];
-            const float* t = a && H().translation ? H().translation(a) : nullptr;
+            const float* t = GizmoPushblock_Translation(a);
             if (!t)
                 continue;
             for (int32_t c = 0; c < 3; ++c)

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -22,9 +23,8 @@ using namespace gizmo_test;
 
 // Scene specials by name: a translation, bounds and an animation of some frames
 // whose translation at time t is (t, 0, 0).
-struct FakeSpecial : NamedSpecial {
+struct FakeSpecial : PushSpecial {
     std::string name;
-    float translation[3] = {};
     float frames = 0.0f;
     bool bodyOn = true;
     bool Visible() { return object->IsVisible() != 0; }
@@ -46,16 +46,7 @@ protected:
         savedHooks_ = gGizmoPushblock;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoPushblock.specialName = [](KuboSpecial* s) { return Of(s)->name.c_str(); };
         gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
-        gGizmoPushblock.translation = [](KuboSpecial* s) { return Of(s)->translation; };
-        gGizmoPushblock.bounds = [](KuboSpecial*, float* mn, float* mx) {
-            for (int i = 0; i < 3; ++i) {
-                mn[i] = -0.5f;
-                mx[i] = 0.5f;
-            }
-            return true;
-        };
         gGizmoPushblock.animFrameCount = [](KuboSpecial* s) { return Of(s)->frames; };
         gGizmoPushblock.animTranslation = [](KuboSpecial*, float t, float* out) {
             out[0] = t;
@@ -226,37 +217,14 @@ TEST_F(PushblockTest, AnAttachedCountAboveTwoReadsTheExtraNamesAndDropsThem)
     EXPECT_STREQ(Block(1)->name, "two"); // the next record still lines up
 }
 
-TEST_F(PushblockTest, TheAIGraphGetsMovableNodesAndLinksAroundEachBlock)
+// The builder's ghost of a block: its special at the placement, faded to the colour's top byte.
+TEST_F(PushblockTest, ThePreviewDrawsTheBlocksSpecialFadedToTheColoursAlpha)
 {
-    static std::vector<std::string> links;
-    static std::vector<int32_t> nodes;
-    links.clear();
-    nodes.clear();
-    gGizmoPushblock.markMovableNode = [](uint32_t, GizmoPushblock* b) { nodes.push_back(b->engineObject); };
-    gGizmoPushblock.areaBelow = [](uint32_t, const float* start, float depth) -> void* {
-        static int area;
-        return start[1] == 0.9f && depth == 150.0f ? &area : nullptr;
-    };
-    gGizmoPushblock.addDynamicLink = [](uint32_t, void*, const float* p, int32_t first, GizmoPushblock*,
-                                        const char* a, const char* b) {
-        links.push_back(std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[2])) + ":" +
-                        std::to_string(first) + " " + a + "/" + b);
-    };
     Special("crate", 0.0f, 10.0f).translation[1] = 0.5f;
     Giz r;
     Common(V10(r, "crate", {}), "one");
     ASSERT_TRUE(Load(10, 1, r));
     Blocks()->LoadProgress(&world, nullptr);
-    Blocks()->OnGraphEvent103(3);
-    EXPECT_EQ(nodes, (std::vector<int32_t>{5}));
-    Blocks()->OnGraphBuilt(3);
-    ASSERT_EQ(links.size(), 16u);
-    EXPECT_EQ(links[0], "11,0:1 Jump/DoubleJump");
-    EXPECT_EQ(links[3], "10,-1:1 Jump/DoubleJump");
-    EXPECT_EQ(links[4], "11,0:0 Jump/DoubleJump");
-    EXPECT_EQ(links[8], "13,0:1 Jump/DoubleJump");
-    EXPECT_EQ(links[13], "7,0:0 Jump/DoubleJump");
-
     static float ghostAlpha = -1.0f;
     gGizmoPushblock.drawGhost = [](KuboSpecial*, const float*, uint16_t, uint16_t, uint16_t, float alpha) {
         ghostAlpha = alpha;
@@ -328,7 +296,6 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         gRoom = &room;
-        gGizmoPushblock.place = [](KuboSpecial* s, const float* at) { std::memcpy(Of(s)->translation, at, 12); };
         gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
         Terrain_ResetBuiltIns();
         gPushMaterial = 0xFF;
@@ -343,7 +310,6 @@ protected:
         ASSERT_GE(gSlipperySurface, 0);
         ASSERT_NE(gPushMaterial, kPlainMaterial);
         gTerrain[gSlipperySurface].friction = room.friction; // the level's own value for it
-        gGizmoPushblock.sphereRadius = [](KuboSpecial*) { return 0.8f; };
         gGizmoPushblock.groundProbe = [](const float* p, float, float* h, int32_t* surface, uint8_t* material) {
             const Room& r = *gRoom;
             const bool push = p[0] > r.pushMinX && p[0] < r.pushMaxX && p[2] > r.pushMinZ && p[2] < r.pushMaxZ;

@@ -10,6 +10,8 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "game/sound/GameSfx.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/StudValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -258,7 +260,7 @@ void GizmoSpellIt::SetState(uint32_t newState)
 
 void GizmoSpellIt::UpdateState(float)
 {
-    const bool caster = H().casterPresent && H().casterPresent(this);
+    const bool caster = GizmoSpellIt_CasterPresent(this);
     switch (state) {
     case kSpellItIdle:
         if (AutoBuilding() || caster)
@@ -329,15 +331,15 @@ void GizmoSpellIt::FinishActions()
     if (rewardGiven)
         return;
     rewardGiven = 1;
-    if (!rewardValue || !H().spawnReward)
+    if (!rewardValue)
         return;
     const float at[3] = {endPosition[0] + rewardOffset[0], endPosition[1] + rewardOffset[1],
                          endPosition[2] + rewardOffset[2]};
     // Up, tilted by the tilt and turned by the heading.
     const float st = Angle_Sin16(rewardTilt), ct = Angle_Sin16(rewardTilt + 0x4000u);
     const float sh = Angle_Sin16(rewardHeading), ch = Angle_Sin16(rewardHeading + 0x4000u);
-    const float direction[3] = {st * sh, ct, st * ch};
-    H().spawnReward(rewardValue, at, direction);
+    float direction[3] = {st * sh, ct, st * ch};
+    Pickups_SpawnValue(rewardValue, 0, 0, at, direction, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
 }
 
 bool GizmoSpellIt::LoadData(WorldInfo* level, int32_t v)

@@ -190,8 +190,7 @@ struct SpellItAnimObject {
 };
 
 // What spell-its need of the animation sets, the scene's specials and their
-// bodies, the characters, sounds, hints, rewards and particles; their owners
-// install them. A missing hook answers as an absent neighbour.
+// bodies, the characters, sounds and hints; their owners install them. A missing hook answers as an absent neighbour.
 struct GizmoSpellItHooks {
     GameAnimSet* (*createSet)(WorldInfo* level);
     void (*destroySet)(GameAnimSet* set);
@@ -228,18 +227,13 @@ struct GizmoSpellItHooks {
     bool (*stateQuery)(KuboSpecial* object);
     // A part's render bounding sphere, in the world.
     bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
-    // Characters: a caster holding the spell on the gizmo; a player-slot character targeting it; a player using part p.
-    bool (*casterPresent)(GizmoSpellIt* gizmo);
+    // The game clock.
     float (*gameTime)();
-    // The stud reward: value at a point, thrown along a direction.
-    void (*spawnReward)(int32_t value, const float* point, const float* direction);
-    // Particles: the game's effect table entry, and the three emitters.
-    int32_t (*effect)(int32_t entry);
-    void (*emitAt)(int32_t effect, const float* point, int32_t count);
-    void (*emitAngled)(int32_t effect, const float* point, int32_t count);
-    void (*emitVel)(int32_t effect, const float* point, const float* velocity, int32_t count);
 };
 extern GizmoSpellItHooks gGizmoSpellIt;
+// The particle type an entry of the game's effect table names; -1 for a placed effect, an empty entry
+// or one outside the table.
+int32_t GizmoSpellIt_EffectParticle(int32_t entry);
 bool GizmoSpellIt_Targeted(GizmoSpellIt* gizmo);
 bool GizmoSpellIt_PlayerUsingPart(GizmoSpellIt* gizmo, int32_t part);
 void GizmoSpellIt_PushCharactersOut(const float* centre, float radius);
@@ -338,5 +332,5 @@ int32_t GizmoSpellIt_HintCondition(WorldInfo* level, int32_t hintId);
 void GizmoSpellIt_UseByName(WorldInfo* level, SpellItCaster* c, const char* name);
 // Whether a player-slot character casts at the gizmo (and the first that does).
 SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* gizmo);
-// Installs the gizmo's caster test over the player slots.
-void GizmoSpellIt_InstallCasterHooks();
+// A caster holding the spell on the gizmo: a player-slot character in the "SpellIt" action at it.
+bool GizmoSpellIt_CasterPresent(GizmoSpellIt* gizmo);

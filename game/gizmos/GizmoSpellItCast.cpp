@@ -101,10 +101,7 @@ SpellItCaster* GizmoSpellIt_PlayerCaster(GizmoSpellIt* g)
     return nullptr;
 }
 
-void GizmoSpellIt_InstallCasterHooks()
-{
-    gGizmoSpellIt.casterPresent = [](GizmoSpellIt* g) { return C().spellItAction >= 0 && GizmoSpellIt_PlayerCaster(g); };
-}
+bool GizmoSpellIt_CasterPresent(GizmoSpellIt* g) { return C().spellItAction >= 0 && GizmoSpellIt_PlayerCaster(g); }
 
 int32_t Character_CanSpellIt(SpellItCaster* c)
 {

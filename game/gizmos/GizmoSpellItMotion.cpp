@@ -10,10 +10,20 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "game/sound/GameSfx.h"
+#include "game/levels/EffectSlots.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
+
+int32_t GizmoSpellIt_EffectParticle(int32_t entry)
+{
+    if (entry < 0 || entry >= kEffectSlots)
+        return -1;
+    const EffectRef ref = gEffectSlots[entry];
+    return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : -1;
+}
 
 namespace {
 const GizmoSpellItHooks& H() { return gGizmoSpellIt; }
@@ -83,8 +93,8 @@ void PlaySound(int32_t sound, const float* at, float volume = 1.0f)
 
 int32_t Effect(GizmoSpellIt* s, int32_t slot)
 {
-    if (s->effectIds[slot] == -1 && H().effect)
-        s->effectIds[slot] = H().effect(2 * slot);
+    if (s->effectIds[slot] == -1)
+        s->effectIds[slot] = GizmoSpellIt_EffectParticle(2 * slot);
     return s->effectIds[slot];
 }
 
@@ -378,8 +388,7 @@ void GizmoSpellIt::UpdateIdle(float dt)
     if ((far || (targeted && resting)) && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < 0.0001f && StateQuery(p->object)) {
         float hop[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         PlaySound(83, p->currentMatrix + 12);
-        if (H().emitAt)
-            H().emitAt(Effect(this, 1), p->currentMatrix + 12, 1);
+        Particles_EmitAt(Effect(this, 1), p->currentMatrix + 12, 1, 0, 0);
         if (far) {
             const float len = std::sqrt(d[0] * d[0] + d[2] * d[2]);
             hop[0] = 0.75f * d[0] / len;
@@ -412,8 +421,8 @@ bool GizmoSpellIt::RespawnPiece(SpellItPiece* p)
     const float limit = resting && p->currentMatrix[13] > startPosition[1] - 0.5f ? 25.0f : 5.0f;
     if (GameTime() - p->timeStamp <= limit)
         return false;
-    if (resting && H().emitAt)
-        H().emitAt(Effect(this, 1), p->currentMatrix + 12, 1);
+    if (resting)
+        Particles_EmitAt(Effect(this, 1), p->currentMatrix + 12, 1, 0, 0);
     const auto theta = static_cast<uint32_t>(static_cast<int32_t>(RyRandFloat() * 360.0f * 182.04445f)) & 0xFFFF;
     const float r = static_cast<float>(Game_Random() & 0xFFFF) * (1.0f / 65535.0f) * pileRadius;
     std::memset(p->velocity, 0, sizeof p->velocity);
@@ -429,8 +438,7 @@ bool GizmoSpellIt::RespawnPiece(SpellItPiece* p)
             H().setLinearVelocity(p->object, zero);
     }
     p->timeStamp = GameTime();
-    if (H().emitAt)
-        H().emitAt(Effect(this, 1), p->currentMatrix + 12, 1);
+    Particles_EmitAt(Effect(this, 1), p->currentMatrix + 12, 1, 0, 0);
     return true;
 }
 
@@ -491,8 +499,7 @@ void GizmoSpellIt::UpdateDrop()
         if (!landed) {
             if (landingSound)
                 PlaySound(259, endPosition);
-            if (H().emitAt)
-                H().emitAt(Effect(this, 4), endPosition, 1);
+            Particles_EmitAt(Effect(this, 4), endPosition, 1, 0, 0);
             landed = 1;
         }
         const float tau = (timer - tf) / settleTime;
@@ -568,15 +575,15 @@ void GizmoSpellIt::EmitParticles(float)
     const int32_t n = PieceCount();
     int32_t i = 0;
     for (SpellItPiece* p = pieces.First(); p && (markers >= 0 || trails >= 0); p = Next(p), ++i) {
-        if (markers >= 0 && state == kSpellItBuilding && i > placedCount && H().emitAngled) {
+        if (markers >= 0 && state == kSpellItBuilding && i > placedCount) {
             float at[16];
             if (options & kSpellItFloat)
                 Multiply(at, p->endMatrix, floatFrame);
             else
                 std::memcpy(at, p->endMatrix, sizeof at);
-            H().emitAngled(markers, at + 12, 2);
+            Particles_EmitAngledTimed(markers, at + 12, 2, 0, 0, nullptr);
         }
-        if (trails >= 0 && i < releasedCount && H().emitVel) {
+        if (trails >= 0 && i < releasedCount) {
             float v[3] = {};
             if (i > placedCount)
                 for (int32_t c = 0; c < 3; ++c)
@@ -584,10 +591,10 @@ void GizmoSpellIt::EmitParticles(float)
             const float speed = std::sqrt(p->velocity[0] * p->velocity[0] + p->velocity[2] * p->velocity[2]);
             const int32_t fromSpeed = static_cast<int32_t>(175.0f * speed);
             const int32_t count = i == placedCount ? 100 : (fromSpeed < 500 ? fromSpeed : 500);
-            H().emitVel(trails, p->currentMatrix + 12, v, count);
+            Particles_EmitVelTimed(trails, p->currentMatrix + 12, v, count, nullptr, nullptr);
         }
     }
-    if (!swirlMode || state != kSpellItBuilding || (centre < 0 && late < 0) || !H().emitAt)
+    if (!swirlMode || state != kSpellItBuilding || (centre < 0 && late < 0))
         return;
     int32_t count = 80;
     const int32_t needed = static_cast<int32_t>(static_cast<float>(n) * 0.4f + 0.5f);
@@ -595,7 +602,7 @@ void GizmoSpellIt::EmitParticles(float)
         count = static_cast<int32_t>(static_cast<float>(releasedCount) * 5.0f / (static_cast<float>(n) * 0.4f) + 15.0f);
     const float at[3] = {swirlCentre[0], swirlCentre[1] + 0.5f * (swirlTop + swirlBottom), swirlCentre[2]};
     if (centre >= 0)
-        H().emitAt(centre, at, count & 255);
+        Particles_EmitAt(centre, at, count & 255, 0, 0);
     if (late >= 0 && timer > buildTime * releaseShare)
-        H().emitAt(late, at, (count & 255) / 30);
+        Particles_EmitAt(late, at, (count & 255) / 30, 0, 0);
 }

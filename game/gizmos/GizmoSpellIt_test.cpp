@@ -7,10 +7,13 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSpellIt.h"
 
+#include "game/actions/ActionNeighboursTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
 #include "game/extras/Extras.h"
@@ -22,9 +25,11 @@
 #include "game/gizmos/Sparkles.h"
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,9 +49,9 @@ struct FakeSet {
 struct Scene {
     std::vector<std::unique_ptr<FakeSet>> sets;
     float clock = 0.0f;
-    bool caster = false;
-    int32_t rewards = 0;
-    int32_t rewardValue = 0;
+    bool caster = false;          // a player casts at the last pile made
+    SpellItCaster player;         // the player-slot character casting
+    GizmoSpellIt* castAt = nullptr;
 };
 Scene* gScene = nullptr;
 FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
@@ -54,19 +59,22 @@ FakePiece* Piece(KuboSpecial* s) { return reinterpret_cast<FakePiece*>(s); }
 
 constexpr GizmoTypeTableRow kSpellTypes[] = {{RegisterTestA, nullptr}, {GizSpellIt_Register, nullptr}, {nullptr, nullptr}};
 
-class SpellItTest : public GizmoFixture {
+// Over a base test whose set-up runs first (the plain test, or one of real neighbours).
+template <class Base>
+class SpellItTestOn : public GizmoFixtureOn<Base> {
 protected:
     const GizmoTypeTableRow* Types() const override { return kSpellTypes; }
     void SetUp() override
     {
         savedType_ = gGizmoSpellItType;
         savedHooks_ = gGizmoSpellIt;
+        savedCaster_ = gSpellItCaster;
         savedOptions_ = gSpellItOptions;
         savedMask_ = gExtras.mask;
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         GizmoSpellIt_ResetGlintCount();
-        GizmoFixture::SetUp();
+        GizmoFixtureOn<Base>::SetUp();
         gScene = &scene;
         gGizmoSpellIt = GizmoSpellItHooks{};
         auto& h = gGizmoSpellIt;
@@ -91,19 +99,27 @@ protected:
             m[14] = t == 0.0f ? 0.0f : 5.0f;
         };
         h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
-        h.casterPresent = [](GizmoSpellIt*) { return gScene->caster; };
         h.gameTime = []() { return gScene->clock; };
-        h.spawnReward = [](int32_t value, const float*, const float*) {
-            ++gScene->rewards;
-            gScene->rewardValue = value;
-        };
         h.resting = [](KuboSpecial* o) { return Piece(o)->resting; };
         h.stateQuery = [](KuboSpecial*) { return true; };
+        // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
+        gSpellItCaster = SpellItCasterHooks{};
+        gSpellItCaster.spellItAction = 40;
+        gSpellItCaster.playerSlot = [](int32_t slot) -> SpellItCaster* {
+            if (slot != 0 || !gScene->caster)
+                return nullptr;
+            SpellItCaster& c = gScene->player;
+            c.playerDriven = true;
+            c.actionId = gSpellItCaster.spellItAction;
+            c.actionTarget = gScene->castAt;
+            return &c;
+        };
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixtureOn<Base>::TearDown();
         gGizmoSpellIt = savedHooks_;
+        gSpellItCaster = savedCaster_;
         gGizmoSpellItType = savedType_;
         gSpellItOptions = savedOptions_;
         gExtras.mask = savedMask_;
@@ -113,26 +129,27 @@ protected:
     }
     GizmoSpellItManager* SpellIts()
     {
-        return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(sys, gGizmoSpellItType));
+        return static_cast<GizmoSpellItManager*>(GizmoSys_GetManager(this->sys, gGizmoSpellItType));
     }
     GizmoSpellIt* Make(int32_t pieces, int32_t swirl = 0)
     {
         const float at[3] = {0, 0, 0};
-        auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &world, at, 0, 0));
+        auto* s = static_cast<GizmoSpellIt*>(GizmoManager::CreateGizmo(SpellIts(), &this->world, at, 0, 0));
         for (int32_t i = 0; i < pieces; ++i) {
             Of(s->animSet)->pieces.push_back(std::make_unique<FakePiece>());
             Of(s->animSet)->pieces.back()->index = i;
         }
         s->swirlMode = swirl;
         s->BuildPieces();
-        s->Reset(&world);
+        s->Reset(&this->world);
+        scene.castAt = s;
         return s;
     }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) {
             scene.clock += kFrame;
-            SpellIts()->PostUpdate(&world, kFrame);
+            SpellIts()->PostUpdate(&this->world, kFrame);
         }
     }
     // Frames until the condition holds (at most a minute of game time); the number taken.
@@ -148,14 +165,17 @@ protected:
     }
     static constexpr float kFrame = 1.0f / 60.0f;
     Scene scene;
+    pickup_test::StudsInFlight studs; // the reward's studs, flying out
 
 private:
     int32_t savedType_ = -1;
     GizmoSpellItHooks savedHooks_{};
+    SpellItCasterHooks savedCaster_{};
     SpellItOptions savedOptions_{};
     uint64_t savedMask_ = 0;
     float savedFrame_ = 0.0f;
 };
+using SpellItTest = SpellItTestOn<::testing::Test>;
 
 TEST_F(SpellItTest, StartUpValuesAndOutputsByState)
 {
@@ -213,8 +233,7 @@ TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
     scene.caster = true;
     Until([&] { return s->state == kSpellItFinished; });
     Frames(10);
-    EXPECT_EQ(scene.rewards, 1);
-    EXPECT_EQ(scene.rewardValue, 250);
+    EXPECT_EQ(studs.Value(), 250u);
     EXPECT_EQ(Of(s->animSet)->finishes, 1); // the finish actions run once
 
     for (bool rearm : {false, true}) {
@@ -225,7 +244,7 @@ TEST_F(SpellItTest, TheRewardComesOncePerGameUnlessTheOptionRearmsIt)
         EXPECT_EQ(s->state, kSpellItIdle);
         Until([&] { return s->state == kSpellItFinished; });
         Frames(2);
-        EXPECT_EQ(scene.rewards, rearm ? 2 : 1);
+        EXPECT_EQ(studs.Value(), rearm ? 500u : 250u);
     }
 }
 
@@ -248,7 +267,7 @@ TEST_F(SpellItTest, RestoredFinishedFromProgressItStandsPlacedAndDoesNotFinishAg
     EXPECT_EQ(s->landed, 1);
     Frames(30);
     EXPECT_EQ(Of(s->animSet)->finishes, 0);
-    EXPECT_EQ(scene.rewards, 0);
+    EXPECT_TRUE(studs.Parts().empty()) << "no reward again";
     // Every piece stands at its place.
     int i = 0;
     for (SpellItPiece* p = s->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p), ++i)
@@ -470,6 +489,45 @@ TEST_F(SpellItTest, SectionRecordsLoadWithTheirNameBlockAndSaveAsVersionFour)
     EXPECT_EQ(saved, want);
 }
 
+// A building pile's particles are those of the game's effect table: its markers stand where the pieces
+// not yet placed will stand.
+class SpellItParticlesTest : public SpellItTestOn<actiontest::ActionNeighboursTest> {
+protected:
+    void TearDown() override
+    {
+        for (const auto& [entry, ref] : kept_)
+            gEffectSlots[entry] = ref;
+        SpellItTestOn::TearDown();
+    }
+    // A particle type of the name behind the entry of the effect table.
+    int32_t UseEffect(int32_t entry, const char* name)
+    {
+        const int32_t type = UseParticleTypes({name})[0];
+        kept_.emplace_back(entry, gEffectSlots[entry]);
+        gEffectSlots[entry] = EffectRef{uint16_t(type), 0};
+        return type;
+    }
+
+private:
+    std::vector<std::pair<int32_t, EffectRef>> kept_;
+};
+
+TEST_F(SpellItParticlesTest, ABuildingPilesMarkersStandWhereItsUnplacedPiecesWillStand)
+{
+    const int32_t markers = UseEffect(4, "markers");
+    ASSERT_GT(markers, 0);
+    GizmoSpellIt* g = Make(2); // piece i stands at (i, 1, 5) when placed
+    g->options &= ~kSpellItFloat; // the object stands where its pieces' end frames put it
+    EXPECT_TRUE(EmittersOf(markers).empty()) << "an idle pile shows none";
+    scene.caster = true;
+    ParticleClock_Advance(kFrame); // the particles' clock runs with the frame
+    Frames(1);
+    ASSERT_EQ(g->state, kSpellItBuilding);
+    ASSERT_EQ(g->placedCount, 0);
+    EXPECT_EQ(BurstsOf(markers), (std::vector<std::array<float, 3>>{{1.0f, 1.0f, 5.0f}}))
+        << "the piece after the one being placed, not that one";
+}
+
 class SpellItCastTest : public SpellItTest {
 protected:
     void SetUp() override
@@ -495,7 +553,6 @@ protected:
             return false;
         };
         gSpellItCaster.spellItTarget = [](SpellItCaster*) { return gTarget; };
-        GizmoSpellIt_InstallCasterHooks();
         gSpellIts = SpellIts();
         savedBuilderMode_ = gBuilderMode;
         gBuilderMode = 0;
@@ -753,20 +810,15 @@ TEST(SpellItCasterView, ATargetIsReadOnlyDuringTheCastAndTheAimingMarkComesBack)
 
 // The game's own answers: the pile's particle types are the particle entries
 // of the game's effect table (a placed effect or an entry outside it gives
-// none), and the emitters pass an unknown type by quietly.
+// none).
 TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
 {
     const GizmoSpellItHooks saved = gGizmoSpellIt;
     EffectRef savedSlots[6];
     std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
-    gGizmoSpellIt.effect = nullptr;
-    gGizmoSpellIt.emitAt = nullptr;
-    gGizmoSpellIt.emitAngled = nullptr;
-    gGizmoSpellIt.emitVel = nullptr;
     gGizmoSpellIt.partSphere = nullptr;
     gGizmoSpellIt.resting = nullptr;
     GizmoSpellIt_InstallGameHooks();
-    ASSERT_NE(gGizmoSpellIt.effect, nullptr);
     gEffectSlots[2] = EffectRef{7, 0};
     gEffectSlots[4] = EffectRef{9, kEffectRefVfx};
     gEffectSlots[5] = EffectRef{kEffectNone, 0};
@@ -774,11 +826,7 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
         int32_t entry, type;
     } cases[] = {{2, 7}, {4, -1}, {5, -1}, {-1, -1}, {kEffectSlots, -1}};
     for (const Case& k : cases)
-        EXPECT_EQ(gGizmoSpellIt.effect(k.entry), k.type) << k.entry;
-    const float at[3] = {0.0f, 1.0f, 0.0f}, v[3] = {0.0f, 1.0f, 0.0f};
-    gGizmoSpellIt.emitAt(-1, at, 3);
-    gGizmoSpellIt.emitAngled(-1, at, 2);
-    gGizmoSpellIt.emitVel(-1, at, v, 100);
+        EXPECT_EQ(GizmoSpellIt_EffectParticle(k.entry), k.type) << k.entry;
     // A piece without its scene object has no sphere and does not lie still.
     KuboSpecial bare(nullptr);
     float centre[3], radius = 0.0f;

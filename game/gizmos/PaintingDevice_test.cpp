@@ -89,7 +89,7 @@ protected:
         return lit;
     }
 
-    void Begin(void (*picture)(const PaintingCamera&));
+    void Begin(void (*picture)(GizmoPainting*, const PaintingCamera&));
 
     DeviceFrame rig_;
     GizmoPainting painting_;
@@ -101,15 +101,15 @@ protected:
 };
 
 // A painting seen through its own view, on the engine's render targets;
-// what its camera sees is drawn by the hook given.
-void PaintingOnTheDevice::Begin(void (*picture)(const PaintingCamera&))
+// what its camera sees is drawn by the hook given, in place of the characters.
+void PaintingOnTheDevice::Begin(void (*picture)(GizmoPainting*, const PaintingCamera&))
 {
     std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
     gGizmoPainting = GizmoPainting_DefaultHooks(); // the engine's render targets
     gCurrentWorld = &gLevel;
     gScreenFadeCurrent = nullptr; // the picture does not wait on another test's fade
     // The picture: what the painting's camera sees is its colour, cleared into the bound target.
-    gGizmoPainting.setCamera = picture;
+    gGizmoPainting.drawCharacters = picture;
     painting_.special = &canvas_;
     painting_.OnLevelStarted(0);
 }
@@ -120,7 +120,7 @@ TEST_F(PaintingOnTheDevice, ItsOwnViewIsRenderedIntoItsTargetByTheViewLoop)
     ASSERT_TRUE(rig_.Start(0xFF000000u));
     gRenders = 0;
     // Drawn straight on the device: cleared into the bound target.
-    Begin([](const PaintingCamera&) {
+    Begin([](GizmoPainting*, const PaintingCamera&) {
         ++gRenders;
         RyGLContextSection section;
         ryDeviceRecord.device->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
@@ -145,7 +145,7 @@ TEST_F(PaintingOnTheDevice, WhatItsCameraSeesIsRecordedAndDrawnIntoItsTargetNotO
     ASSERT_TRUE(rig_.Start(0xFF000000u));
     gRenders = 0;
     // Recorded like every scene draw, drawn later by the render side.
-    Begin([](const PaintingCamera&) {
+    Begin([](GizmoPainting*, const PaintingCamera&) {
         ++gRenders;
         RyDrawRect(-16 * 4000, -16 * 4000, 16 * 8000, 16 * 8000, kPicture, nullptr);
     });

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
@@ -44,7 +45,6 @@ const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nul
 
 // The scene: the block's special ("crate") and the spell-it's pieces.
 struct Special : NamedSpecial {
-    float translation[3] = {};
     float frames = 0.0f;
     int32_t index = 0;
 };
@@ -144,20 +144,11 @@ protected:
         gSpellItCaster.spellItTarget = [](SpellItCaster* c) {
             return c->useType == kSpellItUseType ? self->bridge : nullptr;
         };
-        GizmoSpellIt_InstallCasterHooks();
     }
     void InstallPush()
     {
         gGizmoPushblock = GizmoPushblockHooks{};
         auto& h = gGizmoPushblock;
-        h.translation = [](KuboSpecial* s) { return Of(s)->translation; };
-        h.bounds = [](KuboSpecial*, float* mn, float* mx) {
-            for (int i = 0; i < 3; ++i) {
-                mn[i] = -0.5f;
-                mx[i] = 0.5f;
-            }
-            return true;
-        };
         h.engineObject = [](KuboSpecial*) { return 1; };
         // Two keys: the start, and a target 0.3 further along z.
         h.animFrameCount = [](KuboSpecial*) { return 2.0f; };
@@ -239,7 +230,7 @@ protected:
     std::vector<std::unique_ptr<AnimSet>> sets;
     std::vector<std::unique_ptr<Special>> pieces;
     LevelSpecialList levelSpecials{world};
-    Special crate;
+    PushSpecial crate; // a unit cube
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;

@@ -64,7 +64,6 @@
 #include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/gizmos/GizmoSpecial.h"
-#include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoTimer.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GuideManager.h"
@@ -589,7 +588,6 @@ WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
 
 void WorldInfo_InstallHooks()
 {
-    GizmoSpellIt_InstallCasterHooks();
     Specials_BindClasses();
     Specials_InstallHooks();
     Doors_InstallGameHooks();
