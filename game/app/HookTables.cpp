@@ -248,7 +248,6 @@
 #include "game/combat/ThrownDetonators.h"
 #include "game/items/ThrownItems.h"
 #include "game/front-end/TitlesLevel.h"
-#include "game/characters/UseTargets.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Water.h"
@@ -630,8 +629,6 @@ const HookTable kHookTables[] = {
              playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
-    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
