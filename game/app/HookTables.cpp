@@ -644,14 +644,8 @@ const HookTable kHookTables[] = {
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
-    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
-    // studs.
-    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
-    // owned gold brick or a done peril; each collection counts.
-    // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
-             rumble, collectZorezir),
+    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,

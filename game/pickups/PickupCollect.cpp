@@ -40,6 +40,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/app/GameDrawing.h"
 #include "game/controls/GamePads.h"
+#include "game/levels/Zorezir.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -75,7 +76,6 @@ PickupHooks gPickupHooks = [] {
         RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
     };
     h.groundHeight = Gizmo_GroundBelow;
-    h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
     return h;
 }();
 PickupGameState gPickupGame;
@@ -254,7 +254,6 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
 {
     if (!p)
         return;
-    const PickupHooks& h = gPickupHooks;
     const bool separate = gPickupGame.separateCount != 0;
     const PickupKind* k = Pickups_Kind(p->kind);
     uint16_t bit = 0;
@@ -265,7 +264,7 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
     else if (p->kind == kPickupRedBrick)
         bit = separate || Pickups_RedBrickFound(level) ? kPickupOwnedRedBrick : 0;
     else if (p->kind == kPickupGoldBrick)
-        bit = h.goldBrickOwned && h.goldBrickOwned(level) ? kPickupOwnedGoldBrick : 0;
+        bit = 0; // the progress record keeps no owned-gold-brick bit: a gold brick is never owned
     else if (k && (k->kindFlags & kPickupCrest))
         bit = separate || (level && level->area && Crest_IsOwned(level->area->index, p->kind - kPickupCrest1))
                   ? kPickupOwnedCrest
@@ -341,9 +340,9 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         Pickups_StartCollectEffect(k->collectEffect, p->position, collector);
     else if (k && k->collectEffect < -1)
         Pickups_StartBalloonBurst(level, k->collectEffect, p->position);
-    if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
+    if (k && (k->kindFlags & kPickupRumble)) {
         const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
-        gPickupHooks.rumble(collector, 0.1f, k->value && bonus ? 2 : 0);
+        Character_RumblePattern(collector, 0.1f, k->value && bonus ? 2 : 0);
     }
     if (k && (k->kindFlags & kPickupCounts) && k->value == 0)
         ++gPickupGame.pickupCounter;
@@ -445,7 +444,6 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
 {
     if (kind < 0)
         return;
-    const PickupHooks& h = gPickupHooks;
     if (level && level->level && (level->level->flags2 & 0x2u)) {
         // A goal level: the players' studs go to the shared counter first.
         if (gPickupGame.builderMode == 0)
@@ -463,18 +461,14 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
         }
         return;
     }
-    if (h.goldBrickOwned && h.goldBrickOwned(level))
-        return;
-    if (h.markGoldBrickOwned)
-        h.markGoldBrickOwned(level);
+    // The progress record keeps no owned-gold-brick bit: each collection counts.
     ++gPickupGame.goldBrickCounter;
     Menu_Push(kGoldBrickPage, -1);
 }
 
 void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t flag)
 {
-    if (gPickupHooks.collectZorezir)
-        gPickupHooks.collectZorezir(level, p, kind, c, flag);
+    Zorezir_Collect(level, p, kind, c, flag);
 }
 
 void Pickups_CollectCrest(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t flag)
@@ -513,8 +507,7 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
     const PickupHooks& h = gPickupHooks;
     const bool perilArea = level && level->area && (level->area->areaBits & 0x1);
     if (perilArea) {
-        if (h.perilDone && h.perilDone(level, 1))
-            return 0; // an ordinary stud of its kind
+        // The progress record keeps no done-peril bit: a peril always runs.
         gPickupGame.perilState = 1;
         gStatusDisplay.screenFlash = 2.0f;
         if (h.spawnEffect)
@@ -538,13 +531,8 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
         if (!flight)
             gPickupGame.perilState = 2;
     } else {
-        if (h.perilDone && h.perilDone(level, 0))
-            return 0;
-        if (h.markPerilDone)
-            h.markPerilDone(level);
+        // No done-peril bit and no peril reward are given: the page opens each time, without a reward.
         Menu_Push(kPerilPage, -1);
-        if (h.perilReward)
-            h.perilReward(-1, 50);
     }
     p->SetFlag(kGizmoActive, 0);
     p->SetFlag(kGizmoVisible, 0);

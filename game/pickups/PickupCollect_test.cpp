@@ -9,6 +9,8 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
+#include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/chartypes/CharList.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
@@ -97,10 +99,9 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupZorezir);
     ASSERT_TRUE(CollectedKits_Add("mk2", 3));
-    rec.goldBrickOwned = true;
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupBlue);
-    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupPurple);
+    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupGoldBrick) << "the progress keeps no owned gold brick";
     Frame();
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
@@ -342,6 +343,46 @@ TEST_F(PickupCollectTest, HeartsAtFullHitPointsStillCountAndSound)
     EXPECT_EQ(players[0].typeBlock.playerHealth, 4); // not past 4
     Pickups_HeartPickedUp(&players[0], players[0].centre, 1, 1);
     EXPECT_EQ(players[0].hitPoints, 4);
+}
+
+// A rumbling kind (a heart) shakes the collector's own pad briefly; in a
+// bonus area a valued kind takes the bonus pattern. The pad's motor stands
+// in for the device.
+TEST_F(PickupCollectTest, ARumblingKindShakesTheCollectorsPad)
+{
+    struct Shake {
+        RyPadRecord* pad;
+        int32_t level, pattern;
+        float strength;
+    };
+    static std::vector<Shake> shakes;
+    shakes.clear();
+    const PadRumbleEntry savedRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord* pad, float, int32_t level, int32_t pattern, float strength) {
+        shakes.push_back({pad, level, pattern, strength});
+    };
+    RyPadRecord padRecord{};
+    GamePadState pad;
+    pad.engineRecord = &padRecord;
+    players[0].typeBlock.control = &pad;
+    players[0].stateFlags |= kCharPlayerControlled;
+    players[0].hitPoints = 2;
+    GizmoPickup* heart = Place('h', 100.0f, 0.5f, 100.0f, "h");
+    Frame();
+    EXPECT_TRUE(heart->Has(kPickupCollected));
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_EQ(shakes[0].pad, &padRecord);
+    EXPECT_EQ(shakes[0].level, 25); // a tenth of full strength
+    EXPECT_FLOAT_EQ(shakes[0].strength, 0.1f);
+    EXPECT_EQ(shakes[0].pattern, 0) << "a heart has no value: the plain pattern";
+
+    // A stud has no rumble flag.
+    shakes.clear();
+    Place('s', 100.0f, 0.5f, 100.0f, "s");
+    Frame();
+    EXPECT_TRUE(shakes.empty());
+    players[0].typeBlock.control = nullptr;
+    gPadRumble = savedRumble;
 }
 
 TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)

@@ -66,7 +66,6 @@ constexpr uint8_t kCrestColours[4][3] = {{192, 0, 0}, {0, 192, 0}, {0, 144, 192}
 void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
 {
     const uint64_t on = gExtras.mask;
-    const PickupHooks& h = gPickupHooks;
     const uint32_t f = k->kindFlags;
     uint8_t c[3] = {255, 255, 255};
     float above = 0.0f;
@@ -83,7 +82,7 @@ void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
         for (int i = 0; i < 3; ++i)
             c[i] = known ? kCrestColours[crest][i] : (i == 0 ? 255 : i == 1 ? 223 : 0);
         above = 0.15f;
-    } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37)) && !(h.goldBrickOwned && h.goldBrickOwned(level))) {
+    } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37))) { // a gold brick is never recorded as owned
         c[1] = 223, c[2] = 0;
         above = 0.1f;
     } else if ((f & kPickupTokenHint) && (on & (1ull << 39)) && !Pickups_TokenOwned(p->characterId)) {

@@ -24,18 +24,6 @@ struct PickupHooks {
     float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
     // Effects of the game's effect-reference table.
     void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
-    void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
-    // Character facts: the definition's no-stud-loss bit.
-    int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
-    // Collectables recorded in the level's progress and save data.
-    int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
-    void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
-    void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
-    // The peril of the area (inArea 1) or of the level, done or marked done;
-    // the game's reward outside peril areas.
-    int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
-    void (*markPerilDone)(WorldInfo*) = nullptr;
-    void (*perilReward)(int32_t a, int32_t b) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;

@@ -64,32 +64,21 @@ TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
 
 namespace {
 
-TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequenceUnlessThePerilIsDone)
+TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequence)
 {
     area.areaBits = 0x1; // an area with a peril
-    static int32_t gDone = 0;
-    gDone = 1;
-    gPickupHooks.perilDone = [](WorldInfo*, int32_t inArea) { return inArea ? gDone : 0; };
     GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
-    p->SetActive(1);
-    EXPECT_TRUE(p->IsOn()); // done: an ordinary purple stud
-    EXPECT_EQ(gPickupGame.perilState, 0);
-    gDone = 0;
     p->SetActive(1);
     EXPECT_FALSE(p->IsOn());
     EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
     EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
 
     area.areaBits = 0;
-    static int32_t gRewards = 0;
-    gRewards = 0;
     game::test::PageStack menus({39}); // the peril page
-    gPickupHooks.perilReward = [](int32_t a, int32_t b) { gRewards += a == -1 && b == 50; };
     GizmoPickup* q = Place('p', 1, 0, 0, "PerilToo");
     q->SetActive(1);
     EXPECT_FALSE(q->IsOn());
     EXPECT_EQ(menus.Pages(), std::vector<int32_t>{39}) << "the peril's end opened its page";
-    EXPECT_EQ(gRewards, 1);
     GizmoPickup* plain = Place('p', 2, 0, 0, "purple");
     plain->SetActive(1);
     EXPECT_TRUE(plain->IsOn());

@@ -52,7 +52,6 @@ struct PickupRecording {
     int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
     float ground = kPickupNoGround;
-    bool goldBrickOwned = false;
 };
 inline PickupRecording* gRec = nullptr;
 inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
@@ -103,7 +102,6 @@ public:
             normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
             return gRec->ground;
         };
-        h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
         // The framework's frames, the play clock and the drawn camera, beside the players.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
