@@ -59,8 +59,6 @@ PickupHooks gPickupHooks = [] {
         if (entry >= 0 && entry < kEffectSlots)
             Effect_SpawnRef(gEffectSlots[entry], position, 0);
     };
-    h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
-    h.playNamed = Sfx_PlayNamed;
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
     h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
@@ -171,16 +169,12 @@ float Pickups_GameTime() { return gGameTimers.play.time; }
 
 uint32_t Pickups_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
 
-void Pickups_PlaySound(int32_t id, const float* position)
-{
-    if (gPickupHooks.playSound)
-        gPickupHooks.playSound(id, position);
-}
+void Pickups_PlaySound(int32_t id, const float* position) { GameSfx_Play(id, position, 0); }
 
 void Pickups_PlayNamed(const char* name, const float* position)
 {
-    if (name && gPickupHooks.playNamed)
-        gPickupHooks.playNamed(name, position);
+    if (name)
+        Sfx_PlayNamed(name, position);
 }
 
 bool Pickups_ModelLoaded(int32_t modelId)

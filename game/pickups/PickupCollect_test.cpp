@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/chartypes/CharList.h"
 #include "game/front-end/PageStackTestSupport_test.h"
@@ -46,8 +47,23 @@ public:
     {
         PickupFixture::SetUp();
         Pickups()->LoadProgress(&world, nullptr);
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{60, 239});
+        ASSERT_TRUE(sounds_->ok());
     }
-    int32_t Count(int32_t id) const { return static_cast<int32_t>(std::count(rec.sounds.begin(), rec.sounds.end(), id)); }
+    void TearDown() override
+    {
+        sounds_.reset();
+        PickupFixture::TearDown();
+    }
+    // The voices of the game sound playing on the real sound thing.
+    int32_t Count(int32_t id) const
+    {
+        const std::vector<int32_t> playing = sounds_->Playing();
+        return static_cast<int32_t>(std::count(playing.begin(), playing.end(), id));
+    }
+
+private:
+    std::unique_ptr<game::test::GameSounds> sounds_;
 };
 
 TEST_F(PickupCollectTest, ChallengeModeShowsAndCollectsOnlyCharkits)
@@ -399,7 +415,7 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
     const float at[3] = {0.0f, 1.0f, 0.0f};
     for (const Case& c : cases) {
         Parts_Reset();
-        rec.sounds.clear();
+        const int32_t before = Count(239);
         Pickups_SpawnValue(c.value, 0, 0, at, nullptr, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
         int32_t counts[4] = {};
         for (int32_t i = 0; i < effectParts.count; ++i) {
@@ -412,7 +428,7 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
         }
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(counts[k], c.counts[k]) << c.value << " kind " << k;
-        EXPECT_EQ(Count(239), c.sounds) << c.value;
+        EXPECT_EQ(Count(239) - before, c.sounds) << c.value;
     }
     // Torpedoes fly out as parts of their own kind beside the studs.
     Parts_Reset();

@@ -11,9 +11,6 @@ struct CharacterInstance;
 class GizmoPickup;
 
 struct PickupHooks {
-    // Game sounds by id and samples by name, at a position.
-    void (*playSound)(int32_t id, const float* position) = nullptr;
-    void (*playNamed)(const char* name, const float* position) = nullptr;
     // Models by model id, the rows of the game's things list loaded into the
     // current world: the handle of a loaded one, and its draw.
     const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;

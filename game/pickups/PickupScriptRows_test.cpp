@@ -1,6 +1,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <algorithm>
 #include <string>
@@ -54,10 +55,12 @@ TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
 
 TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
 {
+    game::test::GameSounds sounds({239}); // the spill's sound
+    ASSERT_TRUE(sounds.ok());
     auto add = [&](char** w, int32_t n) { AIAct_AddMiscPickups(nullptr, nullptr, nullptr, w, n, 1); };
     Run(add, {"value=1100"}); // without a character nothing appears
     EXPECT_EQ(LiveParts(), 0);
-    EXPECT_TRUE(rec.sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
 }
 
 } // namespace
@@ -66,12 +69,14 @@ namespace {
 
 TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequence)
 {
+    game::test::GameSounds sounds({58}); // the peril's start
+    ASSERT_TRUE(sounds.ok());
     area.areaBits = 0x1; // an area with a peril
     GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
     p->SetActive(1);
     EXPECT_FALSE(p->IsOn());
     EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
-    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{58});
 
     area.areaBits = 0;
     game::test::PageStack menus({39}); // the peril page

@@ -46,8 +46,6 @@ constexpr GizmoTypeTableRow kPickupTypes[] = {
     {RegisterTestA, nullptr}, {RegisterPickups, "GizmoPickups"}, {nullptr, nullptr}};
 
 struct PickupRecording {
-    std::vector<int32_t> sounds;
-    std::vector<std::string> samples;
     std::vector<int32_t> drawn;
     int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
@@ -87,8 +85,6 @@ public:
         gPickupGravity = -6.0f;
         PickupHooks& h = gPickupHooks;
         h = PickupHooks{};
-        h.playSound = [](int32_t id, const float*) { gRec->sounds.push_back(id); };
-        h.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
         h.modelHandle = [](int32_t id) -> const RyHSpecial* {
             static RyHSpecial handle{nullptr, FakeSpecial()};
             return gRec->unloaded.count(id) ? nullptr : &handle;
