@@ -242,8 +242,8 @@ void GizmoPickup::SetActive(int32_t on)
             if (k && Pickups_ChallengeMode() == ((k->kindFlags & kPickupChallengeOnly) != 0) && !suppressed) {
                 if (k->appearSample)
                     Pickups_PlayNamed(k->appearSample, position);
-                if (k->appearEffect >= 0 && gPickupHooks.spawnEffect)
-                    gPickupHooks.spawnEffect(k->appearEffect, position);
+                if (k->appearEffect >= 0)
+                    Pickups_SpawnEffect(k->appearEffect, position);
             }
             if (k && (k->kindFlags & kPickupDisplayLight) && !Pickups_FindDisplayLight(m, this))
                 Pickups_CreateDisplayLight(m, level, this);

@@ -55,10 +55,6 @@ constexpr uint32_t kGoldBrickPage = 19, kPerilPage = 39;
 
 PickupHooks gPickupHooks = [] {
     PickupHooks h;
-    h.spawnEffect = [](int32_t entry, const float* position) {
-        if (entry >= 0 && entry < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[entry], position, 0);
-    };
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
     h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
@@ -77,6 +73,12 @@ PickupHooks gPickupHooks = [] {
     return h;
 }();
 PickupGameState gPickupGame;
+
+void Pickups_SpawnEffect(int32_t entry, const float* position)
+{
+    if (entry >= 0 && entry < kEffectSlots)
+        Effect_SpawnRef(gEffectSlots[entry], position, 0);
+}
 
 void Pickups_EmitSparkles(int32_t entry, const float* position, float rate)
 {
@@ -382,8 +384,7 @@ void Pickups_StartCollectEffect(int32_t entry, const float* position, const Char
             return;
         }
     }
-    if (gPickupHooks.spawnEffect)
-        gPickupHooks.spawnEffect(entry, position);
+    Pickups_SpawnEffect(entry, position);
 }
 
 PickupBalloonBurst gPickupBalloonBursts[2] = {{-1, "BALLOON_BURST_01", -3}, {-1, "BALLOON_BURST_02", -2}};
@@ -498,14 +499,12 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
         return 0;
     p->SetFlag(kGizmoActive, 1);
     p->SetFlag(kGizmoVisible, 1);
-    const PickupHooks& h = gPickupHooks;
     const bool perilArea = level && level->area && (level->area->areaBits & 0x1);
     if (perilArea) {
         // The progress record keeps no done-peril bit: a peril always runs.
         gPickupGame.perilState = 1;
         gStatusDisplay.screenFlash = 2.0f;
-        if (h.spawnEffect)
-            h.spawnEffect(128, p->position);
+        Pickups_SpawnEffect(128, p->position);
         Pickups_PlaySound(58, p->position);
         WorldTextEntry* flight = nullptr;
         WorldTextObject object;

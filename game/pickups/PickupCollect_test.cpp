@@ -750,7 +750,6 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
     car.boxMin[0] = -2.0f, car.boxMax[0] = 2.0f;
     car.boxMin[1] = 0.0f, car.boxMax[1] = 1.0f;
     car.boxMin[2] = -3.0f, car.boxMax[2] = 3.0f;
-    gPickupHooks.spawnEffect = savedHooks_.spawnEffect; // the game's own: the effect table's entry
 
     auto started = [type]() {
         std::vector<const ParticleEmitter*> out;

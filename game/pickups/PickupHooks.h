@@ -19,15 +19,15 @@ struct PickupHooks {
     // The ground below a position within the probe length (2000000.0 none);
     // the hit normal into normal.
     float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
-    // Effects of the game's effect-reference table.
-    void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
 };
 extern PickupHooks gPickupHooks;
-// Its former entry, called directly: the sparkles of an effect-reference entry at a rate per second.
+// Its former entries, called directly: the sparkles of an effect-reference entry at a rate per second,
+// and the entry's effect started at a position.
 void Pickups_EmitSparkles(int32_t entry, const float* position, float rate);
+void Pickups_SpawnEffect(int32_t entry, const float* position);
 
 // The game-wide values the pickup code reads and counts into.
 struct PickupGameState {

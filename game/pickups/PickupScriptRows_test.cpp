@@ -1,6 +1,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "game/sound/GameSoundsScope_test.h"
 
 #include <algorithm>
@@ -71,9 +72,13 @@ TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequence)
 {
     game::test::GameSounds sounds({58}); // the peril's start
     ASSERT_TRUE(sounds.ok());
+    game::test::EffectSlotScope effect(128); // and its effect
+    ASSERT_TRUE(effect.ok());
     area.areaBits = 0x1; // an area with a peril
-    GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
+    GizmoPickup* p = Place('p', 3, 1, 2, "the_peril");
     p->SetActive(1);
+    ASSERT_EQ(effect.Started().size(), 1u);
+    EXPECT_EQ(effect.Started()[0], (std::array<float, 3>{3, 1, 2})) << "the peril's effect starts at the pickup";
     EXPECT_FALSE(p->IsOn());
     EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{58});
