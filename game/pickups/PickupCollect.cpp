@@ -69,7 +69,6 @@ PickupHooks gPickupHooks = [] {
         const float alpha = std::clamp(opacity, 0.0f, 1.0f) * 255.0f;
         RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
     };
-    h.groundHeight = Gizmo_GroundBelow;
     return h;
 }();
 PickupGameState gPickupGame;

@@ -17,6 +17,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/hud/TorpedoPackets.h"
@@ -611,7 +612,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     Pickups()->LoadProgress(&world, nullptr);
     players[0].hitPoints = 3;
     SetCamera(0.0f, 0.0f);
-    rec.ground = 0.0f;
+    gizmo_test::FloorScene floor; // the level's ground at 0
     game::test::PageStack menus({19}); // the gold-brick page
     for (int step = 0; step <= 50; ++step) { // walks along the row of pickups
         Put(&players[0], 0.1f * static_cast<float>(step), 0.0f, 0.0f);

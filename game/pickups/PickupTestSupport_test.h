@@ -49,7 +49,6 @@ struct PickupRecording {
     std::vector<int32_t> drawn;
     int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
-    float ground = kPickupNoGround;
 };
 inline PickupRecording* gRec = nullptr;
 inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
@@ -94,10 +93,6 @@ public:
             return int32_t{1};
         };
         h.drawShadow = [](const float*, float, float, uint16_t, uint16_t) { ++gRec->shadows; };
-        h.groundHeight = [](const float*, float, float* normal) {
-            normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
-            return gRec->ground;
-        };
         // The framework's frames, the play clock and the drawn camera, beside the players.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
