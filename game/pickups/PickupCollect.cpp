@@ -65,10 +65,6 @@ PickupHooks gPickupHooks = [] {
         std::copy(matrix, matrix + 16, m);
         return RySpecialDrawFaded(model, m, opacity, nullptr) != 0;
     };
-    h.drawShadow = [](const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) {
-        const float alpha = std::clamp(opacity, 0.0f, 1.0f) * 255.0f;
-        RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
-    };
     return h;
 }();
 PickupGameState gPickupGame;

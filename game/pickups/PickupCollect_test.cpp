@@ -17,6 +17,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
@@ -583,20 +585,34 @@ TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, brick, nullptr, nullptr)); // 15 within 2 x 10
     EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
 
+    // Its blob shadow is a billboard on the ground below it, seen by a camera looking along +z.
+    const RyRenderQueues keptQueues = ryRenderQueues;
+    ry::test::LookAlongZ(ryFrameState.currentCamera);
+    RyBillboardsInit();
     stud->groundHeight = -1.0f;
-    stud->position[0] = 4.0f;
-    rec.shadows = 0;
+    stud->position[0] = 0.0f;
+    stud->position[2] = 4.0f;
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
-    EXPECT_EQ(rec.shadows, 1);
+    ASSERT_EQ(ryRenderQueues.billboardCount, 1);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].position[1], -1.0f + 0.005f);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].position[2], 4.0f);
     area.flags = kAreaVehicle;
     float full = 0.0f, shadow = 0.0f;
     Pickups_DrawDistances(Pickups(), &world, stud, &full, &shadow);
     EXPECT_FLOAT_EQ(full, 100.0f);
     EXPECT_FLOAT_EQ(shadow, 50.0f);
-    stud->position[0] = 90.0f;
-    rec.shadows = 0;
+    // A vehicle area's pickups cast none.
+    ryRenderQueues.billboardCount = 0;
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
-    EXPECT_EQ(rec.shadows, 0);
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0);
+    // Elsewhere none beyond the shadow distance, though the pickup is drawn.
+    area.flags = 0;
+    Pickups_DrawDistances(Pickups(), &world, stud, &full, &shadow);
+    ASSERT_LT(shadow, full);
+    stud->position[2] = 0.5f * (shadow + full);
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0);
+    ryRenderQueues = keptQueues;
 }
 
 TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestoresThem)

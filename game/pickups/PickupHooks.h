@@ -15,7 +15,6 @@ struct PickupHooks {
     // current world: the handle of a loaded one, and its draw.
     const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;
     int32_t (*drawModel)(int32_t modelId, const float* matrix, float opacity) = nullptr;
-    void (*drawShadow)(const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;

@@ -47,7 +47,6 @@ constexpr GizmoTypeTableRow kPickupTypes[] = {
 
 struct PickupRecording {
     std::vector<int32_t> drawn;
-    int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
 };
 inline PickupRecording* gRec = nullptr;
@@ -92,7 +91,6 @@ public:
             gRec->drawn.push_back(id);
             return int32_t{1};
         };
-        h.drawShadow = [](const float*, float, float, uint16_t, uint16_t) { ++gRec->shadows; };
         // The framework's frames, the play clock and the drawn camera, beside the players.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
