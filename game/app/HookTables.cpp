@@ -600,10 +600,6 @@ const HookTable kHookTables[] = {
     // press.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
-    // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
-    // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
-    // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
-    // detonators live in their own records only.
     RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
