@@ -619,13 +619,10 @@ const HookTable kHookTables[] = {
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, wand, wandPoint, cameraView, playSound, rumbleFrames,
              startMuzzle, elapsed),
-    // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
-    // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
-    // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
