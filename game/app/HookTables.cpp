@@ -894,7 +894,6 @@ const HookTable kHookTables[] = {
     // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
-    // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
