@@ -890,8 +890,6 @@ const HookTable kHookTables[] = {
     // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
     // count.
     RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
-    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
-    // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
