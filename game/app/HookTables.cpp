@@ -886,9 +886,8 @@ const HookTable kHookTables[] = {
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
-    // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
-    // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
-    // count.
+    // groundLocator optional: the keywords of the two ground-point locators are not given; ground points sit under the
+    // position.
     RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
