@@ -565,9 +565,8 @@ const HookTable kHookTables[] = {
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
     RY_HOOKS(gSpellModes),
-    // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
-    // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
-    // caller in play (the spell-bolt code that runs them is not built).
+    // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
+    // routines have no caller in play (the spell-bolt code that runs them is not built).
     RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
