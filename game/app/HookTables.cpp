@@ -869,10 +869,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
              startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
-    // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
-    // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
-    // numbered ones without a label.
+    // setObjectNoZoneCull optional: no level object copy is attached in play (its object services are not
+    // installed).
     RY_HOOKS(gCharacterDrawServices, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
              effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
