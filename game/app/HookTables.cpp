@@ -677,19 +677,15 @@ const HookTable kHookTables[] = {
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
-    // gunMode optional: no routine sets a gun mode; without it every gun fires.
-    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the
-    // blade-jump mark is given; without them no ribbons run between a type's trail locators.
-    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or
+    // bladeTrails optional: no type flag for blade trails is given; without it no ribbons run between a type's trail
+    // locators.
+    // hasBlade, contactSparks optional: no type flag marks a blade type; without it no blade sparks or
     // clanks on the level.
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
     // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
     // dust is kicked up.
-    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit, so no
-    // homing part is launched (its update callback is built).
-    // otherEffects optional: no routine sets the character's or the type's shove bit, so the shove (the spread throw
-    // of three detonators, built) never runs; the second hit, throw, swing trail, aura, splash, lightning and glow
-    // steps have no routines given; without them those extras are not drawn.
+    // throwsProjectile, launchProjectile optional: no routine sets the throw-projectile bit, so no homing part is
+    // launched (its update callback is built).
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, addTrail,
