@@ -659,7 +659,6 @@ const HookTable kHookTables[] = {
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
