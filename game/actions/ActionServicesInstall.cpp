@@ -3,14 +3,12 @@
 #include "game/actions/BladeSweep.h"
 #include "game/actions/HomingPart.h"
 #include "game/actions/SpecialMoves.h"
-#include "game/actions/StuntMotion.h"
 #include "game/actions/TractorBeam.h"
 #include "game/levels/EffectSlots.h"
 
 void ActionServices_Install()
 {
     SpecialMoveServices_Install();
-    StuntMotion_InstallDrawHook();
 }
 
 static_assert(kGameEffectIdCount == 2 * kEffectSlots, "two 16-bit entries per effect slot");

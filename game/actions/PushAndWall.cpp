@@ -253,7 +253,7 @@ bool ObstacleStep(CharacterInstance* c, const Contact& k)
     a.animation = kAnimSuperPushIdle;
     bool push = false, pull = false, blocked = false;
     int32_t dir = 0;
-    const bool anyFace = gCharPredicateServices.stanceBits && (gCharPredicateServices.stanceBits(c) & 0x300000u);
+    const bool anyFace = false; // no record word holds the stance bits: no stance lets any face be pushed
     const bool face = k.surface == kSurfaceSpinForwards || k.surface == kSurfaceSpinBackwards;
     if (!(PadSpeed(c) > 0.0f) || (!face && !anyFace)) {
         if ((Held(c) & gJumpTuning.specialButton) && (perm & 1)) {

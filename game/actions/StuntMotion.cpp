@@ -39,12 +39,6 @@ bool DirectionBit(const CharacterInstance* c) { return (c->typeBlock.action.flag
 
 float Stunt_Ease(float x) { return (1.0f - Angle_Sin16(uint32_t(Units(16384.0f + 32768.0f * x)))) * 0.5f; }
 
-void StuntMotion_InstallDrawHook()
-{
-    if (!gCharacterDrawServices.adjustDrawMatrix)
-        gCharacterDrawServices.adjustDrawMatrix = Character_ApplyStuntTilt;
-}
-
 void Character_ApplyStuntTilt(CharacterInstance* c, float* m)
 {
     if (!c || !m)

@@ -23,8 +23,6 @@ inline void CharAction_AdjustDrawMatrix(CharacterInstance* character, float* mat
 {
     Character_ApplyStuntTilt(character, matrix);
 }
-// Puts the stunt tilt into the character drawing's draw-matrix hook, when empty (start-up).
-void StuntMotion_InstallDrawHook();
 void Character_RollLocomote(CharacterInstance* character);
 uint32_t CharAction_TurnToStick(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stick,
                                 float blendRates[3]);

@@ -350,15 +350,14 @@ TEST_F(TractorBeamTest, ADisorientatedCharacterWigglesAndPullsTowardsItsPoint)
 
 } // namespace
 
-// The character drawing on the start-up's hook: a barrel-rolling character
-// half way through its roll is drawn upside down about its heading.
+// The character drawing: a barrel-rolling character half way through its
+// roll is drawn upside down about its heading.
 TEST_F(StuntMotionTest, TheDrawingTurnsABarrelRollersBody)
 {
     const CharacterDrawServices savedDraw = gCharacterDrawServices;
     CharacterInstance* const savedPool = gCharacterInstances;
     const int32_t savedCount = gCharacterCount;
     gCharacterDrawServices = CharacterDrawServices{};
-    StuntMotion_InstallDrawHook();
     gCharacterInstances = c.get(); // a pool of one
     gCharacterCount = 1;
     c->stateFlags = kCharStateMask;

@@ -90,7 +90,6 @@ protected:
         Keep(gSuperCarry);
         Keep(gSuperCarryIds);
         Keep(gGameConfig);
-        Keep(gUseTargetServices);
         MakeScene();
         entries[0].bottom = -0.5f;
         entries[0].top = 0.5f;
@@ -104,13 +103,6 @@ protected:
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
         gGameConfig.superCarryThrow = 1;
-
-        gUseTargetServices = UseTargetServices{};
-        gUseTargetServices.gizmoFlags = [](int32_t, void* o) { return static_cast<GizItem*>(o)->flags; };
-        gUseTargetServices.point = [](int32_t, void*, uint32_t, float out[3]) {
-            std::memcpy(out, Crate().current, 3 * sizeof(float));
-            return true;
-        };
 
         gCrate = std::make_unique<CarryCrate>();
         Crate().current[0] = 1.6f;

@@ -24,7 +24,6 @@
 #include "game/gizmos/GizmoSignal.h"
 #include "game/items/ItemsInstall.h"
 #include "game/pickups/PickupsInstall.h"
-#include "game/levels/Zorezir.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
@@ -209,7 +208,6 @@ void Game_InstallHooks()
     ThrownItems_InstallServices();
     gCharacterBumpBlend = Math_LerpFrameScaled; // stacked characters blend apart at the frame's rate
     Pickups_InstallServices();
-    Zorezir_InstallHooks();
     Customiser_InstallGameServices();
     RyInputGlyphHook = GUIText_ButtonGlyphText; // pad prompts name their buttons by glyph
 

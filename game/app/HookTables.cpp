@@ -248,7 +248,6 @@
 #include "game/combat/ThrownDetonators.h"
 #include "game/items/ThrownItems.h"
 #include "game/front-end/TitlesLevel.h"
-#include "game/characters/UseTargets.h"
 #include "game/actions/WallContact.h"
 #include "game/actions/WandLight.h"
 #include "game/actions/Water.h"
@@ -559,9 +558,8 @@ const HookTable kHookTables[] = {
     // without them spell mode 2 lifts nothing.
     // endEffect, startEffect optional: the spell modes' effects are not given; without them a tap restarts no effect.
     RY_HOOKS(gSpellModes),
-    // ghosted, team, flies, boltImmune, blocks, deflectTarget, specialHit, resetStates, push, created,
-    // shieldAnimation, playDeflectAnimation, countDeflection optional: the part-bolt hit and deflect routines have no
-    // caller in play (the spell-bolt code that runs them is not built).
+    // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
+    // routines have no caller in play (the spell-bolt code that runs them is not built).
     RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
              createPart),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
@@ -594,10 +592,6 @@ const HookTable kHookTables[] = {
     // press.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
-    // markPlaced optional: characters keep no stance bits; nothing reads a placed-object bit.
-    // houseTarget optional: the target-marker update is not built; without it a carried character shows no marker.
-    // gridInsert, gridRemove, gridUpdate optional: the world keeps no spatial grid of things; without it placed
-    // detonators live in their own records only.
     RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
@@ -617,15 +611,10 @@ const HookTable kHookTables[] = {
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, wand, wandPoint, cameraView, playSound, rumbleFrames,
              startMuzzle, elapsed),
-    // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
-    // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw, tracePosition),
-    // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
-    RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
-    // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
@@ -640,14 +629,8 @@ const HookTable kHookTables[] = {
     // freeCameraPad optional: nothing in play switches the free camera on.
     RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
              narrowSocksLevel, splitOverride, viewLookWeights),
-    // keepsStuds optional: no definition keyword marks a character that keeps its studs; every character can lose
-    // studs.
-    // goldBrickOwned, markGoldBrickOwned, perilDone, markPerilDone optional: the progress record has no bit for an
-    // owned gold brick or a done peril; each collection counts.
-    // perilReward optional: the game gives no peril reward; the peril page opens without one.
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
-    RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
-             rumble, collectZorezir),
+    RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
@@ -669,7 +652,6 @@ const HookTable kHookTables[] = {
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    // layerFlagged optional: the game keeps no current layer table; no special is re-placed by its layer.
     RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
              partObject, createController, destroyController),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
@@ -687,19 +669,15 @@ const HookTable kHookTables[] = {
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
     // characterHook is optional.
-    // gunMode optional: no routine sets a gun mode; without it every gun fires.
-    // bladeTrails, markTrailsDrawn, markBladeJump optional: no type flag for blade trails nor a reader of the
-    // blade-jump mark is given; without them no ribbons run between a type's trail locators.
-    // hasBlade, contactSparks, clankRefused optional: no type flag marks a blade type; without it no blade sparks or
+    // bladeTrails optional: no type flag for blade trails is given; without it no ribbons run between a type's trail
+    // locators.
+    // hasBlade, contactSparks optional: no type flag marks a blade type; without it no blade sparks or
     // clanks on the level.
     // beamEnds optional: no routine sets a character's beam bit; without it no beam is drawn to a target.
     // dusty, groundPoints, emitDust optional: no dust type flag nor ground contact points are given; without them no
     // dust is kicked up.
-    // throwsProjectile, projectileLocator, launchProjectile optional: no routine sets the throw-projectile bit, so no
-    // homing part is launched (its update callback is built).
-    // otherEffects optional: no routine sets the character's or the type's shove bit, so the shove (the spread throw
-    // of three detonators, built) never runs; the second hit, throw, swing trail, aura, splash, lightning and glow
-    // steps have no routines given; without them those extras are not drawn.
+    // throwsProjectile, launchProjectile optional: no routine sets the throw-projectile bit, so no homing part is
+    // launched (its update callback is built).
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, addTrail,
@@ -879,10 +857,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
              startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
-    // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
-    // copy is attached in play (its object services are not installed); characters draw unrotated by those actions,
-    // numbered ones without a label.
+    // setObjectNoZoneCull optional: no level object copy is attached in play (its object services are not
+    // installed).
     RY_HOOKS(gCharacterDrawServices, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
              effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
@@ -895,15 +871,11 @@ const HookTable kHookTables[] = {
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
-    // groundLocator, stanceBits optional: the keywords of the two ground-point locators and the record word of the
-    // stance bits are not given; ground points sit under the position, and stance bit 27 and the beast's stance never
-    // count.
+    // groundLocator optional: the keywords of the two ground-point locators are not given; ground points sit under the
+    // position.
     RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
-    // customiserRuns, hookUpCustomiser optional: the customiser's hook-up of a loaded record is not given; a loaded
-    // customisable character keeps the look of its definition.
     RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
-    // levelNoStreaming optional: the level records keep no no-streaming flag; every level streams types.
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to

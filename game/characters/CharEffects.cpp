@@ -161,7 +161,7 @@ void FrameBolts(CharacterInstance* c)
         return;
     }
     if (c->fireBoltType >= 0)
-        Character_ShootBolts(c, c->fireBoltType, Ask(s.gunMode, static_cast<const CharacterInstance*>(c)));
+        Character_ShootBolts(c, c->fireBoltType, 0); // no routine sets a gun mode: every gun fires
 }
 
 // The hit effect where a player's blow landed (or missed), and its comic word.
@@ -205,15 +205,12 @@ void WeaponTrails(CharacterInstance* c)
             if (s.addTrail)
                 s.addTrail(c, a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1);
         }
-        if (s.markTrailsDrawn)
-            s.markTrailsDrawn(c);
         return;
     }
     // The blade pass is for a character holding an item it can fight combos with.
     if (!(Character_GetAltAbilityMask(c) & kComboAbility))
         return;
-    if (InAction(c, gFixedActions.jump) && c->typeBlock.action.subState == 3 && s.markBladeJump)
-        s.markBladeJump(c);
+    // Nothing reads a blade-jump mark, so a jump in state 3 sets none.
     // The first pair's colour of the frame: the type's, or for a player with
     // super blades the fourth row.
     const CharacterParams* p = Params(cc);
@@ -268,8 +265,8 @@ void Projectile(CharacterInstance* c)
     if (!s.launchProjectile || !Ask(s.throwsProjectile, cc))
         return;
     ProjectileLaunch launch;
-    if (!s.projectileLocator || !s.projectileLocator(cc, launch.matrix))
-        Bolt_PitchYawMatrix(launch.matrix, 0x1555, static_cast<uint16_t>(c->yaw + 0x8000));
+    // No type's projectile locator is given: it leaves the centre tipped up, facing back along the yaw.
+    Bolt_PitchYawMatrix(launch.matrix, 0x1555, static_cast<uint16_t>(c->yaw + 0x8000));
     std::memcpy(launch.position, c->centre, sizeof launch.position);
     const bool player = bolt::PlayerControlled(c) != 0;
     launch.flags = player ? 0xC11Bu : 0xC31Bu;
@@ -345,7 +342,8 @@ void BladeContact(CharacterInstance* c)
                 at[0] = hit[0], at[1] = hit[1], at[2] = hit[2];
             touched = true;
         }
-        if (!touched || gBladeClankTimer > 0.0f || Ask(s.clankRefused, cc))
+        // The clank's refusals are not given: every touch outside the clank's delay clanks.
+        if (!touched || gBladeClankTimer > 0.0f)
             continue;
         if (s.playSfx)
             s.playSfx(c, kSfxBladeClank, at);
@@ -379,8 +377,7 @@ void Characters_UpdateEffects()
         if (posed)
             BladeContact(c);
         Dust(c);
-        if (s.otherEffects)
-            s.otherEffects(c, posed ? 1 : 0);
+        // The second hit, throw, shove, swing trail, aura, splash, lightning and glow steps are not given.
     }
     if (s.vehicleLights)
         s.vehicleLights();

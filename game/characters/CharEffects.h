@@ -22,15 +22,12 @@ struct CharEffectsServices {
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
-    uint8_t (*gunMode)(const CharacterInstance* c) = nullptr;
     int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
     // Blade contact: the blade type flag, and each of the four trail pairs.
     int32_t (*hasBlade)(const CharacterInstance* c) = nullptr;
     int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;
     int32_t (*castBlade)(const CharacterInstance* c, const float* from, const float* to, float* hit) = nullptr;
     void (*contactSparks)(CharacterInstance* c, const float* at) = nullptr; // 50 per second
-    // The clank's refusals: the motion bit, the attack actions and flags, a special move.
-    int32_t (*clankRefused)(const CharacterInstance* c) = nullptr;
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
     // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
     void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
@@ -40,9 +37,6 @@ struct CharEffectsServices {
     int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
     void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                      int32_t trail) = nullptr;
-    void (*markTrailsDrawn)(CharacterInstance* c) = nullptr;
-    // The blade pass instead of trails: the blade-jump mark of a jump in state 3.
-    void (*markBladeJump)(CharacterInstance* c) = nullptr;
     // The punch trail: the trail locator of the action's animation.
     int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;
     // A level particle type of an effect id (-1 none) and emitting it.
@@ -56,15 +50,10 @@ struct CharEffectsServices {
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;
     int32_t (*groundPoints)(const CharacterInstance* c, float points[2][3]) = nullptr;
     void (*emitDust)(CharacterInstance* c, const float* at, float rate) = nullptr;
-    // The homing projectile: the character's throw-projectile bit, the
-    // type's projectile locator matrix, and making the part (with its homing
-    // target searched in the launch's range and cone).
+    // The homing projectile: the character's throw-projectile bit and making
+    // the part (with its homing target searched in the launch's range and cone).
     int32_t (*throwsProjectile)(const CharacterInstance* c) = nullptr;
-    int32_t (*projectileLocator)(const CharacterInstance* c, float* matrix) = nullptr;
     void (*launchProjectile)(CharacterInstance* owner, const ProjectileLaunch& launch) = nullptr;
-    // The steps that belong to their own systems: the second hit, the throw,
-    // the shove, the swing trail, auras, splashes, lightning and glow.
-    void (*otherEffects)(CharacterInstance* c, int32_t posed) = nullptr;
     // After the pass: the lit vehicles' lights.
     void (*vehicleLights)() = nullptr;
 };

@@ -200,11 +200,7 @@ void CharTypes_StreamNextNeeded()
     }
     if (S().loadedCount && S().loadedCount() >= 254)
         return;
-    const bool noStreaming = S().levelNoStreaming && S().levelNoStreaming();
-    float centre[3];
-    const bool centreKnown = Players_GetCentre(centre, nullptr) != 0;
-    if (noStreaming && !centreKnown && gPlayerTable.count > 0)
-        return;
+    // The level records keep no no-streaming flag: every level streams types.
     if (gRegionWords[0] && gRegionWords[1] && gRegionWords[2])
         gCharStreamRegion = CharStreamRegion{reinterpret_cast<uintptr_t>(*gRegionWords[0]),
                                              reinterpret_cast<uintptr_t>(*gRegionWords[1]),

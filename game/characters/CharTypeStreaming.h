@@ -28,8 +28,6 @@ struct CharTypeStreamServices {
     int32_t (*typeCount)() = nullptr;
     // The current menu (-1 none).
     int32_t (*currentMenu)() = nullptr;
-    // Whether the level disables streaming.
-    int32_t (*levelNoStreaming)() = nullptr;
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;

@@ -284,8 +284,7 @@ void DrawOne(CharacterInstance* c, bool inPass)
     if (IsAction(c, gFixedActions.specialMoveVictim) && s.specialMoveFlags &&
         (s.specialMoveFlags(c->typeBlock.action.mode) & kVictimDrawnByAttacker))
         return;
-    if (c->pairPartner && c->pairingRole != 1 && s.placeHeldPartner)
-        s.placeHeldPartner(c);
+    // No code sets the held-partner link, so no held partner is placed here.
     // A rider is drawn where its host's locator carries it this frame.
     if (c->attachment.partner && c->attachment.mode != kAttachHost)
         Character_PlaceRiderForDraw(c, c->attachment.partner);

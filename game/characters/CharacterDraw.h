@@ -17,8 +17,6 @@ struct CharInst;
 struct CharacterDrawServices {
     // The hang point of a ledge (0: none).
     int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
-    // The turning and looping actions' rotations added to the draw matrix.
-    void (*adjustDrawMatrix)(CharacterInstance*, float* matrix) = nullptr;
     // The loaded record's view test under the matrices (null: seen).
     int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
                            const float* ground) = nullptr;
@@ -33,7 +31,6 @@ struct CharacterDrawServices {
     void (*tableDrawHook)(CharacterInstance*) = nullptr;
     // The lines to a bare grapple hook the character hangs from.
     void (*drawGrappleLine)(CharacterInstance*) = nullptr;
-    void (*placeHeldPartner)(CharacterInstance*) = nullptr;
     uint32_t (*specialMoveFlags)(int32_t move) = nullptr;
     // A scene object attached to an instance: its zone-cull bit.
     void (*setObjectNoZoneCull)(void* object, int32_t on) = nullptr;
@@ -44,7 +41,6 @@ struct CharacterDrawServices {
                                 float scale) = nullptr;
     void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
     int32_t (*thingLoaded)(int32_t thing) = nullptr;
-    void (*drawLabel)(const char* text, const float* matrix, float size, uint32_t colour) = nullptr;
     // The effect start-or-move at a matrix; the instance (its id -1 for a new one).
     int32_t (*effectStartOrMove)(int32_t effect, int32_t instance, const float* matrix) = nullptr;
     void (*effectRelease)(int32_t instance) = nullptr;

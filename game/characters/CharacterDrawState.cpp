@@ -2,6 +2,7 @@
 
 #include "game/vehicles/VehicleManager.h"
 #include "game/actions/SpecialMoves.h"
+#include "game/actions/StuntMotion.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
@@ -306,8 +307,7 @@ int32_t Characters_UpdateDrawState()
             RyMtxPreRotateX(m, pre[1]);
         if (pre[2])
             RyMtxPreRotateY(m, pre[2]);
-        if (s.adjustDrawMatrix)
-            s.adjustDrawMatrix(c, m);
+        CharAction_AdjustDrawMatrix(c, m);
         if (built && IsDropping(c) && c->entry) {
             const float k = IsAction(c, gFixedActions.dropIn) ? (1.0f - drop) : -(1.0f - drop);
             // (0, 0, 1) through R, translation included.

@@ -466,23 +466,6 @@ void UpdateTimerEffects(CharacterInstance* c)
     }
 }
 
-void DrawNumberLabel(CharacterInstance* c)
-{
-    const CharVariation* v = c->typeBlock.variation;
-    const CharacterParams* params = Params(c);
-    if (!v || !(v->named & 0x80) || !(c->typeBlock.flags3804 & 0x20) || !params)
-        return;
-    const float* joint = Joint(c, params->labelLocator);
-    if (!joint || !gCharacterDrawServices.drawLabel)
-        return;
-    char text[12];
-    Character_FormatNumberLabel(c->number, text, sizeof text);
-    float m[16];
-    std::memcpy(m, joint, sizeof m);
-    RyMtxPreRotateY(m, 0x8000);
-    gCharacterDrawServices.drawLabel(text, m, 0.2f, 0xFFFFFFFFu);
-}
-
 void DrawFrozenBlock(CharacterInstance* c)
 {
     const bool frozen = FixedAction_Is(c->typeBlock.action.id, gFixedActions.frozen) || (c->flags4544 & 0x80000);
@@ -735,7 +718,7 @@ void Character_DrawExtras(CharacterInstance* c)
     DrawGrappleHook(c);
     if (c->studContainer && c->studContainer->showsMarker)
         HudMarker_Draw(c);
-    DrawNumberLabel(c);
+    // No text drawer at a world matrix is given: a numbered character draws without its number label.
     DrawFrozenBlock(c);
     Character_DrawZapObject(c);
     Game_DrawCharacterDecorations(c);

@@ -107,8 +107,7 @@ uint32_t Character_GetTargetFlags(const CharacterInstance* c)
     if (PlayerControlled(c) || controlledPad || takenOverByPlayer)
         bits = kTargetPlayerLike | kTargetPlayerOrStance27;
     else
-        bits = kTargetNotPlayerLike |
-               ((Read<uint32_t>(gCharPredicateServices.stanceBits, c) & (1u << 27)) ? kTargetPlayerOrStance27 : 0);
+        bits = kTargetNotPlayerLike; // no record word holds the stance bits: stance bit 27 never counts
     if (c->sideFlags & 0x10001u)
         bits |= kTargetEnemy;
     else if (c->sideFlags & 0x4u)

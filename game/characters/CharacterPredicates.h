@@ -53,7 +53,6 @@ constexpr int32_t kSoundHitPointBack = 60;
 // record does not hold yet; an empty entry reads 0 (keyword absent).
 struct CharPredicateServices {
     bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
-    uint32_t (*stanceBits)(const CharacterInstance* character) = nullptr;
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // The player operating the object through a techno gizmo, or null.
     const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;

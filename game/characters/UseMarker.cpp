@@ -19,8 +19,6 @@ constexpr float kFullGlow = 0.1f;
 constexpr float kHoldTime = 0.1f;
 const char kMarkerTextDefault[] = "\xC2\xA3";
 
-const UseTargetServices& S() { return gUseTargetServices; }
-
 bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled); }
 
 uint16_t FlagsOf(uint32_t info)
@@ -75,7 +73,7 @@ void Draw(const CharacterInstance* c, const UseLinkRecord* r, uint16_t flags)
         view = split ? (player == 0 ? 12 : 6) : 4;
     } else if (flags & 0x4) {
         style = 0x4;
-        size = (S().markerScale ? S().markerScale() : 1.0f) * 3.0f;
+        size = 3.0f; // no level marker scale is given: the scale stays 1
         alpha = static_cast<uint8_t>(r->glowLevel / kFullGlow * 128.0f);
         if (split)
             view = player == 0 ? 4 : 1;
@@ -85,8 +83,7 @@ void Draw(const CharacterInstance* c, const UseLinkRecord* r, uint16_t flags)
         point[1] += 0.4f;
         view = split ? (player == 0 ? 12 : 6) : 4;
     }
-    if (S().drawMarker)
-        S().drawMarker(c, style, point, size, rgb, alpha, view);
+    UseMarker_DrawText(c, style, point, size, rgb, alpha, view);
 }
 
 // In the GizItem action's phase 2 or aiming a throw: no marker.

@@ -21,8 +21,6 @@ int16_t gUseSpellItAction = -1;
 
 namespace {
 
-const UseTargetServices& S() { return gUseTargetServices; }
-
 UseLinkRecord* Record(CharacterInstance* c) { return Character_UseLink(c); }
 
 int32_t KindOf(uint32_t info)
@@ -40,14 +38,9 @@ void* Gizmo(int32_t kind, void* object)
     return object;
 }
 GizmoBase* AsGizmo(int32_t kind, void* object) { return static_cast<GizmoBase*>(Gizmo(kind, object)); }
-uint32_t Flags(int32_t kind, void* object) { return S().gizmoFlags ? S().gizmoFlags(kind, object) : 0; }
+uint32_t Flags(int32_t kind, void* object) { return AsGizmo(kind, object)->flags; }
 bool Has(int32_t kind, void* object, uint32_t bits) { return (Flags(kind, object) & bits) == bits; }
 bool ActiveShown(int32_t kind, void* object) { return Has(kind, object, kUseGizmoActiveBit | kUseGizmoShownBit); }
-bool Extra(int32_t kind, void* object, CharacterInstance* c, uint32_t info)
-{
-    return !S().kindUsable || S().kindUsable(kind, object, c, info);
-}
-
 // The conditions the object records answer themselves.
 bool KindUsable(int32_t kind, void* object, CharacterInstance*, uint32_t)
 {
@@ -61,6 +54,8 @@ bool KindUsable(int32_t kind, void* object, CharacterInstance*, uint32_t)
     default: return true;
     }
 }
+
+bool Extra(int32_t kind, void* object, CharacterInstance* c, uint32_t info) { return KindUsable(kind, object, c, info); }
 
 // A removed character's record is no longer in use.
 bool LiveCharacter(const CharacterInstance* o)
@@ -150,27 +145,9 @@ bool SpellItListed(void* object)
     return level && g->manager && GizmoSys_GetManager(GizmoWorld_GizmoSys(level), g->typeIndex) == g->manager;
 }
 
-bool Point(int32_t kind, void* object, uint32_t info, float out[3])
-{
-    return S().point ? S().point(kind, object, info, out) : GamePoint(kind, object, info, out);
-}
+bool Point(int32_t kind, void* object, uint32_t info, float out[3]) { return GamePoint(kind, object, info, out); }
 
 } // namespace
-
-UseTargetServices UseTargetServices_Defaults()
-{
-    UseTargetServices s;
-    s.gizmoFlags = [](int32_t kind, void* object) { return AsGizmo(kind, object)->flags; };
-    s.kindUsable = KindUsable;
-    s.point = GamePoint;
-    s.spellItListed = SpellItListed;
-    s.spellItState = [](void* object) {
-        return static_cast<int32_t>(static_cast<GizmoSpellIt*>(AsGizmo(kUseSpellIt, object))->state);
-    };
-    s.drawMarker = UseMarker_DrawText;
-    return s;
-}
-UseTargetServices gUseTargetServices = UseTargetServices_Defaults();
 
 float UseRecord_GlowTarget(const UseLinkRecord* r)
 {
@@ -217,11 +194,11 @@ void* Character_GetUsedSpellIt(CharacterInstance* character)
     if (!r || !r->currentObject || KindOf(r->currentInfo) != kUseSpellIt)
         return nullptr;
     void* object = r->currentObject;
-    if (!(S().spellItListed && S().spellItListed(object))) {
+    if (!SpellItListed(object)) {
         ClearCurrent(r);
         return nullptr;
     }
-    const int32_t state = S().spellItState ? S().spellItState(object) : 0;
+    const int32_t state = static_cast<int32_t>(static_cast<GizmoSpellIt*>(AsGizmo(kUseSpellIt, object))->state);
     if (gUseSpellItAction >= 0 && ActiveShown(kUseSpellIt, object) && state != 3) {
         for (CharacterInstance* p : PlayerSlots) {
             if (p && p != character && p->deathTimer <= 0.0f && p->typeBlock.action.id == gUseSpellItAction &&

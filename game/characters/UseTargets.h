@@ -22,33 +22,6 @@ enum UseObjectKind : int32_t {
 constexpr uint32_t kUseGizmoActiveBit = 0x10000;
 constexpr uint32_t kUseGizmoShownBit = 0x20000;
 
-// What the guards read of the objects beyond the gizmo presence bits, by
-// kind; the game's own readers by default (tests give objects of their own).
-struct UseTargetServices {
-    // The gizmo flag word of a gizmo object of a kind (7, 9, 15-24).
-    uint32_t (*gizmoFlags)(int32_t kind, void* object) = nullptr;
-    // The kind's own condition: a breakable's broken bit, the item's flag
-    // byte, the techno's target, a bolt's active bit; the other kinds' own
-    // conditions (the pull chain's mode word, the busy bits of teleports,
-    // puzzles and hat machines, the dig's progress, the switch's state bits,
-    // the plug's and the grapple point's validity, the slot checks of
-    // locomotes and spell-its, a levitated part's live bits and the
-    // obstacles' controller) are not read yet: those objects are usable.
-    bool (*kindUsable)(int32_t kind, void* object, CharacterInstance* c, uint32_t info) = nullptr;
-    // The object's point for the marker (position, centre, focus, use point).
-    bool (*point)(int32_t kind, void* object, uint32_t info, float out[3]) = nullptr;
-    // Spell-its: a world is loaded and its spell-it manager lists the
-    // object; the object's state value.
-    bool (*spellItListed)(void* object) = nullptr;
-    int32_t (*spellItState)(void* object) = nullptr;
-    // The marker: the level marker scale, and the draw with its style
-    // (0x1, 0x2, 0x4, 0x40).
-    float (*markerScale)() = nullptr; // optional: null is 1.0
-    void (*drawMarker)(const CharacterInstance* c, uint32_t style, const float point[3], float size,
-                       const uint8_t rgb[3], uint8_t alpha, uint32_t viewBits) = nullptr;
-};
-extern UseTargetServices gUseTargetServices;
-UseTargetServices UseTargetServices_Defaults();
 // The SpellIt action id (-1: none).
 extern int16_t gUseSpellItAction;
 

@@ -398,7 +398,6 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
     if (!t)
         return;
     const CharLoadServices& sv = gCharLoadServices;
-    const bool customiser = sv.customiserRuns && sv.customiserRuns(context);
     for (const CharAnimSetNode* n = animSets ? animSets->first : nullptr; n; n = n->next)
         if (void* handle = sv.holdAnimSet ? sv.holdAnimSet(n->animSet, context) : nullptr) {
             std::lock_guard<std::recursive_mutex> hold(t->lock);
@@ -439,11 +438,7 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
                 if (params && params->customSlot > 0)
                     sv.applyCustomRecord(r->definition, r->id);
             }
-            if (customiser && sv.hookUpCustomiser) {
-                const CharacterParams* params = CharList_Params(r->id);
-                if (params && params->customisable)
-                    sv.hookUpCustomiser(r->definition);
-            }
+            // No customiser hook-up of a loaded record is given: a customisable one keeps its definition's look.
         }
         for (CharRecord* r : failed)
             CharTable_RemoveRecord(t, r);

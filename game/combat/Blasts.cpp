@@ -83,9 +83,9 @@ bool Eligible(const Blast& b, const CharacterInstance* c)
     if ((b.options & kBlastNonPlayersOnly) && IsPlayers(c))
         return false;
     if (b.options & kBlastSpareOwnKind) {
+        // The detonator ability is the type's detonator_type: no separate ability record lacks it.
         const int32_t type = Detonator_CharacterType(c);
-        const bool lacks = S().lacksDetonatorAbility && S().lacksDetonatorAbility(c);
-        if (!(type < 0 || type != b.kind || lacks))
+        if (!(type < 0 || type != b.kind))
             return false;
     }
     const bool hitBefore = (MaskA(c) & b.hitMaskA) || (MaskB(c) & b.hitMaskB);

@@ -58,8 +58,6 @@ constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
 struct BlastServices {
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    // The detonator ability beside the type's "detonator_type".
-    bool (*lacksDetonatorAbility)(const CharacterInstance* c) = nullptr;
     // The hit and the shield (null: the character hit routines).
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
         nullptr;

@@ -540,8 +540,7 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
             S().createCharacter ? S().createCharacter(type.characterType, r->base, r->angles[1], type.name) : nullptr;
         r->carried = carried;
         if (carried) {
-            if (S().markPlaced)
-                S().markPlaced(carried);
+            // Characters keep no stance bits: the carried one gets no placed-object bit.
             carried->stateFlags |= 0x40000u | 0x10u;
             Character_SetAction(&carried->typeBlock.action, -1);
             ActionAsk_PlayAnim(carried, type.startAnimation);
@@ -554,14 +553,12 @@ PlacedDetonator* Detonator_Place(void* world, CharacterInstance* c)
                 carried->yaw = r->angles[1];
             }
             carried->typeBlock.action.flags |= 0x200u;
-            if (S().houseTarget)
-                S().houseTarget(carried);
+            // The target-marker update is not built: a carried character shows no house-target marker.
         }
     }
     Lifted(*r, r->world);
     r->age = 0.0f;
-    if (S().gridInsert)
-        r->gridNode = S().gridInsert(r->world, 1.0f, r->carried);
+    // The world keeps no spatial grid of things: a placed detonator lives in its own record only.
     r->path = nullptr;
     r->flags &= ~(kDetOnPath | kDetJoinedPath);
     Sound(type.placeSound, r->world);
@@ -599,9 +596,6 @@ void Detonators_Explode(void*, PlacedDetonator* r, int32_t keepCarried)
     }
     r->flags &= ~kDetInUse;
     r->owner = nullptr;
-    if (r->gridNode && S().gridRemove)
-        S().gridRemove(r->gridNode);
-    r->gridNode = nullptr;
     CharacterInstance* carried = r->carried;
     r->carried = nullptr;
     if (carried && (carried->stateFlags & 0x2u) && (carried->stateFlags >> 24) == 0) {
@@ -666,9 +660,6 @@ void PlaceOrPickUp(void* world, CharacterInstance* c, bool placing)
     if (!record)
         return;
     record->flags &= ~kDetInUse;
-    if (record->gridNode && S().gridRemove)
-        S().gridRemove(record->gridNode);
-    record->gridNode = nullptr;
 }
 
 } // namespace
@@ -874,8 +865,6 @@ void Detonators_Update(void* world)
                 carried->targetYaw =
                     Yaw(r.owner->position[0] - carried->position[0], r.owner->position[2] - carried->position[2]);
         }
-        if (r.gridNode && S().gridUpdate)
-            S().gridUpdate(r.gridNode, r.world, armed ? 0.75f : 0.08f, 0.2f);
         if (untyped)
             AreaPush(r.world, kDetonatorLift, r.age >= 0.5f ? 2.0f : 4.0f * r.age, 5);
     }

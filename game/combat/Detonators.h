@@ -75,7 +75,6 @@ struct PlacedDetonator {
     uint16_t angles[3]; // pitch, yaw, roll
     float age;
     CharacterInstance* carried;
-    void* gridNode;
     const RySceneSpline* path; // the walking path it follows, or null
     RySpline pathView;         // that path's points as the walker reads them
     PathFollower walker;       // point index, loop and finished flags, distances, position, fraction
@@ -113,13 +112,6 @@ struct DetonatorServices {
     // The nearest walking-bomb path of the level to a point, with its squared distance and nearest
     // point; null when none.
     const RySceneSpline* (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
-    // The carried character's placed-object bit (0x2000000 of its stance bits) and its one house-target update.
-    void (*markPlaced)(CharacterInstance* c) = nullptr;
-    void (*houseTarget)(CharacterInstance* c) = nullptr;
-    // The spatial grid of things.
-    void* (*gridInsert)(const float at[3], float radius, const CharacterInstance* exclude) = nullptr;
-    void (*gridRemove)(void* node) = nullptr;
-    void (*gridUpdate)(void* node, const float at[3], float radius, float band) = nullptr;
     // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
     int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
     // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).

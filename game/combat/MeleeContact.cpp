@@ -197,9 +197,8 @@ const float* Character_MeleeContact(CharacterInstance* a, CharacterInstance* v, 
     const uint32_t victimRow = RowFlags(v);
     if (!(victimRow & kActionUnhittable)) {
         const uint16_t guard = v->defenceAbilities;
-        const uint32_t stance = gCharPredicateServices.stanceBits ? gCharPredicateServices.stanceBits(v) : 0;
-        const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) &&
-                              (!Has(a, "beast") || ((stance >> 5) & 7u) == 3u);
+        // No record word holds the stance bits: against a beast the shield stance is never held.
+        const bool shielded = (guard & kGuardShield) && !In(v, gFixedActions.deactivated) && !Has(a, "beast");
         if (!Busy(v) && !Character_TestExemptFlag(v) && !shielded) {
             Combat_PlayPunchHit(a, v->centre);
             gPunchSoundPlayed = 1;

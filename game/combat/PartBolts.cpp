@@ -116,8 +116,6 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             s.killBolt(bolt);
         if (s.cameraJolt)
             s.cameraJolt(kHitJolt);
-        if (s.resetStates)
-            s.resetStates(c);
         const float stun = c->typeBlock.shield; // the stun value the hit carries
         CharacterInstance* attacker = Word(bolt, kBoltPartAnonymous) ? nullptr : owner;
         const int32_t damage = static_cast<int32_t>(static_cast<uint16_t>(Word(bolt, kBoltPartDamage)));
@@ -148,8 +146,9 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
     return nullptr;
 }
 
+// No deflection count is kept, so the count slot is not read.
 EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* directionOut,
-                         const float* position, int32_t allow, int32_t slot)
+                         const float* position, int32_t allow, int32_t /*slot*/)
 {
     if (!bolt)
         return nullptr;
@@ -163,24 +162,17 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
         const float speed = std::sqrt(old.velocity[0] * old.velocity[0] + old.velocity[1] * old.velocity[1] +
                                       old.velocity[2] * old.velocity[2]);
         float velocity[3];
-        float target[3];
-        const bool aimed = character && Character_IsPlayable(character) && s.deflectTarget &&
-                           s.deflectTarget(character, target);
-        if (aimed) {
-            const float still[3] = {};
-            Math_LaunchVelocity(velocity, old.position, target, still, speed, old.gravity);
-        } else {
-            // Back roughly the way the character faces: up to a sixth of a turn either side.
-            const float forward[3] = {0.0f, 0.0f, 1.0f};
-            float pitched[3];
-            const int32_t heading = character ? character->yaw : 0;
-            const int32_t pitch = static_cast<int32_t>((Game_Random() & 0xFFFF) / 65536.0f * -5461.0f);
-            const int32_t yaw = static_cast<int32_t>((Game_Random() & 0xFFFF) / 65536.0f * 10922.0f) + (heading - 5461);
-            RyVecRotateX(pitched, forward, pitch);
-            RyVecRotateY(velocity, pitched, yaw);
-            for (float& v : velocity)
-                v *= speed;
-        }
+        // No playable character's deflect record is given: a bolt goes back roughly the way the character
+        // faces, up to a sixth of a turn either side.
+        const float forward[3] = {0.0f, 0.0f, 1.0f};
+        float pitched[3];
+        const int32_t heading = character ? character->yaw : 0;
+        const int32_t pitch = static_cast<int32_t>((Game_Random() & 0xFFFF) / 65536.0f * -5461.0f);
+        const int32_t yaw = static_cast<int32_t>((Game_Random() & 0xFFFF) / 65536.0f * 10922.0f) + (heading - 5461);
+        RyVecRotateX(pitched, forward, pitch);
+        RyVecRotateY(velocity, pitched, yaw);
+        for (float& v : velocity)
+            v *= speed;
         float direction[3] = {velocity[0], velocity[1], velocity[2]};
         const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
                                        direction[2] * direction[2]);
@@ -211,14 +203,10 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
         }
     }
     if (character) {
-        if (s.deflectAction >= 0 && character->typeBlock.action.id == s.deflectAction && s.playDeflectAnimation)
-            s.playDeflectAnimation(character, s.shieldAnimation ? s.shieldAnimation(character) : -1);
         if (s.rumble)
             s.rumble(character, kDeflectRumble);
         if (s.cameraJolt)
             s.cameraJolt(kDeflectJolt);
-        if (slot != -1 && s.countDeflection)
-            s.countDeflection(character, slot);
     }
     return made;
 }

@@ -38,25 +38,17 @@ struct PartBoltServices {
     int32_t (*boltImmune)(const CharacterInstance* c) = nullptr; // the definition's bolt-immunity bit
     int32_t (*busy)(const CharacterInstance* c) = nullptr;
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
-    // A playable character's own deflect record: where it sends bolts back (0: it has none).
-    int32_t (*deflectTarget)(const CharacterInstance* c, float* point) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
     void (*specialHit)(EffectPart* bolt, CharacterInstance* c) = nullptr;
     void (*killBolt)(EffectPart* bolt) = nullptr;
     void (*cameraJolt)(float amount) = nullptr;
-    // The character's states reset by a hit (move, action, magic, ride).
-    void (*resetStates)(CharacterInstance* c) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) = nullptr;
     void (*shieldHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*push)(CharacterInstance* c, const float* by) = nullptr;
-    // The deflection's neighbours: a new part, the creation callback, the animations, the count.
+    // The deflection's neighbours: a new part and the creation callback.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
     void (*created)(EffectPart* part) = nullptr;
-    int32_t (*shieldAnimation)(const CharacterInstance* c) = nullptr; // -1 none
-    void (*playDeflectAnimation)(CharacterInstance* c, int32_t animation) = nullptr;
-    void (*countDeflection)(CharacterInstance* c, int32_t slot) = nullptr;
-    int32_t deflectAction = -1; // the fixed deflect action
     // The two game-wide deflect values handed to every deflection.
     int32_t deflectAllow = 1;
     int32_t deflectSlot = -1;

@@ -434,8 +434,7 @@ void ThrownDetonator_OnBounce(EffectPart* p)
             p->callbacks.onRest(p);
     }
     if (!stuck && !(S().debrisSwitch > 0.0f)) {
-        if (S().bounceEffect)
-            S().bounceEffect(p);
+        // No debris bounce effect is given: a bounce only plays its sample.
         if (S().playSample)
             S().playSample(2, p->position);
     }

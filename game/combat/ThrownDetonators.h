@@ -35,7 +35,6 @@ struct ThrownDetonatorServices {
     float (*ground)(const float at[3], bool* sticky, bool* shiny) = nullptr;
     float (*water)(const float at[3]) = nullptr; // the water surface, 2000000 none
     void (*playSample)(int32_t which, const float at[3]) = nullptr; // 0 beep, 1 attach, 2 bounce
-    void (*bounceEffect)(EffectPart* part) = nullptr;
     float debrisSwitch = 0.0f;
 };
 extern ThrownDetonatorServices gThrownDetonatorServices;

@@ -427,8 +427,3 @@ void Zorezir_Collect(WorldInfo*, GizmoPickup* pickup, int32_t, CharacterInstance
         Zorezir_ShowCollected(pickup->position, pickup->name, pickup->angleY);
 }
 
-void Zorezir_InstallHooks()
-{
-    if (!gPickupHooks.collectZorezir)
-        gPickupHooks.collectZorezir = Zorezir_Collect;
-}

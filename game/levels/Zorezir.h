@@ -96,5 +96,3 @@ void Zorezir_LevelUnload(WorldInfo* world);
 // The pickups' collect routine of kit pieces: the pop-up from the pickup,
 // named by the pickup, turned as it lay.
 void Zorezir_Collect(WorldInfo* level, GizmoPickup* pickup, int32_t kind, CharacterInstance* c, int32_t flag);
-// The pickups' kit collect routine, where still empty.
-void Zorezir_InstallHooks();

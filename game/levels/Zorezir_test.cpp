@@ -402,11 +402,8 @@ TEST_F(ZorezirCounting, APickupCollectedThroughThePickupsIsShownAndListedByItsNa
     WorldTextEntry* savedPool = gWorldTextPool;
     ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
     const PickupHooks savedHooks = gPickupHooks;
-    gPickupHooks.collectZorezir = nullptr;
     static RyHSpecial model{reinterpret_cast<RyGScene*>(8), reinterpret_cast<RySpecial*>(16)};
     gPickupHooks.modelHandle = [](int32_t id) -> const RyHSpecial* { return id == 204 ? &model : nullptr; };
-    Zorezir_InstallHooks();
-    ASSERT_EQ(gPickupHooks.collectZorezir, &Zorezir_Collect);
     CollectedKits_EnterLevel(7, kLevelKitPieces);
 
     GizmoPickup pickup;

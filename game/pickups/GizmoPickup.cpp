@@ -15,6 +15,7 @@
 #include "game/pickups/PickupDisplayCharacters.h"
 #include "game/pickups/PickupDraw.h"
 #include "game/pickups/PickupHelper.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/basics/GameRandom.h"
@@ -145,9 +146,9 @@ void GizmoPickup::Reset(WorldInfo* level)
     const PickupKind* k = Pickups_Kind(kind);
     if (!RyBgProcIsThread()) {
         groundHeight = kPickupNoGround;
-        if (gPickupHooks.groundHeight) {
+        {
             float normal[3] = {0.0f, 1.0f, 0.0f};
-            const float h = gPickupHooks.groundHeight(position, Pickups_VehicleArea(level) ? 50.0f : 5.0f, normal);
+            const float h = Gizmo_GroundBelow(position, Pickups_VehicleArea(level) ? 50.0f : 5.0f, normal);
             if (h < kPickupNoGround && h < position[1]) {
                 groundHeight = h;
                 Math_VecToAngles16Pitch(normal, &groundAngleA, &groundAngleB);
@@ -242,8 +243,8 @@ void GizmoPickup::SetActive(int32_t on)
             if (k && Pickups_ChallengeMode() == ((k->kindFlags & kPickupChallengeOnly) != 0) && !suppressed) {
                 if (k->appearSample)
                     Pickups_PlayNamed(k->appearSample, position);
-                if (k->appearEffect >= 0 && gPickupHooks.spawnEffect)
-                    gPickupHooks.spawnEffect(k->appearEffect, position);
+                if (k->appearEffect >= 0)
+                    Pickups_SpawnEffect(k->appearEffect, position);
             }
             if (k && (k->kindFlags & kPickupDisplayLight) && !Pickups_FindDisplayLight(m, this))
                 Pickups_CreateDisplayLight(m, level, this);

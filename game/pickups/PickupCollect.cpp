@@ -40,6 +40,7 @@
 #include "game/hud/GameTimers.h"
 #include "game/app/GameDrawing.h"
 #include "game/controls/GamePads.h"
+#include "game/levels/Zorezir.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -54,12 +55,6 @@ constexpr uint32_t kGoldBrickPage = 19, kPerilPage = 39;
 
 PickupHooks gPickupHooks = [] {
     PickupHooks h;
-    h.spawnEffect = [](int32_t entry, const float* position) {
-        if (entry >= 0 && entry < kEffectSlots)
-            Effect_SpawnRef(gEffectSlots[entry], position, 0);
-    };
-    h.playSound = [](int32_t id, const float* position) { GameSfx_Play(id, position, 0); };
-    h.playNamed = Sfx_PlayNamed;
     // The models are rows of the game's things list, loaded into the current world.
     h.modelHandle = [](int32_t modelId) { return Game_ThingObject(nullptr, modelId); };
     h.drawModel = [](int32_t modelId, const float* matrix, float opacity) -> int32_t {
@@ -70,15 +65,15 @@ PickupHooks gPickupHooks = [] {
         std::copy(matrix, matrix + 16, m);
         return RySpecialDrawFaded(model, m, opacity, nullptr) != 0;
     };
-    h.drawShadow = [](const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) {
-        const float alpha = std::clamp(opacity, 0.0f, 1.0f) * 255.0f;
-        RyBillboardAdd(position, size, static_cast<uint16_t>(alpha), angleA, 0, angleB);
-    };
-    h.groundHeight = Gizmo_GroundBelow;
-    h.rumble = [](CharacterInstance* c, float seconds, int32_t pattern) { Character_RumblePattern(c, seconds, pattern); };
     return h;
 }();
 PickupGameState gPickupGame;
+
+void Pickups_SpawnEffect(int32_t entry, const float* position)
+{
+    if (entry >= 0 && entry < kEffectSlots)
+        Effect_SpawnRef(gEffectSlots[entry], position, 0);
+}
 
 void Pickups_EmitSparkles(int32_t entry, const float* position, float rate)
 {
@@ -171,16 +166,12 @@ float Pickups_GameTime() { return gGameTimers.play.time; }
 
 uint32_t Pickups_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
 
-void Pickups_PlaySound(int32_t id, const float* position)
-{
-    if (gPickupHooks.playSound)
-        gPickupHooks.playSound(id, position);
-}
+void Pickups_PlaySound(int32_t id, const float* position) { GameSfx_Play(id, position, 0); }
 
 void Pickups_PlayNamed(const char* name, const float* position)
 {
-    if (name && gPickupHooks.playNamed)
-        gPickupHooks.playNamed(name, position);
+    if (name)
+        Sfx_PlayNamed(name, position);
 }
 
 bool Pickups_ModelLoaded(int32_t modelId)
@@ -254,7 +245,6 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
 {
     if (!p)
         return;
-    const PickupHooks& h = gPickupHooks;
     const bool separate = gPickupGame.separateCount != 0;
     const PickupKind* k = Pickups_Kind(p->kind);
     uint16_t bit = 0;
@@ -265,7 +255,7 @@ void Pickups_MarkOwned(WorldInfo* level, GizmoPickup* p)
     else if (p->kind == kPickupRedBrick)
         bit = separate || Pickups_RedBrickFound(level) ? kPickupOwnedRedBrick : 0;
     else if (p->kind == kPickupGoldBrick)
-        bit = h.goldBrickOwned && h.goldBrickOwned(level) ? kPickupOwnedGoldBrick : 0;
+        bit = 0; // the progress record keeps no owned-gold-brick bit: a gold brick is never owned
     else if (k && (k->kindFlags & kPickupCrest))
         bit = separate || (level && level->area && Crest_IsOwned(level->area->index, p->kind - kPickupCrest1))
                   ? kPickupOwnedCrest
@@ -341,9 +331,9 @@ void Character_CollectPickups(WorldInfo* level, CharacterInstance* c)
         Pickups_StartCollectEffect(k->collectEffect, p->position, collector);
     else if (k && k->collectEffect < -1)
         Pickups_StartBalloonBurst(level, k->collectEffect, p->position);
-    if (k && (k->kindFlags & kPickupRumble) && gPickupHooks.rumble) {
+    if (k && (k->kindFlags & kPickupRumble)) {
         const bool bonus = Pickups_AreaFlag(level, kAreaBonus) && !Pickups_AreaFlag(level, kAreaSuperBonus);
-        gPickupHooks.rumble(collector, 0.1f, k->value && bonus ? 2 : 0);
+        Character_RumblePattern(collector, 0.1f, k->value && bonus ? 2 : 0);
     }
     if (k && (k->kindFlags & kPickupCounts) && k->value == 0)
         ++gPickupGame.pickupCounter;
@@ -389,8 +379,7 @@ void Pickups_StartCollectEffect(int32_t entry, const float* position, const Char
             return;
         }
     }
-    if (gPickupHooks.spawnEffect)
-        gPickupHooks.spawnEffect(entry, position);
+    Pickups_SpawnEffect(entry, position);
 }
 
 PickupBalloonBurst gPickupBalloonBursts[2] = {{-1, "BALLOON_BURST_01", -3}, {-1, "BALLOON_BURST_02", -2}};
@@ -445,7 +434,6 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
 {
     if (kind < 0)
         return;
-    const PickupHooks& h = gPickupHooks;
     if (level && level->level && (level->level->flags2 & 0x2u)) {
         // A goal level: the players' studs go to the shared counter first.
         if (gPickupGame.builderMode == 0)
@@ -463,18 +451,14 @@ void Pickups_CollectGoldBrick(WorldInfo* level, GizmoPickup*, int32_t kind, Char
         }
         return;
     }
-    if (h.goldBrickOwned && h.goldBrickOwned(level))
-        return;
-    if (h.markGoldBrickOwned)
-        h.markGoldBrickOwned(level);
+    // The progress record keeps no owned-gold-brick bit: each collection counts.
     ++gPickupGame.goldBrickCounter;
     Menu_Push(kGoldBrickPage, -1);
 }
 
 void Pickups_CollectZorezir(WorldInfo* level, GizmoPickup* p, int32_t kind, CharacterInstance* c, int32_t flag)
 {
-    if (gPickupHooks.collectZorezir)
-        gPickupHooks.collectZorezir(level, p, kind, c, flag);
+    Zorezir_Collect(level, p, kind, c, flag);
 }
 
 void Pickups_CollectCrest(WorldInfo*, GizmoPickup* p, int32_t kind, CharacterInstance*, int32_t flag)
@@ -510,15 +494,12 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
         return 0;
     p->SetFlag(kGizmoActive, 1);
     p->SetFlag(kGizmoVisible, 1);
-    const PickupHooks& h = gPickupHooks;
     const bool perilArea = level && level->area && (level->area->areaBits & 0x1);
     if (perilArea) {
-        if (h.perilDone && h.perilDone(level, 1))
-            return 0; // an ordinary stud of its kind
+        // The progress record keeps no done-peril bit: a peril always runs.
         gPickupGame.perilState = 1;
         gStatusDisplay.screenFlash = 2.0f;
-        if (h.spawnEffect)
-            h.spawnEffect(128, p->position);
+        Pickups_SpawnEffect(128, p->position);
         Pickups_PlaySound(58, p->position);
         WorldTextEntry* flight = nullptr;
         WorldTextObject object;
@@ -538,13 +519,8 @@ int32_t Pickups_StartPeril(GizmoPickup* p, WorldInfo* level)
         if (!flight)
             gPickupGame.perilState = 2;
     } else {
-        if (h.perilDone && h.perilDone(level, 0))
-            return 0;
-        if (h.markPerilDone)
-            h.markPerilDone(level);
+        // No done-peril bit and no peril reward are given: the page opens each time, without a reward.
         Menu_Push(kPerilPage, -1);
-        if (h.perilReward)
-            h.perilReward(-1, 50);
     }
     p->SetFlag(kGizmoActive, 0);
     p->SetFlag(kGizmoVisible, 0);

@@ -9,11 +9,17 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterUpdate.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/chartypes/CharList.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBlowUp.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
 #include "game/hud/TorpedoPackets.h"
@@ -44,8 +50,23 @@ public:
     {
         PickupFixture::SetUp();
         Pickups()->LoadProgress(&world, nullptr);
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{60, 239});
+        ASSERT_TRUE(sounds_->ok());
     }
-    int32_t Count(int32_t id) const { return static_cast<int32_t>(std::count(rec.sounds.begin(), rec.sounds.end(), id)); }
+    void TearDown() override
+    {
+        sounds_.reset();
+        PickupFixture::TearDown();
+    }
+    // The voices of the game sound playing on the real sound thing.
+    int32_t Count(int32_t id) const
+    {
+        const std::vector<int32_t> playing = sounds_->Playing();
+        return static_cast<int32_t>(std::count(playing.begin(), playing.end(), id));
+    }
+
+private:
+    std::unique_ptr<game::test::GameSounds> sounds_;
 };
 
 TEST_F(PickupCollectTest, ChallengeModeShowsAndCollectsOnlyCharkits)
@@ -97,10 +118,9 @@ TEST_F(PickupCollectTest, OwnedCollectablesShowAndCountAsStuds)
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupZorezir);
     ASSERT_TRUE(CollectedKits_Add("mk2", 3));
-    rec.goldBrickOwned = true;
     Pickups()->LoadProgress(&world, nullptr);
     EXPECT_EQ(Pickups_SubstituteKind(zorezir), kPickupBlue);
-    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupPurple);
+    EXPECT_EQ(Pickups_SubstituteKind(brick), kPickupGoldBrick) << "the progress keeps no owned gold brick";
     Frame();
     EXPECT_TRUE(zorezir->Has(kPickupCollected));
     EXPECT_EQ(Studs(0), 1000u);
@@ -344,6 +364,46 @@ TEST_F(PickupCollectTest, HeartsAtFullHitPointsStillCountAndSound)
     EXPECT_EQ(players[0].hitPoints, 4);
 }
 
+// A rumbling kind (a heart) shakes the collector's own pad briefly; in a
+// bonus area a valued kind takes the bonus pattern. The pad's motor stands
+// in for the device.
+TEST_F(PickupCollectTest, ARumblingKindShakesTheCollectorsPad)
+{
+    struct Shake {
+        RyPadRecord* pad;
+        int32_t level, pattern;
+        float strength;
+    };
+    static std::vector<Shake> shakes;
+    shakes.clear();
+    const PadRumbleEntry savedRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord* pad, float, int32_t level, int32_t pattern, float strength) {
+        shakes.push_back({pad, level, pattern, strength});
+    };
+    RyPadRecord padRecord{};
+    GamePadState pad;
+    pad.engineRecord = &padRecord;
+    players[0].typeBlock.control = &pad;
+    players[0].stateFlags |= kCharPlayerControlled;
+    players[0].hitPoints = 2;
+    GizmoPickup* heart = Place('h', 100.0f, 0.5f, 100.0f, "h");
+    Frame();
+    EXPECT_TRUE(heart->Has(kPickupCollected));
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_EQ(shakes[0].pad, &padRecord);
+    EXPECT_EQ(shakes[0].level, 25); // a tenth of full strength
+    EXPECT_FLOAT_EQ(shakes[0].strength, 0.1f);
+    EXPECT_EQ(shakes[0].pattern, 0) << "a heart has no value: the plain pattern";
+
+    // A stud has no rumble flag.
+    shakes.clear();
+    Place('s', 100.0f, 0.5f, 100.0f, "s");
+    Frame();
+    EXPECT_TRUE(shakes.empty());
+    players[0].typeBlock.control = nullptr;
+    gPadRumble = savedRumble;
+}
+
 TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
 {
     struct Case {
@@ -358,7 +418,7 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
     const float at[3] = {0.0f, 1.0f, 0.0f};
     for (const Case& c : cases) {
         Parts_Reset();
-        rec.sounds.clear();
+        const int32_t before = Count(239);
         Pickups_SpawnValue(c.value, 0, 0, at, nullptr, -1, 1.0f, kPickupNoGround, nullptr, 0, 0);
         int32_t counts[4] = {};
         for (int32_t i = 0; i < effectParts.count; ++i) {
@@ -371,7 +431,7 @@ TEST_F(PickupCollectTest, StudValuesSplitCapAndSound)
         }
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(counts[k], c.counts[k]) << c.value << " kind " << k;
-        EXPECT_EQ(Count(239), c.sounds) << c.value;
+        EXPECT_EQ(Count(239) - before, c.sounds) << c.value;
     }
     // Torpedoes fly out as parts of their own kind beside the studs.
     Parts_Reset();
@@ -525,20 +585,34 @@ TEST_F(PickupCollectTest, DrawingCullsByZoneAndDistance)
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, brick, nullptr, nullptr)); // 15 within 2 x 10
     EXPECT_FALSE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
 
+    // Its blob shadow is a billboard on the ground below it, seen by a camera looking along +z.
+    const RyRenderQueues keptQueues = ryRenderQueues;
+    ry::test::LookAlongZ(ryFrameState.currentCamera);
+    RyBillboardsInit();
     stud->groundHeight = -1.0f;
-    stud->position[0] = 4.0f;
-    rec.shadows = 0;
+    stud->position[0] = 0.0f;
+    stud->position[2] = 4.0f;
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
-    EXPECT_EQ(rec.shadows, 1);
+    ASSERT_EQ(ryRenderQueues.billboardCount, 1);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].position[1], -1.0f + 0.005f);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].position[2], 4.0f);
     area.flags = kAreaVehicle;
     float full = 0.0f, shadow = 0.0f;
     Pickups_DrawDistances(Pickups(), &world, stud, &full, &shadow);
     EXPECT_FLOAT_EQ(full, 100.0f);
     EXPECT_FLOAT_EQ(shadow, 50.0f);
-    stud->position[0] = 90.0f;
-    rec.shadows = 0;
+    // A vehicle area's pickups cast none.
+    ryRenderQueues.billboardCount = 0;
     EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
-    EXPECT_EQ(rec.shadows, 0);
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0);
+    // Elsewhere none beyond the shadow distance, though the pickup is drawn.
+    area.flags = 0;
+    Pickups_DrawDistances(Pickups(), &world, stud, &full, &shadow);
+    ASSERT_LT(shadow, full);
+    stud->position[2] = 0.5f * (shadow + full);
+    EXPECT_TRUE(Pickups_DrawOne(Pickups(), &world, stud, nullptr, nullptr));
+    EXPECT_EQ(ryRenderQueues.billboardCount, 0);
+    ryRenderQueues = keptQueues;
 }
 
 TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestoresThem)
@@ -554,7 +628,7 @@ TEST_F(PickupCollectTest, ALevelFileIsCollectedHitsSpillStudsAndProgressRestores
     Pickups()->LoadProgress(&world, nullptr);
     players[0].hitPoints = 3;
     SetCamera(0.0f, 0.0f);
-    rec.ground = 0.0f;
+    gizmo_test::FloorScene floor; // the level's ground at 0
     game::test::PageStack menus({19}); // the gold-brick page
     for (int step = 0; step <= 50; ++step) { // walks along the row of pickups
         Put(&players[0], 0.1f * static_cast<float>(step), 0.0f, 0.0f);
@@ -693,7 +767,6 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
     car.boxMin[0] = -2.0f, car.boxMax[0] = 2.0f;
     car.boxMin[1] = 0.0f, car.boxMax[1] = 1.0f;
     car.boxMin[2] = -3.0f, car.boxMax[2] = 3.0f;
-    gPickupHooks.spawnEffect = savedHooks_.spawnEffect; // the game's own: the effect table's entry
 
     auto started = [type]() {
         std::vector<const ParticleEmitter*> out;

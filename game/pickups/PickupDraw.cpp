@@ -16,8 +16,10 @@
 #include "game/pickups/StudValues.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/extras/Extras.h"
+#include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,7 +68,6 @@ constexpr uint8_t kCrestColours[4][3] = {{192, 0, 0}, {0, 192, 0}, {0, 144, 192}
 void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
 {
     const uint64_t on = gExtras.mask;
-    const PickupHooks& h = gPickupHooks;
     const uint32_t f = k->kindFlags;
     uint8_t c[3] = {255, 255, 255};
     float above = 0.0f;
@@ -83,7 +84,7 @@ void DetectorHint(WorldInfo* level, const GizmoPickup* p, const PickupKind* k)
         for (int i = 0; i < 3; ++i)
             c[i] = known ? kCrestColours[crest][i] : (i == 0 ? 255 : i == 1 ? 223 : 0);
         above = 0.15f;
-    } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37)) && !(h.goldBrickOwned && h.goldBrickOwned(level))) {
+    } else if ((f & kPickupGoldBrickHint) && (on & (1ull << 37))) { // a gold brick is never recorded as owned
         c[1] = 223, c[2] = 0;
         above = 0.1f;
     } else if ((f & kPickupTokenHint) && (on & (1ull << 39)) && !Pickups_TokenOwned(p->characterId)) {
@@ -273,11 +274,12 @@ bool Pickups_DrawOne(GizmoPickupManager* m, WorldInfo* level, GizmoPickup* p, co
         drawn = true;
     }
     const bool shadows = !(p->options & kPickupNoShadow) && !Pickups_VehicleArea(level) && p->groundHeight < kPickupNoGround;
-    if (shadows && flat2 <= shadow * shadow && gPickupHooks.drawShadow) {
+    if (shadows && flat2 <= shadow * shadow) {
+        // The blob shadow is a billboard on the ground, fading out toward the shadow distance.
         const float ground[3] = {position[0], p->groundHeight + 0.005f, position[2]};
         const float alpha = level && level->level ? level->level->blobShadowAlpha / 255.0f : 0.5f;
-        gPickupHooks.drawShadow(ground, k->radius, alpha * (1.0f - flat2 / (shadow * shadow)), p->groundAngleA,
-                                p->groundAngleB);
+        const float opacity = std::clamp(alpha * (1.0f - flat2 / (shadow * shadow)), 0.0f, 1.0f);
+        RyBillboardAdd(ground, k->radius, static_cast<uint16_t>(opacity * 255.0f), p->groundAngleA, 0, p->groundAngleB);
     }
     return drawn;
 }

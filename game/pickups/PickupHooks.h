@@ -11,38 +11,19 @@ struct CharacterInstance;
 class GizmoPickup;
 
 struct PickupHooks {
-    // Game sounds by id and samples by name, at a position.
-    void (*playSound)(int32_t id, const float* position) = nullptr;
-    void (*playNamed)(const char* name, const float* position) = nullptr;
     // Models by model id, the rows of the game's things list loaded into the
     // current world: the handle of a loaded one, and its draw.
     const struct RyHSpecial* (*modelHandle)(int32_t modelId) = nullptr;
     int32_t (*drawModel)(int32_t modelId, const float* matrix, float opacity) = nullptr;
-    void (*drawShadow)(const float* position, float size, float opacity, uint16_t angleA, uint16_t angleB) = nullptr;
-    // The ground below a position within the probe length (2000000.0 none);
-    // the hit normal into normal.
-    float (*groundHeight)(const float* position, float probe, float* normal) = nullptr;
-    // Effects of the game's effect-reference table.
-    void (*spawnEffect)(int32_t entry, const float* position) = nullptr;
-    void (*rumble)(CharacterInstance* character, float seconds, int32_t pattern) = nullptr;
-    // Character facts: the definition's no-stud-loss bit.
-    int32_t (*keepsStuds)(const CharacterInstance*) = nullptr;
-    // Collectables recorded in the level's progress and save data.
-    int32_t (*goldBrickOwned)(WorldInfo*) = nullptr;
-    void (*markGoldBrickOwned)(WorldInfo*) = nullptr;
-    void (*collectZorezir)(WorldInfo*, GizmoPickup*, int32_t kind, CharacterInstance*, int32_t flag) = nullptr;
-    // The peril of the area (inArea 1) or of the level, done or marked done;
-    // the game's reward outside peril areas.
-    int32_t (*perilDone)(WorldInfo*, int32_t inArea) = nullptr;
-    void (*markPerilDone)(WorldInfo*) = nullptr;
-    void (*perilReward)(int32_t a, int32_t b) = nullptr;
     // The status display's stud icon of a player (its current one, or with
     // fromMap 1 the icon of the stud icon map's second pair); -1 for none.
     int32_t (*counterIcon)(int32_t player, int32_t fromMap) = nullptr;
 };
 extern PickupHooks gPickupHooks;
-// Its former entry, called directly: the sparkles of an effect-reference entry at a rate per second.
+// Its former entries, called directly: the sparkles of an effect-reference entry at a rate per second,
+// and the entry's effect started at a position.
 void Pickups_EmitSparkles(int32_t entry, const float* position, float rate);
+void Pickups_SpawnEffect(int32_t entry, const float* position);
 
 // The game-wide values the pickup code reads and counts into.
 struct PickupGameState {

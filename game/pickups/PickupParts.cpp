@@ -5,6 +5,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/gizmos/GizmoGround.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/pickups/PickupKinds.h"
 #include "game/pickups/StudValues.h"
@@ -252,9 +253,9 @@ void Pickups_FloatMotion(EffectPart* p, float time)
         return;
     }
     const float f = 1.0f - p->age / floatTime;
-    if (gPickupHooks.groundHeight) {
+    {
         float normal[3];
-        const float ground = gPickupHooks.groundHeight(p->position, 5.0f, normal);
+        const float ground = Gizmo_GroundBelow(p->position, 5.0f, normal);
         if (ground < kPickupNoGround)
             p->velocity[1] = Math_LerpFrameScaled(p->velocity[1], 3.0f * (ground - p->position[1]), 0.1f);
     }

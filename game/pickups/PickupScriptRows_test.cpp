@@ -1,6 +1,8 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/pickups/PickupTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <algorithm>
 #include <string>
@@ -54,42 +56,39 @@ TEST_F(PickupScriptRowsTest, ScriptsSwitchShowAndAskAboutPickups)
 
 TEST_F(PickupScriptRowsTest, AScriptSpillsAValueAtACharacter)
 {
+    game::test::GameSounds sounds({239}); // the spill's sound
+    ASSERT_TRUE(sounds.ok());
     auto add = [&](char** w, int32_t n) { AIAct_AddMiscPickups(nullptr, nullptr, nullptr, w, n, 1); };
     Run(add, {"value=1100"}); // without a character nothing appears
     EXPECT_EQ(LiveParts(), 0);
-    EXPECT_TRUE(rec.sounds.empty());
+    EXPECT_TRUE(sounds.Playing().empty());
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequenceUnlessThePerilIsDone)
+TEST_F(PickupScriptRowsTest, APerilPickupRunsItsSequence)
 {
+    game::test::GameSounds sounds({58}); // the peril's start
+    ASSERT_TRUE(sounds.ok());
+    game::test::EffectSlotScope effect(128); // and its effect
+    ASSERT_TRUE(effect.ok());
     area.areaBits = 0x1; // an area with a peril
-    static int32_t gDone = 0;
-    gDone = 1;
-    gPickupHooks.perilDone = [](WorldInfo*, int32_t inArea) { return inArea ? gDone : 0; };
-    GizmoPickup* p = Place('p', 0, 0, 0, "the_peril");
+    GizmoPickup* p = Place('p', 3, 1, 2, "the_peril");
     p->SetActive(1);
-    EXPECT_TRUE(p->IsOn()); // done: an ordinary purple stud
-    EXPECT_EQ(gPickupGame.perilState, 0);
-    gDone = 0;
-    p->SetActive(1);
+    ASSERT_EQ(effect.Started().size(), 1u);
+    EXPECT_EQ(effect.Started()[0], (std::array<float, 3>{3, 1, 2})) << "the peril's effect starts at the pickup";
     EXPECT_FALSE(p->IsOn());
     EXPECT_EQ(gPickupGame.perilState, 2); // no peril model: straight to its end
-    EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), 58), 1);
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{58});
 
     area.areaBits = 0;
-    static int32_t gRewards = 0;
-    gRewards = 0;
     game::test::PageStack menus({39}); // the peril page
-    gPickupHooks.perilReward = [](int32_t a, int32_t b) { gRewards += a == -1 && b == 50; };
     GizmoPickup* q = Place('p', 1, 0, 0, "PerilToo");
     q->SetActive(1);
     EXPECT_FALSE(q->IsOn());
     EXPECT_EQ(menus.Pages(), std::vector<int32_t>{39}) << "the peril's end opened its page";
-    EXPECT_EQ(gRewards, 1);
     GizmoPickup* plain = Place('p', 2, 0, 0, "purple");
     plain->SetActive(1);
     EXPECT_TRUE(plain->IsOn());

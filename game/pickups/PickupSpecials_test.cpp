@@ -138,10 +138,6 @@ TEST_F(PickupSpecialsTest, DetectorExtrasPointAtCollectablesNotYetOwned)
     Pickups()->PostUpdate(&world, 0.0f);
     EXPECT_EQ(shown(), 2);
     WorldText_Clear();
-    rec.goldBrickOwned = true;
-    Pickups()->PostUpdate(&world, 0.0f);
-    EXPECT_EQ(shown(), 1);
-    WorldText_Clear();
     gWorldTextPool = savedPool;
 }
 

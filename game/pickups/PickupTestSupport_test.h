@@ -46,13 +46,8 @@ constexpr GizmoTypeTableRow kPickupTypes[] = {
     {RegisterTestA, nullptr}, {RegisterPickups, "GizmoPickups"}, {nullptr, nullptr}};
 
 struct PickupRecording {
-    std::vector<int32_t> sounds;
-    std::vector<std::string> samples;
     std::vector<int32_t> drawn;
-    int32_t shadows = 0;
     std::set<int32_t> unloaded; // model ids not loaded
-    float ground = kPickupNoGround;
-    bool goldBrickOwned = false;
 };
 inline PickupRecording* gRec = nullptr;
 inline RySpecial* FakeSpecial() { static uint8_t b; return reinterpret_cast<RySpecial*>(&b); }
@@ -88,8 +83,6 @@ public:
         gPickupGravity = -6.0f;
         PickupHooks& h = gPickupHooks;
         h = PickupHooks{};
-        h.playSound = [](int32_t id, const float*) { gRec->sounds.push_back(id); };
-        h.playNamed = [](const char* name, const float*) { gRec->samples.push_back(name); };
         h.modelHandle = [](int32_t id) -> const RyHSpecial* {
             static RyHSpecial handle{nullptr, FakeSpecial()};
             return gRec->unloaded.count(id) ? nullptr : &handle;
@@ -98,12 +91,6 @@ public:
             gRec->drawn.push_back(id);
             return int32_t{1};
         };
-        h.drawShadow = [](const float*, float, float, uint16_t, uint16_t) { ++gRec->shadows; };
-        h.groundHeight = [](const float*, float, float* normal) {
-            normal[0] = 0.0f, normal[1] = 1.0f, normal[2] = 0.0f;
-            return gRec->ground;
-        };
-        h.goldBrickOwned = [](WorldInfo*) { return int32_t{gRec->goldBrickOwned}; };
         // The framework's frames, the play clock and the drawn camera, beside the players.
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;

@@ -378,8 +378,8 @@ uint64_t Character_GetStudLoss(CharacterInstance* c, int32_t severity)
 {
     WorldInfo* level = Level();
     PlayerStudRecord* r = Pickups_StudRecordOf(c);
-    if (!c || Character_IsInvulnerable(c) || (gPickupHooks.keepsStuds && gPickupHooks.keepsStuds(c)) || !r ||
-        AreaBit(level, kAreaKeepsCoins))
+    // No definition keyword marks a character that keeps its studs: every character can lose them.
+    if (!c || Character_IsInvulnerable(c) || !r || AreaBit(level, kAreaKeepsCoins))
         return 0;
     uint64_t* counter = &r->studs;
     if (Pickups_AreaFlag(level, kAreaHub) || AreaBit(level, kAreaStoryHub)) {

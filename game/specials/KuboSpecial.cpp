@@ -827,16 +827,9 @@ void* SpecialSystem_GetSpecialSfxTable(SpecialSystem* system)
     return static_cast<WorldInfo*>(system->owner)->sfxSlot;
 }
 
-void SpecialSystem_RefreshFlaggedLayers(SpecialSystem* system)
+void SpecialSystem_RefreshFlaggedLayers(SpecialSystem*)
 {
-    if (!system || !gSpecialHooks.layerFlagged)
-        return;
-    for (KuboSpecial* s = system->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
-        if (s->object && s->object->IsVisible() && gSpecialHooks.layerFlagged(int8_t(s->object->GetLayer()))) {
-            float m[16];
-            s->object->GetMatrix(m);
-            s->object->SetMatrix(m);
-        }
+    // The game keeps no current layer table: no layer is flagged, so no special is re-placed by its layer.
 }
 
 void KuboSpecial_SetAnimFraction(KuboSpecial* special, float fraction)

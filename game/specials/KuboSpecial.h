@@ -167,8 +167,6 @@ struct SpecialHooks {
     ControllerObject* (*createController)(ControllerObject* from, const uintptr_t* creation) = nullptr;
     // Destroys a controller object through its class. Default: its own destroy.
     void (*destroyController)(ControllerObject* controller) = nullptr;
-    // Whether a layer is flagged in the current layer table.
-    bool (*layerFlagged)(int32_t layer) = nullptr;
 };
 extern SpecialHooks gSpecialHooks;
 
