@@ -211,7 +211,6 @@
 #include "game/actions/Hanging.h"
 #include "game/hud/Hints.h"
 #include "game/spells/Hover.h"
-#include "game/items/ItemGlow.h"
 #include "game/actions/Jumping.h"
 #include "game/app/KuboGame.h"
 #include "game/levels/LevelExit.h"
@@ -527,7 +526,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, addLight, startOrMoveEffect),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
