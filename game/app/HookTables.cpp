@@ -428,7 +428,8 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble),
+    // rumble stays: the pad rumble is a device.
+    RY_HOOKS(gShootingServices, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),
