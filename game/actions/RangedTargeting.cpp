@@ -83,6 +83,14 @@ void Ranged_AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], f
     Character_GetAimYaw(c, direction, BoltType_Get(boltType));
 }
 
+bool Ranged_HasAnim(const CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(c->record, animation) != 0; }
+
+float Ranged_AnimLength(const CharacterInstance* c, int32_t animation, int32_t subtractBlend)
+{
+    return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, animation), 0.0f, 0.0f, subtractBlend)
+                     : 0.0f;
+}
+
 RangedServices RangedServices_Defaults()
 {
     RangedServices s;
@@ -93,11 +101,6 @@ RangedServices RangedServices_Defaults()
     };
     s.cameraPoint = Character_CameraEye;
     s.findInCone = FindInCone;
-    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
-    s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
-        return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
-                         : 0.0f;
-    };
     return s;
 }
 RangedServices gRangedServices = RangedServices_Defaults();
@@ -395,7 +398,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
         static const int32_t turns[3] = {1, -1, 2};
         for (int32_t k = 0; k < 3 && !found; ++k) {
             const int16_t anim = character->sideStepAnims[k];
-            if (anim < 0 || !(s.hasAnim && s.hasAnim(character, anim)) || character->animation.current == anim)
+            if (anim < 0 || !Ranged_HasAnim(character, anim) || character->animation.current == anim)
                 continue;
             float side[3];
             Turn(dir, side, turns[k]);
@@ -449,8 +452,7 @@ void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation
     CharActionBlock& a = character->typeBlock.action;
     Character_SetAction(&a, gFixedActions.shoot);
     a.animation = static_cast<int16_t>(animation);
-    const float length =
-        s.animLength ? s.animLength(character, animation, animation == s.combatRollFire ? 0 : 1) : 0.0f;
+    const float length = Ranged_AnimLength(character, animation, animation == s.combatRollFire ? 0 : 1);
     a.timer = length;
     a.remaining = length;
     CharAnim_SetNow(&character->animation, animation);

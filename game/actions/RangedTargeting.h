@@ -64,10 +64,6 @@ struct RangedServices {
     // target's record holds the aim point as its position and the offset from the gizmo as its second point.
     bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
                         TargetRecord* out) = nullptr; // optional
-    // Side steps: the character has and plays the animation.
-    bool (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // Shoot's start: the animation length.
-    float (*animLength)(const CharacterInstance* character, int32_t animation, int32_t subtractBlend) = nullptr;
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;
@@ -76,6 +72,10 @@ RangedServices RangedServices_Defaults();
 // the character's aim origin and direction for it (its muzzle and aim).
 float Ranged_BoltRange(int32_t boltType);
 void Ranged_AimOrigin(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]);
+// Whether the character's type has the animation (side steps, shots), and its length in seconds
+// (without its blend-out when asked), 0 without a type.
+bool Ranged_HasAnim(const CharacterInstance* character, int32_t animation);
+float Ranged_AnimLength(const CharacterInstance* character, int32_t animation, int32_t subtractBlend);
 
 uint8_t Targeting_GetSkipCharacters();
 void Targeting_SetSkipCharacters(uint8_t value);

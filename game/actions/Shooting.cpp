@@ -128,7 +128,7 @@ float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
 
 float Length(const CharacterInstance* c, int32_t anim)
 {
-    return gRangedServices.animLength ? gRangedServices.animLength(c, anim, 1) : 0.0f;
+    return Ranged_AnimLength(c, anim, 1);
 }
 
 int32_t BoltTypeOf(CharacterInstance* c)
@@ -328,7 +328,7 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
         anim = S().queuedAnimation(character, heldItemType);
     if (anim < 0)
         anim = ShootAnimation(character, 0, heldItemType);
-    const bool has = anim >= 0 && (!gRangedServices.hasAnim || gRangedServices.hasAnim(character, anim));
+    const bool has = anim >= 0 && Ranged_HasAnim(character, anim);
     if (!has || (!UpperBody(character, anim) && KeyFrame(character, anim, 0) <= 1.0f)) {
         Character_RequestShot(character, bolt, 3, heldItemType);
         if (!has)

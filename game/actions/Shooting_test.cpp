@@ -24,11 +24,12 @@ using AimCursorTest = AimingFixture;
 // the test gives.
 struct ShootingTest : AimingFixture {
     static constexpr int32_t kShoot = 5;
-    // The character's type has the shoot animation with the Hit and End key frames.
-    void ShootAnim(CharacterInstance& c, uint8_t hit, uint8_t end = 0)
+    // The character's type has the shoot animation of the length in seconds, with the Hit and End
+    // key frames.
+    void ShootAnim(CharacterInstance& c, uint8_t hit, uint8_t end = 0, float seconds = 1.0f)
     {
         if (!CharDef_AnimEntry(&anims.definition, kShoot))
-            anims.Add(kShoot, 1.0f);
+            anims.Add(kShoot, seconds);
         anims.Data(kShoot).keyFrames[0] = hit;
         anims.Data(kShoot).keyFrames[1] = end;
         anims.Give(&c);
@@ -265,8 +266,7 @@ TEST_F(ShootingTest, ReleasingAfterAimingFiresAtTheCollectedTargets)
     EXPECT_EQ(c.targetList->count, 1);
     EXPECT_EQ(c.targetList->entries[0].object, &t1);
     // Shoot animations of length 0.5 with the Hit key frame at 1.0: three shots at once.
-    ShootAnim(c, 1);
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 0.5f; };
+    ShootAnim(c, 1, 0, 0.5f);
     Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0); // released
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shoot);
     EXPECT_EQ(c.targetRecord.object, &t1);
@@ -285,7 +285,6 @@ TEST_F(ShootingTest, KeyFramesFireOnePerFrame)
     CharacterInstance c;
     MakePlayer(c);
     ShootAnim(c, 4, 5);
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
     c.typeBlock.flags3804 = 0x800u; // a short press of fire
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     CharActionBlock& a = c.typeBlock.action;
@@ -308,7 +307,6 @@ TEST_F(ShootingTest, AHitKeyFrameOfOneFiresThreeAtTheStart)
     CharacterInstance c;
     MakePlayer(c);
     ShootAnim(c, 1);
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     ASSERT_EQ(requests.size(), 1u);

@@ -1,4 +1,5 @@
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -381,7 +382,10 @@ TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
         angles.push_back(angle);
         return dir[0] > 0.5f ? only : nullptr;
     };
-    gRangedServices.hasAnim = [](const CharacterInstance*, int32_t) { return true; };
+    // The shooter's type has its first side step.
+    actiontest::TypeAnims anims;
+    anims.Add(40, 0.5f);
+    anims.Give(&shooter);
     shooter.sideStepAnims[0] = 40;
     int16_t anim = -1;
     EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 1);
