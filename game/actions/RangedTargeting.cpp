@@ -99,7 +99,6 @@ RangedServices RangedServices_Defaults()
     s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
         return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
     };
-    s.cameraPoint = Character_CameraEye;
     s.findInCone = FindInCone;
     return s;
 }
@@ -365,9 +364,9 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     out->word = Target_WithVisibility(out->word, seen);
     if (seen == kTargetVisible)
         return 1;
-    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest && s.cameraPoint) {
+    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest) {
         float camera[3];
-        if (s.cameraPoint(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
+        if (Character_CameraEye(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
             return 1; // returned as blocked
     }
     return 0;

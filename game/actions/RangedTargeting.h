@@ -43,8 +43,6 @@ struct RangedServices {
     int32_t (*screenTargetable)(const CharacterInstance* shooter, const CharacterInstance* candidate) = nullptr;
     // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
-    // The camera position, for re-testing a blocked target.
-    bool (*cameraPoint)(const CharacterInstance* shooter, float out[3]) = nullptr;
     // The target's aim height over its centre, the shooter's flat-aim type bit.
     float (*aimHeight)(const CharacterInstance* target) = nullptr;
     bool (*flatAim)(const CharacterInstance* shooter) = nullptr;

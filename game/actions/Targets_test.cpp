@@ -1,5 +1,6 @@
 #include "game/actions/AimingTestSupport_test.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/camera/GameCamera.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -355,16 +356,20 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     // a narrow post just in front of the shooter, the camera off to the side with a free view.
     SightWalls walls;
     walls.Add(0.0f, 0.0f, 1.0f, 0.3f, 1.0f, 0.1f);
-    gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
-        out[0] = 3.0f;
-        out[1] = 0.0f;
-        out[2] = -5.0f;
-        return true;
-    };
+    // Player 0's game camera.
+    GameCamera* const keptCameras = gGameCamMain;
+    GameCamera cameras[kGameCamMainCount] = {};
+    cameras[0].eye[0] = 3.0f;
+    cameras[0].eye[2] = -5.0f;
+    gGameCamMain = cameras;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     gTargetMarkerSettings.cameraRetest = 1;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
     EXPECT_EQ(Target_Visibility(out.word), kTargetBlocked);
+    // Without a camera there is nothing to retest from.
+    gGameCamMain = nullptr;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    gGameCamMain = keptCameras;
 }
 
 TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
