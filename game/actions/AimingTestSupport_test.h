@@ -112,7 +112,6 @@ struct AimingFixture : ::testing::Test {
             return characters.data();
         };
         gRangedServices.boltRecord = [](int32_t) -> const BoltType* { return nullptr; };
-        gRangedServices.screenTargetable = [](const CharacterInstance*, const CharacterInstance*) { return 1; };
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
         gAimCursorServices = savedCursor;
@@ -170,11 +169,12 @@ struct AimingFixture : ::testing::Test {
         c.onGround = 1;
         c.typeBlock.action.id = -1;
     }
-    // A live non-player at the point, on screen.
+    // A live enemy at the point, on screen.
     static void MakeTarget(CharacterInstance& c, float x, float y, float z)
     {
         c.stateFlags = 3u;
         c.playerIndex = -1;
+        c.sideFlags = kCharSideBaddie;
         c.onScreen = 1;
         c.typeBlock.action.id = -1;
         c.centre[0] = x;

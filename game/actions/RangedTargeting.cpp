@@ -96,9 +96,6 @@ RangedServices RangedServices_Defaults()
     RangedServices s;
     s.project = ProjectToView;
     s.characters = ActionAsk_Characters;
-    s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
-        return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
-    };
     s.findInCone = FindInCone;
     return s;
 }
@@ -122,8 +119,8 @@ bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance
     if (InAction(c, gFixedActions.beenTakenOver) || InAction(c, gFixedActions.eaten) ||
         InAction(c, gFixedActions.getIn))
         return false;
-    const RangedServices& s = gRangedServices;
-    return (s.screenTargetable ? s.screenTargetable(shooter, c) : TeamRule(shooter, c)) != 0;
+    // An always-targetable type is picked whatever its side.
+    return HasTrait(c, kTypeAlwaysTargetable) || TeamRule(shooter, c) != 0;
 }
 
 void Forward(uint16_t yaw, float out[3])

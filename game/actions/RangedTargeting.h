@@ -39,8 +39,6 @@ struct RangedServices {
     bool (*project)(const CharacterInstance* character, const float point[3], float out[3]) = nullptr;
     // The characters of the level.
     CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    // The game-data and team tests of a screen pick besides those made here (null: the team rule).
-    int32_t (*screenTargetable)(const CharacterInstance* shooter, const CharacterInstance* candidate) = nullptr;
     // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
     // The target's aim height over its centre, the shooter's flat-aim type bit.

@@ -323,6 +323,42 @@ TEST_F(TargetsTest, TheMarkerStartsAtTheTargetUnlessOneIsMoving)
     EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
 }
 
+// A screen pick takes a non-player of the other side that is not neutral, or any character
+// of an always-targetable type.
+TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
+{
+    CharacterInstance shooter, t;
+    MakePlayer(shooter);
+    shooter.centre[1] = 0.0f;
+    CharacterParams params = gCharacterParamsTemplate;
+    CharListEntry always;
+    always.params = &params;
+    params.traits |= kTypeAlwaysTargetable;
+    struct Case {
+        const char* what;
+        uint32_t sides;
+        int8_t player;
+        bool alwaysTargetable;
+        int32_t picked;
+    } cases[] = {
+        {"an enemy", kCharSideBaddie, -1, false, 1},
+        {"a team mate", 0, -1, false, 0},
+        {"a neutral enemy", kCharSideBaddie | kCharSideNeutral, -1, false, 0},
+        {"another player", kCharSideBaddie, 1, false, 0},
+        {"a team mate of an always-targetable type", 0, -1, true, 1},
+    };
+    for (const Case& k : cases) {
+        MakeTarget(t, 0.0f, 0.0f, 5.0f);
+        t.sideFlags = k.sides;
+        t.playerIndex = k.player;
+        t.entry = k.alwaysTargetable ? &always : nullptr;
+        characters = {&t};
+        TargetRecord out;
+        EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), k.picked) << k.what;
+    }
+    t.entry = nullptr;
+}
+
 TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
 {
     CharacterInstance shooter, side, near, far;
