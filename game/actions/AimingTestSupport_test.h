@@ -7,6 +7,7 @@
 // aiming and refusal sounds play on the real sound system.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
@@ -29,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 // Walls of a real collision world the sight rays meet, for one test.
@@ -82,7 +85,11 @@ struct AimingFixture : ::testing::Test {
     int32_t keptCursor = 0;
     std::vector<uint8_t> textMemory = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
 
-    static inline std::vector<CharacterInstance*> characters;
+    // The character pool the searches walk; only characters in use count.
+    static constexpr int32_t kPoolSize = 8;
+    std::vector<CharacterInstance> pool = std::vector<CharacterInstance>(kPoolSize);
+    CharacterInstance* keptInstances = nullptr;
+    int32_t keptCount = 0;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     // The aiming and refusal sounds on the real sound system.
     game::test::GameSounds gameSounds{kSoundAiming, kSoundRefused};
@@ -92,7 +99,10 @@ struct AimingFixture : ::testing::Test {
 
     void SetUp() override
     {
-        characters.clear();
+        keptInstances = gCharacterInstances;
+        keptCount = gCharacterCount;
+        gCharacterInstances = pool.data();
+        gCharacterCount = kPoolSize;
         requests.clear();
         playerParams = gCharacterParamsTemplate;
         playerType = CharListEntry{};
@@ -106,10 +116,6 @@ struct AimingFixture : ::testing::Test {
             out[1] = p[1];
             out[2] = 1.0f;
             return true;
-        };
-        gRangedServices.characters = [](int32_t* count) {
-            *count = static_cast<int32_t>(characters.size());
-            return characters.data();
         };
         gRangedServices.boltRecord = [](int32_t) -> const BoltType* { return nullptr; };
         gRangedTargeting = RangedTargetingSettings{};
@@ -136,6 +142,8 @@ struct AimingFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptCount;
         gCurrentWorld = keptWorld;
         gRangedServices = savedRanged;
         gRangedTargeting = savedSettings;
@@ -168,6 +176,16 @@ struct AimingFixture : ::testing::Test {
         c.playerIndex = slot;
         c.onGround = 1;
         c.typeBlock.action.id = -1;
+    }
+    // Of the pool's characters only these are in use.
+    void Listed(std::initializer_list<CharacterInstance*> listed)
+    {
+        for (CharacterInstance& c : pool) {
+            if (std::find(listed.begin(), listed.end(), &c) != listed.end())
+                c.stateFlags |= kCharInUse;
+            else
+                c.stateFlags &= ~kCharInUse;
+        }
     }
     // A live enemy at the point, on screen.
     static void MakeTarget(CharacterInstance& c, float x, float y, float z)

@@ -95,7 +95,6 @@ RangedServices RangedServices_Defaults()
 {
     RangedServices s;
     s.project = ProjectToView;
-    s.characters = ActionAsk_Characters;
     s.findInCone = FindInCone;
     return s;
 }
@@ -311,9 +310,9 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     bool noSight = false;
     if (gSkipCharacters) {
         gSkipCharacters = 0;
-    } else if (s.characters) {
+    } else {
         int32_t count = 0;
-        CharacterInstance** list = s.characters(&count);
+        CharacterInstance** list = ActionAsk_Characters(&count);
         for (int32_t i = 0; list && i < count; ++i) {
             CharacterInstance* c = list[i];
             if (!c || !ScreenCharacterOk(shooter, c))

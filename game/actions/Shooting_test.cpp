@@ -253,13 +253,15 @@ TEST_F(ShootingTest, ReleasingAfterAimingFiresAtTheCollectedTargets)
 {
     RecordShots();
     TargetLists_Create(1, 3);
-    CharacterInstance c, t1, t2;
+    CharacterInstance c;
+    CharacterInstance& t1 = pool[0];
+    CharacterInstance& t2 = pool[1];
     MakePlayer(c);
     MakeTarget(t1, 0.0f, 0.0f, 5.0f);
     MakeTarget(t2, 0.05f, 0.0f, 6.0f);
     c.targetList = TargetLists_Get(0);
     c.tapTimers[0] = 0.25f;
-    characters = {&t1};
+    Listed({&t1});
     Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0); // starts aiming
     for (int i = 0; i < 20; ++i)
         Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0);

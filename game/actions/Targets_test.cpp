@@ -327,7 +327,8 @@ TEST_F(TargetsTest, TheMarkerStartsAtTheTargetUnlessOneIsMoving)
 // of an always-targetable type.
 TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
 {
-    CharacterInstance shooter, t;
+    CharacterInstance shooter;
+    CharacterInstance& t = pool[0];
     MakePlayer(shooter);
     shooter.centre[1] = 0.0f;
     CharacterParams params = gCharacterParamsTemplate;
@@ -352,7 +353,7 @@ TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
         t.sideFlags = k.sides;
         t.playerIndex = k.player;
         t.entry = k.alwaysTargetable ? &always : nullptr;
-        characters = {&t};
+        Listed({&t});
         TargetRecord out;
         EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), k.picked) << k.what;
     }
@@ -361,28 +362,31 @@ TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
 
 TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
 {
-    CharacterInstance shooter, side, near, far;
+    CharacterInstance shooter;
+    CharacterInstance& side = pool[0];
+    CharacterInstance& near = pool[1];
+    CharacterInstance& far = pool[2];
     MakePlayer(shooter);
     shooter.centre[1] = 0.0f;
     // The cursor at (0, 0); each target's screen point is its world x and y.
     MakeTarget(side, 0.1f, 0.0f, 5.0f); // exactly 0.1 to the side
-    characters = {&side};
+    Listed({&side});
     TargetRecord out;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(out.object, nullptr);
 
     MakeTarget(near, 0.05f, 0.0f, 5.0f);
     MakeTarget(far, 0.01f, 0.0f, 21.0f); // nearer the cursor but 21 away
-    characters = {&side, &near};
+    Listed({&side, &near});
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
     EXPECT_EQ(out.object, &near);
-    characters = {&near, &far};
+    Listed({&near, &far});
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(out.object, &far);
     EXPECT_EQ(Target_Visibility(out.word), kTargetOutOfRange);
 
     // The skip byte ignores characters once.
-    characters = {&near};
+    Listed({&near});
     Targeting_SetSkipCharacters(1);
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
