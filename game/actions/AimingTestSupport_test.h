@@ -21,6 +21,7 @@
 #include "game/actions/Shooting.h"
 #include "game/actions/Targets.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -90,6 +91,8 @@ struct AimingFixture : ::testing::Test {
     std::vector<CharacterInstance> pool = std::vector<CharacterInstance>(kPoolSize);
     CharacterInstance* keptInstances = nullptr;
     int32_t keptCount = 0;
+    VirtualSplitScreen split{};
+    VirtualSplitScreen* keptSplit = nullptr;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     // The aiming and refusal sounds on the real sound system.
     game::test::GameSounds gameSounds{kSoundAiming, kSoundRefused};
@@ -111,12 +114,22 @@ struct AimingFixture : ::testing::Test {
         keptWorld = gCurrentWorld;
         gCurrentWorld = nullptr;
         gRangedServices = RangedServices{};
-        gRangedServices.project = [](const CharacterInstance*, const float p[3], float out[3]) {
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = 1.0f;
-            return true;
-        };
+        // Players 0 and 1 see through views that project by the identity: a point's screen
+        // position is its world x and y.
+        VirtualSplitScreen_Init(&split);
+        split.mode = 0;
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 1, 1, 0), 2);
+        split.viewCount = 2;
+        for (int32_t player = 0; player < 2; ++player) {
+            const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
+            split.slots[slot].view = int8_t(slot);
+            SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, slot);
+            ASSERT_NE(v, nullptr);
+            RyMtxSetIdentity(v->projection);
+        }
+        keptSplit = Framework_GetSplitScreen();
+        Framework_SetSplitScreen(&split);
         gRangedServices.boltRecord = [](int32_t) -> const BoltType* { return nullptr; };
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
@@ -142,6 +155,7 @@ struct AimingFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        Framework_SetSplitScreen(keptSplit);
         gCharacterInstances = keptInstances;
         gCharacterCount = keptCount;
         gCurrentWorld = keptWorld;

@@ -94,7 +94,6 @@ float Ranged_AnimLength(const CharacterInstance* c, int32_t animation, int32_t s
 RangedServices RangedServices_Defaults()
 {
     RangedServices s;
-    s.project = ProjectToView;
     s.findInCone = FindInCone;
     return s;
 }
@@ -296,7 +295,7 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     float best = 10000.0f;
     const auto consider = [&](const float point[3], float& bestValue) {
         float p[3];
-        if (!s.project || !s.project(shooter, point, p))
+        if (!ProjectToView(shooter, point, p))
             return false;
         const float dx = p[0] - cursor[0], dy = p[1] - cursor[1];
         if (!(std::fabs(dx) < kScreenPickHalfWidth && std::fabs(dy) < kScreenPickHalfHeight))
@@ -416,7 +415,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
     if (!anyDirection)
         return 1;
     float p[3];
-    if (s.project && s.project(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
+    if (ProjectToView(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
         std::fabs(p[1]) <= 1.1f)
         return 1;
     Target_Clear(&character->targetRecord);

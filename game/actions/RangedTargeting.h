@@ -35,8 +35,6 @@ struct ScreenCandidate {
 
 // The neighbours the pickers ask; an empty entry finds nothing.
 struct RangedServices {
-    // Projects a point with the character's view (split-screen aware) to screen x, y and depth.
-    bool (*project)(const CharacterInstance* character, const float point[3], float out[3]) = nullptr;
     // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
     // The target's aim height over its centre, the shooter's flat-aim type bit.

@@ -360,6 +360,28 @@ TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
     t.entry = nullptr;
 }
 
+// Each player picks on its own view of the split screen.
+TEST_F(TargetsTest, AScreenPickProjectsWithThePlayersOwnView)
+{
+    CharacterInstance first, second;
+    MakePlayer(first, 0);
+    MakePlayer(second, 1);
+    CharacterInstance& t = pool[0];
+    MakeTarget(t, 2.0f, 0.0f, 5.0f);
+    Listed({&t});
+    // The second player's view shows x = 2 at the centre of its screen.
+    SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, VirtualSplitScreen_GetPlayerSlot(&split, 1));
+    ASSERT_NE(v, nullptr);
+    v->projection[12] = -2.0f;
+    TargetRecord out;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &first, nullptr, &out), 0);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &second, nullptr, &out), 1);
+    EXPECT_EQ(out.object, &t);
+    // Without a split screen there is no view to pick on.
+    Framework_SetSplitScreen(nullptr);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &second, nullptr, &out), 0);
+}
+
 TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
 {
     CharacterInstance shooter;
