@@ -94,7 +94,6 @@ float Ranged_AnimLength(const CharacterInstance* c, int32_t animation, int32_t s
 RangedServices RangedServices_Defaults()
 {
     RangedServices s;
-    s.findInCone = FindInCone;
     return s;
 }
 RangedServices gRangedServices = RangedServices_Defaults();
@@ -147,7 +146,7 @@ void Turn(const float in[3], float out[3], int32_t quarter)
 CharacterInstance* Cone(CharacterInstance* c, const float origin[3], const float dir[3], float range, uint16_t angle,
                         uint32_t options)
 {
-    return gRangedServices.findInCone ? gRangedServices.findInCone(c, origin, dir, range, angle, options) : nullptr;
+    return FindInCone(c, origin, dir, range, angle, options);
 }
 
 // The target kind of a gizmo type, kTargetNone for a type nothing aims at.

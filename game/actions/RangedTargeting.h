@@ -46,9 +46,6 @@ struct RangedServices {
     int32_t defaultBoltType = 0; // the bolt type acquired as when a bolt has no record
     // The bolt type record of an id (null: the bolt module's table).
     const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
-    // The cone search over characters (half-angle, range, options 0 or 0x200).
-    CharacterInstance* (*findInCone)(CharacterInstance* shooter, const float origin[3], const float direction[3],
-                                     float range, uint16_t halfAngle, uint32_t options) = nullptr;
     // Level objects, then gizmo targets, in a cone: the object, its aim point and offset.
     bool (*levelObjectTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3],
                               float range, TargetRecord* out) = nullptr;

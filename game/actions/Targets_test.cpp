@@ -434,34 +434,30 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     gGameCamMain = keptCameras;
 }
 
+// The shooter at the origin faces +z; its target stands off to the right, outside the forward
+// cone, so only the side step's wider cone that way finds it.
 TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
 {
-    CharacterInstance shooter, target;
+    CharacterInstance shooter;
+    CharacterInstance& target = pool[0];
     MakePlayer(shooter);
     MakeTarget(target, 5.0f, 0.0f, 0.0f);
-    static CharacterInstance* only = nullptr;
-    static std::vector<uint16_t> angles;
-    angles.clear();
-    only = &target;
-    // Only a search to the right (+x) finds the target.
-    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float* dir, float, uint16_t angle,
-                                    uint32_t) -> CharacterInstance* {
-        angles.push_back(angle);
-        return dir[0] > 0.5f ? only : nullptr;
-    };
+    std::memcpy(target.position, target.centre, sizeof target.position);
+    Listed({&target});
     // The shooter's type has its first side step.
     actiontest::TypeAnims anims;
     anims.Add(40, 0.5f);
     anims.Give(&shooter);
-    shooter.sideStepAnims[0] = 40;
     int16_t anim = -1;
+    // Without a side step of its type the forward search alone finds nothing.
+    shooter.sideStepAnims[0] = 41;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 0);
+    EXPECT_EQ(shooter.targetRecord.object, nullptr);
+    shooter.sideStepAnims[0] = 40;
     EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 1);
     EXPECT_EQ(anim, 40);
     EXPECT_EQ(shooter.targetRecord.object, &target);
     EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
-    ASSERT_EQ(angles.size(), 2u);
-    EXPECT_EQ(angles[0], 0x2000);
-    EXPECT_EQ(angles[1], 0x2AAA);
 
     // A non-player gets no side steps: nothing is found and the record is cleared.
     shooter.playerIndex = -1;
@@ -518,8 +514,7 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
 
     CharacterInstance shooter;
     MakePlayer(shooter);
-    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float*, float, uint16_t,
-                                    uint32_t) -> CharacterInstance* { return nullptr; };
+    Listed({}); // no characters: the cone finds none
     struct Case {
         const char* what;
         float offers[kTypes];

@@ -611,7 +611,7 @@ const HookTable kHookTables[] = {
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
     // character fields here; without them shots aim at the centre.
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
-    RY_HOOKS(gRangedServices, findInCone),
+    RY_HOOKS(gRangedServices),
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
