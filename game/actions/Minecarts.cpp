@@ -5,6 +5,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharText.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -254,7 +255,8 @@ int32_t Minecart_Seat(MinecartTable* table, CharacterInstance* character, int32_
 int32_t Minecart_Move(CharacterInstance* c)
 {
     MinecartTable* table = gCurrentWorld ? gCurrentWorld->cartTable : nullptr;
-    if (!table || !c || !S().ridesCarts || !S().ridesCarts(c))
+    // Only a "move_on_rails" type rides.
+    if (!table || !c || !CharText_HasFlag(c->entry, "move_on_rails"))
         return 0;
     const int32_t index = Minecart_FindByCharacter(table, c);
     if (index < 0)

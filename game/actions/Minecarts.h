@@ -57,7 +57,6 @@ struct MinecartTable {
 // locators, effects, rumble and sounds. A null hook answers as the neighbour
 // being absent.
 struct MinecartServices {
-    bool (*ridesCarts)(const CharacterInstance* c) = nullptr;
     // The segment's linked animation: its current frame (false without one), its length and its matrix at a frame.
     bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
     float (*segmentLength)(const RyHSpecial* segment) = nullptr;

@@ -64,7 +64,6 @@ protected:
         gCurrentWorld = &world;
         auto& s = gMinecartServices;
         s = MinecartServices{};
-        s.ridesCarts = [](const CharacterInstance*) { return true; };
         s.segmentFrame = [](const RyHSpecial*, float* f) {
             *f = gRail->frame;
             return true;
@@ -104,6 +103,10 @@ protected:
     {
         CharacterInstance* c = &characters[1];
         c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        // A rail type: what "move_on_rails" in the type's text sets.
+        railParams.flagWords[kFlagWordC] |= 1u << 29;
+        railType.params = &railParams;
+        c->entry = &railType;
         pad.enginePad = &sticks;
         sticks.stickX = stickX;
         sticks.stickY = stickY;
@@ -127,6 +130,8 @@ protected:
     std::unique_ptr<CharacterInstance[]> characters;
     GamePadState pad;
     EnginePadSticks sticks;
+    CharacterParams railParams;
+    CharListEntry railType;
     // Stand-ins for three rail segments: only their identity counts.
     RySpecial* Mark(int32_t k) { return reinterpret_cast<RySpecial*>(&marks[k]); }
     uint64_t marks[3] = {};
