@@ -84,10 +84,6 @@ struct WandLightServices {
     bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
     float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
     bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
-    void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item (its slot), null none
-    bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
-    // The character's camera: its eye and unit view direction; false without one.
-    bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
     // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
@@ -100,7 +96,6 @@ struct WandLightServices {
     bool dimLevel = false;
     float levelRange = -1.0f;
     float falloff[2] = {0.5f, 2.0f};
-    float (*elapsed)() = nullptr; // the game's elapsed seconds
 };
 extern WandLightServices gWandLight;
 // Its former entries, called directly: lighting takes the wand out (its take-out action, current)
@@ -109,6 +104,10 @@ extern WandLightServices gWandLight;
 bool WandLight_TakeOutWand(CharacterInstance* c);
 void WandLight_SelectWand(CharacterInstance* c);
 void WandLight_MarkWand(void* wand);
+// The character's best light-capable item (its slot), null without one.
+void* WandLight_FindWand(CharacterInstance* c);
+// The wand's tip (false without a wand).
+bool WandLight_TipPoint(CharacterInstance* c, void* wand, float out[3]);
 // The entries backed by the game's own routines.
 WandLightServices WandLightServices_Defaults();
 

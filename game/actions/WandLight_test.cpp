@@ -12,6 +12,8 @@
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/camera/GameCamera.h"
+#include "game/hud/GameTimers.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -47,6 +49,9 @@ protected:
         world.sceneSlots[2] = kSlot;
         saved = gWandLight;
         savedFrame = Game_FrameTime;
+        savedClock = gGameTimers.free.time;
+        savedCamera = gGameCamDefault;
+        gGameCamDefault = nullptr; // no camera until a test places one
         Game_FrameTime = 0.1f;
         WandLightServices& sv = gWandLight;
         sv = WandLightServices{};
@@ -57,12 +62,10 @@ protected:
         sv.jumpMask = 0x40;
         sv.lightHook = [](CharacterInstance*) {};
         sv.mayLight = [](CharacterInstance*) { return true; };
-        sv.wand = WandLightServices_Defaults().wand;
         sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
         sv.animTime = [](CharacterInstance*, int32_t, int32_t) { return 0.5f; };
         sv.animPlaying = [](CharacterInstance*, int32_t a) { return a == gPlaying; };
         sv.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
-        sv.wandPoint = [](CharacterInstance*, void*, float out[3]) { out[0] = 1, out[1] = 2, out[2] = 3; return true; };
         gAnims = {kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse};
         gSounds.clear();
         gPlaying = -1;
@@ -70,9 +73,11 @@ protected:
             l = CharWandLight{};
         c.typeBlock.action.id = -1;
         c.typeBlock.control = &pad;
+        // Without locator matrices the wand hangs at the character's own matrix.
+        c.model[12] = 1.0f, c.model[13] = 2.0f, c.model[14] = 3.0f;
         c.onGround = 1;
         ASSERT_NE(Character_AddItem(&c, &wandItem_, 1, 1, 0, 0.0f, 0), nullptr);
-        ASSERT_NE(sv.wand(&c), nullptr);
+        ASSERT_NE(WandLight_FindWand(&c), nullptr);
         c.stateFlags = 0;
     }
     void TearDown() override
@@ -82,6 +87,8 @@ protected:
         gLevelEditor.slots[kSlot].container = nullptr;
         gWandLight = saved;
         Game_FrameTime = savedFrame;
+        gGameTimers.free.time = savedClock;
+        gGameCamDefault = savedCamera;
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
         ItemTypesFixture::TearDown();
@@ -100,6 +107,8 @@ protected:
     DynamicLightManager manager{&container};
     WandLightServices saved;
     float savedFrame = 0.0f;
+    float savedClock = 0.0f;
+    GameCamera* savedCamera = nullptr;
     ItemTypeTable* wandTypes_ = nullptr;
     GizItem wandItem_;
 };
@@ -258,12 +267,11 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     L().blinkOn = 0.25f;
     L().blinkOff = 0.75f;
     c.index = 0;
-    static float now = 0.0f;
-    gWandLight.elapsed = [] { return now; };
-    now = 0.1f;
+    // The game's free-running clock sets the blink's phase.
+    gGameTimers.free.time = 0.1f;
     Frame();
     EXPECT_TRUE(L().object->light.enabled);
-    now = 0.5f;
+    gGameTimers.free.time = 0.5f;
     Frame();
     EXPECT_FALSE(L().object->light.enabled);
 
@@ -277,13 +285,18 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     EXPECT_EQ(muzzles, 1);
 
     // Seen by the character's camera, the light sits 0.02 towards it.
-    gWandLight.cameraView = [](CharacterInstance*, float eye[3], float view[3]) {
-        eye[0] = eye[1] = 0, eye[2] = -5;
-        view[0] = view[1] = 0, view[2] = 1;
-        return true;
-    };
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 3.0f) << "no camera";
+    GameCamera camera{};
+    camera.eye[2] = -5.0f;
+    camera.axes[8] = 1.0f; // looking along +z
+    gGameCamDefault = &camera;
     Frame();
     EXPECT_FLOAT_EQ(L().object->light.position[2], 2.98f);
+    // Behind the camera it stays on the wand.
+    camera.eye[2] = 5.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 3.0f);
+    gGameCamDefault = nullptr;
 
     Character_ClearAttachedState(&c);
     EXPECT_EQ(L().object, nullptr);
@@ -377,23 +390,22 @@ protected:
 
 TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
 {
-    const WandLightServices s = WandLightServices_Defaults();
     ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
-    EXPECT_EQ(s.wand(&c_), nullptr) << "a sword does not light";
+    EXPECT_EQ(WandLight_FindWand(&c_), nullptr) << "a sword does not light";
     ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
     ASSERT_NE(wand, nullptr);
-    EXPECT_EQ(s.wand(&c_), wand);
+    EXPECT_EQ(WandLight_FindWand(&c_), wand);
     EXPECT_NE(Character_GetHeldItem(&c_), wand);
     WandLight_SelectWand(&c_);
     EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
     // The light hangs at the wand's matrix: without locator matrices, the character's own.
     c_.model[12] = 1.0f, c_.model[13] = 2.0f, c_.model[14] = 3.0f;
     float tip[3] = {};
-    ASSERT_TRUE(s.wandPoint(&c_, wand, tip));
+    ASSERT_TRUE(WandLight_TipPoint(&c_, wand, tip));
     EXPECT_FLOAT_EQ(tip[0], 1.0f);
     EXPECT_FLOAT_EQ(tip[1], 2.0f);
     EXPECT_FLOAT_EQ(tip[2], 3.0f);
-    EXPECT_FALSE(s.wandPoint(&c_, nullptr, tip)) << "no wand, no tip";
+    EXPECT_FALSE(WandLight_TipPoint(&c_, nullptr, tip)) << "no wand, no tip";
     WandLight_MarkWand(wand);
     EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
 }
