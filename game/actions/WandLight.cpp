@@ -85,11 +85,6 @@ bool CameraView(CharacterInstance* c, float eye[3], float view[3])
 WandLightServices WandLightServices_Defaults()
 {
     WandLightServices s;
-    s.hasAnim = [](CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
-    s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-        return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-    };
-    s.animPlaying = [](CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; };
     s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
@@ -179,9 +174,9 @@ const char kMuzzleEffectName[] = "MUZ_wandlight";
 
 WandLightServices& S() { return gWandLight; }
 CharActionBlock& A(CharacterInstance* c) { return c->typeBlock.action; }
-bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && S().hasAnim && S().hasAnim(c, anim); }
-float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return S().animTime ? S().animTime(c, anim, last) : 0.0f; }
-bool Playing(CharacterInstance* c, int32_t anim) { return anim != -1 && S().animPlaying && S().animPlaying(c, anim); }
+bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && ActionAsk_HasAnim(c, anim) != 0; }
+float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last); }
+bool Playing(CharacterInstance* c, int32_t anim) { return anim != -1 && ActionAsk_CurrentAnim(c) == anim; }
 bool Swimming(CharacterInstance* c) { return Character_InFlaggedZone(c); }
 void Rumble(CharacterInstance* c, float s)
 {

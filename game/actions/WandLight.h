@@ -81,9 +81,6 @@ struct WandLightServices {
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
-    bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
-    bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
     void (*playSound)(int32_t sound, const float* at) = nullptr;
     // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;

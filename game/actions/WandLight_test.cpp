@@ -5,6 +5,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -28,9 +30,7 @@ namespace {
 constexpr int32_t kSlot = 10;
 constexpr int16_t kLightUp = 153;
 enum : int16_t { kIdle = 1, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse };
-std::set<int32_t> gAnims;
 std::vector<int32_t> gSounds;
-int32_t gPlaying = -1;
 
 // The holder carries a real wand, held in its hand.
 class WandLightTest : public ry::items_test::ItemTypesFixture {
@@ -62,13 +62,11 @@ protected:
         sv.jumpMask = 0x40;
         sv.lightHook = [](CharacterInstance*) {};
         sv.mayLight = [](CharacterInstance*) { return true; };
-        sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
-        sv.animTime = [](CharacterInstance*, int32_t, int32_t) { return 0.5f; };
-        sv.animPlaying = [](CharacterInstance*, int32_t a) { return a == gPlaying; };
         sv.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
-        gAnims = {kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse};
+        // The holder's type has each animation, half a second long.
+        anims.Have({kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse}, 0.5f);
+        anims.Give(&c);
         gSounds.clear();
-        gPlaying = -1;
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
         c.typeBlock.action.id = -1;
@@ -111,6 +109,7 @@ protected:
     GameCamera* savedCamera = nullptr;
     ItemTypeTable* wandTypes_ = nullptr;
     GizItem wandItem_;
+    actiontest::TypeAnims anims;
 };
 
 TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
@@ -133,7 +132,7 @@ TEST_F(WandLightTest, TheActionRoutinesLightThePlayersWand)
     c.stateFlags = kCharPlayerControlled;
     pad.words[1] = 0x20;
     pad.requested = 0x20;
-    gAnims.erase(kCast); // no cast: straight to the hold
+    anims.Remove(kCast); // no cast: straight to the hold
     CharAction_RunRoutines(&world, &c);
     EXPECT_EQ(c.typeBlock.action.id, kLightUp);
     EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
@@ -148,7 +147,7 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     c.stateFlags = kCharPlayerControlled;
     pad.words[1] = 0x20;
     pad.requested = 0x20;
-    gAnims.erase(kCast); // no cast: the sound and rumble at once
+    anims.Remove(kCast); // no cast: the sound and rumble at once
     Frame();
     ASSERT_EQ(c.typeBlock.action.id, kLightUp);
     EXPECT_EQ(c.typeBlock.action.subState, kLightHolding);
@@ -188,7 +187,7 @@ TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
     EXPECT_EQ(a.subState, kLightCasting);
     EXPECT_EQ(a.animation, kCast);
     EXPECT_TRUE(gSounds.empty());
-    gPlaying = kCast;
+    CharAnim_SetNow(&c.animation, kCast); // the controller plays the cast
     for (int i = 0; i < 5; ++i)
         Frame();
     EXPECT_EQ(a.subState, kLightHolding);
