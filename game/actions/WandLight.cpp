@@ -85,7 +85,6 @@ bool CameraView(CharacterInstance* c, float eye[3], float view[3])
 WandLightServices WandLightServices_Defaults()
 {
     WandLightServices s;
-    s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
@@ -197,8 +196,7 @@ bool Fast(const CharacterInstance* c) { return Requested(c) >= 0.5f * (S().walkS
 
 void CastSound(CharacterInstance* c)
 {
-    if (S().playSound)
-        S().playSound(kLightCastSound, c->position);
+    GameSfx_Play(kLightCastSound, c->position, 0);
     Rumble(c, 0.25f);
 }
 

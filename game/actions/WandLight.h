@@ -81,7 +81,6 @@ struct WandLightServices {
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
-    void (*playSound)(int32_t sound, const float* at) = nullptr;
     // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     int32_t muzzleEffect = -1;

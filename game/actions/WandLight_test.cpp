@@ -14,6 +14,7 @@
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int32_t kSlot = 10;
 constexpr int16_t kLightUp = 153;
 enum : int16_t { kIdle = 1, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse };
-std::vector<int32_t> gSounds;
 
 // The holder carries a real wand, held in its hand.
 class WandLightTest : public ry::items_test::ItemTypesFixture {
@@ -62,11 +62,9 @@ protected:
         sv.jumpMask = 0x40;
         sv.lightHook = [](CharacterInstance*) {};
         sv.mayLight = [](CharacterInstance*) { return true; };
-        sv.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
         // The holder's type has each animation, half a second long.
         anims.Have({kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse}, 0.5f);
         anims.Give(&c);
-        gSounds.clear();
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
         c.typeBlock.action.id = -1;
@@ -110,6 +108,9 @@ protected:
     ItemTypeTable* wandTypes_ = nullptr;
     GizItem wandItem_;
     actiontest::TypeAnims anims;
+    // The cast's sound on the real sound system.
+    game::test::GameSounds gameSounds{kLightCastSound};
+    std::vector<int32_t> Sounds() const { return gameSounds.Playing(); }
 };
 
 TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
@@ -135,7 +136,7 @@ TEST_F(WandLightTest, TheActionRoutinesLightThePlayersWand)
     anims.Remove(kCast); // no cast: straight to the hold
     CharAction_RunRoutines(&world, &c);
     EXPECT_EQ(c.typeBlock.action.id, kLightUp);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
     pad.requested = 0;
     CharAction_RunRoutines(&world, &c);
     EXPECT_TRUE(c.spellState & kLightAttached);
@@ -151,7 +152,7 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     Frame();
     ASSERT_EQ(c.typeBlock.action.id, kLightUp);
     EXPECT_EQ(c.typeBlock.action.subState, kLightHolding);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
     pad.requested = 0;
     for (int i = 0; i < 20; ++i)
         Frame();
@@ -186,12 +187,12 @@ TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
     CharActionBlock& a = c.typeBlock.action;
     EXPECT_EQ(a.subState, kLightCasting);
     EXPECT_EQ(a.animation, kCast);
-    EXPECT_TRUE(gSounds.empty());
+    EXPECT_TRUE(Sounds().empty());
     CharAnim_SetNow(&c.animation, kCast); // the controller plays the cast
     for (int i = 0; i < 5; ++i)
         Frame();
     EXPECT_EQ(a.subState, kLightHolding);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
 
     c.onGround = 0;
     pad.requested = 0x40;

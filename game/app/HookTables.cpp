@@ -621,7 +621,7 @@ const HookTable kHookTables[] = {
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
-    RY_HOOKS(gWandLight, playSound, rumbleFrames, startMuzzle),
+    RY_HOOKS(gWandLight, rumbleFrames, startMuzzle),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
