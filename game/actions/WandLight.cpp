@@ -67,6 +67,19 @@ void* WandLight_FindWand(CharacterInstance* c)
 
 namespace {
 
+// The muzzle effect plays in the level's effect player at the wand's matrix.
+void StartMuzzle(CharacterInstance* c, int32_t* instance)
+{
+    const WorldInfo* world = gCurrentWorld;
+    VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+    const auto* slot = static_cast<const ItemSlot*>(WandLight_FindWand(c));
+    if (!effects || !slot)
+        return;
+    float m[16];
+    ItemSlot_GetLocatorMatrix(c, slot, m);
+    Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
+}
+
 // The character's camera: its eye and unit view direction; false without one.
 bool CameraView(CharacterInstance* c, float eye[3], float view[3])
 {
@@ -88,17 +101,6 @@ WandLightServices WandLightServices_Defaults()
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
-    };
-    // The muzzle effect plays in the level's effect player at the wand's matrix.
-    s.startMuzzle = [](CharacterInstance* c, int32_t* instance) {
-        const WorldInfo* world = gCurrentWorld;
-        VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
-        const auto* slot = static_cast<const ItemSlot*>(WandLight_FindWand(c));
-        if (!effects || !slot)
-            return;
-        float m[16];
-        ItemSlot_GetLocatorMatrix(c, slot, m);
-        Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
     };
     return s;
 }
@@ -557,8 +559,8 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
             for (int i = 0; i < 3; ++i)
                 at[i] -= view[i] * 0.02f;
     }
-    if (S().muzzleEffect >= 0 && S().startMuzzle)
-        S().startMuzzle(c, &l.muzzleInstance);
+    if (S().muzzleEffect >= 0)
+        StartMuzzle(c, &l.muzzleInstance);
     const float level = l.level > 0.0f ? std::fmin(l.level, 1.0f) : 0.0f;
     RyDynamicLight& light = l.object->light;
     light.enabled = lit ? 1 : 0;

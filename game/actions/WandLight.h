@@ -84,8 +84,6 @@ struct WandLightServices {
     // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     int32_t muzzleEffect = -1;
-    // Starts or moves the muzzle effect at the wand (the level's placed-effect set).
-    void (*startMuzzle)(CharacterInstance* c, int32_t* instance) = nullptr;
     // The type's tiptoe, walk, run and jump speeds and its gravity term.
     float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;
     // The level's light values: bit 30 of its flags (dim levels), its range (-1: none) and falloffs.

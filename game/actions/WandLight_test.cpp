@@ -17,6 +17,10 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/camera/GameCamera.h"
 #include "game/hud/GameTimers.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -275,14 +279,33 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     Frame();
     EXPECT_FALSE(L().object->light.enabled);
 
-    static int muzzles = 0;
-    gWandLight.startMuzzle = [](CharacterInstance*, int32_t*) { ++muzzles; };
-    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1); // no placed effects loaded
+    // The level's placed effects: definitions 0 to 3 of the real store, none a muzzle.
+    EffectScript_Init(false);
+    EffectScriptTest_LoadText("Begin a\nParticle none 0 0 1\nEnd\nBegin b\nParticle none 0 0 1\nEnd\n"
+                              "Begin c\nParticle none 0 0 1\nEnd\nBegin d\nParticle none 0 0 1\nEnd\n");
+    VfxThing thing(&container);
+    thing.set = VfxSet_Create();
+    container.vfxThing = &thing;
+    world.container = &container;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const auto muzzles = [&] {
+        int32_t n = 0;
+        for (const VfxInstance& i : thing.set->instances)
+            n += i.definition == 2;
+        return n;
+    };
+    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1);
     Frame();
-    EXPECT_EQ(muzzles, 0);
+    EXPECT_EQ(muzzles(), 0);
     gWandLight.muzzleEffect = 2;
     Frame();
-    EXPECT_EQ(muzzles, 1);
+    EXPECT_EQ(muzzles(), 1);
+    Frame();
+    EXPECT_EQ(muzzles(), 1) << "moved, not started again";
+    gCurrentWorld = keptWorld;
+    container.vfxThing = nullptr;
+    EffectScript_Release();
 
     // Seen by the character's camera, the light sits 0.02 towards it.
     EXPECT_FLOAT_EQ(L().object->light.position[2], 3.0f) << "no camera";

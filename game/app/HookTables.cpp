@@ -621,7 +621,8 @@ const HookTable kHookTables[] = {
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
-    RY_HOOKS(gWandLight, rumbleFrames, startMuzzle),
+    // rumbleFrames stays: the pad rumble is a device.
+    RY_HOOKS(gWandLight, rumbleFrames),
     // lacksDetonatorAbility optional: the detonator ability is the type's detonator_type (no separate ability
     // record); without it a blast spares its own kind.
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
@@ -714,6 +715,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gSpecialControlServices, rumble),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
