@@ -628,7 +628,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
-    RY_HOOKS(gBoltDrawServices, draw, tracePosition),
+    RY_HOOKS(gBoltDrawServices, draw),
     // launch, shootSound, objectHit, partHit, alive, gunFilter and inheritSpeed are optional.
     RY_HOOKS(gUseTargetServices, gizmoFlags, kindUsable, point, spellItListed, spellItState, drawMarker),
     // bounceEffect optional: the debris bounce effect is not given; without it a bounce only plays its sample.
