@@ -16,6 +16,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -46,11 +47,7 @@ int32_t IndexOf(const CharacterInstance* c)
                : -1;
 }
 
-void Play(const char* name, const float* at)
-{
-    if (S().playSample)
-        S().playSample(name, at);
-}
+void Play(const char* name, const float* at) { Sfx_PlayNamed(name, at); }
 
 float Stick(uint8_t byte) { return (static_cast<float>(byte) - 127.5f) / 127.5f; }
 

@@ -65,7 +65,6 @@ struct MinecartServices {
     bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
     void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    void (*playSample)(const char* name, const float* position) = nullptr;
 };
 extern MinecartServices gMinecartServices;
 // Puts the game's routines into the entries still empty (start-up).

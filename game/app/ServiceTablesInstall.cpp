@@ -112,8 +112,6 @@ void MinecartServices_Install()
     MinecartServices& s = gMinecartServices;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    if (!s.playSample)
-        s.playSample = Sfx_PlayNamed;
     // The rail segment's linked locator animation: its time is its current frame.
     if (!s.segmentFrame)
         s.segmentFrame = [](const RyHSpecial* segment, float* frame) {
