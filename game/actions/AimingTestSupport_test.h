@@ -7,6 +7,7 @@
 // aiming and refusal sounds play on the real sound system.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterSecurity.h"
 #include "game/chartypes/CharList.h"
 #include "game/hud/WorldText.h"
@@ -20,6 +21,7 @@
 #include "game/actions/Shooting.h"
 #include "game/actions/Targets.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -29,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 // Walls of a real collision world the sight rays meet, for one test.
@@ -82,7 +86,13 @@ struct AimingFixture : ::testing::Test {
     int32_t keptCursor = 0;
     std::vector<uint8_t> textMemory = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 16);
 
-    static inline std::vector<CharacterInstance*> characters;
+    // The character pool the searches walk; only characters in use count.
+    static constexpr int32_t kPoolSize = 8;
+    std::vector<CharacterInstance> pool = std::vector<CharacterInstance>(kPoolSize);
+    CharacterInstance* keptInstances = nullptr;
+    int32_t keptCount = 0;
+    VirtualSplitScreen split{};
+    VirtualSplitScreen* keptSplit = nullptr;
     static inline std::vector<std::pair<int32_t, int32_t>> requests; // (bolt, shots)
     // The aiming and refusal sounds on the real sound system.
     game::test::GameSounds gameSounds{kSoundAiming, kSoundRefused};
@@ -92,7 +102,10 @@ struct AimingFixture : ::testing::Test {
 
     void SetUp() override
     {
-        characters.clear();
+        keptInstances = gCharacterInstances;
+        keptCount = gCharacterCount;
+        gCharacterInstances = pool.data();
+        gCharacterCount = kPoolSize;
         requests.clear();
         playerParams = gCharacterParamsTemplate;
         playerType = CharListEntry{};
@@ -101,18 +114,23 @@ struct AimingFixture : ::testing::Test {
         keptWorld = gCurrentWorld;
         gCurrentWorld = nullptr;
         gRangedServices = RangedServices{};
-        gRangedServices.project = [](const CharacterInstance*, const float p[3], float out[3]) {
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = 1.0f;
-            return true;
-        };
-        gRangedServices.characters = [](int32_t* count) {
-            *count = static_cast<int32_t>(characters.size());
-            return characters.data();
-        };
+        // Players 0 and 1 see through views that project by the identity: a point's screen
+        // position is its world x and y.
+        VirtualSplitScreen_Init(&split);
+        split.mode = 0;
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 0, 0, 0), 1);
+        ASSERT_EQ(VirtualSplitScreen_AddPlayer(&split, 1, 1, 0), 2);
+        split.viewCount = 2;
+        for (int32_t player = 0; player < 2; ++player) {
+            const int32_t slot = VirtualSplitScreen_GetPlayerSlot(&split, player);
+            split.slots[slot].view = int8_t(slot);
+            SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, slot);
+            ASSERT_NE(v, nullptr);
+            RyMtxSetIdentity(v->projection);
+        }
+        keptSplit = Framework_GetSplitScreen();
+        Framework_SetSplitScreen(&split);
         gRangedServices.boltRecord = [](int32_t) -> const BoltType* { return nullptr; };
-        gRangedServices.screenTargetable = [](const CharacterInstance*, const CharacterInstance*) { return 1; };
         gRangedTargeting = RangedTargetingSettings{};
         gShootingServices = ShootingServices{};
         gAimCursorServices = savedCursor;
@@ -137,6 +155,9 @@ struct AimingFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        Framework_SetSplitScreen(keptSplit);
+        gCharacterInstances = keptInstances;
+        gCharacterCount = keptCount;
         gCurrentWorld = keptWorld;
         gRangedServices = savedRanged;
         gRangedTargeting = savedSettings;
@@ -170,11 +191,22 @@ struct AimingFixture : ::testing::Test {
         c.onGround = 1;
         c.typeBlock.action.id = -1;
     }
-    // A live non-player at the point, on screen.
+    // Of the pool's characters only these are in use.
+    void Listed(std::initializer_list<CharacterInstance*> listed)
+    {
+        for (CharacterInstance& c : pool) {
+            if (std::find(listed.begin(), listed.end(), &c) != listed.end())
+                c.stateFlags |= kCharInUse;
+            else
+                c.stateFlags &= ~kCharInUse;
+        }
+    }
+    // A live enemy at the point, on screen.
     static void MakeTarget(CharacterInstance& c, float x, float y, float z)
     {
         c.stateFlags = 3u;
         c.playerIndex = -1;
+        c.sideFlags = kCharSideBaddie;
         c.onScreen = 1;
         c.typeBlock.action.id = -1;
         c.centre[0] = x;

@@ -64,8 +64,8 @@ void Bolt_WorldMatrix(const Bolt* b, float* m, float* lengthScale)
                 m[row * 4 + i] *= s[row];
     }
     float at[3] = {b->position[0], b->position[1], b->position[2]};
-    if ((b->flags2 & kBolt2Streaks) && gBoltDrawServices.tracePosition)
-        gBoltDrawServices.tracePosition(b->traceHandle, at);
+    if (b->flags2 & kBolt2Streaks)
+        Bolt_TracePosition(b->traceHandle, at);
     m[12] = at[0], m[13] = at[1], m[14] = at[2], m[15] = 1.0f;
     if (lengthScale)
         *lengthScale = sy;

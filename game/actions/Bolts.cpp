@@ -397,8 +397,7 @@ bool MoveTrace(Bolt* b, const WorldInfo* level, const float* from, float* emitte
     if (effect < 0)
         return false;
     b->traceHandle = s.moveTrace(effect, b->traceHandle, from, b->position);
-    return b->traceHandle != -1 && gBoltDrawServices.tracePosition &&
-           gBoltDrawServices.tracePosition(b->traceHandle, emitter);
+    return b->traceHandle != -1 && Bolt_TracePosition(b->traceHandle, emitter);
 }
 
 // The look-ahead time of impact: m / speed counts 0 for a type of speed 0.

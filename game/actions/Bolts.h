@@ -170,8 +170,6 @@ struct BoltDrawServices {
     int32_t firstPass = 0;
     int32_t secondPass = 1;
     int32_t (*hold)() = nullptr; // the framework's hold state
-    // The trace instance's position of a streaks bolt; 0 when it has none.
-    int32_t (*tracePosition)(int32_t handle, float* out) = Bolt_TracePosition;
 };
 extern BoltDrawServices gBoltDrawServices;
 BoltDrawServices BoltDrawServices_Defaults();

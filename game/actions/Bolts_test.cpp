@@ -670,6 +670,26 @@ TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
     EXPECT_FLOAT_EQ(plain->position[1], 1.0f);
 }
 
+// A current world whose level container has an effect player, for the test's length.
+struct EffectLevel {
+    EffectLevel()
+    {
+        thing->set = VfxSet_Create();
+        container.vfxThing = thing;
+        world.container = &container;
+        gCurrentWorld = &world;
+    }
+    ~EffectLevel()
+    {
+        gCurrentWorld = nullptr;
+        container.vfxThing = nullptr;
+        delete thing;
+    }
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = new VfxThing(&container);
+    WorldInfo world;
+};
+
 TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
 {
     struct Trace {
@@ -679,6 +699,7 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
     static std::vector<Trace> moves;
     static std::vector<float> emittedAt;
     static int32_t lookups = 0;
+    static int32_t trace = -1;
     moves.clear();
     emittedAt.clear();
     gBoltWorldServices.placedEffectsLoaded = [](const WorldInfo*) { return int32_t(1); };
@@ -688,16 +709,18 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
     };
     gBoltWorldServices.moveTrace = [](int32_t effect, int32_t handle, const float* from, const float* to) {
         moves.push_back({effect, handle, from[2], to[2]});
-        return int32_t(4);
+        return trace;
     };
     gBoltWorldServices.emitDebris = [](int32_t, int32_t, const float* at, const float*, float, int32_t) {
         emittedAt.push_back(at[0]);
     };
-    Keep(gBoltDrawServices);
-    gBoltDrawServices.tracePosition = [](int32_t handle, float* out) {
-        out[0] = float(handle) * 100.0f, out[1] = out[2] = 0.0f;
-        return int32_t(1);
-    };
+    // The trace is a real instance of the level's effects, standing at x = 400.
+    EffectScriptTest_LoadWithMark("Begin ZapTrace\nCallback Mark 0\nWaitUntil 100\nEnd\n", [](void*, float) {});
+    EffectLevel level;
+    trace = -1;
+    const float at400[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 400, 0, 0, 1};
+    Vfx_StartOrMove(level.thing, &trace, 0, at400);
+    ASSERT_GE(trace, 0);
     types_[0].flags2 |= kBolt2Streaks;
     types_[0].movingDebris[0] = 3;
     types_[0].movingDebrisRate[0] = 1;
@@ -709,11 +732,12 @@ TEST_F(BoltsTest, StreakBoltsDragTheirTraceAndEmitFromIt)
     ASSERT_EQ(moves.size(), 2u) << "only the streak bolt has a trace";
     EXPECT_EQ(moves[0].effect, 9);
     EXPECT_EQ(moves[0].handle, -1) << "started on the first frame";
-    EXPECT_EQ(moves[1].handle, 4) << "then moved";
+    EXPECT_EQ(moves[1].handle, trace) << "then moved";
     EXPECT_FLOAT_EQ(moves[1].from, moves[0].to);
     EXPECT_GT(moves[1].to, moves[1].from);
     EXPECT_LE(lookups, 1) << "the effect is looked up once for the program";
     EXPECT_EQ(emittedAt, (std::vector<float>{400.0f, 7.0f, 400.0f, 7.0f}));
+    EffectScript_Release();
 }
 
 TEST_F(BoltsTest, ABoltSteeredAtASceneObjectEndsOnIt)
@@ -1009,26 +1033,6 @@ TEST_F(BoltDrawTest, InSplitScreenTheSecondViewsPassCountsTheTimeOffScreen)
         }
     EXPECT_FALSE(b->state & kBoltLive) << "ended a second after it left the views";
 }
-
-// A current world whose level container has an effect player, for the test's length.
-struct EffectLevel {
-    EffectLevel()
-    {
-        thing->set = VfxSet_Create();
-        container.vfxThing = thing;
-        world.container = &container;
-        gCurrentWorld = &world;
-    }
-    ~EffectLevel()
-    {
-        gCurrentWorld = nullptr;
-        container.vfxThing = nullptr;
-        delete thing;
-    }
-    LevelContainer container{"Level", nullptr};
-    VfxThing* thing = new VfxThing(&container);
-    WorldInfo world;
-};
 
 // A bolt type with a trail effect starts it in the level's effect player
 // when first drawn and moves the same instance with the bolt afterwards.

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterTypeChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharText.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -15,6 +16,7 @@
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
+#include "gameapi/sound/SfxPlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -45,11 +47,7 @@ int32_t IndexOf(const CharacterInstance* c)
                : -1;
 }
 
-void Play(const char* name, const float* at)
-{
-    if (S().playSample)
-        S().playSample(name, at);
-}
+void Play(const char* name, const float* at) { Sfx_PlayNamed(name, at); }
 
 float Stick(uint8_t byte) { return (static_cast<float>(byte) - 127.5f) / 127.5f; }
 
@@ -254,7 +252,8 @@ int32_t Minecart_Seat(MinecartTable* table, CharacterInstance* character, int32_
 int32_t Minecart_Move(CharacterInstance* c)
 {
     MinecartTable* table = gCurrentWorld ? gCurrentWorld->cartTable : nullptr;
-    if (!table || !c || !S().ridesCarts || !S().ridesCarts(c))
+    // Only a "move_on_rails" type rides.
+    if (!table || !c || !CharText_HasFlag(c->entry, "move_on_rails"))
         return 0;
     const int32_t index = Minecart_FindByCharacter(table, c);
     if (index < 0)

@@ -57,7 +57,6 @@ struct MinecartTable {
 // locators, effects, rumble and sounds. A null hook answers as the neighbour
 // being absent.
 struct MinecartServices {
-    bool (*ridesCarts)(const CharacterInstance* c) = nullptr;
     // The segment's linked animation: its current frame (false without one), its length and its matrix at a frame.
     bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
     float (*segmentLength)(const RyHSpecial* segment) = nullptr;
@@ -66,7 +65,6 @@ struct MinecartServices {
     bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
     void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    void (*playSample)(const char* name, const float* position) = nullptr;
 };
 extern MinecartServices gMinecartServices;
 // Puts the game's routines into the entries still empty (start-up).

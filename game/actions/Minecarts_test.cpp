@@ -18,6 +18,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/RailSystem.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 namespace {
 
 struct Rail {
-    std::vector<std::string> sounds;
     std::vector<int32_t> sparkLocators;
     int32_t lastLocator = -1;
     const RyHSpecial* evaluated = nullptr;
@@ -62,9 +62,9 @@ protected:
         world.bufferCursor = arena.data();
         world.bufferEnd = arena.data() + arena.size();
         gCurrentWorld = &world;
+        Hear();
         auto& s = gMinecartServices;
         s = MinecartServices{};
-        s.ridesCarts = [](const CharacterInstance*) { return true; };
         s.segmentFrame = [](const RyHSpecial*, float* f) {
             *f = gRail->frame;
             return true;
@@ -86,7 +86,6 @@ protected:
             gRail->sparkLocators.push_back(gRail->lastLocator);
         };
         s.rumble = [](CharacterInstance*, float) { ++gRail->rumbles; };
-        s.playSample = [](const char* name, const float*) { gRail->sounds.emplace_back(name); };
     }
     void TearDown() override
     {
@@ -98,12 +97,17 @@ protected:
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = savedSlots[i];
         gRail = nullptr;
+        sound.reset();
     }
     // A seated player rider with its stick at (x, y) bytes.
     CharacterInstance* Rider(uint8_t stickX, uint8_t stickY = 128)
     {
         CharacterInstance* c = &characters[1];
         c->stateFlags = kCharInUse | kCharActive | kCharPlayerControlled;
+        // A rail type: what "move_on_rails" in the type's text sets.
+        railParams.flagWords[kFlagWordC] |= 1u << 29;
+        railType.params = &railParams;
+        c->entry = &railType;
         pad.enginePad = &sticks;
         sticks.stickX = stickX;
         sticks.stickY = stickY;
@@ -127,6 +131,28 @@ protected:
     std::unique_ptr<CharacterInstance[]> characters;
     GamePadState pad;
     EnginePadSticks sticks;
+    CharacterParams railParams;
+    CharListEntry railType;
+    // The carts' samples on the real sound system, fresh from each Hear.
+    std::unique_ptr<ry::test::SoundScope> sound;
+    void Hear()
+    {
+        sound.reset();
+        sound = std::make_unique<ry::test::SoundScope>(kCartSamples);
+        ASSERT_TRUE(sound->ok());
+    }
+    static inline const std::vector<std::string> kCartSamples{"minecart_rail_clunk", "sparks", "minecart_wheels_squeal"};
+    // The names of the samples playing, in the order they started.
+    std::vector<std::string> Sounds() const
+    {
+        std::vector<std::string> out;
+        for (const SfxVoiceSlot& slot : sound->sound()->voices)
+            if (slot.object)
+                for (const std::string& name : kCartSamples)
+                    if (sound->Index(name.c_str()) == slot.object->sampleAsked)
+                        out.push_back(name);
+        return out;
+    }
     // Stand-ins for three rail segments: only their identity counts.
     RySpecial* Mark(int32_t k) { return reinterpret_cast<RySpecial*>(&marks[k]); }
     uint64_t marks[3] = {};
@@ -191,9 +217,9 @@ TEST_F(Minecarts, ALeanComingBackUprightClunksOnceAndSnapsToZero)
     r.lean = 0.0004f;
     EXPECT_EQ(Minecart_Move(c), 1);
     EXPECT_EQ(r.lean, 0.0f);
-    EXPECT_EQ(rail.sounds, std::vector<std::string>{"minecart_rail_clunk"});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"minecart_rail_clunk"});
     Minecart_Move(c);
-    EXPECT_EQ(rail.sounds.size(), 1u);
+    EXPECT_EQ(Sounds().size(), 1u) << "played once";
     // Without a valid segment the cart only takes the movement over.
     EXPECT_EQ(c->movementMode, 5);
     EXPECT_EQ(rail.evaluated, nullptr);
@@ -215,7 +241,7 @@ TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
         r.segment = {nullptr, Mark(0)};
         r.lean = r.leanTarget = k.lean;
         rail.sparkLocators.clear();
-        rail.sounds.clear();
+        Hear();
         rail.rumbles = 0;
         EXPECT_EQ(Minecart_Move(c), 1);
         EXPECT_EQ(rail.sparkLocators, k.locators) << int(k.stickX);
@@ -223,7 +249,7 @@ TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
         const std::vector<std::string> sounds = k.locators.empty()
                                                     ? std::vector<std::string>{}
                                                     : std::vector<std::string>{"sparks", "minecart_wheels_squeal"};
-        EXPECT_EQ(rail.sounds, sounds);
+        EXPECT_EQ(Sounds(), sounds);
     }
 }
 

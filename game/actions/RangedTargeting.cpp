@@ -83,21 +83,17 @@ void Ranged_AimOrigin(CharacterInstance* c, int32_t boltType, float origin[3], f
     Character_GetAimYaw(c, direction, BoltType_Get(boltType));
 }
 
+bool Ranged_HasAnim(const CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(c->record, animation) != 0; }
+
+float Ranged_AnimLength(const CharacterInstance* c, int32_t animation, int32_t subtractBlend)
+{
+    return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, animation), 0.0f, 0.0f, subtractBlend)
+                     : 0.0f;
+}
+
 RangedServices RangedServices_Defaults()
 {
     RangedServices s;
-    s.project = ProjectToView;
-    s.characters = ActionAsk_Characters;
-    s.screenTargetable = [](const CharacterInstance* shooter, const CharacterInstance* c) {
-        return HasTrait(c, kTypeAlwaysTargetable) ? 1 : TeamRule(shooter, c);
-    };
-    s.cameraPoint = Character_CameraEye;
-    s.findInCone = FindInCone;
-    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a) != 0; };
-    s.animLength = [](const CharacterInstance* c, int32_t a, int32_t subtractBlend) {
-        return c->record ? CharDef_EntryTime(CharDef_AnimEntry(c->record->definition, a), 0.0f, 0.0f, subtractBlend)
-                         : 0.0f;
-    };
     return s;
 }
 RangedServices gRangedServices = RangedServices_Defaults();
@@ -120,8 +116,8 @@ bool ScreenCharacterOk(const CharacterInstance* shooter, const CharacterInstance
     if (InAction(c, gFixedActions.beenTakenOver) || InAction(c, gFixedActions.eaten) ||
         InAction(c, gFixedActions.getIn))
         return false;
-    const RangedServices& s = gRangedServices;
-    return (s.screenTargetable ? s.screenTargetable(shooter, c) : TeamRule(shooter, c)) != 0;
+    // An always-targetable type is picked whatever its side.
+    return HasTrait(c, kTypeAlwaysTargetable) || TeamRule(shooter, c) != 0;
 }
 
 void Forward(uint16_t yaw, float out[3])
@@ -150,7 +146,7 @@ void Turn(const float in[3], float out[3], int32_t quarter)
 CharacterInstance* Cone(CharacterInstance* c, const float origin[3], const float dir[3], float range, uint16_t angle,
                         uint32_t options)
 {
-    return gRangedServices.findInCone ? gRangedServices.findInCone(c, origin, dir, range, angle, options) : nullptr;
+    return FindInCone(c, origin, dir, range, angle, options);
 }
 
 // The target kind of a gizmo type, kTargetNone for a type nothing aims at.
@@ -298,7 +294,7 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     float best = 10000.0f;
     const auto consider = [&](const float point[3], float& bestValue) {
         float p[3];
-        if (!s.project || !s.project(shooter, point, p))
+        if (!ProjectToView(shooter, point, p))
             return false;
         const float dx = p[0] - cursor[0], dy = p[1] - cursor[1];
         if (!(std::fabs(dx) < kScreenPickHalfWidth && std::fabs(dy) < kScreenPickHalfHeight))
@@ -312,9 +308,9 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     bool noSight = false;
     if (gSkipCharacters) {
         gSkipCharacters = 0;
-    } else if (s.characters) {
+    } else {
         int32_t count = 0;
-        CharacterInstance** list = s.characters(&count);
+        CharacterInstance** list = ActionAsk_Characters(&count);
         for (int32_t i = 0; list && i < count; ++i) {
             CharacterInstance* c = list[i];
             if (!c || !ScreenCharacterOk(shooter, c))
@@ -362,9 +358,9 @@ int32_t Character_PickScreenTarget(void*, CharacterInstance* shooter, const void
     out->word = Target_WithVisibility(out->word, seen);
     if (seen == kTargetVisible)
         return 1;
-    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest && s.cameraPoint) {
+    if (seen == kTargetBlocked && gTargetMarkerSettings.cameraRetest) {
         float camera[3];
-        if (s.cameraPoint(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
+        if (Character_CameraEye(shooter, camera) && Target_TestLineOfSight(a.angles[0], camera, out, 1) == kTargetVisible)
             return 1; // returned as blocked
     }
     return 0;
@@ -395,7 +391,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
         static const int32_t turns[3] = {1, -1, 2};
         for (int32_t k = 0; k < 3 && !found; ++k) {
             const int16_t anim = character->sideStepAnims[k];
-            if (anim < 0 || !(s.hasAnim && s.hasAnim(character, anim)) || character->animation.current == anim)
+            if (anim < 0 || !Ranged_HasAnim(character, anim) || character->animation.current == anim)
                 continue;
             float side[3];
             Turn(dir, side, turns[k]);
@@ -418,7 +414,7 @@ int32_t Character_AcquireRangedTarget(CharacterInstance* character, int32_t bolt
     if (!anyDirection)
         return 1;
     float p[3];
-    if (s.project && s.project(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
+    if (ProjectToView(character, character->aimPoint, p) && std::fabs(p[0]) <= 1.1f &&
         std::fabs(p[1]) <= 1.1f)
         return 1;
     Target_Clear(&character->targetRecord);
@@ -449,8 +445,7 @@ void Character_StartShotAtTarget(CharacterInstance* character, int32_t animation
     CharActionBlock& a = character->typeBlock.action;
     Character_SetAction(&a, gFixedActions.shoot);
     a.animation = static_cast<int16_t>(animation);
-    const float length =
-        s.animLength ? s.animLength(character, animation, animation == s.combatRollFire ? 0 : 1) : 0.0f;
+    const float length = Ranged_AnimLength(character, animation, animation == s.combatRollFire ? 0 : 1);
     a.timer = length;
     a.remaining = length;
     CharAnim_SetNow(&character->animation, animation);

@@ -35,16 +35,8 @@ struct ScreenCandidate {
 
 // The neighbours the pickers ask; an empty entry finds nothing.
 struct RangedServices {
-    // Projects a point with the character's view (split-screen aware) to screen x, y and depth.
-    bool (*project)(const CharacterInstance* character, const float point[3], float out[3]) = nullptr;
-    // The characters of the level.
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    // The game-data and team tests of a screen pick besides those made here (null: the team rule).
-    int32_t (*screenTargetable)(const CharacterInstance* shooter, const CharacterInstance* candidate) = nullptr;
     // The active, shootable obstacles then the destroyables the shooter may hit, in that order.
     int32_t (*objectCandidates)(const CharacterInstance* shooter, ScreenCandidate* out, int32_t max) = nullptr;
-    // The camera position, for re-testing a blocked target.
-    bool (*cameraPoint)(const CharacterInstance* shooter, float out[3]) = nullptr;
     // The target's aim height over its centre, the shooter's flat-aim type bit.
     float (*aimHeight)(const CharacterInstance* target) = nullptr;
     bool (*flatAim)(const CharacterInstance* shooter) = nullptr;
@@ -54,9 +46,6 @@ struct RangedServices {
     int32_t defaultBoltType = 0; // the bolt type acquired as when a bolt has no record
     // The bolt type record of an id (null: the bolt module's table).
     const struct BoltType* (*boltRecord)(int32_t id) = nullptr; // optional
-    // The cone search over characters (half-angle, range, options 0 or 0x200).
-    CharacterInstance* (*findInCone)(CharacterInstance* shooter, const float origin[3], const float direction[3],
-                                     float range, uint16_t halfAngle, uint32_t options) = nullptr;
     // Level objects, then gizmo targets, in a cone: the object, its aim point and offset.
     bool (*levelObjectTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3],
                               float range, TargetRecord* out) = nullptr;
@@ -64,10 +53,6 @@ struct RangedServices {
     // target's record holds the aim point as its position and the offset from the gizmo as its second point.
     bool (*gizmoTarget)(CharacterInstance* shooter, const float origin[3], const float direction[3], float range,
                         TargetRecord* out) = nullptr; // optional
-    // Side steps: the character has and plays the animation.
-    bool (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // Shoot's start: the animation length.
-    float (*animLength)(const CharacterInstance* character, int32_t animation, int32_t subtractBlend) = nullptr;
     int32_t combatRollFire = -1; // the "combatroll_fire" animation
 };
 extern RangedServices gRangedServices;
@@ -76,6 +61,10 @@ RangedServices RangedServices_Defaults();
 // the character's aim origin and direction for it (its muzzle and aim).
 float Ranged_BoltRange(int32_t boltType);
 void Ranged_AimOrigin(CharacterInstance* character, int32_t boltType, float origin[3], float direction[3]);
+// Whether the character's type has the animation (side steps, shots), and its length in seconds
+// (without its blend-out when asked), 0 without a type.
+bool Ranged_HasAnim(const CharacterInstance* character, int32_t animation);
+float Ranged_AnimLength(const CharacterInstance* character, int32_t animation, int32_t subtractBlend);
 
 uint8_t Targeting_GetSkipCharacters();
 void Targeting_SetSkipCharacters(uint8_t value);

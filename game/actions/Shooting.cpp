@@ -99,10 +99,6 @@ int32_t Shooting_PressedAgain(CharacterInstance* c)
 ShootingServices ShootingServices_Defaults()
 {
     ShootingServices s;
-    s.shootAnimation = ShootAnimation;
-    s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t k) {
-        return CharDef_GetAnimKeyFrame(c->record, anim, k);
-    };
     s.rumble = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
@@ -127,12 +123,12 @@ bool UpperBody(const CharacterInstance* c, int32_t anim) { return S().upperBody 
 
 float KeyFrame(const CharacterInstance* c, int32_t anim, int32_t k)
 {
-    return S().keyFrame ? S().keyFrame(c, anim, k) : 0.0f;
+    return CharDef_GetAnimKeyFrame(c->record, anim, k);
 }
 
 float Length(const CharacterInstance* c, int32_t anim)
 {
-    return gRangedServices.animLength ? gRangedServices.animLength(c, anim, 1) : 0.0f;
+    return Ranged_AnimLength(c, anim, 1);
 }
 
 int32_t BoltTypeOf(CharacterInstance* c)
@@ -330,9 +326,9 @@ void Character_FireAtQueuedTargets(CharacterInstance* character, const void* hel
     int32_t anim = -1;
     if (S().queuedAnimation)
         anim = S().queuedAnimation(character, heldItemType);
-    if (anim < 0 && S().shootAnimation)
-        anim = S().shootAnimation(character, 0, heldItemType);
-    const bool has = anim >= 0 && (!gRangedServices.hasAnim || gRangedServices.hasAnim(character, anim));
+    if (anim < 0)
+        anim = ShootAnimation(character, 0, heldItemType);
+    const bool has = anim >= 0 && Ranged_HasAnim(character, anim);
     if (!has || (!UpperBody(character, anim) && KeyFrame(character, anim, 0) <= 1.0f)) {
         Character_RequestShot(character, bolt, 3, heldItemType);
         if (!has)
@@ -480,11 +476,8 @@ int32_t Character_UpdateShooting(CharacterInstance* character, GamePadState* pad
         if (!fireFlag || Refused(c, mode, allowInAir))
             return 0;
         c->typeBlock.flags3804 &= ~0x800u;
-        int32_t anim = -1;
-        if (S().shootAnimation) {
-            const bool zone = Character_InFlaggedZone(c);
-            anim = S().shootAnimation(c, variant == 2 ? 2 : (zone ? 1 : 0), nullptr);
-        }
+        const bool zone = Character_InFlaggedZone(c);
+        const int32_t anim = ShootAnimation(c, variant == 2 ? 2 : (zone ? 1 : 0), nullptr);
         return StartShot(c, anim, bolt, nullptr, sideStep);
     }
 
@@ -541,7 +534,7 @@ int32_t Character_UpdateShootingAI(CharacterInstance* character, int32_t fire, i
     int16_t anim = -1;
     if (!RangePick(c, bolt, RangeOf(c, bolt), &anim))
         return 0;
-    const int32_t shootAnim = S().shootAnimation ? S().shootAnimation(c, 0, nullptr) : -1;
+    const int32_t shootAnim = ShootAnimation(c, 0, nullptr);
     StartShot(c, shootAnim, bolt, nullptr, -1);
     if (c->shootCooldown < minimumCooldown)
         c->shootCooldown = minimumCooldown; // the least wait between two shots

@@ -15,16 +15,11 @@ struct GamePadState;
 
 // The neighbours the controller asks, defaulting to the game's routines.
 struct ShootingServices {
-    // Animations: the character's shoot animation by variant (0 normal, 1 the flagged-zone one,
-    // 2 "shoot2", 3 the charged one), the held item's, and the wand's by shot counter.
-    int32_t (*shootAnimation)(CharacterInstance* character, int32_t variant, const void* heldItemType) = nullptr;
     // Optional: null plays the shoot animation, whose slot already holds the held item's.
     int32_t (*queuedAnimation)(CharacterInstance* character, const void* heldItemType) = nullptr;
     // Upper-body animations (the action-name table's second flag word).
     // Optional, with playUpperBody: the game's name table flags no upper-body row.
     bool (*upperBody)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // Key frame k (0 Hit, 1 End, 2 Breakout, 3 Settle) of the animation; 0 none.
-    float (*keyFrame)(const CharacterInstance* character, int32_t animation, int32_t k) = nullptr;
     void (*playUpperBody)(CharacterInstance* character, int32_t animation) = nullptr;
     // The character is idle.
     bool (*idle)(const CharacterInstance* character) = nullptr; // optional: null is "in no action"

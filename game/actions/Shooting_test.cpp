@@ -1,6 +1,8 @@
 #include "game/app/DovanConfig.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/CharDefaultActions.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/extras/Extras.h"
 
@@ -18,7 +20,23 @@
 namespace {
 
 using AimCursorTest = AimingFixture;
-using ShootingTest = AimingFixture;
+// The shooter's type in the real type table: its shoot slot names animation 5, whose key frames
+// the test gives.
+struct ShootingTest : AimingFixture {
+    static constexpr int32_t kShoot = 5;
+    // The character's type has the shoot animation of the length in seconds, with the Hit and End
+    // key frames.
+    void ShootAnim(CharacterInstance& c, uint8_t hit, uint8_t end = 0, float seconds = 1.0f)
+    {
+        if (!CharDef_AnimEntry(&anims.definition, kShoot))
+            anims.Add(kShoot, seconds);
+        anims.Data(kShoot).keyFrames[0] = hit;
+        anims.Data(kShoot).keyFrames[1] = end;
+        anims.Give(&c);
+        *Character_DefaultActionSlot(&c, kDefShoot) = kShoot;
+    }
+    actiontest::TypeAnims anims;
+};
 
 TEST_F(AimCursorTest, OnlyPlayerSlotsZeroAndOneDraw)
 {
@@ -235,22 +253,22 @@ TEST_F(ShootingTest, ReleasingAfterAimingFiresAtTheCollectedTargets)
 {
     RecordShots();
     TargetLists_Create(1, 3);
-    CharacterInstance c, t1, t2;
+    CharacterInstance c;
+    CharacterInstance& t1 = pool[0];
+    CharacterInstance& t2 = pool[1];
     MakePlayer(c);
     MakeTarget(t1, 0.0f, 0.0f, 5.0f);
     MakeTarget(t2, 0.05f, 0.0f, 6.0f);
     c.targetList = TargetLists_Get(0);
     c.tapTimers[0] = 0.25f;
-    characters = {&t1};
+    Listed({&t1});
     Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0); // starts aiming
     for (int i = 0; i < 20; ++i)
         Character_UpdateShooting(&c, nullptr, 0, 1, 0, 0, 0, 0);
     EXPECT_EQ(c.targetList->count, 1);
     EXPECT_EQ(c.targetList->entries[0].object, &t1);
     // Shoot animations of length 0.5 with the Hit key frame at 1.0: three shots at once.
-    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 0.5f; };
-    gShootingServices.keyFrame = [](const CharacterInstance*, int32_t, int32_t k) { return k == 0 ? 1.0f : 0.0f; };
+    ShootAnim(c, 1, 0, 0.5f);
     Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0); // released
     EXPECT_EQ(c.typeBlock.action.id, gFixedActions.shoot);
     EXPECT_EQ(c.targetRecord.object, &t1);
@@ -268,11 +286,7 @@ TEST_F(ShootingTest, KeyFramesFireOnePerFrame)
     RecordShots();
     CharacterInstance c;
     MakePlayer(c);
-    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
-    gShootingServices.keyFrame = [](const CharacterInstance*, int32_t, int32_t k) {
-        return k == 0 ? 4.0f : (k == 1 ? 5.0f : 0.0f);
-    };
+    ShootAnim(c, 4, 5);
     c.typeBlock.flags3804 = 0x800u; // a short press of fire
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     CharActionBlock& a = c.typeBlock.action;
@@ -294,9 +308,7 @@ TEST_F(ShootingTest, AHitKeyFrameOfOneFiresThreeAtTheStart)
     RecordShots();
     CharacterInstance c;
     MakePlayer(c);
-    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
-    gRangedServices.animLength = [](const CharacterInstance*, int32_t, int32_t) { return 1.0f; };
-    gShootingServices.keyFrame = [](const CharacterInstance*, int32_t, int32_t k) { return k == 0 ? 1.0f : 0.0f; };
+    ShootAnim(c, 1);
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 1);
     ASSERT_EQ(requests.size(), 1u);
@@ -310,7 +322,6 @@ TEST_F(ShootingTest, AHitKeyFrameOfOneFiresThreeAtTheStart)
 TEST_F(ShootingTest, RefusedShots)
 {
     RecordShots();
-    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
     struct Case {
         const char* what;
         void (*set)(CharacterInstance& c);
@@ -334,6 +345,7 @@ TEST_F(ShootingTest, RefusedShots)
     for (const Case& k : cases) {
         CharacterInstance c;
         MakePlayer(c);
+        ShootAnim(c, 1);
         c.typeBlock.flags3804 = 0x800u;
         k.set(c);
         EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0) << k.what;
@@ -407,7 +419,7 @@ TEST_F(ShootingTest, TheGamesAnswersReadTheTypeData)
     params = gCharacterParamsTemplate;
     params.flagWords[kFlagWordB] |= 1u << 24;
     RecordShots();
-    gShootingServices.shootAnimation = [](CharacterInstance*, int32_t, const void*) { return 5; };
+    ShootAnim(c, 1);
     c.typeBlock.action.id = gFixedActions.weaponOut;
     c.typeBlock.flags3804 = 0x800u;
     EXPECT_EQ(Character_UpdateShooting(&c, nullptr, 0, 0, 0, 0, 0, 0), 0);

@@ -1,4 +1,6 @@
 #include "game/actions/AimingTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/camera/GameCamera.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -321,30 +323,92 @@ TEST_F(TargetsTest, TheMarkerStartsAtTheTargetUnlessOneIsMoving)
     EXPECT_FLOAT_EQ(player.targetList->marker[0], 0.0f);
 }
 
+// A screen pick takes a non-player of the other side that is not neutral, or any character
+// of an always-targetable type.
+TEST_F(TargetsTest, ScreenPickFollowsTheTeamRuleAndTheAlwaysTargetableType)
+{
+    CharacterInstance shooter;
+    CharacterInstance& t = pool[0];
+    MakePlayer(shooter);
+    shooter.centre[1] = 0.0f;
+    CharacterParams params = gCharacterParamsTemplate;
+    CharListEntry always;
+    always.params = &params;
+    params.traits |= kTypeAlwaysTargetable;
+    struct Case {
+        const char* what;
+        uint32_t sides;
+        int8_t player;
+        bool alwaysTargetable;
+        int32_t picked;
+    } cases[] = {
+        {"an enemy", kCharSideBaddie, -1, false, 1},
+        {"a team mate", 0, -1, false, 0},
+        {"a neutral enemy", kCharSideBaddie | kCharSideNeutral, -1, false, 0},
+        {"another player", kCharSideBaddie, 1, false, 0},
+        {"a team mate of an always-targetable type", 0, -1, true, 1},
+    };
+    for (const Case& k : cases) {
+        MakeTarget(t, 0.0f, 0.0f, 5.0f);
+        t.sideFlags = k.sides;
+        t.playerIndex = k.player;
+        t.entry = k.alwaysTargetable ? &always : nullptr;
+        Listed({&t});
+        TargetRecord out;
+        EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), k.picked) << k.what;
+    }
+    t.entry = nullptr;
+}
+
+// Each player picks on its own view of the split screen.
+TEST_F(TargetsTest, AScreenPickProjectsWithThePlayersOwnView)
+{
+    CharacterInstance first, second;
+    MakePlayer(first, 0);
+    MakePlayer(second, 1);
+    CharacterInstance& t = pool[0];
+    MakeTarget(t, 2.0f, 0.0f, 5.0f);
+    Listed({&t});
+    // The second player's view shows x = 2 at the centre of its screen.
+    SplitScreenView* v = VirtualSplitScreen_GetSlotView(&split, VirtualSplitScreen_GetPlayerSlot(&split, 1));
+    ASSERT_NE(v, nullptr);
+    v->projection[12] = -2.0f;
+    TargetRecord out;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &first, nullptr, &out), 0);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &second, nullptr, &out), 1);
+    EXPECT_EQ(out.object, &t);
+    // Without a split screen there is no view to pick on.
+    Framework_SetSplitScreen(nullptr);
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &second, nullptr, &out), 0);
+}
+
 TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
 {
-    CharacterInstance shooter, side, near, far;
+    CharacterInstance shooter;
+    CharacterInstance& side = pool[0];
+    CharacterInstance& near = pool[1];
+    CharacterInstance& far = pool[2];
     MakePlayer(shooter);
     shooter.centre[1] = 0.0f;
     // The cursor at (0, 0); each target's screen point is its world x and y.
     MakeTarget(side, 0.1f, 0.0f, 5.0f); // exactly 0.1 to the side
-    characters = {&side};
+    Listed({&side});
     TargetRecord out;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(out.object, nullptr);
 
     MakeTarget(near, 0.05f, 0.0f, 5.0f);
     MakeTarget(far, 0.01f, 0.0f, 21.0f); // nearer the cursor but 21 away
-    characters = {&side, &near};
+    Listed({&side, &near});
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
     EXPECT_EQ(out.object, &near);
-    characters = {&near, &far};
+    Listed({&near, &far});
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(out.object, &far);
     EXPECT_EQ(Target_Visibility(out.word), kTargetOutOfRange);
 
     // The skip byte ignores characters once.
-    characters = {&near};
+    Listed({&near});
     Targeting_SetSkipCharacters(1);
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     EXPECT_EQ(Targeting_GetSkipCharacters(), 0);
@@ -354,43 +418,46 @@ TEST_F(TargetsTest, ScreenPickNeedsTheWindowAndTheRange)
     // a narrow post just in front of the shooter, the camera off to the side with a free view.
     SightWalls walls;
     walls.Add(0.0f, 0.0f, 1.0f, 0.3f, 1.0f, 0.1f);
-    gRangedServices.cameraPoint = [](const CharacterInstance*, float out[3]) {
-        out[0] = 3.0f;
-        out[1] = 0.0f;
-        out[2] = -5.0f;
-        return true;
-    };
+    // Player 0's game camera.
+    GameCamera* const keptCameras = gGameCamMain;
+    GameCamera cameras[kGameCamMainCount] = {};
+    cameras[0].eye[0] = 3.0f;
+    cameras[0].eye[2] = -5.0f;
+    gGameCamMain = cameras;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
     gTargetMarkerSettings.cameraRetest = 1;
     EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 1);
     EXPECT_EQ(Target_Visibility(out.word), kTargetBlocked);
+    // Without a camera there is nothing to retest from.
+    gGameCamMain = nullptr;
+    EXPECT_EQ(Character_PickScreenTarget(nullptr, &shooter, nullptr, &out), 0);
+    gGameCamMain = keptCameras;
 }
 
+// The shooter at the origin faces +z; its target stands off to the right, outside the forward
+// cone, so only the side step's wider cone that way finds it.
 TEST_F(TargetsTest, ConePickFallsBackToSideSteps)
 {
-    CharacterInstance shooter, target;
+    CharacterInstance shooter;
+    CharacterInstance& target = pool[0];
     MakePlayer(shooter);
     MakeTarget(target, 5.0f, 0.0f, 0.0f);
-    static CharacterInstance* only = nullptr;
-    static std::vector<uint16_t> angles;
-    angles.clear();
-    only = &target;
-    // Only a search to the right (+x) finds the target.
-    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float* dir, float, uint16_t angle,
-                                    uint32_t) -> CharacterInstance* {
-        angles.push_back(angle);
-        return dir[0] > 0.5f ? only : nullptr;
-    };
-    gRangedServices.hasAnim = [](const CharacterInstance*, int32_t) { return true; };
-    shooter.sideStepAnims[0] = 40;
+    std::memcpy(target.position, target.centre, sizeof target.position);
+    Listed({&target});
+    // The shooter's type has its first side step.
+    actiontest::TypeAnims anims;
+    anims.Add(40, 0.5f);
+    anims.Give(&shooter);
     int16_t anim = -1;
+    // Without a side step of its type the forward search alone finds nothing.
+    shooter.sideStepAnims[0] = 41;
+    EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 0);
+    EXPECT_EQ(shooter.targetRecord.object, nullptr);
+    shooter.sideStepAnims[0] = 40;
     EXPECT_EQ(Character_AcquireRangedTarget(&shooter, 3, 20.0f, 0, 0, &anim), 1);
     EXPECT_EQ(anim, 40);
     EXPECT_EQ(shooter.targetRecord.object, &target);
     EXPECT_TRUE(shooter.rangedStatus & kHasTarget);
-    ASSERT_EQ(angles.size(), 2u);
-    EXPECT_EQ(angles[0], 0x2000);
-    EXPECT_EQ(angles[1], 0x2AAA);
 
     // A non-player gets no side steps: nothing is found and the record is cleared.
     shooter.playerIndex = -1;
@@ -447,8 +514,7 @@ TEST_F(TargetsTest, AGizmoTargetIsTheNearestOfferOfAnAimableType)
 
     CharacterInstance shooter;
     MakePlayer(shooter);
-    gRangedServices.findInCone = [](CharacterInstance*, const float*, const float*, float, uint16_t,
-                                    uint32_t) -> CharacterInstance* { return nullptr; };
+    Listed({}); // no characters: the cone finds none
     struct Case {
         const char* what;
         float offers[kTypes];

@@ -40,69 +40,75 @@ constexpr uint64_t kWandAbility = 1ull << 20; // the item class that lights: "wa
 
 } // namespace
 
+// The tip: the wand's special offset carried by the wand's matrix at its locator.
+bool WandLight_TipPoint(CharacterInstance* c, void* wand, float out[3])
+{
+    const auto* slot = static_cast<const ItemSlot*>(wand);
+    if (!c || !slot)
+        return false;
+    float m[16];
+    ItemSlot_GetLocatorMatrix(c, slot, m);
+    float offset[3] = {};
+    if (KuboSpecial* special = slot->item ? slot->item->special : nullptr) {
+        const float* p = special->GetPosition();
+        offset[0] = p[0], offset[1] = p[1], offset[2] = p[2];
+    }
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[12 + i] + offset[0] * m[i] + offset[1] * m[4 + i] + offset[2] * m[8 + i];
+    return true;
+}
+
+void* WandLight_FindWand(CharacterInstance* c)
+{
+    if (!(Character_GetAbilityMask(c) & kWandAbility))
+        return nullptr;
+    return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
+}
+
+namespace {
+
+// The muzzle effect plays in the level's effect player at the wand's matrix.
+void StartMuzzle(CharacterInstance* c, int32_t* instance)
+{
+    const WorldInfo* world = gCurrentWorld;
+    VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
+    const auto* slot = static_cast<const ItemSlot*>(WandLight_FindWand(c));
+    if (!effects || !slot)
+        return;
+    float m[16];
+    ItemSlot_GetLocatorMatrix(c, slot, m);
+    Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
+}
+
+// The character's camera: its eye and unit view direction; false without one.
+bool CameraView(CharacterInstance* c, float eye[3], float view[3])
+{
+    const GameCamera* camera = GameCam_ForCharacter(c);
+    if (!camera)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        eye[i] = camera->eye[i];
+        view[i] = camera->axes[6 + i]; // the forward row
+    }
+    return true;
+}
+
+} // namespace
+
 WandLightServices WandLightServices_Defaults()
 {
     WandLightServices s;
-    s.hasAnim = [](CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
-    s.animTime = [](CharacterInstance* c, int32_t anim, int32_t last) {
-        return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last);
-    };
-    s.animPlaying = [](CharacterInstance* c, int32_t anim) { return ActionAsk_CurrentAnim(c) == anim; };
-    s.playSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); };
     s.rumbleFrames = [](CharacterInstance* c, int32_t frames) {
         if (RyPadRecord* pad = c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr)
             GamePad_RumbleFrames(pad, frames);
     };
-    s.wand = [](CharacterInstance* c) -> void* {
-        if (!(Character_GetAbilityMask(c) & kWandAbility))
-            return nullptr;
-        return Character_FindBestItem(c, static_cast<uint32_t>(kWandAbility), 0, 0, 0, 0);
-    };
-    // The tip: the wand's special offset carried by the wand's matrix at its locator.
-    s.wandPoint = [](CharacterInstance* c, void* wand, float out[3]) {
-        const auto* slot = static_cast<const ItemSlot*>(wand);
-        if (!c || !slot)
-            return false;
-        float m[16];
-        ItemSlot_GetLocatorMatrix(c, slot, m);
-        float offset[3] = {};
-        if (KuboSpecial* special = slot->item ? slot->item->special : nullptr) {
-            const float* p = special->GetPosition();
-            offset[0] = p[0], offset[1] = p[1], offset[2] = p[2];
-        }
-        for (int i = 0; i < 3; ++i)
-            out[i] = m[12 + i] + offset[0] * m[i] + offset[1] * m[4 + i] + offset[2] * m[8 + i];
-        return true;
-    };
-    // The muzzle effect plays in the level's effect player at the wand's matrix.
-    s.startMuzzle = [](CharacterInstance* c, int32_t* instance) {
-        const WorldInfo* world = gCurrentWorld;
-        VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
-        const auto* slot = static_cast<const ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
-        if (!effects || !slot)
-            return;
-        float m[16];
-        ItemSlot_GetLocatorMatrix(c, slot, m);
-        Vfx_StartOrMove(effects, instance, gWandLight.muzzleEffect, m);
-    };
-    s.cameraView = [](CharacterInstance* c, float eye[3], float view[3]) {
-        const GameCamera* camera = GameCam_ForCharacter(c);
-        if (!camera)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            eye[i] = camera->eye[i];
-            view[i] = camera->axes[6 + i]; // the forward row
-        }
-        return true;
-    };
-    s.elapsed = [] { return gGameTimers.free.time; };
     return s;
 }
 WandLightServices gWandLight = WandLightServices_Defaults();
 
 bool WandLight_TakeOutWand(CharacterInstance* c)
 {
-    auto* slot = static_cast<ItemSlot*>(gWandLight.wand ? gWandLight.wand(c) : nullptr);
+    auto* slot = static_cast<ItemSlot*>(WandLight_FindWand(c));
     return slot && Character_TakeOutItem(c, slot, 2, 1, 1) != nullptr;
 }
 
@@ -169,9 +175,9 @@ const char kMuzzleEffectName[] = "MUZ_wandlight";
 
 WandLightServices& S() { return gWandLight; }
 CharActionBlock& A(CharacterInstance* c) { return c->typeBlock.action; }
-bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && S().hasAnim && S().hasAnim(c, anim); }
-float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return S().animTime ? S().animTime(c, anim, last) : 0.0f; }
-bool Playing(CharacterInstance* c, int32_t anim) { return anim != -1 && S().animPlaying && S().animPlaying(c, anim); }
+bool Has(CharacterInstance* c, int32_t anim) { return anim != -1 && ActionAsk_HasAnim(c, anim) != 0; }
+float AnimTime(CharacterInstance* c, int32_t anim, int32_t last) { return ActionAsk_AnimTime(c, anim, 0.0f, 0.0f, last); }
+bool Playing(CharacterInstance* c, int32_t anim) { return anim != -1 && ActionAsk_CurrentAnim(c) == anim; }
 bool Swimming(CharacterInstance* c) { return Character_InFlaggedZone(c); }
 void Rumble(CharacterInstance* c, float s)
 {
@@ -192,8 +198,7 @@ bool Fast(const CharacterInstance* c) { return Requested(c) >= 0.5f * (S().walkS
 
 void CastSound(CharacterInstance* c)
 {
-    if (S().playSound)
-        S().playSound(kLightCastSound, c->position);
+    GameSfx_Play(kLightCastSound, c->position, 0);
     Rumble(c, 0.25f);
 }
 
@@ -340,7 +345,7 @@ void LightUp_Update(WorldInfo* world, CharacterInstance* c)
         wants = c->controlMode == kControlScripted || (sv.lightBearerType != -1 && c->typeId == sv.lightBearerType);
     if (!sv.lightHook)
         c->spellState &= ~kLightAttached;
-    void* wand = sv.wand ? sv.wand(c) : nullptr;
+    void* wand = WandLight_FindWand(c);
     const bool swim = Swimming(c);
 
     if (InLightUp(c) && (a.subState != kLightCasting || Playing(c, a.animation))) {
@@ -516,7 +521,7 @@ void WandLight_UpdateCharacter(WorldInfo* world, CharacterInstance* c)
     CharWandLight* l = WandLight_For(c);
     if (!l || !l->object)
         return;
-    void* wand = S().wand ? S().wand(c) : nullptr;
+    void* wand = WandLight_FindWand(c);
     WandLight_Update(world, c, l->level > 0.0f, wand);
 }
 
@@ -531,7 +536,7 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     if (on && wand) {
         lit = true;
         if (l.blinkOn != 0.0f && l.blinkOff != 0.0f) {
-            const float t = (l.blinkSeed + 2) * c->index * 0.666f + (S().elapsed ? S().elapsed() : 0.0f);
+            const float t = (l.blinkSeed + 2) * c->index * 0.666f + gGameTimers.free.time;
             lit = std::fmod(t, l.blinkOn + l.blinkOff) < l.blinkOn;
         }
     }
@@ -543,19 +548,19 @@ void WandLight_Update(WorldInfo* world, CharacterInstance* c, bool on, void* wan
     if (!l.object)
         return;
     float at[3] = {};
-    if (wand && S().wandPoint)
-        S().wandPoint(c, wand, at);
+    if (wand)
+        WandLight_TipPoint(c, wand, at);
     // In front of the character's camera the light sits a little towards it,
     // off the wand's own surface.
     float eye[3], view[3];
-    if (S().cameraView && S().cameraView(c, eye, view)) {
+    if (CameraView(c, eye, view)) {
         const float ahead = (at[0] - eye[0]) * view[0] + (at[1] - eye[1]) * view[1] + (at[2] - eye[2]) * view[2];
         if (ahead > 0.0f)
             for (int i = 0; i < 3; ++i)
                 at[i] -= view[i] * 0.02f;
     }
-    if (S().muzzleEffect >= 0 && S().startMuzzle)
-        S().startMuzzle(c, &l.muzzleInstance);
+    if (S().muzzleEffect >= 0)
+        StartMuzzle(c, &l.muzzleInstance);
     const float level = l.level > 0.0f ? std::fmin(l.level, 1.0f) : 0.0f;
     RyDynamicLight& light = l.object->light;
     light.enabled = lit ? 1 : 0;

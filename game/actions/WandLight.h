@@ -81,26 +81,15 @@ struct WandLightServices {
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;
-    bool (*hasAnim)(CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(CharacterInstance* c, int32_t anim, int32_t last) = nullptr;
-    bool (*animPlaying)(CharacterInstance* c, int32_t anim) = nullptr;
-    void* (*wand)(CharacterInstance* c) = nullptr;        // the best light-capable item (its slot), null none
-    bool (*wandPoint)(CharacterInstance* c, void* wand, float out[3]) = nullptr; // the tip
-    // The character's camera: its eye and unit view direction; false without one.
-    bool (*cameraView)(CharacterInstance* c, float eye[3], float view[3]) = nullptr;
-    void (*playSound)(int32_t sound, const float* at) = nullptr;
     // The pad rumble; stays a hook: the pads' motors run in no unit test.
     void (*rumbleFrames)(CharacterInstance* c, int32_t frames) = nullptr;
     int32_t muzzleEffect = -1;
-    // Starts or moves the muzzle effect at the wand (the level's placed-effect set).
-    void (*startMuzzle)(CharacterInstance* c, int32_t* instance) = nullptr;
     // The type's tiptoe, walk, run and jump speeds and its gravity term.
     float tiptoeSpeed = 0.5f, walkSpeed = 1.5f, runSpeed = 4.0f, jumpSpeed = 5.0f, gravityTerm = -20.0f;
     // The level's light values: bit 30 of its flags (dim levels), its range (-1: none) and falloffs.
     bool dimLevel = false;
     float levelRange = -1.0f;
     float falloff[2] = {0.5f, 2.0f};
-    float (*elapsed)() = nullptr; // the game's elapsed seconds
 };
 extern WandLightServices gWandLight;
 // Its former entries, called directly: lighting takes the wand out (its take-out action, current)
@@ -109,6 +98,10 @@ extern WandLightServices gWandLight;
 bool WandLight_TakeOutWand(CharacterInstance* c);
 void WandLight_SelectWand(CharacterInstance* c);
 void WandLight_MarkWand(void* wand);
+// The character's best light-capable item (its slot), null without one.
+void* WandLight_FindWand(CharacterInstance* c);
+// The wand's tip (false without a wand).
+bool WandLight_TipPoint(CharacterInstance* c, void* wand, float out[3]);
 // The entries backed by the game's own routines.
 WandLightServices WandLightServices_Defaults();
 

@@ -5,6 +5,8 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharActionRoutines.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -12,6 +14,13 @@
 #include "game/items/ItemTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/camera/GameCamera.h"
+#include "game/hud/GameTimers.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/lights/DeferredLights.h"
@@ -26,9 +35,6 @@ namespace {
 constexpr int32_t kSlot = 10;
 constexpr int16_t kLightUp = 153;
 enum : int16_t { kIdle = 1, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse };
-std::set<int32_t> gAnims;
-std::vector<int32_t> gSounds;
-int32_t gPlaying = -1;
 
 // The holder carries a real wand, held in its hand.
 class WandLightTest : public ry::items_test::ItemTypesFixture {
@@ -47,6 +53,9 @@ protected:
         world.sceneSlots[2] = kSlot;
         saved = gWandLight;
         savedFrame = Game_FrameTime;
+        savedClock = gGameTimers.free.time;
+        savedCamera = gGameCamDefault;
+        gGameCamDefault = nullptr; // no camera until a test places one
         Game_FrameTime = 0.1f;
         WandLightServices& sv = gWandLight;
         sv = WandLightServices{};
@@ -57,22 +66,18 @@ protected:
         sv.jumpMask = 0x40;
         sv.lightHook = [](CharacterInstance*) {};
         sv.mayLight = [](CharacterInstance*) { return true; };
-        sv.wand = WandLightServices_Defaults().wand;
-        sv.hasAnim = [](CharacterInstance*, int32_t a) { return gAnims.count(a) > 0; };
-        sv.animTime = [](CharacterInstance*, int32_t, int32_t) { return 0.5f; };
-        sv.animPlaying = [](CharacterInstance*, int32_t a) { return a == gPlaying; };
-        sv.playSound = [](int32_t id, const float*) { gSounds.push_back(id); };
-        sv.wandPoint = [](CharacterInstance*, void*, float out[3]) { out[0] = 1, out[1] = 2, out[2] = 3; return true; };
-        gAnims = {kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse};
-        gSounds.clear();
-        gPlaying = -1;
+        // The holder's type has each animation, half a second long.
+        anims.Have({kIdle, kCast, kWalk, kRun, kTiptoe, kJump, kLand, kTurn, kPulse}, 0.5f);
+        anims.Give(&c);
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
         c.typeBlock.action.id = -1;
         c.typeBlock.control = &pad;
+        // Without locator matrices the wand hangs at the character's own matrix.
+        c.model[12] = 1.0f, c.model[13] = 2.0f, c.model[14] = 3.0f;
         c.onGround = 1;
         ASSERT_NE(Character_AddItem(&c, &wandItem_, 1, 1, 0, 0.0f, 0), nullptr);
-        ASSERT_NE(sv.wand(&c), nullptr);
+        ASSERT_NE(WandLight_FindWand(&c), nullptr);
         c.stateFlags = 0;
     }
     void TearDown() override
@@ -82,6 +87,8 @@ protected:
         gLevelEditor.slots[kSlot].container = nullptr;
         gWandLight = saved;
         Game_FrameTime = savedFrame;
+        gGameTimers.free.time = savedClock;
+        gGameCamDefault = savedCamera;
         for (CharWandLight& l : gCharWandLights)
             l = CharWandLight{};
         ItemTypesFixture::TearDown();
@@ -100,8 +107,14 @@ protected:
     DynamicLightManager manager{&container};
     WandLightServices saved;
     float savedFrame = 0.0f;
+    float savedClock = 0.0f;
+    GameCamera* savedCamera = nullptr;
     ItemTypeTable* wandTypes_ = nullptr;
     GizItem wandItem_;
+    actiontest::TypeAnims anims;
+    // The cast's sound on the real sound system.
+    game::test::GameSounds gameSounds{kLightCastSound};
+    std::vector<int32_t> Sounds() const { return gameSounds.Playing(); }
 };
 
 TEST_F(WandLightTest, AScriptedHolderNeverTimesOut)
@@ -124,10 +137,10 @@ TEST_F(WandLightTest, TheActionRoutinesLightThePlayersWand)
     c.stateFlags = kCharPlayerControlled;
     pad.words[1] = 0x20;
     pad.requested = 0x20;
-    gAnims.erase(kCast); // no cast: straight to the hold
+    anims.Remove(kCast); // no cast: straight to the hold
     CharAction_RunRoutines(&world, &c);
     EXPECT_EQ(c.typeBlock.action.id, kLightUp);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
     pad.requested = 0;
     CharAction_RunRoutines(&world, &c);
     EXPECT_TRUE(c.spellState & kLightAttached);
@@ -139,11 +152,11 @@ TEST_F(WandLightTest, AfterReleaseTheLightStaysAHoldThenFadesOverASecondAndIsDes
     c.stateFlags = kCharPlayerControlled;
     pad.words[1] = 0x20;
     pad.requested = 0x20;
-    gAnims.erase(kCast); // no cast: the sound and rumble at once
+    anims.Remove(kCast); // no cast: the sound and rumble at once
     Frame();
     ASSERT_EQ(c.typeBlock.action.id, kLightUp);
     EXPECT_EQ(c.typeBlock.action.subState, kLightHolding);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
     pad.requested = 0;
     for (int i = 0; i < 20; ++i)
         Frame();
@@ -178,12 +191,12 @@ TEST_F(WandLightTest, TheCastPlaysFirstAndJumpsAreTakenOnlyOnTheGround)
     CharActionBlock& a = c.typeBlock.action;
     EXPECT_EQ(a.subState, kLightCasting);
     EXPECT_EQ(a.animation, kCast);
-    EXPECT_TRUE(gSounds.empty());
-    gPlaying = kCast;
+    EXPECT_TRUE(Sounds().empty());
+    CharAnim_SetNow(&c.animation, kCast); // the controller plays the cast
     for (int i = 0; i < 5; ++i)
         Frame();
     EXPECT_EQ(a.subState, kLightHolding);
-    EXPECT_EQ(gSounds, std::vector<int32_t>{kLightCastSound});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kLightCastSound});
 
     c.onGround = 0;
     pad.requested = 0x40;
@@ -258,32 +271,55 @@ TEST_F(WandLightTest, BlinkTimesLightThePartOfEachPeriodAndClearingDestroysTheLi
     L().blinkOn = 0.25f;
     L().blinkOff = 0.75f;
     c.index = 0;
-    static float now = 0.0f;
-    gWandLight.elapsed = [] { return now; };
-    now = 0.1f;
+    // The game's free-running clock sets the blink's phase.
+    gGameTimers.free.time = 0.1f;
     Frame();
     EXPECT_TRUE(L().object->light.enabled);
-    now = 0.5f;
+    gGameTimers.free.time = 0.5f;
     Frame();
     EXPECT_FALSE(L().object->light.enabled);
 
-    static int muzzles = 0;
-    gWandLight.startMuzzle = [](CharacterInstance*, int32_t*) { ++muzzles; };
-    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1); // no placed effects loaded
+    // The level's placed effects: definitions 0 to 3 of the real store, none a muzzle.
+    EffectScript_Init(false);
+    EffectScriptTest_LoadText("Begin a\nParticle none 0 0 1\nEnd\nBegin b\nParticle none 0 0 1\nEnd\n"
+                              "Begin c\nParticle none 0 0 1\nEnd\nBegin d\nParticle none 0 0 1\nEnd\n");
+    VfxThing thing(&container);
+    thing.set = VfxSet_Create();
+    container.vfxThing = &thing;
+    world.container = &container;
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    const auto muzzles = [&] {
+        int32_t n = 0;
+        for (const VfxInstance& i : thing.set->instances)
+            n += i.definition == 2;
+        return n;
+    };
+    EXPECT_EQ(WandLight_FindMuzzleEffect(), -1);
     Frame();
-    EXPECT_EQ(muzzles, 0);
+    EXPECT_EQ(muzzles(), 0);
     gWandLight.muzzleEffect = 2;
     Frame();
-    EXPECT_EQ(muzzles, 1);
+    EXPECT_EQ(muzzles(), 1);
+    Frame();
+    EXPECT_EQ(muzzles(), 1) << "moved, not started again";
+    gCurrentWorld = keptWorld;
+    container.vfxThing = nullptr;
+    EffectScript_Release();
 
     // Seen by the character's camera, the light sits 0.02 towards it.
-    gWandLight.cameraView = [](CharacterInstance*, float eye[3], float view[3]) {
-        eye[0] = eye[1] = 0, eye[2] = -5;
-        view[0] = view[1] = 0, view[2] = 1;
-        return true;
-    };
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 3.0f) << "no camera";
+    GameCamera camera{};
+    camera.eye[2] = -5.0f;
+    camera.axes[8] = 1.0f; // looking along +z
+    gGameCamDefault = &camera;
     Frame();
     EXPECT_FLOAT_EQ(L().object->light.position[2], 2.98f);
+    // Behind the camera it stays on the wand.
+    camera.eye[2] = 5.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(L().object->light.position[2], 3.0f);
+    gGameCamDefault = nullptr;
 
     Character_ClearAttachedState(&c);
     EXPECT_EQ(L().object, nullptr);
@@ -377,23 +413,22 @@ protected:
 
 TEST_F(WandLightItems, TheWandIsTheCarriedLightItemAndLightingTakesItOut)
 {
-    const WandLightServices s = WandLightServices_Defaults();
     ASSERT_NE(Character_AddItem(&c_, &sword_, 0, 0, 0, 0.0f, 0), nullptr);
-    EXPECT_EQ(s.wand(&c_), nullptr) << "a sword does not light";
+    EXPECT_EQ(WandLight_FindWand(&c_), nullptr) << "a sword does not light";
     ItemSlot* wand = Character_AddItem(&c_, &wand_, 0, 0, 0, 0.0f, 0);
     ASSERT_NE(wand, nullptr);
-    EXPECT_EQ(s.wand(&c_), wand);
+    EXPECT_EQ(WandLight_FindWand(&c_), wand);
     EXPECT_NE(Character_GetHeldItem(&c_), wand);
     WandLight_SelectWand(&c_);
     EXPECT_EQ(Character_GetHeldItem(&c_), wand) << "lit, the wand is in the hand";
     // The light hangs at the wand's matrix: without locator matrices, the character's own.
     c_.model[12] = 1.0f, c_.model[13] = 2.0f, c_.model[14] = 3.0f;
     float tip[3] = {};
-    ASSERT_TRUE(s.wandPoint(&c_, wand, tip));
+    ASSERT_TRUE(WandLight_TipPoint(&c_, wand, tip));
     EXPECT_FLOAT_EQ(tip[0], 1.0f);
     EXPECT_FLOAT_EQ(tip[1], 2.0f);
     EXPECT_FLOAT_EQ(tip[2], 3.0f);
-    EXPECT_FALSE(s.wandPoint(&c_, nullptr, tip)) << "no wand, no tip";
+    EXPECT_FALSE(WandLight_TipPoint(&c_, nullptr, tip)) << "no wand, no tip";
     WandLight_MarkWand(wand);
     EXPECT_TRUE(wand_.status & kGizItemInHands) << "lit, the wand is marked in the hands";
 }

@@ -46,7 +46,6 @@ AISpawnerServices gAISpawnerServices = [] {
     AISpawnerServices s;
     s.count = AISpawners_Count;
     s.get = AISpawners_Get;
-    s.flagWord = AISpawners_FlagWord;
     return s;
 }();
 int32_t gNoSpawn = 0;
@@ -69,7 +68,7 @@ const AISpawnerRecord* Spawner(AISystem* system, uint8_t slot)
 uint32_t* Flags(AISystem* system)
 {
     static uint32_t none = 0;
-    uint32_t* f = gAISpawnerServices.flagWord ? gAISpawnerServices.flagWord(system) : nullptr;
+    uint32_t* f = AISpawners_FlagWord(system);
     return f ? f : &none;
 }
 

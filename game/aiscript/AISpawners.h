@@ -47,8 +47,6 @@ struct AISpawnerServices {
     AISpawnerRecord* (*get)(AISystem* system, int32_t index) = nullptr;
     // 1 when the character's script went to that state.
     int32_t (*gotoState)(CharacterInstance* c, const char* state) = nullptr;
-    // The activation bit of the AI system (bit 0 of its flag word).
-    uint32_t* (*flagWord)(AISystem* system) = nullptr;
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).
@@ -66,6 +64,7 @@ void AISpawners_Load(AISystem* system);
 int32_t AISpawners_Count(AISystem* system);
 AISpawnerRecord* AISpawners_Get(AISystem* system, int32_t index);
 int32_t AISpawners_InState(const CharacterInstance* c, const char* state);
+// The AI system's flag word; bit 0 marks its spawners activated (null without a system).
 uint32_t* AISpawners_FlagWord(AISystem* system);
 void AISpawners_AssignScript(AISystem* system, CharacterInstance* c, const AISpawnerRecord* spawner, const char* state);
 // What the dead pass reads of the level's spawner of that index (null beyond the count).

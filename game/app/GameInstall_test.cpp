@@ -212,7 +212,7 @@ TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
     gFrontEndTitleServices.loadSecondScene(nullptr, "scene");
     EXPECT_EQ(ownScenes, 1) << "a set entry stays";
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
-    EXPECT_NE(gMinecartServices.playSample, nullptr);
+    EXPECT_NE(gMinecartServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);
 }
 

@@ -211,7 +211,6 @@
 #include "game/actions/Hanging.h"
 #include "game/hud/Hints.h"
 #include "game/spells/Hover.h"
-#include "game/items/ItemGlow.h"
 #include "game/actions/Jumping.h"
 #include "game/app/KuboGame.h"
 #include "game/levels/LevelExit.h"
@@ -427,7 +426,8 @@ const HookTable kHookTables[] = {
              boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
-    RY_HOOKS(gShootingServices, shootAnimation, keyFrame, rumble),
+    // rumble stays: the pad rumble is a device.
+    RY_HOOKS(gShootingServices, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
     RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
              partPosition, targetable, project),
@@ -442,8 +442,7 @@ const HookTable kHookTables[] = {
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
-    RY_HOOKS(gMinecartServices, ridesCarts, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks,
-             rumble, playSample),
+    RY_HOOKS(gMinecartServices, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
@@ -519,7 +518,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    RY_HOOKS(gItemGlow, moveToWandTip, drawHalo, addLight, startOrMoveEffect),
     // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
     // switch, and no builder marker draw is given; placed pieces link only their own sides.
     RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
@@ -599,7 +597,7 @@ const HookTable kHookTables[] = {
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not
     // character fields here; without them shots aim at the centre.
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
-    RY_HOOKS(gRangedServices, project, characters, screenTargetable, cameraPoint, findInCone, hasAnim, animLength),
+    RY_HOOKS(gRangedServices),
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
@@ -609,12 +607,12 @@ const HookTable kHookTables[] = {
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
-    RY_HOOKS(gWandLight, hasAnim, animTime, animPlaying, wand, wandPoint, cameraView, playSound, rumbleFrames,
-             startMuzzle, elapsed),
+    // rumbleFrames stays: the pad rumble is a device.
+    RY_HOOKS(gWandLight, rumbleFrames),
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
-    RY_HOOKS(gBoltDrawServices, draw, tracePosition),
+    RY_HOOKS(gBoltDrawServices, draw),
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
@@ -687,6 +685,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),
     // fireStep, hasAlternateFire optional: no fire routine nor alternate-fire bit is given; without them special kinds
     // do not fire.
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gSpecialControlServices, rumble),
     // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
     // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
@@ -898,7 +897,7 @@ const HookTable kHookTables[] = {
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
-    RY_HOOKS(gAISpawnerServices, count, get, gotoState, flagWord),
+    RY_HOOKS(gAISpawnerServices, count, get, gotoState),
     // Tables with no required routine entry.
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.

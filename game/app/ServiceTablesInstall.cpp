@@ -112,10 +112,6 @@ void MinecartServices_Install()
     MinecartServices& s = gMinecartServices;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    if (!s.playSample)
-        s.playSample = Sfx_PlayNamed;
-    if (!s.ridesCarts)
-        s.ridesCarts = [](const CharacterInstance* c) { return CharText_HasFlag(c->entry, "move_on_rails"); };
     // The rail segment's linked locator animation: its time is its current frame.
     if (!s.segmentFrame)
         s.segmentFrame = [](const RyHSpecial* segment, float* frame) {

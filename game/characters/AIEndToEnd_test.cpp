@@ -37,7 +37,6 @@ namespace {
 struct SmallAI {
     AISystem system{};
     std::vector<AISpawnerRecord> spawners;
-    uint32_t flags = 0;
 };
 SmallAI* gAI = nullptr;
 uint32_t& gFrameNumber = gKuboGameFramework.frame.frameCount;
@@ -117,7 +116,7 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
     AISpawnerServices& sp = gAISpawnerServices;
     sp.count = [](AISystem*) { return int32_t(gAI->spawners.size()); };
     sp.get = [](AISystem*, int32_t k) { return &gAI->spawners[size_t(k)]; };
-    sp.flagWord = [](AISystem*) { return &gAI->flags; };
+    *AISpawners_FlagWord(&gAI->system) = 0; // the spawners not yet activated
 
     Wall();
     // The player stands at the origin; one spawner in the open before it, one behind the wall.

@@ -29,7 +29,6 @@ struct FakeAI {
     std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
     std::vector<AISpawnerRecord> spawners;
     std::vector<std::string> calls;
-    uint32_t flags = 0;
 };
 FakeAI* gFake = nullptr;
 
@@ -61,7 +60,7 @@ protected:
         AISpawnerServices& p = gAISpawnerServices;
         p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
         p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
-        p.flagWord = [](AISystem*) { return &gFake->flags; };
+        *AISpawners_FlagWord(&system) = 0; // the spawners not yet activated
         p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
     }
     void TearDown() override
@@ -359,7 +358,7 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
     EXPECT_EQ(Inactive(), Character_Bit(plain->index));
     // The next activation of the level keeps the recorded character switched off.
     plain->ai.aiState = kAIStateActive;
-    fake.flags = 0;
+    *AISpawners_FlagWord(&system) = 0;
     AISpawners_Activate(&system);
     EXPECT_EQ(plain->ai.aiState, kAIStateInactive);
     EXPECT_EQ(plain->disabledByte, 1);
@@ -400,7 +399,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
         fake.spawners[0].type = 1;
         fake.spawners[0].count = 1;
         fake.spawners[0].itemSlot = 1;
-        fake.flags = 0;
+        *AISpawners_FlagWord(&system) = 0;
         given.clear();
         AISpawners_CreateCharacters(&system);
         CharacterInstance* c = nullptr;

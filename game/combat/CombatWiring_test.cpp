@@ -360,13 +360,12 @@ TEST_F(CombatWiringTest, TheWandLightReadsTheLoadedAnimationsAndPlaysThemOnTheCo
 {
     CharacterInstance* c = MakePuncher();
     ASSERT_NE(c, nullptr);
-    const WandLightServices s = WandLightServices_Defaults();
-    EXPECT_TRUE(s.hasAnim(c, kAnimPunch1_1));
-    EXPECT_FALSE(s.hasAnim(c, kAnimPunch1_2));
-    EXPECT_NEAR(s.animTime(c, kAnimPunch1_1, 0), 0.5f, 1.0f / 30.0f);
-    EXPECT_FALSE(s.animPlaying(c, kAnimPunch1_1));
+    EXPECT_TRUE(ActionAsk_HasAnim(c, kAnimPunch1_1));
+    EXPECT_FALSE(ActionAsk_HasAnim(c, kAnimPunch1_2));
+    EXPECT_NEAR(ActionAsk_AnimTime(c, kAnimPunch1_1, 0.0f, 0.0f, 0), 0.5f, 1.0f / 30.0f);
+    EXPECT_NE(ActionAsk_CurrentAnim(c), kAnimPunch1_1);
     ActionAsk_PlayAnim(c, kAnimPunch1_1);
-    EXPECT_TRUE(s.animPlaying(c, kAnimPunch1_1));
+    EXPECT_EQ(ActionAsk_CurrentAnim(c), kAnimPunch1_1);
     EXPECT_FALSE(Character_InFlaggedZone(c)) << "not a player's character";
 }
 

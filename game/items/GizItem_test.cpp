@@ -9,6 +9,7 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemGlow.h"
+#include "game/items/ItemGlowTestSupport_test.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -716,11 +717,9 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
 // a "pickup_glow" type turns a halo at the item; a carried one has none.
 TEST_F(GizItemTest, ALyingItemOfAGlowingTypeIsDrawnWithItsHalo)
 {
-    const ItemGlowServices saved = gItemGlow;
-    static std::vector<std::vector<float>> halos;
-    halos.clear();
-    gItemGlow.glowObject = 0;
-    gItemGlow.drawHalo = [](int32_t, const float m[16]) { halos.push_back({m[12], m[13], m[14]}); };
+    const RYVIEW savedView = ryViewTable[0];
+    const int32_t savedCurrentView = ryCurrentView;
+    auto halo = std::make_unique<item_test::HaloScene>();
     Giz body;
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
     body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
@@ -734,8 +733,11 @@ TEST_F(GizItemTest, ALyingItemOfAGlowingTypeIsDrawnWithItsHalo)
     lying->current[0] = 4.0f;
     lying->current[1] = 1.0f;
     Items()->Draw(&world, 0.1f);
+    const std::vector<item_test::HaloDraw> halos = halo->Draws();
     ASSERT_EQ(halos.size(), 1u);
-    EXPECT_FLOAT_EQ(halos[0][0], 4.0f);
-    EXPECT_FLOAT_EQ(halos[0][1], 1.0f);
-    gItemGlow = saved;
+    EXPECT_FLOAT_EQ(halos[0].at[0], 4.0f);
+    EXPECT_FLOAT_EQ(halos[0].at[1], 1.0f);
+    halo.reset();
+    ryViewTable[0] = savedView;
+    ryCurrentView = savedCurrentView;
 }

@@ -59,42 +59,50 @@ void CameraRotation(float out[16])
 
 } // namespace
 
-// The effects, lights, views, clock, cutscene state and the characters'
-// locators are the game's own; tests put their own in.
-ItemGlowServices gItemGlow = [] {
-    ItemGlowServices s;
-    s.moveToWandTip = [](int32_t effect, CharacterInstance* c) {
-        float tip[3];
-        WandTip(c, tip);
-        LevelVfx_MoveTo(effect, tip);
-    };
-    // The halo is an object of the permanent scene, drawn where the matrix puts it.
-    s.drawHalo = [](int32_t object, const float matrix[16]) {
-        RyHSpecial h{};
-        if (!gPermanentScenes[0])
-            return;
-        RySpecialFromIndex(&h, gPermanentScenes[0], object);
-        if (RySpecialIsValid(&h))
-            RySpecialDraw(&h, matrix, nullptr);
-    };
-    s.addLight = [](const float point[3], float radius, uint32_t colour) {
-        if (gCurrentWorld && gCurrentWorld->lightPool)
-            DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
-    };
-    // The effect follows the matrix moved along its own axes by the offset.
-    s.startOrMoveEffect = [](int32_t effect, int32_t handle, const float matrix[16], const float offset[3]) {
-        VfxThing* effects = LevelEffects();
-        if (!effects || effect < 0)
-            return handle;
-        float m[16];
-        std::memcpy(m, matrix, sizeof m);
-        for (int k = 0; k < 3; ++k)
-            m[12 + k] += offset[0] * matrix[k] + offset[1] * matrix[4 + k] + offset[2] * matrix[8 + k];
-        Vfx_StartOrMove(effects, &handle, effect, m);
+ItemGlowServices gItemGlow;
+
+namespace {
+
+// The effect follows the character's wand tip.
+void MoveToWandTip(int32_t effect, CharacterInstance* c)
+{
+    float tip[3];
+    WandTip(c, tip);
+    LevelVfx_MoveTo(effect, tip);
+}
+
+// The halo is an object of the permanent scene, drawn where the matrix puts it.
+void DrawHaloObject(int32_t object, const float matrix[16])
+{
+    RyHSpecial h{};
+    if (!gPermanentScenes[0])
+        return;
+    RySpecialFromIndex(&h, gPermanentScenes[0], object);
+    if (RySpecialIsValid(&h))
+        RySpecialDraw(&h, matrix, nullptr);
+}
+
+void AddLight(const float point[3], float radius, uint32_t colour)
+{
+    if (gCurrentWorld && gCurrentWorld->lightPool)
+        DynamicLights_Add(gCurrentWorld->lightPool, point, radius, colour);
+}
+
+// The effect follows the matrix moved along its own axes by the offset.
+int32_t StartOrMoveEffect(int32_t effect, int32_t handle, const float matrix[16], const float offset[3])
+{
+    VfxThing* effects = LevelEffects();
+    if (!effects || effect < 0)
         return handle;
-    };
-    return s;
-}();
+    float m[16];
+    std::memcpy(m, matrix, sizeof m);
+    for (int k = 0; k < 3; ++k)
+        m[12 + k] += offset[0] * matrix[k] + offset[1] * matrix[4 + k] + offset[2] * matrix[8 + k];
+    Vfx_StartOrMove(effects, &handle, effect, m);
+    return handle;
+}
+
+} // namespace
 
 namespace {
 
@@ -139,8 +147,7 @@ void DrawHalo(const float* matrix, int32_t seed)
     float out[16];
     RyMtxMul(out, turn, camera);
     out[12] = matrix[12], out[13] = matrix[13], out[14] = matrix[14];
-    if (s.drawHalo)
-        s.drawHalo(s.glowObject, out);
+    DrawHaloObject(s.glowObject, out);
 }
 
 int32_t DerivedSeed(const GizItem* item, const CharacterInstance* character, const float* matrix)
@@ -169,9 +176,8 @@ void Item_DrawGlow(CharacterInstance* character, ItemSlot* slot, GizItem* item, 
     CharacterInstance* owner = it ? it->owner : nullptr;
     bool keep = false;
     if (slot || !(t->glowFlags & kItemGlowsLying)) {
-        if ((t->lightFlags & kItemLightFollowsTip) && slot && slot->lightEffect >= 0 && slot->effectPower > 0.0f &&
-            s.moveToWandTip)
-            s.moveToWandTip(slot->lightEffect, character);
+        if ((t->lightFlags & kItemLightFollowsTip) && slot && slot->lightEffect >= 0 && slot->effectPower > 0.0f)
+            MoveToWandTip(slot->lightEffect, character);
         if ((t->lightFlags & kItemLight) && slot && slot->lightEffect >= 0 && (slot->lightFlags & kSlotLightLit))
             keep = true;
     }
@@ -238,9 +244,7 @@ void Item_StepLight(CharacterInstance* character, ItemSlot* slot, GizItem* item,
         locator[14] = character->centre[2];
     }
     const float point[3] = {locator[12], locator[13], locator[14]};
-    if (s.addLight)
-        s.addLight(point, 0.6f, ItemLight_Colour(seed));
-    if (s.startOrMoveEffect)
-        slot->lightEffect = s.startOrMoveEffect(s.wandLightEffect, slot->lightEffect, locator, type->tipOffset);
+    AddLight(point, 0.6f, ItemLight_Colour(seed));
+    slot->lightEffect = StartOrMoveEffect(s.wandLightEffect, slot->lightEffect, locator, type->tipOffset);
     slot->lightFlags |= kSlotLightEffectActive;
 }

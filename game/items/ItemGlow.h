@@ -11,18 +11,12 @@ struct CharacterInstance;
 struct ItemSlot;
 struct ItemType;
 
-// What the decoration needs of the effects, the renderer and the players. Empty entries
-// answer no and do nothing.
+// The decoration's settings; -1 names no object or effect.
 struct ItemGlowServices {
-    void (*moveToWandTip)(int32_t effect, CharacterInstance* character) = nullptr;
-    // The halo: the glow object of the permanent resources (-1 none), drawing it with a
-    // matrix that turns it with the current view's camera.
+    // The halo: the glow object of the permanent resources (-1 none), drawn with a matrix that
+    // turns it with the current view's camera.
     int32_t glowObject = -1;
-    void (*drawHalo)(int32_t object, const float matrix[16]) = nullptr;
-    // The light: the dynamic light and the wand-light effect.
-    void (*addLight)(const float point[3], float radius, uint32_t colour) = nullptr;
-    int32_t (*startOrMoveEffect)(int32_t effect, int32_t handle, const float matrix[16], const float offset[3]) =
-        nullptr;
+    // The wand-light effect of a lit item's light.
     int32_t wandLightEffect = -1;
     int32_t flickerState = 1; // the light flicker generator
 };

@@ -12,15 +12,31 @@
 #include "game/gizmos/Sparkles.h"
 #include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelLightPool.h"
+#include "game/items/ItemGlowTestSupport_test.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/keyword-files/EffectScript.h"
+#include "gameapi/keyword-files/EffectScriptTestSupport_test.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DeferredLights.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
+// The item's real neighbours: the permanent scene's halo drawn through the engine, the level's
+// frame-light pool in front of a camera at the origin looking along +z, and the level's placed
+// effects (definitions 0 to 3 of the real store).
 class ItemGlowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,26 +46,49 @@ protected:
         savedEffects = gSparkleEffects;
         savedClock = gGameTimers.play.time;
         savedCutscene = gCutscenePlaying;
+        savedWorld = gCurrentWorld;
         gGameTimers.play.time = 0.0f;
         gCutscenePlaying = 0;
-        // The current view's camera looks along the world's axes.
         savedView = ryViewTable[0];
         savedCurrentView = ryCurrentView;
+        savedCamera = ryFrameState.currentCamera;
+        gItemGlow = ItemGlowServices{};
+        halo = std::make_unique<item_test::HaloScene>();
+        // The current view's camera looks along the world's axes.
         ryCurrentView = 0;
         RyMtxSetIdentity(ryViewTable[0].view);
-        gItemGlow = ItemGlowServices{};
-        halos.clear();
-        lights.clear();
+        ry::test::LookAlongZ(ryFrameState.currentCamera);
+        ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerDynamicLight, &manager));
+        gLevelEditor.slots[kLightSlot].container = &container;
+        uint8_t* cursor = lightBuffer;
+        uint8_t* end = lightBuffer + sizeof lightBuffer;
+        world.lightPool = DynamicLights_Create(&cursor, &end, kLevelLightPoolCapacity);
+        ASSERT_NE(world.lightPool, nullptr);
+        world.lightPool->lightList = kLightSlot;
+        EffectScript_Init(false);
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += "Begin glow" + std::to_string(i) + "\nParticle none 0 0 1\nEnd\n";
+        EffectScriptTest_LoadText(text);
+        thing = new VfxThing(&container);
+        thing->set = VfxSet_Create();
+        container.vfxThing = thing;
+        world.container = &container;
+        gCurrentWorld = &world;
         sparkles = 0;
-        gItemGlow.drawHalo = [](int32_t, const float m[16]) { halos.push_back({m[0], m[1], m[12], m[13], m[14]}); };
-        gItemGlow.addLight = [](const float p[3], float radius, uint32_t colour) {
-            lights.push_back({p[0], p[1], p[2], radius, colour});
-        };
         gSparkleEffects.sparkle = 5;
         gSparkleEmit = [](int32_t, const float*) { ++sparkles; };
     }
     void TearDown() override
     {
+        gCurrentWorld = savedWorld;
+        container.vfxThing = nullptr;
+        delete thing;
+        EffectScript_Release();
+        if (world.lightPool)
+            DynamicLights_DestroyAll(world.lightPool);
+        gLevelEditor.slots[kLightSlot].container = nullptr;
+        halo.reset();
         gItemGlow = saved;
         gSparkleEmit = savedEmit;
         gSparkleEffects = savedEffects;
@@ -57,6 +96,7 @@ protected:
         gCutscenePlaying = savedCutscene;
         ryViewTable[0] = savedView;
         ryCurrentView = savedCurrentView;
+        ryFrameState.currentCamera = savedCamera;
     }
     // A slot with its effects placed: stopping them clears the mark.
     static ItemSlot Placed()
@@ -71,18 +111,57 @@ protected:
     };
     struct Light {
         float x, y, z, radius;
-        uint32_t colour;
+        float colour[3];
     };
+    // The Halos() drawn since the last ClearHalos.
+    std::vector<Halo> Halos() const
+    {
+        std::vector<Halo> out;
+        const std::vector<item_test::HaloDraw> all = halo->Draws();
+        for (size_t i = clearedHalos; i < all.size(); ++i)
+            out.push_back({all[i].cos, all[i].sin, all[i].at[0], all[i].at[1], all[i].at[2]});
+        return out;
+    }
+    void ClearHalos() { clearedHalos = halo->Draws().size(); }
+    // The frame Lights() the pool handed out since the last ClearLights.
+    std::vector<Light> Lights() const
+    {
+        std::vector<Light> out;
+        for (uint8_t i = 0; i < world.lightPool->used; ++i) {
+            const RyDynamicLight& l = world.lightPool->lights[i]->light;
+            out.push_back({l.position[0], l.position[1], l.position[2], l.range, {l.colour[0], l.colour[1], l.colour[2]}});
+        }
+        return out;
+    }
+    void ClearLights() { DynamicLights_BeginFrame(world.lightPool); }
+    // The level's live placed effects.
+    std::vector<const VfxInstance*> Effects() const
+    {
+        std::vector<const VfxInstance*> out;
+        for (const VfxInstance& i : thing->set->instances)
+            if (i.definition >= 0)
+                out.push_back(&i);
+        return out;
+    }
+
+    static constexpr int32_t kLightSlot = 9;
     ItemGlowServices saved;
     RYVIEW savedView;
     int32_t savedCurrentView = 0;
+    RYCAMERA savedCamera{};
+    WorldInfo* savedWorld = nullptr;
     void (*savedEmit)(int32_t, const float*) = nullptr;
     SparkleEffects savedEffects;
     float savedClock = 0.0f;
     uint8_t savedCutscene = 0;
     static inline int32_t sparkles = 0;
-    static inline std::vector<Halo> halos;
-    static inline std::vector<Light> lights;
+    std::unique_ptr<item_test::HaloScene> halo;
+    size_t clearedHalos = 0;
+    WorldInfo world{};
+    alignas(16) uint8_t lightBuffer[512] = {};
+    LevelContainer container{"Level", nullptr};
+    DynamicLightManager manager{&container};
+    VfxThing* thing = nullptr;
 };
 
 float kAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1};
@@ -93,33 +172,33 @@ TEST_F(ItemGlowTest, LyingItemsHaloTurnsByTheirSeed)
     type.glowFlags = kItemGlowsLying;
     GizItem item;
     item.type = &type;
-    gItemGlow.glowObject = 7;
+    gItemGlow.glowObject = 0;
     gGameTimers.play.time = 3.0f;
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 3);
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 4);
-    ASSERT_EQ(halos.size(), 2u);
+    ASSERT_EQ(Halos().size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const uint32_t angle = ItemGlow_HaloAngle(i == 0 ? 3 : 4, 3.0f);
-        EXPECT_FLOAT_EQ(halos[i].cos, Angle_Cos16(angle));
-        EXPECT_FLOAT_EQ(halos[i].sin, Angle_Sin16(angle));
-        EXPECT_FLOAT_EQ(halos[i].x, 4.0f);
-        EXPECT_FLOAT_EQ(halos[i].z, 6.0f);
+        EXPECT_FLOAT_EQ(Halos()[i].cos, Angle_Cos16(angle));
+        EXPECT_FLOAT_EQ(Halos()[i].sin, Angle_Sin16(angle));
+        EXPECT_FLOAT_EQ(Halos()[i].x, 4.0f);
+        EXPECT_FLOAT_EQ(Halos()[i].z, 6.0f);
     }
     // At clock 3.0 the odd seed turns back by a fifth of a turn from its base, the even one forward.
-    EXPECT_NE(halos[0].sin, halos[1].sin);
+    EXPECT_NE(Halos()[0].sin, Halos()[1].sin);
     // Without a seed one is made up from the identities: still drawn.
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, -1);
-    EXPECT_EQ(halos.size(), 3u);
+    EXPECT_EQ(Halos().size(), 3u);
     // A camera turned a quarter about z turns the halo a quarter further, at the item still.
     const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(ryViewTable[0].view, quarter, sizeof quarter);
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 3);
-    ASSERT_EQ(halos.size(), 4u);
+    ASSERT_EQ(Halos().size(), 4u);
     const uint32_t angle = ItemGlow_HaloAngle(3, 3.0f);
-    EXPECT_NEAR(std::cos(std::atan2(halos[3].sin, halos[3].cos) - std::atan2(Angle_Sin16(angle), Angle_Cos16(angle))),
+    EXPECT_NEAR(std::cos(std::atan2(Halos()[3].sin, Halos()[3].cos) - std::atan2(Angle_Sin16(angle), Angle_Cos16(angle))),
                 0.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(halos[3].x, 4.0f);
-    EXPECT_FLOAT_EQ(halos[3].z, 6.0f);
+    EXPECT_FLOAT_EQ(Halos()[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(Halos()[3].z, 6.0f);
 }
 
 TEST_F(ItemGlowTest, NoHaloWithoutItsConditions)
@@ -135,28 +214,28 @@ TEST_F(ItemGlowTest, NoHaloWithoutItsConditions)
         uint32_t glowFlags;
     } cases[] = {
         {"no glow object", -1, 0, 0, kItemGlowsLying},
-        {"no-glow draw flag", 7, kGizItemNoGlow, 0, kItemGlowsLying},
-        {"hidden", 7, 0, kGizItemPlacedHidden, kItemGlowsLying},
-        {"type without the glow flag", 7, 0, 0, 0},
+        {"no-glow draw flag", 0, kGizItemNoGlow, 0, kItemGlowsLying},
+        {"hidden", 0, 0, kGizItemPlacedHidden, kItemGlowsLying},
+        {"type without the glow flag", 0, 0, 0, 0},
     };
     for (const Case& k : cases) {
-        halos.clear();
+        ClearHalos();
         gItemGlow.glowObject = k.glowObject;
         item.drawFlags = k.drawFlags;
         item.placementFlags = k.placementFlags;
         type.glowFlags = k.glowFlags;
         Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
-        EXPECT_TRUE(halos.empty()) << k.what;
+        EXPECT_TRUE(Halos().empty()) << k.what;
     }
     // An owned lying item draws none: owners keep no placed state.
-    halos.clear();
-    gItemGlow.glowObject = 7;
+    ClearHalos();
+    gItemGlow.glowObject = 0;
     item.drawFlags = item.placementFlags = 0;
     type.glowFlags = kItemGlowsLying;
     CharacterInstance owner;
     item.owner = &owner;
     Item_DrawGlow(nullptr, nullptr, &item, nullptr, kAt, 1);
-    EXPECT_TRUE(halos.empty()) << "owned";
+    EXPECT_TRUE(Halos().empty()) << "owned";
     item.owner = nullptr;
     // Without a type or a matrix the slot's effects stop.
     ItemSlot slot = Placed();
@@ -175,20 +254,28 @@ TEST_F(ItemGlowTest, CarriedLightKeepsItsEffectOnlyWhileLit)
     item.type = &type;
     ItemSlot slot = Placed();
     slot.item = &item;
-    slot.lightEffect = 3;
+    // The light's placed effect, started at the origin.
+    const float origin[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int32_t handle = -1;
+    Vfx_StartOrMove(thing, &handle, 3, origin);
+    ASSERT_GE(handle, 0);
+    slot.lightEffect = handle;
     slot.effectPower = 1.0f;
-    static int32_t moved;
-    moved = 0;
-    gItemGlow.moveToWandTip = [](int32_t effect, CharacterInstance*) { moved += effect; };
+    // Without the type's light locator the tip is the character's centre.
     CharacterInstance c;
+    c.centre[0] = 2.0f, c.centre[1] = 3.0f, c.centre[2] = 4.0f;
     slot.lightFlags = kSlotLightLit;
     Item_DrawGlow(&c, &slot, nullptr, nullptr, kAt, 1);
-    EXPECT_EQ(moved, 3);
+    const VfxInstance* moved = VfxInstance_Find(thing->set, handle);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FLOAT_EQ(moved->matrix[12], 2.0f);
+    EXPECT_FLOAT_EQ(moved->matrix[13], 3.0f);
+    EXPECT_FLOAT_EQ(moved->matrix[14], 4.0f);
     EXPECT_FALSE(Stopped(slot));
     slot.lightFlags = 0;
     Item_DrawGlow(&c, &slot, nullptr, nullptr, kAt, 1);
     EXPECT_TRUE(Stopped(slot));
-    EXPECT_TRUE(halos.empty());
+    EXPECT_TRUE(Halos().empty());
 }
 
 TEST_F(ItemGlowTest, OwnedMagicItemSparklesUntilAPlayerUsesIt)
@@ -249,15 +336,21 @@ TEST_F(ItemGlowTest, StepLightLightsALitSlotAtTheCharacter)
     int32_t animation = 0;
     slot.lightAnimation = &animation;
     slot.lightFlags = kSlotLightLit;
-    static int32_t started;
-    started = 0;
-    gItemGlow.startOrMoveEffect = [](int32_t, int32_t, const float*, const float*) { return ++started; };
+    gItemGlow.wandLightEffect = 2;
+    type.tipOffset[1] = 0.5f;
     Item_StepLight(&c, &slot, nullptr, &type, 1.0f, 2, 1);
-    ASSERT_EQ(lights.size(), 1u);
-    EXPECT_FLOAT_EQ(lights[0].y, 2.0f);
-    EXPECT_FLOAT_EQ(lights[0].radius, 0.6f);
-    EXPECT_EQ(lights[0].colour, ItemLight_Colour(2));
-    EXPECT_EQ(slot.lightEffect, 1);
+    ASSERT_EQ(Lights().size(), 1u);
+    EXPECT_FLOAT_EQ(Lights()[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(Lights()[0].z, 3.0f);
+    EXPECT_FLOAT_EQ(Lights()[0].radius, 0.6f);
+    const uint32_t colour = ItemLight_Colour(2);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(Lights()[0].colour[k], float((colour >> (8 * k)) & 0xFF) / 255.0f) << k;
+    // The wand light's effect starts at the character, moved along its axes by the tip offset.
+    ASSERT_EQ(Effects().size(), 1u);
+    EXPECT_EQ(Effects()[0]->definition, 2);
+    EXPECT_FLOAT_EQ(Effects()[0]->matrix[13], 2.5f);
+    EXPECT_EQ(VfxInstance_Find(thing->set, slot.lightEffect), Effects()[0]);
     EXPECT_TRUE(slot.lightFlags & kSlotLightEffectActive);
 
     // Paused, unlit, without an animation record or in a cutscene: the light bit only clears.
@@ -274,23 +367,23 @@ TEST_F(ItemGlowTest, StepLightLightsALitSlotAtTheCharacter)
         {"cutscene", kSlotLightLit, true, 1},
     };
     for (const Case& k : cases) {
-        lights.clear();
+        ClearLights();
         slot.lightFlags = k.flags;
         slot.lightAnimation = k.animationRecord ? &animation : nullptr;
         gCutscenePlaying = uint8_t(k.cutscene);
         Item_StepLight(&c, &slot, nullptr, &type, 1.0f, 0, 1);
-        EXPECT_TRUE(lights.empty()) << k.what;
+        EXPECT_TRUE(Lights().empty()) << k.what;
         EXPECT_FALSE(slot.lightFlags & kSlotLightOn) << k.what;
     }
     // Not a light type, or no update: nothing lit.
-    lights.clear();
+    ClearLights();
     ItemType plain;
     slot.lightFlags = kSlotLightLit;
     slot.lightAnimation = &animation;
     gCutscenePlaying = 0;
     Item_StepLight(&c, &slot, nullptr, &plain, 1.0f, 0, 1);
     Item_StepLight(&c, &slot, nullptr, &type, 1.0f, 0, 0);
-    EXPECT_TRUE(lights.empty());
+    EXPECT_TRUE(Lights().empty());
 }
 
 TEST_F(ItemGlowTest, StepLightMarksPlayerOwnedItemsAndResetsALongFade)

@@ -50,15 +50,12 @@ TEST_F(SoundHooksInstall, GameIdsNamesAndSamplesReachTheSoundThing)
     ASSERT_GE(hit, 0);
     ASSERT_GE(far, 0);
     ASSERT_GE(flat, 0);
-    kept_(gMinecartServices, MinecartServices{});
-    MinecartServices_Install();
-
     const float at[3] = {1.0f, 0.0f, 2.0f};
     GameSfx_Play(3, nullptr, 0);
     EXPECT_EQ(Started(), (std::vector<int32_t>{hit}));
 
     Sfx_PlayNamed("flat", nullptr);
-    gMinecartServices.playSample("hit", at);
+    Sfx_PlayNamed("hit", at); // placed, as the carts play theirs
     EXPECT_EQ(Started(), (std::vector<int32_t>{hit, flat, hit}));
 }
 
