@@ -89,7 +89,6 @@
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/front-end/SpellTable.h"
-#include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -818,9 +817,6 @@ const HookTable kHookTables[] = {
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
-    // languageName optional: the title shows no language name.
-    // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, loadSecondScene),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
