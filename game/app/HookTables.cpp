@@ -804,7 +804,6 @@ const HookTable kHookTables[] = {
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    RY_HOOKS(gMenuPageServices, destinationLevel),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
