@@ -826,14 +826,13 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
-             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
-             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
-             attachedToKind16, setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, registryAdd,
-             registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem, equipBestItem,
+             setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter, attachedToKind16,
+             setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, removeBody, addBody, viewOf,
              itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
-             cameraPosition, cameraRotation, worldText, marker),
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
+             cameraRotation, worldText, marker),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.
