@@ -385,7 +385,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, postMarker, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
@@ -790,8 +790,7 @@ const HookTable kHookTables[] = {
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
-             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName,
-             printText),
+             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, startLevel, areaName, printText),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
@@ -820,7 +819,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText, printStuds,
+    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText,
              createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
