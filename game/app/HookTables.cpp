@@ -344,10 +344,12 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuPageSources, playerPad),
     RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
+    // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState,
              padsPressed, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
+    // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawGrid),
@@ -663,6 +665,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
+    // pad stays: the debug page reads the first player's pad, which no test can drive.
     RY_HOOKS(gGuideMarkerServices, print, pad),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
@@ -797,6 +800,7 @@ const HookTable kHookTables[] = {
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
+    // pressed, vibrate and closeWindow stay: the players' pads and the window, which no test can drive.
     RY_HOOKS(gStatusGame, results, pressed, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
