@@ -146,7 +146,6 @@ struct BuilderLevelFixture : ::testing::Test {
     // What the services were asked.
     static inline std::vector<int32_t> sounds;
     static inline std::vector<int32_t> rumbles;
-    static inline int32_t jolts = 0;
     static inline int32_t blends = 0;
 
     void SetUp() override
@@ -190,14 +189,13 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypeCount = 5;
         sounds.clear();
         rumbles.clear();
-        jolts = blends = 0;
+        blends = 0;
         // The player slots start empty; a test puts its players in them.
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
-        gBuilderPlayerServices.jolt = [](CharacterInstance*, float) { ++jolts; };
         gBuilderPlayerServices.blendCamera = [](CharacterInstance*, float) { ++blends; };
         // A plain top-down view: screen x, y are world x, z; depth 1.
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
