@@ -657,7 +657,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, playSound, playNamed, modelHandle, drawModel, drawShadow, groundHeight, spawnEffect,
              rumble, collectZorezir),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, blendCamera, random, projectToView, animId, hasAnim,
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, random, projectToView, animId, hasAnim,
              setAnim, createCharacter, clampToWalls,
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,

@@ -64,7 +64,6 @@ void Rumble(CharacterInstance* c, int32_t frames)
         GamePad_RumbleFrames(pad, frames);
 }
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
-void Blend(CharacterInstance* c, float seconds) { GameCam_StartBlend(PlayerCamera(c), seconds, 0.0f, 1); }
 // Through the framework's split-screen views (the main view when not split).
 bool ProjectToView(int32_t player, const float* point, float* out)
 {
@@ -353,7 +352,6 @@ int32_t Builder_Loading() { return gGameLoading; }
 BuilderPlayerServices gBuilderPlayerServices = {
     .playSound = PlaySound,
     .rumble = Rumble,
-    .blendCamera = Blend,
     .random = GameRandom,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
@@ -406,6 +404,5 @@ void Builder_JoltCamera(CharacterInstance* character, float amount)
 
 void Builder_BlendCamera(CharacterInstance* character, float seconds)
 {
-    if (gBuilderPlayerServices.blendCamera)
-        gBuilderPlayerServices.blendCamera(character, seconds);
+    GameCam_StartBlend(PlayerCamera(character), seconds, 0.0f, 1);
 }
