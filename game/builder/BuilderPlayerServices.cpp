@@ -358,7 +358,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
-    .clampToWalls = Builder_ClampToWalls,
     .templateEntries = Builder_OfferedTemplateEntries,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,

@@ -43,8 +43,6 @@ struct BuilderPlayerServices {
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // The wall clamp of the builder's helpers.
-    void (*clampToWalls)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
     // The palette's template entries on offer for a menu (selected: the
     // entry kept selected).
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
