@@ -15,7 +15,6 @@
 #include "game/characters/CharacterBumps.h"
 #include "game/basics/GameMaths.h"
 #include "game/front-end/CustomiserServices.h"
-#include "game/front-end/TitleLevels.h"
 #include "game/front-end/AreaCharacters.h"
 #include "game/hub/HubState.h"
 
@@ -252,7 +251,6 @@ void Game_InstallHooks()
     GameTriggers_SetFootstepCallback(GameHook_AnimEvent);
 
     // The service tables each folder fills with its own routines.
-    FrontEndTitleServices_Install();
     ActionServices_Install();
     ServiceTables_Install();
 }

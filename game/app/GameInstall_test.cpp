@@ -87,7 +87,6 @@ protected:
         savedThrown_ = gThrownItemServices;
         savedItemUse_ = gItemUseServices;
         // The installation fills these; later tests find them as they were.
-        servicesKept_(gFrontEndTitleServices);
         servicesKept_(gAreaCharacterServices);
         servicesKept_(gSpecialMoveServices);
         servicesKept_(gVehicleLocomoteServices);
@@ -197,20 +196,17 @@ TEST_F(GameInstallTest, AreasWithoutStoryLevelsLoseTheirStoryWord)
 TEST_F(GameInstallTest, InstallationFillsTheServiceTablesAndKeepsSetEntries)
 {
     ry::test::KeptGlobals kept;
-    kept(gFrontEndTitleServices, FrontEndTitleServices{});
     kept(gAreaCharacterServices, AreaCharacterServices{});
     KeepActionServiceTables(kept);
     KeepServiceTables(kept);
-    static int32_t ownScenes = 0;
-    ownScenes = 0;
-    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) -> RyGScene* {
-        ++ownScenes;
-        return nullptr;
-    };
+    static int32_t ownRandoms = 0;
+    ownRandoms = 0;
+    gSparkServices.random = [] { return ++ownRandoms, 0.5f; };
     Game_InstallHooks();
 
-    gFrontEndTitleServices.loadSecondScene(nullptr, "scene");
-    EXPECT_EQ(ownScenes, 1) << "a set entry stays";
+    gSparkServices.random();
+    EXPECT_EQ(ownRandoms, 1) << "a set entry stays";
+    EXPECT_NE(gSparkServices.cast, nullptr);
     EXPECT_NE(gSpecialMoveServices.animFrame, nullptr);
     EXPECT_NE(gMinecartServices.rumble, nullptr);
     EXPECT_NE(gSuperCarryServices.hasAnim, nullptr);

@@ -89,7 +89,6 @@
 #include "game/front-end/NoticePages.h"
 #include "game/front-end/PausePage.h"
 #include "game/front-end/SpellTable.h"
-#include "game/front-end/TitleLevels.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -341,12 +340,14 @@ const HookTable kHookTables[] = {
              spellKind, unreadSlot),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
-    RY_HOOKS(gCutsceneCharServices, drawModel, renderParams, light, drawExtras, makePuppet, animatePuppet,
+    RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
+    // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
              musicResume, musicPause, musicStop, musicState,
              padsPressed, specialToAnimationEnd,
              hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
+    // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
     RY_HOOKS(gCharSelectDrawSources, drawGrid),
@@ -384,7 +385,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawMeter, postMarker, drawRing, drawGlow),
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, postMarker, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
@@ -417,7 +418,7 @@ const HookTable kHookTables[] = {
              setObjectVisible, placeSet, applyMatrix, drawGhost),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
-    RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, navigation, linkGizmo),
+    RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
@@ -630,14 +631,15 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, jolt, blendCamera, random, projectToView, animId, hasAnim,
-             setAnim, createCharacter, clampToWalls,
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, random, projectToView, animId, hasAnim,
+             setAnim, createCharacter,
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
              drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.
+    // pad stays: the debug page reads the first player's pad, which no test can drive.
     RY_HOOKS(gGuideMarkerServices, print, pad),
     // activeDisplay optional: no status display is given for the fade to follow; the area fade rule still applies.
     // areaHistoryCurrent optional: the game keeps no level and area history; the current id is none.
@@ -761,21 +763,20 @@ const HookTable kHookTables[] = {
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
-             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, claimRegion, startLevel, areaName,
-             printText),
+             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, startLevel, areaName, printText),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
     // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
     // nextLevel optional: the game rules give no next level; the state's next level index is used.
+    // pressed, vibrate and closeWindow stay: the players' pads and the window, which no test can drive.
     RY_HOOKS(gStatusGame, results, pressed, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
     // showHubMessage optional: no hub message page is built; the lesson's message is not shown.
     RY_HOOKS(gLessonServices),
-    RY_HOOKS(gMenuPageServices, destinationLevel),
     // findObject optional: the titles scene holds no animated titles object; the titles wait for the player.
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
@@ -788,27 +789,23 @@ const HookTable kHookTables[] = {
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),
-    // languageName optional: the title shows no language name.
-    // creditsRedirect optional: no area redirects to the credits.
-    RY_HOOKS(gFrontEndTitleServices, loadSecondScene),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText, printStuds,
+    RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText,
              createCategory, hasLevelSelectDisplay),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
-             setMask, hasCape, refreshModels, isCollected, isAvailable, itemIdByName, player, partyType, partyStart,
-             create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter,
-             attachedToKind16, setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, registryAdd,
-             registryRemove, setCollisionLayer, removeBody, addBody, cameraFocus, viewOf, carriesItem, equipBestItem,
+             setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter, attachedToKind16,
+             setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, removeBody, addBody, viewOf,
              itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, isSplit, drawnView,
-             cameraPosition, cameraRotation, worldText, marker),
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
+             cameraRotation, worldText, marker),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -49,7 +49,6 @@ protected:
         theInteractiveDisplayManager.count = 1;
         keptPauseMenu_ = MenuIdTable[kMenuIdPauseEntry];
         MenuIdTable[kMenuIdPauseEntry] = kMenuIdTableValues[kMenuIdPauseEntry];
-        keptPages_ = gMenuPageServices;
         GameMenus_Register();
         Menu_ResetStack();
     }
@@ -57,7 +56,6 @@ protected:
     {
         gPause = PauseState{};
         Menu_ResetStack();
-        gMenuPageServices = keptPages_;
         MenuIdTable[kMenuIdPauseEntry] = keptPauseMenu_;
         sounds_.reset();
         theInteractiveDisplayManager.displays = keptDisplays_;
@@ -74,7 +72,6 @@ protected:
     uint32_t keptDisplayCount_ = 0;
     std::unique_ptr<game::test::GameSounds> sounds_;
     int32_t keptPauseMenu_ = 0;
-    MenuPageServices keptPages_{};
 };
 
 TEST_F(PauseTest, APauseWaitsForOpenDisplaysAndFadesTheMusicOut)

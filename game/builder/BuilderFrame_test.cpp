@@ -412,11 +412,16 @@ TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 // builder level it does nothing.
 TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
 {
-    static std::vector<CharacterInstance*> clamped;
-    clamped.clear();
-    gBuilderPlayerServices.clampToWalls = [](BuilderEditor*, WorldInfo*, CharacterInstance* c) {
-        clamped.push_back(c);
-    };
+    // The level's walls: the handler puts a player it takes back inside them.
+    BuilderTerrain terrain{};
+    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
+    terrain.wallLeftX = -2.0f;
+    terrain.wallRightX = 2.0f;
+    terrain.wallBackZ = 3.0f;
+    BuilderLevelRecord levelRecord;
+    world.builderTerrain = &terrain;
+    world.builderRecord = &levelRecord;
     CharacterInstance characters[3];
     characters[0].playerIndex = 1;
     characters[0].stateFlags = 0x202; // active player
@@ -424,19 +429,38 @@ TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
     characters[1].stateFlags = 0x202;
     characters[2].playerIndex = 0;
     characters[2].stateFlags = 0x2; // not player-active
+    const auto outside = [&characters] {
+        for (CharacterInstance& c : characters) {
+            c.typeBlock.action.id = -1;
+            c.baseRadius = 0.25f;
+            c.position[0] = -2.01f;
+            c.position[2] = 1.0f;
+        }
+    };
+    const auto taken = [&characters] {
+        std::vector<CharacterInstance*> out;
+        for (CharacterInstance& c : characters)
+            if (c.position[0] != -2.01f)
+                out.push_back(&c);
+        return out;
+    };
     CharacterInstance* const keptInstances = gCharacterInstances;
     const int32_t keptCount = gCharacterCount;
     gCharacterInstances = characters;
     gCharacterCount = 3;
+    outside();
     Builder_EventStep();
-    ASSERT_EQ(clamped.size(), 1u);
-    EXPECT_EQ(clamped[0], &characters[0]);
+    ASSERT_EQ(taken(), std::vector<CharacterInstance*>{&characters[0]});
+    EXPECT_NEAR(characters[0].position[0], -2.0f + 0.05f + 0.25f, 1e-5f);
+    outside();
     record.flags2 = 0;
     Builder_EventStep();
-    EXPECT_EQ(clamped.size(), 1u) << "not a builder level";
+    EXPECT_TRUE(taken().empty()) << "not a builder level";
     record.flags2 = kLevel2BuiltByBuilder;
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;
+    world.builderTerrain = nullptr;
+    world.builderRecord = nullptr;
 }
 
 } // namespace

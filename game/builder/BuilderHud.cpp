@@ -122,8 +122,7 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print,       PrintBox,   Timer,     IsGamepad, Meter,
-                                          PostMarker, Ring, Glow};
+BuilderHudServices gBuilderHudServices = {Print, PrintBox, Timer, IsGamepad, PostMarker, Ring, Glow};
 
 float Builder_BannerFade(float e, float d)
 {
@@ -208,11 +207,11 @@ void Builder_DrawHintBox(BuilderEditor* b, int32_t, int32_t p, float a)
 
 void Builder_DrawCapacityMeter(BuilderEditor* b, WorldInfo*, float slide, float flashTime)
 {
-    if (!b || gBuilderMode != 1 || b->tutorialActive || !S().drawMeter)
+    if (!b || gBuilderMode != 1 || b->tutorialActive)
         return;
     const float y = 1.255f - 0.51f * RySin16(static_cast<int32_t>(slide * 16384.0f));
     const float flash = flashTime < 0.6f ? (0.6f - flashTime) / 0.6f : 0.0f;
-    S().drawMeter(100 - b->capacity, 100, y, flash);
+    Meter(100 - b->capacity, 100, y, flash);
 }
 
 void Builder_DrawPageTitle(CharacterInstance* c, float t, const char* text, bool shoulders, float x, float y, float h,

@@ -25,8 +25,6 @@ struct BuilderHudServices {
     // Timer 1 and timer 2 of the game, in seconds.
     float (*timer)(int32_t which);
     int32_t (*isGamepad)(int32_t player);
-    // The game panel's meter: value of maximum, its y and flash.
-    void (*drawMeter)(int32_t value, int32_t maximum, float y, float flash);
     // Posts the marker world text; false when the pool had no slot.
     bool (*postMarker)(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner);
     // Screen objects of the marker: the player's ring (or the shared one) and the glow.

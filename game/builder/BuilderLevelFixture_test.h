@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -146,8 +147,10 @@ struct BuilderLevelFixture : ::testing::Test {
     // What the services were asked.
     static inline std::vector<int32_t> sounds;
     static inline std::vector<int32_t> rumbles;
-    static inline int32_t jolts = 0;
-    static inline int32_t blends = 0;
+    // The players' game camera (the default one: no main cameras), following its player.
+    GameCamera camera{};
+    GameCamera* keptMainCameras = gGameCamMain;
+    GameCamera* keptDefaultCamera = gGameCamDefault;
 
     void SetUp() override
     {
@@ -190,15 +193,15 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypeCount = 5;
         sounds.clear();
         rumbles.clear();
-        jolts = blends = 0;
+        camera.mode = kCamModePlain;
+        gGameCamMain = nullptr;
+        gGameCamDefault = &camera;
         // The player slots start empty; a test puts its players in them.
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
-        gBuilderPlayerServices.jolt = [](CharacterInstance*, float) { ++jolts; };
-        gBuilderPlayerServices.blendCamera = [](CharacterInstance*, float) { ++blends; };
         // A plain top-down view: screen x, y are world x, z; depth 1.
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {
             out[0] = p[0];
@@ -222,6 +225,16 @@ struct BuilderLevelFixture : ::testing::Test {
         gBuilderMode = keptMode;
         std::copy(keptSlots, keptSlots + kMaxPlayers, PlayerSlots);
         BuilderPieceManager::make = nullptr;
+        gGameCamMain = keptMainCameras;
+        gGameCamDefault = keptDefaultCamera;
+    }
+    // Whether the camera started a blend since the last ask, and for how long.
+    float TakeCameraBlend()
+    {
+        const float seconds = camera.blendStarted ? camera.blendDuration : 0.0f;
+        camera.blendStarted = 0;
+        camera.blendDuration = 0.0f;
+        return seconds;
     }
     // An instance of piece i with its pivot at world (x, y, z), in the class given.
     GizmoBase* Place(int32_t i, float x, float y, float z, uint32_t builderClass = 0x1200, int32_t type = 0)

@@ -64,8 +64,6 @@ void Rumble(CharacterInstance* c, int32_t frames)
         GamePad_RumbleFrames(pad, frames);
 }
 GameCamera* PlayerCamera(const CharacterInstance* c) { return GameCam_Get(c && c->playerIndex >= 0 ? c->playerIndex : 0); }
-void Jolt(CharacterInstance* c, float amount) { GameCam_Jolt(PlayerCamera(c), amount, 0, nullptr); }
-void Blend(CharacterInstance* c, float seconds) { GameCam_StartBlend(PlayerCamera(c), seconds, 0.0f, 1); }
 // Through the framework's split-screen views (the main view when not split).
 bool ProjectToView(int32_t player, const float* point, float* out)
 {
@@ -354,15 +352,12 @@ int32_t Builder_Loading() { return gGameLoading; }
 BuilderPlayerServices gBuilderPlayerServices = {
     .playSound = PlaySound,
     .rumble = Rumble,
-    .jolt = Jolt,
-    .blendCamera = Blend,
     .random = GameRandom,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
-    .clampToWalls = Builder_ClampToWalls,
     .templateEntries = Builder_OfferedTemplateEntries,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
@@ -398,12 +393,15 @@ void Builder_Refuse(CharacterInstance* character, bool sound)
     if (sound)
         Builder_Sound(71);
     const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
-    if (gBuilderPlayerServices.jolt)
-        gBuilderPlayerServices.jolt(character, r > 32767 ? 0.2f : -0.2f);
+    Builder_JoltCamera(character, r > 32767 ? 0.2f : -0.2f);
+}
+
+void Builder_JoltCamera(CharacterInstance* character, float amount)
+{
+    GameCam_Jolt(PlayerCamera(character), amount, 0, nullptr);
 }
 
 void Builder_BlendCamera(CharacterInstance* character, float seconds)
 {
-    if (gBuilderPlayerServices.blendCamera)
-        gBuilderPlayerServices.blendCamera(character, seconds);
+    GameCam_StartBlend(PlayerCamera(character), seconds, 0.0f, 1);
 }

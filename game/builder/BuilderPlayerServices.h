@@ -32,8 +32,6 @@ enum BuilderAnim : int32_t {
 struct BuilderPlayerServices {
     void (*playSound)(int32_t sound) = nullptr;
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    void (*jolt)(CharacterInstance* character, float amount) = nullptr;
-    void (*blendCamera)(CharacterInstance* character, float seconds) = nullptr;
     int32_t (*random)(); // 0..65535
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
@@ -45,8 +43,6 @@ struct BuilderPlayerServices {
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // The wall clamp of the builder's helpers.
-    void (*clampToWalls)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character) = nullptr;
     // The palette's template entries on offer for a menu (selected: the
     // entry kept selected).
     int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
@@ -168,9 +164,11 @@ void Builder_CountSpecials(WorldInfo* world, int32_t out[4]);
 // The game's loading flag.
 int32_t Builder_Loading();
 
-// Sound, rumble and jolt through the table (nothing when empty).
+// Sound and rumble through the table (nothing when empty).
 void Builder_Sound(int32_t sound);
 void Builder_Rumble(CharacterInstance* character, int32_t frames);
+// Jolts the camera of the character's player (the first player's without one).
+void Builder_JoltCamera(CharacterInstance* character, float amount);
 // A refusal: sound 71 (when sound is set) and a jolt of 0.2 with a random sign.
 void Builder_Refuse(CharacterInstance* character, bool sound);
 void Builder_BlendCamera(CharacterInstance* character, float seconds);

@@ -4,10 +4,15 @@
 #include "game/chartypes/CharList.h"
 #include "game/controls/GamePads.h"
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderPlayerServices.h"
+#include "game/camera/GameCamera.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
+#include "tools/testmain/TestSupport.h"
+
+#include <utility>
 
 namespace {
 
@@ -314,6 +319,26 @@ TEST_F(StatesFixture, TheOptionsWheelOffersSavingOnlyWhenTheLevelCanBeSaved)
     builder->tutorialActive = 0;
     gFrameworkSave = keptSave;
     gBuilderSaveLock = keptLock;
+}
+
+// A refusal jolts the player's game camera by 0.2, its sign from the random word.
+TEST_F(StatesFixture, ARefusalJoltsTheGameCameraWithTheRandomWordsSign)
+{
+    ry::test::KeptGlobals keep;
+    GameCamera camera{};
+    keep(gGameCamMain, nullptr);
+    keep(gGameCamDefault, &camera);
+    const BuilderPlayerServices keptServices = gBuilderPlayerServices;
+    for (const auto& [word, negative] : {std::pair{40000, false}, std::pair{100, true}}) {
+        static int32_t sWord;
+        sWord = word;
+        gBuilderPlayerServices.random = [] { return sWord; };
+        camera = GameCamera{};
+        Builder_Refuse(Player(0), false);
+        EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << word;
+        EXPECT_EQ(camera.joltSign, negative) << word;
+    }
+    gBuilderPlayerServices = keptServices;
 }
 
 } // namespace

@@ -333,8 +333,7 @@ void Builder_UpdatePlayer(BuilderEditor* b, CharacterInstance* c, float dt)
     if (p < 0)
         return;
     WorldInfo* w = gCurrentWorld;
-    if (S().clampToWalls)
-        S().clampToWalls(b, w, c);
+    Builder_ClampToWalls(b, w, c);
     GizmoBase* previousHover = b->hoverGizmo[p];
     const float previousFade[2] = {b->hoverFade[p][0], b->hoverFade[p][1]};
     b->hoverGizmo[p] = nullptr;

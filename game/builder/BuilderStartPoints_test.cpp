@@ -221,9 +221,9 @@ TEST_F(StartPointFixture, APlayerLeftOfTheLeftWallIsPutBackInside)
     EXPECT_NEAR(c->position[0], -2.0f + 0.05f + 0.25f, 1e-5f);
     EXPECT_EQ(c->position[2], 1.0f);
     EXPECT_EQ(c->velocity[1], -0.1f);
-    EXPECT_EQ(blends, 1);
+    EXPECT_FLOAT_EQ(TakeCameraBlend(), 1.0f) << "the camera blends to the put-back player";
     Builder_ClampToWalls(builder.get(), &world, c);
-    EXPECT_EQ(blends, 1) << "inside: nothing changes";
+    EXPECT_EQ(TakeCameraBlend(), 0.0f) << "inside: nothing changes";
     c->position[2] = 3.5f;
     Builder_ClampToWalls(builder.get(), &world, c);
     EXPECT_NEAR(c->position[2], 3.0f - 0.3f, 1e-5f);

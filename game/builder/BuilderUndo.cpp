@@ -103,10 +103,8 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
         return 0;
     Builder_Rumble(c, 2);
     Builder_BlendCamera(c, 0.75f);
-    if (gBuilderPlayerServices.jolt) {
-        const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
-        gBuilderPlayerServices.jolt(c, r < 32768 ? -0.2f : 0.2f);
-    }
+    const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
+    Builder_JoltCamera(c, r < 32768 ? -0.2f : 0.2f);
     if (!(back ? Builder_Undo(b, world) : Builder_Redo(b, world))) {
         Builder_Sound(71);
         return 0;

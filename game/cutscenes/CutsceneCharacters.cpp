@@ -182,7 +182,6 @@ CutsceneCharServices CutsceneCharServices_Defaults()
 {
     CutsceneCharServices s{};
     s.drawModel = DrawRecordModel;
-    s.renderParams = RySetRenderParams;
     s.light = LightAt;
     s.drawExtras = Character_DrawExtras;
     s.makePuppet = MakePuppet;
@@ -319,14 +318,11 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     const float opacity = instance->alpha * (shown ? shown->alpha / 255.0f : 1.0f) * v.opacity;
     // The shadow goes with the last pass only.
     if (opacity < kSeeThrough) {
-        if (d.renderParams)
-            d.renderParams(kDepthOnlyPass, 0.01f);
+        RySetRenderParams(kDepthOnlyPass, 0.01f);
         d.drawModel(record, inst, root, 0.01f, nullptr);
-        if (d.renderParams)
-            d.renderParams(kBlendedPass, opacity);
+        RySetRenderParams(kBlendedPass, opacity);
         d.drawModel(record, inst, root, opacity, live);
-        if (d.renderParams)
-            d.renderParams(0, 1.0f);
+        RySetRenderParams(0, 1.0f);
     } else {
         d.drawModel(record, inst, root, 1.0f, live);
     }

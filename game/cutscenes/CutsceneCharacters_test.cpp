@@ -67,6 +67,7 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
@@ -84,9 +85,10 @@ struct Drawn {
     float opacity;
     CharacterInstance* shadowOf;
     int32_t overrideMode; // the render core's override pass it was drawn in, -1 none
+    uint32_t pass;        // the engine's render parameters it was drawn under
+    float passAlpha;
 };
 std::vector<Drawn> gDrawn;
-std::vector<std::pair<uint32_t, float>> gParams;
 std::vector<float> gLitAt;
 std::vector<CharacterInstance*> gExtras;
 int gPuppetStandIn = 0;
@@ -122,13 +124,13 @@ protected:
         savedWorld_ = gCurrentWorld;
         gCurrentWorld = &world_;
         gDrawn.clear();
-        gParams.clear();
         gLitAt.clear();
         gExtras.clear();
         gPuppetCalls.clear();
         gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
                                              CharacterInstance* c) {
-            gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1});
+            gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1,
+                              ryRenderOptions.active, ryRenderOptions.alpha});
             return int32_t{1};
         };
         gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
@@ -146,7 +148,9 @@ protected:
             return 8.0f;
         };
         gActionLoops = false;
-        gCutsceneCharServices.renderParams = [](uint32_t mode, float a) { gParams.emplace_back(mode, a); };
+        // The engine's render parameters, plain until a case's draw sets them.
+        savedOptions_ = ryRenderOptions;
+        RySetRenderParams(0, 1.0f);
         // The game's frame: a thirtieth of a second.
         gGameFramework = &framework_;
         framework_.frame.frameTime = 1.0f / 30.0f;
@@ -158,12 +162,15 @@ protected:
     {
         gCurrentWorld = savedWorld_;
         gCutsceneCharServices = CutsceneCharServices_Defaults();
+        ryRenderOptions = savedOptions_;
+        ryRenderStateFade = savedOptions_;
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
         Collision_SetWorld(previousWorld_);
         CutScene_ReleaseData(data_);
     }
     KineScene* previousWorld_ = nullptr;
+    RyRenderFade savedOptions_{};
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
 
@@ -199,7 +206,8 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     EXPECT_EQ(gLitAt, (std::vector<float>{1.0f, 2.0f})) << "each lit at its root";
     EXPECT_EQ(gExtras, (std::vector<CharacterInstance*>{&live_})) << "only a live character has extras";
     EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"make", "animate 1"}));
-    EXPECT_TRUE(gParams.empty()) << "opaque: one plain pass";
+    EXPECT_EQ(gDrawn[1].pass, 0u) << "opaque: one plain pass";
+    EXPECT_EQ(ryRenderOptions.active, 0u);
     EXPECT_EQ(cutscene_.actorStates[0].current, 0) << "its own cutscene animation plays";
 
     // Placed: the placement moves the actor.
@@ -217,18 +225,26 @@ TEST_F(CutsceneCharDrawTest, BelowNinetyNineHundredthsTwoPassesDrawADepthOnlyThe
 {
     for (float alpha : {0.98f, 0.99f}) {
         gDrawn.clear();
-        gParams.clear();
+        // A mark the draw leaves alone unless it sets the parameters.
+        ryRenderOptions.active = 7;
+        ryRenderOptions.alpha = 0.5f;
         instance_.alpha = alpha;
         CutsceneChar_Draw(0, &instance_, 1.0f, 0);
         if (alpha < 0.99f) {
             ASSERT_EQ(gDrawn.size(), 2u);
             EXPECT_FLOAT_EQ(gDrawn[0].opacity, 0.01f);
             EXPECT_FLOAT_EQ(gDrawn[1].opacity, alpha);
-            const std::vector<std::pair<uint32_t, float>> want{{2, 0.01f}, {1, alpha}, {0, 1.0f}};
-            EXPECT_EQ(gParams, want) << "and the render parameters put back";
+            EXPECT_EQ(gDrawn[0].pass, 2u) << "depth only";
+            EXPECT_FLOAT_EQ(gDrawn[0].passAlpha, 0.01f);
+            EXPECT_EQ(gDrawn[1].pass, 1u) << "blended";
+            EXPECT_FLOAT_EQ(gDrawn[1].passAlpha, alpha);
+            EXPECT_EQ(ryRenderOptions.active, 0u) << "and the render parameters put back";
+            EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 1.0f);
+            EXPECT_EQ(ryRenderStateFade.active, 0u) << "into the render state too";
         } else {
             EXPECT_EQ(gDrawn.size(), 1u);
-            EXPECT_TRUE(gParams.empty());
+            EXPECT_EQ(ryRenderOptions.active, 7u) << "one plain pass sets nothing";
+            EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 0.5f);
         }
     }
 }

@@ -28,7 +28,7 @@ struct ExtrasMenuTest : ::testing::Test {
         savedExtras = gExtras;
         savedAreas = gAreas, savedAreaCount = gAreaCount, savedLevelCount = gLevelCount;
         savedBonus = gBonusAreaFlag, savedArea = gCurrentAreaIndex;
-        savedPages = gMenuPages, savedServices = gMenuPageServices;
+        savedPages = gMenuPages;
         savedTable = gKuboapiText.table, savedCount = gKuboapiText.count;
         for (auto& t : texts)
             t = "";
@@ -46,7 +46,6 @@ struct ExtrasMenuTest : ::testing::Test {
         gBonusAreaFlag = 0;
         gCurrentAreaIndex = 0;
         gMenuPages = MenuPagesState{};
-        gMenuPageServices = MenuPageServices{};
         pages_.Open({kPagePause, kPageExtras});
         gInput = MenuPageInput{};
     }
@@ -55,7 +54,7 @@ struct ExtrasMenuTest : ::testing::Test {
         gExtras = savedExtras;
         gAreas = savedAreas, gAreaCount = savedAreaCount, gLevelCount = savedLevelCount;
         gBonusAreaFlag = savedBonus, gCurrentAreaIndex = savedArea;
-        gMenuPages = savedPages, gMenuPageServices = savedServices;
+        gMenuPages = savedPages;
         gKuboapiText.table = savedTable, gKuboapiText.count = savedCount;
     }
     // Presses accept (or back) on the line of the row.
@@ -91,7 +90,6 @@ struct ExtrasMenuTest : ::testing::Test {
     AreaRecord* savedAreas = nullptr;
     int32_t savedAreaCount = 0, savedLevelCount = 0, savedBonus = 0, savedArea = -1;
     MenuPagesState savedPages;
-    MenuPageServices savedServices{};
     game::test::PageStack pages_{kPagePause, kPageExtras};
     const char** savedTable = nullptr;
     int32_t savedCount = 0;

@@ -206,7 +206,6 @@ AreaLoadServices DefaultServices()
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
-    s.claimRegion = ClaimRegion;
     s.splitForLevel = SplitForLevel;
     s.areaName = AreaName;
     s.printText = PrintText;
@@ -373,8 +372,7 @@ void Area_StartLoad(KuboGameThing* thing)
     AreaRecord* area = AreaAt(gCurrentAreaIndex);
     const bool reentry = SameAreaReentry();
     const bool preset = PresetCharacters();
-    if (S().claimRegion)
-        S().claimRegion();
+    ClaimRegion();
     // A new area empties the region; its extra data block comes first (kept-data
     // areas keep theirs in free play).
     if (!reentry) {

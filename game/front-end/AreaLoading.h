@@ -131,8 +131,6 @@ struct AreaLoadServices {
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The level's share of the region.
     void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
-    // Gives the area region its memory when it has none yet.
-    void (*claimRegion)();
     // The level start step (on the background thread when posted).
     void (*startLevel)(int32_t argument);
     // Text on the loading screen: the area's name (text id 0: the record's name).

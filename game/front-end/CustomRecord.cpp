@@ -3,6 +3,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
 #include "game/progress/SaveData.h"
 
 #include <cstdio>
@@ -290,7 +292,7 @@ void CustomRecord_ApplyToCharacter(CharDefinition* definition, CharListEntry* ty
             sv.setAttachment(definition, t.category, part,
                              t.category == kAccessoryFace ? nullptr : CustomPart_BaseName(part));
         } else if (t.type == kEntryWeapon) {
-            const int32_t item = sv.itemIdByName ? sv.itemIdByName(nullptr, part) : -1;
+            const int32_t item = ItemType_GetIdByName(gCurrentWorld, part);
             type->params->defaultItems[0] = (type->params->defaultItems[0] & ~0xFFFFu) | (static_cast<uint32_t>(item) & 0xFFFFu);
             type->params->defaultItems[0] |= 0x10000u;
         }

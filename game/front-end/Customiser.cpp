@@ -238,9 +238,7 @@ int32_t Customiser_GetCameraPoints(CustomiserSystem* customiser, float* outA, fl
     const float* b = booth->cameraB;
     float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     RyVecNormalise(u, u);
-    float focus[3] = {};
-    if (Sv().cameraFocus)
-        Sv().cameraFocus(character, focus);
+    const float* focus = character->centre;
     const float along = (u[0] * focus[0] + u[1] * focus[1] + u[2] * focus[2]) - (u[0] * a[0] + u[1] * a[1] + u[2] * a[2]);
     const float* first = CustomiserEditor_Of(character) ? b : a;
     for (int i = 0; i < 3; ++i) {
@@ -302,8 +300,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
                 if (c) {
                     const int32_t free = FreePartyIndex();
                     if (free >= 0 && sv.changeType) {
-                        if (sv.registryRemove)
-                            sv.registryRemove(c);
+                        Customiser_RegistryRemove(c);
                         sv.changeType(c, sv.partyType(free));
                     }
                 }

@@ -1,9 +1,12 @@
 #include "game/front-end/Customiser.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 
@@ -508,8 +511,7 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
             sv.setGroupBits(editor->box, 0);
         if (sv.setFrozen)
             sv.setFrozen(c, 1);
-        if (sv.registryRemove)
-            sv.registryRemove(c);
+        Customiser_RegistryRemove(c);
         return;
     }
     if (sv.setFrozen)
@@ -521,14 +523,12 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
             sv.setSupport(c, nullptr, 1000.0f);
     }
     if (physics) {
-        if (sv.setCollisionLayer)
-            sv.setCollisionLayer(c, 4, 1);
+        Character_SetCollisionLayer(c, 4, 1);
         if (sv.addBody)
             sv.addBody(world, c);
     }
     MarkPad(editor);
-    if (sv.registryAdd)
-        sv.registryAdd(world, c);
+    Customiser_RegistryAdd(world, c);
 }
 
 int32_t CustomiserEditor_HandleInput(CustomiserEditor* editor, WorldInfo* world, float frameTime)
@@ -667,8 +667,8 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
     default:
         break;
     }
-    if (sv.carriesItem && !sv.carriesItem(c) && sv.clock && sv.clock() > editor->itemDelay && sv.equipBestItem &&
-        sv.equipBestItem(c))
+    if (!Character_GetHeldItem(c) && sv.clock && sv.clock() > editor->itemDelay &&
+        Character_TakeOutBestItem(c, 2, 1, 1, 0))
         CustomiserEditor_MakeCode(editor);
     if (editor->state != kEditorWalking) {
         if (sv.setCustomiserFlag)

@@ -6,6 +6,8 @@
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -311,7 +313,8 @@ void CustomiserTextField_Draw(const CustomiserTextField* field, const float* poi
 void CustomiserEditor_Draw(CustomiserEditor* editor)
 {
     const CustomiserServices& sv = gCustomiserServices;
-    const int32_t view = sv.isSplit && sv.isSplit() && sv.viewOf ? sv.viewOf(editor->character) : -1;
+    const VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const int32_t view = split && VirtualSplitScreen_IsSplit(split) && sv.viewOf ? sv.viewOf(editor->character) : -1;
     if (editor->returnAlpha > 0.001f && sv.marker) {
         const float t = sv.timer ? sv.timer() : 0.0f;
         sv.marker(editor->customiser ? editor->customiser->world : nullptr, editor->padPosition,

@@ -124,11 +124,6 @@ void RefreshModels(CharDefinition* definition, uint32_t mask)
 
 CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
 
-void SetCollisionLayer(CharacterInstance* character, int32_t layer, int32_t on)
-{
-    Character_SetCollisionLayer(character, layer, on);
-}
-
 // The character's out-of-scene bit follows its body, as the character
 // system's own moves keep it: the drawing and posing passes read it.
 void RemoveBody(WorldInfo* world, CharacterInstance* character)
@@ -192,12 +187,6 @@ void SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
     character->moverTime = time;
 }
 
-void CameraFocus(CharacterInstance* character, float* out)
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = character->centre[i];
-}
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -226,8 +215,6 @@ int32_t ViewOf(CharacterInstance* character)
     const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, character->playerIndex);
     return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
-
-int32_t CarriesItem(CharacterInstance* character) { return Character_GetHeldItem(character) ? 1 : 0; }
 
 // The pose in a wheel: the carried item type's, the game's own without one.
 int16_t ItemAnimation(CharacterInstance* character)
@@ -263,25 +250,9 @@ int32_t AttachedToKind16(CharacterInstance* character)
     return character->alterEgo && character->alterEgo->kind == kAlterEgoAnimalForm ? 1 : 0;
 }
 
-// The registry of the character's level counts its type's uses.
-void RegistryAdd(WorldInfo* world, CharacterInstance* character)
-{
-    if (WorldInfo* w = world ? world : gCurrentWorld)
-        CharacterRegistry_Add(&w->characterRegistry, w, character->typeId);
-}
-
-void RegistryRemove(CharacterInstance* character)
-{
-    if (gCurrentWorld)
-        CharacterRegistry_Remove(&gCurrentWorld->characterRegistry, character->typeId);
-}
-
-int32_t EquipBestItem(CharacterInstance* character)
-{
-    return Character_TakeOutBestItem(character, 2, 1, 1, 0) ? 1 : 0;
-}
-
 // A record of the type marked as one the players may switch to.
+void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
+
 int32_t IsCollected(int32_t type)
 {
     if (!gCharTable)
@@ -294,11 +265,6 @@ int32_t IsCollected(int32_t type)
 }
 
 int32_t IsAvailable(int32_t type) { return CharType_IsAvailable(type, -1, 0); }
-
-int32_t ItemIdByName(WorldInfo* world, const char* name)
-{
-    return ItemType_GetIdByName(world ? world : gCurrentWorld, name);
-}
 
 CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
@@ -376,7 +342,6 @@ void BodyVelocity(KuboSpecial* special, float* out)
 int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 0; }
 
 void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
-void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
 
 int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)
 {
@@ -397,12 +362,6 @@ const char* Text(int32_t id) { return gKuboapiText.GetText(id); }
 void PushMenu(int32_t menu, int32_t item) { Menu_Push(static_cast<uint32_t>(menu), item); }
 
 int32_t MenuTopId() { return static_cast<int32_t>(Menu_GetCurrentWord()); }
-
-int32_t IsSplit()
-{
-    const VirtualSplitScreen* s = Framework_GetSplitScreen();
-    return s && VirtualSplitScreen_IsSplit(s) ? 1 : 0;
-}
 
 void* SetMessage(WorldInfo* world, float value, void* cached)
 {
@@ -475,7 +434,6 @@ void Customiser_InstallGameServices()
     s.refreshModels = RefreshModels;
     s.isCollected = IsCollected;
     s.isAvailable = IsAvailable;
-    s.itemIdByName = ItemIdByName;
     s.player = Player;
     s.create = Create;
     s.changeType = ChangeType;
@@ -487,21 +445,15 @@ void Customiser_InstallGameServices()
     s.partyStart = PartyStart;
     s.support = Support;
     s.setSupport = SetSupport;
-    s.cameraFocus = CameraFocus;
-    s.setCollisionLayer = SetCollisionLayer;
     s.removeBody = RemoveBody;
     s.addBody = AddBody;
     s.viewOf = ViewOf;
-    s.carriesItem = CarriesItem;
-    s.equipBestItem = EquipBestItem;
     s.itemAnimation = ItemAnimation;
     s.setAnimationId = SetAnimationId;
     s.setFrozen = SetFrozen;
     s.setCustomiserFlag = SetCustomiserFlag;
     s.mayReenter = MayReenter;
     s.attachedToKind16 = AttachedToKind16;
-    s.registryAdd = RegistryAdd;
-    s.registryRemove = RegistryRemove;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -520,7 +472,6 @@ void Customiser_InstallGameServices()
     s.text = Text;
     s.pushMenu = PushMenu;
     s.menuTopId = MenuTopId;
-    s.isSplit = IsSplit;
     s.setMessage = SetMessage;
     s.random = RandomFloat;
     s.randomWord = RandomWord;
@@ -545,4 +496,17 @@ int32_t Customiser_MoverMatrix(void* mover, float* matrix)
     for (int i = 0; i < 16; ++i)
         matrix[i] = m[i];
     return 1;
+}
+
+// The registry of the character's level counts its type's uses.
+void Customiser_RegistryAdd(WorldInfo* world, CharacterInstance* character)
+{
+    if (WorldInfo* w = world ? world : gCurrentWorld)
+        CharacterRegistry_Add(&w->characterRegistry, w, character->typeId);
+}
+
+void Customiser_RegistryRemove(CharacterInstance* character)
+{
+    if (gCurrentWorld)
+        CharacterRegistry_Remove(&gCurrentWorld->characterRegistry, character->typeId);
 }

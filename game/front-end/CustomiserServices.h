@@ -30,7 +30,6 @@ struct CustomiserServices {
     // The character types: collected by the player, usable by the player.
     int32_t (*isCollected)(int32_t type) = nullptr;
     int32_t (*isAvailable)(int32_t type) = nullptr;
-    int32_t (*itemIdByName)(WorldInfo* world, const char* name) = nullptr;
 
     // Characters and players.
     CharacterInstance* (*player)(int32_t slot) = nullptr; // the eight player entries
@@ -52,17 +51,10 @@ struct CustomiserServices {
     void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
     KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
     void (*setAnimationId)(CharacterInstance* character, int16_t id) = nullptr;
-    void (*registryAdd)(WorldInfo* world, CharacterInstance* character) = nullptr;
-    void (*registryRemove)(CharacterInstance* character) = nullptr;
-    void (*setCollisionLayer)(CharacterInstance* character, int32_t layer, int32_t on) = nullptr;
     void (*removeBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
     void (*addBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
-    void (*cameraFocus)(CharacterInstance* character, float* out) = nullptr;
     int32_t (*viewOf)(CharacterInstance* character) = nullptr;
-    // Items: whether it carries one, equip the best (1 when one is carried
-    // then) and the animation id of the carried item (the default without).
-    int32_t (*carriesItem)(CharacterInstance* character) = nullptr;
-    int32_t (*equipBestItem)(CharacterInstance* character) = nullptr;
+    // The animation id of the carried item (the default without).
     int16_t (*itemAnimation)(CharacterInstance* character) = nullptr;
 
     // Specials and the scene.
@@ -97,7 +89,6 @@ struct CustomiserServices {
     uint32_t (*randomWord)() = nullptr; // the generator's raw value
     float (*clock)() = nullptr;
     float (*timer)() = nullptr;
-    int32_t (*isSplit)() = nullptr;
     int32_t (*drawnView)() = nullptr;
     void (*cameraPosition)(float* out) = nullptr;
     void (*cameraRotation)(float* matrix) = nullptr; // 4 x 4
@@ -116,3 +107,6 @@ void Customiser_InstallGameServices();
 // The world matrix of a character's mover when it is a box of the current
 // level's customiser; 0 for any other mover.
 int32_t Customiser_MoverMatrix(void* mover, float* matrix);
+// The registry of the character's level (the current one for none) counts its type's uses.
+void Customiser_RegistryAdd(WorldInfo* world, CharacterInstance* character);
+void Customiser_RegistryRemove(CharacterInstance* character);

@@ -235,9 +235,7 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
 TEST_F(RoomTest, LeavingTheLevelAbandonsEditsTheWheelHasNotConfirmed)
 {
     WorldInfo* savedWorld = gCurrentWorld;
-    const MenuPageServices savedPages = gMenuPageServices;
     const int32_t savedPending = gLevelChangePending, savedIndex = gCurrentLevelIndex;
-    gMenuPageServices = MenuPageServices{};
     gCurrentWorld = &room.world;
 
     CustomiserSystem* c = Create();
@@ -267,7 +265,6 @@ TEST_F(RoomTest, LeavingTheLevelAbandonsEditsTheWheelHasNotConfirmed)
     gCurrentWorld = savedWorld;
     gLevelChangePending = savedPending;
     gCurrentLevelIndex = savedIndex;
-    gMenuPageServices = savedPages;
 }
 
 TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)

@@ -182,7 +182,4 @@ void GameMenus_Register()
     const MenuRegistration* rows = GameMenus_Rows(&count);
     // The stack copies the rows; the handler word is not kept.
     Menu_RegisterGameMenus(rows, count, kGameMenusArgA, 0, kGameMenusArgC);
-    // A destination a test or the game set beforehand stays.
-    if (!gMenuPageServices.destinationLevel)
-        gMenuPageServices.destinationLevel = GameMenus_DestinationLevel;
 }

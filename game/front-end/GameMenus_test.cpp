@@ -6,6 +6,7 @@
 #include "game/basics/GameMaths.h"
 
 #include "game/front-end/HubMenuPages.h"
+#include "game/front-end/LevelDestinationTestSupport_test.h"
 #include "game/front-end/LevelEnd.h"
 #include "game/front-end/MenuPages.h"
 #include "game/hub/HubMenuDraw.h"
@@ -55,12 +56,10 @@ protected:
     {
         savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedInput_ = gMenuInput;
-        savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
         savedHubPages_ = gHubMenuPageSources;
         savedFrameTime_ = Game_FrameTime;
         gMenuInput = MenuInputState{};
-        gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
         // The start-up step, then the step after it.
         GameMenus_Register();
@@ -70,7 +69,6 @@ protected:
     {
         gMenuSystem = *savedSystem_;
         gMenuInput = savedInput_;
-        gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
         gHubMenuPageSources = savedHubPages_;
         Game_FrameTime = savedFrameTime_;
@@ -84,7 +82,6 @@ protected:
     }
     std::unique_ptr<MenuSystem> savedSystem_;
     MenuInputState savedInput_;
-    MenuPageServices savedServices_;
     MenuPagesState savedPages_;
     HubMenuPageSources savedHubPages_;
     float savedFrameTime_ = 0.0f;
@@ -439,16 +436,21 @@ TEST_F(GameMenusTest, TheSavingPageWaitsForAMovingTransitionAndSavesOnlyWithASav
     gScreenFadeCurrent = savedCurrent;
 }
 
-TEST_F(GameMenusTest, ConnectionsMadeElsewhereAreKept)
+TEST_F(GameMenusTest, ThePagesDestinationIsTheWorldsOwn)
 {
-    gMenuPageServices.destinationLevel = [] { return 7; };
-    GameMenus_Register();
-    ASSERT_NE(gMenuPageServices.destinationLevel, nullptr);
-    EXPECT_EQ(gMenuPageServices.destinationLevel(), 7) << "the entry set before the registration stays";
-    gMenuPageServices.destinationLevel = nullptr;
-    GameMenus_Register();
-    ASSERT_NE(gMenuPageServices.destinationLevel, nullptr);
-    EXPECT_EQ(gMenuPageServices.destinationLevel(), -1) << "the world's own: no world, no destination";
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(GameMenus_DestinationLevel(), -1) << "no world, no destination";
+    WorldInfo world;
+    gCurrentWorld = &world;
+    {
+        game::test::LevelDestination destination(&world);
+        ASSERT_TRUE(destination.Set(7));
+        EXPECT_EQ(GameMenus_DestinationLevel(), 7) << "the finished level's next in its area";
+        destination.Set(-1);
+        EXPECT_EQ(GameMenus_DestinationLevel(), -1) << "an unfinished level goes on nowhere";
+    }
+    gCurrentWorld = savedWorld;
 }
 
 TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItems)
@@ -485,15 +487,22 @@ TEST_F(GameMenusTest, TheStacksDrawRunsTheHubMenusAndCountsTheLeaveQuestionsItem
 
     // The leave question's draw gives the stack its items: three with a destination, two without.
     Menu_ResetStack();
-    gMenuPageServices.destinationLevel = [] { return 4; };
-    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 2), 1);
-    EXPECT_EQ(Menu_Top()->limits[3], 2);
-    EXPECT_EQ(Menu_Top()->items[1], 2) << "the item the pause page asks for is there";
-    Menu_ResetStack();
-    gMenuPageServices.destinationLevel = nullptr;
-    ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 1), 1);
-    EXPECT_EQ(Menu_Top()->limits[3], 1);
-    EXPECT_EQ(Menu_Top()->items[1], 1);
+    WorldInfo* const savedWorld = gCurrentWorld;
+    WorldInfo world;
+    gCurrentWorld = &world;
+    {
+        game::test::LevelDestination destination(&world);
+        ASSERT_TRUE(destination.Set(4));
+        ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 2), 1);
+        EXPECT_EQ(Menu_Top()->limits[3], 2);
+        EXPECT_EQ(Menu_Top()->items[1], 2) << "the item the pause page asks for is there";
+        Menu_ResetStack();
+        destination.Set(-1);
+        ASSERT_EQ(Menu_Push(kPageLeaveQuestion, 1), 1);
+        EXPECT_EQ(Menu_Top()->limits[3], 1);
+        EXPECT_EQ(Menu_Top()->items[1], 1);
+    }
+    gCurrentWorld = savedWorld;
 
     gAreas = nullptr, gAreaCount = 0, gEpisodes = nullptr, gEpisodeCount = 0;
     gHub = savedHub;

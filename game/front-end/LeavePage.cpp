@@ -76,7 +76,7 @@ int32_t HubLevel_Default()
 
 namespace {
 
-int32_t Destination() { return gMenuPageServices.destinationLevel ? gMenuPageServices.destinationLevel() : -1; }
+int32_t Destination() { return GameMenus_DestinationLevel(); }
 int32_t Current() { return IndexOf(WorldLevel()); }
 uint32_t Flags(int32_t level) { return ValidLevel(level) ? gLevels[level].flags : 0u; }
 uint32_t Flags2(int32_t level) { return ValidLevel(level) ? gLevels[level].flags2 : 0u; }

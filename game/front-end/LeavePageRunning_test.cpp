@@ -54,13 +54,11 @@ protected:
         game_test::GameCoreTest::SetUp();
         savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedInput_ = gMenuInput;
-        savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
         savedHook_ = gLevelExitHook;
         savedHubPages_ = gHubMenuPageSources;
         savedPlay_ = gPlayState;
         gMenuInput = MenuInputState{};
-        gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
         gLevelExitHook = LevelExit_DefaultLevel;
 
@@ -90,7 +88,6 @@ protected:
     {
         gMenuSystem = *savedSystem_;
         gMenuInput = savedInput_;
-        gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
         gLevelExitHook = savedHook_;
         gHubMenuPageSources = savedHubPages_;
@@ -124,7 +121,6 @@ protected:
     WorldInfo world_;
     std::unique_ptr<MenuSystem> savedSystem_;
     MenuInputState savedInput_;
-    MenuPageServices savedServices_;
     MenuPagesState savedPages_;
     LevelRecord* (*savedHook_)(const LevelRecord*) = nullptr;
     HubMenuPageSources savedHubPages_{};

@@ -3,6 +3,7 @@
 // table, world, play state and door travel record.
 
 #include "game/app/GameCoreTestSupport_test.h"
+#include "game/front-end/LevelDestinationTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/front-end/AreaLoading.h"
@@ -60,7 +61,6 @@ struct World {
     bool hubArea = false;   // the world's area is a hub area
     bool bonusArea = false; // the game names an area-type text for it
 };
-World* gW = nullptr;
 
 LevelRecord* gTestLevels = nullptr;
 // The exit hook's level is always the last of the table.
@@ -71,7 +71,6 @@ protected:
     void SetUp() override
     {
         game_test::GameCoreTest::SetUp();
-        savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
         savedHook_ = gLevelExitHook;
         savedBuilder_ = gBuilderMode;
@@ -82,11 +81,7 @@ protected:
         savedArrival_ = theDoorSystem.arrivalDoorName;
         savedSelectionArrival_ = gLevelSelection.arrivalDoor;
         savedReturn_ = {gAreaLoad.hubReturnSet, gAreaLoad.hubReturnArea, gAreaLoad.hubReturnLevel};
-        gW = &w_;
         gMenuPages = MenuPagesState{};
-        MenuPageServices p{};
-        p.destinationLevel = [] { return gW->destination; };
-        gMenuPageServices = p;
         // The game's transitions, none current: going on covers with the level change's.
         savedFades_ = gScreenFadeTable;
         ScreenFade_RegisterKinds(&gScreenFadeTable);
@@ -105,7 +100,6 @@ protected:
     void TearDown() override
     {
         RySave.core = keptSaveCore_;
-        gMenuPageServices = savedPages_;
         ScreenFade_ClearCurrent();
         gScreenFadeTable = savedFades_;
         gMenuPages = savedState_;
@@ -124,7 +118,6 @@ protected:
         gAreaLoad.hubReturnLevel = savedReturn_[2];
         gDovanAreaWords[kDovanBonusArea] = savedBonusArea_;
         gTestLevels = nullptr;
-        gW = nullptr;
         game_test::GameCoreTest::TearDown();
     }
     // The case's world as the game keeps it, with no level change under way.
@@ -162,6 +155,7 @@ protected:
         gLevelEnd.returnName = nullptr;
         theDoorSystem.levelName[0] = '\0';
         StatusScreen_SetNextName("");
+        destination_.Set(w_.destination);
         Reopen();
     }
     // Only the leave question open, no transition under way.
@@ -210,8 +204,8 @@ protected:
     LevelRecord levels_[kLevels];
     AreaRecord area_;
     WorldInfo world_;
+    game::test::LevelDestination destination_{&world_};
     void* savedBonusArea_ = nullptr;
-    MenuPageServices savedPages_;
     RySaveCore_pc saveCore_; // the engine's save core, idle
     RySaveCore* const keptSaveCore_ = RySave.core;
     MenuPagesState savedState_;

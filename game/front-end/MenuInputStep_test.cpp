@@ -55,11 +55,9 @@ protected:
         savedSystem_ = std::make_unique<MenuSystem>(gMenuSystem);
         savedInput_ = gMenuInput;
         savedStep_ = gMenuInputStep;
-        savedServices_ = gMenuPageServices;
         savedPages_ = gMenuPages;
         gMenuInput = MenuInputState{};
         gMenuInputStep = MenuInputStepState{};
-        gMenuPageServices = MenuPageServices{};
         gMenuPages = MenuPagesState{};
 
         int32_t count = 0;
@@ -113,7 +111,6 @@ protected:
         gMenuSystem = *savedSystem_;
         gMenuInput = savedInput_;
         gMenuInputStep = savedStep_;
-        gMenuPageServices = savedServices_;
         gMenuPages = savedPages_;
     }
     // One step with a pad pressing these buttons; the menu draw has switched input on.
@@ -160,7 +157,6 @@ protected:
     std::unique_ptr<MenuSystem> savedSystem_;
     MenuInputState savedInput_;
     MenuInputStepState savedStep_;
-    MenuPageServices savedServices_;
     MenuPagesState savedPages_;
 };
 

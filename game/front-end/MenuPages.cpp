@@ -29,7 +29,6 @@
 #include <cstring>
 
 MenuPagesState gMenuPages;
-MenuPageServices gMenuPageServices{};
 
 namespace {
 
@@ -180,7 +179,7 @@ void SavingPage_Update()
 
 void GoToLevelPage_Enter()
 {
-    const int32_t destination = gMenuPageServices.destinationLevel ? gMenuPageServices.destinationLevel() : -1;
+    const int32_t destination = GameMenus_DestinationLevel();
     if (destination >= 0) {
         GameMenus_SetNextLevel(destination);
         GameMenus_CoverScreen();

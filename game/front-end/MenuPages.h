@@ -61,13 +61,6 @@ struct MenuPagesState {
 };
 extern MenuPagesState gMenuPages;
 
-// The world's destination level (-1 none), as the pages ask for it; the game's
-// menu registration fills it.
-struct MenuPageServices {
-    int32_t (*destinationLevel)();
-};
-extern MenuPageServices gMenuPageServices;
-
 void QuestionPage_Actions(const MenuPageInput& in);
 void OptionsPage_Enter();
 void OptionsPage_Actions(const MenuPageInput& in);

@@ -30,19 +30,15 @@ class MenuPagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gMenuPageServices;
         gRec = &rec_;
         gMenuPages = MenuPagesState{};
-        MenuPageServices s{};
         // The options record the page edits is the save data's.
         savedOptions_ = gSaveData.options;
         gSaveData.options = options_;
-        gMenuPageServices = s;
         pages_.Open({1, kPageOptions}); // the options over page 1
     }
     void TearDown() override
     {
-        gMenuPageServices = saved_;
         gSaveData.options = savedOptions_;
         gMenuPages = MenuPagesState{};
         gRec = nullptr;
@@ -63,7 +59,6 @@ protected:
             n += c == call;
         return n;
     }
-    MenuPageServices saved_;
     Record rec_;
     uint8_t options_[SaveLayout::kOptionsBytes] = {};
     uint8_t* savedOptions_ = nullptr;

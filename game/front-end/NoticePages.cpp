@@ -2,6 +2,7 @@
 #include "gameapi/framework/MenuStack.h"
 
 #include "game/camera/GameCamera.h"
+#include "game/front-end/GameMenus.h"
 #include "game/front-end/PausePage.h"
 #include "game/app/GameModes.h"
 #include "game/app/PlayFrameSteps.h"
@@ -46,7 +47,7 @@ void LevelResultPage_Actions(const MenuPageInput& in)
     if (in.item == 0) {
         Resume();
     } else {
-        const bool destination = gMenuPageServices.destinationLevel && gMenuPageServices.destinationLevel() >= 0;
+        const bool destination = GameMenus_DestinationLevel() >= 0;
         Menu_Push(kPageLeaveQuestion, destination ? 2 : 1);
     }
     GameCam_SetStickLookEnabled(1);

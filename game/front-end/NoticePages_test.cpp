@@ -2,6 +2,7 @@
 
 #include "game/front-end/NoticePages.h"
 
+#include "game/front-end/LevelDestinationTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/front-end/PausePage.h"
 #include "game/camera/GameCamera.h"
@@ -14,28 +15,21 @@
 
 namespace {
 
-int32_t gDestination = -1;
-
 // The pages on the game thing, the framework's save system and the camera.
 class NoticePagesTest : public game_test::GameCoreTest {
 protected:
     void SetUp() override
     {
         game_test::GameCoreTest::SetUp();
-        savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
         savedSave_ = gFrameworkSave;
         savedStick_ = gGameCamStickLookDisabled;
         gFrameworkSave = &save_;
-        gDestination = -1;
-        gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.destinationLevel = [] { return gDestination; };
         // The pages come up over paused play.
         gKuboGameFramework.frame.paused = 1;
     }
     void TearDown() override
     {
-        gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
         gNoticePages = NoticePagesState{};
         gFrameworkSave = savedSave_;
@@ -49,7 +43,6 @@ protected:
         KuboGameThing_Instance()->pauseRequest = nullptr;
     }
     FrameworkSave save_;
-    MenuPageServices savedPages_{};
     MenuPagesState savedState_{};
     FrameworkSave* savedSave_ = nullptr;
     uint8_t savedStick_ = 0;
@@ -107,8 +100,13 @@ TEST_F(NoticePagesTest, TheResultPageResumesOrAsksToLeaveThenGivesBackStickLook)
     gGameCamStickLookDisabled = 1;
     LevelResultPage_Actions(in);
     EXPECT_EQ(gGameCamStickLookDisabled, 0);
-    gDestination = 4;
+    // The world's level finished, its area goes on to level 4.
+    WorldInfo world;
+    gCurrentWorld = &world;
+    game::test::LevelDestination destination(&world);
+    ASSERT_TRUE(destination.Set(4));
     LevelResultPage_Actions(in);
+    gCurrentWorld = nullptr;
     using Open = std::vector<std::pair<int32_t, int32_t>>;
     EXPECT_EQ(pages_.PagesAndRows(), (Open{{kPageLevelResult, 0}, {kPageLeaveQuestion, 1}, {kPageLeaveQuestion, 2}}))
         << "the leave question over the result, its row by the destination";

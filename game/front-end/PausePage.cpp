@@ -9,6 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/hub/HubPanels.h"
 #include "game/front-end/AreaLoading.h"
+#include "game/front-end/GameMenus.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -101,7 +102,7 @@ void PausePage_Actions(const MenuPageInput& in)
         // The builder's take-back and leave block are not built: a free
         // builder takes nothing back, and the destination alone chooses.
         if (!BuilderBuildsHere() || BuilderBusy()) {
-            const bool noDestination = !gMenuPageServices.destinationLevel || gMenuPageServices.destinationLevel() < 0;
+            const bool noDestination = GameMenus_DestinationLevel() < 0;
             Push(kPageLeaveQuestion, noDestination ? 1 : 2);
         }
         break;

@@ -1,4 +1,5 @@
 #include "game/front-end/PausePage.h"
+#include "game/front-end/LevelDestinationTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -35,7 +36,6 @@ struct World {
     int32_t players = 1;
     int32_t destination = 3;
 };
-World* gW = nullptr;
 
 // The page on the world's area, the builder, the play state, the players'
 // slots and pads and the game thing; the pages it opens are seen on the real menu stack.
@@ -43,7 +43,6 @@ class PausePageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPages_ = gMenuPageServices;
         savedState_ = gMenuPages;
         savedWorld_ = gCurrentWorld;
         savedEditor_ = theBuilderEditor;
@@ -60,9 +59,6 @@ protected:
             GameThingGlobals_Initialise(1, 0xFFFF);
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.paused = 1;
-        gW = &w_;
-        gMenuPageServices = MenuPageServices{};
-        gMenuPageServices.destinationLevel = [] { return gW->destination; };
         world_.area = &area_;
         gCurrentWorld = &world_;
         theBuilderEditor = &editor_;
@@ -74,7 +70,6 @@ protected:
     void TearDown() override
     {
         ClearResume();
-        gMenuPageServices = savedPages_;
         gMenuPages = savedState_;
         gCurrentWorld = savedWorld_;
         theBuilderEditor = savedEditor_;
@@ -112,6 +107,7 @@ protected:
         PlayerSlots[1] = w_.players > 1 ? &second_ : nullptr;
         gPause.pad = 1;
         gMenuPages.menuSound = -1;
+        destination_.Set(w_.destination);
     }
     void Reset(const std::function<void(World&)>& set)
     {
@@ -143,10 +139,10 @@ protected:
     game::test::PageStack pages_{kPagePause, kPageOptions, kPageExtras, kPageLeaveQuestion};
     AreaRecord area_{};
     WorldInfo world_;
+    game::test::LevelDestination destination_{&world_};
     BuilderEditor editor_;
     GamePadState pads_[kGamePadSlots] = {};
     CharacterInstance first_, second_;
-    MenuPageServices savedPages_{};
     MenuPagesState savedState_{};
     WorldInfo* savedWorld_ = nullptr;
     BuilderEditor* savedEditor_ = nullptr;
@@ -215,6 +211,7 @@ TEST_F(PausePageTest, LeavingAsksTheQuestionWithTheItemTheDestinationAndTheBuild
 {
     PausePage_Actions(Accept(3));
     w_.destination = -1;
+    destination_.Set(w_.destination);
     PausePage_Actions(Accept(3));
     EXPECT_EQ(Pushed(),
               (std::vector<std::pair<int32_t, int32_t>>{{kPageLeaveQuestion, 2}, {kPageLeaveQuestion, 1}}));
@@ -263,12 +260,10 @@ TEST(PausePageDefaults, TheResumeItemAsksTheGameThingToResume)
 // area whose builder plays (mode 1) with a player busy it is refused.
 TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
 {
-    const MenuPageServices savedPages = gMenuPageServices;
     const MenuPagesState savedState = gMenuPages;
     WorldInfo* const savedWorld = gCurrentWorld;
     BuilderEditor* const savedEditor = theBuilderEditor;
     const int32_t savedMode = gBuilderMode, savedChallenge = gPlayState.challengeMode;
-    gMenuPageServices = MenuPageServices{};
     game::test::PageStack stack{kPagePause, kPageExtras};
     AreaRecord area{};
     WorldInfo world;
@@ -313,7 +308,6 @@ TEST(PausePageDefaults, TheThirdLineFollowsTheAreaTheBuilderAndTheChallenge)
     theBuilderEditor = savedEditor;
     gCurrentWorld = savedWorld;
     gMenuPages = savedState;
-    gMenuPageServices = savedPages;
 }
 
 } // namespace

@@ -30,12 +30,9 @@
 #include <cstring>
 
 FrontEndTitleState gFrontEndTitle;
-FrontEndTitleServices gFrontEndTitleServices = {};
 const char* const kCreditsPictureSets[6] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
 
 namespace {
-
-FrontEndTitleServices& S() { return gFrontEndTitleServices; }
 
 struct TitleNames {
     int32_t language;
@@ -85,7 +82,7 @@ void LoadSecond(WorldInfo* world, const char* path, bool skin)
         const uintptr_t at = reinterpret_cast<uintptr_t>(world->bufferCursor);
         world->bufferCursor += (4 - (at & 3)) & 3;
     }
-    RyGScene* scene = S().loadSecondScene ? S().loadSecondScene(world, path) : LoadFromRegion(world, path);
+    RyGScene* scene = LoadFromRegion(world, path);
     world->screenScene = scene;
     if (skin && scene && gGameFrontend)
         SaveGameUISkinning_Setup(&gGameFrontend->skinning, scene);
@@ -154,9 +151,8 @@ void DemoScreen_GetName(char* buffer, int32_t size)
 {
     if (!buffer || size <= 0)
         return;
-    const char* name = S().languageName ? S().languageName() : nullptr;
-    if (!name)
-        name = gGameLanguage == 5 ? "usfrench" : gGameLanguage == 6 ? "usspanish" : "us";
+    // The game keeps no language-name table: the language picks the screen.
+    const char* name = gGameLanguage == 5 ? "usfrench" : gGameLanguage == 6 ? "usspanish" : "us";
     snprintf(buffer, static_cast<size_t>(size), "demo_%s", name);
 }
 
@@ -199,12 +195,8 @@ void CreditsPictures_Load(WorldInfo* world)
     const LevelRecord* level = LevelTable_GetRecord(gCurrentLevelIndex);
     if (!level || level->areaIndex == 255)
         return;
-    int32_t a = level->areaIndex;
-    if (a > 6) {
-        a = S().creditsRedirect ? S().creditsRedirect(a, level->index) : -1;
-        if (a < 0)
-            return;
-    }
+    // The six areas have picture sets; no later area redirects to one of them.
+    const int32_t a = level->areaIndex;
     if (a < 0 || a > 5)
         return;
     gFrontEndTitle.pictureSet = a;
@@ -315,9 +307,3 @@ void FrontEnd_ResetGlobals()
     f.pictureCount = 0;
 }
 
-void FrontEndTitleServices_Install()
-{
-    FrontEndTitleServices& s = gFrontEndTitleServices;
-    if (!s.loadSecondScene)
-        s.loadSecondScene = LoadFromRegion;
-}

@@ -25,18 +25,6 @@ struct FrontEndTitleState {
 };
 extern FrontEndTitleState gFrontEndTitle;
 
-// What the hooks reach outside the front end (null: skipped, neutral answer).
-struct FrontEndTitleServices {
-    // Loads a scene file into the world's second scene slot from its memory region.
-    RyGScene* (*loadSecondScene)(WorldInfo* world, const char* path);
-    // The language's name, when the language-names flag is set (null otherwise).
-    const char* (*languageName)();
-    // An area past the sixth that redirects its credits: the credits set of
-    // the area listing the level; -1 when it does not redirect.
-    int32_t (*creditsRedirect)(int32_t area, int32_t levelIndex);
-};
-extern FrontEndTitleServices gFrontEndTitleServices;
-
 // The six picture-set name words (game data).
 extern const char* const kCreditsPictureSets[6];
 
@@ -54,5 +42,3 @@ void CreditsPictures_Draw();
 void Credits_Update(WorldInfo* world);
 void Credits_OnFrame(WorldInfo* world);
 void FrontEnd_ResetGlobals();
-// Puts the game's routines into the title services still empty.
-void FrontEndTitleServices_Install();

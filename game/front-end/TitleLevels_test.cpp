@@ -18,7 +18,11 @@
 #include "gameapi/framework/MenuStack.h"
 #include "game/app/KuboGameFramework.h"
 #include "tools/testmain/TestSupport.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/RySceneWriter.h"
 #include "ry2api/rycore/rymaths.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 
@@ -36,8 +40,6 @@
 
 namespace {
 
-std::vector<std::string>* gCalls = nullptr;
-
 class TitleLevelsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,20 +50,12 @@ protected:
         gLevelFlow.demoFlag = 0;
         keep_(gMenuSystem); // the title's start opens its menu on the real stack
         Menu_ResetStack();      // and no menu is open before it
-        calls_.clear();
-        gCalls = &calls_;
-        gFrontEndTitleServices = FrontEndTitleServices{};
-        gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char* path) -> RyGScene* {
-            gCalls->push_back(path);
-            return nullptr;
-        };
     }
     void TearDown() override
     {
         gGameLanguage = savedLanguage_;
         Game_FrameTime = savedFrame_;
         gLevelFlow.demoFlag = savedDemo_;
-        gFrontEndTitleServices = FrontEndTitleServices{};
         gFrontEndTitle = FrontEndTitleState{};
         gTitleLogo = TitleLogoState{};
         gCredits = CreditsState{};
@@ -74,7 +68,32 @@ protected:
     uint32_t savedLanguage_ = 0;
     float savedFrame_ = 0.0f;
     uint8_t savedDemo_ = 0;
-    std::vector<std::string> calls_;
+    // A scene file at a game path, stored under the platform's suffix.
+    void WriteScene(std::string path, const std::string& bytes)
+    {
+        path.insert(path.size() - 4, "_ruv");
+        files_.Write(path, bytes);
+    }
+    // The world's own memory region, which the title's scenes load into.
+    void GiveRegion(WorldInfo& world)
+    {
+        region_.assign(1 << 20, 0);
+        world.bufferStart = world.bufferCursor = region_.data();
+        world.bufferEnd = region_.data() + region_.size();
+    }
+    // The scene loaded into the world's second slot holds the named object; the scene goes.
+    static bool SecondSceneHolds(WorldInfo& world, const char* name)
+    {
+        RyHSpecial found;
+        RySpecialClear(&found);
+        const bool holds = world.screenScene && RySpecialFind(world.screenScene, &found, name);
+        if (world.screenScene)
+            RySceneRelease(world.screenScene);
+        world.screenScene = nullptr;
+        return holds;
+    }
+    ry::test::FileLayerRoot files_;
+    std::vector<uint8_t> region_;
 };
 
 TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
@@ -96,46 +115,64 @@ TEST_F(TitleLevelsTest, TitleSceneNamesByLanguage)
         Title_GetSceneNames(a, sizeof a, nullptr, 0); // no second buffer: only the first
     }
 
-    // The title level's scene load path, and the demo screen of a demo level.
+    // The title level's scene, and the demo screen of a demo level, load from the
+    // world's own region into its second scene; each file holds an object named after it.
+    for (const char* scene : {"levels\\titles\\titles_italian.gsc", "stuff\\demoscreen\\demo_usfrench.gsc",
+                              "stuff\\demoscreen\\demo_us.gsc", "stuff\\demoscreen\\demo_usspanish.gsc"}) {
+        const std::string path = scene;
+        const std::string file = path.substr(path.rfind('\\') + 1);
+        WriteScene(path, ry::test::OneSpecialScene(file.substr(0, file.size() - 4)));
+    }
     LevelRecord titles;
     titles.flags = kLevelTitles;
     gTitlesLevel = &titles;
     WorldInfo world;
+    GiveRegion(world);
     world.level = &titles;
     gGameLanguage = 7;
     FrontEnd_LoadLevelScene(&world);
+    EXPECT_TRUE(SecondSceneHolds(world, "titles_italian"));
     gLevelFlow.demoFlag = 1;
     LevelRecord status;
     status.flags = kLevelStatus;
     world.level = &status;
-    gGameLanguage = 5;
-    FrontEnd_LoadLevelScene(&world);
-    gGameLanguage = 4;
-    FrontEnd_LoadLevelScene(&world);
+    const struct {
+        uint32_t language;
+        const char* screen;
+    } demos[] = {{5, "demo_usfrench"}, {6, "demo_usspanish"}, {4, "demo_us"}};
+    for (const auto& d : demos) {
+        gGameLanguage = d.language;
+        FrontEnd_LoadLevelScene(&world);
+        EXPECT_TRUE(SecondSceneHolds(world, d.screen)) << d.language;
+        char name[32];
+        DemoScreen_GetName(name, sizeof name);
+        EXPECT_STREQ(name, d.screen);
+    }
     gLevelFlow.demoFlag = 0;
+    uint8_t* const before = world.bufferCursor;
     FrontEnd_LoadLevelScene(&world); // not in demo mode: nothing
-    EXPECT_EQ(calls_, (std::vector<std::string>{"levels\\titles\\titles_italian.gsc",
-                                                "stuff\\demoscreen\\demo_usfrench.gsc",
-                                                "stuff\\demoscreen\\demo_us.gsc"}));
-    gFrontEndTitleServices.languageName = [] { return "dutch"; };
-    char name[32];
-    DemoScreen_GetName(name, sizeof name);
-    EXPECT_STREQ(name, "demo_dutch");
+    EXPECT_EQ(world.screenScene, nullptr);
+    EXPECT_EQ(world.bufferCursor, before);
+    // Without a region the second scene stays empty.
+    world.level = &titles;
+    world.bufferCursor = world.bufferEnd = nullptr;
+    FrontEnd_LoadLevelScene(&world);
+    EXPECT_EQ(world.screenScene, nullptr);
 }
 
 // The title scene hands its marker point lists to the front end's skinning
 // when skinning is on; the demo screen never does.
 TEST_F(TitleLevelsTest, TheTitleSceneGivesTheSkinningItsMarkers)
 {
-    static RyGScene scene;
-    static RyPoint3 points[3] = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}};
-    static RySceneSpline marker;
-    marker.name = "SaveCameraMarkers0";
-    marker.points.data = points;
-    marker.points.count = 3;
-    scene.splines.data = &marker;
-    scene.splines.count = 1;
-    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) { return &scene; };
+    ry::test::SceneFile scene;
+    ry::test::SceneNames names;
+    ry::test::ScenePath marker;
+    marker.name = names.Add("SaveCameraMarkers0");
+    marker.points = {{2, 4, 6}, {0, 2, 4}, {7, 8, 9}};
+    scene.names = names.Chunk();
+    scene.splines = ry::test::SplineList({marker});
+    WriteScene("levels\\titles\\titles_uk.gsc", scene.Bytes());
+    gGameLanguage = 0;
     GameFrontend frontEnd;
     GameFrontend* const savedFrontEnd = gGameFrontend;
     const GameFrontendHooks savedHooks = gGameFrontendHooks;
@@ -147,20 +184,22 @@ TEST_F(TitleLevelsTest, TheTitleSceneGivesTheSkinningItsMarkers)
     titles.flags = kLevelTitles;
     gTitlesLevel = &titles;
     WorldInfo world;
+    GiveRegion(world);
     world.level = &titles;
     FrontEnd_LoadLevelScene(&world);
-    EXPECT_EQ(world.screenScene, &scene);
+    ASSERT_NE(world.screenScene, nullptr);
     EXPECT_FLOAT_EQ(frontEnd.skinning.cameraPositions[0][2], 0.0f) << "skinning off: no markers";
+    RySceneRelease(world.screenScene);
     enabled = true;
     FrontEnd_LoadLevelScene(&world);
+    ASSERT_NE(world.screenScene, nullptr);
     EXPECT_FLOAT_EQ(frontEnd.skinning.cameraPositions[0][2], 9.0f);
     EXPECT_FLOAT_EQ(frontEnd.skinning.cameraTargets[0][0], 1.0f);
+    RySceneRelease(world.screenScene);
 
     gGameFrontend = savedFrontEnd;
     gGameFrontendHooks = savedHooks;
     gTitlesLevel = nullptr;
-    scene.splines.data = nullptr;
-    scene.splines.count = 0;
 }
 
 TEST_F(TitleLevelsTest, PictureWindows)
@@ -315,43 +354,44 @@ TEST_F(TitleLevelsTest, HookInstallation)
 
 TEST_F(TitleLevelsTest, CreditsPictureSets)
 {
-    LevelRecord levels[2];
-    levels[0].index = 0;
-    levels[0].areaIndex = 3;
-    levels[1].index = 1;
-    levels[1].areaIndex = 8;
-    gLevels = levels;
-    gLevelCount = 2;
-    WorldInfo world;
+    // Each of the six areas has its picture set; a later area (even with a file
+    // for it) and a level of no area have none.
+    for (int32_t set = 1; set <= 7; ++set) {
+        const std::string name = "pictures_" + std::to_string(set);
+        WriteScene("levels\\credits\\pictures\\" + name + ".gsc", ry::test::OneSpecialScene(name));
+    }
+    struct Case {
+        uint8_t area;
+        int32_t set;
+    };
+    const Case cases[] = {{0, 0}, {3, 3}, {5, 5}, {6, -1}, {8, -1}, {255, -1}};
+    LevelRecord level;
+    level.index = 0;
+    gLevels = &level;
+    gLevelCount = 1;
     gCurrentLevelIndex = 0;
-    CreditsPictures_Load(&world);
-    EXPECT_EQ(gFrontEndTitle.pictureSet, 3);
-    gCurrentLevelIndex = 1;
-    CreditsPictures_Load(&world); // past the sixth, no redirect
-    EXPECT_EQ(gFrontEndTitle.pictureSet, -1);
-    gFrontEndTitleServices.creditsRedirect = [](int32_t, int32_t) { return 5; };
-    CreditsPictures_Load(&world);
-    EXPECT_EQ(gFrontEndTitle.pictureSet, 5);
-    gFrontEndTitleServices.creditsRedirect = [](int32_t, int32_t) { return 6; };
-    CreditsPictures_Load(&world);
-    EXPECT_EQ(gFrontEndTitle.pictureSet, -1);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"levels\\credits\\pictures\\pictures_4.gsc",
-                                                "levels\\credits\\pictures\\pictures_6.gsc"}));
+    for (const Case& c : cases) {
+        level.areaIndex = c.area;
+        WorldInfo world;
+        GiveRegion(world);
+        CreditsPictures_Load(&world);
+        EXPECT_EQ(gFrontEndTitle.pictureSet, c.set) << int(c.area);
+        if (c.set < 0) {
+            EXPECT_EQ(world.screenScene, nullptr) << int(c.area);
+            continue;
+        }
+        const std::string name = "pictures_" + std::to_string(c.set + 1);
+        EXPECT_TRUE(SecondSceneHolds(world, name.c_str())) << int(c.area);
+    }
 }
 
 } // namespace
 
-// The start-up install reaches the game's own routines: the credits bank every
-// player's pending studs into the total, and the title reads the real menu stack.
-TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
+// The credits bank every player's pending studs into the total when they start.
+TEST_F(TitleLevelsTest, TheCreditsBankThePendingStudsAndUncoverTheirSceneSlots)
 {
     const PlayerStudRecord saved[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
     const uint64_t savedTotal = gPickupGame.sharedStuds;
-    gFrontEndTitleServices = FrontEndTitleServices{};
-    static int ownLoads = 0;
-    gFrontEndTitleServices.loadSecondScene = [](WorldInfo*, const char*) -> RyGScene* { return ++ownLoads, nullptr; };
-    FrontEndTitleServices_Install();
-
     gPlayerStudRecords[0].studs = 30;
     gPlayerStudRecords[1].studs = 12;
     gPickupGame.sharedStuds = 100;
@@ -359,13 +399,6 @@ TEST_F(TitleLevelsTest, InstallReachesTheGamesRoutinesAndKeepsSetHooks)
     EXPECT_EQ(gPickupGame.sharedStuds, 142u);
     EXPECT_EQ(gPlayerStudRecords[0].studs, 0u);
     EXPECT_EQ(gPlayerStudRecords[1].studs, 0u);
-
-    // A hook already set stays; an empty one gets the game's own.
-    EXPECT_EQ(gFrontEndTitleServices.loadSecondScene(nullptr, "x"), nullptr);
-    EXPECT_EQ(ownLoads, 1);
-    gFrontEndTitleServices.loadSecondScene = nullptr;
-    FrontEndTitleServices_Install();
-    EXPECT_NE(gFrontEndTitleServices.loadSecondScene, nullptr) << "the picture and title scenes load from the world's own region";
 
     // While a transition uncovers the screen the credits' scene slots lose their two flags;
     // a slot outside the table is passed over.

@@ -367,7 +367,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
 {
     const auto savedSystem = std::make_unique<MenuSystem>(gMenuSystem);
     const MenuInputState savedInput = gMenuInput;
-    const MenuPageServices savedPageServices = gMenuPageServices;
     const HubMenuPageSources savedSources = gHubMenuPageSources;
     const float savedFrameTime = Game_FrameTime;
     const HubState savedHub = gHub;
@@ -399,7 +398,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     pad = RyPadRecord{};
     gHubMenuPageSources.playerPad = [](int32_t player) -> const RyPadRecord* { return player == 0 ? &pad : nullptr; };
     Game_FrameTime = 0.1f;
-    gMenuPageServices = MenuPageServices{};
     gMenuInput = MenuInputState{};
     SetSlot(0, kMage);
     Absent(1);
@@ -438,7 +436,6 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     AreaSaves_SetSource(nullptr);
     gMenuSystem = *savedSystem;
     gMenuInput = savedInput;
-    gMenuPageServices = savedPageServices;
     gHubMenuPageSources = savedSources;
     Game_FrameTime = savedFrameTime;
     gHub = savedHub;

@@ -160,7 +160,6 @@ GuideServices GuideServices_Defaults()
     s.createGuide = CreateGuide;
     s.removeCharacter = RemoveGuide;
     s.findDoor = DefaultFindDoor;
-    s.navigation = GizmoAIGraph_LevelManager;
     s.linkGizmo = LinkGizmo;
     return s;
 }
@@ -468,8 +467,7 @@ void GuideManager::ReleaseNavQuery()
 void GuideManager::RefreshNavQuery(WorldInfo* world)
 {
     ReleaseNavQuery();
-    const GuideServices& s = gGuideServices;
-    AIManager* navigation = world && s.navigation ? s.navigation(world) : nullptr;
+    AIManager* navigation = GizmoAIGraph_LevelManager(world);
     const GizmoDoor* door = route_.count ? route_.doors[0]->gizmo : nullptr;
     CharacterInstance* player = FirstPlayer();
     if (!navigation || !door || !player)

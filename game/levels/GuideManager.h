@@ -68,8 +68,6 @@ struct GuideServices {
     void (*removeCharacter)(CharacterInstance* c) = nullptr;
     // The level's door gizmo of that name.
     GizmoDoor* (*findDoor)(WorldInfo* world, const char* name) = nullptr;
-    // The level's navigation data (its AI manager), null without one.
-    AIManager* (*navigation)(WorldInfo* world) = nullptr;
     // The gizmo a navigation link belongs to, null for none.
     GizmoBase* (*linkGizmo)(WorldInfo* world, const AStarItem* link) = nullptr;
 };

@@ -966,7 +966,7 @@ protected:
         ai_->setUp = 0;
         AIWorld_SetUpGraph(ai_);
         self2 = this;
-        gGuideServices.navigation = [](WorldInfo*) { return self2->ai_; };
+        world_.container = container_; // the level's navigation data
         // The test's doors stand in no gizmo system: a link's owner word is the door itself.
         gGuideServices.linkGizmo = [](WorldInfo*, const AStarItem* link) {
             return const_cast<GizmoBase*>(static_cast<const GizmoBase*>(GizmoAIGraph_Owner(link->data)));
@@ -980,6 +980,7 @@ protected:
     {
         guide_.ReleaseNavQuery();
         gLevelEditor.slots[kSlot].container = nullptr;
+        world_.container = nullptr;
         AIManager_Detach(container_);
         delete container_;
         gAILinkFlags = savedFlags_;
@@ -1084,10 +1085,10 @@ TEST_F(GuideNavigationTest, TheQueryFindsTheTrapdoorOnTheWayAndTheMarkerPointsTh
 TEST_F(GuideNavigationTest, NoNavigationDataOrNoPlayerMakesNoQuery)
 {
     PlanToTheCellarDoor();
-    gGuideServices.navigation = [](WorldInfo*) -> AIManager* { return nullptr; };
+    world_.container = nullptr;
     guide_.RefreshNavQuery(&world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr);
-    gGuideServices.navigation = [](WorldInfo*) { return self2->ai_; };
+    world_.container = container_;
     PlayerSlots[0] = nullptr;
     guide_.RefreshNavQuery(&world_);
     EXPECT_EQ(guide_.NavQuery(), nullptr);

@@ -52,12 +52,6 @@ void PrintCentred(const char* text, float x, float y, float size, float spacing,
                        kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
 }
 
-// The stud amount with its spinning stud icons.
-void PrintStudAmount(uint32_t studs, float y, float size, float opacity, uint32_t colour)
-{
-    Pickups_DrawStudCounter(studs, y, size, 0, opacity, Red(colour), Green(colour), Blue(colour));
-}
-
 // The stud total the purchases are paid from, where the HUD panel shows its counter.
 void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75f, 1, 0.7f, 255, 191, 0); }
 
@@ -139,7 +133,6 @@ ShopServices ShopServices_Defaults()
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.drawStudCounters = DrawStudTotal;
     s.printText = PrintCentred;
-    s.printStuds = PrintStudAmount;
     s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;

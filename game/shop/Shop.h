@@ -143,7 +143,6 @@ struct ShopServices {
     void (*drawStudCounters)() = nullptr;
     void (*printText)(const char* text, float x, float y, float size, float spacing, float opacity,
                       uint32_t colour) = nullptr;
-    void (*printStuds)(uint32_t studs, float y, float size, float opacity, uint32_t colour) = nullptr;
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,
                                         WorldInfo* world) = nullptr;

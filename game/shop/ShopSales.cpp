@@ -2,6 +2,7 @@
 
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
+#include "game/pickups/StudValues.h"
 #include "game/shop/ShopCodes.h"
 #include "game/progress/SaveData.h"
 #include "game/shop/ShopRules.h"
@@ -36,7 +37,6 @@ uint8_t* OwnedByte(int32_t character)
 }
 
 
-constexpr uint32_t kGold = 0x00BFFF; // (255, 191, 0)
 
 float Dt() { return gGameDataTimes.frameTime; }
 
@@ -49,8 +49,8 @@ void Ease(ShopCategoryBase* c, float dt)
 
 void PrintStuds(const ShopCategoryBase* c, uint32_t price)
 {
-    if (gShopServices.printStuds)
-        gShopServices.printStuds(price, -0.745f, c->captionPulse, c->fade, kGold);
+    // In gold, with its spinning stud icons.
+    Pickups_DrawStudCounter(price, -0.745f, c->captionPulse, 0, c->fade, 255, 191, 0);
 }
 
 } // namespace
