@@ -80,7 +80,6 @@ struct HudLevel {
             return 0.2f;
         };
         h.timer = [](int32_t) { return 1.25f; };
-        h.drawMeter = [](int32_t, int32_t, float, float) { ++drawn; };
         h.drawRing = [](int32_t, float, float, float, float, float) { ++drawn; };
         h.drawGlow = [](float, float, float, float, float) { ++drawn; };
         gBuilderGridServices.drawIcon = [](const BuilderIconHandle*, float, float, float, float) { ++drawn; };
