@@ -272,6 +272,8 @@ protected:
         gGameFramework = &framework_;
         CMListBase::PushBack(&framework_.listeners, &listener_);
         gScene = RyGScene{};
+        // A level change asked for by an earlier test leaves the load told to stop.
+        Game_SetLoading(0);
     }
     void TearDown() override
     {
@@ -302,8 +304,6 @@ protected:
         gStreamTarget = gForcedStreamLevel = -1;
         gStreamOverlay = 0;
         gDoorQueryTick = 0;
-        // A level change asked for by an earlier test leaves the load told to stop.
-        Game_SetLoading(0);
         gCharacterLevel = CharacterLevel{};
         gGameSocks = nullptr;
         Socks_SetGameCommandHook(nullptr);
