@@ -775,7 +775,7 @@ const HookTable kHookTables[] = {
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, startFade, fadeLevel, chooseNextLevel, pressed,
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, startFade, fadeLevel, chooseNextLevel, pressed,
              saveGame, popMenus, requestSave, menuBusy, takeUnlock),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.

@@ -114,8 +114,8 @@ void AdvanceInput(StatusPage*, StatusState* state) { StatusScreen_Advance(state)
 void BankAll(StatusState* s)
 {
     for (uint64_t& pending : s->studWords) {
-        if (pending && gStatusPageServices.bankStuds)
-            gStatusPageServices.bankStuds(pending);
+        if (pending)
+            AddStudsStudTotal(pending);
         pending = 0;
     }
 }
@@ -136,8 +136,8 @@ void StudTotalUpdate(StatusPage* page, StatusState* s, float dt)
         for (uint64_t& pending : s->studWords) {
             const uint64_t moved = StatusScreen_StudDrainStep(pending, dt);
             pending -= moved;
-            if (moved && gStatusPageServices.bankStuds)
-                gStatusPageServices.bankStuds(moved);
+            if (moved)
+                AddStudsStudTotal(moved);
         }
         Named("PickupCoin");
         return;
@@ -547,7 +547,6 @@ StatusPageServices StatusPageServices_Defaults()
     // The save taken on the way back holds the level as played.
     s.saveGame = Progress_PrepareForSave;
     s.popMenus = Menu_ResetStack;
-    s.bankStuds = AddStudsStudTotal;
     s.takeUnlock = Reward_TakeUnlock;
     return s;
 }

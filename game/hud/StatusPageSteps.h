@@ -13,8 +13,6 @@
 struct StatusPageServices {
     void (*playSound)(int32_t id) = nullptr;
     void (*playNamed)(const char* name) = nullptr;
-    // Adds studs to the save record's stud total.
-    void (*bankStuds)(uint64_t studs) = nullptr;
     // The closing fade: a transition of kind 6 started, and its level.
     void (*startFade)() = nullptr;
     float (*fadeLevel)() = nullptr;

@@ -6,6 +6,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/Hints.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
@@ -23,7 +24,6 @@ namespace {
 
 std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
-uint64_t gBanked;
 int32_t gAccept, gDown;
 int32_t gFadeStarts;
 float gFade;
@@ -63,6 +63,9 @@ protected:
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
+        // The stud total the pages bank into starts empty.
+        savedStuds_ = gPickupGame.sharedStuds;
+        gPickupGame.sharedStuds = 0;
         for (int32_t i = 0; i < 2; ++i) {
             savedSlots_[i] = PlayerSlots[i];
             characters_[i] = std::make_unique<CharacterInstance>();
@@ -73,7 +76,6 @@ protected:
             savedRows_.push_back(p);
         gSounds.clear();
         gNamed.clear();
-        gBanked = 0;
         gAccept = gDown = 0;
         gFadeStarts = 0;
         gFade = 0.0f;
@@ -94,7 +96,6 @@ protected:
         gStatusPageServices = StatusPageServices{};
         gStatusPageServices.playSound = [](int32_t id) { gSounds.push_back(id); };
         gStatusPageServices.playNamed = [](const char* name) { gNamed.push_back(name); };
-        gStatusPageServices.bankStuds = [](uint64_t studs) { gBanked += studs; };
         gStatusPageServices.pressed = [](int32_t player, int32_t button) {
             return player == 0 && button == 1 ? gDown : 0;
         };
@@ -111,6 +112,7 @@ protected:
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
+        gPickupGame.sharedStuds = savedStuds_;
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
         for (size_t i = 0; i < savedRows_.size(); ++i)
@@ -141,6 +143,7 @@ protected:
     StatusConfig savedConfig_;
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
+    uint64_t savedStuds_ = 0;
     CharacterInstance* savedSlots_[2] = {};
     std::unique_ptr<CharacterInstance> characters_[2];
     std::vector<StatusPage> savedRows_;
@@ -203,7 +206,7 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
     gNamed.clear();
     ASSERT_EQ(CurrentId(), 3);
     RunPage();
-    EXPECT_EQ(gBanked, 1239u);
+    EXPECT_EQ(Progress_StudTotal(), 1239u);
     EXPECT_EQ(gStatusState.studWords[0], 0u);
     EXPECT_FALSE(gNamed.empty());
     EXPECT_EQ(gSounds.front(), kStatusTick);
@@ -270,7 +273,7 @@ TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
     Frame();
     gAccept = 1;
     Frame();
-    EXPECT_EQ(gBanked, 500u);
+    EXPECT_EQ(Progress_StudTotal(), 500u);
     EXPECT_EQ(CurrentId(), 9);
 }
 
