@@ -776,7 +776,7 @@ const HookTable kHookTables[] = {
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
     RY_HOOKS(gStatusPageServices, playSound, playNamed, startFade, fadeLevel, chooseNextLevel, pressed,
-             saveGame, popMenus, requestSave, menuBusy, takeUnlock),
+             saveGame, requestSave, menuBusy, takeUnlock),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.

@@ -325,8 +325,7 @@ void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
         if (v.saveGame)
             v.saveGame();
         // No lesson path follows the status screen: the menus are popped.
-        if (v.popMenus)
-            v.popMenus();
+        Menu_ResetStack();
         if (v.requestSave)
             v.requestSave();
         StatusScreen_SetMode(0);
@@ -473,8 +472,7 @@ void LessonUpdate(StatusPage* page, StatusState* s, float dt)
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
         if (v.recomputeSpells)
             v.recomputeSpells();
-        if (v.popMenus)
-            v.popMenus();
+        Menu_ResetStack();
         StatusScreen_Advance(s);
     }
 }
@@ -546,7 +544,6 @@ StatusPageServices StatusPageServices_Defaults()
     s.playNamed = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
     // The save taken on the way back holds the level as played.
     s.saveGame = Progress_PrepareForSave;
-    s.popMenus = Menu_ResetStack;
     s.takeUnlock = Reward_TakeUnlock;
     return s;
 }

@@ -10,6 +10,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int32_t kOpenPage = 200; // a page of the test's own on the menu stack
 
 std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
@@ -240,18 +243,19 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
 
     // Save and return: the save is asked for once; the page waits for the
     // menus, then its second, and marks the screen saved.
-    static int32_t saves, requests, pops, busy;
-    saves = requests = pops = 0;
+    static int32_t saves, requests, busy;
+    saves = requests = 0;
     busy = 1;
     gStatusPageServices.saveGame = [] { ++saves; };
-    gStatusPageServices.popMenus = [] { ++pops; };
     gStatusPageServices.requestSave = [] { ++requests; };
     gStatusPageServices.menuBusy = [] { return busy; };
+    game::test::PageStack menus{kOpenPage};
+    menus.Open({kOpenPage});
     for (int32_t f = 0; f < 120; ++f)
         Frame();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(pops, 1);
+    EXPECT_TRUE(menus.Pages().empty()) << "the menus popped";
     EXPECT_EQ(StatusScreen_GetMode(), 0);
     EXPECT_EQ(CurrentId(), 11) << "held while the menus are busy";
     busy = 0;
@@ -419,13 +423,18 @@ TEST_F(StatusPageStepsTest, TheLessonPageRebuildsTheWheelsAndPopsTheMenusAtItsEn
 {
     static std::vector<std::string> calls;
     calls.clear();
-    gStatusPageServices.rebuildWheels = [] { calls.push_back("wheels"); };
-    gStatusPageServices.recomputeSpells = [] { calls.push_back("spells"); };
-    gStatusPageServices.popMenus = [] { calls.push_back("menus"); };
+    // A page open on the real menu stack shows when the menus are popped.
+    game::test::PageStack menus{kOpenPage};
+    menus.Open({kOpenPage});
+    static const game::test::PageStack* sMenus;
+    sMenus = &menus;
+    gStatusPageServices.rebuildWheels = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "wheels"); };
+    gStatusPageServices.recomputeSpells = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "spells"); };
     StatusScreen_Begin(nullptr, 36); // 35, 19, 11, 10
     ASSERT_EQ(CurrentId(), 35);
     EXPECT_NEAR(RunPage(), 135, 2) << "2.25 s of steps";
-    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells", "menus"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells"}));
+    EXPECT_TRUE(menus.Pages().empty()) << "then the menus popped";
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusBarReached, kStatusLessonSound, kStatusUnlockSound}));
     EXPECT_EQ(CurrentId(), 19);
 }
