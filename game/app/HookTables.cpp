@@ -830,9 +830,8 @@ const HookTable kHookTables[] = {
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
-             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter, attachedToKind16,
-             setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, removeBody, addBody, viewOf,
-             itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support, removeBody,
+             addBody, viewOf, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
              cameraRotation, worldText, marker),
