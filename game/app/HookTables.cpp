@@ -745,8 +745,8 @@ const HookTable kHookTables[] = {
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
     // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
     // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, bankStuds, startFade, fadeLevel, chooseNextLevel, pressed,
-             saveGame, popMenus, requestSave, menuBusy, takeUnlock),
+    RY_HOOKS(gStatusPageServices, playSound, playNamed, startFade, fadeLevel, chooseNextLevel, pressed,
+             saveGame, requestSave, menuBusy, takeUnlock),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
@@ -800,9 +800,8 @@ const HookTable kHookTables[] = {
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
-             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, mayReenter, attachedToKind16,
-             setFrozen, setCustomiserFlag, setSupport, support, setAnimationId, removeBody, addBody, viewOf,
-             itemAnimation, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support, removeBody,
+             addBody, viewOf, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
              cameraRotation, worldText, marker),

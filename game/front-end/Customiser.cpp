@@ -87,10 +87,8 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
         return nullptr;
     if (sv.setSupport)
         sv.setSupport(c, box, 1000.0f);
-    if (sv.setFrozen)
-        sv.setFrozen(c, 1);
-    if (sv.setCustomiserFlag)
-        sv.setCustomiserFlag(c, 1);
+    Customiser_SetFrozen(c, 1);
+    Customiser_SetInCustomiser(c, 1);
     if (sv.clearStateWord)
         sv.clearStateWord(c);
     if (sv.removeBody && booth->customiser)

@@ -509,13 +509,11 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
             sv.setSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
         if (editor->box && sv.hasBody && sv.hasBody(editor->box) && sv.setGroupBits)
             sv.setGroupBits(editor->box, 0);
-        if (sv.setFrozen)
-            sv.setFrozen(c, 1);
+        Customiser_SetFrozen(c, 1);
         Customiser_RegistryRemove(c);
         return;
     }
-    if (sv.setFrozen)
-        sv.setFrozen(c, 0);
+    Customiser_SetFrozen(c, 0);
     if (KuboSpecial* on = sv.support ? sv.support(c) : nullptr) {
         if (sv.hasBody && sv.hasBody(on) && sv.setGroupBits)
             sv.setGroupBits(on, 4);
@@ -630,7 +628,7 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
         if (std::sqrt(dx * dx + dz * dz) > 0.3f) {
             editor->flags |= kEditorSteppedOff;
         } else if ((editor->flags & kEditorSteppedOff) && CustomType_Slot(c->entry) > 0 &&
-                   (!sv.mayReenter || sv.mayReenter(c))) {
+                   Customiser_MayReenter(c)) {
             Sound(kSfxCustomiserBack, c);
             SetState(editor, kEditorWheel);
         }
@@ -671,12 +669,10 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
         Character_TakeOutBestItem(c, 2, 1, 1, 0))
         CustomiserEditor_MakeCode(editor);
     if (editor->state != kEditorWalking) {
-        if (sv.setCustomiserFlag)
-            sv.setCustomiserFlag(c, 1);
-        if (sv.setAnimationId && sv.itemAnimation)
-            sv.setAnimationId(c, sv.itemAnimation(c));
-    } else if (sv.setCustomiserFlag) {
-        sv.setCustomiserFlag(c, 0);
+        Customiser_SetInCustomiser(c, 1);
+        Customiser_SetAnimation(c, Customiser_ItemAnimation(c));
+    } else {
+        Customiser_SetInCustomiser(c, 0);
     }
     return result;
 }

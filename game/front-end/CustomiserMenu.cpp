@@ -369,7 +369,7 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
         CharacterInstance* c = sv.player(i);
         if (!c || !(c->stateFlags & kCharPlayerControlled) || c->customiser)
             continue;
-        if (sv.attachedToKind16 && sv.attachedToKind16(c))
+        if (Customiser_InAnimalForm(c))
             continue;
         if (!sv.hasStateFlag || !sv.hasStateFlag(c, 0x2000000))
             continue;

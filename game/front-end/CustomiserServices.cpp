@@ -216,40 +216,6 @@ int32_t ViewOf(CharacterInstance* character)
     return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
 
-// The pose in a wheel: the carried item type's, the game's own without one.
-int16_t ItemAnimation(CharacterInstance* character)
-{
-    const ItemSlot* held = Character_GetHeldItem(character);
-    const ItemType* type = held && held->item ? held->item->type : nullptr;
-    return type ? type->customiserAnimation : gFixedActions.customiserPose;
-}
-
-void SetAnimationId(CharacterInstance* character, int16_t id) { character->customiserAnimation = id; }
-void SetFrozen(CharacterInstance* character, int32_t on) { character->frozen = on ? 1 : 0; }
-void SetCustomiserFlag(CharacterInstance* character, int32_t on) { character->inCustomiser = on ? 1 : 0; }
-
-// State bit 6 keeps a character out of its wheel.
-constexpr uint32_t kCharBoothBlocked = 0x40;
-
-// Back into its wheel: not in either booth-excluded action, state bit 6
-// clear, and neither carried, towed nor riding another.
-int32_t MayReenter(CharacterInstance* character)
-{
-    for (const int16_t excluded : gFixedActions.boothExcluded)
-        if (FixedAction_Is(character->typeBlock.action.id, excluded))
-            return 0;
-    if (character->stateFlags & kCharBoothBlocked)
-        return 0;
-    return character->attachedTo || character->attachment.mode == 2 ? 0 : 1;
-}
-
-// An animal form keeps a character off the booth pads.
-constexpr uint32_t kAlterEgoAnimalForm = 16;
-int32_t AttachedToKind16(CharacterInstance* character)
-{
-    return character->alterEgo && character->alterEgo->kind == kAlterEgoAnimalForm ? 1 : 0;
-}
-
 // A record of the type marked as one the players may switch to.
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
 
@@ -448,12 +414,6 @@ void Customiser_InstallGameServices()
     s.removeBody = RemoveBody;
     s.addBody = AddBody;
     s.viewOf = ViewOf;
-    s.itemAnimation = ItemAnimation;
-    s.setAnimationId = SetAnimationId;
-    s.setFrozen = SetFrozen;
-    s.setCustomiserFlag = SetCustomiserFlag;
-    s.mayReenter = MayReenter;
-    s.attachedToKind16 = AttachedToKind16;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -509,4 +469,37 @@ void Customiser_RegistryRemove(CharacterInstance* character)
 {
     if (gCurrentWorld)
         CharacterRegistry_Remove(&gCurrentWorld->characterRegistry, character->typeId);
+}
+
+int16_t Customiser_ItemAnimation(CharacterInstance* character)
+{
+    const ItemSlot* held = Character_GetHeldItem(character);
+    const ItemType* type = held && held->item ? held->item->type : nullptr;
+    return type ? type->customiserAnimation : gFixedActions.customiserPose;
+}
+
+void Customiser_SetAnimation(CharacterInstance* character, int16_t id) { character->customiserAnimation = id; }
+void Customiser_SetFrozen(CharacterInstance* character, int32_t on) { character->frozen = on ? 1 : 0; }
+void Customiser_SetInCustomiser(CharacterInstance* character, int32_t on) { character->inCustomiser = on ? 1 : 0; }
+
+namespace {
+// State bit 6 keeps a character out of its wheel.
+constexpr uint32_t kCharBoothBlocked = 0x40;
+constexpr uint32_t kAlterEgoAnimalForm = 16;
+} // namespace
+
+// Neither carried, towed nor riding another.
+int32_t Customiser_MayReenter(CharacterInstance* character)
+{
+    for (const int16_t excluded : gFixedActions.boothExcluded)
+        if (FixedAction_Is(character->typeBlock.action.id, excluded))
+            return 0;
+    if (character->stateFlags & kCharBoothBlocked)
+        return 0;
+    return character->attachedTo || character->attachment.mode == 2 ? 0 : 1;
+}
+
+int32_t Customiser_InAnimalForm(CharacterInstance* character)
+{
+    return character->alterEgo && character->alterEgo->kind == kAlterEgoAnimalForm ? 1 : 0;
 }

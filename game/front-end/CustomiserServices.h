@@ -41,21 +41,12 @@ struct CustomiserServices {
     int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
     CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
     int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
-    // Whether it may step back into its wheel: not in either booth-excluded
-    // action, state bit 6 clear, attached to nothing.
-    int32_t (*mayReenter)(CharacterInstance* character) = nullptr;
-    int32_t (*attachedToKind16)(CharacterInstance* character) = nullptr;
-    void (*setFrozen)(CharacterInstance* character, int32_t on) = nullptr;
-    void (*setCustomiserFlag)(CharacterInstance* character, int32_t on) = nullptr;
     void (*clearStateWord)(CharacterInstance* character) = nullptr;
     void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
     KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
-    void (*setAnimationId)(CharacterInstance* character, int16_t id) = nullptr;
     void (*removeBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
     void (*addBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
     int32_t (*viewOf)(CharacterInstance* character) = nullptr;
-    // The animation id of the carried item (the default without).
-    int16_t (*itemAnimation)(CharacterInstance* character) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
@@ -110,3 +101,14 @@ int32_t Customiser_MoverMatrix(void* mover, float* matrix);
 // The registry of the character's level (the current one for none) counts its type's uses.
 void Customiser_RegistryAdd(WorldInfo* world, CharacterInstance* character);
 void Customiser_RegistryRemove(CharacterInstance* character);
+// Whether it may step back into its wheel: not in either booth-excluded
+// action, state bit 6 clear, attached to nothing.
+int32_t Customiser_MayReenter(CharacterInstance* character);
+// An animal form keeps a character off the booth pads.
+int32_t Customiser_InAnimalForm(CharacterInstance* character);
+// A wheel's character: frozen, flagged as in the customiser, and its pose.
+void Customiser_SetFrozen(CharacterInstance* character, int32_t on);
+void Customiser_SetInCustomiser(CharacterInstance* character, int32_t on);
+void Customiser_SetAnimation(CharacterInstance* character, int16_t id);
+// The pose in a wheel: the carried item type's, the game's own without one.
+int16_t Customiser_ItemAnimation(CharacterInstance* character);

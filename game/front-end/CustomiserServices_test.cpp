@@ -299,17 +299,16 @@ TEST_F(InstalledCharacterServices, AWheelsCharacterIsFrozenFlaggedAndPosesWithWh
     Keep(gFixedActions);
     gFixedActions.customiserPose = 41;
     CharacterInstance* c = Take();
-    const CustomiserServices& s = gCustomiserServices;
-    s.setFrozen(c, 1);
-    s.setCustomiserFlag(c, 1);
+    Customiser_SetFrozen(c, 1);
+    Customiser_SetInCustomiser(c, 1);
     EXPECT_EQ(c->frozen, 1);
     EXPECT_EQ(c->inCustomiser, 1);
-    s.setFrozen(c, 0);
-    s.setCustomiserFlag(c, 0);
+    Customiser_SetFrozen(c, 0);
+    Customiser_SetInCustomiser(c, 0);
     EXPECT_EQ(c->frozen, 0);
     EXPECT_EQ(c->inCustomiser, 0);
 
-    EXPECT_EQ(s.itemAnimation(c), 41); // carrying nothing: the game's pose
+    EXPECT_EQ(Customiser_ItemAnimation(c), 41); // carrying nothing: the game's pose
     ItemType wand;
     wand.customiserAnimation = 17;
     GizItem item;
@@ -317,8 +316,8 @@ TEST_F(InstalledCharacterServices, AWheelsCharacterIsFrozenFlaggedAndPosesWithWh
     ItemSlot held;
     held.item = &item;
     c->typeBlock.items.current = &held;
-    EXPECT_EQ(s.itemAnimation(c), 17);
-    s.setAnimationId(c, s.itemAnimation(c));
+    EXPECT_EQ(Customiser_ItemAnimation(c), 17);
+    Customiser_SetAnimation(c, Customiser_ItemAnimation(c));
     EXPECT_EQ(c->customiserAnimation, 17);
     c->typeBlock.items.current = nullptr;
 }
@@ -330,7 +329,6 @@ TEST_F(InstalledCharacterServices, OnlyAFreeCharacterOutOfTheExcludedActionsStep
     gFixedActions.boothExcluded[1] = 30;
     CharacterInstance* c = Take();
     CharacterInstance* host = Take();
-    const CustomiserServices& s = gCustomiserServices;
     const struct {
         int16_t action;
         uint32_t state;
@@ -345,21 +343,21 @@ TEST_F(InstalledCharacterServices, OnlyAFreeCharacterOutOfTheExcludedActionsStep
         c->stateFlags = kCharStateMask | t.state;
         c->attachedTo = t.towed ? host : nullptr;
         c->attachment.mode = t.riding ? 2 : 0;
-        EXPECT_EQ(s.mayReenter(c), t.may) << t.action << " " << t.state << " " << t.towed << t.riding;
+        EXPECT_EQ(Customiser_MayReenter(c), t.may) << t.action << " " << t.state << " " << t.towed << t.riding;
     }
     gFixedActions.boothExcluded[0] = gFixedActions.boothExcluded[1] = -1;
     c->typeBlock.action.id = -1; // no excluded action known: -1 is not one of them
     c->attachedTo = nullptr;
     c->attachment.mode = 0;
     c->stateFlags = kCharStateMask;
-    EXPECT_EQ(s.mayReenter(c), 1);
+    EXPECT_EQ(Customiser_MayReenter(c), 1);
 
     CharAlterEgo animal{16, -1}, other{3, 2};
-    EXPECT_EQ(s.attachedToKind16(c), 0);
+    EXPECT_EQ(Customiser_InAnimalForm(c), 0);
     c->alterEgo = &other;
-    EXPECT_EQ(s.attachedToKind16(c), 0);
+    EXPECT_EQ(Customiser_InAnimalForm(c), 0);
     c->alterEgo = &animal; // an animal form stays off the pads
-    EXPECT_EQ(s.attachedToKind16(c), 1);
+    EXPECT_EQ(Customiser_InAnimalForm(c), 1);
     c->alterEgo = nullptr;
 }
 

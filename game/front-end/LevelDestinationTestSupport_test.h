@@ -80,7 +80,8 @@ private:
     void Unmark()
     {
         const uint8_t* levels = gSaveData.levels;
-        if (marked_ && levels && marked_ >= levels && marked_ < levels + SaveLayout::kLevelCapacity * SaveLayout::kLevelEntryBytes)
+        const uint8_t* end = levels ? levels + SaveLayout::kLevelCapacity * SaveLayout::kLevelEntryBytes : nullptr;
+        if (marked_ && levels && marked_ >= levels && marked_ < end)
             *marked_ &= uint8_t(~kLevelProgressCompleted);
         marked_ = nullptr;
     }

@@ -114,8 +114,8 @@ void AdvanceInput(StatusPage*, StatusState* state) { StatusScreen_Advance(state)
 void BankAll(StatusState* s)
 {
     for (uint64_t& pending : s->studWords) {
-        if (pending && gStatusPageServices.bankStuds)
-            gStatusPageServices.bankStuds(pending);
+        if (pending)
+            AddStudsStudTotal(pending);
         pending = 0;
     }
 }
@@ -136,8 +136,8 @@ void StudTotalUpdate(StatusPage* page, StatusState* s, float dt)
         for (uint64_t& pending : s->studWords) {
             const uint64_t moved = StatusScreen_StudDrainStep(pending, dt);
             pending -= moved;
-            if (moved && gStatusPageServices.bankStuds)
-                gStatusPageServices.bankStuds(moved);
+            if (moved)
+                AddStudsStudTotal(moved);
         }
         Named("PickupCoin");
         return;
@@ -325,8 +325,7 @@ void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
         if (v.saveGame)
             v.saveGame();
         // No lesson path follows the status screen: the menus are popped.
-        if (v.popMenus)
-            v.popMenus();
+        Menu_ResetStack();
         if (v.requestSave)
             v.requestSave();
         StatusScreen_SetMode(0);
@@ -473,8 +472,7 @@ void LessonUpdate(StatusPage* page, StatusState* s, float dt)
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
         if (v.recomputeSpells)
             v.recomputeSpells();
-        if (v.popMenus)
-            v.popMenus();
+        Menu_ResetStack();
         StatusScreen_Advance(s);
     }
 }
@@ -546,8 +544,6 @@ StatusPageServices StatusPageServices_Defaults()
     s.playNamed = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
     // The save taken on the way back holds the level as played.
     s.saveGame = Progress_PrepareForSave;
-    s.popMenus = Menu_ResetStack;
-    s.bankStuds = AddStudsStudTotal;
     s.takeUnlock = Reward_TakeUnlock;
     return s;
 }

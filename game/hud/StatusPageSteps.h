@@ -13,8 +13,6 @@
 struct StatusPageServices {
     void (*playSound)(int32_t id) = nullptr;
     void (*playNamed)(const char* name) = nullptr;
-    // Adds studs to the save record's stud total.
-    void (*bankStuds)(uint64_t studs) = nullptr;
     // The closing fade: a transition of kind 6 started, and its level.
     void (*startFade)() = nullptr;
     float (*fadeLevel)() = nullptr;
@@ -23,11 +21,9 @@ struct StatusPageServices {
     int32_t (*pressed)(int32_t player, int32_t button) = nullptr;
     // Draws one of the nine page icons of the status scene (0 when it has none).
     int32_t (*drawIcon)(int32_t icon, const float* position, uint16_t yaw, float opacity) = nullptr;
-    // Save and return: the game's save data filled in, the menus popped with
-    // the HUD option bits reset, the framework's save request, and whether the
-    // system menu flow is active or shows a blocking page.
+    // Save and return: the game's save data filled in, the framework's save
+    // request, and whether the system menu flow is active or shows a blocking page.
     void (*saveGame)() = nullptr;
-    void (*popMenus)() = nullptr;
     void (*requestSave)() = nullptr;
     int32_t (*menuBusy)() = nullptr;
     // The gold bricks: the save record's counter byte (above 60 the page takes no accept).

@@ -6,9 +6,11 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/Hints.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,10 @@
 
 namespace {
 
+constexpr int32_t kOpenPage = 200; // a page of the test's own on the menu stack
+
 std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
-uint64_t gBanked;
 int32_t gAccept, gDown;
 int32_t gFadeStarts;
 float gFade;
@@ -63,6 +66,9 @@ protected:
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
+        // The stud total the pages bank into starts empty.
+        savedStuds_ = gPickupGame.sharedStuds;
+        gPickupGame.sharedStuds = 0;
         for (int32_t i = 0; i < 2; ++i) {
             savedSlots_[i] = PlayerSlots[i];
             characters_[i] = std::make_unique<CharacterInstance>();
@@ -73,7 +79,6 @@ protected:
             savedRows_.push_back(p);
         gSounds.clear();
         gNamed.clear();
-        gBanked = 0;
         gAccept = gDown = 0;
         gFadeStarts = 0;
         gFade = 0.0f;
@@ -94,7 +99,6 @@ protected:
         gStatusPageServices = StatusPageServices{};
         gStatusPageServices.playSound = [](int32_t id) { gSounds.push_back(id); };
         gStatusPageServices.playNamed = [](const char* name) { gNamed.push_back(name); };
-        gStatusPageServices.bankStuds = [](uint64_t studs) { gBanked += studs; };
         gStatusPageServices.pressed = [](int32_t player, int32_t button) {
             return player == 0 && button == 1 ? gDown : 0;
         };
@@ -111,6 +115,7 @@ protected:
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
+        gPickupGame.sharedStuds = savedStuds_;
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
         for (size_t i = 0; i < savedRows_.size(); ++i)
@@ -141,6 +146,7 @@ protected:
     StatusConfig savedConfig_;
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
+    uint64_t savedStuds_ = 0;
     CharacterInstance* savedSlots_[2] = {};
     std::unique_ptr<CharacterInstance> characters_[2];
     std::vector<StatusPage> savedRows_;
@@ -203,7 +209,7 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
     gNamed.clear();
     ASSERT_EQ(CurrentId(), 3);
     RunPage();
-    EXPECT_EQ(gBanked, 1239u);
+    EXPECT_EQ(Progress_StudTotal(), 1239u);
     EXPECT_EQ(gStatusState.studWords[0], 0u);
     EXPECT_FALSE(gNamed.empty());
     EXPECT_EQ(gSounds.front(), kStatusTick);
@@ -237,18 +243,19 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
 
     // Save and return: the save is asked for once; the page waits for the
     // menus, then its second, and marks the screen saved.
-    static int32_t saves, requests, pops, busy;
-    saves = requests = pops = 0;
+    static int32_t saves, requests, busy;
+    saves = requests = 0;
     busy = 1;
     gStatusPageServices.saveGame = [] { ++saves; };
-    gStatusPageServices.popMenus = [] { ++pops; };
     gStatusPageServices.requestSave = [] { ++requests; };
     gStatusPageServices.menuBusy = [] { return busy; };
+    game::test::PageStack menus{kOpenPage};
+    menus.Open({kOpenPage});
     for (int32_t f = 0; f < 120; ++f)
         Frame();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(pops, 1);
+    EXPECT_TRUE(menus.Pages().empty()) << "the menus popped";
     EXPECT_EQ(StatusScreen_GetMode(), 0);
     EXPECT_EQ(CurrentId(), 11) << "held while the menus are busy";
     busy = 0;
@@ -270,7 +277,7 @@ TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
     Frame();
     gAccept = 1;
     Frame();
-    EXPECT_EQ(gBanked, 500u);
+    EXPECT_EQ(Progress_StudTotal(), 500u);
     EXPECT_EQ(CurrentId(), 9);
 }
 
@@ -416,13 +423,18 @@ TEST_F(StatusPageStepsTest, TheLessonPageRebuildsTheWheelsAndPopsTheMenusAtItsEn
 {
     static std::vector<std::string> calls;
     calls.clear();
-    gStatusPageServices.rebuildWheels = [] { calls.push_back("wheels"); };
-    gStatusPageServices.recomputeSpells = [] { calls.push_back("spells"); };
-    gStatusPageServices.popMenus = [] { calls.push_back("menus"); };
+    // A page open on the real menu stack shows when the menus are popped.
+    game::test::PageStack menus{kOpenPage};
+    menus.Open({kOpenPage});
+    static const game::test::PageStack* sMenus;
+    sMenus = &menus;
+    gStatusPageServices.rebuildWheels = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "wheels"); };
+    gStatusPageServices.recomputeSpells = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "spells"); };
     StatusScreen_Begin(nullptr, 36); // 35, 19, 11, 10
     ASSERT_EQ(CurrentId(), 35);
     EXPECT_NEAR(RunPage(), 135, 2) << "2.25 s of steps";
-    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells", "menus"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells"}));
+    EXPECT_TRUE(menus.Pages().empty()) << "then the menus popped";
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusBarReached, kStatusLessonSound, kStatusUnlockSound}));
     EXPECT_EQ(CurrentId(), 19);
 }
