@@ -29,17 +29,9 @@ namespace {
 // Bit 0x40 of the piece's flag byte marks a multi-position switch piece.
 constexpr uint32_t kPieceMultiSwitch = 0x40;
 
-GizSwitchHooks DefaultHooks()
-{
-    GizSwitchHooks h{};
-    h.drawMarker = [](const float* point, uint16_t a, uint16_t b, float alpha) {
-        TargetMarkers_Draw(nullptr, point, a, b, alpha, 1.0f, -1, -1);
-    };
-    return h;
-}
 } // namespace
 
-GizSwitchHooks gGizSwitch = DefaultHooks();
+GizSwitchHooks gGizSwitch = {};
 int32_t gGizSwitchType = -1;
 
 namespace {
@@ -436,9 +428,9 @@ void GizSwitchManager::Draw(WorldInfo*, float)
             gGizSwitch.applyMatrix(sw->animSet, sw->objectOrigin, m);
             MeasureOrigin(sw);
         }
-        if (sw->IsOn() && !(sw->switchFlags & (kSwitchExhausted | kSwitchNoMarker)) && sw->markerAlpha > 0.0f &&
-            gGizSwitch.drawMarker)
-            gGizSwitch.drawMarker(sw->usePoint, sw->groundAngle1, sw->groundAngle2, sw->markerAlpha);
+        // The game's use marker at the use point, tilted by the two ground angles.
+        if (sw->IsOn() && !(sw->switchFlags & (kSwitchExhausted | kSwitchNoMarker)) && sw->markerAlpha > 0.0f)
+            TargetMarkers_Draw(nullptr, sw->usePoint, sw->groundAngle1, sw->groundAngle2, sw->markerAlpha, 1.0f, -1, -1);
     });
 }
 

@@ -103,8 +103,6 @@ struct GizSwitchHooks {
     void (*play)(GameAnimSet* set, float speed);
     bool (*playing)(GameAnimSet* set);
     void (*setVisible)(GameAnimSet* set, int32_t on);
-    // The game's use marker at the use point, tilted by the two ground angles.
-    void (*drawMarker)(const float* point, uint16_t a, uint16_t b, float alpha);
     // A set object by its scene name (case-insensitive), and showing or hiding it.
     void* (*findObject)(GameAnimSet* set, const char* name);
     void (*setObjectVisible)(void* object, int32_t on);

@@ -16,6 +16,8 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/app/PermResources.h"
 #include "game/characters/AnimationNames.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/KineScene.h"
@@ -54,7 +56,6 @@ public:
         // The levers' down and return sounds and a sample a level file names.
         sound.Start({"down", "back", "clunk"});
         GizmoFixture::SetUp();
-        self = this;
         gGizSwitch = GizSwitchHooks{};
         gGizSwitch.createSet = [](WorldInfo*) { return reinterpret_cast<GameAnimSet*>(new FakeSet()); };
         gGizSwitch.destroySet = [](GameAnimSet* s) { delete Fake(s); };
@@ -69,7 +70,6 @@ public:
         };
         gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
         gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
-        gGizSwitch.drawMarker = [](const float*, uint16_t, uint16_t, float alpha) { self->markers.push_back(alpha); };
         // The level's floor, its top at 1, ending at x = 50.
         KineMatrix pose = KineIdentity();
         pose.row[3] = KineVec(0.0f, 0.75f, 0.0f);
@@ -86,7 +86,6 @@ public:
         scene_.RemoveEntity(floor_.get());
         floor_.reset();
         gGizSwitch = saved_;
-        self = nullptr;
     }
     GizSwitchManager* Switches() { return static_cast<GizSwitchManager*>(GizmoSys_GetManager(sys, kTypeSwitch)); }
     GizSwitch* Make(float x, uint8_t positions = 1, uint32_t fileFlags = kSwitchReturns)
@@ -114,8 +113,6 @@ public:
         Frame();
     }
     SoundRig sound;
-    std::vector<float> markers;
-    static inline GizSwitchTest* self = nullptr;
 
 private:
     GizSwitchHooks saved_{};
@@ -204,11 +201,20 @@ TEST_F(GizSwitchTest, MultiPositionSwitchesExhaustOrWrap)
     EXPECT_EQ(sw->GetOutput(0, 0), 0u);
     EXPECT_EQ(wraps->Position(), 0);
     EXPECT_EQ(wraps->GetOutput(3, 0), 1u);
-    markers.clear();
+    // The game's use marker is an engine-drawn piece; it is drawn at the wrapping one only.
+    LitDrawScene drawn;
+    KuboSpecial* marker = drawn.Piece();
+    const TargetMarkers keptMarkers = gTargetMarkers;
+    gTargetMarkers.markers[0].special = marker->object->drawn.special;
+    gTargetMarkers.markers[1].special = {};
     sw->markerAlpha = 1.0f;
     wraps->markerAlpha = 1.0f;
     Switches()->Draw(&world, 0.1f);
-    EXPECT_EQ(markers.size(), 1u); // the wrapping one only
+    const std::vector<LitDraw> draws = drawn.Draws();
+    gTargetMarkers = keptMarkers;
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].at[0], wraps->usePoint[0]);
+    EXPECT_FLOAT_EQ(draws[0].at[1], wraps->usePoint[1]);
 }
 
 TEST_F(GizSwitchTest, ProgressRestoresDownAndPositionButNotAPull)
