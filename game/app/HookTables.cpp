@@ -444,6 +444,7 @@ const HookTable kHookTables[] = {
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
