@@ -75,41 +75,45 @@ int32_t AIGame_CameraPlace(float* position, uint16_t* yaw)
     return 1;
 }
 
+// A cursor at the sock's first point (its last for fromEnd, walking back)
+// moved along its centre line; the heading is the sock's at that segment.
+int32_t AIGame_SockPoint(int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
+                         uint16_t* yaw)
+{
+    const SockTableHeader* socks = gCurrentWorld ? gCurrentWorld->cameraSocks : nullptr;
+    if (!socks || !socks->table || sock < 0 || sock >= SOCK_COUNT)
+        return 0;
+    const SockRecord& r = socks->table[sock];
+    const int32_t points = r.primary ? r.primary->pointCount : 0;
+    const int32_t segments = r.segments ? (r.circuit ? points : points - 1) : 0;
+    if (segments <= 0)
+        return 0;
+    const SockTrackPosition start{uint8_t(sock), fromEnd ? segments - 1 : 0, fromEnd ? 1.0f : 0.0f};
+    SockTrackPosition at{};
+    if (!SockCursor_Advance(socks->table, &start, fromEnd ? -distance : distance, &at, position))
+        return 0;
+    *pitch = r.centreAngles ? r.centreAngles[at.segment].pitch : 0;
+    *yaw = r.centreAngles ? r.centreAngles[at.segment].heading : 0;
+    return 1;
+}
+
+int32_t AIGame_BehindCamera(float* position)
+{
+    const GameCamera* cam = Camera();
+    if (!cam)
+        return 0;
+    // The forward row of the camera's matrix, 2 units back from the eye.
+    for (int32_t k = 0; k < 3; ++k)
+        position[k] = cam->eye[k] - 2.0f * cam->axes[6 + k];
+    return 1;
+}
+
 AIGamePlacementServices AIGamePlacement_Defaults()
 {
     AIGamePlacementServices s;
     s.assignPlayerScript = Party_UpdateCharacterFlags;
     s.respawnFromSpawner = Character_ReactivateAtSpawner;
     s.deactivate = Character_Deactivate;
-    // A cursor at the sock's first point (its last for fromEnd, walking back)
-    // moved along its centre line; the heading is the sock's at that segment.
-    s.sockPoint = [](int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
-                     uint16_t* yaw) {
-        const SockTableHeader* socks = gCurrentWorld ? gCurrentWorld->cameraSocks : nullptr;
-        if (!socks || !socks->table || sock < 0 || sock >= SOCK_COUNT)
-            return 0;
-        const SockRecord& r = socks->table[sock];
-        const int32_t points = r.primary ? r.primary->pointCount : 0;
-        const int32_t segments = r.segments ? (r.circuit ? points : points - 1) : 0;
-        if (segments <= 0)
-            return 0;
-        const SockTrackPosition start{uint8_t(sock), fromEnd ? segments - 1 : 0, fromEnd ? 1.0f : 0.0f};
-        SockTrackPosition at{};
-        if (!SockCursor_Advance(socks->table, &start, fromEnd ? -distance : distance, &at, position))
-            return 0;
-        *pitch = r.centreAngles ? r.centreAngles[at.segment].pitch : 0;
-        *yaw = r.centreAngles ? r.centreAngles[at.segment].heading : 0;
-        return 1;
-    };
-    s.behindCamera = [](float* position) {
-        const GameCamera* cam = Camera();
-        if (!cam)
-            return 0;
-        // The forward row of the camera's matrix, 2 units back from the eye.
-        for (int32_t k = 0; k < 3; ++k)
-            position[k] = cam->eye[k] - 2.0f * cam->axes[6 + k];
-        return 1;
-    };
     s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
                        int32_t checkTerrain, int32_t flags) {
         float to[3] = {point[0], point[1], point[2]};

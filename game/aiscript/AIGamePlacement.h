@@ -27,12 +27,6 @@ struct AIGamePlacementServices {
     // The party list: its count, and the party slot of a character type (-1 none).
     int32_t (*partyCount)() = nullptr;
     int32_t (*partySlot)(int32_t type) = nullptr;
-    // A sock cursor at the sock's start (from its end backwards) advanced by a
-    // distance; 0 for a sock outside 0-31 or without points.
-    int32_t (*sockPoint)(int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
-                         uint16_t* yaw) = nullptr;
-    // The point 2 units behind the camera; 0 without a camera.
-    int32_t (*behindCamera)(float* position) = nullptr;
     // Starts the big jump to a point.
     void (*startMoveTo)(CharacterInstance* character, const float* point, int32_t slam, float factor, float speed,
                         int32_t checkTerrain, int32_t flags) = nullptr;
@@ -46,6 +40,12 @@ extern AIGamePlacementServices gAIGamePlacement;
 int32_t AIGame_SpawnerPlace(AISystem* system, int32_t spawner, float* position, uint16_t* yaw);
 int32_t AIGame_SpecialPosition(const char* name, float* position);
 int32_t AIGame_CameraPlace(float* position, uint16_t* yaw);
+// A sock cursor at the sock's start (from its end backwards) advanced by a distance; 0 for a
+// sock outside 0-31 or without points.
+int32_t AIGame_SockPoint(int32_t sock, int32_t fromEnd, float distance, float* position, uint16_t* pitch,
+                         uint16_t* yaw);
+// The point 2 units behind the game camera; 0 without a camera.
+int32_t AIGame_BehindCamera(float* position);
 // The entries backed by the game's own routines (the script state switch comes at registration).
 AIGamePlacementServices AIGamePlacement_Defaults();
 

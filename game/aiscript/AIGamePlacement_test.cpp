@@ -528,23 +528,12 @@ TEST_F(AIGamePlacementTest, SafePathPositionsWaitForTheirLocatorAndSockIndicesAr
     EXPECT_EQ(Call("SetLastSafePathPos", {}), 1);
     EXPECT_EQ(self->lastSafePathPosition[0], 6.0f) << "no locator: its own position";
 
-    static int32_t asked = 0;
-    asked = 0;
-    gAIGamePlacement.sockPoint = [](int32_t, int32_t, float d, float* p, uint16_t*, uint16_t* yaw) -> int32_t {
-        ++asked;
-        p[0] = d, p[1] = 0.0f, p[2] = 0.0f;
-        *yaw = 0x2000;
-        return 1;
-    };
+    // Socks outside 0-31, and a level without socks, place nobody.
     self->position[0] = 0.0f;
     EXPECT_EQ(Call("SnapToSockPosition", {"sock=40", "distance=3"}), 1);
     EXPECT_EQ(Call("SnapToSockPosition", {"sock=-1", "distance=3"}), 1);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Call("SnapToSockPosition", {"sock=4", "distance=3"}), 1);
     EXPECT_EQ(self->position[0], 0.0f);
-    Call("SnapToSockPosition", {"sock=4", "distance=3"});
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(self->position[0], 3.0f);
-    EXPECT_EQ(self->yaw, 0x2000);
 }
 
 TEST_F(AIGamePlacementTest, SnapToPositionAndDoomedEscapeLocator)
@@ -618,7 +607,6 @@ TEST_F(AIGamePlacementTest, SetLastAttackerNamesOrClearsTheLastAttacker)
 // "BehindCamera" is the point 2 units back from the game camera's eye along its view.
 TEST_F(AIGamePlacementTest, BehindTheCameraIsTwoUnitsBackFromTheGameCamerasEye)
 {
-    gAIGamePlacement.behindCamera = AIGamePlacement_Defaults().behindCamera;
     Keep(gGameCamMain);
     GameCamera camera{};
     camera.eye[0] = 1.0f, camera.eye[1] = 2.0f, camera.eye[2] = 3.0f;
@@ -638,7 +626,6 @@ TEST_F(AIGamePlacementTest, BehindTheCameraIsTwoUnitsBackFromTheGameCamerasEye)
 // forwards, or from its last point backwards, heading as the sock there.
 TEST_F(AIGamePlacementTest, TheSockPositionIsADistanceAlongTheLevelsSock)
 {
-    gAIGamePlacement.sockPoint = AIGamePlacement_Defaults().sockPoint;
     float points[9] = {0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 4.0f, 0.0f, 6.0f};
     RySpline track{"sock_cam_02", points, 3};
     SockSegment segments[2] = {};

@@ -319,8 +319,7 @@ int32_t AIAct_SnapToPosition(RY_AIACT_ARGS)
         else if (Whole(w, "StoredPos"))
             Copy3(p, c->storedPosition);
         else if (Whole(w, "BehindCamera")) {
-            if (gAIGamePlacement.behindCamera)
-                gAIGamePlacement.behindCamera(p);
+            AIGame_BehindCamera(p);
         } else if (Contains(&words[i], 1, "dont_check_terrain"))
             ground = false;
         else if (RyStrNICmp(w, "special_xz", 10) == 0 || RyStrNICmp(w, "special", 7) == 0) {
@@ -379,8 +378,7 @@ int32_t AIAct_SnapToSockPosition(RY_AIACT_ARGS)
     }
     float at[3];
     uint16_t pitch = 0, yaw = 0;
-    if (sock < 0 || sock > 31 || !gAIGamePlacement.sockPoint ||
-        !gAIGamePlacement.sockPoint(sock, fromEnd ? 1 : 0, distance, at, &pitch, &yaw))
+    if (sock < 0 || sock > 31 || !AIGame_SockPoint(sock, fromEnd ? 1 : 0, distance, at, &pitch, &yaw))
         return 1;
     const float turn = 6.28318531f / 65536.0f;
     const uint16_t spin = uint16_t(RyRand());

@@ -442,6 +442,7 @@ const HookTable kHookTables[] = {
              bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
@@ -848,8 +849,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, sockPoint, behindCamera,
-             startMoveTo),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // setObjectNoZoneCull optional: no level object copy is attached in play (its object services are not
     // installed).
