@@ -67,7 +67,6 @@
 #include "game/characters/CharDefaultActions.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
-#include "game/chartypes/CharSlots.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
@@ -893,7 +892,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
-    RY_HOOKS(gCharSlotPool, services.loadCharacter),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),
