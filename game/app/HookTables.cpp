@@ -67,7 +67,6 @@
 #include "game/characters/CharDefaultActions.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharLoading.h"
-#include "game/chartypes/CharSlots.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneCharacters.h"
 #include "game/cutscenes/CutsceneDepthOfField.h"
@@ -459,7 +458,7 @@ const HookTable kHookTables[] = {
              animZSpeed, kill, zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, printLetter, drawAtMatrix),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, drawAtMatrix),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
@@ -626,8 +625,8 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, requestResplit, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
-             narrowSocksLevel, splitOverride, viewLookWeights),
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
+             narrowSocksLevel),
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
@@ -868,7 +867,7 @@ const HookTable kHookTables[] = {
     // groundLocator optional: the keywords of the two ground-point locators are not given; ground points sit under the
     // position.
     RY_HOOKS(gCharPredicateServices, hasKeyword, hasAnim, technoOperator, typeMinY, airGravity),
-    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, applyCustomRecord, holdAnimSet,
+    RY_HOOKS(gCharLoadServices, definitionRequest, resolvedDefinition, holdAnimSet,
              releaseAnimSet, useAnimSet, loadModels, releaseDefinition),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
@@ -880,7 +879,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLevelScriptServices),
     // kindOf optional: nothing in play asks CharacterKind_GetSetting; its settings keep their defaults.
     RY_HOOKS(characterKindSettings),
-    RY_HOOKS(gCharSlotPool, services.loadCharacter),
     // attachedPasses optional: the attached object's own test is not named; a path edge that asks for it stays
     // closed.
     RY_HOOKS(gAIPathSourceReaders),

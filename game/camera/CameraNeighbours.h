@@ -119,7 +119,6 @@ struct GameCamNeighbours {
     int32_t (*shopCamera)(float* eye, float* target);
     // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
-    void (*requestResplit)(); // the split-screen state restarts its split
     float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
     int32_t (*freeRoam)();
@@ -128,10 +127,6 @@ struct GameCamNeighbours {
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
     uint32_t (*levelFlagWord)();
     int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
-    // The level's split orientation (0 none) and the upper and lower
-    // weights of a player's split-screen view (0: the player has none).
-    int32_t (*splitOverride)();
-    int32_t (*viewLookWeights)(int32_t player, float* upper, float* lower);
 };
 
 // The table the cameras call; every entry may be null.

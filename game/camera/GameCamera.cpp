@@ -40,12 +40,9 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.levelFlagWord = GameCam_LevelFlagWord;
     n.isBuilderLevel = GameCam_IsBuilderLevel;
     n.narrowSocksLevel = GameCam_NarrowSocksLevel;
-    n.splitOverride = GameCam_SplitOverride;
     n.randomUnit = GameCam_RandomUnit;
     n.builderArea = GameCam_BuilderArea;
     n.builderPlayMode = GameCam_BuilderPlayMode;
-    n.viewLookWeights = GameCam_ViewLookWeights;
-    n.requestResplit = GameCam_RequestResplit;
     return n;
 }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();

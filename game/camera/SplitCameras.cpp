@@ -1,6 +1,7 @@
 // The two-player cameras: a reference camera per player (the sock camera for
 // that player alone) and a split-screen camera per half that slides between
 // the shared default camera and the reference camera by the split weight.
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/CameraUpdate.h"
 #include "game/camera/SockRules.h"
 #include "game/basics/GameMaths.h"
@@ -45,8 +46,7 @@ void LevelSeekRates(GameCamera* c)
 void SetSplitLookInputs(int32_t player, const AreaSplitEntry* entry)
 {
     float ratio = 1.0f, upper = 0.0f, lower = 0.0f;
-    if (entry && GameCamN_HasSocks() && gGameCamNeighbours.viewLookWeights &&
-        gGameCamNeighbours.viewLookWeights(player, &upper, &lower)) {
+    if (entry && GameCamN_HasSocks() && GameCam_ViewLookWeights(player, &upper, &lower)) {
         ratio = upper > 0.0f ? upper * entry->upperLookYRatio + (1.0f - upper)
                              : lower * entry->lowerLookYRatio + (1.0f - lower);
     }
@@ -65,7 +65,7 @@ int32_t gGameCamSplitOrientation = 0;
 
 int32_t GameCam_PickSplitOrientation()
 {
-    const int32_t level = gGameCamNeighbours.splitOverride ? gGameCamNeighbours.splitOverride() : 0;
+    const int32_t level = GameCam_SplitOverride();
     if (level)
         return level;
     int32_t orientation = 0;
@@ -149,8 +149,7 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
                 c->eyeSeekRate = c->aimSeekRate = 10.0f;
         } else if (tick.state != GameCamPathTick::Idle) {
             gGameCamPath = nullptr;
-            if (gGameCamNeighbours.requestResplit)
-                gGameCamNeighbours.requestResplit();
+            GameCam_RequestResplit();
             const float blendOut = tick.state == GameCamPathTick::Held ? 0.5f : path->blendOut;
             if (blendOut > 0.0f) {
                 GameCam_StartBlend(c, blendOut, 0.0f, 1);

@@ -67,9 +67,8 @@ TEST_F(SplitCameraTest, JoltsFollowTheSplitMode)
 
 TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
 {
-    static int32_t resplits = 0;
-    resplits = 0;
-    gGameCamNeighbours.requestResplit = [] { ++resplits; };
+    // The resplit restarts the split state at its first phase.
+    split.transitionState = 3;
     GameCamPath path;
     StartPath(path, cam, 1);
     world_.players[0].pathWait = 1;
@@ -80,7 +79,7 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
     EXPECT_EQ(cam->mode, kCamModePath);
     EXPECT_EQ(gGameCamPath, &path);
     EXPECT_EQ(GameCam_TransitionState, kCamTransitionHoldingPath);
-    EXPECT_EQ(resplits, 0);
+    EXPECT_EQ(split.transitionState, 3);
     world_.players[0].padActive = 1;
     GameCam_TransitionState = 0;
     GameCam_UpdateSplit(cam, 0, def, ref);
@@ -88,7 +87,7 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
     EXPECT_EQ(cam->mode, kCamModeSocks);
     EXPECT_FLOAT_EQ(cam->blendDuration, 0.5f);
     EXPECT_EQ(GameCam_TransitionState, kCamTransitionBlendingOut);
-    EXPECT_EQ(resplits, 1);
+    EXPECT_EQ(split.transitionState, 1);
     // Once caught up the camera stops being the scripted one.
     for (int i = 0; i < 200 && GameCam_ScriptedCamera; ++i) {
         GameCam_TransitionState = 0;
@@ -163,8 +162,11 @@ TEST_F(SplitCameraTest, TheFrameworkGetsTheReferenceViewAndItsPulledBackCopy)
 
 TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSock)
 {
-    static int32_t levelOrientation = 0;
-    gGameCamNeighbours.splitOverride = [] { return levelOrientation; };
+    // The level's split mode: 1 or 2 overrides the socks, anything else leaves them to decide.
+    LevelRecord level;
+    WorldInfo current{};
+    current.level = &level;
+    gCurrentWorld = &current;
     std::vector<SockRecord> table(SOCK_COUNT);
     gGameSocks = table.data();
     SockLocation in4{}, in7{}, none{};
@@ -177,21 +179,22 @@ TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSoc
         SockLocation *first, *second;
         int32_t orientation;
     } cases[] = {
-        {0, &none, &none, 0}, {0, &none, &in7, 1}, {0, &in4, &in7, 2}, {0, &in7, &in4, 1}, {3, &in4, &in7, 3},
+        {0, &none, &none, 0}, {0, &none, &in7, 1}, {0, &in4, &in7, 2}, {0, &in7, &in4, 1},
+        {3, &in4, &in7, 2},   {2, &in7, &in4, 2}, {1, &in4, &in7, 1},
     };
     for (const Case& k : cases) {
-        levelOrientation = k.level;
+        level.splitScreenMode = static_cast<uint32_t>(k.level);
         world_.players[0].sock = k.first;
         world_.players[1].sock = k.second;
         EXPECT_EQ(GameCam_PickSplitOrientation(), k.orientation) << k.level;
     }
     // The frame's last step keeps it, only while the screen may split.
     GameCam_FinishFrame();
-    EXPECT_EQ(gGameCamSplitOrientation, 3);
-    levelOrientation = 0;
+    EXPECT_EQ(gGameCamSplitOrientation, 1);
+    level.splitScreenMode = 2;
     split.mode = kSplitModeNoSplit;
     GameCam_FinishFrame();
-    EXPECT_EQ(gGameCamSplitOrientation, 3);
+    EXPECT_EQ(gGameCamSplitOrientation, 1);
     gGameCamSplitOrientation = 0;
 }
 
@@ -203,21 +206,21 @@ TEST_F(SplitCameraTest, AReferenceCameraSetsTheSockLookRatioFromItsViewWeights)
     block.fallback.upperLookYRatio = 0.4f;
     block.fallback.lowerLookYRatio = 0.2f;
     gAreaSplitSettings = &block;
-    static float weights[2];
-    gGameCamNeighbours.viewLookWeights = [](int32_t, float* upper, float* lower) {
-        *upper = weights[0], *lower = weights[1];
-        return 1;
-    };
+    // Player 0 holds split slot 1, whose view carries the weights.
+    split.viewCount = 2;
+    split.slots[0].playerSlot = 1;
+    split.slots[1].view = 1;
+    SplitScreenView& view = split.views[1];
     const struct {
         float upper, lower, ratio;
     } cases[] = {{0.5f, 0.0f, 0.7f}, {0.0f, 0.5f, 0.6f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.4f}};
     for (const auto& k : cases) {
-        weights[0] = k.upper, weights[1] = k.lower;
+        view.upAmount = k.upper, view.downAmount = k.lower;
         GameCam_UpdateReference(ref, 0);
         EXPECT_NEAR(Socks_GetLookYRatio(), k.ratio, 1e-6f) << k.upper << " " << k.lower;
     }
     // No view: the plain ratio.
-    gGameCamNeighbours.viewLookWeights = [](int32_t, float*, float*) { return 0; };
+    split.slots[1].view = -1;
     GameCam_UpdateReference(ref, 0);
     EXPECT_EQ(Socks_GetLookYRatio(), 1.0f);
 }

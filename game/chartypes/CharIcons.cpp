@@ -106,11 +106,6 @@ CharIconServices CharIcons_DefaultServices()
     s.drawObject = [](const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) {
         Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, object, 2, alpha);
     };
-    s.printLetter = [](char letter, float x, float y, float depth, float size, const uint8_t rgb[3], float alpha) {
-        const char text[2] = {letter, 0};
-        const float a = alpha <= 0.0f ? 0.0f : alpha >= 1.0f ? 255.0f : alpha * 255.0f;
-        GUIText_PrintAlpha(text, x, y, depth, size, size, size, 0, rgb[0], rgb[1], rgb[2], uint8_t(a));
-    };
     return s;
 }
 
@@ -389,9 +384,11 @@ int32_t CharIcon_Draw(const CharLevelIcons* level, int32_t id, const char* nameS
     if (!Valid(found))
         return 0;
     draw(found, alpha);
-    if (params && params->customisable > 0 && sv.printLetter) {
-        static const uint8_t kLetterColour[3] = {128, 128, 150};
-        sv.printLetter(char('A' + params->customisable - 1), x, y, depth + 1.0f, 3.8f * scale, kLetterColour, 1.0f);
+    if (params && params->customisable > 0) {
+        // The customiser's letter over the icon, fully opaque.
+        const char text[2] = {char('A' + params->customisable - 1), 0};
+        const float size = 3.8f * scale;
+        GUIText_PrintAlpha(text, x, y, depth + 1.0f, size, size, size, 0, 128, 128, 150, 255);
     }
     return 1;
 }

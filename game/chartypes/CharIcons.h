@@ -44,8 +44,6 @@ struct CharIconServices {
     RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
     void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
-    void (*printLetter)(char letter, float x, float y, float depth, float size, const uint8_t rgb[3],
-                        float alpha) = nullptr;
     // A character's scene object at a world matrix.
     void (*drawAtMatrix)(const RyHSpecial* object, const float* matrix) = nullptr;
 };

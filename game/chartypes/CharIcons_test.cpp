@@ -18,6 +18,7 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,8 +49,7 @@ struct CharIconsTest : ::testing::Test {
         float alpha;
     };
     std::vector<Drawn> drawn;
-    std::string letters;
-    float letterSize = 0;
+    game::test::PrintedText printed; // the customiser's letters, read back from the real printer
     void SetUp() override
     {
         self = this;
@@ -81,10 +81,6 @@ struct CharIconsTest : ::testing::Test {
         s.releaseScene = [](RyGScene* scene) { self->released.push_back(scene); };
         s.drawObject = [](const RyHSpecial* h, float, float, float, float, float alpha) {
             self->drawn.push_back({RySpecialGetName(h), alpha});
-        };
-        s.printLetter = [](char c, float, float, float, float size, const uint8_t*, float) {
-            self->letters += c;
-            self->letterSize = size;
         };
         gCharIconServices = s;
         IconScenes_Init(nullptr, nullptr, nullptr);
@@ -209,8 +205,14 @@ TEST_F(CharIconsTest, DrawingFindsTheIconAndPrintsTheCustomiserLetter)
     EXPECT_EQ(CharIcon_Draw(nullptr, 0, nullptr, 1, 2, 3, 2.0f, -1, 0.5f, 1.0f, 1, nullptr), 1);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].name, "icon_x");
-    EXPECT_EQ(letters, "B");
-    EXPECT_FLOAT_EQ(letterSize, 7.6f);
+    ASSERT_EQ(printed.Texts(), std::vector<std::string>{"B"});
+    const game::test::PrintedText::Run& letter = printed.runs()[0];
+    // Its grey-blue (128, 128, 150), halved where the printer halves colours.
+    const int shift = GUIText_State().halveColour ? 1 : 0;
+    EXPECT_EQ(letter.Red(), 128 >> shift);
+    EXPECT_EQ(letter.Green(), 128 >> shift);
+    EXPECT_EQ(letter.Blue(), 150 >> shift);
+    EXPECT_EQ(letter.Alpha(), 255);
 
     drawn.clear();
     EXPECT_EQ(CharIcon_Draw(nullptr, 2, nullptr, 0, 0, 0, 1, -1, 1, 1, 1, nullptr), 0)

@@ -9,7 +9,9 @@
 #include "game/chartypes/CharTable.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/Players.h"
+#include "game/front-end/CustomRecord.h"
 #include "game/hub/HubLevels.h"
+#include "game/progress/SaveDataTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysFiles.h"
@@ -160,6 +162,28 @@ TEST_F(CharLoadDefaults, ACharacterLoadsByItsListNameWithItsModelAndActionTables
     EXPECT_FALSE(file->IsLoaded(level));
     EXPECT_EQ(loader->loadedCount, projectsOnly) << "the model, the set and the definition went";
     ResourceLoader_FreeContext(loader, &cut);
+    ResourceLoader_FreeContext(loader, &level);
+}
+
+// A custom type (custom slot 1) takes the look and the name of its live
+// record as its definition loads.
+TEST_F(CharLoadDefaults, ACustomTypeTakesItsStoredRecordAsItLoads)
+{
+    ScopedSaveData save;
+    ASSERT_TRUE(save.allocated());
+    ASSERT_NE(CustomRecords_Live(), nullptr);
+    CustomRecord_SetName(CustomRecords_Record(CustomRecords_Live(), 0), "Kit");
+    CharacterParams params;
+    params.customSlot = 1;
+    entries[0].params = &params;
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    const CharIdItem list[] = {{0, 1, kCharClassPlayer}, {kCharIdListEnd, 0, 0}};
+    EXPECT_EQ(APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0), 1);
+    ASSERT_NE(CharTable_FindRecord(nullptr, level, 0), nullptr);
+    ASSERT_NE(entries[0].displayName, nullptr);
+    EXPECT_STREQ(entries[0].displayName, "Kit");
+    CharTable_UnloadContext(nullptr, level);
+    entries[0].params = nullptr;
     ResourceLoader_FreeContext(loader, &level);
 }
 

@@ -1,6 +1,7 @@
 #include "game/chartypes/CharLoading.h"
 
 #include "game/front-end/Appearance.h"
+#include "game/front-end/CustomRecord.h"
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharLoadDefaults.h"
@@ -433,11 +434,10 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
                 failed.push_back(r);
                 continue;
             }
-            if (sv.applyCustomRecord) {
-                const CharacterParams* params = CharList_Params(r->id);
-                if (params && params->customSlot > 0)
-                    sv.applyCustomRecord(r->definition, r->id);
-            }
+            // A custom type's appearance is rebuilt from its stored record.
+            const CharacterParams* params = CharList_Params(r->id);
+            if (params && params->customSlot > 0 && gCharList && r->id >= 0 && r->id < gCharListCount)
+                CustomRecord_ApplyToCharacter(r->definition, &gCharList[r->id]);
             // No customiser hook-up of a loaded record is given: a customisable one keeps its definition's look.
         }
         for (CharRecord* r : failed)

@@ -101,8 +101,6 @@ struct CharLoadServices {
     const ResourceInfo* (*definitionRequest)(int32_t id, int32_t variants) = nullptr;
     // The definition the record's resolved reference holds; null: not loaded.
     CharDefinition* (*resolvedDefinition)(CharRecord* record) = nullptr;
-    // Rebuilds a custom type's appearance from its stored record.
-    void (*applyCustomRecord)(CharDefinition* definition, int32_t type) = nullptr;
     // Preloads an animation set in the context, holding it by the returned handle; the release.
     void* (*holdAnimSet)(void* animSet, ResContext* context) = nullptr;
     void (*releaseAnimSet)(void* handle) = nullptr;

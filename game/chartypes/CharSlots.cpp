@@ -63,6 +63,9 @@ int32_t LoadedInLevel(int32_t id)
     return CharTable_FindRecord(nullptr, nullptr, id) ? 1 : 0;
 }
 
+// Loads the character and the characters it brings into the slot's context (background thread) through the
+// on-demand type loader; writes up to capacity of the brought ids, returns their count, or -1 when the character did
+// not load.
 int32_t LoadOnDemand(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity)
 {
     CharTypeList list;
@@ -95,10 +98,9 @@ void SlotJob(RyBgProcMessage* message)
     JobPayload job;
     std::memcpy(&job, message->payload, sizeof job);
     CharSlot* s = job.slot;
-    const CharSlotServices& sv = job.pool->services;
     s->state.store(kCharSlotLoading, std::memory_order_release);
     int16_t dependents[kMaxDependents];
-    const int32_t n = sv.loadCharacter ? sv.loadCharacter(s->id, s->context, dependents, kMaxDependents) : -1;
+    const int32_t n = LoadOnDemand(s->id, s->context, dependents, kMaxDependents);
     if (n >= 0) {
         s->iconScene = IconSceneFor(s, s->id);
         for (int32_t i = 0; i < n; ++i) {
@@ -182,13 +184,6 @@ void WaitForJob(CharSlot* s)
 }
 
 } // namespace
-
-CharSlotServices CharSlots_DefaultServices()
-{
-    CharSlotServices s;
-    s.loadCharacter = LoadOnDemand;
-    return s;
-}
 
 void CharSlots_Init(CharSlotPool* pool, uint8_t** arena, uint8_t* arenaEnd, int32_t count, uint32_t slotSize)
 {
@@ -342,8 +337,4 @@ void CharSlots_Shutdown(CharSlotPool* pool)
         }
 }
 
-CharSlotPool gCharSlotPool = [] {
-    CharSlotPool pool;
-    pool.services = CharSlots_DefaultServices();
-    return pool;
-}();
+CharSlotPool gCharSlotPool;

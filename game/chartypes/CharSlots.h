@@ -48,23 +48,11 @@ struct CharSlotList {
     int32_t count = 0;
 };
 
-// What the slots reach of the game; a null entry is the neutral answer.
-struct CharSlotServices {
-    // Loads the character and its dependents into the context (background
-    // thread); writes up to capacity dependent ids, returns their count, or
-    // -1 when the character did not load.
-    int32_t (*loadCharacter)(int32_t id, ResContext* context, int16_t* dependents, int32_t capacity) = nullptr;
-};
-
 struct CharSlotPool {
     CharSlotList free, released, inUse;
-    CharSlotServices services;
     int32_t contextCounter = 0; // names the slots' contexts
 };
 extern CharSlotPool gCharSlotPool;
-
-// The default services: the on-demand type loader.
-CharSlotServices CharSlots_DefaultServices();
 
 // Adds slots until the pool holds count, each with its own block of
 // slotSize bytes carved from the arena; stops when the arena is used up.

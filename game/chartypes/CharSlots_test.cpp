@@ -7,6 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/characters/CharTypeStreaming.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/sound/GameSfx.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
-// Slots over the real loader, background thread and icon loader; the
-// character load is a recording double that adds a record to the slot's
-// context, and the icon scenes are the game's own loads of stand-in scenes.
+// Slots over the real loader, background thread, on-demand type loading and
+// icon loader; the type load under it is a recording double, held at a gate,
+// that adds a record to the slot's context (each character brings the next
+// two ids), and the icon scenes are the game's own loads of stand-in scenes.
 struct CharSlotsTest : ::testing::Test {
     chartypes::test::LoaderScope loaderScope;
     std::vector<uint8_t> memory = std::vector<uint8_t>(4096);
@@ -61,6 +63,7 @@ struct CharSlotsTest : ::testing::Test {
     const CharIconName* savedIconNames = gCharIconNames;
     int32_t savedIconNameCount = gCharIconNameCount;
     CharIconServices savedIconServices = gCharIconServices;
+    CharTypeStreamServices savedStreaming = gCharTypeStreamServices;
     uint8_t globalArena[4] = {};
     // The framework whose frame count the released slots wait on; the
     // process's own is put back once it goes.
@@ -74,22 +77,23 @@ struct CharSlotsTest : ::testing::Test {
         ASSERT_NE(CharTable_Create(8, 878, nullptr, nullptr), nullptr);
         world = ResContext_Create(gResourceLoader, "World", nullptr, 0, 0);
         self = this;
-        pool.services.loadCharacter = [](int32_t id, ResContext* context, int16_t* deps, int32_t capacity) {
+        gCharTypeStreamServices = CharTypeStreamServices{};
+        gCharTypeStreamServices.loadType = [](int32_t id, ResContext* context, int32_t) -> void* {
             while (!self->gate.load())
                 std::this_thread::yield();
             self->onWorker = RyBgProcIsThread() != 0;
             ++self->loads;
             if (id == 7)
-                return -1; // no such definition
+                return nullptr; // no such definition
             auto* r = new CharRecord;
             r->id = int16_t(id);
             r->context = context;
             CharTable_AddRecord(nullptr, r);
-            int32_t n = 0;
-            for (int16_t d : {int16_t(id + 1), int16_t(id + 2)})
-                if (n < capacity)
-                    deps[n++] = d;
-            return n;
+            return r;
+        };
+        gCharTypeStreamServices.dependents = [](int32_t id, int16_t* out) {
+            out[0] = int16_t(id + 1), out[1] = int16_t(id + 2);
+            return int32_t{2};
         };
         for (int i = 0; i < kCharacters; ++i) {
             iconNames[i] = "n" + std::to_string(i);
@@ -129,6 +133,7 @@ struct CharSlotsTest : ::testing::Test {
         CharTable_Destroy();
         IconScenes_ReleaseGlobal();
         gCharIconServices = savedIconServices;
+        gCharTypeStreamServices = savedStreaming;
         gCharIconNames = savedIconNames;
         gCharIconNameCount = savedIconNameCount;
         gCharList = savedList;
@@ -215,7 +220,7 @@ TEST_F(CharSlotsTest, AReleasedSlotIsNotReusedInTheNextFrameAndGoesFreeLater)
     EXPECT_EQ(first->context, nullptr);
     EXPECT_EQ(first->arenaCurrent, first->arenaStart);
     EXPECT_EQ(releasedScenes, (std::vector<void*>{&scenes[3], &scenes[5]})) << "its icon and its dependent's";
-    EXPECT_EQ(gCharTable->records.count, 1) << "only the second slot's record";
+    EXPECT_EQ(gCharTable->records.count, 3) << "only the second slot's: its character and the two it brings";
     EXPECT_TRUE(SoundsRefreshed()) << "the unload";
 }
 

@@ -217,7 +217,6 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
         onWorker = RyBgProcIsThread() != 0;
         return gameLoad(type, context, flags);
     };
-    pool.services = CharSlots_DefaultServices();
     CharSlots_Init(&pool, cursor, *PermBuffer_End(), 1, 4096);
     CharSlots_Request(&pool, perm, 0);
     CharSlots_LoadAllNow(&pool, perm);

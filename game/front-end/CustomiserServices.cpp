@@ -378,12 +378,6 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
 // handed on as the marker call's fifth argument with 1.0 after it.
 void Marker(WorldInfo*, const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
 
-void ApplyCustomRecord(CharDefinition* definition, int32_t type)
-{
-    if (gCharList && type >= 0 && type < gCharListCount)
-        CustomRecord_ApplyToCharacter(definition, &gCharList[type]);
-}
-
 } // namespace
 
 void Customiser_InstallGameServices()
@@ -442,7 +436,6 @@ void Customiser_InstallGameServices()
     s.cameraRotation = CameraRotation;
     s.worldText = WorldTextAt;
     s.marker = Marker;
-    gCharLoadServices.applyCustomRecord = ApplyCustomRecord;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.
