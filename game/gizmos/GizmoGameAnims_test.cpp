@@ -1015,7 +1015,7 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     WorldInfo* savedLoading = gLoadingWorld;
     gLoadingWorld = &world;
     LevelSfxList_Clear(&world.levelSfx);
-    gGizmoObstacle.addSound(7);
+    GizmoObstacle_AddSound(7);
     gGizSwitch.addSound(7);
     gGizSwitch.addSound(9);
     ASSERT_EQ(world.levelSfx.count, 2);

@@ -381,10 +381,8 @@ struct GizmoObstacleHooks {
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
     bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
     bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
-                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);    // The level's bounded sound list: a sample added once (List_AddUnique), and a game sound's
-    // samples (GameSfx_AddToList).
-    void (*addSound)(int32_t sample);
-    void (*addGameSound)(int32_t gameSound);    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
+    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
     void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
                      uint16_t angleZ);
     void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The set's objects' specials: their count and world matrices (KuboSpecial::SetMatrix).
@@ -414,6 +412,9 @@ struct GizmoObstacleHooks {
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
+// The sound list of the level being loaded (else the current one): a sample added once, and a game sound's sample.
+void GizmoObstacle_AddSound(int32_t sample);
+void GizmoObstacle_AddGameSound(int32_t gameSound);
 const char* GizmoObstacle_ItemTypeName(int32_t id);
 // The level's stud spread: 12.0 when its level record asks for it.
 bool GizmoObstacle_WideStudSpread(WorldInfo* level);

@@ -351,17 +351,20 @@ void GizmoObstacle_InstallGameHooks()
                            uint8_t(rgb >> 8), uint8_t(rgb), alpha);
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    // The level being loaded keeps the samples its obstacles play.
-    h.addSound = [](int32_t sample) {
-        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
-    h.addGameSound = [](int32_t gameSound) {
-        const int32_t sample = GameSfx_GetSoundId(gameSound);
-        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
-        if (level && sample >= 0)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
+}
+
+// The level being loaded keeps the samples its obstacles play.
+void GizmoObstacle_AddSound(int32_t sample)
+{
+    if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
+        LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+}
+
+void GizmoObstacle_AddGameSound(int32_t gameSound)
+{
+    const int32_t sample = GameSfx_GetSoundId(gameSound);
+    if (sample >= 0)
+        GizmoObstacle_AddSound(sample);
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)

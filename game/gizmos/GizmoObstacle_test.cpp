@@ -15,6 +15,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/actions/TargetRecord.h"
@@ -263,23 +264,34 @@ TEST_F(ObstacleTest, OutputsAndAllTrueFlag)
 
 TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
 {
-    static std::vector<int32_t> samples, gameSounds;
-    samples.clear();
-    gameSounds.clear();
+    // The turn sounds stand on samples 100.. of their own; the level being loaded lists them.
+    GameSfxTable savedSfx = gGameSfx;
+    WorldInfo* savedLoading = gLoadingWorld;
+    for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
+        gGameSfx.samples[id] = int16_t(100 + id - kObstacleTurnSoundFirst);
     GizmoObstacle* a = Make(1);
     a->startSound = 42;
     GizmoObstacle* b = Make(11);
     b->endSound = 7;
     Make(12);
-    Obstacles()->PreloadSounds(&world, 0, 0, 0); // no list: nothing to add to
-    gGizmoObstacle.addSound = [](int32_t sample) { samples.push_back(sample); };
-    gGizmoObstacle.addGameSound = [](int32_t id) { gameSounds.push_back(id); };
+    gLoadingWorld = &world;
+    LevelSfxList_Clear(&world.levelSfx);
     Obstacles()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(samples, (std::vector<int32_t>{42, 7}));
-    ASSERT_EQ(gameSounds.size(), 12u);
-    EXPECT_EQ(gameSounds.front(), 271);
-    EXPECT_EQ(gameSounds[5], 276);
-    EXPECT_EQ(gameSounds[6], 271);
+    std::vector<std::pair<int32_t, int32_t>> listed; // sample, uses
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.push_back({world.levelSfx.entries[i].sample, world.levelSfx.entries[i].uses});
+    std::vector<std::pair<int32_t, int32_t>> expected{{42, 1}, {7, 1}};
+    for (int32_t i = 0; i < 6; ++i)
+        expected.push_back({100 + i, 2}); // once for each turning kind
+    EXPECT_EQ(listed, expected);
+
+    // A game sound without a sample adds nothing.
+    LevelSfxList_Clear(&world.levelSfx);
+    gGameSfx.samples[kObstacleTurnSoundFirst] = -1;
+    GizmoObstacle_AddGameSound(kObstacleTurnSoundFirst);
+    EXPECT_EQ(world.levelSfx.count, 0);
+    gLoadingWorld = savedLoading;
+    gGameSfx = savedSfx;
 }
 
 TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
