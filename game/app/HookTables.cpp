@@ -482,7 +482,7 @@ const HookTable kHookTables[] = {
     // preview states in its piece records; the preview draws no characters.
     RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, project, printText, averageAtFrame,
              transformObjects, placeSet, placeSetAtMatrix, objectCount, objectMatrix,
-             setObjectMatrix, gameLateUpdate, characterFirstAbility, aimBlocked, brickObject),
+             setObjectMatrix, gameLateUpdate, brickObject),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -391,12 +391,9 @@ struct GizmoObstacleHooks {
     void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
     // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
     void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
-    // Aiming: whether the character's type has the first ability bit; the character's current
-    // target while the game's keep-target aiming option is on (null otherwise); and whether the
-    // game's sight check is on and the sight from the origin to the obstacle is blocked.
-    bool (*characterFirstAbility)(const void* character);
+    // Aiming: the character's current target while the game's keep-target aiming option is on
+    // (null otherwise).
     const GizmoBase* (*keptAimTarget)(const void* character);
-    bool (*aimBlocked)(const float* origin, GizmoObstacle* obstacle);
     // Object i of the set as a brick: its special, its matrix at its end time and its radius;
     // false when the set has no such object.
     bool (*brickObject)(GameAnimSet* set, int32_t object, KuboSpecial** special, float* endMatrix, float* radius);
@@ -415,6 +412,8 @@ int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
 // The sound list of the level being loaded (else the current one): a sample added once, and a game sound's sample.
 void GizmoObstacle_AddSound(int32_t sample);
 void GizmoObstacle_AddGameSound(int32_t gameSound);
+// With the game's sight check on, whether the sight from the origin to the obstacle's centre is blocked.
+bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* obstacle);
 const char* GizmoObstacle_ItemTypeName(int32_t id);
 // The level's stud spread: 12.0 when its level record asks for it.
 bool GizmoObstacle_WideStudSpread(WorldInfo* level);

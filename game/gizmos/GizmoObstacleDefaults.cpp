@@ -143,22 +143,6 @@ void DeflectBolt(void* bolt, const float* direction)
         Bolt_Ricochet(b, b->direction, direction);
 }
 
-// With the game's sight check on, a ray from the origin to the centre that
-// stops on something other than the obstacle hides it.
-bool AimBlocked(const float* origin, GizmoObstacle* o)
-{
-    if (!gShootingSettings.lineOfSight || !origin || !o)
-        return false;
-    float hit[3] = {};
-    intptr_t hitId = -1;
-    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
-        return false;
-    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
-    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
-    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
-    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
-}
-
 bool AnyPlayerControlled()
 {
     for (int32_t i = 0; i < kMaxPlayers; ++i)
@@ -315,9 +299,6 @@ void GizmoObstacle_InstallGameHooks()
     h.playerHasFirstAbility = [](WorldInfo*, int32_t player) {
         return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
     };
-    h.characterFirstAbility = [](const void* character) {
-        return Character_HasTechnoAbility(static_cast<const CharacterInstance*>(character));
-    };
     h.sweepBolt = SweepBolt;
     h.boltBody = BoltBody;
     // The body of the level object the file's object i names, when the level has a physics scene;
@@ -330,7 +311,6 @@ void GizmoObstacle_InstallGameHooks()
         return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
     h.deflectBolt = DeflectBolt;
-    h.aimBlocked = AimBlocked;
     // The players' own counters; a slot without a player counts nothing.
     h.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
         if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
@@ -365,6 +345,22 @@ void GizmoObstacle_AddGameSound(int32_t gameSound)
     const int32_t sample = GameSfx_GetSoundId(gameSound);
     if (sample >= 0)
         GizmoObstacle_AddSound(sample);
+}
+
+// With the game's sight check on, a ray from the origin to the centre that
+// stops on something other than the obstacle hides it.
+bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* o)
+{
+    if (!gShootingSettings.lineOfSight || !origin || !o)
+        return false;
+    float hit[3] = {};
+    intptr_t hitId = -1;
+    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
+        return false;
+    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
+    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
+    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
+    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)

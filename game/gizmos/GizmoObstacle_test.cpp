@@ -9,6 +9,8 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/app/GameRules.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -1740,11 +1742,12 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
     BoltTypeTable* const savedTable = gBoltTypeTable;
     gBoltTypeTable = &table;
     static const GizmoBase* kept;
-    static const GizmoObstacle* blocked;
-    kept = blocked = nullptr;
+    kept = nullptr;
     gGizmoObstacle.keptAimTarget = [](const void*) { return kept; };
-    gGizmoObstacle.aimBlocked = [](const float*, GizmoObstacle* o) { return o == blocked; };
-    gGizmoObstacle.characterFirstAbility = [](const void*) { return false; };
+    // With the sight check on, a floor rising toward +z hides what stands beyond where it meets the sight.
+    const ShootingSettings savedShooting = gShootingSettings;
+    gShootingSettings.lineOfSight = true;
+    constexpr uint8_t kSightLayer = 5; // one of the layers a sight ray stops on
 
     auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
     auto place = [&](float x, float z) {
@@ -1795,18 +1798,37 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
     side->obstacleFlags = 0x4000; // needs the first ability bit
     EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
     EXPECT_EQ(find(1, nullptr, &d), Gizmo_Handle(side)) << "no character, no ability rule";
+    CharacterParams params;
+    params.abilities[0] = 1;
+    CharListEntry entry;
+    entry.params = &params;
+    character.entry = &entry;
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side)) << "a type with the first ability";
+    character.entry = nullptr;
     side->obstacleFlags = 0;
 
     kept = side; // the current target waits as the fallback
     EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
     EXPECT_FLOAT_EQ(d, 9.0f);
-    blocked = ahead;
-    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
-    EXPECT_FLOAT_EQ(d, 1.0e9f);
-    kept = nullptr;
-    blocked = side;
-    EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
+    {
+        // The floor meets the sight at z = 2: ahead (z = 3) is hidden, the side (z = 1.5) seen.
+        gizmo_test::FloorScene floor(-0.5f, std::atan(0.25f));
+        floor.body()->layer = kSightLayer;
+        EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
+        EXPECT_FLOAT_EQ(d, 1.0e9f);
+        kept = nullptr;
+        EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
+    }
+    {
+        // Steeper, it meets the sight at z = 1 and hides the side too.
+        gizmo_test::FloorScene floor(-0.5f, std::atan(0.5f));
+        floor.body()->layer = kSightLayer;
+        EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
+    }
+    gShootingSettings.lineOfSight = false;
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side)) << "without the sight check nothing hides";
     (void)far;
+    gShootingSettings = savedShooting;
     gBoltTypeTable = savedTable;
 }
 } // namespace
