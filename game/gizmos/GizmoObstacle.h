@@ -372,10 +372,7 @@ struct GizmoObstacleHooks {
     void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
     void (*setRenderFlag)(GameAnimSet* set, int32_t value);
     float (*playSpeed)(GameAnimSet* set);
-    // The labels: a world point projected with a radius (false off screen or behind), a text printed
-    // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
-    bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
-    void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
+    // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     // The builder preview: the objects' average at the start or end frame (false when none), and the
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
@@ -414,6 +411,10 @@ void GizmoObstacle_AddSound(int32_t sample);
 void GizmoObstacle_AddGameSound(int32_t gameSound);
 // With the game's sight check on, whether the sight from the origin to the obstacle's centre is blocked.
 bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* obstacle);
+// The labels: a world point projected by the current camera with a radius (false behind it), and a text
+// printed at a screen point with colour (0xRRGGBB), alpha and flags.
+bool GizmoObstacle_Project(const float* point, float radius, float* screenX, float* screenY, float* size);
+void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
 const char* GizmoObstacle_ItemTypeName(int32_t id);
 // The level's stud spread: 12.0 when its level record asks for it.
 bool GizmoObstacle_WideStudSpread(WorldInfo* level);

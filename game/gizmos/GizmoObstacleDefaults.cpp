@@ -151,16 +151,6 @@ bool AnyPlayerControlled()
     return false;
 }
 
-bool Project(const float* point, float radius, float* x, float* y, float* size)
-{
-    float screen[3];
-    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
-        return false;
-    *x = screen[0];
-    *y = screen[1];
-    return true;
-}
-
 } // namespace
 
 GizmoObstacleValues gObstacleValues;
@@ -325,11 +315,6 @@ void GizmoObstacle_InstallGameHooks()
         std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
         return true;
     };
-    h.project = Project;
-    h.printText = [](const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags) {
-        GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
-                           uint8_t(rgb >> 8), uint8_t(rgb), alpha);
-    };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
 }
 
@@ -361,6 +346,22 @@ bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* o)
     const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
     const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
     return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
+}
+
+bool GizmoObstacle_Project(const float* point, float radius, float* x, float* y, float* size)
+{
+    float screen[3];
+    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
+}
+
+void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags)
+{
+    GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
+                       uint8_t(rgb >> 8), uint8_t(rgb), alpha);
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)

@@ -9,6 +9,9 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/app/GameRules.h"
 #include "game/gizmos/GizmoGameAnims.h"
@@ -2005,9 +2008,7 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
 
 namespace {
 struct LabelLog {
-    std::vector<std::string> texts;
     int32_t icons = 0;
-    bool onScreen = true;
     int32_t mirrored = 0;
     int32_t mode = -1;
 };
@@ -2015,15 +2016,11 @@ LabelLog gLabels;
 
 TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
 {
+    // The labels are printed by the game's text printer over the current camera, looking along +z.
     gLabels = LabelLog{};
-    gGizmoObstacle.project = [](const float*, float, float* x, float* y, float* size) {
-        *x = *y = 0.0f;
-        *size = 1.0f;
-        return gLabels.onScreen;
-    };
-    gGizmoObstacle.printText = [](const char* text, float, float, uint32_t, uint8_t, int32_t) {
-        gLabels.texts.push_back(text);
-    };
+    game::test::PrintedText printed;
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    ry::test::LookAlongZ(ryFrameState.currentCamera);
     gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
     gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
     gGizmoObstacle.setObjectsMode = [](GameAnimSet*, int32_t mode) { gLabels.mode = mode; };
@@ -2035,19 +2032,30 @@ TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
     counter->obstacleFlags = 0x40;
     GizmoObstacle* timer = MakePlaying(12); // only while the builder plays
     timer->kindSeconds = 5.0f;
+    for (GizmoObstacle* o : {studs, counter, timer})
+        o->position[2] = 10.0f;
     Obstacles()->Draw(&world, 0.0f);
-    ASSERT_EQ(gLabels.texts.size(), 2u);
-    EXPECT_NE(gLabels.texts[0].find("12"), std::string::npos);
-    EXPECT_NE(gLabels.texts[0].find("500"), std::string::npos);
-    EXPECT_EQ(gLabels.texts[1], "1/3");
+    const std::vector<game::test::PrintedText::Run> runs = printed.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0].text.find("12"), std::string::npos);
+    EXPECT_NE(runs[0].text.find("500"), std::string::npos);
+    EXPECT_GT(runs[0].Red(), runs[0].Green()); // the stud total in amber
+    EXPECT_GT(runs[0].Green(), 0);
+    EXPECT_EQ(runs[0].Blue(), 0);
+    EXPECT_EQ(runs[1].text, "1/3");
+    EXPECT_GT(runs[1].Blue(), 0); // the counter in white
+    EXPECT_EQ(runs[1].Red(), runs[1].Blue());
+    EXPECT_EQ(runs[1].Green(), runs[1].Blue());
     EXPECT_EQ(gLabels.icons, 1);
     EXPECT_EQ(gLabels.mirrored, 1);
-    gLabels.onScreen = false;
+    for (GizmoObstacle* o : {studs, counter, timer})
+        o->position[2] = -10.0f; // behind the camera: no label
     studs->stateFlags |= 0x80; // destroyed: no mirror either
     counter->stateFlags |= 0x80;
     Obstacles()->Draw(&world, 0.0f);
-    EXPECT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_EQ(printed.runs().size(), 2u);
     EXPECT_EQ(gLabels.mirrored, 1);
+    ryFrameState.currentCamera = keptCamera;
 
     GizmoObstacle_SetHeld(studs, 1);
     EXPECT_TRUE(studs->stateFlags & 0x40);
