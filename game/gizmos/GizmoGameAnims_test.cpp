@@ -1011,7 +1011,7 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     WorldInfo* savedLoading = gLoadingWorld;
     gLoadingWorld = &world;
     LevelSfxList_Clear(&world.levelSfx);
-    gGizmoObstacle.addSound(7);
+    GizmoObstacle_AddSound(7);
     ASSERT_TRUE(LoadGizBytes(SwitchFile("lever", 0.0f, 0.0f, {})));
     auto* sw = static_cast<GizSwitch*>(Switches()->gizmos.Last());
     sw->downSound = 7;

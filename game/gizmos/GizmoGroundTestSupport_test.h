@@ -40,6 +40,8 @@ public:
     }
     FloorScene(const FloorScene&) = delete;
     FloorScene& operator=(const FloorScene&) = delete;
+    // Its body, for tests that put it on another collision layer.
+    RigidBody* body() const { return floor_; }
 
 private:
     static constexpr float kHalf = 1.0f;

@@ -598,11 +598,11 @@ void GizmoObstacleManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 {
     ForEachObstacle(this, [](GizmoObstacle* o, int32_t) {
         for (int16_t sound : {o->startSound, o->endSound})
-            if (sound != -1 && gGizmoObstacle.addSound)
-                gGizmoObstacle.addSound(sound);
-        if ((o->kind == 11 || o->kind == 12) && gGizmoObstacle.addGameSound)
+            if (sound != -1)
+                GizmoObstacle_AddSound(sound);
+        if (o->kind == 11 || o->kind == 12)
             for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
-                gGizmoObstacle.addGameSound(id);
+                GizmoObstacle_AddGameSound(id);
     });
 }
 

@@ -372,19 +372,14 @@ struct GizmoObstacleHooks {
     void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
     void (*setRenderFlag)(GameAnimSet* set, int32_t value);
     float (*playSpeed)(GameAnimSet* set);
-    // The labels: a world point projected with a radius (false off screen or behind), a text printed
-    // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
-    bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
-    void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
+    // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     // The builder preview: the objects' average at the start or end frame (false when none), and the
     // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
     bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
     bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
-                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);    // The level's bounded sound list: a sample added once (List_AddUnique), and a game sound's
-    // samples (GameSfx_AddToList).
-    void (*addSound)(int32_t sample);
-    void (*addGameSound)(int32_t gameSound);    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
+    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
     void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
                      uint16_t angleZ);
     void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The set's objects' specials: their count and world matrices (KuboSpecial::SetMatrix).
@@ -393,12 +388,9 @@ struct GizmoObstacleHooks {
     void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
     // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
     void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
-    // Aiming: whether the character's type has the first ability bit; the character's current
-    // target while the game's keep-target aiming option is on (null otherwise); and whether the
-    // game's sight check is on and the sight from the origin to the obstacle is blocked.
-    bool (*characterFirstAbility)(const void* character);
+    // Aiming: the character's current target while the game's keep-target aiming option is on
+    // (null otherwise).
     const GizmoBase* (*keptAimTarget)(const void* character);
-    bool (*aimBlocked)(const float* origin, GizmoObstacle* obstacle);
     // Object i of the set as a brick: its special, its matrix at its end time and its radius;
     // false when the set has no such object.
     bool (*brickObject)(GameAnimSet* set, int32_t object, KuboSpecial** special, float* endMatrix, float* radius);
@@ -414,6 +406,15 @@ struct GizmoObstacleHooks {
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
+// The sound list of the level being loaded (else the current one): a sample added once, and a game sound's sample.
+void GizmoObstacle_AddSound(int32_t sample);
+void GizmoObstacle_AddGameSound(int32_t gameSound);
+// With the game's sight check on, whether the sight from the origin to the obstacle's centre is blocked.
+bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* obstacle);
+// The labels: a world point projected by the current camera with a radius (false behind it), and a text
+// printed at a screen point with colour (0xRRGGBB), alpha and flags.
+bool GizmoObstacle_Project(const float* point, float radius, float* screenX, float* screenY, float* size);
+void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
 const char* GizmoObstacle_ItemTypeName(int32_t id);
 // The level's stud spread: 12.0 when its level record asks for it.
 bool GizmoObstacle_WideStudSpread(WorldInfo* level);

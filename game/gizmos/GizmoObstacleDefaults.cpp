@@ -143,38 +143,12 @@ void DeflectBolt(void* bolt, const float* direction)
         Bolt_Ricochet(b, b->direction, direction);
 }
 
-// With the game's sight check on, a ray from the origin to the centre that
-// stops on something other than the obstacle hides it.
-bool AimBlocked(const float* origin, GizmoObstacle* o)
-{
-    if (!gShootingSettings.lineOfSight || !origin || !o)
-        return false;
-    float hit[3] = {};
-    intptr_t hitId = -1;
-    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
-        return false;
-    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
-    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
-    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
-    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
-}
-
 bool AnyPlayerControlled()
 {
     for (int32_t i = 0; i < kMaxPlayers; ++i)
         if (PlayerSlots[i] && (PlayerSlots[i]->stateFlags & kCharPlayerControlled))
             return true;
     return false;
-}
-
-bool Project(const float* point, float radius, float* x, float* y, float* size)
-{
-    float screen[3];
-    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
-        return false;
-    *x = screen[0];
-    *y = screen[1];
-    return true;
 }
 
 } // namespace
@@ -315,9 +289,6 @@ void GizmoObstacle_InstallGameHooks()
     h.playerHasFirstAbility = [](WorldInfo*, int32_t player) {
         return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
     };
-    h.characterFirstAbility = [](const void* character) {
-        return Character_HasTechnoAbility(static_cast<const CharacterInstance*>(character));
-    };
     h.sweepBolt = SweepBolt;
     h.boltBody = BoltBody;
     // The body of the level object the file's object i names, when the level has a physics scene;
@@ -330,7 +301,6 @@ void GizmoObstacle_InstallGameHooks()
         return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
     h.deflectBolt = DeflectBolt;
-    h.aimBlocked = AimBlocked;
     // The players' own counters; a slot without a player counts nothing.
     h.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
         if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
@@ -345,23 +315,53 @@ void GizmoObstacle_InstallGameHooks()
         std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
         return true;
     };
-    h.project = Project;
-    h.printText = [](const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags) {
-        GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
-                           uint8_t(rgb >> 8), uint8_t(rgb), alpha);
-    };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    // The level being loaded keeps the samples its obstacles play.
-    h.addSound = [](int32_t sample) {
-        if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
-    h.addGameSound = [](int32_t gameSound) {
-        const int32_t sample = GameSfx_GetSoundId(gameSound);
-        WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld;
-        if (level && sample >= 0)
-            LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
-    };
+}
+
+// The level being loaded keeps the samples its obstacles play.
+void GizmoObstacle_AddSound(int32_t sample)
+{
+    if (WorldInfo* level = gLoadingWorld ? gLoadingWorld : gCurrentWorld)
+        LevelSfxList_Add(&level->levelSfx, nullptr, nullptr, sample);
+}
+
+void GizmoObstacle_AddGameSound(int32_t gameSound)
+{
+    const int32_t sample = GameSfx_GetSoundId(gameSound);
+    if (sample >= 0)
+        GizmoObstacle_AddSound(sample);
+}
+
+// With the game's sight check on, a ray from the origin to the centre that
+// stops on something other than the obstacle hides it.
+bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* o)
+{
+    if (!gShootingSettings.lineOfSight || !origin || !o)
+        return false;
+    float hit[3] = {};
+    intptr_t hitId = -1;
+    if (!Target_CastSightRay(origin, o->centre, hit, &hitId))
+        return false;
+    const float aim[3] = {o->centre[0] - origin[0], o->centre[1] - origin[1], o->centre[2] - origin[2]};
+    const float reached[3] = {hit[0] - origin[0], hit[1] - origin[1], hit[2] - origin[2]};
+    const int32_t body = hitId == -1 ? -1 : Gizmo_BodyWord(reinterpret_cast<const Entity*>(hitId));
+    return GizmoObstacle_IsPointInside(o, origin, aim, reached, body) == 0;
+}
+
+bool GizmoObstacle_Project(const float* point, float radius, float* x, float* y, float* size)
+{
+    float screen[3];
+    if (!Camera_ProjectWorldPoint(point, radius, screen, size, &ryFrameState.currentCamera))
+        return false;
+    *x = screen[0];
+    *y = screen[1];
+    return true;
+}
+
+void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags)
+{
+    GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
+                       uint8_t(rgb >> 8), uint8_t(rgb), alpha);
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/characters/AimTarget.h"
+#include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -908,7 +909,7 @@ GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const 
         if (!obstacle || !obstacle->IsOn() || obstacle->Destroyed())
             continue;
         if (character && (obstacle->obstacleFlags & 0x4000) &&
-            !(gGizmoObstacle.characterFirstAbility && gGizmoObstacle.characterFirstAbility(character)))
+            !Character_HasTechnoAbility(character))
             continue;
         float d = 0.0f;
         if (!GizmoAimScan_Admits(scan, obstacle->centre, &d))
@@ -920,7 +921,7 @@ GizmoHead* GizmoObstacleManager::FindTarget(CharacterInstance* character, const 
             bestDistance = d;
         }
     }
-    if (best && gGizmoObstacle.aimBlocked && gGizmoObstacle.aimBlocked(o, best))
+    if (best && GizmoObstacle_AimBlocked(o, best))
         best = nullptr;
     GizmoObstacle* chosen = best ? best : fallback;
     if (!chosen)

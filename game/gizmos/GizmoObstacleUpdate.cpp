@@ -282,20 +282,18 @@ namespace {
 // The stud total of kind 8, the builder timer of kind 12 and the counter of kind 13 above the obstacle.
 void DrawLabel(GizmoObstacle* o, uint8_t iconAlpha, uint8_t textAlpha, bool builderPlaying)
 {
-    if (!gGizmoObstacle.project || !gGizmoObstacle.printText)
-        return;
     const bool studs = o->kind == 8 && o->subKind != 3 && o->subKind != 4;
     if (!studs && !(o->kind == 12 && builderPlaying) && o->kind != 13)
         return;
     float x = 0.0f, y = 0.0f, size = 0.0f;
-    if (!gGizmoObstacle.project(o->position, studs ? 2.5f : 1.75f, &x, &y, &size))
+    if (!GizmoObstacle_Project(o->position, studs ? 2.5f : 1.75f, &x, &y, &size))
         return;
     char text[64];
     if (studs) {
         if (std::fabs(x) >= 1.1f || std::fabs(y) >= 1.1f)
             return;
         FormatNumberGrouped(o->studValue, text);
-        gGizmoObstacle.printText(text, x, y, 0xFFBF00, textAlpha, 1);
+        GizmoObstacle_PrintText(text, x, y, 0xFFBF00, textAlpha, 1);
         if (gGizmoObstacle.drawStudIcon)
             gGizmoObstacle.drawStudIcon(x - size * 0.05f, y, size * 0.75f, iconAlpha);
         return;
@@ -306,7 +304,7 @@ void DrawLabel(GizmoObstacle* o, uint8_t iconAlpha, uint8_t textAlpha, bool buil
         std::snprintf(text, sizeof text, "%d", o->targetCount);
     else
         std::snprintf(text, sizeof text, "%d/%d", o->currentCount, o->targetCount);
-    gGizmoObstacle.printText(text, x, y - 0.2f * size, 0xFFFFFF, textAlpha, 4);
+    GizmoObstacle_PrintText(text, x, y - 0.2f * size, 0xFFFFFF, textAlpha, 4);
 }
 } // namespace
 

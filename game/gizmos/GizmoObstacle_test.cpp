@@ -9,12 +9,18 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/app/GameRules.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
 #include "game/actions/TargetRecord.h"
@@ -263,23 +269,34 @@ TEST_F(ObstacleTest, OutputsAndAllTrueFlag)
 
 TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
 {
-    static std::vector<int32_t> samples, gameSounds;
-    samples.clear();
-    gameSounds.clear();
+    // The turn sounds stand on samples 100.. of their own; the level being loaded lists them.
+    GameSfxTable savedSfx = gGameSfx;
+    WorldInfo* savedLoading = gLoadingWorld;
+    for (int32_t id = kObstacleTurnSoundFirst; id <= kObstacleTurnSoundLast; ++id)
+        gGameSfx.samples[id] = int16_t(100 + id - kObstacleTurnSoundFirst);
     GizmoObstacle* a = Make(1);
     a->startSound = 42;
     GizmoObstacle* b = Make(11);
     b->endSound = 7;
     Make(12);
-    Obstacles()->PreloadSounds(&world, 0, 0, 0); // no list: nothing to add to
-    gGizmoObstacle.addSound = [](int32_t sample) { samples.push_back(sample); };
-    gGizmoObstacle.addGameSound = [](int32_t id) { gameSounds.push_back(id); };
+    gLoadingWorld = &world;
+    LevelSfxList_Clear(&world.levelSfx);
     Obstacles()->PreloadSounds(&world, 0, 0, 0);
-    EXPECT_EQ(samples, (std::vector<int32_t>{42, 7}));
-    ASSERT_EQ(gameSounds.size(), 12u);
-    EXPECT_EQ(gameSounds.front(), 271);
-    EXPECT_EQ(gameSounds[5], 276);
-    EXPECT_EQ(gameSounds[6], 271);
+    std::vector<std::pair<int32_t, int32_t>> listed; // sample, uses
+    for (int32_t i = 0; i < world.levelSfx.count; ++i)
+        listed.push_back({world.levelSfx.entries[i].sample, world.levelSfx.entries[i].uses});
+    std::vector<std::pair<int32_t, int32_t>> expected{{42, 1}, {7, 1}};
+    for (int32_t i = 0; i < 6; ++i)
+        expected.push_back({100 + i, 2}); // once for each turning kind
+    EXPECT_EQ(listed, expected);
+
+    // A game sound without a sample adds nothing.
+    LevelSfxList_Clear(&world.levelSfx);
+    gGameSfx.samples[kObstacleTurnSoundFirst] = -1;
+    GizmoObstacle_AddGameSound(kObstacleTurnSoundFirst);
+    EXPECT_EQ(world.levelSfx.count, 0);
+    gLoadingWorld = savedLoading;
+    gGameSfx = savedSfx;
 }
 
 TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
@@ -1728,11 +1745,12 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
     BoltTypeTable* const savedTable = gBoltTypeTable;
     gBoltTypeTable = &table;
     static const GizmoBase* kept;
-    static const GizmoObstacle* blocked;
-    kept = blocked = nullptr;
+    kept = nullptr;
     gGizmoObstacle.keptAimTarget = [](const void*) { return kept; };
-    gGizmoObstacle.aimBlocked = [](const float*, GizmoObstacle* o) { return o == blocked; };
-    gGizmoObstacle.characterFirstAbility = [](const void*) { return false; };
+    // With the sight check on, a floor rising toward +z hides what stands beyond where it meets the sight.
+    const ShootingSettings savedShooting = gShootingSettings;
+    gShootingSettings.lineOfSight = true;
+    constexpr uint8_t kSightLayer = 5; // one of the layers a sight ray stops on
 
     auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
     auto place = [&](float x, float z) {
@@ -1783,18 +1801,37 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
     side->obstacleFlags = 0x4000; // needs the first ability bit
     EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
     EXPECT_EQ(find(1, nullptr, &d), Gizmo_Handle(side)) << "no character, no ability rule";
+    CharacterParams params;
+    params.abilities[0] = 1;
+    CharListEntry entry;
+    entry.params = &params;
+    character.entry = &entry;
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side)) << "a type with the first ability";
+    character.entry = nullptr;
     side->obstacleFlags = 0;
 
     kept = side; // the current target waits as the fallback
     EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(ahead));
     EXPECT_FLOAT_EQ(d, 9.0f);
-    blocked = ahead;
-    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
-    EXPECT_FLOAT_EQ(d, 1.0e9f);
-    kept = nullptr;
-    blocked = side;
-    EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
+    {
+        // The floor meets the sight at z = 2: ahead (z = 3) is hidden, the side (z = 1.5) seen.
+        gizmo_test::FloorScene floor(-0.5f, std::atan(0.25f));
+        floor.body()->layer = kSightLayer;
+        EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
+        EXPECT_FLOAT_EQ(d, 1.0e9f);
+        kept = nullptr;
+        EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side));
+    }
+    {
+        // Steeper, it meets the sight at z = 1 and hides the side too.
+        gizmo_test::FloorScene floor(-0.5f, std::atan(0.5f));
+        floor.body()->layer = kSightLayer;
+        EXPECT_EQ(find(1, &character, &d), nullptr) << "the nearest is blocked and nothing is kept";
+    }
+    gShootingSettings.lineOfSight = false;
+    EXPECT_EQ(find(1, &character, &d), Gizmo_Handle(side)) << "without the sight check nothing hides";
     (void)far;
+    gShootingSettings = savedShooting;
     gBoltTypeTable = savedTable;
 }
 } // namespace
@@ -1971,9 +2008,7 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
 
 namespace {
 struct LabelLog {
-    std::vector<std::string> texts;
     int32_t icons = 0;
-    bool onScreen = true;
     int32_t mirrored = 0;
     int32_t mode = -1;
 };
@@ -1981,15 +2016,11 @@ LabelLog gLabels;
 
 TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
 {
+    // The labels are printed by the game's text printer over the current camera, looking along +z.
     gLabels = LabelLog{};
-    gGizmoObstacle.project = [](const float*, float, float* x, float* y, float* size) {
-        *x = *y = 0.0f;
-        *size = 1.0f;
-        return gLabels.onScreen;
-    };
-    gGizmoObstacle.printText = [](const char* text, float, float, uint32_t, uint8_t, int32_t) {
-        gLabels.texts.push_back(text);
-    };
+    game::test::PrintedText printed;
+    const RYCAMERA keptCamera = ryFrameState.currentCamera;
+    ry::test::LookAlongZ(ryFrameState.currentCamera);
     gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
     gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
     gGizmoObstacle.setObjectsMode = [](GameAnimSet*, int32_t mode) { gLabels.mode = mode; };
@@ -2001,19 +2032,30 @@ TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
     counter->obstacleFlags = 0x40;
     GizmoObstacle* timer = MakePlaying(12); // only while the builder plays
     timer->kindSeconds = 5.0f;
+    for (GizmoObstacle* o : {studs, counter, timer})
+        o->position[2] = 10.0f;
     Obstacles()->Draw(&world, 0.0f);
-    ASSERT_EQ(gLabels.texts.size(), 2u);
-    EXPECT_NE(gLabels.texts[0].find("12"), std::string::npos);
-    EXPECT_NE(gLabels.texts[0].find("500"), std::string::npos);
-    EXPECT_EQ(gLabels.texts[1], "1/3");
+    const std::vector<game::test::PrintedText::Run> runs = printed.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0].text.find("12"), std::string::npos);
+    EXPECT_NE(runs[0].text.find("500"), std::string::npos);
+    EXPECT_GT(runs[0].Red(), runs[0].Green()); // the stud total in amber
+    EXPECT_GT(runs[0].Green(), 0);
+    EXPECT_EQ(runs[0].Blue(), 0);
+    EXPECT_EQ(runs[1].text, "1/3");
+    EXPECT_GT(runs[1].Blue(), 0); // the counter in white
+    EXPECT_EQ(runs[1].Red(), runs[1].Blue());
+    EXPECT_EQ(runs[1].Green(), runs[1].Blue());
     EXPECT_EQ(gLabels.icons, 1);
     EXPECT_EQ(gLabels.mirrored, 1);
-    gLabels.onScreen = false;
+    for (GizmoObstacle* o : {studs, counter, timer})
+        o->position[2] = -10.0f; // behind the camera: no label
     studs->stateFlags |= 0x80; // destroyed: no mirror either
     counter->stateFlags |= 0x80;
     Obstacles()->Draw(&world, 0.0f);
-    EXPECT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_EQ(printed.runs().size(), 2u);
     EXPECT_EQ(gLabels.mirrored, 1);
+    ryFrameState.currentCamera = keptCamera;
 
     GizmoObstacle_SetHeld(studs, 1);
     EXPECT_TRUE(studs->stateFlags & 0x40);

@@ -141,6 +141,9 @@ void RestoreGameCamera()
     RyCameraSet(&ryFrameState, &c, 0);
 }
 
+// The draw state's bit of a character its zone hides from the main view.
+constexpr uint32_t kZoneCulled = 0x40000000;
+
 // The characters in play in front of the picture's camera and inside its view, drawn into it.
 void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
 {
@@ -160,7 +163,13 @@ void DrawCharactersInFront(GizmoPainting*, const PaintingCamera& camera)
         const float radius = std::max(c->scaledRadius, c->baseRadius);
         if (RyViewCullSphere(&current, c->position, radius, nullptr))
             continue;
+        // The main view's culling does not hold in the picture: drawn whatever the world's draw pass
+        // decided, the not-visible bit given back afterwards.
+        const uint32_t notVisible = c->sideFlags & kCharNotVisible;
+        c->sideFlags &= ~kCharNotVisible;
+        c->flags4532 &= ~kZoneCulled;
         Character_Draw(c);
+        c->sideFlags |= notVisible;
     }
 }
 } // namespace

@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoPainting.h"
+#include "gameapi/charsys/CharInst.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/transitions/ScreenFade.h"
 
 #include "game/gizmos/GizmoCutscene.h"
@@ -589,6 +592,52 @@ TEST(GizmoPaintingGameServices, WithNoCharacterInPlayTheCharactersDrawIsHarmless
     own.view[13] = 7.0f;
     own.farZ = 9.0f;
     h.drawCharacters(nullptr, own);
+}
+
+// A character in front of the picture's camera is drawn into the picture even where the main view's
+// draw pass hid it (its not-visible bit set, its zone culled): it is drawn with zone culling off and
+// its not-visible bit is given back; one behind the picture's camera is not drawn.
+TEST(GizmoPaintingGameServices, ACharacterTheMainViewHidesIsStillDrawnIntoThePicture)
+{
+    const GizmoPaintingHooks h = GizmoPainting_DefaultHooks();
+    const RYCAMERA kept = ryFrameState.currentCamera;
+    CharacterInstance* const keptInstances = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    RYCAMERA look{};
+    RyMtxSetIdentity(look.world);
+    look.fov = 1.0f;
+    look.aspect = 1.0f;
+    look.nearDist = 0.1f;
+    look.farDist = 50.0f;
+    RyCameraSet(&ryFrameState, &look, 0); // the picture's camera, current while it renders
+    const PaintingCamera camera;          // at the origin, looking along +z
+    auto c = std::make_unique<CharacterInstance>();
+    CharInst instance;
+    c->stateFlags = kCharInUse | kCharActive;
+    c->typeBlock.action.id = -1;
+    c->position[2] = 5.0f;
+    c->baseRadius = 0.5f;
+    c->animation.instance = &instance;
+    c->sideFlags |= kCharNotVisible;
+    c->flags4532 |= 0x40000000u; // its zone culled
+    gCharacterInstances = c.get();
+    gCharacterCount = 1;
+    struct Case {
+        float z;
+        uint8_t drawn;
+    };
+    for (const Case& k : {Case{5.0f, 1}, Case{-5.0f, 0}}) {
+        SCOPED_TRACE(k.z);
+        instance.noZoneCull = 0;
+        c->position[2] = k.z;
+        h.drawCharacters(nullptr, camera);
+        EXPECT_EQ(instance.noZoneCull, k.drawn) << "drawn with zone culling off";
+        EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "its not-visible bit given back";
+    }
+    gCharacterInstances = keptInstances;
+    gCharacterCount = keptCount;
+    RYCAMERA back = kept;
+    RyCameraSet(&ryFrameState, &back, 0);
 }
 
 #include "ry2api/ry3d/RySpecialScene_test.h"
