@@ -476,7 +476,7 @@ const HookTable kHookTables[] = {
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
-    RY_HOOKS(gGizmoObstacle, setObjectsMode, setRenderFlag, playSpeed, averageAtFrame,
+    RY_HOOKS(gGizmoObstacle, averageAtFrame,
              transformObjects, placeSet, placeSetAtMatrix, objectCount, objectMatrix,
              setObjectMatrix, gameLateUpdate, brickObject),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,

@@ -349,7 +349,28 @@ TEST_F(GizmoGameAnimsTest, AnObstacleReadFromTheLevelFilePlaysTheLevelsOwnObject
         Frame();
     EXPECT_EQ(set->state, kGameAnimAtEnd);
     EXPECT_EQ(gate->GetAnimTime(), 20.0f);
-    EXPECT_EQ(GizmoObstacle_GetAnimDuration(o) > 0.0f, true);
+
+    // The duration is the frame range at the objects' own speed; a standing set has none.
+    gate->SetAnimSpeed(0.5f);
+    const float range = GameAnimSet_GetEndFrame(set) - GameAnimSet_GetStartFrame(set);
+    EXPECT_GT(range, 0.0f);
+    EXPECT_FLOAT_EQ(GizmoObstacle_GetAnimDuration(o), range / (0.5f * 60.0f));
+    gate->SetAnimSpeed(0.001f);
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(o), 0.0f);
+
+    // Held, the objects stop looping; let go, they loop again.
+    GizmoObstacle_SetHeld(o, 1);
+    EXPECT_TRUE(o->stateFlags & 0x40);
+    EXPECT_EQ(gate->IsAnimFlag27(), 0);
+    GizmoObstacle_SetHeld(o, 0);
+    EXPECT_FALSE(o->stateFlags & 0x40);
+    EXPECT_EQ(gate->IsAnimFlag27(), 1);
+
+    // The render flag is the objects' kept bit.
+    o->SetRenderFlag(1);
+    EXPECT_TRUE(gate->object->drawn.zoneWord & kSceneObjectKept);
+    o->SetRenderFlag(0);
+    EXPECT_FALSE(gate->object->drawn.zoneWord & kSceneObjectKept);
 }
 
 // An obstacle whose objects are bodies of the level knows them by their

@@ -368,10 +368,6 @@ struct GizmoObstacleHooks {
     bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
     // Whether the level is the one the level table's global level record designates.
     bool (*designatedLevel)(WorldInfo* level);
-    // The set's objects' mode, render flag 19, and its speed and frame range for the duration.
-    void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
-    void (*setRenderFlag)(GameAnimSet* set, int32_t value);
-    float (*playSpeed)(GameAnimSet* set);
     // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     // The builder preview: the objects' average at the start or end frame (false when none), and the

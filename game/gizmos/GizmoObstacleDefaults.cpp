@@ -251,9 +251,6 @@ void GizmoObstacle_InstallGameHooks()
         *radius = o->special->object ? o->special->object->GetRadius() : 0.0f;
         return true;
     };
-    h.setObjectsMode = GameAnimSet_SetObjectsMode;
-    h.setRenderFlag = GameAnimSet_SetObjectsFlag19;
-    h.playSpeed = GameAnimSet_GetSpeed;
     h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };

@@ -3,6 +3,7 @@
 // draw of mirrored obstacles.
 
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GameAnimSet.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -425,15 +426,15 @@ void GizmoObstacle_SetHeld(GizmoObstacle* o, int32_t on)
     if (!o)
         return;
     o->stateFlags = on ? (o->stateFlags | 0x40) : (o->stateFlags & ~0x40);
-    if (o->animSetPtr && gGizmoObstacle.setObjectsMode)
-        gGizmoObstacle.setObjectsMode(o->animSetPtr, !on);
+    if (o->animSetPtr)
+        GameAnimSet_SetObjectsMode(o->animSetPtr, !on);
 }
 
 float GizmoObstacle_GetAnimDuration(GizmoObstacle* o)
 {
-    if (!o || !o->animSetPtr || !gGizmoObstacle.playSpeed || !gGizmoObstacle.frameRange)
+    if (!o || !o->animSetPtr || !gGizmoObstacle.frameRange)
         return 0.0f;
-    const float speed = gGizmoObstacle.playSpeed(o->animSetPtr);
+    const float speed = GameAnimSet_GetSpeed(o->animSetPtr);
     float start = 0.0f, end = 0.0f;
     if (std::fabs(speed) <= 0.001f || !gGizmoObstacle.frameRange(o->animSetPtr, &start, &end))
         return 0.0f;
@@ -449,8 +450,8 @@ void GizmoObstacle::SetVisible(int32_t on)
 
 void GizmoObstacle::SetRenderFlag(int32_t value)
 {
-    if (animSetPtr && gGizmoObstacle.setRenderFlag)
-        gGizmoObstacle.setRenderFlag(animSetPtr, value);
+    if (animSetPtr)
+        GameAnimSet_SetObjectsFlag19(animSetPtr, value);
 }
 
 bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,

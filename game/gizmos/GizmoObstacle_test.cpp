@@ -2010,11 +2010,10 @@ namespace {
 struct LabelLog {
     int32_t icons = 0;
     int32_t mirrored = 0;
-    int32_t mode = -1;
 };
 LabelLog gLabels;
 
-TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
+TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
 {
     // The labels are printed by the game's text printer over the current camera, looking along +z.
     gLabels = LabelLog{};
@@ -2023,7 +2022,6 @@ TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
     ry::test::LookAlongZ(ryFrameState.currentCamera);
     gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
     gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
-    gGizmoObstacle.setObjectsMode = [](GameAnimSet*, int32_t mode) { gLabels.mode = mode; };
     GizmoObstacle* studs = MakePlaying(8);
     studs->studValue = 12500;
     GizmoObstacle* counter = MakePlaying(13);
@@ -2057,21 +2055,6 @@ TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
     EXPECT_EQ(gLabels.mirrored, 1);
     ryFrameState.currentCamera = keptCamera;
 
-    GizmoObstacle_SetHeld(studs, 1);
-    EXPECT_TRUE(studs->stateFlags & 0x40);
-    EXPECT_EQ(gLabels.mode, 0);
-    GizmoObstacle_SetHeld(studs, 0);
-    EXPECT_EQ(gLabels.mode, 1);
-
-    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.5f; };
-    gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
-        *s = 30.0f;
-        *e = 0.0f;
-        return true;
-    };
-    EXPECT_FLOAT_EQ(GizmoObstacle_GetAnimDuration(studs), 1.0f);
-    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.001f; };
-    EXPECT_EQ(GizmoObstacle_GetAnimDuration(studs), 0.0f);
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
 }
 } // namespace
