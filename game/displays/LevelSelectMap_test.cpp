@@ -86,7 +86,9 @@ protected:
         levels_[1].areaIndex = 1;
         gLevels = levels_;
         gLevelCount = 2;
-        // Both levels' areas opened in the save data.
+        // Both levels' areas opened in the save data, and no area's save record
+        // read from an installed game.
+        AreaSaves_SetSource(nullptr);
         savedAreas_ = gAreas;
         savedAreaCount_ = gAreaCount;
         gAreas = areas_;
