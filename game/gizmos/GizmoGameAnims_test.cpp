@@ -420,6 +420,29 @@ TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
     gSpecialRigidClass = savedRigid;
 }
 
+// Moved to a point, an obstacle's objects keep their spread and their own
+// turns: their average goes to the point.
+TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsAreMovedTogetherToAPoint)
+{
+    KuboSpecial* gate = Named("gate", 20);
+    KuboSpecial* door = Named("door", 20);
+    const float gateAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    const float doorAt[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 2, 0, 1};
+    gate->SetMatrix(gateAt);
+    door->SetMatrix(doorAt);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate", "door"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->animSetPtr->objectCount, 2);
+    const float to[3] = {10.0f, 5.0f, -1.0f};
+    o->MoveTo(to); // the average (2, 1, 0) goes to the point
+    const std::vector<float> g(gate->GetMatrix(), gate->GetMatrix() + 16);
+    const std::vector<float> d(door->GetMatrix(), door->GetMatrix() + 16);
+    EXPECT_EQ(std::vector<float>(g.begin() + 12, g.begin() + 15), (std::vector<float>{9, 4, -1}));
+    EXPECT_EQ(std::vector<float>(d.begin() + 12, d.begin() + 15), (std::vector<float>{11, 6, -1}));
+    EXPECT_EQ(d[1], 1.0f); // its own turn kept
+}
+
 // The builder's preview of an obstacle piece draws the level's own objects,
 // moved from where they stand to the placement.
 TEST_F(GizmoGameAnimsTest, TheBuildersPreviewOfAnObstacleDrawsItsObjectsAtThePlacement)

@@ -230,18 +230,6 @@ void GizmoObstacle_InstallGameHooks()
             ++n;
         return n;
     };
-    h.objectMatrix = [](GameAnimSet* set, int32_t i, float* matrix) {
-        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
-        const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
-        if (!m)
-            return false;
-        std::memcpy(matrix, m, 16 * sizeof(float));
-        return true;
-    };
-    h.setObjectMatrix = [](GameAnimSet* set, int32_t i, const float* matrix) {
-        if (GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i); o && o->special)
-            o->special->SetMatrix(matrix);
-    };
     h.brickObject = [](GameAnimSet* set, int32_t i, KuboSpecial** special, float* endMatrix, float* radius) {
         GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
         if (!o || !o->special)
@@ -359,6 +347,22 @@ void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, u
 {
     GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
                        uint8_t(rgb >> 8), uint8_t(rgb), alpha);
+}
+
+bool GizmoObstacle_ObjectMatrix(GameAnimSet* set, int32_t i, float* matrix)
+{
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
+    const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
+    if (!m)
+        return false;
+    std::memcpy(matrix, m, 16 * sizeof(float));
+    return true;
+}
+
+void GizmoObstacle_SetObjectMatrix(GameAnimSet* set, int32_t i, const float* matrix)
+{
+    if (GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i); o && o->special)
+        o->special->SetMatrix(matrix);
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)
