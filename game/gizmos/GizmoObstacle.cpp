@@ -640,10 +640,9 @@ void GizmoObstacle::OnPlacementChanged()
 
 void GizmoObstacle::SetWorldMatrix(const float* matrix)
 {
-    const GizmoObstacleHooks& h = gGizmoObstacle;
-    if (!matrix || !animSetPtr || !h.objectCount)
+    if (!matrix || !animSetPtr)
         return;
-    const int32_t n = h.objectCount(animSetPtr);
+    const int32_t n = GizmoObstacle_ObjectCount(animSetPtr);
     float sum[3] = {};
     int32_t placed = 0;
     float m[16];
