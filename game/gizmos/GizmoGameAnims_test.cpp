@@ -22,6 +22,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/gizmos/GizmoPushblock.h"
@@ -58,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -414,6 +416,86 @@ TEST_F(GizmoGameAnimsTest, ABoltThatHitAnObstaclesBodyHitsTheObstacle)
     world.physicsScene = nullptr;
     EXPECT_FALSE(o->runtimeFlags & 0x200);
     gSpecialRigidClass = savedRigid;
+}
+
+// Moved to a point, an obstacle's objects keep their spread and their own
+// turns: their average goes to the point.
+TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsAreMovedTogetherToAPoint)
+{
+    KuboSpecial* gate = Named("gate", 20);
+    KuboSpecial* door = Named("door", 20);
+    const float gateAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    const float doorAt[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 2, 0, 1};
+    gate->SetMatrix(gateAt);
+    door->SetMatrix(doorAt);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate", "door"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->animSetPtr->objectCount, 2);
+    const float to[3] = {10.0f, 5.0f, -1.0f};
+    o->MoveTo(to); // the average (2, 1, 0) goes to the point
+    const std::vector<float> g(gate->GetMatrix(), gate->GetMatrix() + 16);
+    const std::vector<float> d(door->GetMatrix(), door->GetMatrix() + 16);
+    EXPECT_EQ(std::vector<float>(g.begin() + 12, g.begin() + 15), (std::vector<float>{9, 4, -1}));
+    EXPECT_EQ(std::vector<float>(d.begin() + 12, d.begin() + 15), (std::vector<float>{11, 6, -1}));
+    EXPECT_EQ(d[1], 1.0f); // its own turn kept
+}
+
+// An obstacle's objects become bricks that end where the objects stand: stacked
+// below the highest or moved out around it.
+TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsBecomeBricksMovedOutOrStackedBelowTheirTargets)
+{
+    const float kHeights[3] = {1.0f, 2.0f, 4.0f};
+    const char* const kNames[3] = {"brick0", "brick1", "brick2"};
+    KuboSpecial* bricks[3];
+    for (int i = 0; i < 3; ++i) {
+        bricks[i] = Named(kNames[i], 20);
+        const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(i), kHeights[i], 0, 1};
+        bricks[i]->SetMatrix(at);
+    }
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("wall", {kNames[0], kNames[1], kNames[2]})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->HasBuildPieces());
+
+    GizBuildItArray* stacked = o->BuildPieces(&world, nullptr, 1);
+    ASSERT_NE(stacked, nullptr);
+    ASSERT_EQ(stacked->entries.size(), 3u);
+    EXPECT_EQ(stacked->owner, o);
+    for (int i = 0; i < 3; ++i) {
+        const GizBuildItItem& b = stacked->entries[size_t(i)];
+        ASSERT_NE(b.object, nullptr);
+        EXPECT_EQ(b.object, bricks[i]);
+        const float radius = bricks[i]->object->GetRadius();
+        EXPECT_FLOAT_EQ(b.endMatrix[12], float(i));
+        EXPECT_FLOAT_EQ(b.endMatrix[13], kHeights[i]);
+        EXPECT_FLOAT_EQ(b.startMatrix[13], kHeights[i] - (4.0f + radius - 1.0f)) << "lowered by highest + radius - lowest";
+        EXPECT_FLOAT_EQ(b.startMatrix[12], b.endMatrix[12]);
+        EXPECT_EQ(std::memcmp(b.currentMatrix, b.startMatrix, sizeof b.startMatrix), 0);
+    }
+
+    Game_SetRandomSeed(7);
+    GizBuildItArray* spread = o->BuildPieces(&world, stacked, 0);
+    EXPECT_EQ(spread, stacked) << "a list of the same count is refilled";
+    for (const GizBuildItItem& b : spread->entries) {
+        const float dx = b.startMatrix[12] - b.endMatrix[12], dz = b.startMatrix[14] - b.endMatrix[14];
+        const float d = std::sqrt(dx * dx + dz * dz);
+        EXPECT_LE(d, 0.6f + 1e-5f);
+        EXPECT_FLOAT_EQ(b.startMatrix[13], b.endMatrix[13]) << "moved out, not up";
+        const float row = b.startMatrix[0] * b.startMatrix[0] + b.startMatrix[2] * b.startMatrix[2];
+        EXPECT_NEAR(row, 1.0f, 1e-4f) << "turned about y only";
+    }
+
+    // An obstacle of two objects takes the list of three: it is released and made again.
+    Named("brick3", 20);
+    Named("brick4", 20);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("pair", {"brick3", "brick4"})));
+    auto* pair = static_cast<GizmoObstacle*>(Obstacles()->gizmos.Last());
+    ASSERT_NE(pair, o);
+    GizBuildItArray* fewer = pair->BuildPieces(&world, spread, 0);
+    ASSERT_NE(fewer, nullptr);
+    EXPECT_EQ(fewer->entries.size(), 2u);
+    delete fewer;
 }
 
 // The builder's preview of an obstacle piece draws the level's own objects,

@@ -640,15 +640,14 @@ void GizmoObstacle::OnPlacementChanged()
 
 void GizmoObstacle::SetWorldMatrix(const float* matrix)
 {
-    const GizmoObstacleHooks& h = gGizmoObstacle;
-    if (!matrix || !animSetPtr || !h.objectCount || !h.objectMatrix || !h.setObjectMatrix)
+    if (!matrix || !animSetPtr)
         return;
-    const int32_t n = h.objectCount(animSetPtr);
+    const int32_t n = GizmoObstacle_ObjectCount(animSetPtr);
     float sum[3] = {};
     int32_t placed = 0;
     float m[16];
     for (int32_t i = 0; i < n; ++i)
-        if (h.objectMatrix(animSetPtr, i, m)) {
+        if (GizmoObstacle_ObjectMatrix(animSetPtr, i, m)) {
             for (int32_t k = 0; k < 3; ++k)
                 sum[k] += m[12 + k];
             ++placed;
@@ -659,10 +658,10 @@ void GizmoObstacle::SetWorldMatrix(const float* matrix)
     for (int32_t k = 0; k < 3; ++k)
         shift[k] = matrix[12 + k] - sum[k] / static_cast<float>(placed);
     for (int32_t i = 0; i < n; ++i)
-        if (h.objectMatrix(animSetPtr, i, m)) {
+        if (GizmoObstacle_ObjectMatrix(animSetPtr, i, m)) {
             for (int32_t k = 0; k < 3; ++k)
                 m[12 + k] += shift[k];
-            h.setObjectMatrix(animSetPtr, i, m);
+            GizmoObstacle_SetObjectMatrix(animSetPtr, i, m);
         }
 }
 

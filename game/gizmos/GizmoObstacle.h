@@ -378,18 +378,11 @@ struct GizmoObstacleHooks {
     // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
     void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
                      uint16_t angleZ);
-    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The set's objects' specials: their count and world matrices (KuboSpecial::SetMatrix).
-    int32_t (*objectCount)(GameAnimSet* set);
-    bool (*objectMatrix)(GameAnimSet* set, int32_t object, float* matrix);
-    void (*setObjectMatrix)(GameAnimSet* set, int32_t object, const float* matrix);
-    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
+    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
     void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
     // Aiming: the character's current target while the game's keep-target aiming option is on
     // (null otherwise).
     const GizmoBase* (*keptAimTarget)(const void* character);
-    // Object i of the set as a brick: its special, its matrix at its end time and its radius;
-    // false when the set has no such object.
-    bool (*brickObject)(GameAnimSet* set, int32_t object, KuboSpecial** special, float* endMatrix, float* radius);
     // The builder's preview characters: the gizmo's builder piece record (its two character ids,
     // -1 none; its scale; its two animation-state slots), false without one; a character's
     // animation state made from its definition (null when the type is not loaded), updated and
@@ -410,6 +403,13 @@ bool GizmoObstacle_AimBlocked(const float* origin, GizmoObstacle* obstacle);
 // The labels: a world point projected by the current camera with a radius (false behind it), and a text
 // printed at a screen point with colour (0xRRGGBB), alpha and flags.
 bool GizmoObstacle_Project(const float* point, float radius, float* screenX, float* screenY, float* size);
+// The set's objects' count; object i of the set as a brick: its special, its matrix at its end time and
+// its radius (false when the set has no such object).
+int32_t GizmoObstacle_ObjectCount(GameAnimSet* set);
+bool GizmoObstacle_BrickObject(GameAnimSet* set, int32_t object, KuboSpecial** special, float* endMatrix, float* radius);
+// Object i's special's world matrix (false when the set has no such object), and set.
+bool GizmoObstacle_ObjectMatrix(GameAnimSet* set, int32_t object, float* matrix);
+void GizmoObstacle_SetObjectMatrix(GameAnimSet* set, int32_t object, const float* matrix);
 void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
 const char* GizmoObstacle_ItemTypeName(int32_t id);
 // The level's stud spread: 12.0 when its level record asks for it.

@@ -11,7 +11,7 @@
 
 GizBuildItArray* GizmoObstacle::BuildPieces(WorldInfo*, GizBuildItArray* array, int32_t arrange)
 {
-    const int32_t count = animSetPtr && gGizmoObstacle.objectCount ? gGizmoObstacle.objectCount(animSetPtr) : 0;
+    const int32_t count = animSetPtr ? GizmoObstacle_ObjectCount(animSetPtr) : 0;
     if (array && static_cast<int32_t>(array->entries.size()) != count) {
         delete array;
         array = nullptr;
@@ -33,8 +33,7 @@ GizBuildItArray* GizmoObstacle::BuildPieces(WorldInfo*, GizBuildItArray* array, 
         item = GizBuildItItem{};
         static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         std::memcpy(item.endMatrix, kIdentity, sizeof kIdentity);
-        if (gGizmoObstacle.brickObject)
-            gGizmoObstacle.brickObject(animSetPtr, i, &item.object, item.endMatrix, &radii[static_cast<size_t>(i)]);
+        GizmoObstacle_BrickObject(animSetPtr, i, &item.object, item.endMatrix, &radii[static_cast<size_t>(i)]);
     }
     if (arrange == 1) {
         float lowest = 1e30f, highest = -1e30f;

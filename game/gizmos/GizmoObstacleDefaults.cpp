@@ -224,33 +224,6 @@ void GizmoObstacle_InstallGameHooks()
     h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
                     uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
     h.placeSetAtMatrix = GameAnimSet_ApplyMatrix;
-    h.objectCount = [](GameAnimSet* set) {
-        int32_t n = 0;
-        for (GameAnimObj* o = set->objects; o; o = o->next)
-            ++n;
-        return n;
-    };
-    h.objectMatrix = [](GameAnimSet* set, int32_t i, float* matrix) {
-        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
-        const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
-        if (!m)
-            return false;
-        std::memcpy(matrix, m, 16 * sizeof(float));
-        return true;
-    };
-    h.setObjectMatrix = [](GameAnimSet* set, int32_t i, const float* matrix) {
-        if (GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i); o && o->special)
-            o->special->SetMatrix(matrix);
-    };
-    h.brickObject = [](GameAnimSet* set, int32_t i, KuboSpecial** special, float* endMatrix, float* radius) {
-        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
-        if (!o || !o->special)
-            return false;
-        *special = o->special;
-        o->special->GetMatrixAtTime(o->endFrame, endMatrix, 0, 0, 0);
-        *radius = o->special->object ? o->special->object->GetRadius() : 0.0f;
-        return true;
-    };
     h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
@@ -359,6 +332,41 @@ void GizmoObstacle_PrintText(const char* text, float x, float y, uint32_t rgb, u
 {
     GUIText_PrintAlpha(text, x, y, 1.0f, 0.5f, 0.5f, 0.5f, static_cast<uint32_t>(flags), uint8_t(rgb >> 16),
                        uint8_t(rgb >> 8), uint8_t(rgb), alpha);
+}
+
+int32_t GizmoObstacle_ObjectCount(GameAnimSet* set)
+{
+    int32_t n = 0;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        ++n;
+    return n;
+}
+
+bool GizmoObstacle_BrickObject(GameAnimSet* set, int32_t i, KuboSpecial** special, float* endMatrix, float* radius)
+{
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
+    if (!o || !o->special)
+        return false;
+    *special = o->special;
+    o->special->GetMatrixAtTime(o->endFrame, endMatrix, 0, 0, 0);
+    *radius = o->special->object ? o->special->object->GetRadius() : 0.0f;
+    return true;
+}
+
+bool GizmoObstacle_ObjectMatrix(GameAnimSet* set, int32_t i, float* matrix)
+{
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i);
+    const float* m = o && o->special ? o->special->GetMatrix() : nullptr;
+    if (!m)
+        return false;
+    std::memcpy(matrix, m, 16 * sizeof(float));
+    return true;
+}
+
+void GizmoObstacle_SetObjectMatrix(GameAnimSet* set, int32_t i, const float* matrix)
+{
+    if (GameAnimObj* o = GizmoGameAnims_ObjectAt(set, i); o && o->special)
+        o->special->SetMatrix(matrix);
 }
 
 int32_t GizmoObstacle_ItemTypeByName(const char* name)

@@ -344,28 +344,13 @@ TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
     g->animSetPtr = nullptr;
 }
 
-TEST_F(ObstacleTest, ObjectsAreMovedTogetherToAPoint)
+TEST_F(ObstacleTest, WithoutASetMovingToAPointMovesNothing)
 {
-    static std::vector<std::vector<float>> objects;
-    objects = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 2, 0, 1}};
-    static int set = 0;
     GizmoObstacle* g = Make(1);
-    g->MoveTo(g->position); // no set: nothing
-    g->animSetPtr = reinterpret_cast<GameAnimSet*>(&set);
-    gGizmoObstacle.objectCount = [](GameAnimSet*) { return int32_t(objects.size()); };
-    gGizmoObstacle.objectMatrix = [](GameAnimSet*, int32_t i, float* m) {
-        std::memcpy(m, objects[size_t(i)].data(), 16 * sizeof(float));
-        return true;
-    };
-    gGizmoObstacle.setObjectMatrix = [](GameAnimSet*, int32_t i, const float* m) {
-        objects[size_t(i)].assign(m, m + 16);
-    };
+    const float before[3] = {g->position[0], g->position[1], g->position[2]};
     const float to[3] = {10.0f, 5.0f, -1.0f};
-    g->MoveTo(to); // the average (2, 1, 0) goes to the point
-    EXPECT_EQ(std::vector<float>(objects[0].begin() + 12, objects[0].begin() + 15), (std::vector<float>{9, 4, -1}));
-    EXPECT_EQ(std::vector<float>(objects[1].begin() + 12, objects[1].begin() + 15), (std::vector<float>{11, 6, -1}));
-    EXPECT_EQ(objects[1][1], 1.0f); // its own turn kept
-    g->animSetPtr = nullptr;
+    g->MoveTo(to);
+    EXPECT_EQ(std::vector<float>(g->position, g->position + 3), std::vector<float>(before, before + 3));
 }
 
 TEST_F(ObstacleTest, PropertiesByKind)
@@ -1109,51 +1094,10 @@ struct FakeBolt {
     int32_t owner = -1;
 };
 
-TEST_F(ObstaclePlayTest, ObjectsBecomeBricksMovedOutOrStackedBelowTheirTargets)
+TEST_F(ObstaclePlayTest, WithoutObjectsAnObstacleHasNoBricks)
 {
-    static const float kHeights[3] = {1.0f, 2.0f, 4.0f};
-    gGizmoObstacle.objectCount = [](GameAnimSet*) { return 3; };
-    gGizmoObstacle.brickObject = [](GameAnimSet*, int32_t i, KuboSpecial** special, float* end, float* radius) {
-        *special = reinterpret_cast<KuboSpecial*>(uintptr_t(0x100 + i));
-        end[12] = float(i);
-        end[13] = kHeights[i];
-        *radius = 0.5f;
-        return true;
-    };
-    GizmoObstacle* o = MakePlaying(5);
     GizmoObstacle* bare = Make(5);
-    EXPECT_TRUE(o->HasBuildPieces());
-    EXPECT_EQ(bare->BuildPieces(&world, new GizBuildItArray(), 0), nullptr) << "no objects: the list goes";
-
-    GizBuildItArray* stacked = o->BuildPieces(&world, nullptr, 1);
-    ASSERT_NE(stacked, nullptr);
-    ASSERT_EQ(stacked->entries.size(), 3u);
-    EXPECT_EQ(stacked->owner, o);
-    for (int i = 0; i < 3; ++i) {
-        const GizBuildItItem& b = stacked->entries[size_t(i)];
-        EXPECT_EQ(b.object, reinterpret_cast<KuboSpecial*>(uintptr_t(0x100 + i)));
-        EXPECT_FLOAT_EQ(b.endMatrix[13], kHeights[i]);
-        EXPECT_FLOAT_EQ(b.startMatrix[13], kHeights[i] - 3.5f) << "lowered by highest + radius - lowest";
-        EXPECT_FLOAT_EQ(b.startMatrix[12], b.endMatrix[12]);
-        EXPECT_EQ(std::memcmp(b.currentMatrix, b.startMatrix, sizeof b.startMatrix), 0);
-    }
-
-    Game_SetRandomSeed(7);
-    GizBuildItArray* spread = o->BuildPieces(&world, stacked, 0);
-    EXPECT_EQ(spread, stacked) << "a list of the same count is refilled";
-    for (const GizBuildItItem& b : spread->entries) {
-        const float dx = b.startMatrix[12] - b.endMatrix[12], dz = b.startMatrix[14] - b.endMatrix[14];
-        const float d = std::sqrt(dx * dx + dz * dz);
-        EXPECT_LE(d, 0.6f + 1e-5f);
-        EXPECT_FLOAT_EQ(b.startMatrix[13], b.endMatrix[13]) << "moved out, not up";
-        const float row = b.startMatrix[0] * b.startMatrix[0] + b.startMatrix[2] * b.startMatrix[2];
-        EXPECT_NEAR(row, 1.0f, 1e-4f) << "turned about y only";
-    }
-    gGizmoObstacle.objectCount = [](GameAnimSet*) { return 2; };
-    GizBuildItArray* fewer = o->BuildPieces(&world, spread, 0);
-    ASSERT_NE(fewer, nullptr);
-    EXPECT_EQ(fewer->entries.size(), 2u) << "a list of another count is released and made again";
-    delete fewer;
+    EXPECT_EQ(bare->BuildPieces(&world, new GizBuildItArray(), 0), nullptr) << "no set: the list goes";
 }
 
 TEST_F(ObstaclePlayTest, TheBuilderPreviewDrawsThePiecesCharactersOnceTheirStatesAreMade)
