@@ -78,14 +78,13 @@ protected:
     GizmoBuildIt* Make(int32_t bricks, uint16_t flags = 0x24)
     {
         auto* p = static_cast<GizmoBuildIt*>(GizmoManager::CreateGizmo(Piles(), &world, nullptr, 0, 0));
-        // Brick i is an animated level object lying at (i, 0, 1). Its poses are its animation's
-        // taken relative to its placement, which without key tracks is twice the placement.
+        // Brick i is an animated level object lying at (i, 0, 1).
         for (int32_t i = 0; i < bricks; ++i) {
             GizmoObjectRef ref;
             std::snprintf(ref.name, sizeof ref.name, "brick%d", brickCount_++);
             ref.a = 1.0f;
             ref.b = 1.0e9f;
-            anims->Add(ref.name, 24, 0.5f * static_cast<float>(i), 0.0f, 0.5f);
+            anims->Add(ref.name, 24, static_cast<float>(i), 0.0f, 1.0f);
             GizmoBuildIt_AddSetObject(p->animSet, ref, p->name);
         }
         p->buildFlags = flags;
@@ -385,8 +384,8 @@ TEST_F(BuildItTest, TheBuildersDrawShowsLooseBricksOfHiddenPilesAndOthersArePush
         brick->object->anim->owner = brick->object;
         brick->object->anim->frameCount = 24;
         brick->flags |= kSpecialAnimated; // as a special made over an animated object is
-        // As Make's bricks: placed at half, it lies at (i, 0, 1).
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f * static_cast<float>(i), 0, 0.5f, 1};
+        // As Make's bricks: it lies at (i, 0, 1).
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(i), 0, 1, 1};
         brick->SetMatrix(m);
         ASSERT_NE(GameAnimObj_Create(p->animSet, brick, 1.0f, 1.0e9f, 1, 1), nullptr);
     }
@@ -528,7 +527,7 @@ TEST_F(CauldronPileTest, ABrickFliesFromTheNearestCauldronsMouth)
     GizBuildItItem brick = p->pieces->entries[0];
     p->timer = p->pieceTime = 1.0f; // the flight's first moment
     GizmoBuildIt_FlyFromCauldron(p, &brick);
-    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 0.5f) << "no cauldron: from where the brick's object lies";
+    EXPECT_FLOAT_EQ(brick.currentMatrix[14], 1.0f) << "no cauldron: from where the brick's object lies";
 
     auto* mixers = GizmoSys_GetManager(sys, 2);
     ASSERT_NE(mixers, nullptr);

@@ -57,7 +57,8 @@ public:
         c->Reset(&world);
         return c;
     }
-    // The piece plays an animation of its own: frames long, at the speed, posed at the translation.
+    // The piece plays an animation of its own: frames long, at the speed, placed at the translation
+    // (its start, as a special made over an animated object takes its base for the start).
     static SceneObjectAnim* Animate(KuboSpecial* piece, int32_t frames, float speed, float x = 0.0f, float y = 0.0f)
     {
         auto* anim = new SceneObjectAnim;
@@ -67,6 +68,7 @@ public:
         anim->matrix[12] = x;
         anim->matrix[13] = y;
         piece->object->anim = anim;
+        std::memcpy(piece->startMatrix, anim->matrix, sizeof piece->startMatrix);
         return anim;
     }
     float ground = 1.5f;
@@ -251,7 +253,7 @@ TEST_F(PullChainTest, DrawingPlacesTheSharedObjectsAtTheHandle)
               (std::vector<int32_t>{kChain2, kChain3, kChain4}));
     for (size_t k = 2; k < 5; ++k) {
         EXPECT_FLOAT_EQ(drawn[k].at[0], 1.0f) << "the link's x offset is dropped";
-        EXPECT_FLOAT_EQ(drawn[k].at[1], 3.25f) << "posed at the handle, lifted by its animation";
+        EXPECT_FLOAT_EQ(drawn[k].at[1], 3.25f) << "posed at the handle, lifted as its start placement";
         EXPECT_FLOAT_EQ(drawn[k].at[2], -0.2f);
     }
     // Holding, the chain animation is held within its frames.

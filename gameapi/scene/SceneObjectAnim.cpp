@@ -55,13 +55,14 @@ void SceneObjectAnim_SampleMatrix(const SceneObjectAnim* anim, float, float* out
 {
     if (!anim || !out)
         return;
-    // Without key tracks the pose is the animation's current matrix.
-    float pose[16];
-    std::memcpy(pose, anim->matrix, sizeof pose);
+    // The pose is the key tracks' matrix over the base (the animation's own
+    // matrix); a relative matrix stands in for the base. Without key tracks
+    // the tracks add nothing: the base itself, or the relative matrix.
     if (!relative || !wantRelative) {
-        std::memcpy(out, pose, sizeof pose);
+        std::memcpy(out, anim->matrix, sizeof anim->matrix);
         return;
     }
+    const float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float result[16];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
