@@ -299,25 +299,34 @@ TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
     EXPECT_EQ(Count("scene"), 0);
 }
 
-// An area entered anew starts its super counters from none collected;
-// entering the same area again keeps the count.
+// An area entered anew starts its super counters (read from its text file)
+// from none collected; entering the same area again keeps the count.
 TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 {
-    SuperCounterRecord counters[2];
-    counters[0].collected = 3;
-    counters[1].collected = 1;
-    areas_[1].superCounters = counters;
-    areas_[1].superCounterCount = 2;
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\nsupercounter_end\n"
+                                            "supercounter_start\npickup gold in_level lev\nsupercounter_end\n");
+    std::snprintf(areas_[1].folder, sizeof areas_[1].folder, "forest");
+    std::snprintf(levels_[0].name, sizeof levels_[0].name, "lev");
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
-    EXPECT_EQ(counters[0].collected, 0);
-    EXPECT_EQ(counters[1].collected, 0);
-    counters[0].collected = 2;
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    areas_[1].superCounters[0].collected = 3;
+    areas_[1].superCounters[1].collected = 1;
+    gCurrentAreaIndex = 0;
+    Area_StartLoad(&thing_);
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    EXPECT_EQ(areas_[1].superCounters[0].collected, 0);
+    EXPECT_EQ(areas_[1].superCounters[1].collected, 0);
+    areas_[1].superCounters[0].collected = 2;
     gLastLoadedLevel = 0;
     Area_StartLoad(&thing_);
-    EXPECT_EQ(counters[0].collected, 2) << "the same area again";
+    EXPECT_EQ(areas_[1].superCounters[0].collected, 2) << "the same area again";
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
+    areas_[1].folder[0] = 0;
 }
 
 // The super counters an area's text file lists are kept although the area
@@ -335,7 +344,6 @@ TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
     keep_(*PermBuffer_Cursor(), perm.data());
     keep_(*PermBuffer_End(), perm.data() + perm.size());
     gAreaRegion = AreaRegion{};
-    gAreaLoadServices.prepareAreaData = savedServices_.prepareAreaData;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     ASSERT_NE(gAreaRegion.start, nullptr) << "the region was claimed";
