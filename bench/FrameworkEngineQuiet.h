@@ -27,14 +27,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};
-    e.engineFrameCounter = [] { return 0u; };
-    e.globalEffectsLastFrame = [] {
-        static uint32_t lastFrame = 0;
-        return &lastFrame;
-    };
-    e.particlesUnderPages = [] { return uint8_t(0); };
-    e.particlesUpdatePaused = [](int32_t) {};
-    e.particlesFrame = [](float) {};
     e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
     e.streamPlayerPause = [] {};

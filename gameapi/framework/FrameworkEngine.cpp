@@ -45,10 +45,6 @@
 
 namespace {
 
-// The engine words the framework reads and writes until the engine's own
-// globals carry them.
-uint32_t gGlobalEffectsLastFrame = 0;
-
 void SetArguments(int32_t* argc, char*** argv)
 {
     RySetArguments(argc, argv);
@@ -134,33 +130,6 @@ void RenderFrame()
 void QuitIfRequested()
 {
     KDBMac::QuitIfRequested();
-}
-
-uint32_t EngineFrameCounter()
-{
-    return RyFrameCounter.load();
-}
-
-uint32_t* GlobalEffectsLastFrame()
-{
-    FrameworkGlobals* g = FrameworkGlobals_Get();
-    return g ? &g->globalEffects.lastEngineFrame : &gGlobalEffectsLastFrame;
-}
-
-uint8_t ParticlesUnderPages()
-{
-    const FrameworkGlobals* g = FrameworkGlobals_Get();
-    return g ? g->globalEffects.particlesUnderPages : 0;
-}
-
-void ParticlesUpdatePaused(int32_t paused)
-{
-    Particles_UpdateOncePerFrame(paused != 0 ? 1 : 0, RyFrameCounter.load());
-}
-
-void ParticlesFrame(float)
-{
-    Particles_UpdateOncePerFrame(0, RyFrameCounter.load());
 }
 
 void PrepareShutdown()
@@ -453,7 +422,6 @@ constexpr FrameworkEngine kDefaults{
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
     ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
-    EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, ParticlesUpdatePaused, ParticlesFrame,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,

@@ -36,13 +36,6 @@ struct FrameworkEngine {
     void (*renderFrame)();
     void (*quitIfRequested)();
 
-    // The process pass under imposed pages.
-    uint32_t (*engineFrameCounter)();
-    uint32_t* (*globalEffectsLastFrame)();
-    uint8_t (*particlesUnderPages)();
-    void (*particlesUpdatePaused)(int32_t paused);
-    void (*particlesFrame)(float time);
-
     // Shutdown.
     void (*prepareShutdown)();
     void (*hideMainWindow)();

@@ -129,9 +129,12 @@ TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposed
     } page;
     framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
     framework->impose.Impose(&page);
-    recorder.particlesUnderPages = 1;
+    GlobalEffects& effects = FrameworkTest_GlobalEffects();
+    const uint8_t savedUnderPages = effects.particlesUnderPages;
+    const uint32_t savedCounter = RyFrameCounter.load();
+    effects.particlesUnderPages = 1;
     recorder.frameTime = 0.05f;
-    recorder.engineFrame = 7;
+    RyFrameCounter = effects.lastEngineFrame + 1;
     framework->RunFrame();
     EXPECT_EQ(RyGetImposed(), 1);
     EXPECT_FLOAT_EQ(RyGetParticleTimeStep(), framework->frame.frameTime);
@@ -142,6 +145,8 @@ TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposed
     framework->impose.Remove(&page, 0);
     framework->RunFrame();
     EXPECT_EQ(RyGetImposed(), 0);
+    effects.particlesUnderPages = savedUnderPages;
+    RyFrameCounter = savedCounter;
 }
 
 TEST_F(RealEngine, TheCommandLineHandsTheEngineTheOptionsOwnCountAndArray)

@@ -4,6 +4,7 @@
 // calls, installed into the framework's service table for one test.
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -21,9 +22,6 @@ struct FrameworkRecorder {
     uint8_t levelFreeze = 0;
     float levelStep = 0.25f;
     uint8_t visibilityOverride = 0;
-    uint32_t engineFrame = 1;
-    uint32_t globalEffectsLastFrame = 0;
-    uint8_t particlesUnderPages = 0;
     bool padActive[4] = {};
     bool saveInProgress = false;
     bool overlayShowing = false;
@@ -40,9 +38,6 @@ struct FrameworkRecorder {
     int renders = 0;
     int hides = 0;
     int timerResets = 0;
-    int particlePausedSteps = 0;
-    int particleFrames = 0;
-    float particleFrameTime = -1.0f;
     int musicPauses = 0;
     int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
@@ -58,6 +53,15 @@ struct FrameworkRecorder {
 };
 
 inline FrameworkRecorder* gRecorder = nullptr;
+
+// The framework globals' effects thing (the globals are built when the
+// process has none yet), with its under-pages switch and last engine frame.
+inline GlobalEffects& FrameworkTest_GlobalEffects()
+{
+    if (!FrameworkGlobals_Get())
+        FrameworkGlobals_Initialise(1, 0xFFFF);
+    return FrameworkGlobals_Get()->globalEffects;
+}
 
 inline FrameworkEngine RecordingEngine()
 {
@@ -85,14 +89,6 @@ inline FrameworkEngine RecordingEngine()
         gRecorder->renderData = gCurrentThingRenderData;
     };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
-    e.engineFrameCounter = [] { return gRecorder->engineFrame; };
-    e.globalEffectsLastFrame = [] { return &gRecorder->globalEffectsLastFrame; };
-    e.particlesUnderPages = [] { return gRecorder->particlesUnderPages; };
-    e.particlesUpdatePaused = [](int32_t) { ++gRecorder->particlePausedSteps; };
-    e.particlesFrame = [](float time) {
-        ++gRecorder->particleFrames;
-        gRecorder->particleFrameTime = time;
-    };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
     e.streamPlayerPause = [] { ++gRecorder->musicPauses; };

@@ -1,4 +1,7 @@
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
@@ -199,24 +202,37 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     ASSERT_EQ(framework->impose.current, nullptr); // the grab is pending
     framework->impose.current = &page;
 
-    recorder.particlesUnderPages = 1;
-    recorder.engineFrame = 5;
+    GlobalEffects& effects = FrameworkTest_GlobalEffects();
+    const uint8_t savedUnderPages = effects.particlesUnderPages;
+    const uint32_t savedCounter = RyFrameCounter.load();
+    const uint8_t savedStepped = particleSystem.stepped;
+    const uint32_t savedLast = particleSystem.lastFrame;
+    const float savedStep = RyGetParticleTimeStep();
+    effects.particlesUnderPages = 1;
+    const uint32_t first = particleSystem.lastFrame + 5; // a frame the particles have not stepped in
+    RyFrameCounter = first;
     framework->RunFrame();
+    EXPECT_EQ(particleSystem.lastFrame, first);
+    EXPECT_FLOAT_EQ(RyGetParticleTimeStep(), framework->frame.frameTime);
+    RySetParticleTimeStep(0.0f);
     framework->RunFrame(); // same engine frame: no second particle step
+    EXPECT_EQ(RyGetParticleTimeStep(), 0.0f);
     EXPECT_EQ(underPages.updates, 2);
     EXPECT_EQ(normal.updates, 0);
     EXPECT_TRUE(recorder.sceneUpdates.empty());
     EXPECT_TRUE(recorder.itemUpdates.empty());
-    EXPECT_EQ(recorder.particlePausedSteps, 1);
-    EXPECT_EQ(recorder.particleFrames, 1);
-    EXPECT_FLOAT_EQ(recorder.particleFrameTime, 0.0f);
-    EXPECT_EQ(recorder.globalEffectsLastFrame, 5u);
+    EXPECT_EQ(effects.lastEngineFrame, first);
 
-    recorder.engineFrame = 6;
-    recorder.particlesUnderPages = 0;
+    RyFrameCounter = first + 1;
+    effects.particlesUnderPages = 0;
     framework->RunFrame();
-    EXPECT_EQ(recorder.particlePausedSteps, 1); // only with the byte set
-    EXPECT_EQ(recorder.globalEffectsLastFrame, 6u);
+    EXPECT_EQ(particleSystem.lastFrame, first); // only with the byte set
+    EXPECT_EQ(effects.lastEngineFrame, first + 1);
+    effects.particlesUnderPages = savedUnderPages;
+    RyFrameCounter = savedCounter;
+    particleSystem.stepped = savedStepped;
+    particleSystem.lastFrame = savedLast;
+    RySetParticleTimeStep(savedStep);
 
     framework->impose.Remove(&page, 0);
     global->animatedItems.Unlink(&item);
