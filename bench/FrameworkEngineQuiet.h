@@ -19,9 +19,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
     e.playerProfileFrame = [] {};
-    e.levelFreeze = [] { return uint8_t(0); };
-    e.levelStep = [] { return 1.0f / 60.0f; };
-    e.visibilityOverride = [] { return uint8_t(0); };
     e.sceneUpdate = [](RYSCENE*, float) {};
     e.levelContainerItemUpdate = [](void*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};

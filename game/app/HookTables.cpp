@@ -358,7 +358,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset,
-             updateSystem, beginFrame, padUpdate, playerProfileFrame, levelFreeze, levelStep, visibilityOverride,
+             updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, levelContainerItemUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, captureFrame,

@@ -92,21 +92,6 @@ void PadUpdate(void** pads)
 
 void PlayerProfileFrame() {}
 
-uint8_t LevelFreeze()
-{
-    return RyGetLevelFreeze();
-}
-
-float LevelStep()
-{
-    return RyGetLevelStep();
-}
-
-uint8_t VisibilityOverride()
-{
-    return RyGetVisibilityOverride();
-}
-
 void SceneUpdate(RYSCENE* scene, float time)
 {
     RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
@@ -420,7 +405,7 @@ void SaveCoreSetActive(uint8_t active)
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
-    PlayerProfileFrame, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
+    PlayerProfileFrame, SceneUpdate,
     ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,

@@ -27,9 +27,6 @@ struct FrameworkEngine {
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);
     void (*playerProfileFrame)();
-    uint8_t (*levelFreeze)();
-    float (*levelStep)();
-    uint8_t (*visibilityOverride)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*levelContainerItemUpdate)(void* item, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);

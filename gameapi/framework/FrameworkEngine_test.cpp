@@ -41,9 +41,6 @@ protected:
         FrameworkEngine& e = gFrameworkEngine;
         e.setArguments = real.setArguments;
         e.requestTimerReset = real.requestTimerReset;
-        e.levelFreeze = real.levelFreeze;
-        e.levelStep = real.levelStep;
-        e.visibilityOverride = real.visibilityOverride;
         e.levelContainerItemUpdate = real.levelContainerItemUpdate;
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;

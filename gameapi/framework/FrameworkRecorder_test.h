@@ -9,6 +9,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,6 @@ struct FrameworkRecorder {
     // Answers.
     bool frameBegun = true;
     float frameTime = 1.0f / 30.0f;
-    uint8_t levelFreeze = 0;
-    float levelStep = 0.25f;
-    uint8_t visibilityOverride = 0;
     bool padActive[4] = {};
     bool saveInProgress = false;
     bool overlayShowing = false;
@@ -78,9 +76,6 @@ inline FrameworkEngine RecordingEngine()
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
     e.playerProfileFrame = [] {};
-    e.levelFreeze = [] { return gRecorder->levelFreeze; };
-    e.levelStep = [] { return gRecorder->levelStep; };
-    e.visibilityOverride = [] { return gRecorder->visibilityOverride; };
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
     e.levelContainerItemUpdate = [](void* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
@@ -171,6 +166,9 @@ protected:
         gRecorder = &recorder;
         saved = gFrameworkEngine;
         gFrameworkEngine = RecordingEngine();
+        // The engine's level words start clear (level step, freeze, visibility override).
+        savedEngineWords = ryFrameworkWords;
+        ryFrameworkWords = RyFrameworkWords{};
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
         kept = new ry::test::FrameworkGlobalsKept;
@@ -181,6 +179,7 @@ protected:
         delete framework;
         delete kept;
         ResetSceneTable();
+        ryFrameworkWords = savedEngineWords;
         gFrameworkEngine = saved;
         gRecorder = nullptr;
     }
@@ -202,6 +201,7 @@ protected:
 
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
+    RyFrameworkWords savedEngineWords{};
     GameFramework* framework = nullptr;
     ry::test::FrameworkGlobalsKept* kept = nullptr;
 };

@@ -174,12 +174,12 @@ bool GameFramework::RunFrame()
 
         bool stepContainers;
         float stepTime;
-        if (gFrameworkEngine.levelFreeze()) {
+        if (RyGetLevelFreeze()) {
             stepContainers = true;
             stepTime = 0.0f;
         } else {
-            stepContainers = !frame.paused || gFrameworkEngine.visibilityOverride();
-            stepTime = gFrameworkEngine.levelStep();
+            stepContainers = !frame.paused || RyGetVisibilityOverride();
+            stepTime = RyGetLevelStep();
         }
         if (stepContainers)
             for (LevelContainer* container = levelContainers.active.First(); container;

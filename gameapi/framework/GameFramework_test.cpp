@@ -146,12 +146,13 @@ TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
     framework->frame.updateEnabled = 0;
     framework->frame.renderEnabled = 0;
     framework->frameNesting = 5;
+    RySetLevelStep(0.25f);
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 2u);
     ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
     EXPECT_EQ(recorder.sceneUpdates[0].first, scene);
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
-    EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, recorder.levelStep);
+    EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, 0.25f); // the engine's level step
     EXPECT_EQ(thing.updates, 0);
     EXPECT_EQ(recorder.renders, 0);
     EXPECT_TRUE(recorder.sceneVisible.empty());
@@ -254,14 +255,14 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
     EXPECT_EQ(thing.updates, 1);
     EXPECT_EQ(thing.lastPaused, 1);
 
-    recorder.visibilityOverride = 1;
+    RySetVisibilityOverride(1);
     framework->RunFrame();
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
     EXPECT_TRUE(recorder.sceneUpdates.empty());
 
     // The level-freeze byte steps the containers with a time of 0.
-    recorder.visibilityOverride = 0;
-    recorder.levelFreeze = 1;
+    RySetVisibilityOverride(0);
+    RySetLevelFreeze(1);
     framework->RunFrame();
     ASSERT_EQ(recorder.itemUpdates.size(), 2u);
     EXPECT_FLOAT_EQ(recorder.itemUpdates[1].second, 0.0f);
