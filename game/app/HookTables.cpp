@@ -357,7 +357,7 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset,
+    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun,
              updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, levelContainerItemUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,

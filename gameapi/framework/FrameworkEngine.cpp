@@ -65,11 +65,6 @@ bool FrameBegun()
     return RyInFrameCount != 0;
 }
 
-void RequestTimerReset()
-{
-    RyRequestTimerReset();
-}
-
 float UpdateSystem()
 {
     return RyUpdateSystem();
@@ -404,7 +399,7 @@ void SaveCoreSetActive(uint8_t active)
 
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
-    FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
+    FrameBegun, UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,

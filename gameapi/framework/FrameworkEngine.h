@@ -22,7 +22,6 @@ struct FrameworkEngine {
 
     // The frame.
     bool (*frameBegun)();
-    void (*requestTimerReset)();
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);

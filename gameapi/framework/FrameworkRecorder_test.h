@@ -35,7 +35,6 @@ struct FrameworkRecorder {
     int beginFrames = 0;
     int renders = 0;
     int hides = 0;
-    int timerResets = 0;
     int musicPauses = 0;
     int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
@@ -68,7 +67,6 @@ inline FrameworkEngine RecordingEngine()
     e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
     e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
     e.frameBegun = [] { return gRecorder->frameBegun; };
-    e.requestTimerReset = [] { ++gRecorder->timerResets; };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
@@ -166,7 +164,7 @@ protected:
         gRecorder = &recorder;
         saved = gFrameworkEngine;
         gFrameworkEngine = RecordingEngine();
-        // The engine's level words start clear (level step, freeze, visibility override).
+        // The engine's words start clear (level step, freeze, visibility override, timer reset).
         savedEngineWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
         ResetSceneTable();

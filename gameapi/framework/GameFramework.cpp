@@ -131,10 +131,10 @@ bool GameFramework::RunFrame()
     }
 
     if (frame.timerResetRequest && gFrameworkEngine.frameBegun())
-        gFrameworkEngine.requestTimerReset();
+        RyRequestTimerReset();
     const bool advanced = AdvanceClock(frame);
     if (frame.timerResetRequest) {
-        gFrameworkEngine.requestTimerReset();
+        RyRequestTimerReset();
         frame.timerResetRequest = 0;
     }
 

@@ -109,10 +109,10 @@ TEST_F(FrameLoop, ATimerResetRequestIsPassedOnAndCleared)
 {
     framework->frame.timerResetRequest = 1;
     framework->RunFrame();
-    EXPECT_EQ(recorder.timerResets, 2); // before the read and after it
+    EXPECT_TRUE(RyTakeTimerResetRequest()) << "the engine is asked to reset its timer";
     EXPECT_EQ(framework->frame.timerResetRequest, 0);
     framework->RunFrame();
-    EXPECT_EQ(recorder.timerResets, 2);
+    EXPECT_EQ(RyGetTimerResetRequest(), 0u) << "once only";
 }
 
 TEST_F(FrameLoop, ACountdownRestoresTheUpdateSwitchOnceTheRawTimesAddUp)
