@@ -19,7 +19,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padUpdate = [](void**) {};
     e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE*, float) {};
-    e.levelContainerItemUpdate = [](void*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};

@@ -28,7 +28,6 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
     gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
     gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };
-    gFrameworkEngine.levelContainerItemUpdate = [](void*, float) { ++gEngineCalls; };
     const uint32_t savedTimerReset = ryFrameworkWords.timerResetRequest;
     ryFrameworkWords.timerResetRequest = 0;
     Engine_FrameStart();

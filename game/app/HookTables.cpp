@@ -359,7 +359,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun,
              updateSystem, beginFrame, padUpdate, playerProfileFrame,
-             sceneUpdate, levelContainerItemUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
+             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, captureFrame,
              drawScreenGrab, saveCoreStart, saveCoreBusy, refuseSaves, sleep, processPopups, guiUpdateInput,

@@ -92,11 +92,6 @@ void SceneUpdate(RYSCENE* scene, float time)
     RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
 }
 
-void ItemUpdate(void* item, float time)
-{
-    LevelContainerItem_Update(static_cast<LevelContainerItem*>(item), time);
-}
-
 void SetSceneVisible(RYSCENE* scene, uint8_t visible)
 {
     RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(scene), visible);
@@ -401,7 +396,7 @@ constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
-    ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
+    SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,

@@ -27,7 +27,6 @@ struct FrameworkEngine {
     void (*padUpdate)(void** pads);
     void (*playerProfileFrame)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
-    void (*levelContainerItemUpdate)(void* item, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
     void (*renderFrame)();
     void (*quitIfRequested)();

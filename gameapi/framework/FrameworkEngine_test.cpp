@@ -40,7 +40,6 @@ protected:
         const FrameworkEngine real = FrameworkEngine_Defaults();
         FrameworkEngine& e = gFrameworkEngine;
         e.setArguments = real.setArguments;
-        e.levelContainerItemUpdate = real.levelContainerItemUpdate;
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;

@@ -75,7 +75,6 @@ inline FrameworkEngine RecordingEngine()
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
     e.playerProfileFrame = [] {};
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
-    e.levelContainerItemUpdate = [](void* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
     e.renderFrame = [] {
         ++gRecorder->renders;
@@ -108,6 +107,9 @@ inline FrameworkEngine RecordingEngine()
     e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
     return e;
 }
+
+// An animated item's own update: records the item and its step time.
+inline void RecordItemUpdate(LevelContainerItem* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); }
 
 // A thing that records its passes.
 class RecordingThing : public BaseThing {

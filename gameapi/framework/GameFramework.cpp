@@ -187,7 +187,7 @@ bool GameFramework::RunFrame()
                 for (LevelContainerItem* item = container->animatedItems.First(); item;
                      item = CSListHeader<LevelContainerItem>::Next(item))
                     if (item->active)
-                        gFrameworkEngine.levelContainerItemUpdate(item, stepTime);
+                        LevelContainerItem_Update(item, stepTime);
 
         if (runScenes)
             for (int i = 0; i < kSceneSlotCount; ++i)

@@ -141,6 +141,7 @@ TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
     SceneInSlot(3, scene, kSceneSlotActive | kSceneSlotVisible);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
 
     framework->frame.updateEnabled = 0;
@@ -197,6 +198,7 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     SceneInSlot(0, scene, kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
     RecordingPage page(10);
     framework->impose.Impose(&page);
@@ -246,6 +248,7 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
     SceneInSlot(0, reinterpret_cast<RYSCENE*>(0x1000), kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
 
     framework->frame.paused = 1;
