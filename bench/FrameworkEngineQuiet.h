@@ -38,7 +38,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};
     e.saveCoreBusy = [] { return false; };
-    e.refuseSaves = [] { return uint8_t(0); };
     e.sleep = [](uint32_t) {};
     e.processPopups = [](FrameworkThing*) {};
     e.guiUpdateInput = [](void*, float) {};

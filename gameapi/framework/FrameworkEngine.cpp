@@ -226,11 +226,6 @@ bool SaveCoreBusy()
     return RySaveCoreBusy();
 }
 
-uint8_t RefuseSaves()
-{
-    return RyGetRefuseSaves();
-}
-
 void SleepFor(uint32_t milliseconds)
 {
     Sleep(milliseconds);
@@ -399,7 +394,7 @@ constexpr FrameworkEngine kDefaults{
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

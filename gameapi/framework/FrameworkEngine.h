@@ -55,8 +55,6 @@ struct FrameworkEngine {
     // two start parameters; busy until it is ready.
     void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
     bool (*saveCoreBusy)();
-    // The engine state byte that makes the framework refuse save requests.
-    uint8_t (*refuseSaves)();
     void (*sleep)(uint32_t milliseconds);
 
     // The framework thing: the pop-up queue, the GUI input step from a pad

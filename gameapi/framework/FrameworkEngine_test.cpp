@@ -46,7 +46,6 @@ protected:
         e.captureFrame = real.captureFrame;
         e.saveCoreStart = real.saveCoreStart;
         e.saveCoreBusy = real.saveCoreBusy;
-        e.refuseSaves = real.refuseSaves;
         e.sleep = real.sleep;
         savedWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};

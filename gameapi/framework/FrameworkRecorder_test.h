@@ -24,7 +24,6 @@ struct FrameworkRecorder {
     bool saveInProgress = false;
     bool overlayShowing = false;
     int saveCoreBusyAnswers = 0;
-    uint8_t refuseSaves = 0;
     float engineSeconds = 0.0f;
 
     // Records.
@@ -99,7 +98,6 @@ inline FrameworkEngine RecordingEngine()
         gRecorder->calls.push_back("saveCoreStart " + std::to_string(first) + " " + std::to_string(second));
     };
     e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
-    e.refuseSaves = [] { return gRecorder->refuseSaves; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.processPopups = [](FrameworkThing*) { gRecorder->calls.push_back("processPopups"); };
     e.guiUpdateInput = [](void*, float) { gRecorder->calls.push_back("guiUpdateInput"); };
@@ -166,7 +164,7 @@ protected:
         gRecorder = &recorder;
         saved = gFrameworkEngine;
         gFrameworkEngine = RecordingEngine();
-        // The engine's words start clear (level step, freeze, visibility override, timer reset).
+        // The engine's words start clear (level step, freeze, visibility override, timer reset, refused saves).
         savedEngineWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
         ResetSceneTable();
