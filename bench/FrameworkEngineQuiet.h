@@ -14,27 +14,14 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.setDataRoot = [](const char*) {};
     e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
     e.frameBegun = [] { return true; };
-    e.requestTimerReset = [] {};
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
     e.playerProfileFrame = [] {};
-    e.levelFreeze = [] { return uint8_t(0); };
-    e.levelStep = [] { return 1.0f / 60.0f; };
-    e.visibilityOverride = [] { return uint8_t(0); };
     e.sceneUpdate = [](RYSCENE*, float) {};
-    e.levelContainerItemUpdate = [](void*, float) {};
     e.setSceneVisible = [](RYSCENE*, uint8_t) {};
     e.renderFrame = [] {};
     e.quitIfRequested = [] {};
-    e.engineFrameCounter = [] { return 0u; };
-    e.globalEffectsLastFrame = [] {
-        static uint32_t lastFrame = 0;
-        return &lastFrame;
-    };
-    e.particlesUnderPages = [] { return uint8_t(0); };
-    e.particlesUpdatePaused = [](int32_t) {};
-    e.particlesFrame = [](float) {};
     e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
     e.streamPlayerPause = [] {};
@@ -51,7 +38,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};
     e.saveCoreBusy = [] { return false; };
-    e.refuseSaves = [] { return uint8_t(0); };
     e.sleep = [](uint32_t) {};
     e.processPopups = [](FrameworkThing*) {};
     e.guiUpdateInput = [](void*, float) {};

@@ -6,6 +6,7 @@
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "game/basics/GameMaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     gFrameworkEngine.frameBegun = [] { ++gEngineCalls; return true; };
     gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
     gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
-    gFrameworkEngine.requestTimerReset = [] { ++gEngineCalls; };
     gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };
-    gFrameworkEngine.levelContainerItemUpdate = [](void*, float) { ++gEngineCalls; };
+    const uint32_t savedTimerReset = ryFrameworkWords.timerResetRequest;
+    ryFrameworkWords.timerResetRequest = 0;
     Engine_FrameStart();
     Framework_TimerStep();
     Framework_WorldStep();
@@ -37,6 +38,8 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
     Framework_EndOfFrame();
     gFrameworkEngine = saved;
     EXPECT_EQ(gEngineCalls, 0);
+    EXPECT_EQ(RyGetTimerResetRequest(), 0u) << "no timer reset asked of the engine";
+    ryFrameworkWords.timerResetRequest = savedTimerReset;
 }
 
 TEST(EngineSteps, TheStateRecordResetEmptiesTheMenuStack)

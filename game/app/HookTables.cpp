@@ -354,13 +354,12 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun, requestTimerReset,
-             updateSystem, beginFrame, padUpdate, playerProfileFrame, levelFreeze, levelStep, visibilityOverride,
-             sceneUpdate, levelContainerItemUpdate, setSceneVisible, renderFrame, quitIfRequested, engineFrameCounter,
-             globalEffectsLastFrame, particlesUnderPages, particlesUpdatePaused, particlesFrame, prepareShutdown,
+    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun,
+             updateSystem, beginFrame, padUpdate, playerProfileFrame,
+             sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, captureFrame,
-             drawScreenGrab, saveCoreStart, saveCoreBusy, refuseSaves, sleep, processPopups, guiUpdateInput,
+             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep, processPopups, guiUpdateInput,
              engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
              saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
@@ -760,7 +759,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, prepareAreaData, loadScene, addScene,
+    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, loadScene, addScene,
              loadSets, loadCharacters, loadCharacterScenes, splitForLevel, startLevel, areaName, printText),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.

@@ -198,8 +198,6 @@ AreaLoadServices DefaultServices()
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
     s.pushContext = PushContext;
-    // The area's text file fills the character lists (the level's own without an area).
-    s.prepareAreaData = [](int32_t area, int32_t level) { AreaText_Load(area, level, nullptr, nullptr); };
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
     s.loadSets = LoadSets;
@@ -609,8 +607,8 @@ void LoadAreaData(int32_t fromBackground)
     Scope("AreaData", true);
     const uint32_t flags = area ? area->flags : 0;
     if (change && area) {
-        if (S().prepareAreaData)
-            S().prepareAreaData(gCurrentAreaIndex, gCurrentLevelIndex);
+        // The area's text file fills the character lists (the level's own without an area).
+        AreaText_Load(gCurrentAreaIndex, gCurrentLevelIndex, nullptr, nullptr);
         // The new area's counters start from none collected.
         SuperCounters_ClearArea(gCurrentAreaIndex);
         // Mounts are kept across the levels of one area only.

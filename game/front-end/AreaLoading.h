@@ -120,8 +120,6 @@ struct AreaLoadServices {
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);
-    // Reads the area's text file: its character lists and super counters.
-    void (*prepareAreaData)(int32_t area, int32_t level);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed), and their scenes.
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,

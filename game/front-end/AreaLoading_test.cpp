@@ -17,6 +17,7 @@
 #include "game/app/GameModes.h"
 #include "game/app/KuboGameThingHooks.h"
 #include "game/app/PermData.h"
+#include "game/basics/PermBuffer.h"
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -298,25 +299,76 @@ TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
     EXPECT_EQ(Count("scene"), 0);
 }
 
-// An area entered anew starts its super counters from none collected;
-// entering the same area again keeps the count.
+// An area entered anew starts its super counters (read from its text file)
+// from none collected; entering the same area again keeps the count.
 TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 {
-    SuperCounterRecord counters[2];
-    counters[0].collected = 3;
-    counters[1].collected = 1;
-    areas_[1].superCounters = counters;
-    areas_[1].superCounterCount = 2;
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\nsupercounter_end\n"
+                                            "supercounter_start\npickup gold in_level lev\nsupercounter_end\n");
+    std::snprintf(areas_[1].folder, sizeof areas_[1].folder, "forest");
+    std::snprintf(levels_[0].name, sizeof levels_[0].name, "lev");
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
-    EXPECT_EQ(counters[0].collected, 0);
-    EXPECT_EQ(counters[1].collected, 0);
-    counters[0].collected = 2;
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    areas_[1].superCounters[0].collected = 3;
+    areas_[1].superCounters[1].collected = 1;
+    gCurrentAreaIndex = 0;
+    Area_StartLoad(&thing_);
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    EXPECT_EQ(areas_[1].superCounters[0].collected, 0);
+    EXPECT_EQ(areas_[1].superCounters[1].collected, 0);
+    areas_[1].superCounters[0].collected = 2;
     gLastLoadedLevel = 0;
     Area_StartLoad(&thing_);
-    EXPECT_EQ(counters[0].collected, 2) << "the same area again";
+    EXPECT_EQ(areas_[1].superCounters[0].collected, 2) << "the same area again";
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
+    areas_[1].folder[0] = 0;
+}
+
+// The super counters an area's text file lists are kept although the area
+// region claims what the permanent data left, and each entry reads them into
+// the same place without taking more of it.
+TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\npickup blue in_level lev\n"
+                                            "supercounter_end\nsupercounter_start\npickup gold in_level lev\n"
+                                            "supercounter_end\n");
+    std::snprintf(areas_[1].folder, sizeof areas_[1].folder, "forest");
+    std::snprintf(levels_[0].name, sizeof levels_[0].name, "lev");
+    std::vector<uint8_t> perm(1 << 18, 0);
+    keep_(*PermBuffer_Cursor(), perm.data());
+    keep_(*PermBuffer_End(), perm.data() + perm.size());
+    gAreaRegion = AreaRegion{};
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_NE(gAreaRegion.start, nullptr) << "the region was claimed";
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    ASSERT_NE(areas_[1].superCounters, nullptr);
+    EXPECT_EQ(areas_[1].superCounters[0].entryCount, 2);
+    EXPECT_STREQ(areas_[1].superCounters[0].entries[1].name, "blue");
+    EXPECT_STREQ(areas_[1].superCounters[1].entries[0].name, "gold");
+    const SuperCounterRecord* first = areas_[1].superCounters;
+    const uint8_t* permLeft = *PermBuffer_Cursor();
+
+    // Another area, then this one again: the same records, and no more of the
+    // permanent data taken.
+    gCurrentAreaIndex = 0;
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(areas_[1].superCounters, nullptr) << "the area left gives its records up";
+    gCurrentAreaIndex = 1;
+    Area_StartLoad(&thing_);
+    ASSERT_EQ(areas_[1].superCounterCount, 2);
+    EXPECT_EQ(areas_[1].superCounters, first);
+    EXPECT_STREQ(areas_[1].superCounters[1].entries[0].name, "gold");
+    EXPECT_EQ(*PermBuffer_Cursor(), permLeft);
+    areas_[1].superCounters = nullptr;
+    areas_[1].superCounterCount = 0;
+    areas_[1].folder[0] = 0;
 }
 
 // The mounts kept across the levels of an area are forgotten when another

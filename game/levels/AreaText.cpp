@@ -35,6 +35,12 @@ namespace {
 CharIdEntry gFiltered[2][kCharListCapacity + 1];
 SuperCounterRecord gReadCounters[kAreaSuperCounters];
 CharAlternative gReadAlternatives[kCharAlternatives];
+// The records of the area read last. They are not taken from the permanent
+// data: the area region claims all it has left at the first area start, and
+// every area entry reads its text again. A read rewrites them, so the area
+// that had them before loses its pointers.
+SuperCounterRecord gAreaCounters[kAreaSuperCounters];
+CharAlternative gAreaAlternatives[kCharAlternatives];
 
 bool Listed(const CharIdEntry* list, int32_t count, int32_t character)
 {
@@ -190,23 +196,21 @@ struct TextReader {
     }
 };
 
-template <typename T> T* CopyToArena(const T* items, int32_t count)
+template <typename T> T* CopyTo(T* out, const T* items, int32_t count)
 {
     if (count <= 0)
         return nullptr;
-    uint8_t** cursor = PermBuffer_Cursor();
-    uint8_t* end = *PermBuffer_End();
-    if (!*cursor || !end)
-        return nullptr;
-    Game_AlignCursor(cursor, &end, 4);
-    const size_t bytes = sizeof(T) * size_t(count);
-    if (end < *cursor || size_t(end - *cursor) < bytes)
-        return nullptr;
-    T* out = reinterpret_cast<T*>(*cursor);
     for (int32_t i = 0; i < count; ++i)
-        new (&out[i]) T(items[i]);
-    *cursor += bytes;
+        out[i] = items[i];
     return out;
+}
+
+void ForgetAreaRecords(AreaRecord& area)
+{
+    area.superCounters = nullptr;
+    area.superCounterCount = 0;
+    area.charAlternatives = nullptr;
+    area.alternativeCount = 0;
 }
 
 void DefaultPlayers(const int16_t defaults[2])
@@ -245,12 +249,12 @@ void Begin(AreaRecord* area)
     ClearList(gLoadList, &gLoadListCount);
     ClearList(gResidentFlagged, &gResidentFlaggedCount);
     ClearList(gResidents, &gResidentCount);
-    if (area) {
-        area->superCounters = nullptr;
-        area->superCounterCount = 0;
-        area->charAlternatives = nullptr;
-        area->alternativeCount = 0;
-    }
+    if (!area)
+        return;
+    for (int32_t a = 0; gAreas && a < gAreaCount; ++a)
+        if (gAreas[a].superCounters == gAreaCounters || gAreas[a].charAlternatives == gAreaAlternatives)
+            ForgetAreaRecords(gAreas[a]);
+    ForgetAreaRecords(*area);
 }
 
 } // namespace
@@ -349,9 +353,9 @@ bool AreaText_Read(RyParser* parser, int32_t areaIndex, int32_t, const CharLinkE
     Finish();
 
     if (area) {
-        area->superCounters = CopyToArena(gReadCounters, r.counters);
+        area->superCounters = CopyTo(gAreaCounters, gReadCounters, r.counters);
         area->superCounterCount = area->superCounters ? static_cast<uint8_t>(r.counters) : 0;
-        area->charAlternatives = CopyToArena(gReadAlternatives, r.alternatives);
+        area->charAlternatives = CopyTo(gAreaAlternatives, gReadAlternatives, r.alternatives);
         area->alternativeCount = area->charAlternatives ? static_cast<uint8_t>(r.alternatives) : 0;
     }
     return true;

@@ -60,7 +60,8 @@ extern const CharIdEntry* gAreaPlayableChars;
 
 // Reads the area's text file (area -1: the text file of the level at the
 // index) into the lists; defaultPlayers are used when the file is missing.
-// An area's super counters and alternatives go into the permanent arena.
+// An area's super counters and alternatives are the game's one set of area
+// records: the area read last owns them.
 void AreaText_Load(int32_t areaIndex, int32_t levelIndex, const CharLinkEntry* links, const int16_t defaultPlayers[2]);
 // The same over an open parser (left open); false when the parser is null.
 bool AreaText_Read(RyParser* parser, int32_t areaIndex, int32_t levelIndex, const CharLinkEntry* links,

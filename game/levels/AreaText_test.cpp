@@ -141,7 +141,7 @@ TEST_F(AreaTextTest, AreaFieldsSuperCountersAndLevelTexts)
     EXPECT_EQ(area_.guides[0].activation, 0);
     ASSERT_EQ(area_.superCounterCount, 24);
     EXPECT_STREQ(area_.superCounters[23].entries[0].name, "p23");
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(area_.superCounters), arena_.data());
+    EXPECT_EQ(*PermBuffer_Cursor(), arena_.data()) << "no permanent data is taken for them";
 
     AreaRecord before = area_;
     Read("Task name=x\nicon_scale 9\nstory_coins 1\n", -1);

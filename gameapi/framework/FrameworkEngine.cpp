@@ -45,10 +45,6 @@
 
 namespace {
 
-// The engine words the framework reads and writes until the engine's own
-// globals carry them.
-uint32_t gGlobalEffectsLastFrame = 0;
-
 void SetArguments(int32_t* argc, char*** argv)
 {
     RySetArguments(argc, argv);
@@ -67,11 +63,6 @@ void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
 bool FrameBegun()
 {
     return RyInFrameCount != 0;
-}
-
-void RequestTimerReset()
-{
-    RyRequestTimerReset();
 }
 
 float UpdateSystem()
@@ -96,29 +87,9 @@ void PadUpdate(void** pads)
 
 void PlayerProfileFrame() {}
 
-uint8_t LevelFreeze()
-{
-    return RyGetLevelFreeze();
-}
-
-float LevelStep()
-{
-    return RyGetLevelStep();
-}
-
-uint8_t VisibilityOverride()
-{
-    return RyGetVisibilityOverride();
-}
-
 void SceneUpdate(RYSCENE* scene, float time)
 {
     RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
-}
-
-void ItemUpdate(void* item, float time)
-{
-    LevelContainerItem_Update(static_cast<LevelContainerItem*>(item), time);
 }
 
 void SetSceneVisible(RYSCENE* scene, uint8_t visible)
@@ -134,33 +105,6 @@ void RenderFrame()
 void QuitIfRequested()
 {
     KDBMac::QuitIfRequested();
-}
-
-uint32_t EngineFrameCounter()
-{
-    return RyFrameCounter.load();
-}
-
-uint32_t* GlobalEffectsLastFrame()
-{
-    FrameworkGlobals* g = FrameworkGlobals_Get();
-    return g ? &g->globalEffects.lastEngineFrame : &gGlobalEffectsLastFrame;
-}
-
-uint8_t ParticlesUnderPages()
-{
-    const FrameworkGlobals* g = FrameworkGlobals_Get();
-    return g ? g->globalEffects.particlesUnderPages : 0;
-}
-
-void ParticlesUpdatePaused(int32_t paused)
-{
-    Particles_UpdateOncePerFrame(paused != 0 ? 1 : 0, RyFrameCounter.load());
-}
-
-void ParticlesFrame(float)
-{
-    Particles_UpdateOncePerFrame(0, RyFrameCounter.load());
 }
 
 void PrepareShutdown()
@@ -280,11 +224,6 @@ void SaveCoreStart(void*, int32_t, int32_t second)
 bool SaveCoreBusy()
 {
     return RySaveCoreBusy();
-}
-
-uint8_t RefuseSaves()
-{
-    return RyGetRefuseSaves();
 }
 
 void SleepFor(uint32_t milliseconds)
@@ -450,13 +389,12 @@ void SaveCoreSetActive(uint8_t active)
 
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
-    FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, PadUpdate,
-    PlayerProfileFrame, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
-    ItemUpdate, SetSceneVisible, RenderFrame, QuitIfRequested,
-    EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, ParticlesUpdatePaused, ParticlesFrame,
+    FrameBegun, UpdateSystem, BeginFrame, PadUpdate,
+    PlayerProfileFrame, SceneUpdate,
+    SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

@@ -22,26 +22,14 @@ struct FrameworkEngine {
 
     // The frame.
     bool (*frameBegun)();
-    void (*requestTimerReset)();
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);
     void (*playerProfileFrame)();
-    uint8_t (*levelFreeze)();
-    float (*levelStep)();
-    uint8_t (*visibilityOverride)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
-    void (*levelContainerItemUpdate)(void* item, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
     void (*renderFrame)();
     void (*quitIfRequested)();
-
-    // The process pass under imposed pages.
-    uint32_t (*engineFrameCounter)();
-    uint32_t* (*globalEffectsLastFrame)();
-    uint8_t (*particlesUnderPages)();
-    void (*particlesUpdatePaused)(int32_t paused);
-    void (*particlesFrame)(float time);
 
     // Shutdown.
     void (*prepareShutdown)();
@@ -67,8 +55,6 @@ struct FrameworkEngine {
     // two start parameters; busy until it is ready.
     void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
     bool (*saveCoreBusy)();
-    // The engine state byte that makes the framework refuse save requests.
-    uint8_t (*refuseSaves)();
     void (*sleep)(uint32_t milliseconds);
 
     // The framework thing: the pop-up queue, the GUI input step from a pad

@@ -40,18 +40,12 @@ protected:
         const FrameworkEngine real = FrameworkEngine_Defaults();
         FrameworkEngine& e = gFrameworkEngine;
         e.setArguments = real.setArguments;
-        e.requestTimerReset = real.requestTimerReset;
-        e.levelFreeze = real.levelFreeze;
-        e.levelStep = real.levelStep;
-        e.visibilityOverride = real.visibilityOverride;
-        e.levelContainerItemUpdate = real.levelContainerItemUpdate;
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
         e.captureFrame = real.captureFrame;
         e.saveCoreStart = real.saveCoreStart;
         e.saveCoreBusy = real.saveCoreBusy;
-        e.refuseSaves = real.refuseSaves;
         e.sleep = real.sleep;
         savedWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
@@ -129,9 +123,12 @@ TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposed
     } page;
     framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
     framework->impose.Impose(&page);
-    recorder.particlesUnderPages = 1;
+    GlobalEffects& effects = FrameworkTest_GlobalEffects();
+    const uint8_t savedUnderPages = effects.particlesUnderPages;
+    const uint32_t savedCounter = RyFrameCounter.load();
+    effects.particlesUnderPages = 1;
     recorder.frameTime = 0.05f;
-    recorder.engineFrame = 7;
+    RyFrameCounter = effects.lastEngineFrame + 1;
     framework->RunFrame();
     EXPECT_EQ(RyGetImposed(), 1);
     EXPECT_FLOAT_EQ(RyGetParticleTimeStep(), framework->frame.frameTime);
@@ -142,6 +139,8 @@ TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposed
     framework->impose.Remove(&page, 0);
     framework->RunFrame();
     EXPECT_EQ(RyGetImposed(), 0);
+    effects.particlesUnderPages = savedUnderPages;
+    RyFrameCounter = savedCounter;
 }
 
 TEST_F(RealEngine, TheCommandLineHandsTheEngineTheOptionsOwnCountAndArray)

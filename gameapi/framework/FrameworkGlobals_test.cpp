@@ -78,10 +78,6 @@ TEST(FrameworkGlobals, BuiltBeforeTheEntryFunctionWithTheirValues)
     EXPECT_EQ(GlobalEffects_Instance(), &g->globalEffects);
     EXPECT_EQ(CutSceneThing_Instance(), &g->cutSceneThing);
     EXPECT_STREQ(GlobalEffects_Instance()->GetName(), "GlobalThing");
-    g->globalEffects.particlesUnderPages = 1;
-    EXPECT_EQ(gFrameworkEngine.particlesUnderPages(), 1);
-    g->globalEffects.particlesUnderPages = 0;
-    EXPECT_EQ(gFrameworkEngine.globalEffectsLastFrame(), &g->globalEffects.lastEngineFrame);
 }
 
 TEST(FrameworkGlobals, DestroyedThenBuiltAgainOnlyByTheInitialiseCall)

@@ -8,6 +8,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 FrameworkThing gFrameworkThing;
 
@@ -197,7 +198,7 @@ void FrameworkSave::Start(int32_t first, int32_t second)
         gFrameworkEngine.sleep(100);
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, this);
-    if (gFrameworkEngine.refuseSaves())
+    if (RyGetRefuseSaves())
         saveFlags |= kSavingOff;
 }
 

@@ -204,7 +204,7 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
 TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
 {
     recorder.saveCoreBusyAnswers = 2;
-    recorder.refuseSaves = 1;
+    RySetRefuseSaves(1); // the engine refuses save requests
     const uint32_t before = framework->listeners.count;
     framework->save.Start(3, 4);
     EXPECT_EQ(recorder.calls.front(), "saveCoreStart 3 4");

@@ -4,10 +4,12 @@
 // calls, installed into the framework's service table for one test.
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,10 @@ struct FrameworkRecorder {
     // Answers.
     bool frameBegun = true;
     float frameTime = 1.0f / 30.0f;
-    uint8_t levelFreeze = 0;
-    float levelStep = 0.25f;
-    uint8_t visibilityOverride = 0;
-    uint32_t engineFrame = 1;
-    uint32_t globalEffectsLastFrame = 0;
-    uint8_t particlesUnderPages = 0;
     bool padActive[4] = {};
     bool saveInProgress = false;
     bool overlayShowing = false;
     int saveCoreBusyAnswers = 0;
-    uint8_t refuseSaves = 0;
     float engineSeconds = 0.0f;
 
     // Records.
@@ -39,10 +34,6 @@ struct FrameworkRecorder {
     int beginFrames = 0;
     int renders = 0;
     int hides = 0;
-    int timerResets = 0;
-    int particlePausedSteps = 0;
-    int particleFrames = 0;
-    float particleFrameTime = -1.0f;
     int musicPauses = 0;
     int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
@@ -59,6 +50,15 @@ struct FrameworkRecorder {
 
 inline FrameworkRecorder* gRecorder = nullptr;
 
+// The framework globals' effects thing (the globals are built when the
+// process has none yet), with its under-pages switch and last engine frame.
+inline GlobalEffects& FrameworkTest_GlobalEffects()
+{
+    if (!FrameworkGlobals_Get())
+        FrameworkGlobals_Initialise(1, 0xFFFF);
+    return FrameworkGlobals_Get()->globalEffects;
+}
+
 inline FrameworkEngine RecordingEngine()
 {
     FrameworkEngine e = FrameworkEngine_Defaults();
@@ -66,7 +66,6 @@ inline FrameworkEngine RecordingEngine()
     e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
     e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
     e.frameBegun = [] { return gRecorder->frameBegun; };
-    e.requestTimerReset = [] { ++gRecorder->timerResets; };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
@@ -74,25 +73,13 @@ inline FrameworkEngine RecordingEngine()
     };
     e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
     e.playerProfileFrame = [] {};
-    e.levelFreeze = [] { return gRecorder->levelFreeze; };
-    e.levelStep = [] { return gRecorder->levelStep; };
-    e.visibilityOverride = [] { return gRecorder->visibilityOverride; };
     e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
-    e.levelContainerItemUpdate = [](void* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); };
     e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
     e.renderFrame = [] {
         ++gRecorder->renders;
         gRecorder->renderData = gCurrentThingRenderData;
     };
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
-    e.engineFrameCounter = [] { return gRecorder->engineFrame; };
-    e.globalEffectsLastFrame = [] { return &gRecorder->globalEffectsLastFrame; };
-    e.particlesUnderPages = [] { return gRecorder->particlesUnderPages; };
-    e.particlesUpdatePaused = [](int32_t) { ++gRecorder->particlePausedSteps; };
-    e.particlesFrame = [](float time) {
-        ++gRecorder->particleFrames;
-        gRecorder->particleFrameTime = time;
-    };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
     e.streamPlayerPause = [] { ++gRecorder->musicPauses; };
@@ -111,7 +98,6 @@ inline FrameworkEngine RecordingEngine()
         gRecorder->calls.push_back("saveCoreStart " + std::to_string(first) + " " + std::to_string(second));
     };
     e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
-    e.refuseSaves = [] { return gRecorder->refuseSaves; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.processPopups = [](FrameworkThing*) { gRecorder->calls.push_back("processPopups"); };
     e.guiUpdateInput = [](void*, float) { gRecorder->calls.push_back("guiUpdateInput"); };
@@ -119,6 +105,9 @@ inline FrameworkEngine RecordingEngine()
     e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
     return e;
 }
+
+// An animated item's own update: records the item and its step time.
+inline void RecordItemUpdate(LevelContainerItem* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); }
 
 // A thing that records its passes.
 class RecordingThing : public BaseThing {
@@ -175,6 +164,9 @@ protected:
         gRecorder = &recorder;
         saved = gFrameworkEngine;
         gFrameworkEngine = RecordingEngine();
+        // The engine's words start clear (level step, freeze, visibility override, timer reset, refused saves).
+        savedEngineWords = ryFrameworkWords;
+        ryFrameworkWords = RyFrameworkWords{};
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
         kept = new ry::test::FrameworkGlobalsKept;
@@ -185,6 +177,7 @@ protected:
         delete framework;
         delete kept;
         ResetSceneTable();
+        ryFrameworkWords = savedEngineWords;
         gFrameworkEngine = saved;
         gRecorder = nullptr;
     }
@@ -206,6 +199,7 @@ protected:
 
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
+    RyFrameworkWords savedEngineWords{};
     GameFramework* framework = nullptr;
     ry::test::FrameworkGlobalsKept* kept = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/memory/MemoryManager.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
@@ -13,6 +15,7 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -128,10 +131,10 @@ bool GameFramework::RunFrame()
     }
 
     if (frame.timerResetRequest && gFrameworkEngine.frameBegun())
-        gFrameworkEngine.requestTimerReset();
+        RyRequestTimerReset();
     const bool advanced = AdvanceClock(frame);
     if (frame.timerResetRequest) {
-        gFrameworkEngine.requestTimerReset();
+        RyRequestTimerReset();
         frame.timerResetRequest = 0;
     }
 
@@ -171,12 +174,12 @@ bool GameFramework::RunFrame()
 
         bool stepContainers;
         float stepTime;
-        if (gFrameworkEngine.levelFreeze()) {
+        if (RyGetLevelFreeze()) {
             stepContainers = true;
             stepTime = 0.0f;
         } else {
-            stepContainers = !frame.paused || gFrameworkEngine.visibilityOverride();
-            stepTime = gFrameworkEngine.levelStep();
+            stepContainers = !frame.paused || RyGetVisibilityOverride();
+            stepTime = RyGetLevelStep();
         }
         if (stepContainers)
             for (LevelContainer* container = levelContainers.active.First(); container;
@@ -184,7 +187,7 @@ bool GameFramework::RunFrame()
                 for (LevelContainerItem* item = container->animatedItems.First(); item;
                      item = CSListHeader<LevelContainerItem>::Next(item))
                     if (item->active)
-                        gFrameworkEngine.levelContainerItemUpdate(item, stepTime);
+                        LevelContainerItem_Update(item, stepTime);
 
         if (runScenes)
             for (int i = 0; i < kSceneSlotCount; ++i)
@@ -247,15 +250,19 @@ void GameFramework::ProcessThings(ThingProcessData* data)
     const bool imposed = impose.current != nullptr;
     RySetImposed(imposed ? 1 : 0);
     if (imposed) {
-        uint32_t* lastFrame = gFrameworkEngine.globalEffectsLastFrame();
-        const uint32_t counter = gFrameworkEngine.engineFrameCounter();
-        if (lastFrame && *lastFrame != counter) {
+        // The global effects thing keeps the engine frame it last stepped the
+        // particles in; without the framework globals a word of our own does.
+        static uint32_t noGlobalsLastFrame = 0;
+        FrameworkGlobals* globals = FrameworkGlobals_Get();
+        uint32_t* lastFrame = globals ? &globals->globalEffects.lastEngineFrame : &noGlobalsLastFrame;
+        const uint32_t counter = RyFrameCounter.load();
+        if (*lastFrame != counter) {
             *lastFrame = counter;
             data->paused = 1;
-            if (gFrameworkEngine.particlesUnderPages()) {
+            if (globals && globals->globalEffects.particlesUnderPages) {
                 RySetParticleTimeStep(frame.frameTime);
-                gFrameworkEngine.particlesUpdatePaused(1);
-                gFrameworkEngine.particlesFrame(0.0f);
+                Particles_UpdateOncePerFrame(1, counter);
+                Particles_UpdateOncePerFrame(0, counter);
             }
         }
     }

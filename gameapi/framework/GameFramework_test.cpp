@@ -1,4 +1,7 @@
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
@@ -106,10 +109,10 @@ TEST_F(FrameLoop, ATimerResetRequestIsPassedOnAndCleared)
 {
     framework->frame.timerResetRequest = 1;
     framework->RunFrame();
-    EXPECT_EQ(recorder.timerResets, 2); // before the read and after it
+    EXPECT_TRUE(RyTakeTimerResetRequest()) << "the engine is asked to reset its timer";
     EXPECT_EQ(framework->frame.timerResetRequest, 0);
     framework->RunFrame();
-    EXPECT_EQ(recorder.timerResets, 2);
+    EXPECT_EQ(RyGetTimerResetRequest(), 0u) << "once only";
 }
 
 TEST_F(FrameLoop, ACountdownRestoresTheUpdateSwitchOnceTheRawTimesAddUp)
@@ -138,17 +141,19 @@ TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
     SceneInSlot(3, scene, kSceneSlotActive | kSceneSlotVisible);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
 
     framework->frame.updateEnabled = 0;
     framework->frame.renderEnabled = 0;
     framework->frameNesting = 5;
+    RySetLevelStep(0.25f);
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 2u);
     ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
     EXPECT_EQ(recorder.sceneUpdates[0].first, scene);
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
-    EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, recorder.levelStep);
+    EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, 0.25f); // the engine's level step
     EXPECT_EQ(thing.updates, 0);
     EXPECT_EQ(recorder.renders, 0);
     EXPECT_TRUE(recorder.sceneVisible.empty());
@@ -193,30 +198,44 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     SceneInSlot(0, scene, kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
     RecordingPage page(10);
     framework->impose.Impose(&page);
     ASSERT_EQ(framework->impose.current, nullptr); // the grab is pending
     framework->impose.current = &page;
 
-    recorder.particlesUnderPages = 1;
-    recorder.engineFrame = 5;
+    GlobalEffects& effects = FrameworkTest_GlobalEffects();
+    const uint8_t savedUnderPages = effects.particlesUnderPages;
+    const uint32_t savedCounter = RyFrameCounter.load();
+    const uint8_t savedStepped = particleSystem.stepped;
+    const uint32_t savedLast = particleSystem.lastFrame;
+    const float savedStep = RyGetParticleTimeStep();
+    effects.particlesUnderPages = 1;
+    const uint32_t first = particleSystem.lastFrame + 5; // a frame the particles have not stepped in
+    RyFrameCounter = first;
     framework->RunFrame();
+    EXPECT_EQ(particleSystem.lastFrame, first);
+    EXPECT_FLOAT_EQ(RyGetParticleTimeStep(), framework->frame.frameTime);
+    RySetParticleTimeStep(0.0f);
     framework->RunFrame(); // same engine frame: no second particle step
+    EXPECT_EQ(RyGetParticleTimeStep(), 0.0f);
     EXPECT_EQ(underPages.updates, 2);
     EXPECT_EQ(normal.updates, 0);
     EXPECT_TRUE(recorder.sceneUpdates.empty());
     EXPECT_TRUE(recorder.itemUpdates.empty());
-    EXPECT_EQ(recorder.particlePausedSteps, 1);
-    EXPECT_EQ(recorder.particleFrames, 1);
-    EXPECT_FLOAT_EQ(recorder.particleFrameTime, 0.0f);
-    EXPECT_EQ(recorder.globalEffectsLastFrame, 5u);
+    EXPECT_EQ(effects.lastEngineFrame, first);
 
-    recorder.engineFrame = 6;
-    recorder.particlesUnderPages = 0;
+    RyFrameCounter = first + 1;
+    effects.particlesUnderPages = 0;
     framework->RunFrame();
-    EXPECT_EQ(recorder.particlePausedSteps, 1); // only with the byte set
-    EXPECT_EQ(recorder.globalEffectsLastFrame, 6u);
+    EXPECT_EQ(particleSystem.lastFrame, first); // only with the byte set
+    EXPECT_EQ(effects.lastEngineFrame, first + 1);
+    effects.particlesUnderPages = savedUnderPages;
+    RyFrameCounter = savedCounter;
+    particleSystem.stepped = savedStepped;
+    particleSystem.lastFrame = savedLast;
+    RySetParticleTimeStep(savedStep);
 
     framework->impose.Remove(&page, 0);
     global->animatedItems.Unlink(&item);
@@ -229,6 +248,7 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
     SceneInSlot(0, reinterpret_cast<RYSCENE*>(0x1000), kSceneSlotActive);
     LevelContainerItem item;
     item.active = 1;
+    item.update = RecordItemUpdate;
     global->animatedItems.Append(&item);
 
     framework->frame.paused = 1;
@@ -238,14 +258,14 @@ TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaus
     EXPECT_EQ(thing.updates, 1);
     EXPECT_EQ(thing.lastPaused, 1);
 
-    recorder.visibilityOverride = 1;
+    RySetVisibilityOverride(1);
     framework->RunFrame();
     EXPECT_EQ(recorder.itemUpdates.size(), 1u);
     EXPECT_TRUE(recorder.sceneUpdates.empty());
 
     // The level-freeze byte steps the containers with a time of 0.
-    recorder.visibilityOverride = 0;
-    recorder.levelFreeze = 1;
+    RySetVisibilityOverride(0);
+    RySetLevelFreeze(1);
     framework->RunFrame();
     ASSERT_EQ(recorder.itemUpdates.size(), 2u);
     EXPECT_FLOAT_EQ(recorder.itemUpdates[1].second, 0.0f);
