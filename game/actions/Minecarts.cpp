@@ -14,6 +14,9 @@
 #include "game/levels/LevelPaths.h"
 #include "game/hud/GameTimers.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
 #include "gameapi/sound/SfxPlayer.h"
@@ -127,6 +130,16 @@ void ReleaseAnimStates(MinecartRecord& r)
 }
 
 bool SegmentValid(const RyHSpecial& h) { return RySpecialIsValid(&h) != 0; }
+
+// The rail segment's linked locator animation: its time is its current frame.
+bool SegmentFrame(const RyHSpecial* segment, float* frame)
+{
+    const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(segment));
+    if (!locator)
+        return false;
+    *frame = locator->time;
+    return true;
+}
 
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.
 void Sparks(CharacterInstance* c, const MinecartRecord& r)
@@ -271,13 +284,13 @@ int32_t Minecart_Move(CharacterInstance* c)
     // The frame behind the rail's own; lagging past the segment's start rides the previous one.
     const RyHSpecial* segment = &r.segment;
     float frame = 1.0f;
-    if (S().segmentFrame && S().segmentFrame(segment, &frame))
+    if (SegmentFrame(segment, &frame))
         frame -= r.lag;
     else
         frame = 1.0f;
     if (frame < 1.0f) {
         if (SegmentValid(r.previousSegment)) {
-            const float length = S().segmentLength ? S().segmentLength(&r.previousSegment) : 0.0f;
+            const float length = RySpecialGetLinkLength(&r.previousSegment);
             frame = length + (frame - 2.0f);
             segment = &r.previousSegment;
         } else {
@@ -285,8 +298,7 @@ int32_t Minecart_Move(CharacterInstance* c)
         }
     }
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (S().segmentMatrix)
-        S().segmentMatrix(segment, frame, m);
+    RySpecialEvalAnimMatrix(segment, frame, m, 1);
     RyMtxPreRotateY(m, 32768);
     if (RySpecialIsVisible(&r.segment)) {
         std::memcpy(r.railPoint, m + 12, sizeof r.railPoint);
