@@ -1,5 +1,6 @@
 #include "game/actions/Minecarts.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -7,6 +8,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/Players.h"
+#include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameAngles.h"
@@ -19,6 +21,7 @@
 #include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 #include <cmath>
@@ -141,6 +144,27 @@ bool SegmentFrame(const RyHSpecial* segment, float* frame)
     return true;
 }
 
+// The rider's locator: its cached world matrix, or the model's while the locators are not cached; false
+// when its definition lacks it.
+bool LocatorMatrix(CharacterInstance* c, int32_t locator, float* out)
+{
+    const float* point = nullptr;
+    if (!Character_GetLocatorPoint(c, locator, &point))
+        return false;
+    const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
+    std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
+    return true;
+}
+
+// The "RailSpark" effect slot's particles at the matrix's point.
+void EmitSparks(const float* matrix, int32_t count)
+{
+    const int32_t slot = EffectSlot_FindByKey("RailSpark");
+    const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
+}
+
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.
 void Sparks(CharacterInstance* c, const MinecartRecord& r)
 {
@@ -149,8 +173,8 @@ void Sparks(CharacterInstance* c, const MinecartRecord& r)
         kinds |= 6u;
     for (int32_t k = 0; k < 4; ++k) {
         float m[16];
-        if ((kinds & (1u << k)) && S().locatorMatrix && S().locatorMatrix(c, 2 + k, m) && S().emitSparks)
-            S().emitSparks(m, 40);
+        if ((kinds & (1u << k)) && LocatorMatrix(c, 2 + k, m))
+            EmitSparks(m, 40);
     }
     if (!kinds)
         return;

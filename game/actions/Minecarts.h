@@ -53,12 +53,8 @@ struct MinecartTable {
     uint32_t riderType = 0; // the type a seated character becomes
 };
 
-// The neighbours the carts reach: locators, effects and rumble. A null hook
-// answers as the neighbour being absent.
+// The pad rumble the carts give (a device). A null hook gives none.
 struct MinecartServices {
-    // The rider's locator: false when its definition lacks it.
-    bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
 };
 extern MinecartServices gMinecartServices;

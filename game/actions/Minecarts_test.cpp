@@ -21,6 +21,8 @@
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +57,6 @@ struct Rail {
     }
     RyHSpecial Segment(int32_t k) { return RyHSpecial{&scene, &specials[k]}; }
 
-    std::vector<int32_t> sparkLocators;
-    int32_t lastLocator = -1;
     int32_t evaluated = -1; // the segment whose animation was sampled last
     float evaluatedFrame = 0.0f;
     int32_t rumbles = 0;
@@ -111,14 +111,6 @@ protected:
         Hear();
         auto& s = gMinecartServices;
         s = MinecartServices{};
-        s.locatorMatrix = [](CharacterInstance*, int32_t locator, float*) {
-            gRail->lastLocator = locator;
-            return true;
-        };
-        s.emitSparks = [](const float*, int32_t count) {
-            EXPECT_EQ(count, 40);
-            gRail->sparkLocators.push_back(gRail->lastLocator);
-        };
         s.rumble = [](CharacterInstance*, float) { ++gRail->rumbles; };
     }
     void TearDown() override
@@ -258,28 +250,50 @@ TEST_F(Minecarts, ALeanComingBackUprightClunksOnceAndSnapsToZero)
     EXPECT_EQ(rail.evaluated, -1);
 }
 
+// The rider's model has the locators 0..count-1; locator k stands at x = k.
+// The sparks are the "RailSpark" slot's particles: each spark of a frame
+// adds a burst to the type's emitter, the last one where it started.
 TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
 {
     struct Case {
         uint8_t stickX;
         float lean;
-        std::vector<int32_t> locators;
+        int32_t locators;
+        std::vector<float> lastSparkX; // none: no sparks
     };
-    for (const Case& k : {Case{255, 0.9f, {4, 5}}, Case{0, -0.9f, {2, 3}}, Case{128, 0.2f, {}}}) {
+    const Case cases[] = {
+        {255, 0.9f, 6, {5.0f}}, // the right side's 4 and 5
+        {255, 0.9f, 5, {4.0f}}, // a model without locator 5: 4 alone
+        {0, -0.9f, 6, {3.0f}},  // the left side's 2 and 3
+        {128, 0.2f, 6, {}},
+    };
+    for (const Case& k : cases) {
+        game::test::LocatorModel model(k.locators);
+        game::test::EffectSlotScope sparks(EffectSlot_FindByKey("RailSpark"));
+        ASSERT_TRUE(sparks.ok());
         CharacterInstance* c = Rider(k.stickX);
+        c->record = &model.record;
+        c->typeBlock.flags3804 |= kCharLocatorsCached;
+        for (int32_t l = 0; l < 6; ++l)
+            c->typeBlock.locators[l][12] = float(l);
         level.cartCount = 1;
         MinecartTable* table = Minecart_CreateTable(&world, 9);
         ASSERT_EQ(Minecart_Seat(table, c, -1), 0);
         MinecartRecord& r = table->records[0];
         r.segment = rail.Segment(0);
         r.lean = r.leanTarget = k.lean;
-        rail.sparkLocators.clear();
         Hear();
         rail.rumbles = 0;
         EXPECT_EQ(Minecart_Move(c), 1);
-        EXPECT_EQ(rail.sparkLocators, k.locators) << int(k.stickX);
-        EXPECT_EQ(rail.rumbles, k.locators.empty() ? 0 : 1);
-        const std::vector<std::string> sounds = k.locators.empty()
+        c->record = nullptr;
+        std::vector<float> lastSparkX;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i);
+                e && e->inUse && e->type == gEffectSlots[EffectSlot_FindByKey("RailSpark")].index)
+                lastSparkX.push_back(e->spawnOrigin[0]);
+        EXPECT_EQ(lastSparkX, k.lastSparkX) << int(k.stickX) << " with " << k.locators << " locators";
+        EXPECT_EQ(rail.rumbles, k.lastSparkX.empty() ? 0 : 1);
+        const std::vector<std::string> sounds = k.lastSparkX.empty()
                                                     ? std::vector<std::string>{}
                                                     : std::vector<std::string>{"sparks", "minecart_wheels_squeal"};
         EXPECT_EQ(Sounds(), sounds);

@@ -445,7 +445,7 @@ const HookTable kHookTables[] = {
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gMinecartServices, locatorMatrix, emitSparks, rumble),
+    RY_HOOKS(gMinecartServices, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks

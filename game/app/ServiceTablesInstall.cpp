@@ -109,23 +109,6 @@ void MinecartServices_Install()
     MinecartServices& s = gMinecartServices;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    // The locator's cached world matrix, or the model's while the locators are not cached.
-    if (!s.locatorMatrix)
-        s.locatorMatrix = [](CharacterInstance* c, int32_t locator, float* out) {
-            const float* point = nullptr;
-            if (!Character_GetLocatorPoint(c, locator, &point))
-                return false;
-            const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
-            std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
-            return true;
-        };
-    if (!s.emitSparks)
-        s.emitSparks = [](const float* matrix, int32_t count) {
-            const int32_t slot = EffectSlot_FindByKey("RailSpark");
-            const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
-            if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-                Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
-        };
 }
 
 float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)
