@@ -932,7 +932,7 @@ const HookTable kHookTables[] = {
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
-    RY_HOOKS(gAISpawnerServices, count, get, gotoState),
+    RY_HOOKS(gAISpawnerServices, gotoState),
     // Tables with no required routine entry.
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.

@@ -17,6 +17,7 @@
 #include "gameapi/lights/DeferredLights.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct FakeAI {
     std::vector<std::string> scripts;
     std::vector<AIScript> records;
     std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
-    std::vector<AISpawnerRecord> spawners;
+    std::vector<std::unique_ptr<AIConvexCreature>> spawners; // listed in the system's level data
     std::vector<std::string> calls;
 };
 FakeAI* gFake = nullptr;
@@ -58,8 +59,7 @@ protected:
         pathControl.head = pathControl.tail = new AIPathControlSys::Node{nullptr, nullptr, nullptr};
         pathControl.count = 1;
         AISpawnerServices& p = gAISpawnerServices;
-        p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
-        p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
+        AISpawners_Load(&system); // none yet: no records of an earlier level data stay
         *AISpawners_FlagWord(&system) = 0; // the spawners not yet activated
         p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
     }
@@ -113,6 +113,27 @@ protected:
             (last ? last->next : levelData.scripts.first) = &r;
             levelData.scripts.last = last = &r;
         }
+    }
+    // A creature spawner of the level data, whose record the spawners read.
+    AIConvexCreature& AddSpawner()
+    {
+        fake.spawners.push_back(std::make_unique<AIConvexCreature>());
+        levelData.spawners.Append(fake.spawners.back().get());
+        return *fake.spawners.back();
+    }
+    void ClearSpawners()
+    {
+        for (const auto& a : fake.spawners)
+            levelData.spawners.Unlink(a.get());
+        fake.spawners.clear();
+    }
+    // The record the AI system keeps of the level data's spawner k.
+    AISpawnerRecord& Record(int32_t k)
+    {
+        AISpawnerRecord* r = AISpawners_Get(&system, k);
+        EXPECT_NE(r, nullptr) << k;
+        static AISpawnerRecord none;
+        return r ? *r : none;
     }
     // Whether the set-up cleared the level's path controllers.
     bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
@@ -293,14 +314,13 @@ TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
 
 TEST_F(LevelScriptsTest, AStaggeredSpawnerActivatesInTurn)
 {
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 3;
-    s.perRow = 4;
-    s.staggerDelay = 2.0f;
-    s.spacingX = 1.5f;
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 3;
+    s.creaturesPerRow = 4;
+    s.staggerStart = 2.0f;
+    s.rowSpacing = 1.5f;
     s.position[2] = 10.0f;
-    fake.spawners.push_back(s);
     LevelScripts_Setup(&system);
     std::vector<CharacterInstance*> made;
     for (int32_t i = 0; i < gCharacterCount; ++i)
@@ -395,10 +415,11 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
     for (const Case& k : cases) {
         world.entries[1].kindFlags = k.kind;
         gCharacterLevel.swappedSides = k.area & 0x80 ? 1 : 0;
-        fake.spawners.assign(1, AISpawnerRecord{});
-        fake.spawners[0].type = 1;
-        fake.spawners[0].count = 1;
-        fake.spawners[0].itemSlot = 1;
+        ClearSpawners();
+        AIConvexCreature& s = AddSpawner();
+        s.characterId = 1;
+        s.creatureCount = 1;
+        s.itemType = 1;
         *AISpawners_FlagWord(&system) = 0;
         given.clear();
         AISpawners_CreateCharacters(&system);
@@ -414,7 +435,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
     }
     // Slots outside 0-2, and an empty slot, give nothing.
     for (uint16_t slot : {uint16_t(3), uint16_t(2)}) {
-        fake.spawners[0].itemSlot = slot;
+        Record(0).itemSlot = slot;
         given.clear();
         CharacterInstance* c = Take();
         c->stateFlags |= kCharStateMask;
@@ -429,12 +450,10 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
 TEST_F(LevelScriptsTest, APlacingObjectStandsInForTheSpawnerOnce)
 {
     AISpawnerPlacement object{{50.0f, 0.0f, 0.0f}, 0};
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 1;
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 1;
     s.position[2] = 10.0f;
-    s.placement = &object;
-    fake.spawners.push_back(s);
     LevelScripts_Setup(&system);
     CharacterInstance* c = nullptr;
     for (int32_t i = 0; i < gCharacterCount; ++i)
@@ -442,6 +461,9 @@ TEST_F(LevelScriptsTest, APlacingObjectStandsInForTheSpawnerOnce)
             c = &gCharacterInstances[i];
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->position[2], 10.0f) << "the level start places it at its spawner";
+    // The level's creature spawners name no placement object; the character is given one.
+    EXPECT_EQ(c->placementObject, nullptr);
+    c->placementObject = &object;
     // The next activation goes to the object, then the object is forgotten.
     const float expected[][3] = {{50, 0, 0}, {0, 0, 10}, {0, 0, 10}};
     for (const auto& at : expected) {
@@ -469,7 +491,8 @@ TEST_F(LevelScriptsTest, OnlyWhenTakenOverTypesStartDeactivated)
         c->entry = &world.entries[1];
         c->record = &world.records[1];
         c->ai.spawnerSlot = 0;
-        fake.spawners.assign(1, AISpawnerRecord{});
+        ClearSpawners();
+        AddSpawner();
         Character_ReactivateAtSpawner(c, &system);
         EXPECT_EQ(c->typeBlock.action.id == 22, hasAnim);
         if (hasAnim) {
@@ -487,13 +510,12 @@ TEST_F(LevelScriptsTest, AFormationMarksItsMembersRowByRow)
         formation.perRow = s->perRow;
         return &formation;
     };
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 3;
-    s.perRow = 2;
-    s.spacingX = 2.0f;
-    s.spacingZ = 3.0f;
-    fake.spawners.push_back(s);
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 3;
+    s.creaturesPerRow = 2;
+    s.rowSpacing = 2.0f;
+    s.columnSpacing = 3.0f;
     LevelScripts_Setup(&system);
     ASSERT_EQ(formation.memberCount, 3u);
     EXPECT_EQ(formation.memberMask, 0x7u);
@@ -509,7 +531,7 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     Keep(gCoopModeSwitch);
     gCoopModeSwitch = 0;
     AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
-    fake.spawners.assign(1, AISpawnerRecord{});
+    AddSpawner();
     CharacterInstance* c = At(0, 0, 0);
     snprintf(world.entries[0].name, sizeof world.entries[0].name, "guard");
     c->entry = &world.entries[0];
@@ -522,7 +544,7 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     head.light.enabled = 1;
     Character_DeactivateByName(&system, "guard");
     EXPECT_EQ(head.light.enabled, 0);
-    EXPECT_EQ(fake.spawners[0].state, 2) << "its script went to InActive";
+    EXPECT_EQ(Record(0).state, 2) << "its script went to InActive";
     // In co-op, scripts leave characters that no spawner made alone.
     gCoopModeSwitch = 1;
     head.light.enabled = 1;
