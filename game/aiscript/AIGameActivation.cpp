@@ -113,7 +113,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
     AIGamePlacementServices s;
     s.assignPlayerScript = Party_UpdateCharacterFlags;
     s.respawnFromSpawner = Character_ReactivateAtSpawner;
-    s.deactivate = Character_Deactivate;
     s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
                        int32_t checkTerrain, int32_t flags) {
         float to[3] = {point[0], point[1], point[2]};
@@ -199,14 +198,14 @@ int32_t AIAct_Activate(RY_AIACT_ARGS)
 
 int32_t AIAct_DeActivate(RY_AIACT_ARGS)
 {
-    if (!first || !gAIGamePlacement.deactivate)
+    if (!first)
         return 1;
     if (int32_t set = AIGame_SetWord(instance, words, count)) {
-        ForSet(set, Active, gAIGamePlacement.deactivate);
+        ForSet(set, Active, Character_Deactivate);
         return 1;
     }
     if (CharacterInstance* c = Target(system, creature, words, count))
-        gAIGamePlacement.deactivate(c);
+        Character_Deactivate(c);
     return 1;
 }
 

@@ -21,7 +21,6 @@ struct AIGamePlacementServices {
     void (*gotoState)(CharacterInstance* character, const char* state) = nullptr;
     // Rebuilds and activates a spawned character from its spawner record.
     void (*respawnFromSpawner)(CharacterInstance* character, AISystem* system) = nullptr;
-    void (*deactivate)(CharacterInstance* character) = nullptr;
     // The swarm grid of a play area rebuilt; the split-screen co-op state.
     void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
     // The party list: its count, and the party slot of a character type (-1 none).

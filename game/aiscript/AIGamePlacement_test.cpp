@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/scene/Socks.h"
@@ -65,7 +66,6 @@ protected:
         gAIGamePlacement.respawnFromSpawner = [](CharacterInstance* c, AISystem*) {
             Calls().push_back(std::string("respawn ") + c->typeName);
         };
-        gAIGamePlacement.deactivate = [](CharacterInstance* c) { Calls().push_back(std::string("off ") + c->typeName); };
         for (uint8_t& v : gAIGameActiveSets)
             v = 0;
         system_.levelData = &data_;
@@ -164,15 +164,23 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     EXPECT_TRUE(Calls().empty());
 }
 
+// A character placed without a spawner is switched off as inactive.
 TEST_F(AIGamePlacementTest, DeActivateTakesTheNamedOrTheActiveOfASet)
 {
-    Make("A", 1, 1, 7);
+    CharacterInstance* a = Make("A", 1, 1, 7);
     CharacterInstance* b = Make("B", 1, 1, 7);
+    CharacterInstance* c = Make("C", 1, 1, 8);
+    for (CharacterInstance* k : {a, b, c})
+        k->ai.aiState = kAIStateActive;
     b->stateFlags = kCharInUse; // not active
     Call("DeActivate", {"set=7"});
+    EXPECT_EQ(a->ai.aiState, kAIStateInactive);
+    EXPECT_EQ(a->stateFlags & kCharActive, 0u) << "its body was reset off";
+    EXPECT_EQ(b->ai.aiState, kAIStateActive) << "the set takes only the active";
     Call("DeActivate", {"character=Nobody"});
     Call("DeActivate", {"character=B"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"off A", "off B"}));
+    EXPECT_EQ(b->ai.aiState, kAIStateInactive);
+    EXPECT_EQ(c->ai.aiState, kAIStateActive) << "of another set, not named";
 }
 
 TEST_F(AIGamePlacementTest, SetDeActivatedDisablesForItsTimeAndStoresTheType)
