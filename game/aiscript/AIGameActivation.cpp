@@ -112,7 +112,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
 {
     AIGamePlacementServices s;
     s.assignPlayerScript = Party_UpdateCharacterFlags;
-    s.respawnFromSpawner = Character_ReactivateAtSpawner;
     s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
                        int32_t checkTerrain, int32_t flags) {
         float to[3] = {point[0], point[1], point[2]};
@@ -176,8 +175,8 @@ void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
             gAIGamePlacement.assignPlayerScript(c, 1);
         else if (gAIGamePlacement.gotoState)
             gAIGamePlacement.gotoState(c, "Base");
-    } else if (gAIGamePlacement.respawnFromSpawner) {
-        gAIGamePlacement.respawnFromSpawner(c, system);
+    } else {
+        Character_ReactivateAtSpawner(c, system);
     }
     // Counted on every activation, also of a character already active.
     if (int32_t set = AIGame_CharacterSet(c))

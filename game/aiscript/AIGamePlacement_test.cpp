@@ -63,9 +63,6 @@ protected:
         gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) {
             Calls().push_back(std::string("state ") + state + " " + c->typeName);
         };
-        gAIGamePlacement.respawnFromSpawner = [](CharacterInstance* c, AISystem*) {
-            Calls().push_back(std::string("respawn ") + c->typeName);
-        };
         for (uint8_t& v : gAIGameActiveSets)
             v = 0;
         system_.levelData = &data_;
@@ -140,13 +137,20 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     };
     CharacterInstance* a = Make("A", 1, 1, 5);
     CharacterInstance* b = Make("B", 2, 2, 5);
-    b->ai.spawnerSlot = 3;
+    // B comes back at the level's first creature spawner.
+    auto* spawner = new AIConvexCreature();
+    spawner->position[0] = 20.0f, spawner->position[2] = 30.0f;
+    data_.spawners.Append(spawner);
+    b->ai.spawnerSlot = 0;
     Make("C", 3, 3, 6);
     CharacterInstance* d = Make("D", 4, 4, 5);
     d->stateFlags = 0; // not in use
     (void)a;
     Call("Activate", {"set=5"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1", "respawn B"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1"}));
+    EXPECT_FLOAT_EQ(b->position[0], 20.0f) << "respawned at its spawner";
+    EXPECT_FLOAT_EQ(b->position[2], 30.0f);
+    EXPECT_EQ(b->ai.aiState, kAIStateActive);
     EXPECT_EQ(gAIGameActiveSets[4], 2) << "one per activation, also of one already active";
     Call("Activate", {"set=5"});
     EXPECT_EQ(gAIGameActiveSets[4], 4);
