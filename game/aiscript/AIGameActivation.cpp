@@ -2,6 +2,7 @@
 // by name or by set number; players disabled for a time; the split-screen
 // co-op mode; the creature-swarm grid.
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -173,8 +174,8 @@ void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
         Character_ResetPhysicsBody(c, 1);
         if (gAIGamePlacement.assignPlayerScript)
             gAIGamePlacement.assignPlayerScript(c, 1);
-        else if (gAIGamePlacement.gotoState)
-            gAIGamePlacement.gotoState(c, "Base");
+        else
+            AIGame_CharacterGotoState(c, "Base");
     } else {
         Character_ReactivateAtSpawner(c, system);
     }

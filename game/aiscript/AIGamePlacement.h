@@ -17,8 +17,6 @@ class AIConvexLocator;
 struct AIGamePlacementServices {
     // The activation hook: gives a player character the script of the game mode.
     void (*assignPlayerScript)(CharacterInstance* character, int32_t on) = nullptr;
-    // Switches the character's script to a state of that name.
-    void (*gotoState)(CharacterInstance* character, const char* state) = nullptr;
     // The swarm grid of a play area rebuilt; the split-screen co-op state.
     void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
     // The party list: its count, and the party slot of a character type (-1 none).

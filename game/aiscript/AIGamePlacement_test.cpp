@@ -17,7 +17,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/framework/ShortString.h"
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +62,6 @@ protected:
         Keep(gCharacterHitServices);
         Keep(gPlayerCount);
         gAIGamePlacement = AIGamePlacementServices{};
-        gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) {
-            Calls().push_back(std::string("state ") + state + " " + c->typeName);
-        };
         for (uint8_t& v : gAIGameActiveSets)
             v = 0;
         system_.levelData = &data_;
@@ -125,10 +124,24 @@ private:
 
 TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
 {
+    // Self's script waits in "Wait"; the activation sends it to "Base".
+    char scriptName[] = "self", wait[] = "Wait", base[] = "Base";
+    AIScript script{};
+    script.name = scriptName;
+    AIScriptState states[2] = {};
+    states[0].name = wait;
+    states[1].name = base;
+    for (AIScriptState& st : states)
+        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+    script.startState = &states[0];
+    AIScriptInstance* instance = self->ai.creature.scriptInstance;
+    AIScript_Assign(nullptr, nullptr, instance, nullptr, nullptr, nullptr, 0, &script, &states[0]);
+    instance->character = &self->ai.creature;
+    ASSERT_EQ(instance->state, &states[0]);
     self->stateFlags = kCharInUse;
     EXPECT_EQ(Call("Activate", {}), 1);
     EXPECT_EQ(self->stateFlags & kCharActive, kCharActive) << "the placed character's body was reset on";
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"state Base Self"}));
+    EXPECT_EQ(instance->state, &states[1]);
 
     // With the activation hook installed the state is left to it.
     Calls().clear();

@@ -517,8 +517,7 @@ CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, 
     if (ScriptMayActivate(c)) {
         if (c->ai.spawnerSlot == 255) {
             Character_ResetPhysicsBody(c, 1);
-            if (gAISpawnerServices.gotoState)
-                gAISpawnerServices.gotoState(c, "Base");
+            AIGame_CharacterGotoState(c, "Base");
         } else {
             Character_ReactivateAtSpawner(c, system);
         }
@@ -554,7 +553,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
     }
     Character_SwitchLightsOff(c);
     Character_ResetPhysicsBody(c, 0);
-    if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
+    if (c->ai.spawnerSlot != 255 && AIGame_CharacterGotoState(c, "InActive")) {
         c->ai.aiState = kAIStateScripted;
         if (AISpawnerRecord* spawner = const_cast<AISpawnerRecord*>(Spawner(system, c->ai.spawnerSlot)))
             spawner->state = 2;

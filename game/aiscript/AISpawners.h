@@ -43,8 +43,6 @@ struct AISpawnerPlacement {
 
 // The AI system's side (each null entry finds nothing or does nothing).
 struct AISpawnerServices {
-    // 1 when the character's script went to that state.
-    int32_t (*gotoState)(CharacterInstance* c, const char* state) = nullptr;
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).

@@ -883,7 +883,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, startMoveTo),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript, startMoveTo),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
@@ -932,7 +932,7 @@ const HookTable kHookTables[] = {
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
-    RY_HOOKS(gAISpawnerServices, gotoState),
+    RY_HOOKS(gAISpawnerServices),
     // Tables with no required routine entry.
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.

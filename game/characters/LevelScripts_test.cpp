@@ -14,7 +14,9 @@
 #include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/lights/DeferredLights.h"
+#include "ry2api/rycore/rylist.h"
 
 #include <cstring>
 #include <memory>
@@ -58,10 +60,8 @@ protected:
         level.pathControl = &pathControl;
         pathControl.head = pathControl.tail = new AIPathControlSys::Node{nullptr, nullptr, nullptr};
         pathControl.count = 1;
-        AISpawnerServices& p = gAISpawnerServices;
         AISpawners_Load(&system); // none yet: no records of an earlier level data stay
         *AISpawners_FlagWord(&system) = 0; // the spawners not yet activated
-        p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
     }
     void TearDown() override
     {
@@ -114,6 +114,28 @@ protected:
             levelData.scripts.last = last = &r;
         }
     }
+    // Gives the character a script waiting in "Wait" that has an "InActive" state.
+    AIScriptInstance& GiveScript(CharacterInstance* c)
+    {
+        script_.name = scriptName_;
+        if (!script_.body.states.first) {
+            states_[0].name = wait_;
+            states_[1].name = inactive_;
+            for (AIScriptState& st : states_)
+                RyLinkAppend(script_.body.states.first, script_.body.states.last, &st);
+            script_.startState = &states_[0];
+        }
+        instances_.push_back(std::make_unique<AIScriptInstance>());
+        AIScriptInstance& instance = *instances_.back();
+        AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script_, &states_[0]);
+        instance.character = &c->ai.creature;
+        c->ai.creature.scriptInstance = &instance;
+        return instance;
+    }
+    bool InState(const AIScriptInstance& instance, const char* name) const
+    {
+        return instance.state && std::strcmp(instance.state->name, name) == 0;
+    }
     // A creature spawner of the level data, whose record the spawners read.
     AIConvexCreature& AddSpawner()
     {
@@ -138,6 +160,10 @@ protected:
     // Whether the set-up cleared the level's path controllers.
     bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
 
+    char scriptName_[8] = "guard", wait_[8] = "Wait", inactive_[12] = "InActive";
+    AIScript script_{};
+    AIScriptState states_[2] = {};
+    std::vector<std::unique_ptr<AIScriptInstance>> instances_;
     FakeAI fake;
     AIPathControlSys pathControl;
     AILevelData levelData;
@@ -371,7 +397,9 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
     CharacterInstance* spawned = At(1, 0, 0);
     spawned->ai.spawnerSlot = 0;
     spawned->sideFlags |= kCharAIControlled;
+    const AIScriptInstance& script = GiveScript(spawned);
     Character_Deactivate(spawned);
+    EXPECT_TRUE(InState(script, "InActive"));
     EXPECT_EQ(spawned->ai.aiState, kAIStateScripted) << "its script went to InActive";
 
     AICharacters_RecordInactive();
@@ -537,6 +565,7 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     c->entry = &world.entries[0];
     c->typeId = 0;
     c->ai.spawnerSlot = 0;
+    GiveScript(c);
     CharLightObject head(-1, nullptr);
     CharLightSet* lights = CharLights_SetOf(c);
     ASSERT_NE(lights, nullptr);
