@@ -113,11 +113,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
 {
     AIGamePlacementServices s;
     s.assignPlayerScript = Party_UpdateCharacterFlags;
-    s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
-                       int32_t checkTerrain, int32_t flags) {
-        float to[3] = {point[0], point[1], point[2]};
-        Character_StartMoveTo(c, to, slam, factor, speed, uint8_t(checkTerrain), flags);
-    };
     return s;
 }
 AIGamePlacementServices gAIGamePlacement = AIGamePlacement_Defaults();

@@ -22,9 +22,6 @@ struct AIGamePlacementServices {
     // The party list: its count, and the party slot of a character type (-1 none).
     int32_t (*partyCount)() = nullptr;
     int32_t (*partySlot)(int32_t type) = nullptr;
-    // Starts the big jump to a point.
-    void (*startMoveTo)(CharacterInstance* character, const float* point, int32_t slam, float factor, float speed,
-                        int32_t checkTerrain, int32_t flags) = nullptr;
     // The front-end switch (hub, level select and front-end screens set it) and the notice switch.
     int32_t* frontEndSwitch = nullptr;
     int32_t* noticeSwitch = nullptr;

@@ -585,11 +585,10 @@ TEST_F(AIGamePlacementTest, SnapToPositionAndDoomedEscapeLocator)
 
 TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
 {
-    static float to[3];
-    gAIGamePlacement.startMoveTo = [](CharacterInstance* c, const float* p, int32_t, float, float, int32_t, int32_t) {
-        to[0] = p[0], to[1] = p[1], to[2] = p[2];
-        c->typeBlock.action.id = 30;
-    };
+    Keep(gFixedActions.bigJump);
+    gFixedActions.bigJump = 30;
+    // The jump's landing point: the destination, the character's feet at it.
+    const float* to = self->typeBlock.action.point;
     self->centre[0] = 5.0f, self->centre[1] = 1.0f, self->centre[2] = 5.0f;
     EXPECT_EQ(Call("BigJump", {"x=1", "y=2"}), 0);
     EXPECT_EQ(to[0], 5.0f) << "two axes only: on the spot";
@@ -599,7 +598,9 @@ TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
     EXPECT_EQ(to[2], 3.0f);
     Locator("Peak", 7, 8, 9);
     Call("BigJump", {"toLoc=Peak"});
-    EXPECT_EQ(to[1], 8.0f);
+    ASSERT_NE(self->entry, nullptr);
+    EXPECT_FLOAT_EQ(to[1], 8.0f - self->entry->bottom * self->scale) << "its feet on the peak";
+    EXPECT_EQ(self->typeBlock.action.id, 30) << "jumping";
     EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 0);
     self->typeBlock.action.id = 0;
     EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 1);

@@ -883,7 +883,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, startMoveTo),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // adjustDrawMatrix, drawLabel, placeHeldPartner, setObjectNoZoneCull optional: the actions' extra draw rotations
     // and the text drawer at a world matrix are not given, no code sets the held-partner link, and no level object
