@@ -1,10 +1,8 @@
 #pragma once
 
-// What the activation and placement script rows need of the character
-// systems, the AI system, take-over, split screen and the level's socks and
-// specials. The entries default to the game's routines, the AI system's are
-// put in at registration; a null entry is skipped and the row goes on as
-// when the thing it asks for is not there.
+// What the activation and placement script rows need of the game mode and
+// the front end. The entries default to the game's routines; a null entry is
+// skipped and the row goes on as when the thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AISystem.h"
@@ -38,7 +36,7 @@ int32_t AIGame_SockPoint(int32_t sock, int32_t fromEnd, float distance, float* p
                          uint16_t* yaw);
 // The point 2 units behind the game camera; 0 without a camera.
 int32_t AIGame_BehindCamera(float* position);
-// The entries backed by the game's own routines (the script state switch comes at registration).
+// The entries backed by the game's own routines.
 AIGamePlacementServices AIGamePlacement_Defaults();
 
 // Active-set counters, one per set number 1-32 (index 0 is set 1).
