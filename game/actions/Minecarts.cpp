@@ -1,5 +1,6 @@
 #include "game/actions/Minecarts.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -7,6 +8,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/Players.h"
+#include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/basics/GameAngles.h"
@@ -14,8 +16,12 @@
 #include "game/levels/LevelPaths.h"
 #include "game/hud/GameTimers.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/charsys/CharAnimStates.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/sound/SfxPlayer.h"
 
 #include <cmath>
@@ -128,6 +134,37 @@ void ReleaseAnimStates(MinecartRecord& r)
 
 bool SegmentValid(const RyHSpecial& h) { return RySpecialIsValid(&h) != 0; }
 
+// The rail segment's linked locator animation: its time is its current frame.
+bool SegmentFrame(const RyHSpecial* segment, float* frame)
+{
+    const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(segment));
+    if (!locator)
+        return false;
+    *frame = locator->time;
+    return true;
+}
+
+// The rider's locator: its cached world matrix, or the model's while the locators are not cached; false
+// when its definition lacks it.
+bool LocatorMatrix(CharacterInstance* c, int32_t locator, float* out)
+{
+    const float* point = nullptr;
+    if (!Character_GetLocatorPoint(c, locator, &point))
+        return false;
+    const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
+    std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
+    return true;
+}
+
+// The "RailSpark" effect slot's particles at the matrix's point.
+void EmitSparks(const float* matrix, int32_t count)
+{
+    const int32_t slot = EffectSlot_FindByKey("RailSpark");
+    const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
+    if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
+        Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
+}
+
 // Locators 2, 3, 4 and 5 answer kind bits 1, 2, 4 and 8.
 void Sparks(CharacterInstance* c, const MinecartRecord& r)
 {
@@ -136,8 +173,8 @@ void Sparks(CharacterInstance* c, const MinecartRecord& r)
         kinds |= 6u;
     for (int32_t k = 0; k < 4; ++k) {
         float m[16];
-        if ((kinds & (1u << k)) && S().locatorMatrix && S().locatorMatrix(c, 2 + k, m) && S().emitSparks)
-            S().emitSparks(m, 40);
+        if ((kinds & (1u << k)) && LocatorMatrix(c, 2 + k, m))
+            EmitSparks(m, 40);
     }
     if (!kinds)
         return;
@@ -271,13 +308,13 @@ int32_t Minecart_Move(CharacterInstance* c)
     // The frame behind the rail's own; lagging past the segment's start rides the previous one.
     const RyHSpecial* segment = &r.segment;
     float frame = 1.0f;
-    if (S().segmentFrame && S().segmentFrame(segment, &frame))
+    if (SegmentFrame(segment, &frame))
         frame -= r.lag;
     else
         frame = 1.0f;
     if (frame < 1.0f) {
         if (SegmentValid(r.previousSegment)) {
-            const float length = S().segmentLength ? S().segmentLength(&r.previousSegment) : 0.0f;
+            const float length = RySpecialGetLinkLength(&r.previousSegment);
             frame = length + (frame - 2.0f);
             segment = &r.previousSegment;
         } else {
@@ -285,8 +322,7 @@ int32_t Minecart_Move(CharacterInstance* c)
         }
     }
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (S().segmentMatrix)
-        S().segmentMatrix(segment, frame, m);
+    RySpecialEvalAnimMatrix(segment, frame, m, 1);
     RyMtxPreRotateY(m, 32768);
     if (RySpecialIsVisible(&r.segment)) {
         std::memcpy(r.railPoint, m + 12, sizeof r.railPoint);

@@ -53,17 +53,8 @@ struct MinecartTable {
     uint32_t riderType = 0; // the type a seated character becomes
 };
 
-// The neighbours the carts reach: the rail segment's linked animation,
-// locators, effects, rumble and sounds. A null hook answers as the neighbour
-// being absent.
+// The pad rumble the carts give (a device). A null hook gives none.
 struct MinecartServices {
-    // The segment's linked animation: its current frame (false without one), its length and its matrix at a frame.
-    bool (*segmentFrame)(const RyHSpecial* segment, float* frame) = nullptr;
-    float (*segmentLength)(const RyHSpecial* segment) = nullptr;
-    void (*segmentMatrix)(const RyHSpecial* segment, float frame, float* out) = nullptr;
-    // The rider's locator: false when its definition lacks it.
-    bool (*locatorMatrix)(CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    void (*emitSparks)(const float* matrix, int32_t count) = nullptr; // the "RailSpark" effect slot
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
 };
 extern MinecartServices gMinecartServices;

@@ -1,6 +1,6 @@
-// Minecarts over a small character array and a recording rail: the table a
-// level's record asks for, seating, the lean and its clunk, the sparks by
-// lean, and the frame a lagging cart rides at.
+// Minecarts over a small character array and rail segments of a scene in
+// memory: the table a level's record asks for, seating, the lean and its
+// clunk, the sparks by lean, and the frame a lagging cart rides at.
 #include "game/actions/Minecarts.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -17,7 +17,12 @@
 #include "game/hud/GameTimers.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/RailSystem.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/levels/EffectSlotScope_test.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +33,63 @@
 
 namespace {
 
+// Three rail segments: specials of one scene, each linked to its own locator
+// animation (at frame 5 of 30). The engine samples a segment's compressed
+// curves through its sampler hook; the one here poses every segment at
+// (1, 2, 3) and notes which segment's animation was read at which frame.
 struct Rail {
-    std::vector<int32_t> sparkLocators;
-    int32_t lastLocator = -1;
-    const RyHSpecial* evaluated = nullptr;
+    static constexpr int32_t kSegments = 3;
+    Rail()
+    {
+        for (int32_t k = 0; k < kSegments; ++k) {
+            locators[k].frameCount = 30;
+            locators[k].time = 5.0f;
+            locators[k].playerIndex = uint16_t(k);
+            locators[k].specialIndex = uint16_t(k);
+            specials[k].linkPtr = &locators[k];
+            views[k] = reinterpret_cast<RySceneAnimView*>(&viewMarks[k]);
+        }
+        display.specialCount = kSegments + 1; // the last special has no animation
+        display.specials = specials;
+        scene.displayRecord = &display;
+        scene.curveSetViews = views;
+        scene.curveSetCount = kSegments;
+    }
+    RyHSpecial Segment(int32_t k) { return RyHSpecial{&scene, &specials[k]}; }
+
+    int32_t evaluated = -1; // the segment whose animation was sampled last
     float evaluatedFrame = 0.0f;
-    float frame = 5.0f;
-    float previousLength = 30.0f;
     int32_t rumbles = 0;
+    RyGScene scene;
+    RySceneDisplay display{};
+    RySpecial specials[kSegments + 1]{};
+    RyAnimLocator locators[kSegments]{};
+    uint64_t viewMarks[kSegments] = {};
+    RySceneAnimView* views[kSegments] = {};
 };
 Rail* gRail = nullptr;
+
+void SampleRail(RySceneAnimView* view, int32_t, float frame, float* m, float* opacity)
+{
+    for (int32_t k = 0; k < Rail::kSegments; ++k)
+        if (gRail->views[k] == view)
+            gRail->evaluated = k;
+    gRail->evaluatedFrame = frame;
+    for (int i = 0; i < 16; ++i)
+        m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m[12] = 1.0f;
+    m[13] = 2.0f;
+    m[14] = 3.0f;
+    *opacity = 1.0f;
+}
 
 class Minecarts : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedServices = gMinecartServices;
+        savedSamplers = rySceneUpdateSamplers;
+        rySceneUpdateSamplers.jointMatrixAt = SampleRail;
         savedInstances = gCharacterInstances;
         savedCount = gCharacterCount;
         savedWorld = gCurrentWorld;
@@ -65,31 +111,12 @@ protected:
         Hear();
         auto& s = gMinecartServices;
         s = MinecartServices{};
-        s.segmentFrame = [](const RyHSpecial*, float* f) {
-            *f = gRail->frame;
-            return true;
-        };
-        s.segmentLength = [](const RyHSpecial*) { return gRail->previousLength; };
-        s.segmentMatrix = [](const RyHSpecial* h, float f, float* m) {
-            gRail->evaluated = h;
-            gRail->evaluatedFrame = f;
-            m[12] = 1.0f;
-            m[13] = 2.0f;
-            m[14] = 3.0f;
-        };
-        s.locatorMatrix = [](CharacterInstance*, int32_t locator, float*) {
-            gRail->lastLocator = locator;
-            return true;
-        };
-        s.emitSparks = [](const float*, int32_t count) {
-            EXPECT_EQ(count, 40);
-            gRail->sparkLocators.push_back(gRail->lastLocator);
-        };
         s.rumble = [](CharacterInstance*, float) { ++gRail->rumbles; };
     }
     void TearDown() override
     {
         gMinecartServices = savedServices;
+        rySceneUpdateSamplers = savedSamplers;
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         gCurrentWorld = savedWorld;
@@ -153,10 +180,8 @@ protected:
                         out.push_back(name);
         return out;
     }
-    // Stand-ins for three rail segments: only their identity counts.
-    RySpecial* Mark(int32_t k) { return reinterpret_cast<RySpecial*>(&marks[k]); }
-    uint64_t marks[3] = {};
     MinecartServices savedServices;
+    RySceneUpdateSamplers savedSamplers{};
     CharacterInstance* savedInstances = nullptr;
     int32_t savedCount = 0;
     WorldInfo* savedWorld = nullptr;
@@ -222,31 +247,53 @@ TEST_F(Minecarts, ALeanComingBackUprightClunksOnceAndSnapsToZero)
     EXPECT_EQ(Sounds().size(), 1u) << "played once";
     // Without a valid segment the cart only takes the movement over.
     EXPECT_EQ(c->movementMode, 5);
-    EXPECT_EQ(rail.evaluated, nullptr);
+    EXPECT_EQ(rail.evaluated, -1);
 }
 
+// The rider's model has the locators 0..count-1; locator k stands at x = k.
+// The sparks are the "RailSpark" slot's particles: each spark of a frame
+// adds a burst to the type's emitter, the last one where it started.
 TEST_F(Minecarts, HardLeansSparkAtTheLocatorsOfTheirSide)
 {
     struct Case {
         uint8_t stickX;
         float lean;
-        std::vector<int32_t> locators;
+        int32_t locators;
+        std::vector<float> lastSparkX; // none: no sparks
     };
-    for (const Case& k : {Case{255, 0.9f, {4, 5}}, Case{0, -0.9f, {2, 3}}, Case{128, 0.2f, {}}}) {
+    const Case cases[] = {
+        {255, 0.9f, 6, {5.0f}}, // the right side's 4 and 5
+        {255, 0.9f, 5, {4.0f}}, // a model without locator 5: 4 alone
+        {0, -0.9f, 6, {3.0f}},  // the left side's 2 and 3
+        {128, 0.2f, 6, {}},
+    };
+    for (const Case& k : cases) {
+        game::test::LocatorModel model(k.locators);
+        game::test::EffectSlotScope sparks(EffectSlot_FindByKey("RailSpark"));
+        ASSERT_TRUE(sparks.ok());
         CharacterInstance* c = Rider(k.stickX);
+        c->record = &model.record;
+        c->typeBlock.flags3804 |= kCharLocatorsCached;
+        for (int32_t l = 0; l < 6; ++l)
+            c->typeBlock.locators[l][12] = float(l);
         level.cartCount = 1;
         MinecartTable* table = Minecart_CreateTable(&world, 9);
         ASSERT_EQ(Minecart_Seat(table, c, -1), 0);
         MinecartRecord& r = table->records[0];
-        r.segment = {nullptr, Mark(0)};
+        r.segment = rail.Segment(0);
         r.lean = r.leanTarget = k.lean;
-        rail.sparkLocators.clear();
         Hear();
         rail.rumbles = 0;
         EXPECT_EQ(Minecart_Move(c), 1);
-        EXPECT_EQ(rail.sparkLocators, k.locators) << int(k.stickX);
-        EXPECT_EQ(rail.rumbles, k.locators.empty() ? 0 : 1);
-        const std::vector<std::string> sounds = k.locators.empty()
+        c->record = nullptr;
+        std::vector<float> lastSparkX;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i);
+                e && e->inUse && e->type == gEffectSlots[EffectSlot_FindByKey("RailSpark")].index)
+                lastSparkX.push_back(e->spawnOrigin[0]);
+        EXPECT_EQ(lastSparkX, k.lastSparkX) << int(k.stickX) << " with " << k.locators << " locators";
+        EXPECT_EQ(rail.rumbles, k.lastSparkX.empty() ? 0 : 1);
+        const std::vector<std::string> sounds = k.lastSparkX.empty()
                                                     ? std::vector<std::string>{}
                                                     : std::vector<std::string>{"sparks", "minecart_wheels_squeal"};
         EXPECT_EQ(Sounds(), sounds);
@@ -257,17 +304,21 @@ TEST_F(Minecarts, ALaggingCartRidesTheEndOfThePreviousSegment)
 {
     CharacterInstance* c = Rider(128);
     MinecartRecord& r = SeatedRecord(c);
-    r.segment = {nullptr, Mark(1)};
+    r.segment = rail.Segment(1);
     r.flags |= kMinecartLaunch; // the lag stays as set
+    r.lag = 3.0f;
+    Minecart_Move(c);
+    EXPECT_EQ(rail.evaluated, 1);
+    EXPECT_EQ(rail.evaluatedFrame, 5.0f - 3.0f) << "the segment's own frame, less the lag";
     r.lag = 8.0f;
     Minecart_Move(c);
     // Frame 5 - 8 = -3 is before the start: without a previous segment it holds at 1.
-    EXPECT_EQ(rail.evaluated, &r.segment);
+    EXPECT_EQ(rail.evaluated, 1);
     EXPECT_EQ(rail.evaluatedFrame, 1.0f);
     EXPECT_EQ(c->position[1], 2.0f);
-    r.previousSegment = {nullptr, Mark(2)};
+    r.previousSegment = rail.Segment(2);
     Minecart_Move(c);
-    EXPECT_EQ(rail.evaluated, &r.previousSegment);
+    EXPECT_EQ(rail.evaluated, 2);
     EXPECT_EQ(rail.evaluatedFrame, 30.0f + (-3.0f - 2.0f));
     // Falling far behind in launch mode leaves the rail.
     EXPECT_FALSE(r.flags & kMinecartAirborne);
@@ -280,23 +331,23 @@ TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
 {
     CharacterInstance* c = Rider(128);
     MinecartRecord& r = SeatedRecord(c);
-    const RyHSpecial segment{nullptr, Mark(1)};
+    const RyHSpecial segment = rail.Segment(1);
     RailSystem_Attach(&world, 0, &segment);
     EXPECT_EQ(r.segment.special, nullptr) << "player 0 has no character: nothing";
     PlayerSlots[1] = c;
     RailSystem_Attach(&world, 1, &segment);
-    EXPECT_EQ(r.segment.special, Mark(1));
+    EXPECT_EQ(r.segment.special, segment.special);
     RailSystem_SetJump(&world, 1, 1);
     EXPECT_TRUE(r.flags & kMinecartLaunch);
     RailSystem_SetJump(&world, 1, 0);
     EXPECT_FALSE(r.flags & kMinecartLaunch);
     // Off the rail: the rider keeps its cart, no segment places it.
     RailSystem_Attach(&world, 1, nullptr);
-    EXPECT_EQ(r.previousSegment.special, Mark(1));
+    EXPECT_EQ(r.previousSegment.special, segment.special);
     EXPECT_FALSE(RySpecialIsValid(&r.segment));
-    rail.evaluated = nullptr;
+    rail.evaluated = -1;
     EXPECT_EQ(Minecart_Move(c), 1);
-    EXPECT_EQ(rail.evaluated, nullptr);
+    EXPECT_EQ(rail.evaluated, -1);
     EXPECT_EQ(Minecart_FindByCharacter(world.cartTable, c), 0);
     // Players outside the slots and levels without carts are ignored.
     RailSystem_SetJump(&world, kMaxPlayers, 1);
@@ -305,7 +356,7 @@ TEST_F(Minecarts, AScriptPutsAPlayerOnARailSegmentTakesItOffAndSwitchesTheJump)
 }
 
 // The game's own neighbours: only a "move_on_rails" type rides, and a segment
-// without a linked animation has no frame.
+// without a linked animation places nothing.
 TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypes)
 {
     gMinecartServices = MinecartServices{};
@@ -322,12 +373,12 @@ TEST_F(Minecarts, TheGamesOwnNeighboursRideOnlyRailTypes)
     EXPECT_EQ(Minecart_Move(c), 1);
     EXPECT_EQ(c->movementMode, 5);
 
-    float frame = -1.0f;
-    const RyHSpecial none{};
-    EXPECT_FALSE(gMinecartServices.segmentFrame(&none, &frame));
-    EXPECT_FLOAT_EQ(frame, -1.0f);
+    r.segment = RyHSpecial{&rail.scene, &rail.specials[Rail::kSegments]};
+    c->position[0] = 7.0f;
+    EXPECT_EQ(Minecart_Move(c), 1);
+    EXPECT_EQ(rail.evaluated, -1) << "no animation was read";
+    EXPECT_FLOAT_EQ(c->position[0], 0.0f) << "the unrotated start of the segment";
     c->entry = nullptr;
-    (void)r;
 }
 
 // Seating makes engine animation states of the rider's and the cart's loaded

@@ -2,6 +2,7 @@
 // by name or by set number; players disabled for a time; the split-screen
 // co-op mode; the creature-swarm grid.
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
@@ -112,13 +113,6 @@ AIGamePlacementServices AIGamePlacement_Defaults()
 {
     AIGamePlacementServices s;
     s.assignPlayerScript = Party_UpdateCharacterFlags;
-    s.respawnFromSpawner = Character_ReactivateAtSpawner;
-    s.deactivate = Character_Deactivate;
-    s.startMoveTo = [](CharacterInstance* c, const float* point, int32_t slam, float factor, float speed,
-                       int32_t checkTerrain, int32_t flags) {
-        float to[3] = {point[0], point[1], point[2]};
-        Character_StartMoveTo(c, to, slam, factor, speed, uint8_t(checkTerrain), flags);
-    };
     return s;
 }
 AIGamePlacementServices gAIGamePlacement = AIGamePlacement_Defaults();
@@ -175,10 +169,10 @@ void AIGame_ActivateCharacter(AISystem* system, CharacterInstance* c)
         Character_ResetPhysicsBody(c, 1);
         if (gAIGamePlacement.assignPlayerScript)
             gAIGamePlacement.assignPlayerScript(c, 1);
-        else if (gAIGamePlacement.gotoState)
-            gAIGamePlacement.gotoState(c, "Base");
-    } else if (gAIGamePlacement.respawnFromSpawner) {
-        gAIGamePlacement.respawnFromSpawner(c, system);
+        else
+            AIGame_CharacterGotoState(c, "Base");
+    } else {
+        Character_ReactivateAtSpawner(c, system);
     }
     // Counted on every activation, also of a character already active.
     if (int32_t set = AIGame_CharacterSet(c))
@@ -199,14 +193,14 @@ int32_t AIAct_Activate(RY_AIACT_ARGS)
 
 int32_t AIAct_DeActivate(RY_AIACT_ARGS)
 {
-    if (!first || !gAIGamePlacement.deactivate)
+    if (!first)
         return 1;
     if (int32_t set = AIGame_SetWord(instance, words, count)) {
-        ForSet(set, Active, gAIGamePlacement.deactivate);
+        ForSet(set, Active, Character_Deactivate);
         return 1;
     }
     if (CharacterInstance* c = Target(system, creature, words, count))
-        gAIGamePlacement.deactivate(c);
+        Character_Deactivate(c);
     return 1;
 }
 

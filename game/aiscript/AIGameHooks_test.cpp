@@ -362,7 +362,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
 {
     DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
-    ASSERT_NE(gAISpawnerServices.gotoState, nullptr);
     ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 
     char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed", inactive[] = "InActive";
@@ -386,9 +385,9 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     EXPECT_EQ(instance.state, &states[0]);
     instance.character = &c->ai.creature;
 
-    EXPECT_EQ(gAISpawnerServices.gotoState(c, "go"), 1);
+    EXPECT_EQ(AIGame_CharacterGotoState(c, "go"), 1);
     EXPECT_EQ(instance.state, &states[1]);
-    EXPECT_EQ(gAISpawnerServices.gotoState(c, "Missing"), 0);
+    EXPECT_EQ(AIGame_CharacterGotoState(c, "Missing"), 0);
     EXPECT_EQ(instance.state, &states[1]);
     // The level start's player reset sends a character to "InActive" the same way.
     EXPECT_EQ(AIGame_CharacterGotoState(c, "InActive"), 1);

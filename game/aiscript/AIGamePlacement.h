@@ -1,10 +1,8 @@
 #pragma once
 
-// What the activation and placement script rows need of the character
-// systems, the AI system, take-over, split screen and the level's socks and
-// specials. The entries default to the game's routines, the AI system's are
-// put in at registration; a null entry is skipped and the row goes on as
-// when the thing it asks for is not there.
+// What the activation and placement script rows need of the game mode and
+// the front end. The entries default to the game's routines; a null entry is
+// skipped and the row goes on as when the thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AISystem.h"
@@ -17,19 +15,11 @@ class AIConvexLocator;
 struct AIGamePlacementServices {
     // The activation hook: gives a player character the script of the game mode.
     void (*assignPlayerScript)(CharacterInstance* character, int32_t on) = nullptr;
-    // Switches the character's script to a state of that name.
-    void (*gotoState)(CharacterInstance* character, const char* state) = nullptr;
-    // Rebuilds and activates a spawned character from its spawner record.
-    void (*respawnFromSpawner)(CharacterInstance* character, AISystem* system) = nullptr;
-    void (*deactivate)(CharacterInstance* character) = nullptr;
     // The swarm grid of a play area rebuilt; the split-screen co-op state.
     void (*rebuildSwarmGrid)(const char* area, int32_t dynamic) = nullptr;
     // The party list: its count, and the party slot of a character type (-1 none).
     int32_t (*partyCount)() = nullptr;
     int32_t (*partySlot)(int32_t type) = nullptr;
-    // Starts the big jump to a point.
-    void (*startMoveTo)(CharacterInstance* character, const float* point, int32_t slam, float factor, float speed,
-                        int32_t checkTerrain, int32_t flags) = nullptr;
     // The front-end switch (hub, level select and front-end screens set it) and the notice switch.
     int32_t* frontEndSwitch = nullptr;
     int32_t* noticeSwitch = nullptr;
@@ -46,7 +36,7 @@ int32_t AIGame_SockPoint(int32_t sock, int32_t fromEnd, float distance, float* p
                          uint16_t* yaw);
 // The point 2 units behind the game camera; 0 without a camera.
 int32_t AIGame_BehindCamera(float* position);
-// The entries backed by the game's own routines (the script state switch comes at registration).
+// The entries backed by the game's own routines.
 AIGamePlacementServices AIGamePlacement_Defaults();
 
 // Active-set counters, one per set number 1-32 (index 0 is set 1).

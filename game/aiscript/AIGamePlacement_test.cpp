@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
+#include "game/aiscript/AISpawners.h"
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/scene/Socks.h"
@@ -16,7 +17,9 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/framework/ShortString.h"
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +62,6 @@ protected:
         Keep(gCharacterHitServices);
         Keep(gPlayerCount);
         gAIGamePlacement = AIGamePlacementServices{};
-        gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) {
-            Calls().push_back(std::string("state ") + state + " " + c->typeName);
-        };
-        gAIGamePlacement.respawnFromSpawner = [](CharacterInstance* c, AISystem*) {
-            Calls().push_back(std::string("respawn ") + c->typeName);
-        };
-        gAIGamePlacement.deactivate = [](CharacterInstance* c) { Calls().push_back(std::string("off ") + c->typeName); };
         for (uint8_t& v : gAIGameActiveSets)
             v = 0;
         system_.levelData = &data_;
@@ -128,10 +124,24 @@ private:
 
 TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
 {
+    // Self's script waits in "Wait"; the activation sends it to "Base".
+    char scriptName[] = "self", wait[] = "Wait", base[] = "Base";
+    AIScript script{};
+    script.name = scriptName;
+    AIScriptState states[2] = {};
+    states[0].name = wait;
+    states[1].name = base;
+    for (AIScriptState& st : states)
+        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
+    script.startState = &states[0];
+    AIScriptInstance* instance = self->ai.creature.scriptInstance;
+    AIScript_Assign(nullptr, nullptr, instance, nullptr, nullptr, nullptr, 0, &script, &states[0]);
+    instance->character = &self->ai.creature;
+    ASSERT_EQ(instance->state, &states[0]);
     self->stateFlags = kCharInUse;
     EXPECT_EQ(Call("Activate", {}), 1);
     EXPECT_EQ(self->stateFlags & kCharActive, kCharActive) << "the placed character's body was reset on";
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"state Base Self"}));
+    EXPECT_EQ(instance->state, &states[1]);
 
     // With the activation hook installed the state is left to it.
     Calls().clear();
@@ -140,13 +150,20 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     };
     CharacterInstance* a = Make("A", 1, 1, 5);
     CharacterInstance* b = Make("B", 2, 2, 5);
-    b->ai.spawnerSlot = 3;
+    // B comes back at the level's first creature spawner.
+    auto* spawner = new AIConvexCreature();
+    spawner->position[0] = 20.0f, spawner->position[2] = 30.0f;
+    data_.spawners.Append(spawner);
+    b->ai.spawnerSlot = 0;
     Make("C", 3, 3, 6);
     CharacterInstance* d = Make("D", 4, 4, 5);
     d->stateFlags = 0; // not in use
     (void)a;
     Call("Activate", {"set=5"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1", "respawn B"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"assign A 1"}));
+    EXPECT_FLOAT_EQ(b->position[0], 20.0f) << "respawned at its spawner";
+    EXPECT_FLOAT_EQ(b->position[2], 30.0f);
+    EXPECT_EQ(b->ai.aiState, kAIStateActive);
     EXPECT_EQ(gAIGameActiveSets[4], 2) << "one per activation, also of one already active";
     Call("Activate", {"set=5"});
     EXPECT_EQ(gAIGameActiveSets[4], 4);
@@ -164,15 +181,23 @@ TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
     EXPECT_TRUE(Calls().empty());
 }
 
+// A character placed without a spawner is switched off as inactive.
 TEST_F(AIGamePlacementTest, DeActivateTakesTheNamedOrTheActiveOfASet)
 {
-    Make("A", 1, 1, 7);
+    CharacterInstance* a = Make("A", 1, 1, 7);
     CharacterInstance* b = Make("B", 1, 1, 7);
+    CharacterInstance* c = Make("C", 1, 1, 8);
+    for (CharacterInstance* k : {a, b, c})
+        k->ai.aiState = kAIStateActive;
     b->stateFlags = kCharInUse; // not active
     Call("DeActivate", {"set=7"});
+    EXPECT_EQ(a->ai.aiState, kAIStateInactive);
+    EXPECT_EQ(a->stateFlags & kCharActive, 0u) << "its body was reset off";
+    EXPECT_EQ(b->ai.aiState, kAIStateActive) << "the set takes only the active";
     Call("DeActivate", {"character=Nobody"});
     Call("DeActivate", {"character=B"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"off A", "off B"}));
+    EXPECT_EQ(b->ai.aiState, kAIStateInactive);
+    EXPECT_EQ(c->ai.aiState, kAIStateActive) << "of another set, not named";
 }
 
 TEST_F(AIGamePlacementTest, SetDeActivatedDisablesForItsTimeAndStoresTheType)
@@ -560,11 +585,10 @@ TEST_F(AIGamePlacementTest, SnapToPositionAndDoomedEscapeLocator)
 
 TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
 {
-    static float to[3];
-    gAIGamePlacement.startMoveTo = [](CharacterInstance* c, const float* p, int32_t, float, float, int32_t, int32_t) {
-        to[0] = p[0], to[1] = p[1], to[2] = p[2];
-        c->typeBlock.action.id = 30;
-    };
+    Keep(gFixedActions.bigJump);
+    gFixedActions.bigJump = 30;
+    // The jump's landing point: the destination, the character's feet at it.
+    const float* to = self->typeBlock.action.point;
     self->centre[0] = 5.0f, self->centre[1] = 1.0f, self->centre[2] = 5.0f;
     EXPECT_EQ(Call("BigJump", {"x=1", "y=2"}), 0);
     EXPECT_EQ(to[0], 5.0f) << "two axes only: on the spot";
@@ -574,7 +598,9 @@ TEST_F(AIGamePlacementTest, BigJumpChoosesItsDestinationAndRunsWhileJumping)
     EXPECT_EQ(to[2], 3.0f);
     Locator("Peak", 7, 8, 9);
     Call("BigJump", {"toLoc=Peak"});
-    EXPECT_EQ(to[1], 8.0f);
+    ASSERT_NE(self->entry, nullptr);
+    EXPECT_FLOAT_EQ(to[1], 8.0f - self->entry->bottom * self->scale) << "its feet on the peak";
+    EXPECT_EQ(self->typeBlock.action.id, 30) << "jumping";
     EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 0);
     self->typeBlock.action.id = 0;
     EXPECT_EQ(Call("BigJump", {}, nullptr, 0), 1);

@@ -4,6 +4,7 @@
 // the scripted big jump. All act on their first call, the big jump until it
 // is over.
 
+#include "game/actions/Jumping.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -477,8 +478,7 @@ int32_t AIAct_BigJump(RY_AIACT_ARGS)
                 to[0] = eye[0] + 5.0f * std::sin(a), to[1] = eye[1], to[2] = eye[2] + 5.0f * std::cos(a);
             }
         }
-        if (gAIGamePlacement.startMoveTo)
-            gAIGamePlacement.startMoveTo(c, to, Has(words, count, "slam") ? 1 : 0, factor, 1.0f, checkTerrain ? 1 : 0, 0);
+        Character_StartMoveTo(c, to, Has(words, count, "slam") ? 1 : 0, factor, 1.0f, checkTerrain ? 1 : 0, 0);
     }
     if (instance->scratchBytes[0] && PlayerSlots[0]) {
         float dx = PlayerSlots[0]->position[0] - c->position[0], dz = PlayerSlots[0]->position[2] - c->position[2];

@@ -3,6 +3,7 @@
 // path splines, riders with their mounts and main bodies with their coupled
 // trailers; and the move switch of the caller's formation.
 
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
@@ -474,8 +475,8 @@ void FinishCreature(AISystem* system, const SpawnRequest& r, CharacterInstance* 
         script->formation = formation;
         script->formationRank = uint8_t(slot);
     }
-    if (r.state && gAIGamePlacement.gotoState)
-        gAIGamePlacement.gotoState(c, r.state);
+    if (r.state)
+        AIGame_CharacterGotoState(c, r.state);
     if (r.myGizmo)
         c->myGizmo = Gizmo_Handle(GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(gCurrentWorld), -1, r.myGizmo));
     if (script) {

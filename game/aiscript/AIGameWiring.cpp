@@ -321,8 +321,6 @@ void AIGame_InstallAIServices()
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
 
-    gAISpawnerServices.gotoState = CharacterGotoState;
-    gAIGamePlacement.gotoState = [](CharacterInstance* c, const char* state) { CharacterGotoState(c, state); };
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;

@@ -42,12 +42,7 @@
 #include <cstring>
 #include <vector>
 
-AISpawnerServices gAISpawnerServices = [] {
-    AISpawnerServices s;
-    s.count = AISpawners_Count;
-    s.get = AISpawners_Get;
-    return s;
-}();
+AISpawnerServices gAISpawnerServices;
 int32_t gNoSpawn = 0;
 int32_t gSpawnerKeptType = -1;
 
@@ -59,10 +54,9 @@ constexpr uint32_t kKeepsSpawnPoint = 1u << 11; // +4548
 
 const AISpawnerRecord* Spawner(AISystem* system, uint8_t slot)
 {
-    const AISpawnerServices& s = gAISpawnerServices;
-    if (!system || slot == 255 || !s.count || !s.get || slot >= s.count(system))
+    if (!system || slot == 255 || slot >= AISpawners_Count(system))
         return nullptr;
-    return s.get(system, slot);
+    return AISpawners_Get(system, slot);
 }
 
 uint32_t* Flags(AISystem* system)
@@ -292,12 +286,12 @@ void AISpawners_CreateCharacters(AISystem* system)
 {
     // A level starts with its spawners' records fresh.
     AISpawners_Load(system);
-    const AISpawnerServices& s = gAISpawnerServices;
-    if (gNoSpawn || !system || !s.count || !s.get)
+    if (gNoSpawn || !system)
         return;
-    const int32_t n = s.count(system);
+    const AISpawnerServices& s = gAISpawnerServices;
+    const int32_t n = AISpawners_Count(system);
     for (int32_t k = 0; k < n && k < 255; ++k) {
-        const AISpawnerRecord* spawner = s.get(system, k);
+        const AISpawnerRecord* spawner = AISpawners_Get(system, k);
         if (!spawner || spawner->count == 0)
             continue;
         CharacterFormation* formation = nullptr;
@@ -523,8 +517,7 @@ CharacterInstance* Character_ActivateByName(AISystem* system, const char* name, 
     if (ScriptMayActivate(c)) {
         if (c->ai.spawnerSlot == 255) {
             Character_ResetPhysicsBody(c, 1);
-            if (gAISpawnerServices.gotoState)
-                gAISpawnerServices.gotoState(c, "Base");
+            AIGame_CharacterGotoState(c, "Base");
         } else {
             Character_ReactivateAtSpawner(c, system);
         }
@@ -560,7 +553,7 @@ void Deactivate(CharacterInstance* c, AISystem* system)
     }
     Character_SwitchLightsOff(c);
     Character_ResetPhysicsBody(c, 0);
-    if (c->ai.spawnerSlot != 255 && gAISpawnerServices.gotoState && gAISpawnerServices.gotoState(c, "InActive")) {
+    if (c->ai.spawnerSlot != 255 && AIGame_CharacterGotoState(c, "InActive")) {
         c->ai.aiState = kAIStateScripted;
         if (AISpawnerRecord* spawner = const_cast<AISpawnerRecord*>(Spawner(system, c->ai.spawnerSlot)))
             spawner->state = 2;

@@ -43,10 +43,6 @@ struct AISpawnerPlacement {
 
 // The AI system's side (each null entry finds nothing or does nothing).
 struct AISpawnerServices {
-    int32_t (*count)(AISystem* system) = nullptr;
-    AISpawnerRecord* (*get)(AISystem* system, int32_t index) = nullptr;
-    // 1 when the character's script went to that state.
-    int32_t (*gotoState)(CharacterInstance* c, const char* state) = nullptr;
     CharacterFormation* (*createFormation)(const AISpawnerRecord* spawner, float runSpeed) = nullptr;
     // Gives the character its type's default item of that item-table index, taken out and held
     // (null: the level's item types make it).

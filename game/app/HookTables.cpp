@@ -441,7 +441,7 @@ const HookTable kHookTables[] = {
              builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gMinecartServices, segmentFrame, segmentLength, segmentMatrix, locatorMatrix, emitSparks, rumble),
+    RY_HOOKS(gMinecartServices, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
     RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
@@ -846,7 +846,7 @@ const HookTable kHookTables[] = {
              onScreen, stopMove),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
-    RY_HOOKS(gAIGamePlacement, assignPlayerScript, gotoState, respawnFromSpawner, deactivate, startMoveTo),
+    RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
     // setObjectNoZoneCull optional: no level object copy is attached in play (its object services are not
     // installed).
@@ -888,7 +888,7 @@ const HookTable kHookTables[] = {
     // createFormation optional: the formation group's respawn flag is not given and the dead-character update holds a
     // group's members until it is set; without a group a spawner's creatures stand in their columns and respawn one
     // by one.
-    RY_HOOKS(gAISpawnerServices, count, get, gotoState),
+    RY_HOOKS(gAISpawnerServices),
     // Tables with no required routine entry.
     // gRiderServices: hostAims optional: the host types' aiming flag, aim locator and arc are not read from the
     // type files; without them a computer rider faces along its host.

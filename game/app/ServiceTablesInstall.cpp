@@ -79,9 +79,6 @@
 #include "gameapi/sound/SfxPlayer.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystringbank.h"
-#include "ry2api/ry3d/ryanimlocator.h"
-#include "ry2api/ry3d/rysceneupdate.h"
-#include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
@@ -112,38 +109,6 @@ void MinecartServices_Install()
     MinecartServices& s = gMinecartServices;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    // The rail segment's linked locator animation: its time is its current frame.
-    if (!s.segmentFrame)
-        s.segmentFrame = [](const RyHSpecial* segment, float* frame) {
-            const auto* locator = static_cast<const RyAnimLocator*>(RySpecialGetLink(segment));
-            if (!locator)
-                return false;
-            *frame = locator->time;
-            return true;
-        };
-    if (!s.segmentLength)
-        s.segmentLength = RySpecialGetLinkLength;
-    if (!s.segmentMatrix)
-        s.segmentMatrix = [](const RyHSpecial* segment, float frame, float* out) {
-            RySpecialEvalAnimMatrix(segment, frame, out, 1);
-        };
-    // The locator's cached world matrix, or the model's while the locators are not cached.
-    if (!s.locatorMatrix)
-        s.locatorMatrix = [](CharacterInstance* c, int32_t locator, float* out) {
-            const float* point = nullptr;
-            if (!Character_GetLocatorPoint(c, locator, &point))
-                return false;
-            const bool cached = (c->typeBlock.flags3804 & kCharLocatorsCached) != 0;
-            std::memcpy(out, cached ? c->typeBlock.locators[locator] : c->model, sizeof(float) * 16);
-            return true;
-        };
-    if (!s.emitSparks)
-        s.emitSparks = [](const float* matrix, int32_t count) {
-            const int32_t slot = EffectSlot_FindByKey("RailSpark");
-            const EffectRef ref = slot >= 0 && slot < kEffectSlots ? gEffectSlots[slot] : EffectRef{kEffectNone, 0};
-            if (ref.index != kEffectNone && !(ref.flags & kEffectRefVfx))
-                Particles_EmitAngled(ref.index, matrix + 12, count, Game_FrameTime, 0, 0, nullptr);
-        };
 }
 
 float Phobia_MoveSpeed(CharacterInstance* c, int32_t anim)

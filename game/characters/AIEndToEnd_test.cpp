@@ -29,6 +29,7 @@
 #include "game/chartypes/CharRecords.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ namespace {
 
 struct SmallAI {
     AISystem system{};
-    std::vector<AISpawnerRecord> spawners;
+    AILevelData data;                                         // the level's creature spawners
+    std::vector<std::unique_ptr<AIConvexCreature>> spawners; // listed in data
 };
 SmallAI* gAI = nullptr;
 uint32_t& gFrameNumber = gKuboGameFramework.frame.frameCount;
@@ -91,17 +93,20 @@ protected:
         owned.push_back(wall);
     }
 
-    static AISpawnerRecord Spawner(float x, float z)
+    // A creature spawner of the level's AI data: two baddies side by side.
+    void AddSpawner(float x, float z)
     {
-        AISpawnerRecord s;
-        s.type = 1;
-        s.count = 2;
-        s.perRow = 2;
-        s.spacingX = 1.0f;
+        ai.spawners.push_back(std::make_unique<AIConvexCreature>());
+        AIConvexCreature& s = *ai.spawners.back();
+        s.characterId = 1;
+        s.creatureCount = 2;
+        s.creaturesPerRow = 2;
+        s.rowSpacing = 1.0f;
         s.position[0] = x, s.position[1] = 0.0f, s.position[2] = z;
-        s.perception[0] = 30.0f; // view range
-        s.perception[2] = s.perception[3] = 5.0f;
-        return s;
+        s.viewDistance = 30.0f;
+        s.maxViewHeight = s.minViewHeight = 5.0f;
+        ai.data.spawners.Append(&s);
+        ai.system.levelData = &ai.data;
     }
 
     KineScene* previousWorld = nullptr;
@@ -113,9 +118,6 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
     DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
     gLevelAISystem = &gAI->system;
-    AISpawnerServices& sp = gAISpawnerServices;
-    sp.count = [](AISystem*) { return int32_t(gAI->spawners.size()); };
-    sp.get = [](AISystem*, int32_t k) { return &gAI->spawners[size_t(k)]; };
     *AISpawners_FlagWord(&gAI->system) = 0; // the spawners not yet activated
 
     Wall();
@@ -128,7 +130,8 @@ TEST_F(AIEndToEndTest, SpawnedBaddiesSeeThePlayerPastAWallAndTakeTurns)
     player->controlling = player;
     PlayerSlots[0] = player;
     PlayerFocus1 = player;
-    ai.spawners = {Spawner(0.0f, 6.0f), Spawner(0.0f, -10.0f)};
+    AddSpawner(0.0f, 6.0f);
+    AddSpawner(0.0f, -10.0f);
 
     LevelScripts_Setup(&ai.system);
     std::vector<CharacterInstance*> open, hidden;

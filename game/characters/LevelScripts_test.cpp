@@ -14,9 +14,12 @@
 #include "game/progress/LevelProgress.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathControl.h"
+#include "gameapi/ai/AIScriptRunner.h"
 #include "gameapi/lights/DeferredLights.h"
+#include "ry2api/rycore/rylist.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ struct FakeAI {
     std::vector<std::string> scripts;
     std::vector<AIScript> records;
     std::vector<std::unique_ptr<AIConvexArea>> areas; // listed in the system's level data
-    std::vector<AISpawnerRecord> spawners;
+    std::vector<std::unique_ptr<AIConvexCreature>> spawners; // listed in the system's level data
     std::vector<std::string> calls;
 };
 FakeAI* gFake = nullptr;
@@ -57,11 +60,8 @@ protected:
         level.pathControl = &pathControl;
         pathControl.head = pathControl.tail = new AIPathControlSys::Node{nullptr, nullptr, nullptr};
         pathControl.count = 1;
-        AISpawnerServices& p = gAISpawnerServices;
-        p.count = [](AISystem*) { return int32_t(gFake->spawners.size()); };
-        p.get = [](AISystem*, int32_t k) { return &gFake->spawners[size_t(k)]; };
+        AISpawners_Load(&system); // none yet: no records of an earlier level data stay
         *AISpawners_FlagWord(&system) = 0; // the spawners not yet activated
-        p.gotoState = [](CharacterInstance*, const char* state) { return int32_t(std::string(state) == "InActive"); };
     }
     void TearDown() override
     {
@@ -114,9 +114,56 @@ protected:
             levelData.scripts.last = last = &r;
         }
     }
+    // Gives the character a script waiting in "Wait" that has an "InActive" state.
+    AIScriptInstance& GiveScript(CharacterInstance* c)
+    {
+        script_.name = scriptName_;
+        if (!script_.body.states.first) {
+            states_[0].name = wait_;
+            states_[1].name = inactive_;
+            for (AIScriptState& st : states_)
+                RyLinkAppend(script_.body.states.first, script_.body.states.last, &st);
+            script_.startState = &states_[0];
+        }
+        instances_.push_back(std::make_unique<AIScriptInstance>());
+        AIScriptInstance& instance = *instances_.back();
+        AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script_, &states_[0]);
+        instance.character = &c->ai.creature;
+        c->ai.creature.scriptInstance = &instance;
+        return instance;
+    }
+    bool InState(const AIScriptInstance& instance, const char* name) const
+    {
+        return instance.state && std::strcmp(instance.state->name, name) == 0;
+    }
+    // A creature spawner of the level data, whose record the spawners read.
+    AIConvexCreature& AddSpawner()
+    {
+        fake.spawners.push_back(std::make_unique<AIConvexCreature>());
+        levelData.spawners.Append(fake.spawners.back().get());
+        return *fake.spawners.back();
+    }
+    void ClearSpawners()
+    {
+        for (const auto& a : fake.spawners)
+            levelData.spawners.Unlink(a.get());
+        fake.spawners.clear();
+    }
+    // The record the AI system keeps of the level data's spawner k.
+    AISpawnerRecord& Record(int32_t k)
+    {
+        AISpawnerRecord* r = AISpawners_Get(&system, k);
+        EXPECT_NE(r, nullptr) << k;
+        static AISpawnerRecord none;
+        return r ? *r : none;
+    }
     // Whether the set-up cleared the level's path controllers.
     bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
 
+    char scriptName_[8] = "guard", wait_[8] = "Wait", inactive_[12] = "InActive";
+    AIScript script_{};
+    AIScriptState states_[2] = {};
+    std::vector<std::unique_ptr<AIScriptInstance>> instances_;
     FakeAI fake;
     AIPathControlSys pathControl;
     AILevelData levelData;
@@ -293,14 +340,13 @@ TEST_F(LevelScriptsTest, AreasPastSixtyFourKeepOccupantsWithoutBits)
 
 TEST_F(LevelScriptsTest, AStaggeredSpawnerActivatesInTurn)
 {
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 3;
-    s.perRow = 4;
-    s.staggerDelay = 2.0f;
-    s.spacingX = 1.5f;
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 3;
+    s.creaturesPerRow = 4;
+    s.staggerStart = 2.0f;
+    s.rowSpacing = 1.5f;
     s.position[2] = 10.0f;
-    fake.spawners.push_back(s);
     LevelScripts_Setup(&system);
     std::vector<CharacterInstance*> made;
     for (int32_t i = 0; i < gCharacterCount; ++i)
@@ -351,7 +397,9 @@ TEST_F(LevelScriptsTest, DeactivationAndTheInactiveRecord)
     CharacterInstance* spawned = At(1, 0, 0);
     spawned->ai.spawnerSlot = 0;
     spawned->sideFlags |= kCharAIControlled;
+    const AIScriptInstance& script = GiveScript(spawned);
     Character_Deactivate(spawned);
+    EXPECT_TRUE(InState(script, "InActive"));
     EXPECT_EQ(spawned->ai.aiState, kAIStateScripted) << "its script went to InActive";
 
     AICharacters_RecordInactive();
@@ -395,10 +443,11 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
     for (const Case& k : cases) {
         world.entries[1].kindFlags = k.kind;
         gCharacterLevel.swappedSides = k.area & 0x80 ? 1 : 0;
-        fake.spawners.assign(1, AISpawnerRecord{});
-        fake.spawners[0].type = 1;
-        fake.spawners[0].count = 1;
-        fake.spawners[0].itemSlot = 1;
+        ClearSpawners();
+        AIConvexCreature& s = AddSpawner();
+        s.characterId = 1;
+        s.creatureCount = 1;
+        s.itemType = 1;
         *AISpawners_FlagWord(&system) = 0;
         given.clear();
         AISpawners_CreateCharacters(&system);
@@ -414,7 +463,7 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
     }
     // Slots outside 0-2, and an empty slot, give nothing.
     for (uint16_t slot : {uint16_t(3), uint16_t(2)}) {
-        fake.spawners[0].itemSlot = slot;
+        Record(0).itemSlot = slot;
         given.clear();
         CharacterInstance* c = Take();
         c->stateFlags |= kCharStateMask;
@@ -429,12 +478,10 @@ TEST_F(LevelScriptsTest, SpawnedCharactersTakeTheirSideMarksAndItem)
 TEST_F(LevelScriptsTest, APlacingObjectStandsInForTheSpawnerOnce)
 {
     AISpawnerPlacement object{{50.0f, 0.0f, 0.0f}, 0};
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 1;
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 1;
     s.position[2] = 10.0f;
-    s.placement = &object;
-    fake.spawners.push_back(s);
     LevelScripts_Setup(&system);
     CharacterInstance* c = nullptr;
     for (int32_t i = 0; i < gCharacterCount; ++i)
@@ -442,6 +489,9 @@ TEST_F(LevelScriptsTest, APlacingObjectStandsInForTheSpawnerOnce)
             c = &gCharacterInstances[i];
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->position[2], 10.0f) << "the level start places it at its spawner";
+    // The level's creature spawners name no placement object; the character is given one.
+    EXPECT_EQ(c->placementObject, nullptr);
+    c->placementObject = &object;
     // The next activation goes to the object, then the object is forgotten.
     const float expected[][3] = {{50, 0, 0}, {0, 0, 10}, {0, 0, 10}};
     for (const auto& at : expected) {
@@ -469,7 +519,8 @@ TEST_F(LevelScriptsTest, OnlyWhenTakenOverTypesStartDeactivated)
         c->entry = &world.entries[1];
         c->record = &world.records[1];
         c->ai.spawnerSlot = 0;
-        fake.spawners.assign(1, AISpawnerRecord{});
+        ClearSpawners();
+        AddSpawner();
         Character_ReactivateAtSpawner(c, &system);
         EXPECT_EQ(c->typeBlock.action.id == 22, hasAnim);
         if (hasAnim) {
@@ -487,13 +538,12 @@ TEST_F(LevelScriptsTest, AFormationMarksItsMembersRowByRow)
         formation.perRow = s->perRow;
         return &formation;
     };
-    AISpawnerRecord s;
-    s.type = 1;
-    s.count = 3;
-    s.perRow = 2;
-    s.spacingX = 2.0f;
-    s.spacingZ = 3.0f;
-    fake.spawners.push_back(s);
+    AIConvexCreature& s = AddSpawner();
+    s.characterId = 1;
+    s.creatureCount = 3;
+    s.creaturesPerRow = 2;
+    s.rowSpacing = 2.0f;
+    s.columnSpacing = 3.0f;
     LevelScripts_Setup(&system);
     ASSERT_EQ(formation.memberCount, 3u);
     EXPECT_EQ(formation.memberMask, 0x7u);
@@ -509,12 +559,13 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     Keep(gCoopModeSwitch);
     gCoopModeSwitch = 0;
     AIGame_SetCharacterLookup(AIGame_FindCharacterByName);
-    fake.spawners.assign(1, AISpawnerRecord{});
+    AddSpawner();
     CharacterInstance* c = At(0, 0, 0);
     snprintf(world.entries[0].name, sizeof world.entries[0].name, "guard");
     c->entry = &world.entries[0];
     c->typeId = 0;
     c->ai.spawnerSlot = 0;
+    GiveScript(c);
     CharLightObject head(-1, nullptr);
     CharLightSet* lights = CharLights_SetOf(c);
     ASSERT_NE(lights, nullptr);
@@ -522,7 +573,7 @@ TEST_F(LevelScriptsTest, DeactivationSwitchesLightsOffAndMarksTheSpawner)
     head.light.enabled = 1;
     Character_DeactivateByName(&system, "guard");
     EXPECT_EQ(head.light.enabled, 0);
-    EXPECT_EQ(fake.spawners[0].state, 2) << "its script went to InActive";
+    EXPECT_EQ(Record(0).state, 2) << "its script went to InActive";
     // In co-op, scripts leave characters that no spawner made alone.
     gCoopModeSwitch = 1;
     head.light.enabled = 1;
