@@ -121,11 +121,7 @@ struct GameCamNeighbours {
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
     float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
-    int32_t (*freeRoam)();
-    int32_t (*builderArea)();
-    int32_t (*builderPlayMode)();
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
-    uint32_t (*levelFlagWord)();
     int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
 };
 
@@ -143,7 +139,6 @@ float GameCamN_MaxJoltDistance();
 int32_t GameCamN_HasSocks();
 int32_t GameCamN_TopMenuId();
 uint32_t GameCamN_FrameCounter();
-int32_t GameCamN_FreeRoam();
 float GameCamN_RandomUnit();
 // The plain camera's eye: above and behind the first player start as seen
 // from the origin it looks at (the start alone is at the player's feet, so

@@ -2,7 +2,12 @@
 
 #include "game/camera/CameraCut.h"
 #include "game/camera/NetWorkGameCamera.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -344,19 +349,26 @@ TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
 
 TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
 {
-    static uint32_t levelFlags = 0;
-    static int32_t builderPlay = 0, builderArea = 0, freeRoam = 0;
-    gGameCamNeighbours.levelFlagWord = [] { return levelFlags; };
-    gGameCamNeighbours.builderPlayMode = [] { return builderPlay; };
-    gGameCamNeighbours.builderArea = [] { return builderArea; };
-    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    // The current level and area, the builder's mode and the area's free-roam word.
+    LevelRecord level;
+    level.flags = 0;
+    AreaRecord area;
+    area.flags = 0;
+    WorldInfo current{};
+    current.level = &level;
+    current.area = &area;
+    gCurrentWorld = &current;
+    const int32_t keptMode = gBuilderMode;
+    const uint32_t keptFreeRoam = gAreaKind.freeRoam;
+    gBuilderMode = 0;
+    gAreaKind.freeRoam = 0;
     gGameCamNeighbours.builderShowsCharacter = [](int32_t slot) { return slot == 0 ? 1 : 0; };
     CamPlayer& p = world_.players[0];
     p.deepInLiquid = 1;
     p.onFlaggedObject = 1;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
-    levelFlags = 0x10000000u;
+    level.flags = 0x10000000u;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     p.onFlaggedObject = 0;
@@ -365,19 +377,20 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
 
     // In builder play mode a piece or selected character stays unoccluded.
     Wall();
-    builderPlay = 1;
+    area.flags = kAreaCanUseBuilder;
+    gBuilderMode = 2;
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     // The builder's free-roam area outside play mode runs no test at all.
-    builderPlay = 0;
+    gBuilderMode = 0;
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    freeRoam = builderArea = 1;
+    gAreaKind.freeRoam = 1;
     world_.players[0].position[0] = 20.0f; // past the wall: would be seen
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    levelFlags = 0;
-    builderPlay = builderArea = freeRoam = 0;
+    gBuilderMode = keptMode;
+    gAreaKind.freeRoam = keptFreeRoam;
 }
 
 TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)

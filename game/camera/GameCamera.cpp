@@ -36,13 +36,9 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.getPlayer = GameCam_ReadPlayer;
     n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
-    n.freeRoam = GameCam_FreeRoam;
-    n.levelFlagWord = GameCam_LevelFlagWord;
     n.isBuilderLevel = GameCam_IsBuilderLevel;
     n.narrowSocksLevel = GameCam_NarrowSocksLevel;
     n.randomUnit = GameCam_RandomUnit;
-    n.builderArea = GameCam_BuilderArea;
-    n.builderPlayMode = GameCam_BuilderPlayMode;
     return n;
 }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
@@ -67,7 +63,6 @@ float GameCamN_MaxJoltDistance()
     return gGameCamNeighbours.maxJoltDistance ? gGameCamNeighbours.maxJoltDistance() : 0.0f;
 }
 
-int32_t GameCamN_FreeRoam() { return gGameCamNeighbours.freeRoam ? gGameCamNeighbours.freeRoam() : 0; }
 int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeighbours.hasSocks() : 0; }
 int32_t GameCamN_TopMenuId() { return Menu_GetCurrentId(); }
 uint32_t GameCamN_FrameCounter() { return GameCam_FrameCounter(); }

@@ -1,4 +1,5 @@
 #include "game/camera/CameraTestSupport_test.h"
+#include "game/front-end/AreaLoading.h"
 
 #include "ry2api/rycore/ryparse.h"
 
@@ -285,8 +286,8 @@ TEST_F(CameraTest, TheDefaultCameraFollowsThePlayerThroughARealSock)
 
 TEST_F(CameraTest, AFreeRoamHopCarriesAHiddenCharactersFocusAlongItsTravel)
 {
-    static int32_t freeRoam = 1;
-    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    const uint32_t keptFreeRoam = gAreaKind.freeRoam;
+    gAreaKind.freeRoam = 1;
     CamPlayer& p = AddPlayer(0, 1.0f, 0.0f, 1.0f);
     p.hidden = 1;
     p.travel[0] = 2.0f, p.travel[1] = 5.0f, p.travel[2] = -4.0f;
@@ -303,12 +304,12 @@ TEST_F(CameraTest, AFreeRoamHopCarriesAHiddenCharactersFocusAlongItsTravel)
         EXPECT_NEAR(out[2], 1.0f - 4.0f * k.f, 1e-5f) << k.timer;
     }
     // Outside free roam the hop does not move the point.
-    freeRoam = 0;
+    gAreaKind.freeRoam = 0;
     p.hopTimer = 1.0f;
     float out[3];
     GameCam_CharacterFocusPoint(p, out, nullptr);
     EXPECT_EQ(out[0], 1.0f);
-    freeRoam = 1;
+    gAreaKind.freeRoam = keptFreeRoam;
 }
 
 class SockForcesTest : public CameraTest {
