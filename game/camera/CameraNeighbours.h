@@ -122,7 +122,6 @@ struct GameCamNeighbours {
     float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
-    int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
 };
 
 // The table the cameras call; every entry may be null.

@@ -37,7 +37,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
     n.isBuilderLevel = GameCam_IsBuilderLevel;
-    n.narrowSocksLevel = GameCam_NarrowSocksLevel;
     n.randomUnit = GameCam_RandomUnit;
     return n;
 }

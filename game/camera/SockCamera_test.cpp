@@ -422,11 +422,14 @@ TEST_F(SockForcesTest, LocatingACharacterKeepsToTheSocksItsCapabilityAllows)
 
 TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
 {
-    static int32_t levelOn = 0;
-    gGameCamNeighbours.narrowSocksLevel = [] { return levelOn; };
+    // The level's narrow-socks flag (second flag word bit 0x80) enables the rule.
+    LevelRecord level;
+    WorldInfo current{};
+    current.level = &level;
+    gCurrentWorld = &current;
     sock().flags |= SOCK_MISC_1;
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0); // the level does not enable it
-    levelOn = 1;
+    level.flags2 = 0x80u;
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 1);
     Sock_DisableNarrowSocksCommand(nullptr);
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0);
@@ -445,7 +448,6 @@ TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 1);
     sock().flags &= ~SOCK_MISC_1;
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
-    levelOn = 0;
 }
 
 TEST_F(SockForcesTest, FacingTheSockHeadingInvertsEarlyInRunsAndBlends)

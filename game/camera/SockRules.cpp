@@ -295,7 +295,7 @@ bool InNarrowSock(const CamPlayer& p)
 
 int32_t Sock_CharacterInNarrowSock(const CamPlayer& p)
 {
-    const bool levelOn = (gGameCamNeighbours.narrowSocksLevel && gGameCamNeighbours.narrowSocksLevel()) ||
+    const bool levelOn = GameCam_NarrowSocksLevel() ||
                          GameCam_FreeRoam();
     if (!gGameSocks || !levelOn || !s_narrowSocksOn || p.slot < 0)
         return 0;
