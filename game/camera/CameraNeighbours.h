@@ -103,7 +103,6 @@ struct GameCamNeighbours {
     int32_t (*getPlayer)(int32_t slot, CamPlayer* out);
     // Level settings.
     float (*maxJoltDistance)();
-    int32_t (*isBuilderLevel)();
     // Layout x range and view-direction code of the builder's arena (0: none).
     int32_t (*builderArena)(float* minX, float* maxX, int32_t* viewCode);
     void (*builderSetCameraOffset)(const float* offset);

@@ -11,6 +11,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/cutscene/CameraCopies.h"
@@ -25,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace camera_test {
@@ -122,7 +124,6 @@ protected:
         };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
         n.hasSocks = [] { return gWorld->socks; };
-        n.isBuilderLevel = [] { return gWorld->builder; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
             *minX = gWorld->arena[0];
             *maxX = gWorld->arena[1];
@@ -241,9 +242,20 @@ protected:
             GameCam_Update(view);
     }
 
+    // The current level, built by the builder or not; the arena follows it.
+    void BuilderLevel(int32_t on)
+    {
+        level_.flags2 = on ? kLevel2BuiltByBuilder : 0u;
+        current_->level = &level_;
+        gCurrentWorld = current_.get();
+        world_.builder = on;
+    }
+
     // The framework's frame counter.
     static void Frame(uint32_t n) { gKuboGameFramework.frame.frameCount = n; }
     World world_;
+    LevelRecord level_;
+    std::unique_ptr<WorldInfo> current_ = std::make_unique<WorldInfo>();
     GameFramework* savedFramework_ = nullptr;
     uint32_t savedFrames_ = 0;
     // The pages the cameras look out for: the idle page and others.

@@ -36,7 +36,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     n.getPlayer = GameCam_ReadPlayer;
     n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
-    n.isBuilderLevel = GameCam_IsBuilderLevel;
     n.randomUnit = GameCam_RandomUnit;
     return n;
 }

@@ -72,7 +72,7 @@ void GameCam_ApplyArenaBounds(float* eye, float* eyeSeekRate)
 {
     float minX, maxX;
     int32_t code = 0;
-    if (gGameCamNeighbours.isBuilderLevel && gGameCamNeighbours.isBuilderLevel() && gGameCamNeighbours.builderArena &&
+    if (GameCam_IsBuilderLevel() && gGameCamNeighbours.builderArena &&
         gGameCamNeighbours.builderArena(&minX, &maxX, &code)) {
         static const uint16_t kYaw[3] = {0, 0x2000, 0xE000};
         static const uint16_t kPitch[4] = {0, 0xE38, 0x1C71, 0xF1C8};

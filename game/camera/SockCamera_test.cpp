@@ -64,7 +64,7 @@ TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
 TEST_F(SockCameraTest, InABuilderLevelTheEyeStaysInsideTheShrunkLayout)
 {
     AddPlayer(0, 0, 0, 0);
-    world_.builder = 1;
+    BuilderLevel(1);
     world_.arena[0] = -4.0f;
     world_.arena[1] = 6.0f;
     static float offset[3];
@@ -79,7 +79,7 @@ TEST_F(SockCameraTest, InABuilderLevelTheEyeStaysInsideTheShrunkLayout)
     EXPECT_FLOAT_EQ(offset[1], 2.0f);
     EXPECT_FLOAT_EQ(offset[2], -3.75f);
     float eye[3] = {10.0f, 0, 0}, seek = 1.0f;
-    world_.builder = 0;
+    level_.flags2 = 0; // the arena is still there, the level is not a builder's
     GameCam_ApplyArenaBounds(eye, &seek);
     EXPECT_EQ(eye[0], 10.0f); // only in builder levels
 }
