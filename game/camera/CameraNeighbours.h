@@ -106,8 +106,6 @@ struct GameCamNeighbours {
     // Layout x range and view-direction code of the builder's arena (0: none).
     int32_t (*builderArena)(float* minX, float* maxX, int32_t* viewCode);
     void (*builderSetCameraOffset)(const float* offset);
-    // The level's socks.
-    int32_t (*hasSocks)();
     // Optional: replaces the sock camera evaluation when set (recording
     // doubles); null runs the real evaluation.
     int32_t (*evaluateSocks)(SockCameraQuery* query);

@@ -22,7 +22,7 @@ protected:
         AllowSplit(split);
         AddPlayer(0, 0, 0, 0);
         AddPlayer(1, 4, 0, 0);
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = FrameFromBehind;
     }
     VirtualSplitScreen split;

@@ -36,7 +36,6 @@ struct World {
     int32_t present[8] = {};
     int32_t count = 0;
     float joltDistance = 10.0f;
-    int32_t socks = 0;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
     std::vector<float> randoms; // served in turn, then 0.5
@@ -123,7 +122,6 @@ protected:
             return 1;
         };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
-        n.hasSocks = [] { return gWorld->socks; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
             *minX = gWorld->arena[0];
             *maxX = gWorld->arena[1];
@@ -178,6 +176,12 @@ protected:
         gKuboGameFramework.frame.frameCount = savedFrames_;
         gGameFramework = savedFramework_;
         gWorld = nullptr;
+    }
+    // The level has socks: the test's own table if it set one, else a blank one.
+    void UseSocks()
+    {
+        if (!gGameSocks)
+            gGameSocks = blankSocks_.data();
     }
     static int32_t View(int32_t on, float* e, float* t)
     {
@@ -261,6 +265,7 @@ protected:
     // The pages the cameras look out for: the idle page and others.
     game::test::PageStack menus_{4, 13, 25, 29};
     std::vector<uint8_t> region_;
+    std::vector<SockRecord> blankSocks_ = std::vector<SockRecord>(SOCK_COUNT);
     float savedFrameTime_ = 0.0f;
     float savedPlayTime_ = 0.0f;
     uint32_t savedSeed_ = 0;

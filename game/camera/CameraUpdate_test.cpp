@@ -30,7 +30,7 @@ protected:
     {
         CameraTest::SetUp();
         AddPlayer(0, 0, 0, 0);
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = FrameFromBehind;
     }
     void TearDown() override
@@ -46,7 +46,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
 {
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeSocks);
-    world_.socks = 0;
+    gGameSocks = nullptr;
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModePlain);
 
@@ -59,7 +59,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
         int32_t mode;
     } cases[] = {
         {"plain", [] {}, kCamModeFree},
-        {"socks", [this] { world_.socks = 1; }, kCamModeFree},
+        {"socks", [this] { UseSocks(); }, kCamModeFree},
         {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
         {"first-frame door", [this] { Frame(0), gGameCamDoorDestination.active = 1; }, kCamModeFree},
         {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
@@ -73,7 +73,8 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
          kCamModeDoor},
     };
     for (const Case& k : cases) {
-        world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
+        gGameSocks = nullptr;
+        world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
         TopMenu(-1);
         Frame(5);
         gGameCamDoorDestination = GameCamDoorDestination{};
@@ -181,7 +182,7 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
 
 TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartLookingAtTheOrigin)
 {
-    gGameCamNeighbours.hasSocks = [] { return 0; };
+    gGameSocks = nullptr; // a level without socks
     const float* saved = gPlayerStartPoints[0].position;
     // Starts at the feet, off to one side and on the origin itself.
     struct Case {

@@ -34,7 +34,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     GameCamNeighbours n{};
     n.playerCount = GameCam_CountPlayers;
     n.getPlayer = GameCam_ReadPlayer;
-    n.hasSocks = GameCam_LevelHasSocks;
     n.shopCamera = GameCam_ShopView;
     n.randomUnit = GameCam_RandomUnit;
     return n;
@@ -61,7 +60,7 @@ float GameCamN_MaxJoltDistance()
     return gGameCamNeighbours.maxJoltDistance ? gGameCamNeighbours.maxJoltDistance() : 0.0f;
 }
 
-int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeighbours.hasSocks() : 0; }
+int32_t GameCamN_HasSocks() { return GameCam_LevelHasSocks(); }
 int32_t GameCamN_TopMenuId() { return Menu_GetCurrentId(); }
 uint32_t GameCamN_FrameCounter() { return GameCam_FrameCounter(); }
 

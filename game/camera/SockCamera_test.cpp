@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = [](SockCameraQuery* q) {
             q->eye[0] = q->focus[0][0] + 9.0f, q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2];
             std::memcpy(q->target, q->focus[0], sizeof q->target);
@@ -266,7 +266,7 @@ TEST_F(CameraTest, FocusPointsTakeInWhatThePlayerFramesAndFollowThrownObjects)
 TEST_F(CameraTest, TheDefaultCameraFollowsThePlayerThroughARealSock)
 {
     camera_test::RibbonSocks socks;
-    world_.socks = 1;
+    UseSocks();
     gGameCamNeighbours.evaluateSocks = nullptr;
     AddPlayer(0, 0.0f, 0.0f, 5.0f);
     Frames(120);
