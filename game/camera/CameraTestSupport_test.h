@@ -12,6 +12,7 @@
 #include "game/camera/SockRules.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/cutscene/CameraCopies.h"
@@ -49,7 +50,7 @@ struct World {
         float positions[8][3];
     };
     std::vector<Query> queries;
-    int32_t shopOn = 0, idleOn = 0, zoneOn = 0, fixedOn = 0;
+    int32_t idleOn = 0, zoneOn = 0, fixedOn = 0;
     float viewEye[3] = {0, 5, -10}, viewTarget[3] = {0, 0, 0};
 };
 inline World* gWorld = nullptr;
@@ -80,6 +81,21 @@ struct RibbonSocks {
     std::vector<float> points[3];
     RySpline tracks[3];
     std::vector<uint8_t> arena = std::vector<uint8_t>(1 << 14);
+};
+
+// A shop counter whose camera looks from the world's view.
+class ViewCounter : public ShopCategoryBase {
+public:
+    ViewCounter() : ShopCategoryBase("view") {}
+    void PrintPrice(uint32_t) override {}
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord*) override { return 0; }
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override
+    {
+        std::memcpy(position, gWorld->viewEye, 3 * sizeof(float));
+        std::memcpy(target, gWorld->viewTarget, 3 * sizeof(float));
+    }
 };
 
 class CameraTest : public ::testing::Test {
@@ -139,7 +155,6 @@ protected:
             gWorld->queries.push_back(seen);
             return gWorld->evaluate ? gWorld->evaluate(q) : 0;
         };
-        n.shopCamera = [](float* e, float* t) { return View(gWorld->shopOn, e, t); };
         n.idleCamera = [](float* e, float* t) { return View(gWorld->idleOn, e, t); };
         n.fixedCamera = [](float* e, float* t) { return View(gWorld->fixedOn, e, t); };
         n.cameraZoneView = [](int32_t, float* e, float* t) { return View(gWorld->zoneOn, e, t); };
@@ -176,6 +191,17 @@ protected:
         gKuboGameFramework.frame.frameCount = savedFrames_;
         gGameFramework = savedFramework_;
         gWorld = nullptr;
+    }
+    // The shop's page opens on top (or closes) with a counter of the world's view.
+    void OpenShop(int32_t open)
+    {
+        if (!open)
+            return TopMenu(-1);
+        if (!gCurrentWorld)
+            gCurrentWorld = current_.get();
+        shop_.current = &counter_;
+        gCurrentWorld->shop = &shop_;
+        TopMenu(int32_t(kShopMenuId));
     }
     // The level has socks: the test's own table if it set one, else a blank one.
     void UseSocks()
@@ -263,7 +289,9 @@ protected:
     GameFramework* savedFramework_ = nullptr;
     uint32_t savedFrames_ = 0;
     // The pages the cameras look out for: the idle page and others.
-    game::test::PageStack menus_{4, 13, 25, 29};
+    game::test::PageStack menus_{4, 13, 17, 25, 29};
+    ViewCounter counter_;
+    Shop shop_;
     std::vector<uint8_t> region_;
     std::vector<SockRecord> blankSocks_ = std::vector<SockRecord>(SOCK_COUNT);
     float savedFrameTime_ = 0.0f;

@@ -335,7 +335,7 @@ void GameCam_Update(int32_t viewIndex)
         } else if (GameCamN_TopMenuId() == 13 && gGameCamNeighbours.idleCamera &&
                    gGameCamNeighbours.idleCamera(viewEye, viewTarget)) {
             chosen = kCamModeIdle;
-        } else if (gGameCamNeighbours.shopCamera && gGameCamNeighbours.shopCamera(viewEye, viewTarget)) {
+        } else if (GameCam_ShopView(viewEye, viewTarget)) {
             chosen = kCamModeShop;
         }
         if (chosen == kCamModeNone && c == GameCam_ScriptedCamera && gGameCamPath) {

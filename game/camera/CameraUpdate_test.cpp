@@ -64,7 +64,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
         {"first-frame door", [this] { Frame(0), gGameCamDoorDestination.active = 1; }, kCamModeFree},
         {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
         {"idle", [this] { TopMenu(13), world_.idleOn = 1; }, kCamModeIdle},
-        {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
+        {"shop", [this] { OpenShop(1); }, kCamModeShop},
         {"delayed door",
          [] {
              gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
@@ -74,7 +74,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
     };
     for (const Case& k : cases) {
         gGameSocks = nullptr;
-        world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
+        world_.fixedOn = world_.zoneOn = world_.idleOn = 0;
         TopMenu(-1);
         Frame(5);
         gGameCamDoorDestination = GameCamDoorDestination{};
@@ -88,7 +88,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
     path.endTime = 10.0f;
     gGameCamPath = &path;
     GameCam_ScriptedCamera = c();
-    world_.shopOn = 0;
+    OpenShop(0);
     gGameCamDoorDestination = GameCamDoorDestination{};
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModePath);
@@ -106,7 +106,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
 TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
 {
     Frames(3);
-    world_.shopOn = 1;
+    OpenShop(1);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeShop);
     EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
@@ -114,7 +114,7 @@ TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
     for (int i = 0; i < 70; ++i)
         Frames(1);
     EXPECT_FALSE(GameCam_BlendRunning(c()));
-    world_.shopOn = 0;
+    OpenShop(0);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeSocks);
     EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);

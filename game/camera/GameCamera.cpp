@@ -34,7 +34,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     GameCamNeighbours n{};
     n.playerCount = GameCam_CountPlayers;
     n.getPlayer = GameCam_ReadPlayer;
-    n.shopCamera = GameCam_ShopView;
     n.randomUnit = GameCam_RandomUnit;
     return n;
 }
