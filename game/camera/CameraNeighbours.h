@@ -115,7 +115,6 @@ struct GameCamNeighbours {
     int32_t (*fixedCamera)(float* eye, float* target);
     // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
-    float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
 };

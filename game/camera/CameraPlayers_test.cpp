@@ -134,13 +134,11 @@ TEST_F(CameraPlayersTest, TheCurrentLevelsRecordAnswersTheCamerasLevelQuestions)
 // The game's own state reaches the cameras through the start-up's table.
 TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
 {
-    const GameCamNeighbours& n = gGameCamNeighbours;
     Keep(gGameFramework, &gKuboGameFramework);
     Keep(gKuboGameFramework.frame.frameCount, 41u);
     Keep(gKuboGameFramework.frame.paused, 1);
     Keep(gGameTimers.play.time, 12.5f);
     Keep(gAreaKind.freeRoam, 1u);
-    ASSERT_TRUE(n.randomUnit);
     EXPECT_EQ(GameCamN_FrameCounter(), 41u);
     EXPECT_EQ(GameCam_Paused(), 1);
     EXPECT_FLOAT_EQ(GameCam_GameTime(), 12.5f);

@@ -39,8 +39,6 @@ struct World {
     float joltDistance = 10.0f;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
-    std::vector<float> randoms; // served in turn, then 0.5
-    size_t nextRandom = 0;
     std::function<int32_t(SockCameraQuery*)> evaluate;
     // What each sock evaluation was asked (copied: the query points into
     // the caller's frame).
@@ -143,10 +141,6 @@ protected:
             *maxX = gWorld->arena[1];
             *code = 0;
             return gWorld->builder;
-        };
-        n.randomUnit = [] {
-            World& w = *gWorld;
-            return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0.5f;
         };
         n.evaluateSocks = [](SockCameraQuery* q) {
             World::Query seen{q->playerCount, q->split, {}};

@@ -34,7 +34,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     GameCamNeighbours n{};
     n.playerCount = GameCam_CountPlayers;
     n.getPlayer = GameCam_ReadPlayer;
-    n.randomUnit = GameCam_RandomUnit;
     return n;
 }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
@@ -91,7 +90,7 @@ float GameCam_RandomUnit() { return static_cast<float>(Game_Random()) * 1.525902
 
 float GameCamN_RandomUnit()
 {
-    return gGameCamNeighbours.randomUnit ? gGameCamNeighbours.randomUnit() : GameCam_RandomUnit();
+    return GameCam_RandomUnit();
 }
 
 GameCamLevel GameCam_LevelSettings()
