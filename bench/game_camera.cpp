@@ -3,6 +3,7 @@
 // reference) against a recording sock evaluation, beside the engine's own
 // camera-matrix build for the same five eyes and targets.
 #include "game/camera/CameraUpdate.h"
+#include "game/camera/SockRules.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -18,6 +19,8 @@
 namespace {
 
 CamPlayer gPlayers[2];
+// A level with socks: the evaluation below stands in for their framing.
+std::vector<SockRecord> gSocks(SOCK_COUNT);
 int32_t gEvaluations = 0;
 
 void SetUpCameras(std::vector<uint8_t>& region, VirtualSplitScreen& split)
@@ -43,7 +46,7 @@ void SetUpCameras(std::vector<uint8_t>& region, VirtualSplitScreen& split)
         *out = gPlayers[slot];
         return 1;
     };
-    n.hasSocks = [] { return 1; };
+    gGameSocks = gSocks.data();
     n.evaluateSocks = [](SockCameraQuery* q) {
         ++gEvaluations;
         float mid[3] = {};
@@ -69,6 +72,7 @@ void TearDownCameras(VirtualSplitScreen* saved)
 {
     Framework_SetSplitScreen(saved);
     gGameCamNeighbours = GameCamNeighbours{};
+    gGameSocks = nullptr;
     GameCam_ReleasePerm();
 }
 

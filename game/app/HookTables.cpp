@@ -623,8 +623,7 @@ const HookTable kHookTables[] = {
     // cameraZoneView, idleCamera, fixedCamera optional: the world loads no camera-zone views and no idle or fixed
     // camera spline; without them those modes are never chosen.
     // freeCameraPad optional: nothing in play switches the free camera on.
-    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer, isBuilderLevel, hasSocks, shopCamera, randomUnit, freeRoam, builderArea, builderPlayMode, levelFlagWord,
-             narrowSocksLevel),
+    RY_HOOKS(gGameCamNeighbours, playerCount, getPlayer),
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.

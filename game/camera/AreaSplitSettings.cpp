@@ -1,6 +1,7 @@
 #include "game/camera/AreaSplitSettings.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "game/camera/CameraPlayers.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryparse.h"
@@ -187,7 +188,7 @@ const AreaSplitEntry* AreaSplitSettings_Select(const AreaSplitSettings* b)
         ++present;
         return true;
     });
-    const int32_t builder = gGameCamNeighbours.isBuilderLevel && gGameCamNeighbours.isBuilderLevel();
+    const int32_t builder = GameCam_IsBuilderLevel();
     return AreaSplitSettings_SelectFor(b, builder, masks, present);
 }
 

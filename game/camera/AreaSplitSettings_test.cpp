@@ -137,7 +137,7 @@ TEST_F(AreaSplitTest, SelectionByThePlayersAreas)
     EXPECT_EQ(e, &block.fallback);
     EXPECT_FLOAT_EQ(e->refCamSplitDistRatio, 0.8f);
     EXPECT_FLOAT_EQ(AreaSplitSettings_PullbackClamp(e), 3.0f);
-    world_.builder = 1;
+    BuilderLevel(1);
     EXPECT_EQ(AreaSplitSettings_Select(&block), &block.builder);
 }
 

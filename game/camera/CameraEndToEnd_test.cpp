@@ -50,7 +50,7 @@ TEST_F(CameraEndToEnd, TheSockCameraOverLoadedSocksReachesTheEngineCamera)
     ASSERT_EQ(gGameSocks[2].gameFlags, kSockTwoPlayerOnly);
     ASSERT_EQ(gGameSocks[5].gameFlags, kSockSideView | kSockSplitOff);
     AddPlayer(0, 3.0f, 0.0f, 2.0f);
-    world_.socks = 1;
+    UseSocks();
     static uint32_t offAtEvaluation[2];
     world_.evaluate = [](SockCameraQuery* q) {
         offAtEvaluation[0] = gGameSocks[2].flags & SOCK_TURNED_OFF;

@@ -103,12 +103,9 @@ struct GameCamNeighbours {
     int32_t (*getPlayer)(int32_t slot, CamPlayer* out);
     // Level settings.
     float (*maxJoltDistance)();
-    int32_t (*isBuilderLevel)();
     // Layout x range and view-direction code of the builder's arena (0: none).
     int32_t (*builderArena)(float* minX, float* maxX, int32_t* viewCode);
     void (*builderSetCameraOffset)(const float* offset);
-    // The level's socks.
-    int32_t (*hasSocks)();
     // Optional: replaces the sock camera evaluation when set (recording
     // doubles); null runs the real evaluation.
     int32_t (*evaluateSocks)(SockCameraQuery* query);
@@ -116,17 +113,10 @@ struct GameCamNeighbours {
     int32_t (*cameraZoneView)(int32_t player, float* eye, float* target);
     int32_t (*idleCamera)(float* eye, float* target);
     int32_t (*fixedCamera)(float* eye, float* target);
-    int32_t (*shopCamera)(float* eye, float* target);
     // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
-    float (*randomUnit)(); // 0..1, for glances and the visibility point
     // Game core and builder state.
-    int32_t (*freeRoam)();
-    int32_t (*builderArea)();
-    int32_t (*builderPlayMode)();
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
-    uint32_t (*levelFlagWord)();
-    int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
 };
 
 // The table the cameras call; every entry may be null.
@@ -143,7 +133,6 @@ float GameCamN_MaxJoltDistance();
 int32_t GameCamN_HasSocks();
 int32_t GameCamN_TopMenuId();
 uint32_t GameCamN_FrameCounter();
-int32_t GameCamN_FreeRoam();
 float GameCamN_RandomUnit();
 // The plain camera's eye: above and behind the first player start as seen
 // from the origin it looks at (the start alone is at the player's feet, so

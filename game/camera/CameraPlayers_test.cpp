@@ -134,17 +134,15 @@ TEST_F(CameraPlayersTest, TheCurrentLevelsRecordAnswersTheCamerasLevelQuestions)
 // The game's own state reaches the cameras through the start-up's table.
 TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
 {
-    const GameCamNeighbours& n = gGameCamNeighbours;
     Keep(gGameFramework, &gKuboGameFramework);
     Keep(gKuboGameFramework.frame.frameCount, 41u);
     Keep(gKuboGameFramework.frame.paused, 1);
     Keep(gGameTimers.play.time, 12.5f);
     Keep(gAreaKind.freeRoam, 1u);
-    ASSERT_TRUE(n.freeRoam && n.builderArea && n.builderPlayMode && n.randomUnit);
     EXPECT_EQ(GameCamN_FrameCounter(), 41u);
     EXPECT_EQ(GameCam_Paused(), 1);
     EXPECT_FLOAT_EQ(GameCam_GameTime(), 12.5f);
-    EXPECT_EQ(GameCamN_FreeRoam(), 1);
+    EXPECT_EQ(GameCam_FreeRoam(), 1);
     gKuboGameFramework.frame.paused = 0;
     EXPECT_EQ(GameCam_Paused(), 0);
     gGameFramework = nullptr;
@@ -170,17 +168,17 @@ TEST_F(CameraPlayersTest, TheCamerasReadTheGamesFramePauseTimeExtrasAndBuilder)
     // The builder: its area and its test play.
     Keep(gCurrentWorld, nullptr);
     Keep(gBuilderMode, 2);
-    EXPECT_EQ(n.builderArea(), 0);
-    EXPECT_EQ(n.builderPlayMode(), 0) << "no builder area";
+    EXPECT_EQ(GameCam_BuilderArea(), 0);
+    EXPECT_EQ(GameCam_BuilderPlayMode(), 0) << "no builder area";
     auto world = std::make_unique<WorldInfo>();
     AreaRecord area;
     area.flags |= kAreaCanUseBuilder;
     world->area = &area;
     gCurrentWorld = world.get();
-    EXPECT_EQ(n.builderArea(), 1);
-    EXPECT_EQ(n.builderPlayMode(), 1);
+    EXPECT_EQ(GameCam_BuilderArea(), 1);
+    EXPECT_EQ(GameCam_BuilderPlayMode(), 1);
     gBuilderMode = 1; // editing
-    EXPECT_EQ(n.builderPlayMode(), 0);
+    EXPECT_EQ(GameCam_BuilderPlayMode(), 0);
 }
 
 // A player's split view gives the look weights of its side, and a restarted

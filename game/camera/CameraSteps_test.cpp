@@ -22,7 +22,7 @@ protected:
         AllowSplit(split);
         AddPlayer(0, 0, 0, 0);
         AddPlayer(1, 4, 0, 0);
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = FrameFromBehind;
     }
     VirtualSplitScreen split;
@@ -81,8 +81,11 @@ TEST_F(CameraStepsTest, PausedFramesKeepTheDefaultViewAndResetsCutTheNextUpdate)
         EXPECT_FALSE(GameCam_IsFreeCameraOn());
     }
     // Only the level's start for play switches the narrow-sock rule back on.
-    static int32_t levelOn = 1;
-    gGameCamNeighbours.narrowSocksLevel = [] { return levelOn; };
+    LevelRecord level;
+    level.flags = 1u << 21; // the level's narrow_socks flag
+    WorldInfo current{};
+    current.level = &level;
+    gCurrentWorld = &current;
     std::vector<SockRecord> table(SOCK_COUNT);
     gGameSocks = table.data();
     table[0].flags = SOCK_MISC_1;

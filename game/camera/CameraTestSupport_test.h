@@ -11,6 +11,8 @@
 #include "game/camera/GameCamera.h"
 #include "game/camera/SockRules.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/shop/Shop.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "gameapi/cutscene/CameraCopies.h"
@@ -25,6 +27,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace camera_test {
@@ -34,11 +37,8 @@ struct World {
     int32_t present[8] = {};
     int32_t count = 0;
     float joltDistance = 10.0f;
-    int32_t socks = 0;
     int32_t builder = 0;
     float arena[2] = {0.0f, 0.0f};
-    std::vector<float> randoms; // served in turn, then 0.5
-    size_t nextRandom = 0;
     std::function<int32_t(SockCameraQuery*)> evaluate;
     // What each sock evaluation was asked (copied: the query points into
     // the caller's frame).
@@ -48,7 +48,7 @@ struct World {
         float positions[8][3];
     };
     std::vector<Query> queries;
-    int32_t shopOn = 0, idleOn = 0, zoneOn = 0, fixedOn = 0;
+    int32_t idleOn = 0, zoneOn = 0, fixedOn = 0;
     float viewEye[3] = {0, 5, -10}, viewTarget[3] = {0, 0, 0};
 };
 inline World* gWorld = nullptr;
@@ -79,6 +79,21 @@ struct RibbonSocks {
     std::vector<float> points[3];
     RySpline tracks[3];
     std::vector<uint8_t> arena = std::vector<uint8_t>(1 << 14);
+};
+
+// A shop counter whose camera looks from the world's view.
+class ViewCounter : public ShopCategoryBase {
+public:
+    ViewCounter() : ShopCategoryBase("view") {}
+    void PrintPrice(uint32_t) override {}
+    void PrintLocked() override {}
+    uint8_t Update(const MenuPadRecord*) override { return 0; }
+    void Draw() override {}
+    void GetCamera(float* position, float* target) override
+    {
+        std::memcpy(position, gWorld->viewEye, 3 * sizeof(float));
+        std::memcpy(target, gWorld->viewTarget, 3 * sizeof(float));
+    }
 };
 
 class CameraTest : public ::testing::Test {
@@ -121,17 +136,11 @@ protected:
             return 1;
         };
         n.maxJoltDistance = [] { return gWorld->joltDistance; };
-        n.hasSocks = [] { return gWorld->socks; };
-        n.isBuilderLevel = [] { return gWorld->builder; };
         n.builderArena = [](float* minX, float* maxX, int32_t* code) {
             *minX = gWorld->arena[0];
             *maxX = gWorld->arena[1];
             *code = 0;
             return gWorld->builder;
-        };
-        n.randomUnit = [] {
-            World& w = *gWorld;
-            return w.nextRandom < w.randoms.size() ? w.randoms[w.nextRandom++] : 0.5f;
         };
         n.evaluateSocks = [](SockCameraQuery* q) {
             World::Query seen{q->playerCount, q->split, {}};
@@ -140,7 +149,6 @@ protected:
             gWorld->queries.push_back(seen);
             return gWorld->evaluate ? gWorld->evaluate(q) : 0;
         };
-        n.shopCamera = [](float* e, float* t) { return View(gWorld->shopOn, e, t); };
         n.idleCamera = [](float* e, float* t) { return View(gWorld->idleOn, e, t); };
         n.fixedCamera = [](float* e, float* t) { return View(gWorld->fixedOn, e, t); };
         n.cameraZoneView = [](int32_t, float* e, float* t) { return View(gWorld->zoneOn, e, t); };
@@ -177,6 +185,23 @@ protected:
         gKuboGameFramework.frame.frameCount = savedFrames_;
         gGameFramework = savedFramework_;
         gWorld = nullptr;
+    }
+    // The shop's page opens on top (or closes) with a counter of the world's view.
+    void OpenShop(int32_t open)
+    {
+        if (!open)
+            return TopMenu(-1);
+        if (!gCurrentWorld)
+            gCurrentWorld = current_.get();
+        shop_.current = &counter_;
+        gCurrentWorld->shop = &shop_;
+        TopMenu(int32_t(kShopMenuId));
+    }
+    // The level has socks: the test's own table if it set one, else a blank one.
+    void UseSocks()
+    {
+        if (!gGameSocks)
+            gGameSocks = blankSocks_.data();
     }
     static int32_t View(int32_t on, float* e, float* t)
     {
@@ -241,14 +266,28 @@ protected:
             GameCam_Update(view);
     }
 
+    // The current level, built by the builder or not; the arena follows it.
+    void BuilderLevel(int32_t on)
+    {
+        level_.flags2 = on ? kLevel2BuiltByBuilder : 0u;
+        current_->level = &level_;
+        gCurrentWorld = current_.get();
+        world_.builder = on;
+    }
+
     // The framework's frame counter.
     static void Frame(uint32_t n) { gKuboGameFramework.frame.frameCount = n; }
     World world_;
+    LevelRecord level_;
+    std::unique_ptr<WorldInfo> current_ = std::make_unique<WorldInfo>();
     GameFramework* savedFramework_ = nullptr;
     uint32_t savedFrames_ = 0;
     // The pages the cameras look out for: the idle page and others.
-    game::test::PageStack menus_{4, 13, 25, 29};
+    game::test::PageStack menus_{4, 13, 17, 25, 29};
+    ViewCounter counter_;
+    Shop shop_;
     std::vector<uint8_t> region_;
+    std::vector<SockRecord> blankSocks_ = std::vector<SockRecord>(SOCK_COUNT);
     float savedFrameTime_ = 0.0f;
     float savedPlayTime_ = 0.0f;
     uint32_t savedSeed_ = 0;

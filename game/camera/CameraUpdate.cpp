@@ -158,8 +158,6 @@ int32_t SplitMode()
     return s ? s->mode : kSplitModeNoSplit;
 }
 
-int32_t Neighbour(int32_t (*entry)()) { return entry ? entry() : 0; }
-
 // Actions 85, 39 and 38 first look from the point back at the eye: 1 when
 // that ray shows the character unoccluded this frame.
 bool SeenFromPoint(const CamPlayer& p, const float* point, const float* eye)
@@ -180,9 +178,8 @@ void VisibilityTest(GameCamera* c)
 {
     const uint32_t frame = GameCamN_FrameCounter();
     const float dt = Game_FrameTime;
-    const bool builderPlay = Neighbour(gGameCamNeighbours.builderPlayMode) != 0;
-    const bool liquidLevel =
-        gGameCamNeighbours.levelFlagWord && (gGameCamNeighbours.levelFlagWord() & 0x10000000u) != 0;
+    const bool builderPlay = GameCam_BuilderPlayMode() != 0;
+    const bool liquidLevel = (GameCam_LevelFlagWord() & 0x10000000u) != 0;
     GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
         // A player hanging from a kind-16 gizmo ends the test for this frame.
         if (p.action == 66 && p.hangGizmoKind == 16)
@@ -338,7 +335,7 @@ void GameCam_Update(int32_t viewIndex)
         } else if (GameCamN_TopMenuId() == 13 && gGameCamNeighbours.idleCamera &&
                    gGameCamNeighbours.idleCamera(viewEye, viewTarget)) {
             chosen = kCamModeIdle;
-        } else if (gGameCamNeighbours.shopCamera && gGameCamNeighbours.shopCamera(viewEye, viewTarget)) {
+        } else if (GameCam_ShopView(viewEye, viewTarget)) {
             chosen = kCamModeShop;
         }
         if (chosen == kCamModeNone && c == GameCam_ScriptedCamera && gGameCamPath) {
@@ -516,8 +513,7 @@ void GameCam_Update(int32_t viewIndex)
     GameCam_HandToEngine(c->output);
     GameCam_BuildViewVolume(c);
     // The builder's area outside its play mode shows no silhouettes.
-    if (!(GameCamN_FreeRoam() && Neighbour(gGameCamNeighbours.builderArea) &&
-          !Neighbour(gGameCamNeighbours.builderPlayMode)))
+    if (!(GameCam_FreeRoam() && GameCam_BuilderArea() && !GameCam_BuilderPlayMode()))
         VisibilityTest(c);
     GameCam_UpdateFocusPoint(c);
     if (c == GameCam_ScriptedCamera && GameCam_TransitionState == kCamTransitionNone && !gGameCamPath)

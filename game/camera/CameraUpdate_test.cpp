@@ -2,7 +2,12 @@
 
 #include "game/camera/CameraCut.h"
 #include "game/camera/NetWorkGameCamera.h"
+#include "game/builder/BuilderModes.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
+#include "game/front-end/AreaLoading.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -25,7 +30,7 @@ protected:
     {
         CameraTest::SetUp();
         AddPlayer(0, 0, 0, 0);
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = FrameFromBehind;
     }
     void TearDown() override
@@ -41,7 +46,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
 {
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeSocks);
-    world_.socks = 0;
+    gGameSocks = nullptr;
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModePlain);
 
@@ -54,12 +59,12 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
         int32_t mode;
     } cases[] = {
         {"plain", [] {}, kCamModeFree},
-        {"socks", [this] { world_.socks = 1; }, kCamModeFree},
+        {"socks", [this] { UseSocks(); }, kCamModeFree},
         {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
         {"first-frame door", [this] { Frame(0), gGameCamDoorDestination.active = 1; }, kCamModeFree},
         {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
         {"idle", [this] { TopMenu(13), world_.idleOn = 1; }, kCamModeIdle},
-        {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
+        {"shop", [this] { OpenShop(1); }, kCamModeShop},
         {"delayed door",
          [] {
              gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
@@ -68,7 +73,8 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
          kCamModeDoor},
     };
     for (const Case& k : cases) {
-        world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
+        gGameSocks = nullptr;
+        world_.fixedOn = world_.zoneOn = world_.idleOn = 0;
         TopMenu(-1);
         Frame(5);
         gGameCamDoorDestination = GameCamDoorDestination{};
@@ -82,7 +88,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
     path.endTime = 10.0f;
     gGameCamPath = &path;
     GameCam_ScriptedCamera = c();
-    world_.shopOn = 0;
+    OpenShop(0);
     gGameCamDoorDestination = GameCamDoorDestination{};
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModePath);
@@ -100,7 +106,7 @@ TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
 TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
 {
     Frames(3);
-    world_.shopOn = 1;
+    OpenShop(1);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeShop);
     EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
@@ -108,7 +114,7 @@ TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
     for (int i = 0; i < 70; ++i)
         Frames(1);
     EXPECT_FALSE(GameCam_BlendRunning(c()));
-    world_.shopOn = 0;
+    OpenShop(0);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModeSocks);
     EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
@@ -176,7 +182,7 @@ TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
 
 TEST_F(DefaultCameraTest, ThePlainCameraStandsAboveAndBehindTheFirstPlayerStartLookingAtTheOrigin)
 {
-    gGameCamNeighbours.hasSocks = [] { return 0; };
+    gGameSocks = nullptr; // a level without socks
     const float* saved = gPlayerStartPoints[0].position;
     // Starts at the feet, off to one side and on the origin itself.
     struct Case {
@@ -344,19 +350,26 @@ TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
 
 TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
 {
-    static uint32_t levelFlags = 0;
-    static int32_t builderPlay = 0, builderArea = 0, freeRoam = 0;
-    gGameCamNeighbours.levelFlagWord = [] { return levelFlags; };
-    gGameCamNeighbours.builderPlayMode = [] { return builderPlay; };
-    gGameCamNeighbours.builderArea = [] { return builderArea; };
-    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    // The current level and area, the builder's mode and the area's free-roam word.
+    LevelRecord level;
+    level.flags = 0;
+    AreaRecord area;
+    area.flags = 0;
+    WorldInfo current{};
+    current.level = &level;
+    current.area = &area;
+    gCurrentWorld = &current;
+    const int32_t keptMode = gBuilderMode;
+    const uint32_t keptFreeRoam = gAreaKind.freeRoam;
+    gBuilderMode = 0;
+    gAreaKind.freeRoam = 0;
     gGameCamNeighbours.builderShowsCharacter = [](int32_t slot) { return slot == 0 ? 1 : 0; };
     CamPlayer& p = world_.players[0];
     p.deepInLiquid = 1;
     p.onFlaggedObject = 1;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
-    levelFlags = 0x10000000u;
+    level.flags = 0x10000000u;
     CountedFrames(2);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
     p.onFlaggedObject = 0;
@@ -365,19 +378,20 @@ TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
 
     // In builder play mode a piece or selected character stays unoccluded.
     Wall();
-    builderPlay = 1;
+    area.flags = kAreaCanUseBuilder;
+    gBuilderMode = 2;
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
     // The builder's free-roam area outside play mode runs no test at all.
-    builderPlay = 0;
+    gBuilderMode = 0;
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    freeRoam = builderArea = 1;
+    gAreaKind.freeRoam = 1;
     world_.players[0].position[0] = 20.0f; // past the wall: would be seen
     CountedFrames(4);
     EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
-    levelFlags = 0;
-    builderPlay = builderArea = freeRoam = 0;
+    gBuilderMode = keptMode;
+    gAreaKind.freeRoam = keptFreeRoam;
 }
 
 TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)

@@ -34,15 +34,6 @@ GameCamNeighbours GameCamNeighbours_Defaults()
     GameCamNeighbours n{};
     n.playerCount = GameCam_CountPlayers;
     n.getPlayer = GameCam_ReadPlayer;
-    n.hasSocks = GameCam_LevelHasSocks;
-    n.shopCamera = GameCam_ShopView;
-    n.freeRoam = GameCam_FreeRoam;
-    n.levelFlagWord = GameCam_LevelFlagWord;
-    n.isBuilderLevel = GameCam_IsBuilderLevel;
-    n.narrowSocksLevel = GameCam_NarrowSocksLevel;
-    n.randomUnit = GameCam_RandomUnit;
-    n.builderArea = GameCam_BuilderArea;
-    n.builderPlayMode = GameCam_BuilderPlayMode;
     return n;
 }
 GameCamNeighbours gGameCamNeighbours = GameCamNeighbours_Defaults();
@@ -67,8 +58,7 @@ float GameCamN_MaxJoltDistance()
     return gGameCamNeighbours.maxJoltDistance ? gGameCamNeighbours.maxJoltDistance() : 0.0f;
 }
 
-int32_t GameCamN_FreeRoam() { return gGameCamNeighbours.freeRoam ? gGameCamNeighbours.freeRoam() : 0; }
-int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeighbours.hasSocks() : 0; }
+int32_t GameCamN_HasSocks() { return GameCam_LevelHasSocks(); }
 int32_t GameCamN_TopMenuId() { return Menu_GetCurrentId(); }
 uint32_t GameCamN_FrameCounter() { return GameCam_FrameCounter(); }
 
@@ -100,7 +90,7 @@ float GameCam_RandomUnit() { return static_cast<float>(Game_Random()) * 1.525902
 
 float GameCamN_RandomUnit()
 {
-    return gGameCamNeighbours.randomUnit ? gGameCamNeighbours.randomUnit() : GameCam_RandomUnit();
+    return GameCam_RandomUnit();
 }
 
 GameCamLevel GameCam_LevelSettings()

@@ -1,6 +1,7 @@
 // The game's side of the sock camera: which players are framed, their focus
 // points, the sock evaluation, and the adjustments made after it.
 #include "game/camera/CameraUpdate.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/SockRules.h"
 #include "game/basics/GameAngles.h"
 #include "game/basics/GameMaths.h"
@@ -31,7 +32,7 @@ void GameCam_CharacterFocusPoint(const CamPlayer& p, float* out, const float* re
     out[2] = p.position[2];
     if (p.hidden || p.action == 42) {
         // A free-roam hop carries the point along the travel vector, easing in and out.
-        if (GameCamN_FreeRoam() && p.present && p.hopTimer > 0.0f) {
+        if (GameCam_FreeRoam() && p.present && p.hopTimer > 0.0f) {
             const float u = 1.0f - p.hopTimer / 2.0f;
             const float f = u < 0.5f ? std::sin(2.0f * u * kHalfPi)
                                      : (1.0f + std::sin(2.0f * (u - 0.5f) * kPi + kHalfPi)) / 2.0f;
@@ -71,7 +72,7 @@ void GameCam_ApplyArenaBounds(float* eye, float* eyeSeekRate)
 {
     float minX, maxX;
     int32_t code = 0;
-    if (gGameCamNeighbours.isBuilderLevel && gGameCamNeighbours.isBuilderLevel() && gGameCamNeighbours.builderArena &&
+    if (GameCam_IsBuilderLevel() && gGameCamNeighbours.builderArena &&
         gGameCamNeighbours.builderArena(&minX, &maxX, &code)) {
         static const uint16_t kYaw[3] = {0, 0x2000, 0xE000};
         static const uint16_t kPitch[4] = {0, 0xE38, 0x1C71, 0xF1C8};

@@ -1,4 +1,5 @@
 #include "game/camera/CameraTestSupport_test.h"
+#include "game/front-end/AreaLoading.h"
 
 #include "ry2api/rycore/ryparse.h"
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        world_.socks = 1;
+        UseSocks();
         world_.evaluate = [](SockCameraQuery* q) {
             q->eye[0] = q->focus[0][0] + 9.0f, q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2];
             std::memcpy(q->target, q->focus[0], sizeof q->target);
@@ -63,7 +64,7 @@ TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
 TEST_F(SockCameraTest, InABuilderLevelTheEyeStaysInsideTheShrunkLayout)
 {
     AddPlayer(0, 0, 0, 0);
-    world_.builder = 1;
+    BuilderLevel(1);
     world_.arena[0] = -4.0f;
     world_.arena[1] = 6.0f;
     static float offset[3];
@@ -78,7 +79,7 @@ TEST_F(SockCameraTest, InABuilderLevelTheEyeStaysInsideTheShrunkLayout)
     EXPECT_FLOAT_EQ(offset[1], 2.0f);
     EXPECT_FLOAT_EQ(offset[2], -3.75f);
     float eye[3] = {10.0f, 0, 0}, seek = 1.0f;
-    world_.builder = 0;
+    level_.flags2 = 0; // the arena is still there, the level is not a builder's
     GameCam_ApplyArenaBounds(eye, &seek);
     EXPECT_EQ(eye[0], 10.0f); // only in builder levels
 }
@@ -265,7 +266,7 @@ TEST_F(CameraTest, FocusPointsTakeInWhatThePlayerFramesAndFollowThrownObjects)
 TEST_F(CameraTest, TheDefaultCameraFollowsThePlayerThroughARealSock)
 {
     camera_test::RibbonSocks socks;
-    world_.socks = 1;
+    UseSocks();
     gGameCamNeighbours.evaluateSocks = nullptr;
     AddPlayer(0, 0.0f, 0.0f, 5.0f);
     Frames(120);
@@ -285,8 +286,8 @@ TEST_F(CameraTest, TheDefaultCameraFollowsThePlayerThroughARealSock)
 
 TEST_F(CameraTest, AFreeRoamHopCarriesAHiddenCharactersFocusAlongItsTravel)
 {
-    static int32_t freeRoam = 1;
-    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    const uint32_t keptFreeRoam = gAreaKind.freeRoam;
+    gAreaKind.freeRoam = 1;
     CamPlayer& p = AddPlayer(0, 1.0f, 0.0f, 1.0f);
     p.hidden = 1;
     p.travel[0] = 2.0f, p.travel[1] = 5.0f, p.travel[2] = -4.0f;
@@ -303,12 +304,12 @@ TEST_F(CameraTest, AFreeRoamHopCarriesAHiddenCharactersFocusAlongItsTravel)
         EXPECT_NEAR(out[2], 1.0f - 4.0f * k.f, 1e-5f) << k.timer;
     }
     // Outside free roam the hop does not move the point.
-    freeRoam = 0;
+    gAreaKind.freeRoam = 0;
     p.hopTimer = 1.0f;
     float out[3];
     GameCam_CharacterFocusPoint(p, out, nullptr);
     EXPECT_EQ(out[0], 1.0f);
-    freeRoam = 1;
+    gAreaKind.freeRoam = keptFreeRoam;
 }
 
 class SockForcesTest : public CameraTest {
@@ -421,11 +422,14 @@ TEST_F(SockForcesTest, LocatingACharacterKeepsToTheSocksItsCapabilityAllows)
 
 TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
 {
-    static int32_t levelOn = 0;
-    gGameCamNeighbours.narrowSocksLevel = [] { return levelOn; };
+    // The level's narrow-socks flag (second flag word bit 0x80) enables the rule.
+    LevelRecord level;
+    WorldInfo current{};
+    current.level = &level;
+    gCurrentWorld = &current;
     sock().flags |= SOCK_MISC_1;
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0); // the level does not enable it
-    levelOn = 1;
+    level.flags2 = 0x80u;
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 1);
     Sock_DisableNarrowSocksCommand(nullptr);
     EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0);
@@ -444,7 +448,6 @@ TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 1);
     sock().flags &= ~SOCK_MISC_1;
     EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
-    levelOn = 0;
 }
 
 TEST_F(SockForcesTest, FacingTheSockHeadingInvertsEarlyInRunsAndBlends)

@@ -1,6 +1,7 @@
 #include "game/camera/SockRules.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/camera/CameraPlayers.h"
 #include "game/basics/GameAngles.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -294,8 +295,8 @@ bool InNarrowSock(const CamPlayer& p)
 
 int32_t Sock_CharacterInNarrowSock(const CamPlayer& p)
 {
-    const bool levelOn = (gGameCamNeighbours.narrowSocksLevel && gGameCamNeighbours.narrowSocksLevel()) ||
-                         GameCamN_FreeRoam();
+    const bool levelOn = GameCam_NarrowSocksLevel() ||
+                         GameCam_FreeRoam();
     if (!gGameSocks || !levelOn || !s_narrowSocksOn || p.slot < 0)
         return 0;
     if (p.slot == 0 || p.slot == 1) {

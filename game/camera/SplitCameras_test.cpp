@@ -99,7 +99,7 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
 TEST_F(SplitCameraTest, TheReferenceCameraFramesItsPlayerWithTheAreasSettings)
 {
     AddPlayer(1, 30, 0, 0);
-    world_.socks = 1;
+    UseSocks();
     world_.evaluate = [](SockCameraQuery* q) {
         q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2] - 6.0f;
         std::memcpy(q->target, q->focus[0], sizeof q->target);
@@ -125,7 +125,7 @@ TEST_F(SplitCameraTest, TheReferenceCameraFramesItsPlayerWithTheAreasSettings)
 
 TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
 {
-    world_.socks = 1;
+    UseSocks();
     static AreaSplitSettings block;
     AreaSplitSettings_Reset(&block);
     block.fallback.refCamPullbackClamp = 0.0f; // acts as 3.0
@@ -141,7 +141,7 @@ TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
 
 TEST_F(SplitCameraTest, TheFrameworkGetsTheReferenceViewAndItsPulledBackCopy)
 {
-    world_.socks = 1;
+    UseSocks();
     static AreaSplitSettings block;
     AreaSplitSettings_Reset(&block);
     gAreaSplitSettings = &block;
@@ -200,7 +200,7 @@ TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSoc
 
 TEST_F(SplitCameraTest, AReferenceCameraSetsTheSockLookRatioFromItsViewWeights)
 {
-    world_.socks = 1;
+    UseSocks();
     static AreaSplitSettings block;
     AreaSplitSettings_Reset(&block);
     block.fallback.upperLookYRatio = 0.4f;

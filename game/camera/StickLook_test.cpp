@@ -1,5 +1,6 @@
 #include "game/camera/CameraTestSupport_test.h"
 
+#include "game/camera/CameraPlayers.h"
 #include "game/camera/CameraUtilities.h"
 #include "game/characters/FootMarks.h"
 #include "ry2api/ry3d/rylightset.h"
@@ -91,14 +92,28 @@ TEST_F(StickLookTest, DisabledOrHeldBackTheOffsetsReturnSmoothly)
 TEST_F(StickLookTest, IdlePlayersGetGlances)
 {
     world_.players[0].idleTime = 20.0f;
-    world_.randoms = {0.9f, 0.0f, 1.0f, 0.0f}; // no glance, then a glance to (+full, -full)
+    // A seed of the game's random whose first draw gives no glance and whose
+    // second gives one; the glance is read off the two draws after it.
+    float d[4] = {};
+    uint32_t seed = 0;
+    for (; seed < 0x10000u; ++seed) {
+        Game_SetRandomSeed(seed);
+        for (float& x : d)
+            x = GameCam_RandomUnit();
+        if (d[0] >= 0.333f * Game_FrameTime && d[1] < 0.333f * Game_FrameTime)
+            break;
+    }
+    ASSERT_LT(seed, 0x10000u);
+    Game_SetRandomSeed(seed);
     GameCam_UpdateStickLook(c, -1, 1.0f);
     EXPECT_EQ(c->stick.glancePitch, 0.0f);
     GameCam_UpdateStickLook(c, -1, 1.0f);
     // The hold time is still short: the glance is scaled by hold / 10.
     const float hold = c->stick.holdTime;
-    EXPECT_NEAR(c->stick.glancePitch, 1820.0f * hold / 10.0f, 1e-3f);
-    EXPECT_NEAR(c->stick.glanceYaw, -2730.0f * hold / 10.0f, 1e-3f);
+    ASSERT_GT(hold, 0.0f);
+    EXPECT_NE(c->stick.glancePitch, 0.0f) << "the second update glances";
+    EXPECT_NEAR(c->stick.glancePitch, (d[2] * 2.0f - 1.0f) * 1820.0f * hold / 10.0f, 1e-2f);
+    EXPECT_NEAR(c->stick.glanceYaw, (d[3] * 2.0f - 1.0f) * 2730.0f * hold / 10.0f, 1e-2f);
     EXPECT_LT(c->stick.centreWeight, 1.0f);
     // Under a glance menu the hold time runs three times as fast.
     const float before = c->stick.holdTime;
