@@ -5,30 +5,21 @@
 // measures) and, when asked, owns a body (the id the collision queries name
 // when a bolt meets it).
 
+#include "game/gizmos/EngineSpecialTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/kine/KineObjects.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
-#include "ry2api/ry3d/ryscenefile.h"
-#include "ry2api/ry3d/ryspecial.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace gizmo_test {
 
-struct TurretPartObject {
-    TurretPartObject(float radius, bool withBody)
+struct TurretPartObject : EngineSpecialScene {
+    TurretPartObject(float radius, bool withBody) : EngineSpecialScene({}, radius)
     {
-        engine.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
-        engine.instance = -1;
-        for (int r = 0; r < 4; ++r)
-            engine.matrix.m[r][r] = 1.0f;
-        engine.sphereRadius = radius;
-        display.specialCount = 1;
-        display.specials = &engine;
-        scene.displayRecord = &display;
-        own = std::make_unique<RigidObject>(nullptr, RyHSpecial{&scene, &engine}, 1);
+        own = std::make_unique<RigidObject>(nullptr, Handle(), 1);
         if (withBody) {
             auto* body = new RigidBody(int32_t(MOTION_DYNAMIC));
             body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
@@ -37,9 +28,6 @@ struct TurretPartObject {
             own->keepInScene = 1;
         }
     }
-    RySpecial engine{};
-    RySceneDisplay display{};
-    RyGScene scene;
     std::unique_ptr<RigidObject> own;
 };
 
