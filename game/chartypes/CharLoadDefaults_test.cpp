@@ -341,6 +341,28 @@ TEST_F(CharLoadDefaults, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
     ResourceLoader_FreeContext(loader, &level);
 }
 
+// Two characters of one definition file in a context, one asking for variant
+// models and one not, hold it through two requests; their unload lets go of
+// the definition before either request does.
+TEST_F(CharLoadDefaults, TwoCharactersOfOneDefinitionUnloadTogether)
+{
+    std::strcpy(entries[3].name, "plain\\hero");
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    const CharIdItem list[] = {{0, 1, 0}, {3, 0, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0);
+    CharRecord* hero = CharTable_FindRecord(nullptr, level, 0);
+    CharRecord* plain = CharTable_FindRecord(nullptr, level, 3);
+    ASSERT_TRUE(hero && plain);
+    ASSERT_NE(hero->definition, nullptr);
+    EXPECT_EQ(hero->definition, plain->definition) << "the file's one definition for the context";
+    EXPECT_NE(hero->definitionRef.resource, plain->definitionRef.resource) << "two requests";
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(RecordsIn(level), 0);
+    RyPakStreamReset();
+    EXPECT_EQ(loader->loadedCount, projectsOnly) << "the models, the set and the definition went";
+    ResourceLoader_FreeContext(loader, &level);
+}
+
 // A vehicle character unloaded with its context takes its cached vehicle
 // setups with it; another character's stay.
 TEST_F(CharLoadDefaults, AnUnloadedVehicleCharacterTakesItsCachedSetupsWithIt)

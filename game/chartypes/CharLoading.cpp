@@ -378,12 +378,17 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
         Framework_RunOnMainThread(EndPartsShowingModels, &contexts);
         RyWaitRenderHandle();
     }
+    // Records of one definition file may hold it through separate requests
+    // (with and without variants); the first of those to go unloads the file
+    // and its definition, so every record lets go of it before any request goes.
     for (CharRecord* r : doomed) {
         if (gCharUnloadRecordHook)
             gCharUnloadRecordHook(r);
         if (r->definition && (r->flags & kCharRecordModelsLoaded))
             CharLoad_ReleaseDefinition(r->definition);
         r->definition = nullptr;
+    }
+    for (CharRecord* r : doomed) {
         r->definitionRef.Release();
         delete r;
     }
