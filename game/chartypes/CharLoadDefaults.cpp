@@ -48,7 +48,9 @@ const CharAnimSetFile* HeldFile(const HeldAnimSet* held)
     return dynamic_cast<const CharAnimSetFile*>(resource->file);
 }
 
-void* HoldAnimSet(void* animSet, ResContext* context)
+} // namespace
+
+void* CharLoad_HoldAnimSet(void* animSet, ResContext* context)
 {
     const auto* set = static_cast<const CharAnimSet*>(animSet);
     const CharAnimSetFile* file = set ? set->file : nullptr;
@@ -67,7 +69,7 @@ void* HoldAnimSet(void* animSet, ResContext* context)
     return held;
 }
 
-void ReleaseAnimSet(void* handle)
+void CharLoad_ReleaseAnimSet(void* handle)
 {
     auto* held = static_cast<HeldAnimSet*>(handle);
     if (!held)
@@ -78,7 +80,7 @@ void ReleaseAnimSet(void* handle)
 
 // The set of the context starts its use: its entries' animations are
 // requested the first time.
-void UseAnimSet(void* handle, ResContext* context)
+void CharLoad_UseAnimSet(void* handle, ResContext* context)
 {
     const auto* held = static_cast<const HeldAnimSet*>(handle);
     if (held)
@@ -88,7 +90,7 @@ void UseAnimSet(void* handle, ResContext* context)
 // The model, attachments, sounds and the animations of every set the
 // definition refers to, then its action tables over those sets. The
 // definition has no variant models of its own: every model it names loads.
-void LoadModels(CharDefinition* definition, ResContext* context, int32_t variants)
+void CharLoad_LoadModels(CharDefinition* definition, ResContext* context, int32_t variants)
 {
     (void)variants;
     if (!definition)
@@ -97,14 +99,12 @@ void LoadModels(CharDefinition* definition, ResContext* context, int32_t variant
     CharDef_BuildAnimTable(definition, context);
 }
 
-void ReleaseDefinition(CharDefinition* definition) { CharDef_Release(definition, 0); }
+void CharLoad_ReleaseDefinition(CharDefinition* definition) { CharDef_Release(definition, 0); }
 
-CharDefinition* ResolvedDefinition(CharRecord* record)
+CharDefinition* CharLoad_ResolvedDefinition(CharRecord* record)
 {
     return record ? CharDefResource_FindEntryForContext(&record->definitionRef) : nullptr;
 }
-
-} // namespace
 
 const ResourceInfo* CharLoad_DefinitionRequest(int32_t id, int32_t variants)
 {
@@ -119,17 +119,4 @@ const ResourceInfo* CharLoad_DefinitionRequest(int32_t id, int32_t variants)
         return nullptr;
     info.emplace(file->fullPath, ProjectPath(file->project), uint8_t(variants ? 1 : 0));
     return &*info;
-}
-
-CharLoadServices CharLoadServices_Defaults()
-{
-    CharLoadServices s;
-    s.definitionRequest = CharLoad_DefinitionRequest;
-    s.resolvedDefinition = ResolvedDefinition;
-    s.holdAnimSet = HoldAnimSet;
-    s.releaseAnimSet = ReleaseAnimSet;
-    s.useAnimSet = UseAnimSet;
-    s.loadModels = LoadModels;
-    s.releaseDefinition = ReleaseDefinition;
-    return s;
 }

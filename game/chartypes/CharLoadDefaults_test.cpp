@@ -7,6 +7,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypeSteps.h"
+#include "game/app/PermData.h"
+#include "game/vehicles/VehicleManager.h"
+#include "game/vehicles/VehicleSetup.h"
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/Players.h"
 #include "game/front-end/CustomRecord.h"
@@ -28,13 +32,16 @@
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,17 +60,15 @@ protected:
         CharSys_DefineClasses(registry.get());
         loader = ResLoader_Create(0, 0, 64);
         ASSERT_NE(loader, nullptr);
-        saved = gCharLoadServices;
-        gCharLoadServices = CharLoadServices_Defaults();
         savedList = gCharList;
         savedCount = gCharListCount;
         std::strcpy(entries[0].name, "hero");
         std::strcpy(entries[1].name, "nobody");
-        for (uint16_t i = 0; i < 2; ++i)
+        for (uint16_t i = 0; i < kEntries; ++i)
             entries[i].id = i;
         gCharList = entries;
-        gCharListCount = 2;
-        ASSERT_NE(CharTable_Create(2, 878, entries, nullptr), nullptr);
+        gCharListCount = kEntries;
+        ASSERT_NE(CharTable_Create(kEntries, 878, entries, nullptr), nullptr);
 
         // The project "charsys\heroes.apj": "hero.cd" (model "hero", set
         // reference "hero") and "anims\hero.as" (one entry "Walk").
@@ -87,7 +92,6 @@ protected:
         RyPakStreamReset();
         gCharList = savedList;
         gCharListCount = savedCount;
-        gCharLoadServices = saved;
         ResLoader_Destroy();
         CharSys_DestroyAllObjects();
         Paths_SetCharacterFolder(nullptr);
@@ -102,8 +106,26 @@ protected:
     ResourceLoader* loader = nullptr;
     ResContext* perm = nullptr;
     int32_t projectsOnly = 0;
-    CharLoadServices saved;
-    CharListEntry entries[2];
+    // The records in the context (not its descendants).
+    static int32_t RecordsIn(const ResContext* context)
+    {
+        int32_t n = 0;
+        for (CharRecord* r = gCharTable->records.first; r; r = r->next)
+            n += r->context == context;
+        return n;
+    }
+    // The hero's animation set loaded for the permanent context, held by the reference.
+    CharAnimSet* PermSet(ResourceRef& reference)
+    {
+        const CharAnimSetResourceInfo info("charsys\\anims\\hero.as", "charsys\\heroes.apj");
+        ResourceLoader_Request(&reference, loader, &info, perm, 1);
+        RyPakStreamReset();
+        return CharAnimSetFile_FindSet(dynamic_cast<CharAnimSetFile*>(EditorFile_FindByPath("charsys\\anims\\hero.as")),
+                                       perm);
+    }
+
+    static constexpr uint16_t kEntries = 6;
+    CharListEntry entries[kEntries];
     CharListEntry* savedList = nullptr;
     int32_t savedCount = 0;
 };
@@ -238,6 +260,172 @@ TEST_F(CharLoadDefaults, TheDefinitionRequestNamesTheFileAndItsProjectAndTheVari
     }
     std::strcpy(entries[1].name, "HERO");
     EXPECT_NE(CharLoad_DefinitionRequest(1, 0), nullptr) << "names match in any letter case";
+}
+
+// One record per listed character visible from nowhere above the context:
+// not the excluded one, nor one no project holds, nor one whose definition
+// does not load. A second load makes nothing twice; the context's unload
+// takes its descendants' records and the sets each load held.
+TEST_F(CharLoadDefaults, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
+{
+    // Every name below is the hero's definition by its base name.
+    std::strcpy(entries[2].name, "boss\\hero");
+    std::strcpy(entries[3].name, "plain\\hero");
+    ResourceRef permSet;
+    CharAnimSet* set = PermSet(permSet);
+    ASSERT_NE(set, nullptr);
+    CharAnimSetList sets;
+    sets.first = sets.last = new CharAnimSetNode{nullptr, nullptr, set};
+    sets.count = 1;
+
+    // A definition file that is missing loads nothing: its record goes.
+    const std::filesystem::path definitionFile = root.root() / "charsys" / "hero.cd";
+    const std::string bytes = root.Read("charsys/hero.cd");
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::remove(definitionFile);
+    ResContext* broken = ResContext_Create(loader, "Broken", perm, 0, 0);
+    const CharIdItem hero[] = {{0, 1, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharacters(nullptr, hero, broken, 1, nullptr, 0);
+    EXPECT_EQ(RecordsIn(broken), 0) << "a definition that did not load";
+    CharTable_UnloadContext(nullptr, broken);
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &broken);
+    root.Write("charsys/hero.cd", bytes);
+
+    // Without its list item's load flag a character loads no variant models.
+    ResContext* other = ResContext_Create(loader, "Other", perm, 0, 0);
+    const CharIdItem plainList[] = {{3, 0, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, plainList, other, 1, nullptr, 0);
+    CharRecord* plain = CharTable_FindRecord(nullptr, other, 3);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->flags, kCharRecordModelsLoaded);
+    CharTable_UnloadContext(nullptr, other);
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &other);
+
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    ResContext* cutscene = ResContext_Create(loader, "Cut", level, 0, 0);
+    const CharIdItem list[] = {{0, 1, 0}, {2, 1, kCharClassBoss}, {1, 1, 0}, {kCharIdListEnd, 0, 0}};
+    EXPECT_EQ(APILoadCharactersAndModels(nullptr, list, level, 1, &sets, kCharClassBoss), 1);
+    EXPECT_EQ(RecordsIn(level), 1) << "not the excluded or the unknown one";
+    CharRecord* a = CharTable_FindRecord(nullptr, level, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flags, kCharRecordVariants | kCharRecordModelsLoaded);
+    ASSERT_NE(a->definition, nullptr);
+    EXPECT_EQ(a->definition->firstEntry.size(), 878u) << "the models and action tables were loaded";
+    const int32_t uses = a->definition->requestCount;
+    EXPECT_GT(uses, 0);
+
+    APILoadCharactersAndModels(nullptr, list, level, 1, &sets, kCharClassBoss);
+    EXPECT_EQ(RecordsIn(level), 1) << "a second load makes no second record";
+    EXPECT_EQ(a->definition->requestCount, uses) << "models already loaded are not loaded again";
+    APILoadCharacters(nullptr, list, cutscene, 1, nullptr, 0);
+    EXPECT_EQ(RecordsIn(cutscene), 1) << "only the boss is not visible from the child";
+    CharRecord* boss = CharTable_FindRecord(nullptr, cutscene, 2);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->flags, kCharRecordVariants) << "records only: no models yet";
+    EXPECT_NE(boss->definition, nullptr);
+    {
+        std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
+        EXPECT_EQ(gCharTable->preloadedAnimSets.size(), 2u) << "each load held the set once";
+    }
+
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(gCharTable->records.count, 0) << "the context and its descendants";
+    EXPECT_TRUE(gCharTable->preloadedAnimSets.empty());
+    CharAnimSetList_Clear(&sets);
+    RyPakStreamReset();
+    permSet.Release();
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &cutscene);
+    ResourceLoader_FreeContext(loader, &level);
+}
+
+// Two characters of one definition file in a context, one asking for variant
+// models and one not, hold it through two requests; their unload lets go of
+// the definition before either request does.
+TEST_F(CharLoadDefaults, TwoCharactersOfOneDefinitionUnloadTogether)
+{
+    std::strcpy(entries[3].name, "plain\\hero");
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    const CharIdItem list[] = {{0, 1, 0}, {3, 0, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0);
+    CharRecord* hero = CharTable_FindRecord(nullptr, level, 0);
+    CharRecord* plain = CharTable_FindRecord(nullptr, level, 3);
+    ASSERT_TRUE(hero && plain);
+    ASSERT_NE(hero->definition, nullptr);
+    EXPECT_EQ(hero->definition, plain->definition) << "the file's one definition for the context";
+    EXPECT_NE(hero->definitionRef.resource, plain->definitionRef.resource) << "two requests";
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(RecordsIn(level), 0);
+    RyPakStreamReset();
+    EXPECT_EQ(loader->loadedCount, projectsOnly) << "the models, the set and the definition went";
+    ResourceLoader_FreeContext(loader, &level);
+}
+
+// A vehicle character unloaded with its context takes its cached vehicle
+// setups with it; another character's stay.
+TEST_F(CharLoadDefaults, AnUnloadedVehicleCharacterTakesItsCachedSetupsWithIt)
+{
+    auto manager = std::make_unique<VehicleManager>();
+    VehicleManager* const kept = gVehicleManager;
+    gVehicleManager = manager.get();
+    VehicleSetupTable_Clear(&manager->setups);
+    entries[0].definitionFlags |= 1u << 12; // a vehicle definition
+    std::strcpy(entries[3].name, "cart\\hero");
+    for (const char* name : {"hero", "cart\\hero"}) {
+        auto* s = static_cast<VehicleSetup*>(RyMemAlloc(0, sizeof(VehicleSetup), 16, "test"));
+        VehicleSetup_ParseText(s, name, "", 0);
+        manager->setups.slots[manager->setups.count++] = s;
+    }
+    ResContext* level = ResContext_Create(loader, "Level", perm, 0, 0);
+    const CharIdItem list[] = {{0, 1, 0}, {3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    APILoadCharacters(nullptr, list, level, 1, nullptr, 0);
+    ASSERT_NE(CharTable_FindRecord(nullptr, level, 0), nullptr);
+    ASSERT_NE(CharTable_FindRecord(nullptr, level, 3), nullptr);
+    CharTable_UnloadContext(nullptr, level);
+    EXPECT_EQ(VehicleSetupTable_Find(&manager->setups, "hero"), nullptr);
+    EXPECT_NE(VehicleSetupTable_Find(&manager->setups, "cart\\hero"), nullptr) << "not a vehicle";
+    EXPECT_EQ(manager->setups.count, 1);
+    VehicleSetupTable_FreeAll(&manager->setups);
+    gVehicleManager = kept;
+    entries[0].definitionFlags &= ~(1u << 12);
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &level);
+}
+
+TEST_F(CharLoadDefaults, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
+{
+    std::strcpy(entries[2].name, "second\\hero");
+    std::strcpy(entries[3].name, "brought\\hero");
+    const CharIdItem a[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
+    const CharIdItem brings[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
+    const ExtraModelRule rules[] = {{a, -1, brings}, {nullptr, -1, nullptr}};
+    const CharIdItem permList[] = {{0, 0, 0}, {2, 0, 0}, {kCharIdListEnd, 0, 0}};
+    ResContext* savedContext = gPermResContext;
+    const ExtraModelRule* savedRules = gExtraModelRules;
+    const CharIdItem* savedList = gCharPermList;
+    gCharPermList = nullptr;
+    gPermResContext = ResContext_Create(loader, "Game", perm, 0, 0);
+    Characters_LoadPerm();
+    EXPECT_EQ(gCharTable->records.count, 0) << "nothing without a list";
+    gExtraModelRules = rules;
+    gCharPermList = permList;
+    Characters_LoadPerm();
+    EXPECT_EQ(RecordsIn(gPermResContext), 3);
+    CharRecord* brought = CharTable_FindRecord(nullptr, gPermResContext, 3);
+    ASSERT_NE(brought, nullptr) << "the rule's character comes too";
+    EXPECT_EQ(brought->flags & kCharRecordModelsLoaded, kCharRecordModelsLoaded);
+    ASSERT_NE(brought->definition, nullptr);
+    EXPECT_EQ(brought->definition->firstEntry.size(), 878u);
+    Characters_LoadPerm();
+    EXPECT_EQ(RecordsIn(gPermResContext), 3) << "a second run makes no second record";
+    CharTable_UnloadContext(nullptr, gPermResContext);
+    RyPakStreamReset();
+    ResourceLoader_FreeContext(loader, &gPermResContext);
+    gCharPermList = savedList;
+    gExtraModelRules = savedRules;
+    gPermResContext = savedContext;
 }
 
 // The hub's frame streams a type its player remembers into the streaming

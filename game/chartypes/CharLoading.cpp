@@ -30,7 +30,6 @@ int32_t (*gExtraModelRuleFilter)(const ExtraModelRule*) = nullptr;
 const char* const* gCharLevelCastNames = nullptr;
 void* (*gCharLevelFindAnimSet)(const char*) = nullptr;
 void (*gCharUnloadRecordHook)(CharRecord*) = nullptr;
-CharLoadServices gCharLoadServices = CharLoadServices_Defaults();
 
 namespace {
 
@@ -368,8 +367,7 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
         }
     }
     for (void* handle : sets)
-        if (gCharLoadServices.releaseAnimSet)
-            gCharLoadServices.releaseAnimSet(handle);
+        CharLoad_ReleaseAnimSet(handle);
     // The parts showing the models end where they are drawn, at the main
     // thread's safe point, and the frame in flight is drawn, before the models go.
     std::vector<const ResContext*> contexts;
@@ -380,12 +378,17 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
         Framework_RunOnMainThread(EndPartsShowingModels, &contexts);
         RyWaitRenderHandle();
     }
+    // Records of one definition file may hold it through separate requests
+    // (with and without variants); the first of those to go unloads the file
+    // and its definition, so every record lets go of it before any request goes.
     for (CharRecord* r : doomed) {
         if (gCharUnloadRecordHook)
             gCharUnloadRecordHook(r);
-        if (r->definition && (r->flags & kCharRecordModelsLoaded) && gCharLoadServices.releaseDefinition)
-            gCharLoadServices.releaseDefinition(r->definition);
+        if (r->definition && (r->flags & kCharRecordModelsLoaded))
+            CharLoad_ReleaseDefinition(r->definition);
         r->definition = nullptr;
+    }
+    for (CharRecord* r : doomed) {
         r->definitionRef.Release();
         delete r;
     }
@@ -398,9 +401,8 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
     CharTable* t = table ? table : gCharTable;
     if (!t)
         return;
-    const CharLoadServices& sv = gCharLoadServices;
     for (const CharAnimSetNode* n = animSets ? animSets->first : nullptr; n; n = n->next)
-        if (void* handle = sv.holdAnimSet ? sv.holdAnimSet(n->animSet, context) : nullptr) {
+        if (void* handle = CharLoad_HoldAnimSet(n->animSet, context)) {
             std::lock_guard<std::recursive_mutex> hold(t->lock);
             t->preloadedAnimSets.emplace_back(handle, context);
         }
@@ -408,7 +410,7 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
         if ((item->classBits & excludeMask) || CharTable_FindRecord(t, context, item->id))
             continue;
         const int32_t variants = honourLoadFlags && item->loadFlag ? 1 : 0;
-        const ResourceInfo* request = sv.definitionRequest ? sv.definitionRequest(item->id, variants) : nullptr;
+        const ResourceInfo* request = CharLoad_DefinitionRequest(item->id, variants);
         if (!request)
             continue;
         auto* r = new (std::nothrow) CharRecord;
@@ -429,7 +431,7 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
         for (CharRecord* r = t->records.first; r; r = r->next) {
             if (r->context != context || r->definition)
                 continue;
-            r->definition = sv.resolvedDefinition ? sv.resolvedDefinition(r) : nullptr;
+            r->definition = CharLoad_ResolvedDefinition(r);
             if (!r->definition) {
                 failed.push_back(r);
                 continue;
@@ -455,14 +457,13 @@ int32_t APILoadCharacterModels(CharTable* table, const CharIdItem* list, ResCont
     CharTable* t = table ? table : gCharTable;
     if (!t)
         return 1;
-    const CharLoadServices& sv = gCharLoadServices;
     t->abort = 0;
-    if (sv.useAnimSet) {
+    {
         std::lock_guard<std::recursive_mutex> hold(t->lock);
         for (const CharAnimSetNode* n = animSets ? animSets->first : nullptr; n; n = n->next)
             for (const auto& [handle, owner] : t->preloadedAnimSets)
                 if (owner == context && handle)
-                    sv.useAnimSet(handle, context);
+                    CharLoad_UseAnimSet(handle, context);
     }
     for (const CharIdItem* item = list; item && item->id != kCharIdListEnd && !(t->abort & 1); ++item) {
         if (item->classBits & excludeMask)
@@ -470,8 +471,7 @@ int32_t APILoadCharacterModels(CharTable* table, const CharIdItem* list, ResCont
         CharRecord* r = CharTable_FindRecord(t, context, item->id);
         if (!r || !r->definition || (r->flags & kCharRecordModelsLoaded))
             continue;
-        if (sv.loadModels)
-            sv.loadModels(r->definition, context, (r->flags & kCharRecordVariants) && item->loadFlag ? 1 : 0);
+        CharLoad_LoadModels(r->definition, context, (r->flags & kCharRecordVariants) && item->loadFlag ? 1 : 0);
     }
     ResourceLoader_FinishPending(gResourceLoader);
     std::lock_guard<std::recursive_mutex> hold(t->lock);

@@ -93,24 +93,6 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context);
 // When set, told of each record before it is unloaded (the vehicle manager).
 extern void (*gCharUnloadRecordHook)(CharRecord* record);
 
-// What loading reaches of the character system; a null entry is the neutral
-// answer (no definition, nothing to hook up).
-struct CharLoadServices {
-    // The definition resource of the character (variant models with the
-    // flag), null when the character system's project has no such definition.
-    const ResourceInfo* (*definitionRequest)(int32_t id, int32_t variants) = nullptr;
-    // The definition the record's resolved reference holds; null: not loaded.
-    CharDefinition* (*resolvedDefinition)(CharRecord* record) = nullptr;
-    // Preloads an animation set in the context, holding it by the returned handle; the release.
-    void* (*holdAnimSet)(void* animSet, ResContext* context) = nullptr;
-    void (*releaseAnimSet)(void* handle) = nullptr;
-    void (*useAnimSet)(void* handle, ResContext* context) = nullptr;
-    // Loads the definition's models in the context (the variant models too).
-    void (*loadModels)(CharDefinition* definition, ResContext* context, int32_t variants) = nullptr;
-    // Lets go of what loading the definition's models requested (its record is unloaded).
-    void (*releaseDefinition)(CharDefinition* definition) = nullptr;
-};
-extern CharLoadServices gCharLoadServices;
 constexpr uint8_t kCharRecordModelsLoaded = 0x1;
 constexpr uint8_t kCharRecordVariants = 0x2;
 

@@ -3,23 +3,12 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharTable.h"
-#include "game/chartypes/CharTypeSteps.h"
-#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/front-end/Appearance.h"
 #include "game/levels/AreaText.h"
-#include "game/app/PermData.h"
-#include "game/vehicles/VehicleManager.h"
-#include "game/vehicles/VehicleSetup.h"
-#include "gameapi/levels/ResourceLoader.h"
-#include "gameapi/levels/ResourceLoaderInit.h"
-#include "gameapi/levels/Resources.h"
-#include "gameapi/sound/SfxTestSupport_test.h"
-#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,135 +234,6 @@ TEST_F(CharLoadingTest, ExtraModelRulesFollowTheStaticOnesInCharacterOrder)
     EXPECT_EQ(CharList_BuildExtraModelRules(statics, &cursor, cursor + 16), nullptr);
     EXPECT_EQ(cursor, before);
     gCloakCharacters = savedCloaks;
-}
-
-// Loading through the real loader: a sound resource stands for each definition.
-struct CharLoadIntoContextTest : CharLoadingTest {
-    std::unique_ptr<SoundInterface> sounds = ry::test::SampleTableOf({"boom"});
-    chartypes::test::LoaderScope loaderScope;
-    SFXResourceInfo request{"boom"};
-    CharLoadServices saved = gCharLoadServices;
-    static inline CharLoadIntoContextTest* self = nullptr;
-    std::vector<int> models;
-    std::vector<void*> released;
-    int definition = 0;
-    void SetUp() override
-    {
-        CharLoadingTest::SetUp();
-        ASSERT_NE(CharTable_Create(6, 878, entries, nullptr), nullptr);
-        self = this;
-        CharLoadServices s;
-        s.definitionRequest = [](int32_t id, int32_t) -> const ResourceInfo* {
-            return id == 5 ? nullptr : &self->request; // 5 is not in the project
-        };
-        s.resolvedDefinition = [](CharRecord* r) -> CharDefinition* {
-            return r->id == 4 ? nullptr : reinterpret_cast<CharDefinition*>(&self->definition); // 4 does not load
-        };
-        s.holdAnimSet = [](void* set, ResContext*) { return set; };
-        s.releaseAnimSet = [](void* handle) { self->released.push_back(handle); };
-        s.loadModels = [](CharDefinition*, ResContext*, int32_t variants) { self->models.push_back(variants); };
-        gCharLoadServices = s;
-    }
-    void TearDown() override
-    {
-        gCharLoadServices = saved;
-        CharTable_Destroy();
-        CharLoadingTest::TearDown();
-    }
-    int RecordsIn(ResContext* c)
-    {
-        int n = 0;
-        for (CharRecord* r = gCharTable->records.first; r; r = r->next)
-            n += r->context == c;
-        return n;
-    }
-};
-
-TEST_F(CharLoadIntoContextTest, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
-{
-    ResContext* level = gResourceLoader->current;
-    ResContext* cutscene = ResContext_Create(gResourceLoader, "cut", level, 0, 0);
-    const CharIdItem list[] = {{0, 1, 0}, {1, 0, 0}, {2, 1, kCharClassBoss}, {4, 1, 0}, {5, 1, 0},
-                               {kCharIdListEnd, 0, 0}};
-    int set = 0;
-    CharAnimSetList sets;
-    sets.first = sets.last = new CharAnimSetNode{nullptr, nullptr, &set};
-    sets.count = 1;
-    EXPECT_EQ(APILoadCharactersAndModels(nullptr, list, level, 1, &sets, kCharClassBoss), 1);
-    EXPECT_EQ(RecordsIn(level), 2) << "not the excluded, the unknown or the failed one";
-    CharRecord* a = CharTable_FindRecord(nullptr, level, 0);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->flags, kCharRecordVariants | kCharRecordModelsLoaded);
-    EXPECT_EQ(CharTable_FindRecord(nullptr, level, 1)->flags, kCharRecordModelsLoaded);
-    EXPECT_EQ(CharTable_FindRecord(nullptr, level, 4), nullptr);
-    EXPECT_EQ(models, (std::vector<int>{1, 0}));
-
-    APILoadCharactersAndModels(nullptr, list, level, 1, &sets, kCharClassBoss);
-    EXPECT_EQ(RecordsIn(level), 2) << "a second load makes no second record";
-    EXPECT_EQ(models.size(), 2u) << "models already loaded are not loaded again";
-    APILoadCharacters(nullptr, list, cutscene, 0, nullptr, 0);
-    EXPECT_EQ(RecordsIn(cutscene), 1) << "only the boss is not visible from the child";
-    EXPECT_EQ(CharTable_FindRecord(nullptr, cutscene, 2)->flags, 0);
-
-    CharTable_UnloadContext(nullptr, level);
-    EXPECT_EQ(gCharTable->records.count, 0) << "the context and its descendants";
-    EXPECT_EQ(released, (std::vector<void*>(2, &set))) << "each load held the set once";
-    CharAnimSetList_Clear(&sets);
-    ResourceLoader_FreeContext(gResourceLoader, &cutscene);
-}
-
-// A vehicle character unloaded with its context takes its cached vehicle
-// setups with it; another character's stay.
-TEST_F(CharLoadIntoContextTest, AnUnloadedVehicleCharacterTakesItsCachedSetupsWithIt)
-{
-    auto manager = std::make_unique<VehicleManager>();
-    VehicleManager* const kept = gVehicleManager;
-    gVehicleManager = manager.get();
-    VehicleSetupTable_Clear(&manager->setups);
-    std::strcpy(entries[0].name, "Jeep");
-    entries[0].definitionFlags |= 1u << 12; // a vehicle definition
-    std::strcpy(entries[1].name, "Cart");
-    for (const char* name : {"Jeep", "Cart"}) {
-        auto* s = static_cast<VehicleSetup*>(RyMemAlloc(0, sizeof(VehicleSetup), 16, "test"));
-        VehicleSetup_ParseText(s, name, "", 0);
-        manager->setups.slots[manager->setups.count++] = s;
-    }
-    ResContext* level = gResourceLoader->current;
-    const CharIdItem list[] = {{0, 1, 0}, {1, 1, 0}, {kCharIdListEnd, 0, 0}};
-    APILoadCharactersAndModels(nullptr, list, level, 1, nullptr, 0);
-    ASSERT_NE(CharTable_FindRecord(nullptr, level, 0), nullptr);
-    CharTable_UnloadContext(nullptr, level);
-    EXPECT_EQ(VehicleSetupTable_Find(&manager->setups, "Jeep"), nullptr);
-    EXPECT_NE(VehicleSetupTable_Find(&manager->setups, "Cart"), nullptr) << "not a vehicle";
-    EXPECT_EQ(manager->setups.count, 1);
-    VehicleSetupTable_FreeAll(&manager->setups);
-    gVehicleManager = kept;
-}
-
-TEST_F(CharLoadIntoContextTest, ThePermanentStepLoadsTheListAndWhatItsRulesBring)
-{
-    const CharIdItem a[] = {{0, 0, 0}, {kCharIdListEnd, 0, 0}};
-    const CharIdItem brings[] = {{3, 1, 0}, {kCharIdListEnd, 0, 0}};
-    const ExtraModelRule rules[] = {{a, -1, brings}, {nullptr, -1, nullptr}};
-    const CharIdItem perm[] = {{0, 0, 0}, {1, 0, 0}, {kCharIdListEnd, 0, 0}};
-    ResContext* savedContext = gPermResContext;
-    const ExtraModelRule* savedRules = gExtraModelRules;
-    Characters_LoadPerm();
-    EXPECT_EQ(gCharTable->records.count, 0) << "nothing without a list";
-    gPermResContext = gResourceLoader->current;
-    gExtraModelRules = rules;
-    gCharPermList = perm;
-    Characters_LoadPerm();
-    EXPECT_EQ(RecordsIn(gPermResContext), 3);
-    EXPECT_NE(CharTable_FindRecord(nullptr, gPermResContext, 3), nullptr) << "the rule's character comes too";
-    EXPECT_EQ(CharTable_FindRecord(nullptr, gPermResContext, 3)->flags & kCharRecordModelsLoaded,
-              kCharRecordModelsLoaded);
-    Characters_LoadPerm();
-    EXPECT_EQ(RecordsIn(gPermResContext), 3) << "a second run makes no second record";
-    CharTable_UnloadContext(nullptr, gPermResContext);
-    gCharPermList = nullptr;
-    gExtraModelRules = savedRules;
-    gPermResContext = savedContext;
 }
 
 } // namespace

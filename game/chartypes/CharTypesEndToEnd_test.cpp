@@ -13,7 +13,6 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
-#include "game/chartypes/CharLoadDefaults.h"
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharSlots.h"
@@ -65,7 +64,6 @@ protected:
         savedCount = gCharListCount;
         savedRules = gExtraModelRules;
         savedServices = gCharacterServices;
-        savedLoad = gCharLoadServices;
     }
     void TearDown() override
     {
@@ -91,7 +89,6 @@ protected:
         gCharListCount = savedCount;
         gExtraModelRules = savedRules;
         gCharacterServices = savedServices;
-        gCharLoadServices = savedLoad;
         gCharTypeStreamServices = savedStreaming;
         kept.Restore();
     }
@@ -107,7 +104,6 @@ protected:
     int32_t savedCount = 0;
     const ExtraModelRule* savedRules = nullptr;
     CharacterServices savedServices;
-    CharLoadServices savedLoad;
     CharTypeStreamServices savedStreaming = gCharTypeStreamServices;
 };
 
@@ -156,7 +152,6 @@ TEST_F(CharTypesEndToEnd, StartUpStepsThenALevelsCharactersASlotAndAnInstance)
     CharSys_DefineClasses(registry.get());
     loader = ResLoader_Create(0, 0, 64);
     ASSERT_NE(loader, nullptr);
-    gCharLoadServices = CharLoadServices_Defaults();
     const char* walkName = CharAnim_GetActionName(1);
     charsys::test::WriteHeroProject(
         registry.get(), root, [](CharDefinition* d) { d->modelFile = RyStrDup(0, "hero", "test"); },
