@@ -10,11 +10,11 @@
 #include "game/controls/PadSlotRecord.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AIScriptStatesTestSupport_test.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rypad.h"
 
 #include <cmath>
@@ -330,26 +330,18 @@ TEST_F(PlayerDropInTest, ARequestJoinsTheFirstFreeSlotAndTagsItsScript)
     Player(0, 0.0f, true);
     CharacterInstance* two = Player(1, 0.0f, false);
     // The joiner's script waits in its first state; being tagged sends it to "BeenTagged".
-    char scriptName[] = "joiner", base[] = "Base", tagged[] = "BeenTagged";
-    AIScript script{};
-    script.name = scriptName;
-    AIScriptState states[2] = {};
-    states[0].name = base;
-    states[1].name = tagged;
-    for (AIScriptState& st : states)
-        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
-    script.startState = &states[0];
+    ai_test::StatesScript joiner("joiner", {"Base", "BeenTagged"});
     AIScriptInstance instance{};
-    AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script, nullptr);
+    AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &joiner.script, nullptr);
     instance.character = &two->ai.creature;
     two->ai.creature.scriptInstance = &instance;
-    ASSERT_EQ(instance.state, &states[0]);
+    ASSERT_EQ(instance.state, joiner.State("Base"));
     gRequest = &RyPadRecords[4];
     EXPECT_EQ(Player_UpdateDropIn(), 0);
     EXPECT_TRUE(two->stateFlags & kCharPlayerControlled);
     EXPECT_EQ(pads[1].engineRecord, &RyPadRecords[4]);
     EXPECT_EQ(gPlayerJoin.count, 0);
-    EXPECT_EQ(instance.state, &states[1]);
+    EXPECT_EQ(instance.state, joiner.State("BeenTagged"));
     two->ai.creature.scriptInstance = nullptr;
 }
 
