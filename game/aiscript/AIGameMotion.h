@@ -52,6 +52,8 @@ extern AIGameMotionServices gAIGameMotion;
 int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw);
 int32_t AIGame_PieceYaw(const CharacterInstance* character, uint16_t* yaw);
 int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position);
+// A move request of the creature towards a point: its script instance's order, else its goal.
+void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange);
 // The entries backed by the game's own routines (the AI system's orders come at registration).
 AIGameMotionServices AIGameMotion_Defaults();
 

@@ -8,6 +8,7 @@
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -22,8 +23,7 @@
 
 using namespace aigame;
 
-// The take-over code's own routines; the approach move is the AI system's
-// and comes with the AI services at registration.
+// The take-over code's own routines.
 int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to)
 {
     if (!to || (to->stateFlags & kCharStateMask) != kCharStateMask || (to->stateFlags & kCharPlayerControlled))
@@ -37,7 +37,6 @@ AIGameTakeOverServices AIGameTakeOvers_Defaults()
     s.begin = TakeOver_Begin;
     s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
-    s.canBeTakenOver = [](const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c) ? 1 : 0; };
     return s;
 }
 AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
@@ -51,7 +50,7 @@ const AIGameTakeOverServices& S() { return gAIGameTakeOvers; }
 uint32_t TypeFlags(const CharacterInstance* c) { return c && c->entry ? c->entry->kindFlags : 0; }
 bool InUseAlive(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask; }
 bool Alive(const CharacterInstance* c) { return c && (c->stateFlags & kCharActive); }
-bool CanBeTakenOver(const CharacterInstance* c) { return S().canBeTakenOver && S().canBeTakenOver(c); }
+bool CanBeTakenOver(const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c); }
 bool TakeOverObject(const CharacterInstance& c)
 {
     return (TypeFlags(&c) & (kTypeTakeOverObjectA | kTypeTakeOverObjectB)) != 0;
@@ -181,8 +180,7 @@ int32_t AIAct_TakeOverNearest(RY_AIACT_ARGS)
     if (!choice)
         return 1;
     if (best > 0.2f) {
-        if (S().moveTo)
-            S().moveTo(creature, choice->position);
+        AIGame_MoveTo(creature, choice->position, 1, 0.0f, 0.0f);
         return 0;
     }
     if (Alive(choice) && S().begin)
