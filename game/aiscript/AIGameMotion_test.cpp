@@ -988,10 +988,10 @@ TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeight
     EXPECT_EQ(joins[0].second, 1);
     // Taking over another character: it lets go first.
     CharacterInstance* other = Place(9.0f, 9.0f);
-    self->takeOverLink = other;
+    self->typeBlock.controller = other;
     Call("HelpWithCoupledTakeOver", {}, false);
     EXPECT_EQ(releases, 1);
-    self->takeOverLink = nullptr;
+    self->typeBlock.controller = nullptr;
     // Nothing while getting in, or when the coupled object is not the player's.
     Follows().clear();
     self->typeBlock.action.id = 59;

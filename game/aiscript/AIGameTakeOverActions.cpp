@@ -60,8 +60,8 @@ bool FreeFor(const CharacterInstance& c, const CharacterInstance* x)
 {
     if (c.takeOverTarget && c.takeOverTarget != x)
         return false;
-    return !c.takeOverLink || (c.typeBlock.action.id == kActionBeenTakenOver &&
-                               c.takeOverLink->typeBlock.action.id != kActionBeenTakenOver);
+    return !c.typeBlock.controller || (c.typeBlock.action.id == kActionBeenTakenOver &&
+                               c.typeBlock.controller->typeBlock.action.id != kActionBeenTakenOver);
 }
 
 void Release(CharacterInstance* c)
@@ -127,7 +127,7 @@ int32_t AIAct_TakeOver(RY_AIACT_ARGS)
     const int16_t action = target->typeBlock.action.id;
     if ((TypeFlags(target) & kTypeTakeOverWaits) && (action == kActionDeactivated || action == kActionBuck))
         return 0;
-    if (target->takeOverLink || !CanBeTakenOver(target) || (TypeFlags(taker) & kTypeMayNotTakeOver))
+    if (target->typeBlock.controller || !CanBeTakenOver(target) || (TypeFlags(taker) & kTypeMayNotTakeOver))
         return 1;
     if (!Alive(target))
         return 0;
@@ -141,7 +141,7 @@ int32_t AIAct_ReleaseTakeOver(RY_AIACT_ARGS)
     if (!first)
         return 1;
     CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
-    if (target && target->takeOverLink)
+    if (target && target->typeBlock.controller)
         Release(target);
     return 1;
 }
@@ -244,7 +244,7 @@ int32_t AIAct_SetTakeOverTarget(RY_AIACT_ARGS)
         x->takeOverTarget = nullptr;
         return 1;
     }
-    if (check && (candidate->takeOverLink || !CanBeTakenOver(candidate) || (TypeFlags(x) & kTypeMayNotTakeOver)))
+    if (check && (candidate->typeBlock.controller || !CanBeTakenOver(candidate) || (TypeFlags(x) & kTypeMayNotTakeOver)))
         return 1;
     if (x->takeOverTarget && x->takeOverTarget->takeOverTarget == x)
         x->takeOverTarget->takeOverTarget = nullptr;
@@ -272,7 +272,7 @@ int32_t AIAct_CanTakeOver(RY_AIACT_ARGS)
     }
     if (!target)
         return 1;
-    if (release && target->takeOverLink)
+    if (release && target->typeBlock.controller)
         Release(target);
     if (allow)
         target->typeBlock.flags3804 &= ~kCharUntaggable;
@@ -317,7 +317,7 @@ int32_t AIAct_SetTaggable(RY_AIACT_ARGS)
     bool moved = true;
     if (target->stateFlags & kCharPlayerControlled) {
         // Control moves off the character before it becomes untaggable.
-        if (!target->takeOverLink)
+        if (!target->typeBlock.controller)
             moved = S().tagTo && S().tagTo(target, tagTo, 0) != 0;
         else
             Release(target);
