@@ -38,8 +38,6 @@ struct AIGameMotionServices {
     // The level's line-of-sight table and the on-screen test.
     int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
     int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
-    // Ends the creature's current move request (its move bits 0 to 3).
-    void (*stopMove)(AICreature* creature) = nullptr;
     // The game's answer for a destination the path search found unreachable: non-zero gives up.
     int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
     // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).

@@ -865,10 +865,6 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
     gizmo.position[0] = 0.0f, gizmo.position[1] = 0.0f, gizmo.position[2] = 6.0f;
     gizmo.angleY = 16384; // a quarter turn: the front is along +x
     self->myGizmo = Gizmo_Handle(&gizmo);
-    int32_t stops = 0;
-    static int32_t* stopCount = nullptr;
-    stopCount = &stops;
-    gAIGameMotion.stopMove = [](AICreature*) { ++*stopCount; };
     EXPECT_EQ(Call("GoToGizmo", {"WALK", "goalrange=1", "face_camera"}, true), 0);
     ASSERT_EQ(Moves().size(), 1u);
     EXPECT_EQ(Moves()[0].point[2], 6.0f);
@@ -880,8 +876,9 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
     ASSERT_NE(instance.lookAt, nullptr);
     EXPECT_NEAR(instance.lookAt[0], 1.0f, 1e-5f);
     EXPECT_NEAR(instance.lookAt[2], 6.0f, 1e-5f);
+    Creature()->aiFlags = (Creature()->aiFlags & ~0xFu) | 1u; // the walk's goal mode
     EXPECT_EQ(Call("GoToGizmo", {}, false), 1);
-    EXPECT_EQ(stops, 0) << "arrival keeps the move request";
+    EXPECT_EQ(Creature()->aiFlags & 0xFu, 1u) << "arrival keeps the move request";
     // Without a gizmo, and with a name that finds none, nothing to go to.
     self->myGizmo = nullptr;
     EXPECT_EQ(Call("GoToGizmo", {}, true), 1);

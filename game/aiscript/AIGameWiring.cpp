@@ -329,8 +329,6 @@ void AIGame_InstallAIServices()
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
-    // Mode 0 is no move: the order and this frame's goal end.
-    gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },

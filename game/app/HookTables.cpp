@@ -842,7 +842,7 @@ const HookTable kHookTables[] = {
              reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
-             onScreen, stopMove),
+             onScreen),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
