@@ -18,7 +18,6 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -68,7 +67,6 @@ AIGameMotionServices AIGameMotion_Defaults()
         for (float& v : c->pathOffset)
             v = 0.0f;
     };
-    s.startModeAction = [](CharacterInstance* c, int32_t mode) { Character_StartModeAction(c, uint8_t(mode), -1); };
     s.eyePosition = [](float* out) {
         if (!gGameCamMain)
             return 0;

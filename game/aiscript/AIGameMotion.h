@@ -31,8 +31,6 @@ struct AIGameMotionServices {
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
     // Starts the character on the spline at a distance along it.
     void (*startPath)(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping) = nullptr;
-    // Starts a mode action of the character (mode 0: its jump).
-    void (*startModeAction)(CharacterInstance* character, int32_t mode) = nullptr;
     // The current view's eye position; 0 without a view.
     int32_t (*eyePosition)(float* out) = nullptr;
     // The level's line-of-sight table and the on-screen test.

@@ -109,10 +109,6 @@ protected:
                 out[n] = Splines().Get(n);
             return n;
         };
-        gAIGameMotion.startModeAction = [](CharacterInstance* c, int32_t mode) {
-            if (mode == 0)
-                c->typeBlock.action.id = int16_t(gJumpId);
-        };
         gFixedActions.jump = int16_t(gJumpId);
         instance = AIScriptInstance{};
         self = Place(0.0f, 0.0f);
@@ -543,6 +539,8 @@ TEST_F(AIGameMotionTest, JumpAwayFromOpponentAgainstARealScene)
 
     // In the open: one unit straight away, advancing each call while jumping.
     EXPECT_EQ(Call("JumpAwayFromOpponent", {"distance=3"}, true), 0);
+    EXPECT_EQ(self->typeBlock.action.id, gJumpId) << "the character's own jump started";
+    EXPECT_EQ(self->onGround, 0);
     ASSERT_NE(instance.lookAt, nullptr);
     EXPECT_NEAR(instance.lookAt[0], 0.0f, 1e-5f);
     EXPECT_NEAR(instance.lookAt[2], 1.0f, 1e-5f);
