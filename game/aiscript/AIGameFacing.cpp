@@ -47,6 +47,16 @@ const RySpline* SplineView(const RySceneSpline* spline)
 
 } // namespace
 
+void AIGame_StartPath(CharacterInstance* c, const RySpline* spline, float distance, int32_t looping)
+{
+    c->path = spline;
+    c->pathDistance = distance;
+    c->pathFinished = 0;
+    c->pathLooping = looping ? 1 : 0;
+    for (float& v : c->pathOffset)
+        v = 0.0f;
+}
+
 AIGameMotionServices AIGameMotion_Defaults()
 {
     AIGameMotionServices s;
@@ -58,14 +68,6 @@ AIGameMotionServices AIGameMotion_Defaults()
         for (int32_t i = 0; i < n; ++i)
             out[i] = SplineView(found[i]);
         return n;
-    };
-    s.startPath = [](CharacterInstance* c, const RySpline* spline, float distance, int32_t looping) {
-        c->path = spline;
-        c->pathDistance = distance;
-        c->pathFinished = 0;
-        c->pathLooping = looping ? 1 : 0;
-        for (float& v : c->pathOffset)
-            v = 0.0f;
     };
     s.eyePosition = [](float* out) {
         if (!gGameCamMain)

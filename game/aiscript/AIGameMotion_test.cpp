@@ -1096,7 +1096,6 @@ TEST_F(AIGameMotionTest, TheSplineRowsPutTheCharacterOnTheLevelsPathOfThatName)
     const AIGameMotionServices level = AIGameMotion_Defaults();
     gAIGameMotion.findSpline = level.findSpline;
     gAIGameMotion.findSplines = level.findSplines;
-    gAIGameMotion.startPath = level.startPath;
     RyPoint3 walk[3] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 4.0f}};
     RyPoint3 ledge[2] = {{1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f}};
     RySceneSpline paths[3];

@@ -271,8 +271,7 @@ int32_t AIAct_SetSpline(RY_AIACT_ARGS)
     }
     if (spline) {
         c->path = spline;
-        if (gAIGameMotion.startPath)
-            gAIGameMotion.startPath(c, spline, 0.0f, looping ? 1 : 0);
+        AIGame_StartPath(c, spline, 0.0f, looping ? 1 : 0);
     }
     return 1;
 }
