@@ -172,7 +172,7 @@ int32_t Pursue(AIScriptInstance* instance, AICreature* creature, CharacterInstan
     // The camera's position has a field of its own: the target point stays for the arrival test.
     if (facesOpponent)
         instance->lookAt = opponent->position;
-    else if ((flags & kFaceCamera) && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(instance->lookTarget))
+    else if ((flags & kFaceCamera) && AIGame_EyePosition(instance->lookTarget))
         instance->lookAt = instance->lookTarget;
     if ((flags & kOnGround) && !c->onGround)
         return 0;

@@ -57,6 +57,14 @@ void AIGame_StartPath(CharacterInstance* c, const RySpline* spline, float distan
         v = 0.0f;
 }
 
+int32_t AIGame_EyePosition(float* out)
+{
+    if (!gGameCamMain)
+        return 0;
+    std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
+    return 1;
+}
+
 AIGameMotionServices AIGameMotion_Defaults()
 {
     AIGameMotionServices s;
@@ -68,12 +76,6 @@ AIGameMotionServices AIGameMotion_Defaults()
         for (int32_t i = 0; i < n; ++i)
             out[i] = SplineView(found[i]);
         return n;
-    };
-    s.eyePosition = [](float* out) {
-        if (!gGameCamMain)
-            return 0;
-        std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
-        return 1;
     };
     s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
         return Character_Sees(from, to) ? 1 : 0;
@@ -365,7 +367,7 @@ int32_t AIAct_FaceCamera(RY_AIACT_ARGS)
         if (Timer(instance) == 0.0f && low < high)
             Timer(instance) = low + RyRandFloat() * (high - low);
     }
-    if (gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(LookPoint(instance)))
+    if (AIGame_EyePosition(LookPoint(instance)))
         instance->lookAt = LookPoint(instance);
     return AIGame_RunTimer(&Timer(instance), AIGame_FrameTime());
 }

@@ -190,8 +190,7 @@ int32_t AIAct_FollowPlayer(RY_AIACT_ARGS)
         AIGame_HoldButtons(c, gPadMasks[4]);
     if ((options & kLightUpPlayer) && PlayerSlots[0])
         Character_SetSpecialRequest(PlayerSlots[0], c, 15, 0, 50.0f);
-    if ((options & kFaceCamera) && gAIGameMotion.eyePosition &&
-        gAIGameMotion.eyePosition(instance->smoothed))
+    if ((options & kFaceCamera) && AIGame_EyePosition(instance->smoothed))
         instance->lookAt = instance->smoothed;
     return 0;
 }

@@ -29,8 +29,6 @@ struct AIGameMotionServices {
     // Level splines: the one of that name, and every one of that name.
     const RySpline* (*findSpline)(const char* name) = nullptr;
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
-    // The current view's eye position; 0 without a view.
-    int32_t (*eyePosition)(float* out) = nullptr;
     // The level's line-of-sight table and the on-screen test.
     int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
     int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
@@ -46,6 +44,8 @@ extern AIGameMotionServices gAIGameMotion;
 int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw);
 int32_t AIGame_PieceYaw(const CharacterInstance* character, uint16_t* yaw);
 int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position);
+// The current view's eye position; 0 without a view.
+int32_t AIGame_EyePosition(float* out);
 // Starts the character on the spline at a distance along it.
 void AIGame_StartPath(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping);
 // A move request of the creature towards a point: its script instance's order, else its goal.

@@ -8,6 +8,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/Flight.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
@@ -888,10 +889,14 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
 TEST_F(AIGameMotionTest, FacingTheCameraKeepsTheArrivalTestOnTheLocator)
 {
     Locator("Post", 0, 0, 8);
-    gAIGameMotion.eyePosition = [](float* out) {
-        out[0] = 50.0f, out[1] = 20.0f, out[2] = -40.0f;
-        return int32_t(1);
-    };
+    // The game's main camera: its eye is the view the row faces.
+    GameCamera camera{};
+    camera.eye[0] = 50.0f, camera.eye[1] = 20.0f, camera.eye[2] = -40.0f;
+    struct KeptCamera {
+        GameCamera* camera = gGameCamMain;
+        ~KeptCamera() { gGameCamMain = camera; }
+    } kept;
+    gGameCamMain = &camera;
     Call("GoToLocator", {"name", "Post", "face_camera"}, true);
     Creature()->position[2] = 8.0f;
     EXPECT_EQ(Call("GoToLocator", {}, false), 0) << "arrived: the wait runs out";
