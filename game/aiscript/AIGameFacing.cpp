@@ -80,7 +80,6 @@ AIGameMotionServices AIGameMotion_Defaults()
     s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
         return Character_Sees(from, to) ? 1 : 0;
     };
-    s.onScreen = [](const CharacterInstance* c) { return c && c->onScreen ? 1 : 0; };
     return s;
 }
 

@@ -91,7 +91,7 @@ int32_t AIAct_FollowDirection(RY_AIACT_ARGS)
         // The idle byte is the idle animation playing (-1 none).
         bool idle = opponent->currentIdle >= 0;
         bool sees = gAIGameMotion.canSee && gAIGameMotion.canSee(c, opponent);
-        bool shown = gAIGameMotion.onScreen && gAIGameMotion.onScreen(c);
+        bool shown = c->onScreen != 0;
         if (sees && shown && DistSqr(c->position, opponent->position) <= range * range &&
             (!idle || opponent->idleTimer > 0.0f)) {
             timer -= AIGame_FrameTime();

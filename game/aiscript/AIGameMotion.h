@@ -29,9 +29,8 @@ struct AIGameMotionServices {
     // Level splines: the one of that name, and every one of that name.
     const RySpline* (*findSpline)(const char* name) = nullptr;
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
-    // The level's line-of-sight table and the on-screen test.
+    // The level's line-of-sight table.
     int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
-    int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
     // The game's answer for a destination the path search found unreachable: non-zero gives up.
     int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
     // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).

@@ -518,7 +518,10 @@ TEST_F(AIGameMotionTest, FollowDirectionHeadsAlongTheLocatorsAndFiresWhenItSees)
     opponent->entry = &entries[1];
     Creature()->opponent = &opponent->ai.creature;
     gAIGameMotion.canSee = [](const CharacterInstance*, const CharacterInstance*) -> int32_t { return 1; };
-    gAIGameMotion.onScreen = [](const CharacterInstance*) -> int32_t { return 1; };
+    self->onScreen = 0;
+    Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
+    EXPECT_EQ(pad.words[1] & gPadMasks[3], 0u) << "off screen: no shot";
+    self->onScreen = 1;
     Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
     EXPECT_EQ(pad.words[1] & gPadMasks[3], gPadMasks[3]);
     EXPECT_EQ(self->ai.target, opponent);

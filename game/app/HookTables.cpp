@@ -841,7 +841,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
-    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee, onScreen),
+    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
