@@ -456,7 +456,7 @@ void CharAction_Update(CharacterInstance* c)
     Spell_StepCast(c);
     // The spell mode's own step: the potion form's swap, the cloak, lifting and the light; a
     // character linked to one it took over loses its cloak.
-    Spell_StepSpellMode(c, castState == 1, 0, 0, c->takeOverLink != nullptr);
+    Spell_StepSpellMode(c, castState == 1, 0, 0, c->typeBlock.controller != nullptr);
 
     // Movement.
     const float acceleration = p ? p->acceleration : 0.0f;

@@ -293,7 +293,7 @@ void CharControl_Vehicle(CharacterInstance* c)
 
     const bool player = Character_IsPlayerControlled(c) != 0;
     if (c->entry && (c->entry->kindFlags & (1u << 28)) && !Has(c, "no_shoot")) {
-        const CharacterInstance* rider = c->takeOverLink;
+        const CharacterInstance* rider = c->typeBlock.controller;
         const bool mayShoot = !Has(c, "use_pilot_skill") || !rider || (rider->entry && CharText_HasFlag(rider->entry, "pilot_skill_shoot"));
         if (mayShoot) {
             if (S().hasAlternateFire && S().hasAlternateFire(c))

@@ -729,7 +729,7 @@ TEST_F(VehicleRoutinesTest, ARiderWithoutPilotSpeedStopsAPilotSkillVehicle)
     riderEntry.params = &riderParams;
     CharacterInstance rider;
     rider.entry = &riderEntry;
-    c->takeOverLink = &rider;
+    c->typeBlock.controller = &rider;
     c->stateFlags = 0;
     params.idleSpeed = 0.0f;
     EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 0.5f) << "no rider skill: the vehicle's own 50 %";
@@ -737,7 +737,7 @@ TEST_F(VehicleRoutinesTest, ARiderWithoutPilotSpeedStopsAPilotSkillVehicle)
     EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 0.0f);
     riderParams.pilotSkill[0] = 120;
     EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 1.2f);
-    c->takeOverLink = nullptr;
+    c->typeBlock.controller = nullptr;
     EXPECT_FLOAT_EQ(Vehicle_ThrottleFromStick(c.get(), 4.0f), 1.0f);
 }
 

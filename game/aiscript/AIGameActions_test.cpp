@@ -468,7 +468,6 @@ struct TakeOverRecorder {
     std::vector<std::pair<CharacterInstance*, CharacterInstance*>> begun;
     std::vector<CharacterInstance*> released;
     std::vector<int32_t> blockAtBegin;
-    int32_t moves = 0;
     int32_t block = 0;
 };
 TakeOverRecorder* TakeOverRecorder::current = nullptr;
@@ -488,20 +487,24 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     gAIGameTakeOvers.release = [](CharacterInstance* c, int32_t, int32_t) {
         TakeOverRecorder::current->released.push_back(c);
     };
-    gAIGameTakeOvers.canBeTakenOver = [](const CharacterInstance*) { return int32_t(1); };
-    gAIGameTakeOvers.moveTo = [](AICreature*, const float*) { ++TakeOverRecorder::current->moves; };
     gAIGameTakeOvers.cutSceneBlock = &rec.block;
 
     CharacterInstance* self = Make("Guard");
     CharacterInstance* car = Make("Car");
+    CharacterParams objectParams;
     CharListEntry objectEntry;
     objectEntry.kindFlags = kTypeTakeOverObjectA;
+    objectEntry.params = &objectParams;
     car->entry = &objectEntry;
 
     EXPECT_EQ(Run("TakeOver", {"release"}, self), 1);
     ASSERT_EQ(rec.released.size(), 1u);
     EXPECT_EQ(rec.released[0], self);
     EXPECT_TRUE(rec.begun.empty());
+
+    EXPECT_EQ(Run("TakeOver", {"target=Car"}, self), 1);
+    EXPECT_TRUE(rec.begun.empty()) << "its definition does not let it be taken over";
+    objectParams.traits |= kTypeCanTakeOver;
 
     car->stateFlags = kCharInUse; // dead
     EXPECT_EQ(Run("TakeOver", {"target=Car"}, self, 1), 0);
@@ -516,17 +519,19 @@ TEST_F(AIGameActions, TakeOverRowsDecideWhoTakesOverWhat)
     EXPECT_EQ(rec.block, 5) << "and in force again afterwards";
     rec.begun.clear();
 
-    // Nearest: beyond 50 ignored, within 0.2 taken over, between them approached.
+    // Nearest: beyond 50 ignored, within 0.2 taken over, between them approached (the
+    // creature's goal becomes the object's position).
     struct NearCase {
         float distance;
         int32_t moves, begun, result;
     };
+    car->position[2] = 3.0f;
     for (const NearCase& n : {NearCase{7.1f, 0, 0, 1}, NearCase{0.5f, 1, 0, 0}, NearCase{0.3f, 0, 1, 0}}) {
-        rec.moves = 0;
         rec.begun.clear();
+        self->ai.creature.goalPoint[2] = -9.0f;
         car->centre[0] = n.distance; // squared: 50.41, 0.25, 0.09
         EXPECT_EQ(Run("TakeOverNearest", {}, self), n.result) << n.distance;
-        EXPECT_EQ(rec.moves, n.moves) << n.distance;
+        EXPECT_FLOAT_EQ(self->ai.creature.goalPoint[2], n.moves ? 3.0f : -9.0f) << n.distance;
         EXPECT_EQ(int32_t(rec.begun.size()), n.begun) << n.distance;
     }
 

@@ -164,10 +164,10 @@ int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
     CharacterInstance* lead = PlayerSlots[0];
     CharacterInstance* coupled = lead ? lead->coupledObject : nullptr;
     if (c->typeBlock.action.id == kGetInAction || c->typeBlock.action.timer > 0.0f || !coupled ||
-        !(coupled->stateFlags & kCharPlayerControlled) || coupled->takeOverLink ||
+        !(coupled->stateFlags & kCharPlayerControlled) || coupled->typeBlock.controller ||
         (coupled->entry && (coupled->entry->kindFlags & ~0x40u)))
         return 0;
-    if (c->takeOverLink && c->takeOverLink != coupled) {
+    if (c->typeBlock.controller && c->typeBlock.controller != coupled) {
         if (gAIGameTakeOvers.release)
             gAIGameTakeOvers.release(c, 0, 0);
         return 0;

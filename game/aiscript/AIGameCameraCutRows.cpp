@@ -184,7 +184,7 @@ int32_t AIAct_CameraCut(RY_AIACT_ARGS)
         return 1; // nothing to look at: no cut
     r.target = target;
     AIConvexLocator* at = camLocator ? AIGame_FindLocator(system, camLocator) : nullptr;
-    if (useCurrent && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(gCutCamera)) {
+    if (useCurrent && AIGame_EyePosition(gCutCamera)) {
         for (int k = 0; k < 3; ++k)
             gCutCamera[k] += offset[k];
     } else if (Complete(camera)) {
@@ -283,8 +283,8 @@ int32_t AIAct_DynamicCameraCut(RY_AIACT_ARGS)
         r.flags |= kDynCutTarget;
     // The camera: the current eye, a complete position or a locator.
     bool camera = false;
-    if (useCurrent && gAIGameMotion.eyePosition)
-        camera = gAIGameMotion.eyePosition(r.camera) != 0;
+    if (useCurrent)
+        camera = AIGame_EyePosition(r.camera) != 0;
     else if (Complete(r.camera))
         camera = true;
     else if (AIConvexLocator* at = camLocator ? AIGame_FindLocator(system, camLocator) : nullptr)

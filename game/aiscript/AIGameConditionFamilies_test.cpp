@@ -5,6 +5,7 @@
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
+#include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterPool.h"
 #include "game/camera/SockRules.h"
 #include "game/chartypes/CharList.h"
@@ -589,8 +590,8 @@ TEST_F(AIGameConditionFamilies, TakeOverRows)
 {
     CharacterInstance* host = Make("Troll");
     CharacterInstance* rider = Make("Imp");
-    self_->takeOverLink = host;
-    host->takeOverLink = rider;
+    self_->typeBlock.controller = host;
+    host->typeBlock.controller = rider;
     EXPECT_EQ(Eval("TakenOverObj", "Imp"), 1.0f);
     EXPECT_EQ(Eval("TakenOverObj", "anything"), 0.0f) << "never true";
     EXPECT_EQ(Eval("TakenOverObj", "Troll"), 0.0f);
@@ -602,7 +603,7 @@ TEST_F(AIGameConditionFamilies, TakeOverRows)
 
     CharacterInstance* player = Make("Hero");
     PlayerFocus1 = player;
-    player->takeOverLink = host;
+    player->typeBlock.controller = host;
     EXPECT_EQ(Eval("EitherPlayerTakenOver"), 1.0f);
     EXPECT_EQ(Eval("EitherPlayerTakenOver", "Dragon"), 0.0f) << "a type no character carries";
     EXPECT_EQ(Eval("EitherPlayerTakenOver", "Hero"), 1.0f);
@@ -610,6 +611,16 @@ TEST_F(AIGameConditionFamilies, TakeOverRows)
     self_->takeOverTarget = host;
     host->position[1] = 2.0f;
     EXPECT_EQ(Eval("TakeOverRange"), 2.0f);
+}
+
+// The rows read the link the take-over system itself makes between rider and mount.
+TEST_F(AIGameConditionFamilies, TakeOverRowsSeeALinkTheTakeOverSystemMade)
+{
+    CharacterInstance* mount = Make("Cart");
+    EXPECT_EQ(Eval("HasTakeOverObject"), 0.0f);
+    TakeOver_BindRider(self_, mount);
+    EXPECT_EQ(Eval("HasTakeOverObject"), 1.0f);
+    EXPECT_EQ(Eval("BeenTakenOver"), 1.0f) << "the rider is the one in BeenTakenOver";
 }
 
 TEST_F(AIGameConditionFamilies, LevelAndGameStateRows)
@@ -772,7 +783,7 @@ TEST_F(AIGameConditionFamilies, EmptyTakeOverFindsAMountOfTheNameThatNobodyRides
     EXPECT_EQ(Eval("EmptyTakeOver", "Boat"), 0.0f);
     CharacterInstance* rider = Make("Hero");
     cart->takeOverTarget = rider;
-    cart->takeOverLink = rider;
+    cart->typeBlock.controller = rider;
     rider->typeBlock.action.id = 58; // BeenTakenOver
     EXPECT_EQ(Eval("EmptyTakeOver", "Cart"), 0.0f) << "ridden";
 }

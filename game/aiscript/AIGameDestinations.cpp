@@ -88,11 +88,8 @@ float& Wait(AIScriptInstance* i) { return i->waitTime; }
 float& Goal(AIScriptInstance* i) { return i->offset; }
 uint16_t& Flags(AIScriptInstance* i) { return i->lineWord; }
 
-void StopMoving(AICreature* creature)
-{
-    if (gAIGameMotion.stopMove)
-        gAIGameMotion.stopMove(creature);
-}
+// Mode 0 is no move: the order and this frame's goal end.
+void StopMoving(AICreature* creature) { AIGame_MoveTo(creature, nullptr, 0, 0.0f, 0.0f); }
 
 bool SetUp(const CharacterInstance* c) { return c && c->self; }
 
@@ -175,7 +172,7 @@ int32_t Pursue(AIScriptInstance* instance, AICreature* creature, CharacterInstan
     // The camera's position has a field of its own: the target point stays for the arrival test.
     if (facesOpponent)
         instance->lookAt = opponent->position;
-    else if ((flags & kFaceCamera) && gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(instance->lookTarget))
+    else if ((flags & kFaceCamera) && AIGame_EyePosition(instance->lookTarget))
         instance->lookAt = instance->lookTarget;
     if ((flags & kOnGround) && !c->onGround)
         return 0;

@@ -18,7 +18,6 @@
 #include "game/gizmos/GizmoBase.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
-#include "game/actions/Jumping.h"
 #include "game/levels/LevelPaths.h"
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIData.h"
@@ -48,6 +47,24 @@ const RySpline* SplineView(const RySceneSpline* spline)
 
 } // namespace
 
+void AIGame_StartPath(CharacterInstance* c, const RySpline* spline, float distance, int32_t looping)
+{
+    c->path = spline;
+    c->pathDistance = distance;
+    c->pathFinished = 0;
+    c->pathLooping = looping ? 1 : 0;
+    for (float& v : c->pathOffset)
+        v = 0.0f;
+}
+
+int32_t AIGame_EyePosition(float* out)
+{
+    if (!gGameCamMain)
+        return 0;
+    std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
+    return 1;
+}
+
 AIGameMotionServices AIGameMotion_Defaults()
 {
     AIGameMotionServices s;
@@ -60,25 +77,9 @@ AIGameMotionServices AIGameMotion_Defaults()
             out[i] = SplineView(found[i]);
         return n;
     };
-    s.startPath = [](CharacterInstance* c, const RySpline* spline, float distance, int32_t looping) {
-        c->path = spline;
-        c->pathDistance = distance;
-        c->pathFinished = 0;
-        c->pathLooping = looping ? 1 : 0;
-        for (float& v : c->pathOffset)
-            v = 0.0f;
-    };
-    s.startModeAction = [](CharacterInstance* c, int32_t mode) { Character_StartModeAction(c, uint8_t(mode), -1); };
-    s.eyePosition = [](float* out) {
-        if (!gGameCamMain)
-            return 0;
-        std::memcpy(out, gGameCamMain->eye, sizeof gGameCamMain->eye);
-        return 1;
-    };
     s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
         return Character_Sees(from, to) ? 1 : 0;
     };
-    s.onScreen = [](const CharacterInstance* c) { return c && c->onScreen ? 1 : 0; };
     return s;
 }
 
@@ -365,7 +366,7 @@ int32_t AIAct_FaceCamera(RY_AIACT_ARGS)
         if (Timer(instance) == 0.0f && low < high)
             Timer(instance) = low + RyRandFloat() * (high - low);
     }
-    if (gAIGameMotion.eyePosition && gAIGameMotion.eyePosition(LookPoint(instance)))
+    if (AIGame_EyePosition(LookPoint(instance)))
         instance->lookAt = LookPoint(instance);
     return AIGame_RunTimer(&Timer(instance), AIGame_FrameTime());
 }

@@ -34,7 +34,7 @@ void ReleasePlayersOf(const char* spawner)
         return;
     for (int32_t i = 0; i < 2; ++i) {
         CharacterInstance* p = PlayerSlots[i];
-        if (!p || !p->takeOverLink || !(p->sideFlags & kCharAIControlled) || p->ai.spawnerSlot >= 255)
+        if (!p || !p->typeBlock.controller || !(p->sideFlags & kCharAIControlled) || p->ai.spawnerSlot >= 255)
             continue;
         const char* name = AIGame_SpawnerName(gLevelAISystem, p->ai.spawnerSlot);
         if (name && RyStrICmp(name, spawner) == 0)

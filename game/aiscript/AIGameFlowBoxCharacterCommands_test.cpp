@@ -126,11 +126,11 @@ TEST_F(AIGameFlowBoxCharacters, ActivateCharFalseReleasesTheTakeOverOfThatSpawne
     CharacterInstance* rider = Make("Rider", kCharInUse | kCharActive | kCharPlayerControlled);
     rider->sideFlags |= kCharAIControlled;
     rider->ai.spawnerSlot = 3;
-    rider->takeOverLink = pig;
+    rider->typeBlock.controller = pig;
     CharacterInstance* other = Make("Other", kCharInUse | kCharActive | kCharPlayerControlled);
     other->sideFlags |= kCharAIControlled;
     other->ai.spawnerSlot = 4;
-    other->takeOverLink = pig;
+    other->typeBlock.controller = pig;
     PlayerSlots[0] = other;
     PlayerSlots[1] = rider;
 

@@ -57,7 +57,7 @@ void FlowAct_canTakeOver(RY_FLOWACT_ARGS)
     if (!AIGame_FlowHasWord(words, count, "Disable") || !AIGame_FlowCopyName(AIGame_FlowKeyValue(words, count, "name"), name))
         return;
     CharacterInstance* c = GameHook_Call(gLevelAISystem, name);
-    if (c && c->takeOverLink && gAIGameTakeOvers.release)
+    if (c && c->typeBlock.controller && gAIGameTakeOvers.release)
         gAIGameTakeOvers.release(c, 0, 0);
 }
 

@@ -141,7 +141,7 @@ TEST(AIGameFlowBoxPlayCommands, CanTakeOverReleasesOnlyWithDisable)
     sam->typeName = "Sam";
     sam->stateFlags = kCharInUse | kCharActive;
     gCharacterCount = sam->index + 1;
-    bob->takeOverLink = sam;
+    bob->typeBlock.controller = sam;
 
     Command(nullptr, "canTakeOver", {"name=Bob", "TRUE"});
     Command(nullptr, "canTakeOver", {"name=Bob", "FALSE"});

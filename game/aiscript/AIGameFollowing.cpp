@@ -91,7 +91,7 @@ int32_t AIAct_FollowDirection(RY_AIACT_ARGS)
         // The idle byte is the idle animation playing (-1 none).
         bool idle = opponent->currentIdle >= 0;
         bool sees = gAIGameMotion.canSee && gAIGameMotion.canSee(c, opponent);
-        bool shown = gAIGameMotion.onScreen && gAIGameMotion.onScreen(c);
+        bool shown = c->onScreen != 0;
         if (sees && shown && DistSqr(c->position, opponent->position) <= range * range &&
             (!idle || opponent->idleTimer > 0.0f)) {
             timer -= AIGame_FrameTime();
@@ -190,8 +190,7 @@ int32_t AIAct_FollowPlayer(RY_AIACT_ARGS)
         AIGame_HoldButtons(c, gPadMasks[4]);
     if ((options & kLightUpPlayer) && PlayerSlots[0])
         Character_SetSpecialRequest(PlayerSlots[0], c, 15, 0, 50.0f);
-    if ((options & kFaceCamera) && gAIGameMotion.eyePosition &&
-        gAIGameMotion.eyePosition(instance->smoothed))
+    if ((options & kFaceCamera) && AIGame_EyePosition(instance->smoothed))
         instance->lookAt = instance->smoothed;
     return 0;
 }

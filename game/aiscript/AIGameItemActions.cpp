@@ -420,14 +420,12 @@ int32_t AIAct_PickUpItem(RY_AIACT_ARGS)
     }
     auto* item = static_cast<GizItem*>(instance->scratchPointer);
     if (!FreeItem(item)) {
-        if (gAIGameMotion.stopMove)
-            gAIGameMotion.stopMove(creature);
+        AIGame_MoveTo(creature, nullptr, 0, 0.0f, 0.0f); // mode 0: the move ends
         return 1;
     }
     const float reach = instance->offset + c->baseRadius;
     if (FlatDistanceSq(c->centre, item->position) <= reach * reach) {
-        if (gAIGameMotion.stopMove)
-            gAIGameMotion.stopMove(creature);
+        AIGame_MoveTo(creature, nullptr, 0, 0.0f, 0.0f);
         Character_BeginPickUp(c, item);
         return 1;
     }

@@ -29,17 +29,8 @@ struct AIGameMotionServices {
     // Level splines: the one of that name, and every one of that name.
     const RySpline* (*findSpline)(const char* name) = nullptr;
     int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
-    // Starts the character on the spline at a distance along it.
-    void (*startPath)(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping) = nullptr;
-    // Starts a mode action of the character (mode 0: its jump).
-    void (*startModeAction)(CharacterInstance* character, int32_t mode) = nullptr;
-    // The current view's eye position; 0 without a view.
-    int32_t (*eyePosition)(float* out) = nullptr;
-    // The level's line-of-sight table and the on-screen test.
+    // The level's line-of-sight table.
     int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
-    int32_t (*onScreen)(const CharacterInstance* character) = nullptr;
-    // Ends the creature's current move request (its move bits 0 to 3).
-    void (*stopMove)(AICreature* creature) = nullptr;
     // The game's answer for a destination the path search found unreachable: non-zero gives up.
     int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
     // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
@@ -52,6 +43,12 @@ extern AIGameMotionServices gAIGameMotion;
 int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw);
 int32_t AIGame_PieceYaw(const CharacterInstance* character, uint16_t* yaw);
 int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position);
+// The current view's eye position; 0 without a view.
+int32_t AIGame_EyePosition(float* out);
+// Starts the character on the spline at a distance along it.
+void AIGame_StartPath(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping);
+// A move request of the creature towards a point: its script instance's order, else its goal.
+void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange);
 // The entries backed by the game's own routines (the AI system's orders come at registration).
 AIGameMotionServices AIGameMotion_Defaults();
 

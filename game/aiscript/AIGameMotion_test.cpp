@@ -8,6 +8,7 @@
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/characters/Flight.h"
 #include "game/characters/CharacterAlert.h"
 #include "game/characters/CharacterInstance.h"
@@ -108,10 +109,6 @@ protected:
             for (; n < 3 && n < max; ++n)
                 out[n] = Splines().Get(n);
             return n;
-        };
-        gAIGameMotion.startModeAction = [](CharacterInstance* c, int32_t mode) {
-            if (mode == 0)
-                c->typeBlock.action.id = int16_t(gJumpId);
         };
         gFixedActions.jump = int16_t(gJumpId);
         instance = AIScriptInstance{};
@@ -521,7 +518,10 @@ TEST_F(AIGameMotionTest, FollowDirectionHeadsAlongTheLocatorsAndFiresWhenItSees)
     opponent->entry = &entries[1];
     Creature()->opponent = &opponent->ai.creature;
     gAIGameMotion.canSee = [](const CharacterInstance*, const CharacterInstance*) -> int32_t { return 1; };
-    gAIGameMotion.onScreen = [](const CharacterInstance*) -> int32_t { return 1; };
+    self->onScreen = 0;
+    Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
+    EXPECT_EQ(pad.words[1] & gPadMasks[3], 0u) << "off screen: no shot";
+    self->onScreen = 1;
     Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
     EXPECT_EQ(pad.words[1] & gPadMasks[3], gPadMasks[3]);
     EXPECT_EQ(self->ai.target, opponent);
@@ -543,6 +543,8 @@ TEST_F(AIGameMotionTest, JumpAwayFromOpponentAgainstARealScene)
 
     // In the open: one unit straight away, advancing each call while jumping.
     EXPECT_EQ(Call("JumpAwayFromOpponent", {"distance=3"}, true), 0);
+    EXPECT_EQ(self->typeBlock.action.id, gJumpId) << "the character's own jump started";
+    EXPECT_EQ(self->onGround, 0);
     ASSERT_NE(instance.lookAt, nullptr);
     EXPECT_NEAR(instance.lookAt[0], 0.0f, 1e-5f);
     EXPECT_NEAR(instance.lookAt[2], 1.0f, 1e-5f);
@@ -865,10 +867,6 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
     gizmo.position[0] = 0.0f, gizmo.position[1] = 0.0f, gizmo.position[2] = 6.0f;
     gizmo.angleY = 16384; // a quarter turn: the front is along +x
     self->myGizmo = Gizmo_Handle(&gizmo);
-    int32_t stops = 0;
-    static int32_t* stopCount = nullptr;
-    stopCount = &stops;
-    gAIGameMotion.stopMove = [](AICreature*) { ++*stopCount; };
     EXPECT_EQ(Call("GoToGizmo", {"WALK", "goalrange=1", "face_camera"}, true), 0);
     ASSERT_EQ(Moves().size(), 1u);
     EXPECT_EQ(Moves()[0].point[2], 6.0f);
@@ -880,8 +878,9 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
     ASSERT_NE(instance.lookAt, nullptr);
     EXPECT_NEAR(instance.lookAt[0], 1.0f, 1e-5f);
     EXPECT_NEAR(instance.lookAt[2], 6.0f, 1e-5f);
+    Creature()->aiFlags = (Creature()->aiFlags & ~0xFu) | 1u; // the walk's goal mode
     EXPECT_EQ(Call("GoToGizmo", {}, false), 1);
-    EXPECT_EQ(stops, 0) << "arrival keeps the move request";
+    EXPECT_EQ(Creature()->aiFlags & 0xFu, 1u) << "arrival keeps the move request";
     // Without a gizmo, and with a name that finds none, nothing to go to.
     self->myGizmo = nullptr;
     EXPECT_EQ(Call("GoToGizmo", {}, true), 1);
@@ -893,10 +892,14 @@ TEST_F(AIGameMotionTest, GoToGizmoWalksToItsGizmoAndLooksOneUnitInFront)
 TEST_F(AIGameMotionTest, FacingTheCameraKeepsTheArrivalTestOnTheLocator)
 {
     Locator("Post", 0, 0, 8);
-    gAIGameMotion.eyePosition = [](float* out) {
-        out[0] = 50.0f, out[1] = 20.0f, out[2] = -40.0f;
-        return int32_t(1);
-    };
+    // The game's main camera: its eye is the view the row faces.
+    GameCamera camera{};
+    camera.eye[0] = 50.0f, camera.eye[1] = 20.0f, camera.eye[2] = -40.0f;
+    struct KeptCamera {
+        GameCamera* camera = gGameCamMain;
+        ~KeptCamera() { gGameCamMain = camera; }
+    } kept;
+    gGameCamMain = &camera;
     Call("GoToLocator", {"name", "Post", "face_camera"}, true);
     Creature()->position[2] = 8.0f;
     EXPECT_EQ(Call("GoToLocator", {}, false), 0) << "arrived: the wait runs out";
@@ -988,10 +991,10 @@ TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeight
     EXPECT_EQ(joins[0].second, 1);
     // Taking over another character: it lets go first.
     CharacterInstance* other = Place(9.0f, 9.0f);
-    self->takeOverLink = other;
+    self->typeBlock.controller = other;
     Call("HelpWithCoupledTakeOver", {}, false);
     EXPECT_EQ(releases, 1);
-    self->takeOverLink = nullptr;
+    self->typeBlock.controller = nullptr;
     // Nothing while getting in, or when the coupled object is not the player's.
     Follows().clear();
     self->typeBlock.action.id = 59;
@@ -1101,7 +1104,6 @@ TEST_F(AIGameMotionTest, TheSplineRowsPutTheCharacterOnTheLevelsPathOfThatName)
     const AIGameMotionServices level = AIGameMotion_Defaults();
     gAIGameMotion.findSpline = level.findSpline;
     gAIGameMotion.findSplines = level.findSplines;
-    gAIGameMotion.startPath = level.startPath;
     RyPoint3 walk[3] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 4.0f}};
     RyPoint3 ledge[2] = {{1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f}};
     RySceneSpline paths[3];

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/Jumping.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 #include "game/basics/GameRandom.h"
@@ -234,8 +235,7 @@ int32_t AIAct_JumpAwayFromOpponent(RY_AIACT_ARGS)
         target[2] = c->position[2] + unit[1];
         AIGame_SetLineFloat(instance, 0, unit[0]);
         AIGame_SetLineFloat(instance, 1, unit[1]);
-        if (gAIGameMotion.startModeAction)
-            gAIGameMotion.startModeAction(c, 0);
+        Character_StartModeAction(c, 0, -1);
     }
     if (c->typeBlock.action.id != gFixedActions.jump)
         return 1;
@@ -271,8 +271,7 @@ int32_t AIAct_SetSpline(RY_AIACT_ARGS)
     }
     if (spline) {
         c->path = spline;
-        if (gAIGameMotion.startPath)
-            gAIGameMotion.startPath(c, spline, 0.0f, looping ? 1 : 0);
+        AIGame_StartPath(c, spline, 0.0f, looping ? 1 : 0);
     }
     return 1;
 }

@@ -93,14 +93,19 @@ TEST_F(AIGamePickUpItemRow, NearestFreeItemIsWalkedToUntilWithinReach)
     ASSERT_EQ(gMoves.size(), 1u);
     EXPECT_FLOAT_EQ(gMoves[0].x, 4.0f) << "the nearest free one, a range of 0 being none";
     EXPECT_FLOAT_EQ(gMoves[0].range, 1.25f) << "the follow distance with the item's radius";
+    AICreature& walker = self_->ai.creature;
+    walker.aiFlags = (walker.aiFlags & ~0xFu) | 1u; // the walk's goal mode
     self_->centre[0] = 2.5f; // within 1.25 + 0.5 of it
     EXPECT_EQ(Run({}, 0), 1);
     EXPECT_EQ(gMoves.size(), 1u);
+    EXPECT_EQ(walker.aiFlags & 0xFu, 0u) << "within reach: the walk ends";
 
     EXPECT_EQ(Run({"item=near"}, 1), 0);
     nearBy->itemFlags |= kGizItemCarried;
     self_->centre[0] = -5.0f;
+    walker.aiFlags = (walker.aiFlags & ~0xFu) | 1u;
     EXPECT_EQ(Run({}, 0), 1) << "taken by another: the action ends";
+    EXPECT_EQ(walker.aiFlags & 0xFu, 0u) << "and so does the walk";
     EXPECT_EQ(Run({"item=carried", "item=nowhere"}, 1), 1) << "no named candidate is free";
 }
 

@@ -8,6 +8,7 @@
 #include "game/actions/TakeOver.h"
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -22,8 +23,7 @@
 
 using namespace aigame;
 
-// The take-over code's own routines; the approach move is the AI system's
-// and comes with the AI services at registration.
+// The take-over code's own routines.
 int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to)
 {
     if (!to || (to->stateFlags & kCharStateMask) != kCharStateMask || (to->stateFlags & kCharPlayerControlled))
@@ -37,7 +37,6 @@ AIGameTakeOverServices AIGameTakeOvers_Defaults()
     s.begin = TakeOver_Begin;
     s.release = [](CharacterInstance* c, int32_t, int32_t) { TakeOver_Release(c, nullptr); };
     s.tagTo = [](CharacterInstance* from, CharacterInstance* to, int32_t) { return AIGame_TagTo(from, to); };
-    s.canBeTakenOver = [](const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c) ? 1 : 0; };
     return s;
 }
 AIGameTakeOverServices gAIGameTakeOvers = AIGameTakeOvers_Defaults();
@@ -51,7 +50,7 @@ const AIGameTakeOverServices& S() { return gAIGameTakeOvers; }
 uint32_t TypeFlags(const CharacterInstance* c) { return c && c->entry ? c->entry->kindFlags : 0; }
 bool InUseAlive(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask; }
 bool Alive(const CharacterInstance* c) { return c && (c->stateFlags & kCharActive); }
-bool CanBeTakenOver(const CharacterInstance* c) { return S().canBeTakenOver && S().canBeTakenOver(c); }
+bool CanBeTakenOver(const CharacterInstance* c) { return TakeOver_CanBeTakenOver(c); }
 bool TakeOverObject(const CharacterInstance& c)
 {
     return (TypeFlags(&c) & (kTypeTakeOverObjectA | kTypeTakeOverObjectB)) != 0;
@@ -61,8 +60,8 @@ bool FreeFor(const CharacterInstance& c, const CharacterInstance* x)
 {
     if (c.takeOverTarget && c.takeOverTarget != x)
         return false;
-    return !c.takeOverLink || (c.typeBlock.action.id == kActionBeenTakenOver &&
-                               c.takeOverLink->typeBlock.action.id != kActionBeenTakenOver);
+    return !c.typeBlock.controller || (c.typeBlock.action.id == kActionBeenTakenOver &&
+                               c.typeBlock.controller->typeBlock.action.id != kActionBeenTakenOver);
 }
 
 void Release(CharacterInstance* c)
@@ -128,7 +127,7 @@ int32_t AIAct_TakeOver(RY_AIACT_ARGS)
     const int16_t action = target->typeBlock.action.id;
     if ((TypeFlags(target) & kTypeTakeOverWaits) && (action == kActionDeactivated || action == kActionBuck))
         return 0;
-    if (target->takeOverLink || !CanBeTakenOver(target) || (TypeFlags(taker) & kTypeMayNotTakeOver))
+    if (target->typeBlock.controller || !CanBeTakenOver(target) || (TypeFlags(taker) & kTypeMayNotTakeOver))
         return 1;
     if (!Alive(target))
         return 0;
@@ -142,7 +141,7 @@ int32_t AIAct_ReleaseTakeOver(RY_AIACT_ARGS)
     if (!first)
         return 1;
     CharacterInstance* target = AIGame_LastNamedOrOwn(system, creature, words, count);
-    if (target && target->takeOverLink)
+    if (target && target->typeBlock.controller)
         Release(target);
     return 1;
 }
@@ -181,8 +180,7 @@ int32_t AIAct_TakeOverNearest(RY_AIACT_ARGS)
     if (!choice)
         return 1;
     if (best > 0.2f) {
-        if (S().moveTo)
-            S().moveTo(creature, choice->position);
+        AIGame_MoveTo(creature, choice->position, 1, 0.0f, 0.0f);
         return 0;
     }
     if (Alive(choice) && S().begin)
@@ -246,7 +244,7 @@ int32_t AIAct_SetTakeOverTarget(RY_AIACT_ARGS)
         x->takeOverTarget = nullptr;
         return 1;
     }
-    if (check && (candidate->takeOverLink || !CanBeTakenOver(candidate) || (TypeFlags(x) & kTypeMayNotTakeOver)))
+    if (check && (candidate->typeBlock.controller || !CanBeTakenOver(candidate) || (TypeFlags(x) & kTypeMayNotTakeOver)))
         return 1;
     if (x->takeOverTarget && x->takeOverTarget->takeOverTarget == x)
         x->takeOverTarget->takeOverTarget = nullptr;
@@ -274,7 +272,7 @@ int32_t AIAct_CanTakeOver(RY_AIACT_ARGS)
     }
     if (!target)
         return 1;
-    if (release && target->takeOverLink)
+    if (release && target->typeBlock.controller)
         Release(target);
     if (allow)
         target->typeBlock.flags3804 &= ~kCharUntaggable;
@@ -319,7 +317,7 @@ int32_t AIAct_SetTaggable(RY_AIACT_ARGS)
     bool moved = true;
     if (target->stateFlags & kCharPlayerControlled) {
         // Control moves off the character before it becomes untaggable.
-        if (!target->takeOverLink)
+        if (!target->typeBlock.controller)
             moved = S().tagTo && S().tagTo(target, tagTo, 0) != 0;
         else
             Release(target);

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int32_t kActBeenTakenOver = 58;
 
-bool Controls(const CharacterInstance* c) { return c && c->takeOverLink && !AIGame_InAction(c, kActBeenTakenOver); }
-bool TakenOverOne(const CharacterInstance* c) { return c && c->takeOverLink && AIGame_InAction(c, kActBeenTakenOver); }
+bool Controls(const CharacterInstance* c) { return c && c->typeBlock.controller && !AIGame_InAction(c, kActBeenTakenOver); }
+bool TakenOverOne(const CharacterInstance* c) { return c && c->typeBlock.controller && AIGame_InAction(c, kActBeenTakenOver); }
 
 // The setup's character; else "Opponent" (the current target) or
 // "TakeoverTarget"; no word: the creature's own; any other word: none.
@@ -45,7 +45,7 @@ float AICond_TakeOverContext(RY_AICOND_ARGS)
 {
     TO_ARGS;
     const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-    return AIGame_Truth(Controls(c) && setup < kAIGameActionIds && AIGame_InAction(c->takeOverLink, int32_t(setup)));
+    return AIGame_Truth(Controls(c) && setup < kAIGameActionIds && AIGame_InAction(c->typeBlock.controller, int32_t(setup)));
 }
 float AICond_TakenOver(RY_AICOND_ARGS) { TO_ARGS; return AIGame_Truth(Controls(Chosen(creature, word, setup))); }
 float AICond_HasCoupledObject(RY_AICOND_ARGS)
@@ -58,7 +58,7 @@ float AICond_HasCoupledObjectTakenOver(RY_AICOND_ARGS)
 {
     TO_ARGS;
     const CharacterInstance* c = Chosen(creature, word, setup);
-    return AIGame_Truth(c && c->coupledObject && c->coupledObject->takeOverLink &&
+    return AIGame_Truth(c && c->coupledObject && c->coupledObject->typeBlock.controller &&
                         !AIGame_InAction(c, kActBeenTakenOver));
 }
 float AICond_PlayerTakenOver(RY_AICOND_ARGS) { TO_ARGS; (void)creature; return AIGame_Truth(Controls(AIGame_Player1())); }
@@ -68,7 +68,7 @@ float AICond_HelpWithCoupledTakeOver(RY_AICOND_ARGS)
     TO_ARGS;
     const CharacterInstance* p = AIGame_Player1();
     const CharacterInstance* coupled = p ? p->coupledObject : nullptr;
-    return AIGame_Truth(coupled && (!coupled->takeOverLink || coupled == AIGame_CreatureCharacter(creature)));
+    return AIGame_Truth(coupled && (!coupled->typeBlock.controller || coupled == AIGame_CreatureCharacter(creature)));
 }
 float AICond_EitherPlayerTakenOver(RY_AICOND_ARGS)
 {
@@ -96,7 +96,7 @@ float AICond_EmptyTakeOver(RY_AICOND_ARGS)
         const CharacterInstance* c = &gCharacterInstances[i];
         if (!AIGame_InUseAlive(c) || !TakeOver_CanBeTakenOver(c) || !NameIs(c, word))
             continue;
-        if (!c->takeOverTarget || !c->takeOverLink || !AIGame_InAction(c->takeOverLink, kActBeenTakenOver))
+        if (!c->takeOverTarget || !c->typeBlock.controller || !AIGame_InAction(c->typeBlock.controller, kActBeenTakenOver))
             return 1.0f;
     }
     return 0.0f;
@@ -112,7 +112,7 @@ float AICond_HasTakeOverObject(RY_AICOND_ARGS)
 {
     TO_ARGS;
     const CharacterInstance* c = AIGame_NamedOrOwn(creature, setup);
-    return AIGame_Truth(c && c->takeOverLink);
+    return AIGame_Truth(c && c->typeBlock.controller);
 }
 float AICond_TakeOverRange(RY_AICOND_ARGS)
 {
@@ -138,23 +138,23 @@ float AICond_TakenOverObj(RY_AICOND_ARGS)
 {
     TO_ARGS;
     const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-    if (!c || !c->takeOverLink || !c->takeOverLink->takeOverLink || !word || RyStrICmp(word, "anything") == 0)
+    if (!c || !c->typeBlock.controller || !c->typeBlock.controller->typeBlock.controller || !word || RyStrICmp(word, "anything") == 0)
         return 0.0f;
-    return AIGame_Truth(NameIs(c->takeOverLink->takeOverLink, word));
+    return AIGame_Truth(NameIs(c->typeBlock.controller->typeBlock.controller, word));
 }
 float AICond_PlayerTakenOverObj(RY_AICOND_ARGS)
 {
     TO_ARGS;
     (void)creature;
     const CharacterInstance* p = AIGame_PlayerControlled(AIGame_Player1()) ? AIGame_Player1() : AIGame_Player2();
-    return AIGame_Truth(p && p->takeOverLink && NameIs(p, word));
+    return AIGame_Truth(p && p->typeBlock.controller && NameIs(p, word));
 }
 float AICond_EitherPlayerTakenOverObj(RY_AICOND_ARGS)
 {
     TO_ARGS;
     (void)creature;
     for (const CharacterInstance* p : {AIGame_Player1(), AIGame_Player2()})
-        if (AIGame_PlayerControlled(p) && p->takeOverLink && NameIs(p, word))
+        if (AIGame_PlayerControlled(p) && p->typeBlock.controller && NameIs(p, word))
             return 1.0f;
     return 0.0f;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// What the take-over rows need of the take-over system, the cut-scene block
-// and the AI moves. The entries default to the take-over code's routines, the
-// AI move comes at registration; a null entry is skipped, as when the thing
-// it stands for is not there.
+// What the take-over rows need of the take-over system and the cut-scene
+// block. The entries default to the take-over code's routines; a null entry is
+// skipped, as when the thing it stands for is not there.
 
 #include "gameapi/ai/AISystem.h"
 
@@ -24,10 +23,6 @@ struct AIGameTakeOverServices {
     void (*release)(CharacterInstance* character, int32_t a, int32_t b) = nullptr;
     // Passes player control from one character to another; 0 when refused.
     int32_t (*tagTo)(CharacterInstance* from, CharacterInstance* to, int32_t mode) = nullptr;
-    // The definition's can-be-taken-over bit.
-    int32_t (*canBeTakenOver)(const CharacterInstance* character) = nullptr;
-    // An approach move request of the creature towards a point.
-    void (*moveTo)(AICreature* creature, const float* point) = nullptr;
     // The cut-scene take-over block word (non-zero: no take-over begins); null none.
     int32_t* cutSceneBlock = nullptr;
 };
@@ -35,5 +30,5 @@ extern AIGameTakeOverServices gAIGameTakeOvers;
 // Player control passes from one character to that other one (a live one no
 // player steers; no other party member stands in); 0 when it did not.
 int32_t AIGame_TagTo(CharacterInstance* from, CharacterInstance* to);
-// The entries backed by the take-over code (the approach move comes at registration).
+// The entries backed by the take-over code.
 AIGameTakeOverServices AIGameTakeOvers_Defaults();

@@ -41,6 +41,14 @@
 
 AISystem* gLevelAISystem = nullptr;
 
+void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange)
+{
+    if (creature && creature->scriptInstance)
+        AIScriptInstance_SetOrder(creature->scriptInstance, point, radius, uint32_t(mode), goalRange, nullptr, 0);
+    else if (creature)
+        AICharacter_SetGoal(creature, point, radius, uint32_t(mode), goalRange, nullptr, nullptr);
+}
+
 namespace {
 
 // The started level's AI system: its AI data and what the AI pass keeps.
@@ -153,10 +161,7 @@ int32_t CharacterGotoState(CharacterInstance* c, const char* state)
 
 void MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange)
 {
-    if (creature && creature->scriptInstance)
-        AIScriptInstance_SetOrder(creature->scriptInstance, point, radius, uint32_t(mode), goalRange, nullptr, 0);
-    else if (creature)
-        AICharacter_SetGoal(creature, point, radius, uint32_t(mode), goalRange, nullptr, nullptr);
+    AIGame_MoveTo(creature, point, mode, radius, goalRange);
 }
 
 void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
@@ -324,9 +329,6 @@ void AIGame_InstallAIServices()
 
     gAIGameMotion.moveTo = MoveTo;
     gAIGameMotion.follow = Follow;
-    // Mode 0 is no move: the order and this frame's goal end.
-    gAIGameMotion.stopMove = [](AICreature* creature) { MoveTo(creature, nullptr, 0, 0.0f, 0.0f); };
-    gAIGameTakeOvers.moveTo = [](AICreature* creature, const float* point) { MoveTo(creature, point, 1, 0.0f, 0.0f); };
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },

@@ -443,7 +443,7 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
     // game/aiscript, game/characters/AIGame*, the take-over options of game/actions
-    RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo, canBeTakenOver, moveTo),
+    RY_HOOKS(gAIGameTakeOvers, begin, release, tagTo),
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
@@ -841,8 +841,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterDeadServices, spawner, spawnEffect, playSound, setSpawnerMode,
              reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
-    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, startPath, startModeAction, eyePosition, canSee,
-             onScreen, stopMove),
+    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),

@@ -303,7 +303,7 @@ void DesiredVelocity(Frame& f)
         r = std::max(r, 8.0f);
     if (f.action == kLoop)
         r = std::max(r, 5.0f);
-    if (!Character_IsPlayerControlled(c) && Has(c, "can_take_over") && !c->takeOverLink && !(gVehicleAreaFlag != 0))
+    if (!Character_IsPlayerControlled(c) && Has(c, "can_take_over") && !c->typeBlock.controller && !(gVehicleAreaFlag != 0))
         r = 5.0f;
 
     bool set = true;
@@ -378,7 +378,7 @@ void SideViewMove(Frame& f)
     const float r = f.p->acceleration;
     c->velocity[0] = Blend(c->velocity[0], want[0], r);
     c->velocity[2] = Blend(c->velocity[2], want[2], r);
-    if (c->takeOverLink)
+    if (c->typeBlock.controller)
         c->velocity[1] = Blend(c->velocity[1], want[1], r);
 }
 

@@ -395,10 +395,10 @@ TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPla
     }
     EXPECT_EQ(gZoneUpdates, 3) << "the zone updates run every frame";
     CharacterInstance rider;
-    c->takeOverLink = &rider;
+    c->typeBlock.controller = &rider;
     Vehicle_Locomote(c.get());
     EXPECT_NEAR(c->velocity[1], 2.0f, 1e-4f) << "a ridden one moves up and down too";
-    c->takeOverLink = nullptr;
+    c->typeBlock.controller = nullptr;
     Stick(0.0f, 0);
     Vehicle_Locomote(c.get());
     EXPECT_EQ(c->desiredVelocity[0], 0.0f) << "released: it wants to stop";

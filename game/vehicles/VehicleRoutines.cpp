@@ -66,7 +66,7 @@ bool Follows(const CharacterInstance* c) { return c && c->followPlayers; }
 float Vehicle_PilotSkill(const CharacterInstance* v, int32_t which)
 {
     const CharacterParams* p = ParamsOf(v);
-    const CharacterInstance* rider = v ? v->takeOverLink : nullptr;
+    const CharacterInstance* rider = v ? v->typeBlock.controller : nullptr;
     if (!p || !rider || which < 0 || which > 2 || !CharText_HasFlag(v->entry, "use_pilot_skill"))
         return 1.0f;
     const CharacterParams* rp = ParamsOf(rider);
