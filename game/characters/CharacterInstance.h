@@ -644,8 +644,8 @@ struct CharacterInstance {
     int8_t chooserIndex = -1;
     int32_t groundObjectId = -1;   // the scene object stood on, -1 none
     int32_t lastGroundObjectId = -1;
-    // Take-over: the linked character, the one it aims to take over, the coupled object.
-    CharacterInstance* takeOverLink = nullptr;
+    // Take-over: the one it aims to take over, the coupled object (the partner is
+    // typeBlock.controller).
     CharacterInstance* takeOverTarget = nullptr;
     CharacterInstance* coupledObject = nullptr;
     uint8_t takeOverByte = 0;      // bit 2: can be taken over

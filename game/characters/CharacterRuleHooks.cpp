@@ -193,7 +193,7 @@ int32_t TakeOver_CharacterAllowed(CharacterInstance* c)
     if (!c || !Idle(c))
         return 0;
     const bool transformed = Transformed(c);
-    if (!c->takeOverLink && !transformed)
+    if (!c->typeBlock.controller && !transformed)
         return 0;
     return S().werewolfTeacher >= 0 && c->typeId == S().werewolfTeacher ? 0 : 1;
 }

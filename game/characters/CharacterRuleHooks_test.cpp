@@ -201,7 +201,7 @@ TEST_F(CharacterRuleHooksTest, PredicatesOfTakeOverPullChainAndCounting)
     c.alterEgo = &form;
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 1) << "a potion form";
     c.alterEgo = nullptr;
-    c.takeOverLink = &other;
+    c.typeBlock.controller = &other; // the take-over partner
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 1);
     c.typeId = 9;
     EXPECT_EQ(TakeOver_CharacterAllowed(&c), 0);
