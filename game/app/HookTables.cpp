@@ -796,11 +796,11 @@ const HookTable kHookTables[] = {
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
-             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support, removeBody,
-             addBody, viewOf, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support,
+             findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
-             cameraRotation, worldText, marker),
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, cameraPosition,
+             worldText, marker),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.
