@@ -314,10 +314,9 @@ void CustomiserEditor_Draw(CustomiserEditor* editor)
     const CustomiserServices& sv = gCustomiserServices;
     const VirtualSplitScreen* split = Framework_GetSplitScreen();
     const int32_t view = split && VirtualSplitScreen_IsSplit(split) ? Customiser_ViewOf(editor->character) : -1;
-    if (editor->returnAlpha > 0.001f && sv.marker) {
+    if (editor->returnAlpha > 0.001f) {
         const float t = sv.timer ? sv.timer() : 0.0f;
-        sv.marker(editor->customiser ? editor->customiser->world : nullptr, editor->padPosition,
-                  editor->returnAlpha * (1.0f + 0.5f * std::sin(t * 3.0f * kTwoPi)));
+        Customiser_Marker(editor->padPosition, editor->returnAlpha * (1.0f + 0.5f * std::sin(t * 3.0f * kTwoPi)));
     }
     CustomiserMenu_Draw(&editor->wheel, editor->wheelAlpha, view);
     const float up[3] = {0.0f, 1.0f, 0.0f};

@@ -390,11 +390,11 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
     }
 }
 
+} // namespace
+
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
-void Marker(WorldInfo*, const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
-
-} // namespace
+void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
 
 void Customiser_InstallGameServices()
 {
@@ -446,7 +446,6 @@ void Customiser_InstallGameServices()
     s.timer = Timer;
     s.cameraPosition = CameraPosition;
     s.worldText = WorldTextAt;
-    s.marker = Marker;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

@@ -81,7 +81,6 @@ struct CustomiserServices {
     // World text (alpha byte; view -1: every view).
     void (*worldText)(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
                       uint8_t alpha, int32_t view) = nullptr;
-    void (*marker)(WorldInfo* world, const float* point, float scale) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
@@ -99,6 +98,8 @@ int32_t Customiser_ViewOf(CharacterInstance* character);
 // The view being drawn, and the camera's orientation in the world (4 x 4).
 int32_t Customiser_DrawnView();
 void Customiser_CameraRotation(float* matrix);
+// The return marker at a point of the pad, at a pulse scale.
+void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current
 // level's customiser; 0 for any other mover.
 int32_t Customiser_MoverMatrix(void* mover, float* matrix);

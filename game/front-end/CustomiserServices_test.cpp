@@ -148,14 +148,14 @@ TEST_F(InstalledServices, TheReturnMarkerIsTheGamesUseMarkerAtThePad)
     gTargetMarkers.pulsePeriod = 1.0f;
     gTargetMarkers.pulseTimer = 0.25f; // the marker's own pulse at its top
     const float pad[4] = {2.0f, 0.001f, -3.0f, 1.0f};
-    gCustomiserServices.marker(nullptr, pad, 0.75f);
+    Customiser_Marker(pad, 0.75f);
     ASSERT_EQ(drawn.size(), 4u); // the second marker has no object: one draw
     EXPECT_NEAR(drawn[0], 0.75f, 1e-5f);
     EXPECT_EQ(drawn[1], 2.0f);
     EXPECT_EQ(drawn[2], 0.001f);
     EXPECT_EQ(drawn[3], -3.0f);
     const float nowhere[4] = {0.0f, 2000000.0f, 0.0f, 1.0f};
-    gCustomiserServices.marker(nullptr, nowhere, 1.0f); // no ground: nothing
+    Customiser_Marker(nowhere, 1.0f); // no ground: nothing
     EXPECT_EQ(drawn.size(), 4u);
     gTargetMarkers = markers;
     gGameServices = services;
