@@ -60,11 +60,6 @@ void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
     RyAddEventCallback(callback);
 }
 
-bool FrameBegun()
-{
-    return RyInFrameCount != 0;
-}
-
 float UpdateSystem()
 {
     return RyUpdateSystem();
@@ -389,7 +384,7 @@ void SaveCoreSetActive(uint8_t active)
 
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
-    FrameBegun, UpdateSystem, BeginFrame, PadUpdate,
+    UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,

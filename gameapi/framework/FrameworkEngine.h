@@ -21,7 +21,6 @@ struct FrameworkEngine {
     void (*addEventCallback)(void (*callback)(uint32_t code, RyApiEventData* event));
 
     // The frame.
-    bool (*frameBegun)();
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);

@@ -9,6 +9,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 
 struct FrameworkRecorder {
     // Answers.
-    bool frameBegun = true;
     float frameTime = 1.0f / 30.0f;
     bool padActive[4] = {};
     bool saveInProgress = false;
@@ -65,7 +65,6 @@ inline FrameworkEngine RecordingEngine()
     e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
     e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
     e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
-    e.frameBegun = [] { return gRecorder->frameBegun; };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
@@ -167,6 +166,9 @@ protected:
         // The engine's words start clear (level step, freeze, visibility override, timer reset, refused saves).
         savedEngineWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
+        // An engine frame stands begun: the recorded update system never closes it.
+        savedInFrame = RyInFrameCount;
+        RyInFrameCount = 1;
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
         kept = new ry::test::FrameworkGlobalsKept;
@@ -178,6 +180,7 @@ protected:
         delete kept;
         ResetSceneTable();
         ryFrameworkWords = savedEngineWords;
+        RyInFrameCount = savedInFrame;
         gFrameworkEngine = saved;
         gRecorder = nullptr;
     }
@@ -200,6 +203,7 @@ protected:
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
     RyFrameworkWords savedEngineWords{};
+    int32_t savedInFrame = 0;
     GameFramework* framework = nullptr;
     ry::test::FrameworkGlobalsKept* kept = nullptr;
 };

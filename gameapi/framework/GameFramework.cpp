@@ -1,5 +1,6 @@
 #include "gameapi/framework/GameFramework.h"
 
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/HalfLifeFactors.h"
@@ -99,7 +100,7 @@ void GameFramework::Shutdown()
 // the update and again after the render.
 static bool AdvanceClock(FrameworkFrameState& frame)
 {
-    if (!gFrameworkEngine.frameBegun())
+    if (RyInFrameCount == 0)
         return false;
     frame.rawFrameTime = gFrameworkEngine.updateSystem();
     frame.frameTime = frame.rawFrameTime * frame.timeScale;
@@ -130,7 +131,7 @@ bool GameFramework::RunFrame()
         FrameworkListenerList_Dispatch(&listeners, kEventStartupFinished, &data);
     }
 
-    if (frame.timerResetRequest && gFrameworkEngine.frameBegun())
+    if (frame.timerResetRequest && RyInFrameCount != 0)
         RyRequestTimerReset();
     const bool advanced = AdvanceClock(frame);
     if (frame.timerResetRequest) {

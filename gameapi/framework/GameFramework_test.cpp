@@ -1,6 +1,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
@@ -98,7 +99,7 @@ TEST_F(FrameLoop, TheClockAdvancesTwiceAFrameAndTheTimeScaleApplies)
     EXPECT_EQ(framework->frame.unpausedFrameCount, 2u);
 
     // No frame begun: the clock stays and the frame is begun once.
-    recorder.frameBegun = false;
+    RyInFrameCount = 0;
     recorder.beginFrames = 0;
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 4u);
