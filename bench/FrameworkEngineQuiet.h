@@ -38,8 +38,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.saveCoreStart = [](void*, int32_t, int32_t) {};
     e.saveCoreBusy = [] { return false; };
     e.sleep = [](uint32_t) {};
-    e.processPopups = [](FrameworkThing*) {};
-    e.guiUpdateInput = [](void*, float) {};
     e.engineSeconds = [] { return 0.0f; };
     e.drawScreen = [](int32_t) {};
     return e;

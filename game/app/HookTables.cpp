@@ -359,7 +359,7 @@ const HookTable kHookTables[] = {
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, captureFrame,
-             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep, processPopups, guiUpdateInput,
+             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
              engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
              saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,

@@ -226,20 +226,6 @@ void SleepFor(uint32_t milliseconds)
     Sleep(milliseconds);
 }
 
-void ProcessPopups(FrameworkThing* thing)
-{
-    PopupQueue_ShowNext(thing);
-}
-
-void GUIUpdateInput(void* pad, float frameTime)
-{
-    const auto* record = static_cast<const RyPadRecord*>(pad);
-    if (!record)
-        return;
-    // One pad: the stack's second pair of words stays empty.
-    MenuStack_UpdateInput(record->buttons, record->pressed, 0, 0, frameTime, 64, 32, 2048, 256);
-}
-
 float EngineSeconds()
 {
     RyTicks ticks;
@@ -390,7 +376,7 @@ constexpr FrameworkEngine kDefaults{
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
-    ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
+    EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
     SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,

@@ -56,11 +56,7 @@ struct FrameworkEngine {
     bool (*saveCoreBusy)();
     void (*sleep)(uint32_t milliseconds);
 
-    // The framework thing: the pop-up queue, the GUI input step from a pad
-    // record (its four input words, the frame time and the constants 64, 32,
-    // 2048, 256), the engine time in seconds, and the active screen record.
-    void (*processPopups)(FrameworkThing* thing);
-    void (*guiUpdateInput)(void* pad, float frameTime);
+    // The framework thing: the engine time in seconds, and the active screen record.
     float (*engineSeconds)();
     void (*drawScreen)(int32_t paused);
 
