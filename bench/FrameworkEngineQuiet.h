@@ -32,7 +32,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padStopRumble = [](int32_t) {};
     e.saveInProgress = [] { return false; };
     e.systemOverlayShowing = [] { return false; };
-    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};

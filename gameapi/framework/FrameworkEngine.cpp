@@ -191,11 +191,6 @@ bool SystemOverlayShowing()
     return RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0;
 }
 
-ImposedState* CreateBaseImposedState()
-{
-    return GameFramework_CreateBaseImposedState();
-}
-
 void CaptureFrame(uint32_t target, bool secondary)
 {
     if (secondary)
@@ -375,7 +370,7 @@ constexpr FrameworkEngine kDefaults{
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

@@ -10,7 +10,6 @@
 class LevelContainer;
 class FrameworkScreenGrabThing;
 class FrameworkThing;
-class ImposedState;
 struct RYSCENE;
 struct RyApiEventData;
 
@@ -44,7 +43,6 @@ struct FrameworkEngine {
     void (*padStopRumble)(int32_t pad);
     bool (*saveInProgress)();
     bool (*systemOverlayShowing)();
-    ImposedState* (*createBaseImposedState)();
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);

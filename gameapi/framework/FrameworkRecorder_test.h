@@ -90,7 +90,6 @@ inline FrameworkEngine RecordingEngine()
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
     e.saveInProgress = [] { return gRecorder->saveInProgress; };
     e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
-    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {

@@ -67,7 +67,7 @@ int32_t GameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
     } else if (type == kEventSystemOverlay) {
         if (gFrameworkEngine.systemOverlayShowing()) {
             if (!baseImposedState) {
-                baseImposedState = gFrameworkEngine.createBaseImposedState();
+                baseImposedState = GameFramework_CreateBaseImposedState();
                 if (baseImposedState)
                     impose.Impose(baseImposedState);
             }
