@@ -38,6 +38,5 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.saveCoreBusy = [] { return false; };
     e.sleep = [](uint32_t) {};
     e.engineSeconds = [] { return 0.0f; };
-    e.drawScreen = [](int32_t) {};
     return e;
 }

@@ -360,7 +360,7 @@ const HookTable kHookTables[] = {
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, captureFrame,
              drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
-             engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
+             engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
              saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
              saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,

@@ -228,11 +228,6 @@ float EngineSeconds()
     return RyTicksToSeconds(&ticks);
 }
 
-void DrawScreen(int32_t paused)
-{
-    FrameworkThing_DrawScreen(paused);
-}
-
 int32_t SaveCoreCurrentSlot()
 {
     return RySave.core ? RySave.core->selectedSlot : -1;
@@ -371,7 +366,7 @@ constexpr FrameworkEngine kDefaults{
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
-    EngineSeconds, DrawScreen,
+    EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
     SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,

@@ -54,9 +54,8 @@ struct FrameworkEngine {
     bool (*saveCoreBusy)();
     void (*sleep)(uint32_t milliseconds);
 
-    // The framework thing: the engine time in seconds, and the active screen record.
+    // The framework thing: the engine time in seconds.
     float (*engineSeconds)();
-    void (*drawScreen)(int32_t paused);
 
     // The save core as the framework save reads it: the current slot (-1
     // none), its result bits and their clearing, the external save utility,

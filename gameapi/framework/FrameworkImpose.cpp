@@ -3,6 +3,7 @@
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkScreens.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIThing.h"
@@ -224,5 +225,5 @@ void FrameworkThing::Render(ThingRenderData* data, const int32_t* registration, 
     GameFramework* framework = gGameFramework;
     if (!framework || !framework->frame.guiInput)
         return;
-    gFrameworkEngine.drawScreen(data ? data->paused : 0);
+    FrameworkThing_DrawScreen(data ? data->paused : 0);
 }

@@ -3,11 +3,13 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/FrameworkScreens.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/rycore/rypad.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
@@ -193,12 +195,15 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
     GUIDrawObject* const savedSubtitle = gFrameworkThing.subtitleMessage;
     gFrameworkThing.subtitleMessage = nullptr;
     const uint32_t queued = gFrameworkThing.popups.count;
+    // The screen's draw sets its render stage.
+    const RyRenderStageWords savedStage = RyRenderStage;
+    RyRenderStage.current = 0;
 
     gFrameworkThing.Update(&process, nullptr, 0);
     gFrameworkThing.Render(&render, nullptr, 0);
     EXPECT_EQ(gFrameworkThing.popups.count, queued - 1) << "the popup queue is served every frame";
     EXPECT_EQ(inputSteps(), 0) << "no GUI input";
-    EXPECT_TRUE(recorder.calls.empty()) << "nor a screen drawn";
+    EXPECT_EQ(RyRenderStage.current, 0) << "nor a screen drawn";
 
     framework->frame.guiInput = 1;
     struct BlinkCase {
@@ -215,7 +220,8 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
     gFrameworkThing.Update(&process, nullptr, 0);
     EXPECT_EQ(inputSteps(), 4);
     gFrameworkThing.Render(&render, nullptr, 0);
-    EXPECT_EQ(recorder.Count("drawScreen 1"), 1);
+    EXPECT_EQ(RyRenderStage.current, kFrameworkScreenRenderStage);
+    RyRenderStage = savedStage;
     gMenuInput = savedInput;
     gFrameworkThing.subtitleMessage = savedSubtitle;
 }

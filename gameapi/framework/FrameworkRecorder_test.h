@@ -98,7 +98,6 @@ inline FrameworkEngine RecordingEngine()
     e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.engineSeconds = [] { return gRecorder->engineSeconds; };
-    e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
     return e;
 }
 
