@@ -55,11 +55,6 @@ void SetDataRoot(const char* path)
     RyFileSetRootDir(path);
 }
 
-void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
-{
-    RyAddEventCallback(callback);
-}
-
 float UpdateSystem()
 {
     return RyUpdateSystem();
@@ -359,7 +354,7 @@ void SaveCoreSetActive(uint8_t active)
 }
 
 constexpr FrameworkEngine kDefaults{
-    SetArguments, SetDataRoot, AddEventCallback,
+    SetArguments, SetDataRoot,
     UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,

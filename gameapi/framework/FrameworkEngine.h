@@ -11,13 +11,11 @@ class LevelContainer;
 class FrameworkScreenGrabThing;
 class FrameworkThing;
 struct RYSCENE;
-struct RyApiEventData;
 
 struct FrameworkEngine {
     // Start-up and command line.
     void (*setArguments)(int32_t* argc, char*** argv);
     void (*setDataRoot)(const char* path);
-    void (*addEventCallback)(void (*callback)(uint32_t code, RyApiEventData* event));
 
     // The frame.
     float (*updateSystem)(); // returns the raw frame time in seconds

@@ -64,7 +64,6 @@ inline FrameworkEngine RecordingEngine()
     FrameworkEngine e = FrameworkEngine_Defaults();
     e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
     e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
-    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;

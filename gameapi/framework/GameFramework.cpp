@@ -18,6 +18,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rythread_gen.h"
 
 #include <new>
@@ -38,7 +39,7 @@ GameFramework::GameFramework() : IFrameworkEventListener(kEventMask, 0)
     gFrameworkSave = &save;
     gFrameworkStartRequest = startRequest;
     gFrameworkThing.startupState.store(-1);
-    gFrameworkEngine.addEventCallback(FrameworkEvent_ForwardEngineEvent);
+    RyAddEventCallback(FrameworkEvent_ForwardEngineEvent);
 }
 
 GameFramework::~GameFramework()
