@@ -12,8 +12,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     FrameworkEngine e{};
     e.setArguments = [](int32_t*, char***) {};
     e.setDataRoot = [](const char*) {};
-    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
-    e.frameBegun = [] { return true; };
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
@@ -33,15 +31,11 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padStopRumble = [](int32_t) {};
     e.saveInProgress = [] { return false; };
     e.systemOverlayShowing = [] { return false; };
-    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};
     e.saveCoreBusy = [] { return false; };
     e.sleep = [](uint32_t) {};
-    e.processPopups = [](FrameworkThing*) {};
-    e.guiUpdateInput = [](void*, float) {};
     e.engineSeconds = [] { return 0.0f; };
-    e.drawScreen = [](int32_t) {};
     return e;
 }

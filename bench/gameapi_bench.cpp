@@ -23,6 +23,7 @@
 #include "physics/KineScene.h"
 #include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -70,6 +71,9 @@ struct Setup {
     Setup(int things, int listenerCount)
     {
         gFrameworkEngine = QuietEngine();
+        // An engine frame stands begun: the stubbed update never closes it.
+        savedInFrame = RyInFrameCount;
+        RyInFrameCount = 1;
         framework = std::make_unique<GameFramework>();
         container = std::make_unique<LevelContainer>("Global", nullptr);
         framework->levelContainers.active.Append(container.get());
@@ -89,8 +93,10 @@ struct Setup {
         framework->levelContainers.active.Unlink(container.get());
         listenerStore.reset();
         framework.reset();
+        RyInFrameCount = savedInFrame;
         gFrameworkEngine = FrameworkEngine_Defaults();
     }
+    int32_t savedInFrame = 0;
     std::unique_ptr<GameFramework> framework;
     std::unique_ptr<LevelContainer> container;
     std::unique_ptr<Thing[]> thingStore;

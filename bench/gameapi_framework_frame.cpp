@@ -12,6 +12,7 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/rycore/ryframe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,6 @@ FrameworkEngine RealEngine()
 {
     const FrameworkEngine empty = FrameworkEngine_Quiet();
     FrameworkEngine e = FrameworkEngine_Defaults();
-    e.frameBegun = empty.frameBegun;
     e.updateSystem = empty.updateSystem;
     e.beginFrame = empty.beginFrame;
     e.padUpdate = empty.padUpdate;
@@ -96,12 +96,16 @@ void RunFrames(benchmark::State& state, const FrameworkEngine& engine)
 {
     const FrameworkEngine saved = gFrameworkEngine;
     GameFramework* const previous = gGameFramework;
+    // An engine frame stands begun: the stubbed update never closes it, so every frame reads the clock.
+    const int32_t inFrame = RyInFrameCount;
+    RyInFrameCount = 1;
     gFrameworkEngine = engine;
     {
         World world;
         for (auto _ : state)
             benchmark::DoNotOptimize(world.framework->RunFrame());
     }
+    RyInFrameCount = inFrame;
     gGameFramework = previous;
     gFrameworkEngine = saved;
     state.SetItemsProcessed(state.iterations());

@@ -24,7 +24,6 @@ TEST(EngineSteps, TheFrameworksOwnStepsAreNotRunAgainFromThePlayFrame)
 {
     const FrameworkEngine saved = gFrameworkEngine;
     gEngineCalls = 0;
-    gFrameworkEngine.frameBegun = [] { ++gEngineCalls; return true; };
     gFrameworkEngine.updateSystem = [] { ++gEngineCalls; return 0.0f; };
     gFrameworkEngine.beginFrame = [] { ++gEngineCalls; return 0; };
     gFrameworkEngine.sceneUpdate = [](RYSCENE*, float) { ++gEngineCalls; };

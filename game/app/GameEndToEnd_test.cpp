@@ -18,6 +18,7 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/FreshProcess.h"
@@ -60,6 +61,9 @@ protected:
         savedEngine_ = gFrameworkEngine;
         ::gRecorder = &frameRecorder_;
         gFrameworkEngine = RecordingEngine();
+        // An engine frame stands begun: the recorded update system never closes it.
+        savedInFrame_ = RyInFrameCount;
+        RyInFrameCount = 1;
         gFrameworkEngine.beginFrame = [] {
             if (gEachFrame)
                 gEachFrame(++gFrame);
@@ -92,6 +96,7 @@ protected:
         gGameFrameworkStartUpServices = savedStartUp_;
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
+        RyInFrameCount = savedInFrame_;
         ::gRecorder = nullptr;
         gKuboGameFramework.quit = 0;
         gFrameworkThing.startupState.store(-1);
@@ -132,6 +137,7 @@ protected:
     GameFrameworkStartUpServices savedStartUp_{};
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
+    int32_t savedInFrame_ = 0;
 };
 
 TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)

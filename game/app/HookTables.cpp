@@ -354,13 +354,13 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot, addEventCallback, frameBegun,
+    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot,
              updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
-             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, createBaseImposedState, captureFrame,
-             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep, processPopups, guiUpdateInput,
-             engineSeconds, drawScreen, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
+             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, captureFrame,
+             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
+             engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
              saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
              saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,
@@ -796,11 +796,11 @@ const HookTable kHookTables[] = {
     // clearStateWord optional: customised characters keep their state word.
     RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
              setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
-             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support, removeBody,
-             addBody, viewOf, findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
+             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support,
+             findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
              bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, drawnView, cameraPosition,
-             cameraRotation, worldText, marker),
+             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, cameraPosition,
+             worldText),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -91,8 +91,8 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
     Customiser_SetInCustomiser(c, 1);
     if (sv.clearStateWord)
         sv.clearStateWord(c);
-    if (sv.removeBody && booth->customiser)
-        sv.removeBody(booth->customiser->world, c);
+    if (booth->customiser)
+        Customiser_RemoveBody(booth->customiser->world, c);
     return c;
 }
 

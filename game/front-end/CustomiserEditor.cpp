@@ -502,8 +502,8 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
     const CustomiserServices& sv = Sv();
     const bool physics = world && world->physicsScene && c->body;
     if (!release) {
-        if (physics && sv.removeBody)
-            sv.removeBody(world, c);
+        if (physics)
+            Customiser_RemoveBody(world, c);
         const bool onBox = sv.support && editor->box && sv.support(c) == editor->box;
         if (sv.setSupport)
             sv.setSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
@@ -522,8 +522,7 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
     }
     if (physics) {
         Character_SetCollisionLayer(c, 4, 1);
-        if (sv.addBody)
-            sv.addBody(world, c);
+        Customiser_AddBody(world, c);
     }
     MarkPad(editor);
     Customiser_RegistryAdd(world, c);

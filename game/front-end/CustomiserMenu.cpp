@@ -27,7 +27,7 @@ float Sine16(int32_t angle) { return Sin16(static_cast<uint32_t>(angle)); }
 
 bool ViewMatches(int32_t view)
 {
-    return view == -1 || (gCustomiserServices.drawnView ? gCustomiserServices.drawnView() : 0) == view;
+    return view == -1 || Customiser_DrawnView() == view;
 }
 
 void Text(const char* text, const float* point, float size, uint8_t r, uint8_t g, uint8_t b, float alphaScale,
@@ -259,8 +259,7 @@ void CustomiserMenu_Draw(CustomiserMenu* wheel, float alpha, int32_t view)
             }
         } else if (wheel->flags & kWheelIcons) {
             float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            if (sv.cameraRotation)
-                sv.cameraRotation(m);
+            Customiser_CameraRotation(m);
             const float scale = (wheel->flags & kWheelEmphasis) ? 0.12f * emphasis : 1.0f;
             for (int r = 0; r < 12; ++r)
                 if ((r & 3) != 3)
@@ -314,11 +313,10 @@ void CustomiserEditor_Draw(CustomiserEditor* editor)
 {
     const CustomiserServices& sv = gCustomiserServices;
     const VirtualSplitScreen* split = Framework_GetSplitScreen();
-    const int32_t view = split && VirtualSplitScreen_IsSplit(split) && sv.viewOf ? sv.viewOf(editor->character) : -1;
-    if (editor->returnAlpha > 0.001f && sv.marker) {
+    const int32_t view = split && VirtualSplitScreen_IsSplit(split) ? Customiser_ViewOf(editor->character) : -1;
+    if (editor->returnAlpha > 0.001f) {
         const float t = sv.timer ? sv.timer() : 0.0f;
-        sv.marker(editor->customiser ? editor->customiser->world : nullptr, editor->padPosition,
-                  editor->returnAlpha * (1.0f + 0.5f * std::sin(t * 3.0f * kTwoPi)));
+        Customiser_Marker(editor->padPosition, editor->returnAlpha * (1.0f + 0.5f * std::sin(t * 3.0f * kTwoPi)));
     }
     CustomiserMenu_Draw(&editor->wheel, editor->wheelAlpha, view);
     const float up[3] = {0.0f, 1.0f, 0.0f};

@@ -124,9 +124,11 @@ void RefreshModels(CharDefinition* definition, uint32_t mask)
 
 CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
 
+} // namespace
+
 // The character's out-of-scene bit follows its body, as the character
 // system's own moves keep it: the drawing and posing passes read it.
-void RemoveBody(WorldInfo* world, CharacterInstance* character)
+void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character)
 {
     if (world && world->physicsScene && character->body && character->body->scene) {
         character->body->scene->RemoveEntity(character->body);
@@ -134,13 +136,15 @@ void RemoveBody(WorldInfo* world, CharacterInstance* character)
     }
 }
 
-void AddBody(WorldInfo* world, CharacterInstance* character)
+void Customiser_AddBody(WorldInfo* world, CharacterInstance* character)
 {
     if (world && world->physicsScene && character->body && !character->body->scene) {
         world->physicsScene->AddEntity(character->body);
         character->sideFlags &= ~kCharBodyOutOfScene;
     }
 }
+
+namespace {
 
 // The giver's control goes to the receiver, forced (a booth may hand
 // control to a character no tag would choose).
@@ -206,8 +210,10 @@ bool IsCustomiserBox(const void* mover)
     return false;
 }
 
+} // namespace
+
 // The split-screen view of the character's player; -1 (every view) for none.
-int32_t ViewOf(CharacterInstance* character)
+int32_t Customiser_ViewOf(CharacterInstance* character)
 {
     const VirtualSplitScreen* s = Framework_GetSplitScreen();
     if (!s || character->playerIndex < 0)
@@ -215,6 +221,8 @@ int32_t ViewOf(CharacterInstance* character)
     const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, character->playerIndex);
     return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
+
+namespace {
 
 // A record of the type marked as one the players may switch to.
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
@@ -341,7 +349,11 @@ void* SetMessage(WorldInfo* world, float value, void* cached)
 float Clock() { return gGameTimers.play.time; }
 float Timer() { return gGameTimers.free.time; }
 
-int32_t DrawnView() { return ryCurrentView; }
+} // namespace
+
+int32_t Customiser_DrawnView() { return ryCurrentView; }
+
+namespace {
 
 const RYVIEW& DrawnViewRecord() { return ryViewTable[ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0]; }
 
@@ -352,14 +364,18 @@ void CameraPosition(float* out)
         out[i] = v.eye[i];
 }
 
+} // namespace
+
 // The camera's orientation in the world: the inverse of the view matrix
 // without its translation.
-void CameraRotation(float* matrix)
+void Customiser_CameraRotation(float* matrix)
 {
     RyMtxInvertRigid(matrix, DrawnViewRecord().view);
     matrix[12] = matrix[13] = matrix[14] = 0.0f;
     matrix[15] = 1.0f;
 }
+
+namespace {
 
 float RandomFloat() { return RyRandFloat(); }
 uint32_t RandomWord() { return RyRand(); }
@@ -374,11 +390,11 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
     }
 }
 
+} // namespace
+
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
-void Marker(WorldInfo*, const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
-
-} // namespace
+void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
 
 void Customiser_InstallGameServices()
 {
@@ -405,9 +421,6 @@ void Customiser_InstallGameServices()
     s.partyStart = PartyStart;
     s.support = Support;
     s.setSupport = SetSupport;
-    s.removeBody = RemoveBody;
-    s.addBody = AddBody;
-    s.viewOf = ViewOf;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -431,11 +444,8 @@ void Customiser_InstallGameServices()
     s.randomWord = RandomWord;
     s.clock = Clock;
     s.timer = Timer;
-    s.drawnView = DrawnView;
     s.cameraPosition = CameraPosition;
-    s.cameraRotation = CameraRotation;
     s.worldText = WorldTextAt;
-    s.marker = Marker;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

@@ -44,9 +44,6 @@ struct CustomiserServices {
     void (*clearStateWord)(CharacterInstance* character) = nullptr;
     void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
     KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
-    void (*removeBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
-    void (*addBody)(WorldInfo* world, CharacterInstance* character) = nullptr;
-    int32_t (*viewOf)(CharacterInstance* character) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
@@ -80,13 +77,10 @@ struct CustomiserServices {
     uint32_t (*randomWord)() = nullptr; // the generator's raw value
     float (*clock)() = nullptr;
     float (*timer)() = nullptr;
-    int32_t (*drawnView)() = nullptr;
     void (*cameraPosition)(float* out) = nullptr;
-    void (*cameraRotation)(float* matrix) = nullptr; // 4 x 4
     // World text (alpha byte; view -1: every view).
     void (*worldText)(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
                       uint8_t alpha, int32_t view) = nullptr;
-    void (*marker)(WorldInfo* world, const float* point, float scale) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
@@ -95,6 +89,17 @@ extern CustomiserServices gCustomiserServices;
 
 // Installs the entries whose neighbours the game has built.
 void Customiser_InstallGameServices();
+// A character's body leaves or rejoins the world's physics scene; its
+// out-of-scene bit follows.
+void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character);
+void Customiser_AddBody(WorldInfo* world, CharacterInstance* character);
+// The split-screen view of the character's player; -1 (every view) for none.
+int32_t Customiser_ViewOf(CharacterInstance* character);
+// The view being drawn, and the camera's orientation in the world (4 x 4).
+int32_t Customiser_DrawnView();
+void Customiser_CameraRotation(float* matrix);
+// The return marker at a point of the pad, at a pulse scale.
+void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current
 // level's customiser; 0 for any other mover.
 int32_t Customiser_MoverMatrix(void* mover, float* matrix);

@@ -118,13 +118,13 @@ TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
     // matrix takes world points into the camera's frame.
     const float camera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 4, -5, 1};
     RyMtxInvertRigid(v.view, camera);
-    EXPECT_EQ(gCustomiserServices.drawnView(), 1);
+    EXPECT_EQ(Customiser_DrawnView(), 1);
     float eye[3];
     gCustomiserServices.cameraPosition(eye);
     EXPECT_FLOAT_EQ(eye[0], 3.0f);
     EXPECT_FLOAT_EQ(eye[2], -5.0f);
     float m[16];
-    gCustomiserServices.cameraRotation(m);
+    Customiser_CameraRotation(m);
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(m[i], camera[i], 1e-5f) << i;
     EXPECT_FLOAT_EQ(m[12], 0.0f);
@@ -148,14 +148,14 @@ TEST_F(InstalledServices, TheReturnMarkerIsTheGamesUseMarkerAtThePad)
     gTargetMarkers.pulsePeriod = 1.0f;
     gTargetMarkers.pulseTimer = 0.25f; // the marker's own pulse at its top
     const float pad[4] = {2.0f, 0.001f, -3.0f, 1.0f};
-    gCustomiserServices.marker(nullptr, pad, 0.75f);
+    Customiser_Marker(pad, 0.75f);
     ASSERT_EQ(drawn.size(), 4u); // the second marker has no object: one draw
     EXPECT_NEAR(drawn[0], 0.75f, 1e-5f);
     EXPECT_EQ(drawn[1], 2.0f);
     EXPECT_EQ(drawn[2], 0.001f);
     EXPECT_EQ(drawn[3], -3.0f);
     const float nowhere[4] = {0.0f, 2000000.0f, 0.0f, 1.0f};
-    gCustomiserServices.marker(nullptr, nowhere, 1.0f); // no ground: nothing
+    Customiser_Marker(nowhere, 1.0f); // no ground: nothing
     EXPECT_EQ(drawn.size(), 4u);
     gTargetMarkers = markers;
     gGameServices = services;
@@ -187,22 +187,22 @@ TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
     WorldInfo world;
     world.physicsScene = scene;
     walker->body = kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f, 0), KineIdentityAt(0, 1, 0), 1.0f);
-    s.addBody(&world, walker);
+    Customiser_AddBody(&world, walker);
     EXPECT_EQ(walker->body->scene, scene);
-    s.addBody(&world, walker); // already in: stays once
+    Customiser_AddBody(&world, walker); // already in: stays once
     EXPECT_EQ(walker->body->scene, scene);
     EXPECT_EQ(walker->sideFlags & kCharBodyOutOfScene, 0u);
-    s.removeBody(&world, walker);
+    Customiser_RemoveBody(&world, walker);
     EXPECT_EQ(walker->body->scene, nullptr);
     EXPECT_NE(walker->sideFlags & kCharBodyOutOfScene, 0u); // the character system's bit follows the body
-    s.removeBody(&world, walker);
-    s.addBody(nullptr, walker); // no world: nothing
+    Customiser_RemoveBody(&world, walker);
+    Customiser_AddBody(nullptr, walker); // no world: nothing
     EXPECT_NE(walker->sideFlags & kCharBodyOutOfScene, 0u);
-    s.addBody(&world, walker);
+    Customiser_AddBody(&world, walker);
     EXPECT_EQ(walker->sideFlags & kCharBodyOutOfScene, 0u);
-    s.removeBody(&world, walker);
+    Customiser_RemoveBody(&world, walker);
     EXPECT_EQ(walker->body->scene, nullptr);
-    s.addBody(&world, other); // no body: nothing
+    Customiser_AddBody(&world, other); // no body: nothing
 }
 
 // A character of the player slots, active, steered by a player when asked.
@@ -398,11 +398,11 @@ TEST_F(InstalledCharacterServices, APlayersViewIsTheViewOfItsSplitScreenSlot)
     CharacterInstance* nobody = Take();
     first->playerIndex = 0;
     second->playerIndex = 1;
-    EXPECT_EQ(gCustomiserServices.viewOf(first), 1);
-    EXPECT_EQ(gCustomiserServices.viewOf(second), 0);
-    EXPECT_EQ(gCustomiserServices.viewOf(nobody), -1); // no player: every view
+    EXPECT_EQ(Customiser_ViewOf(first), 1);
+    EXPECT_EQ(Customiser_ViewOf(second), 0);
+    EXPECT_EQ(Customiser_ViewOf(nobody), -1); // no player: every view
     split->slots[0].view = -1;
-    EXPECT_EQ(gCustomiserServices.viewOf(second), -1);
+    EXPECT_EQ(Customiser_ViewOf(second), -1);
 }
 
 TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)

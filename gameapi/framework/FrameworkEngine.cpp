@@ -55,16 +55,6 @@ void SetDataRoot(const char* path)
     RyFileSetRootDir(path);
 }
 
-void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
-{
-    RyAddEventCallback(callback);
-}
-
-bool FrameBegun()
-{
-    return RyInFrameCount != 0;
-}
-
 float UpdateSystem()
 {
     return RyUpdateSystem();
@@ -196,11 +186,6 @@ bool SystemOverlayShowing()
     return RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0;
 }
 
-ImposedState* CreateBaseImposedState()
-{
-    return GameFramework_CreateBaseImposedState();
-}
-
 void CaptureFrame(uint32_t target, bool secondary)
 {
     if (secondary)
@@ -231,30 +216,11 @@ void SleepFor(uint32_t milliseconds)
     Sleep(milliseconds);
 }
 
-void ProcessPopups(FrameworkThing* thing)
-{
-    PopupQueue_ShowNext(thing);
-}
-
-void GUIUpdateInput(void* pad, float frameTime)
-{
-    const auto* record = static_cast<const RyPadRecord*>(pad);
-    if (!record)
-        return;
-    // One pad: the stack's second pair of words stays empty.
-    MenuStack_UpdateInput(record->buttons, record->pressed, 0, 0, frameTime, 64, 32, 2048, 256);
-}
-
 float EngineSeconds()
 {
     RyTicks ticks;
     RyGetTicks(&ticks);
     return RyTicksToSeconds(&ticks);
-}
-
-void DrawScreen(int32_t paused)
-{
-    FrameworkThing_DrawScreen(paused);
 }
 
 int32_t SaveCoreCurrentSlot()
@@ -388,14 +354,14 @@ void SaveCoreSetActive(uint8_t active)
 }
 
 constexpr FrameworkEngine kDefaults{
-    SetArguments, SetDataRoot, AddEventCallback,
-    FrameBegun, UpdateSystem, BeginFrame, PadUpdate,
+    SetArguments, SetDataRoot,
+    UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
-    ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
+    EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
     SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,

@@ -10,18 +10,14 @@
 class LevelContainer;
 class FrameworkScreenGrabThing;
 class FrameworkThing;
-class ImposedState;
 struct RYSCENE;
-struct RyApiEventData;
 
 struct FrameworkEngine {
     // Start-up and command line.
     void (*setArguments)(int32_t* argc, char*** argv);
     void (*setDataRoot)(const char* path);
-    void (*addEventCallback)(void (*callback)(uint32_t code, RyApiEventData* event));
 
     // The frame.
-    bool (*frameBegun)();
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
     void (*padUpdate)(void** pads);
@@ -45,7 +41,6 @@ struct FrameworkEngine {
     void (*padStopRumble)(int32_t pad);
     bool (*saveInProgress)();
     bool (*systemOverlayShowing)();
-    ImposedState* (*createBaseImposedState)();
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);
@@ -57,13 +52,8 @@ struct FrameworkEngine {
     bool (*saveCoreBusy)();
     void (*sleep)(uint32_t milliseconds);
 
-    // The framework thing: the pop-up queue, the GUI input step from a pad
-    // record (its four input words, the frame time and the constants 64, 32,
-    // 2048, 256), the engine time in seconds, and the active screen record.
-    void (*processPopups)(FrameworkThing* thing);
-    void (*guiUpdateInput)(void* pad, float frameTime);
+    // The framework thing: the engine time in seconds.
     float (*engineSeconds)();
-    void (*drawScreen)(int32_t paused);
 
     // The save core as the framework save reads it: the current slot (-1
     // none), its result bits and their clearing, the external save utility,

@@ -3,7 +3,9 @@
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkScreens.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/rypad.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -206,11 +208,13 @@ void FrameworkThing::Update(ThingProcessData* data, const int32_t* registration,
 {
     (void)registration;
     (void)parameter;
-    gFrameworkEngine.processPopups(this);
+    PopupQueue_ShowNext(this);
     GameFramework* framework = gGameFramework;
     if (!framework || !framework->frame.guiInput || !data || !data->pads || !data->pads[0])
         return;
-    gFrameworkEngine.guiUpdateInput(data->pads[0], data->frameTime);
+    const auto* pad = static_cast<const RyPadRecord*>(data->pads[0]);
+    // One pad: the stack's second pair of words stays empty.
+    MenuStack_UpdateInput(pad->buttons, pad->pressed, 0, 0, data->frameTime, 64, 32, 2048, 256);
     gFrameworkBlink = RyFMod(gFrameworkEngine.engineSeconds(), 0.2f) < 0.1f ? 1 : 0;
 }
 
@@ -221,5 +225,5 @@ void FrameworkThing::Render(ThingRenderData* data, const int32_t* registration, 
     GameFramework* framework = gGameFramework;
     if (!framework || !framework->frame.guiInput)
         return;
-    gFrameworkEngine.drawScreen(data ? data->paused : 0);
+    FrameworkThing_DrawScreen(data ? data->paused : 0);
 }

@@ -3,10 +3,14 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/FrameworkScreens.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/rycore/rypad.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
@@ -172,16 +176,34 @@ TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
 
 TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
 {
-    int pad = 0;
+    RyPadRecord pad{};
     void* pads[4] = {&pad, nullptr, nullptr, nullptr};
     ThingProcessData process;
     process.pads = pads;
+    process.frameTime = 0.5f;
     ThingRenderData render;
     render.paused = 1;
+    // The menu input step counts its frames down the hold timer; an open menu is not needed for that.
+    const MenuInputState savedInput = gMenuInput;
+    gMenuInput = MenuInputState{};
+    gMenuInput.active = 1;
+    gMenuInput.holdTimer = 100.0f;
+    const auto inputSteps = [] { return int((100.0f - gMenuInput.holdTimer) / 0.5f + 0.5f); };
+    // A popup without its clip is taken off the queue and dropped.
+    ASSERT_EQ(gFrameworkThing.shownPopup, nullptr);
+    PopupQueue_Add(&gFrameworkThing, "waiting", 1);
+    GUIDrawObject* const savedSubtitle = gFrameworkThing.subtitleMessage;
+    gFrameworkThing.subtitleMessage = nullptr;
+    const uint32_t queued = gFrameworkThing.popups.count;
+    // The screen's draw sets its render stage.
+    const RyRenderStageWords savedStage = RyRenderStage;
+    RyRenderStage.current = 0;
 
     gFrameworkThing.Update(&process, nullptr, 0);
     gFrameworkThing.Render(&render, nullptr, 0);
-    EXPECT_EQ(recorder.calls, std::vector<std::string>{"processPopups"});
+    EXPECT_EQ(gFrameworkThing.popups.count, queued - 1) << "the popup queue is served every frame";
+    EXPECT_EQ(inputSteps(), 0) << "no GUI input";
+    EXPECT_EQ(RyRenderStage.current, 0) << "nor a screen drawn";
 
     framework->frame.guiInput = 1;
     struct BlinkCase {
@@ -193,12 +215,15 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
         gFrameworkThing.Update(&process, nullptr, 0);
         EXPECT_EQ(gFrameworkBlink, c.blink) << c.seconds;
     }
-    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    EXPECT_EQ(inputSteps(), 4);
     pads[0] = nullptr; // no first pad: no input step
     gFrameworkThing.Update(&process, nullptr, 0);
-    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    EXPECT_EQ(inputSteps(), 4);
     gFrameworkThing.Render(&render, nullptr, 0);
-    EXPECT_EQ(recorder.Count("drawScreen 1"), 1);
+    EXPECT_EQ(RyRenderStage.current, kFrameworkScreenRenderStage);
+    RyRenderStage = savedStage;
+    gMenuInput = savedInput;
+    gFrameworkThing.subtitleMessage = savedSubtitle;
 }
 
 TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)

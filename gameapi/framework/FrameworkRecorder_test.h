@@ -9,6 +9,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 
 struct FrameworkRecorder {
     // Answers.
-    bool frameBegun = true;
     float frameTime = 1.0f / 30.0f;
     bool padActive[4] = {};
     bool saveInProgress = false;
@@ -64,8 +64,6 @@ inline FrameworkEngine RecordingEngine()
     FrameworkEngine e = FrameworkEngine_Defaults();
     e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
     e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
-    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
-    e.frameBegun = [] { return gRecorder->frameBegun; };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
@@ -91,7 +89,6 @@ inline FrameworkEngine RecordingEngine()
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
     e.saveInProgress = [] { return gRecorder->saveInProgress; };
     e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
-    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {
@@ -99,10 +96,7 @@ inline FrameworkEngine RecordingEngine()
     };
     e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
-    e.processPopups = [](FrameworkThing*) { gRecorder->calls.push_back("processPopups"); };
-    e.guiUpdateInput = [](void*, float) { gRecorder->calls.push_back("guiUpdateInput"); };
     e.engineSeconds = [] { return gRecorder->engineSeconds; };
-    e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
     return e;
 }
 
@@ -167,6 +161,9 @@ protected:
         // The engine's words start clear (level step, freeze, visibility override, timer reset, refused saves).
         savedEngineWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
+        // An engine frame stands begun: the recorded update system never closes it.
+        savedInFrame = RyInFrameCount;
+        RyInFrameCount = 1;
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
         kept = new ry::test::FrameworkGlobalsKept;
@@ -178,6 +175,7 @@ protected:
         delete kept;
         ResetSceneTable();
         ryFrameworkWords = savedEngineWords;
+        RyInFrameCount = savedInFrame;
         gFrameworkEngine = saved;
         gRecorder = nullptr;
     }
@@ -200,6 +198,7 @@ protected:
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
     RyFrameworkWords savedEngineWords{};
+    int32_t savedInFrame = 0;
     GameFramework* framework = nullptr;
     ry::test::FrameworkGlobalsKept* kept = nullptr;
 };

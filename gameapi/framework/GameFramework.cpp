@@ -1,5 +1,6 @@
 #include "gameapi/framework/GameFramework.h"
 
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/HalfLifeFactors.h"
@@ -17,6 +18,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rythread_gen.h"
 
 #include <new>
@@ -37,7 +39,7 @@ GameFramework::GameFramework() : IFrameworkEventListener(kEventMask, 0)
     gFrameworkSave = &save;
     gFrameworkStartRequest = startRequest;
     gFrameworkThing.startupState.store(-1);
-    gFrameworkEngine.addEventCallback(FrameworkEvent_ForwardEngineEvent);
+    RyAddEventCallback(FrameworkEvent_ForwardEngineEvent);
 }
 
 GameFramework::~GameFramework()
@@ -66,7 +68,7 @@ int32_t GameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
     } else if (type == kEventSystemOverlay) {
         if (gFrameworkEngine.systemOverlayShowing()) {
             if (!baseImposedState) {
-                baseImposedState = gFrameworkEngine.createBaseImposedState();
+                baseImposedState = GameFramework_CreateBaseImposedState();
                 if (baseImposedState)
                     impose.Impose(baseImposedState);
             }
@@ -99,7 +101,7 @@ void GameFramework::Shutdown()
 // the update and again after the render.
 static bool AdvanceClock(FrameworkFrameState& frame)
 {
-    if (!gFrameworkEngine.frameBegun())
+    if (RyInFrameCount == 0)
         return false;
     frame.rawFrameTime = gFrameworkEngine.updateSystem();
     frame.frameTime = frame.rawFrameTime * frame.timeScale;
@@ -130,7 +132,7 @@ bool GameFramework::RunFrame()
         FrameworkListenerList_Dispatch(&listeners, kEventStartupFinished, &data);
     }
 
-    if (frame.timerResetRequest && gFrameworkEngine.frameBegun())
+    if (frame.timerResetRequest && RyInFrameCount != 0)
         RyRequestTimerReset();
     const bool advanced = AdvanceClock(frame);
     if (frame.timerResetRequest) {

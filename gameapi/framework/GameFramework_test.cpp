@@ -1,6 +1,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
@@ -98,7 +99,7 @@ TEST_F(FrameLoop, TheClockAdvancesTwiceAFrameAndTheTimeScaleApplies)
     EXPECT_EQ(framework->frame.unpausedFrameCount, 2u);
 
     // No frame begun: the clock stays and the frame is begun once.
-    recorder.frameBegun = false;
+    RyInFrameCount = 0;
     recorder.beginFrames = 0;
     framework->RunFrame();
     EXPECT_EQ(framework->frame.frameCount, 4u);
@@ -400,26 +401,19 @@ TEST_F(FrameworkTest, HandleEventSetsTheLanguageChosenStateAndAnswersOne)
     EXPECT_EQ(framework->HandleEvent(0x8001, &event), 1);
 }
 
-class BaseState : public ImposedState {
-public:
-    BaseState() : ImposedState(1000) {}
-    int32_t HandleMessage(int32_t code) override
-    {
-        (void)code;
-        return 1;
-    }
-};
-
 TEST_F(FrameworkTest, TheSystemOverlayEventPushesAndRemovesTheBaseImposedState)
 {
-    static BaseState* made = nullptr;
-    gFrameworkEngine.createBaseImposedState = []() -> ImposedState* { return made = new BaseState; };
     recorder.overlayShowing = true;
     framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
+    const ImposedState* made = framework->baseImposedState;
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(framework->baseImposedState, made);
+    EXPECT_EQ(made->priority, 1000);
+    EXPECT_EQ(made->pauseFlag, 1);
     EXPECT_EQ(framework->impose.states.count, 1u);
     EXPECT_TRUE(Framework_HasPendingItems());
+    framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
+    EXPECT_EQ(framework->baseImposedState, made) << "one base state while the overlay shows";
+    EXPECT_EQ(framework->impose.states.count, 1u);
     recorder.overlayShowing = false;
     framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
     EXPECT_EQ(framework->baseImposedState, nullptr);

@@ -5,6 +5,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <cstring>
 #include <new>
@@ -15,7 +16,7 @@ LevelContainer::LevelContainer(const char* containerName, void* containerOwner) 
         std::strncpy(name, containerName, kNameCapacity - 1);
         name[kNameCapacity - 1] = 0;
     }
-    gFrameworkEngine.addEventCallback(FrameworkEvent_ForwardEngineEvent);
+    RyAddEventCallback(FrameworkEvent_ForwardEngineEvent);
 }
 
 LevelContainer::~LevelContainer()

@@ -11,6 +11,8 @@
 #include "ry2api/ry3d/ryview.h"
 
 #include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rycore/rypad.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,20 @@ std::vector<int32_t> Ids(const ThingRegistrationList& list)
     for (ThingRegistrationNode* node = list.first; node; node = node->next)
         ids.push_back(node->registration->id);
     return ids;
+}
+
+// A container passes the engine's events on to the framework: it registers the forwarder, once however many there are.
+TEST(LevelContainer, ContainersRegisterTheEngineEventForwarderOnce)
+{
+    const RyApiEventListenerTable saved = RyApiEventListeners;
+    RyApiEventListeners = {};
+    {
+        LevelContainer first("First", nullptr);
+        LevelContainer second("Second", nullptr);
+        ASSERT_EQ(RyApiEventListeners.count, 1);
+        EXPECT_EQ(RyApiEventListeners.callbacks[0], &FrameworkEvent_ForwardEngineEvent);
+    }
+    RyApiEventListeners = saved;
 }
 
 TEST_F(Manager, RegistrationsStayInIdOrderWithEqualIdsInRegistrationOrder)
