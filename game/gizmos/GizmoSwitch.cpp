@@ -528,11 +528,10 @@ GizmoBase* GizSwitchManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const
     if (!sw)
         return nullptr;
     sw->angleY = angleY;
-    for (const SwitchObjectRef& o : source->objects) {
-        if (sw->animSet)
-            GizSwitch_AddSetObject(sw->animSet, o);
-        sw->objects.push_back(o);
-    }
+    // The copy's set holds instances of the template's objects, placed apart from them.
+    if (sw->animSet && source->animSet)
+        GameAnimSet_CreateFromScene(source->animSet, sw->animSet, nullptr, 0);
+    sw->objects = source->objects;
     sw->switchFlags = (sw->switchFlags & ~(kSwitchFileFlags | 0xFF00u)) | (source->switchFlags & (kSwitchFileFlags | 0xFF00u));
     sw->pullAnim = source->pullAnim;
     sw->useDistance = source->useDistance;

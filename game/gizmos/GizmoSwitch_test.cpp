@@ -343,24 +343,28 @@ TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
 
 TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
 {
-    GizSwitch* root = Make(2.0f);
-    // An instance of the root: its set holds an instance of the root's handle, made at its pose.
+    // The root's handle stands at x = 0; the copy's set holds an instance of it, made at the identity.
+    GizSwitch* root = Make(0.0f);
     const float at[3] = {9.0f, 0.0f, 0.0f};
-    auto* copy = static_cast<GizSwitch*>(GizmoManager::CreateGizmo(Switches(), &world, at, 0x100, 0));
+    auto* copy = static_cast<GizSwitch*>(Switches()->CloneGizmo(&world, root, at, 0, 0x100, 0, 0));
     ASSERT_NE(copy, nullptr);
-    KuboSpecial* own = SpecialSystem_GetInstance(&anims->specials, Handle(root), Handle(root)->GetMatrix(), 7);
-    ASSERT_NE(own, nullptr);
-    ASSERT_TRUE(own->IsInstanceObject());
-    ASSERT_NE(GameAnimObj_Create(copy->animSet, own, 1.0f, 1.0e9f, 1, 1), nullptr);
+    ASSERT_NE(copy->animSet, nullptr);
+    ASSERT_EQ(copy->animSet->objectCount, 1);
+    KuboSpecial* own = Handle(copy);
+    EXPECT_NE(own, Handle(root));
+    EXPECT_EQ(own->templateSpecial, Handle(root));
+    EXPECT_TRUE(own->IsInstanceObject());
+    EXPECT_EQ(copy->objects.size(), root->objects.size());
     copy->templateGizmo = root;
     copy->OnPlacementChanged();
     // The set moved from the root's centre to the instance's placement; the root's stays.
     EXPECT_NEAR(own->GetMatrix()[12], 9.0f, 1e-4f);
     EXPECT_NEAR(copy->objectOrigin[0], 9.0f, 1e-4f);
-    EXPECT_NEAR(Handle(root)->GetMatrix()[12], 2.0f, 1e-4f);
+    EXPECT_NEAR(Handle(root)->GetMatrix()[12], 0.0f, 1e-4f);
 
-    // Following a scene object: the placement comes from its matrix (the handle back at the root's pose).
-    own->SetMatrix(Handle(root)->GetMatrix());
+    // Following a scene object: the placement comes from its matrix (the handle back at its start).
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    own->SetMatrix(identity);
     SceneSpecial object;
     object.MoveTo(5.0f, 0.0f, 0.0f);
     GizmoObjectLink link;
