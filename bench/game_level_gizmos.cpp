@@ -31,7 +31,6 @@ public:
                                                   {Platform_Register, nullptr},  {GizTimer_Register, nullptr},
                                                   {Ledge_Register, nullptr},     {nullptr, nullptr}};
         Register(table, 1 << 22);
-        gGizSwitch = GizSwitchHooks{};
         Create();
         for (int32_t type : {gGizSwitchType, GizmoLift_TypeId, GizmoPlatform_TypeId, gGizmoTimerType, GizmoLedge_TypeId})
             for (int i = 0; i < kEachType; ++i) {
@@ -52,7 +51,6 @@ public:
     int made = 0;
 
 private:
-    benchgizmo::Saved<GizSwitchHooks> switch_{gGizSwitch};
     benchgizmo::Saved<int32_t> switchId_{gGizSwitchType};
     benchgizmo::Saved<int32_t> liftId_{GizmoLift_TypeId};
     benchgizmo::Saved<int32_t> platformId_{GizmoPlatform_TypeId};

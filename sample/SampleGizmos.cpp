@@ -25,12 +25,10 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     savedDoorId_ = GizmoDoor_TypeId;
     savedPlatformId_ = GizmoPlatform_TypeId;
     savedPickupId_ = gGizmoPickupType;
-    savedSwitch_ = gGizSwitch;
     savedSwitchId_ = gGizSwitchType;
     savedLiftId_ = GizmoLift_TypeId;
     gGizmoTypes = nullptr;
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
-    gGizSwitch = GizSwitchHooks{};
     gGizmoDoor = GizmoDoorHooks{};
     current_ = this;
     // The set holds one level, "sample", at index 0.
@@ -62,7 +60,6 @@ SampleGizmos::~SampleGizmos()
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;
-    gGizSwitch = savedSwitch_;
     gGizSwitchType = savedSwitchId_;
     GizmoLift_TypeId = savedLiftId_;
     current_ = nullptr;

@@ -50,7 +50,6 @@ private:
     GizmoSys* sys_ = nullptr;
     GizmoTypeRegistry* savedTypes_ = nullptr;
     GizmoDoorHooks savedDoor_{};
-    GizSwitchHooks savedSwitch_{};
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
 };

@@ -411,8 +411,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGizItemHooks, findSpecial, instanceSpecial, specialName, showSpecial, findBreakable,
              breakableName, frameCounter),
     // game/gizmos, second half: switches, ladders, ledges, pull chains, teleports, hints and the rest
-    RY_HOOKS(gGizSwitch, createSet, destroySet, addObject, startCentre, rewind, playToFrame, play, playing, setVisible,
-             findObject, setObjectVisible, placeSet, applyMatrix, drawGhost),
     // game/characters, game/actions, game/locomote, game/chartypes, game/vehicles, gameapi/effects/objects, gameapi/ai
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),

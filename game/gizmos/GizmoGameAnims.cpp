@@ -42,9 +42,6 @@
 #include <map>
 
 namespace {
-// A switch object keeps its file's 16-bit extra value in its own record.
-constexpr uint32_t kSwitchObjectRecord = 8;
-
 // One object the file names, appended so the set keeps the file's order;
 // the low flag half is the owning gizmo's. A name the level lacks is
 // reported and leaves the set without it.
@@ -63,41 +60,13 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
 
 // The rigid body an entity is, null for any other kind.
 RigidBody* LocomoteRigidBody(Entity* e) { return e && e->type == ENTITY_BODY ? static_cast<RigidBody*>(e) : nullptr; }
-
-bool Playing(GameAnimSet* set)
-{
-    GameAnimSet_UpdatePlayState(set);
-    return (set->flags & kGameAnimSetPlaying) != 0;
-}
 } // namespace
 
-void GizSwitch_InstallGameAnims()
+void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
 {
-    GizSwitchHooks& h = gGizSwitch;
-    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, kSwitchObjectRecord); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const SwitchObjectRef& ref) {
-        GameAnimObj* object = AddNamed(set, ref, "GizSwitch", nullptr);
-        if (object && object->userData && set->userDataSize >= sizeof ref.extra)
-            std::memcpy(object->userData, &ref.extra, sizeof ref.extra);
-    };
-    h.startCentre = [](GameAnimSet* set, float* out) {
-        return GameAnimSet_GetAveragePosition(set, out, 1, 1, 1, 0) == 1;
-    };
-    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
-    h.playToFrame = [](GameAnimSet* set, float frame, float speed) { GameAnimSet_PlayToFrame(set, frame, speed, speed); };
-    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
-    h.playing = Playing;
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    h.findObject = [](GameAnimSet* set, const char* name) -> void* { return GameAnimSet_FindObjectByName(set, name); };
-    h.setObjectVisible = [](void* object, int32_t on) { static_cast<KuboSpecial*>(object)->SetVisible(on); };
-    h.placeSet = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, origin, nullptr, position, ax, ay, az); };
-    h.applyMatrix = GameAnimSet_ApplyMatrix;
-    h.drawGhost = [](GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az, float scale, float alpha) {
-        return GameAnimSet_TransformObjects(set, origin, position, ax, ay, az, scale, 0, alpha) != 0;
-    };
+    GameAnimObj* object = AddNamed(set, ref, "GizSwitch", nullptr);
+    if (object && object->userData && set->userDataSize >= sizeof ref.extra)
+        std::memcpy(object->userData, &ref.extra, sizeof ref.extra);
 }
 
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName)
@@ -592,7 +561,6 @@ void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime)
 void GizmoGameAnims_Install()
 {
     GizmoSpellIt_InstallGameAnims();
-    GizSwitch_InstallGameAnims();
     GizmoLocomote_InstallGameAnims();
     GizmoMagic_InstallGameAnims();
     GizmoObstacle_InstallGameHooks();

@@ -7,12 +7,11 @@
 // system: each type's set hooks answered by the real sets, so that a gizmo
 // read from the level's gizmo file plays its own level objects.
 
-// The lever switch's set hooks (creation, objects from the file, playing,
-// showing, placing and the ghost). Leaves the switch's other hooks alone.
-void GizSwitch_InstallGameAnims();
 struct DigPiece;
 struct GameAnimSet;
 struct GizmoObjectRef;
+// Adds an object the switch's file names to its set, with its extra value as the object's user data.
+void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref);
 // Adds an object the dig spot's file names to its set (missing ones reported with the spot's name).
 void GizmoDig_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* spotName);
 // The set's animated objects as the spot's pieces (start and end poses, sphere, refused node).

@@ -82,7 +82,6 @@ protected:
     void SetUp() override
     {
         savedSpecials_ = gSpecialHooks;
-        savedSwitch_ = gGizSwitch;
         savedSwitchType_ = gGizSwitchType;
         savedDigType_ = GizmoDig_TypeId;
         savedLocomote_ = gGizmoLocomote;
@@ -106,7 +105,6 @@ protected:
         GizmoFixture::SetUp();
         world.specialSystem = &specials;
         world.animSys = &animSys;
-        gGizSwitch = GizSwitchHooks{};
         gGizmoLocomote = GizmoLocomoteHooks{};
         gGizmoSpellIt = GizmoSpellItHooks{};
         gGizmoBuildIt = GizmoBuildItHooks{};
@@ -125,7 +123,6 @@ protected:
             delete object;
         gSpecialHooks = savedSpecials_;
         gSpecialSceneClass = -1;
-        gGizSwitch = savedSwitch_;
         gGizSwitchType = savedSwitchType_;
         GizmoDig_TypeId = savedDigType_;
         gGizmoLocomote = savedLocomote_;
@@ -189,7 +186,6 @@ protected:
 private:
     std::vector<SceneObject*> rigidOriginals_;
     SpecialHooks savedSpecials_;
-    GizSwitchHooks savedSwitch_;
     int32_t savedSwitchType_ = -1;
     int32_t savedDigType_ = -1;
     GizmoLocomoteHooks savedLocomote_{};

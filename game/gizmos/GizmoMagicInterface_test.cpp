@@ -102,7 +102,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
 {
     GizmoMagicInterface* savedMagic = gGizmoMagicInterface;
     LocomoteInterface* savedLocomote = gLocomoteInterface;
-    const GizSwitchHooks savedSwitch = gGizSwitch;
     const GizmoLocomoteHooks savedConstruction = gGizmoLocomote;
     const GizmoSpellItHooks savedSpellIt = gGizmoSpellIt;
     const GizmoMagicHooks savedTargets = gGizmoMagic;
@@ -115,7 +114,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         DovanGizmo gizmo;
         gizmo.Install();
         // The gizmo types' sets are the level's game animation sets.
-        EXPECT_NE(gGizSwitch.createSet, nullptr);
         EXPECT_NE(gGizmoLocomote.createSet, nullptr);
         EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
         EXPECT_NE(gGizmoMagic.createSet, nullptr);
@@ -151,7 +149,6 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
     EXPECT_EQ(gGizmoMagicInterface, nullptr);
     gGizmoMagicInterface = savedMagic;
     gLocomoteInterface = savedLocomote;
-    gGizSwitch = savedSwitch;
     gGizmoMagic = savedTargets;
     gGizmoLocomote = savedConstruction;
     gGizmoSpellIt = savedSpellIt;

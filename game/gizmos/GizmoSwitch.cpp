@@ -4,15 +4,17 @@
 
 #include "game/builder/BuilderPieces.h"
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/app/GameDrawing.h"
 #include "game/basics/GameMaths.h"
 #include "game/chartypes/CharDefAnims.h"
-#include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -28,10 +30,11 @@
 namespace {
 // Bit 0x40 of the piece's flag byte marks a multi-position switch piece.
 constexpr uint32_t kPieceMultiSwitch = 0x40;
+// A switch object keeps its file's 16-bit extra value in its own record.
+constexpr uint32_t kSwitchObjectRecord = 8;
 
 } // namespace
 
-GizSwitchHooks gGizSwitch = {};
 int32_t gGizSwitchType = -1;
 
 namespace {
@@ -49,12 +52,21 @@ void PlaySound(GizSwitch* sw, int16_t sound)
         GameSfx_PlaySoundDefault(sound, sw->position, 0xFFFFFFFFu);
 }
 
-bool SetPlaying(GizSwitch* sw) { return sw->animSet && gGizSwitch.playing && gGizSwitch.playing(sw->animSet); }
+bool SetPlaying(GizSwitch* sw)
+{
+    if (!sw->animSet)
+        return false;
+    GameAnimSet_UpdatePlayState(sw->animSet);
+    return (sw->animSet->flags & kGameAnimSetPlaying) != 0;
+}
+
+// The set's centre at its start frame; false without one.
+bool StartCentre(GameAnimSet* set, float* out) { return GameAnimSet_GetAveragePosition(set, out, 1, 1, 1, 0) == 1; }
 
 // The set's centre at its start frame, else the switch position.
 void MeasureOrigin(GizSwitch* sw)
 {
-    if (!sw->animSet || !gGizSwitch.startCentre || !gGizSwitch.startCentre(sw->animSet, sw->objectOrigin))
+    if (!sw->animSet || !StartCentre(sw->animSet, sw->objectOrigin))
         std::memcpy(sw->objectOrigin, sw->position, sizeof sw->objectOrigin);
     for (int i = 0; i < 3; ++i)
         sw->anchor[i] = sw->templateGizmo ? sw->position[i] - sw->objectOrigin[i] : sw->objectOrigin[i];
@@ -71,11 +83,11 @@ void FollowMatrix(GizSwitch* sw, float* m)
 }
 
 // The object-reference block of the switch's set; names are cut to 31.
-void ReadObjects(WorldInfo* level, GizSwitch* sw)
+void ReadObjects(GizSwitch* sw)
 {
     for (const SwitchObjectRef& o : GizmoFile_ReadObjectRef(true)) {
-        if (sw->animSet && gGizSwitch.addObject)
-            gGizSwitch.addObject(level, sw->animSet, o);
+        if (sw->animSet)
+            GizSwitch_AddSetObject(sw->animSet, o);
         sw->objects.push_back(o);
     }
 }
@@ -87,8 +99,8 @@ void WriteFlag(uint32_t flags, uint32_t bit) { GizmoFile_WriteS8((flags & bit) ?
 
 GizSwitch::~GizSwitch()
 {
-    if (animSet && gGizSwitch.destroySet)
-        gGizSwitch.destroySet(animSet);
+    if (animSet)
+        GameAnimSet_Destroy(animSet);
 }
 
 uint32_t GizSwitch::GetOutput(int32_t index, int32_t force)
@@ -128,8 +140,8 @@ const char* GizSwitch::GetOutputName(int32_t index)
 void GizSwitch::SetVisible(int32_t on)
 {
     SetFlag(kGizmoVisible, on);
-    if (animSet && gGizSwitch.setVisible)
-        gGizSwitch.setVisible(animSet, on);
+    if (animSet)
+        GameAnimSet_ForEachObjectCall(animSet, on);
     if (on)
         GizSwitch_ShowHandle(this);
 }
@@ -142,15 +154,15 @@ bool GizSwitch_IsMultiSwitchPiece(const GizSwitch* sw)
 
 void GizSwitch_ShowHandle(GizSwitch* sw)
 {
-    if (!sw || !sw->animSet || !GizSwitch_IsMultiSwitchPiece(sw) || !gGizSwitch.findObject || !gGizSwitch.setObjectVisible)
+    if (!sw || !sw->animSet || !GizSwitch_IsMultiSwitchPiece(sw))
         return;
-    void* first = gGizSwitch.findObject(sw->animSet, "MultiSwich_Handle");
-    void* second = gGizSwitch.findObject(sw->animSet, "MultiSwich_HandleB");
+    KuboSpecial* first = GameAnimSet_FindObjectByName(sw->animSet, "MultiSwich_Handle");
+    KuboSpecial* second = GameAnimSet_FindObjectByName(sw->animSet, "MultiSwich_HandleB");
     if (!first || !second)
         return;
     const bool atStart = sw->Position() == 0;
-    gGizSwitch.setObjectVisible(first, atStart ? 1 : 0);
-    gGizSwitch.setObjectVisible(second, atStart ? 0 : 1);
+    first->SetVisible(atStart ? 1 : 0);
+    second->SetVisible(atStart ? 0 : 1);
 }
 
 void GizSwitch_UpdateUsePoint(GizSwitch* sw)
@@ -176,14 +188,11 @@ void GizSwitch_SetState(GizSwitch* sw, uint16_t state)
     sw->state = state;
     if (state == kSwitchMovingDown && old != kSwitchMovingDown) {
         if (sw->animSet) {
-            if (gGizSwitch.rewind)
-                gGizSwitch.rewind(sw->animSet);
-            if (sw->downFrame > 0.0f) {
-                if (gGizSwitch.playToFrame)
-                    gGizSwitch.playToFrame(sw->animSet, sw->downFrame, sw->animSpeed);
-            } else if (gGizSwitch.play) {
-                gGizSwitch.play(sw->animSet, sw->animSpeed);
-            }
+            GameAnimSet_Rewind(sw->animSet);
+            if (sw->downFrame > 0.0f)
+                GameAnimSet_PlayToFrame(sw->animSet, sw->downFrame, sw->animSpeed, sw->animSpeed);
+            else
+                GameAnimSet_Play(sw->animSet, sw->animSpeed, 0, 0);
         }
         PlaySound(sw, sw->downSound);
     }
@@ -205,7 +214,7 @@ void GizSwitch::Reset(WorldInfo*)
     state = kSwitchReady;
 }
 
-bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
+bool GizSwitch::LoadData(WorldInfo*, int32_t v)
 {
     if (v <= 1) {
         std::memset(name, 0, sizeof name);
@@ -214,7 +223,7 @@ bool GizSwitch::LoadData(WorldInfo* level, int32_t v)
         GizmoFile_ReadVec3(position);
     }
     angleY = GizmoFile_ReadU16();
-    ReadObjects(level, this);
+    ReadObjects(this);
     char text[32];
     if (GizmoFile_ReadString(text) && text[0]) {
         const int32_t anim = CharAnim_FindActionByName(text);
@@ -325,17 +334,15 @@ void GizSwitch::OnPlacementChanged()
     if (!root || root == this || !animSet)
         return;
     float origin[3];
-    if (!root->animSet || !gGizSwitch.startCentre || !gGizSwitch.startCentre(root->animSet, origin))
+    if (!root->animSet || !StartCentre(root->animSet, origin))
         std::memcpy(origin, root->position, sizeof origin);
     if (!Follows(this)) {
         MeasureOrigin(this);
-        if (gGizSwitch.placeSet)
-            gGizSwitch.placeSet(animSet, origin, position, angleX, angleY, AngleZ());
+        GameAnimSet_PlaceAt(animSet, origin, nullptr, position, angleX, angleY, AngleZ());
     } else {
         float m[16];
         FollowMatrix(this, m);
-        if (gGizSwitch.applyMatrix)
-            gGizSwitch.applyMatrix(animSet, origin, m);
+        GameAnimSet_ApplyMatrix(animSet, origin, m);
     }
     MeasureOrigin(this);
 }
@@ -344,11 +351,11 @@ uint32_t GizSwitchManager::DrawPreview(GizmoBase* gizmo, const float* at, int32_
                                        int32_t colour, int32_t, int32_t)
 {
     auto* sw = dynamic_cast<GizSwitch*>(gizmo);
-    if (!sw || !sw->animSet || !at || !gGizSwitch.drawGhost)
+    if (!sw || !sw->animSet || !at)
         return 0;
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    return gGizSwitch.drawGhost(sw->animSet, sw->objectOrigin, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                                static_cast<uint16_t>(az), scale, alpha)
+    return GameAnimSet_TransformObjects(sw->animSet, sw->objectOrigin, at, static_cast<uint16_t>(ax),
+                                        static_cast<uint16_t>(ay), static_cast<uint16_t>(az), scale, 0, alpha) != 0
                ? 1
                : 0;
 }
@@ -380,15 +387,14 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
                 sw->holdTimer -= dt;
                 if (sw->holdTimer <= 0.0f) {
                     GizSwitch_SetState(sw, kSwitchReturning);
-                    if (sw->downFrame > 0.0f && gGizSwitch.play)
-                        gGizSwitch.play(sw->animSet, sw->animSpeed);
+                    if (sw->downFrame > 0.0f)
+                        GameAnimSet_Play(sw->animSet, sw->animSpeed, 0, 0);
                     PlaySound(sw, sw->returnSound);
                 }
                 break;
             case kSwitchReturning:
                 if (!SetPlaying(sw)) {
-                    if (gGizSwitch.rewind)
-                        gGizSwitch.rewind(sw->animSet);
+                    GameAnimSet_Rewind(sw->animSet);
                     GizSwitch_SetState(sw, kSwitchReady);
                     sw->switchFlags &= ~(kSwitchHeld | kSwitchDown | kSwitchPulledGood | kSwitchPulledEvil | kSwitchExhausted);
                     if (sw->positionCount > 1) {
@@ -422,10 +428,10 @@ void GizSwitchManager::PostUpdate(WorldInfo*, float dt)
 void GizSwitchManager::Draw(WorldInfo*, float)
 {
     ForEachSwitch(this, [&](GizSwitch* sw) {
-        if (Follows(sw) && sw->animSet && gGizSwitch.applyMatrix) {
+        if (Follows(sw) && sw->animSet) {
             float m[16];
             FollowMatrix(sw, m);
-            gGizSwitch.applyMatrix(sw->animSet, sw->objectOrigin, m);
+            GameAnimSet_ApplyMatrix(sw->animSet, sw->objectOrigin, m);
             MeasureOrigin(sw);
         }
         // The game's use marker at the use point, tilted by the two ground angles.
@@ -507,8 +513,8 @@ void GizSwitchManager::PreloadSounds(WorldInfo*, int32_t, int32_t, int32_t)
 GizmoBase* GizSwitchManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* sw = new (std::nothrow) GizSwitch();
-    if (sw && gGizSwitch.createSet)
-        sw->animSet = gGizSwitch.createSet(level);
+    if (sw)
+        sw->animSet = GameAnimSet_Create(level, kSwitchObjectRecord);
     return sw;
 }
 
@@ -522,11 +528,10 @@ GizmoBase* GizSwitchManager::CloneGizmo(WorldInfo* level, GizmoBase* from, const
     if (!sw)
         return nullptr;
     sw->angleY = angleY;
-    for (const SwitchObjectRef& o : source->objects) {
-        if (sw->animSet && gGizSwitch.addObject)
-            gGizSwitch.addObject(level, sw->animSet, o);
-        sw->objects.push_back(o);
-    }
+    // The copy's set holds instances of the template's objects, placed apart from them.
+    if (sw->animSet && source->animSet)
+        GameAnimSet_CreateFromScene(source->animSet, sw->animSet, nullptr, 0);
+    sw->objects = source->objects;
     sw->switchFlags = (sw->switchFlags & ~(kSwitchFileFlags | 0xFF00u)) | (source->switchFlags & (kSwitchFileFlags | 0xFF00u));
     sw->pullAnim = source->pullAnim;
     sw->useDistance = source->useDistance;

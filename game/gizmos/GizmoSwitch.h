@@ -91,29 +91,6 @@ public:
                           uint16_t angleZ, int32_t root) override;
 };
 
-// What switches need of the animation sets, ground, sounds and marker; their
-// owners install them. A missing hook answers as an absent neighbour.
-struct GizSwitchHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level);
-    void (*destroySet)(GameAnimSet* set);
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const SwitchObjectRef& object);
-    bool (*startCentre)(GameAnimSet* set, float* out);
-    void (*rewind)(GameAnimSet* set);
-    void (*playToFrame)(GameAnimSet* set, float frame, float speed);
-    void (*play)(GameAnimSet* set, float speed);
-    bool (*playing)(GameAnimSet* set);
-    void (*setVisible)(GameAnimSet* set, int32_t on);
-    // A set object by its scene name (case-insensitive), and showing or hiding it.
-    void* (*findObject)(GameAnimSet* set, const char* name);
-    void (*setObjectVisible)(void* object, int32_t on);
-    // The set placed from an origin at a position and three angles, or by a world matrix from the origin.
-    void (*placeSet)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay, uint16_t az);
-    void (*applyMatrix)(GameAnimSet* set, const float* origin, const float* matrix);
-    // Draws the set moved so; false when it did not.
-    bool (*drawGhost)(GameAnimSet* set, const float* origin, const float* position, uint16_t ax, uint16_t ay,
-                      uint16_t az, float scale, float alpha);
-};
-extern GizSwitchHooks gGizSwitch;
 extern int32_t gGizSwitchType;
 
 void GizSwitch_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);

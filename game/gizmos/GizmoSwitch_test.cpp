@@ -12,10 +12,12 @@
 #include "game/basics/GameMaths.h"
 
 #include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/app/PermResources.h"
 #include "game/characters/AnimationNames.h"
@@ -25,8 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <utility>
 #include <string>
@@ -38,38 +40,20 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kSwitchTypes[] = {{RegisterTestA, nullptr}, {GizSwitch_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeSwitch = 1;
 
-// A recording animation set: it plays until the test stops it.
-struct FakeSet {
-    bool playing = false;
-    int rewinds = 0;
-    float toFrame = -1.0f;
-    std::vector<std::string> objects;
-};
-FakeSet* Fake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
+// The frames of each lever's handle animation.
+constexpr int32_t kHandleFrames = 10;
 
 class GizSwitchTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kSwitchTypes; }
     void SetUp() override
     {
-        saved_ = gGizSwitch;
         // The levers' down and return sounds and a sample a level file names.
         sound.Start({"down", "back", "clunk"});
         GizmoFixture::SetUp();
-        gGizSwitch = GizSwitchHooks{};
-        gGizSwitch.createSet = [](WorldInfo*) { return reinterpret_cast<GameAnimSet*>(new FakeSet()); };
-        gGizSwitch.destroySet = [](GameAnimSet* s) { delete Fake(s); };
-        gGizSwitch.addObject = [](WorldInfo*, GameAnimSet* s, const SwitchObjectRef& o) { Fake(s)->objects.push_back(o.name); };
-        gGizSwitch.rewind = [](GameAnimSet* s) {
-            ++Fake(s)->rewinds;
-            Fake(s)->playing = false;
-        };
-        gGizSwitch.playToFrame = [](GameAnimSet* s, float frame, float) {
-            Fake(s)->toFrame = frame;
-            Fake(s)->playing = true;
-        };
-        gGizSwitch.play = [](GameAnimSet* s, float) { Fake(s)->playing = true; };
-        gGizSwitch.playing = [](GameAnimSet* s) { return Fake(s)->playing; };
+        // The levers' sets are the level's game animation sets over level objects of their own.
+        anims = std::make_unique<LevelAnimSets>(world);
+        gSpecialHooks.frameTime = [] { return 1.0f; }; // one animation frame per game frame
         // The level's floor, its top at 1, ending at x = 50.
         KineMatrix pose = KineIdentity();
         pose.row[3] = KineVec(0.0f, 0.75f, 0.0f);
@@ -81,11 +65,11 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        anims.reset(); // after the switches have let go of their sets
         sound.Stop();
         Collision_SetWorld(keptCollision_);
         scene_.RemoveEntity(floor_.get());
         floor_.reset();
-        gGizSwitch = saved_;
     }
     GizSwitchManager* Switches() { return static_cast<GizSwitchManager*>(GizmoSys_GetManager(sys, kTypeSwitch)); }
     GizSwitch* Make(float x, uint8_t positions = 1, uint32_t fileFlags = kSwitchReturns)
@@ -97,25 +81,53 @@ public:
         sw->switchFlags = (sw->switchFlags & ~kSwitchFileFlags) | fileFlags;
         sw->downSound = static_cast<int16_t>(sound.Index("down"));
         sw->returnSound = static_cast<int16_t>(sound.Index("back"));
+        // Its handle: an animated level object standing where the switch does.
+        AddObject(sw, ("handle" + std::to_string(handles_++)).c_str(), x, 1.0f, 0.0f);
         sw->Reset(&world);
         return sw;
     }
-    void Frame() { Switches()->PostUpdate(&world, 0.1f); }
-    // One pull: taken, hit, the set finishes going down, the hold runs out, the set finishes returning.
+    // A level object of the name put into the switch's set and object list, as the file's list does.
+    KuboSpecial* AddObject(GizSwitch* sw, const char* name, float x, float y, float z)
+    {
+        KuboSpecial* object = anims->Add(name, kHandleFrames, x, y, z);
+        GizmoObjectRef ref{};
+        std::snprintf(ref.name, sizeof ref.name, "%s", name);
+        ref.a = 1.0f;
+        ref.b = 1.0e9f;
+        GizSwitch_AddSetObject(sw->animSet, ref);
+        sw->objects.push_back(ref);
+        return object;
+    }
+    static KuboSpecial* Handle(GizSwitch* sw) { return sw->animSet->objects->special; }
+    // One game frame: the level's animations step, then the switches.
+    void Frame()
+    {
+        anims->Frame();
+        Switches()->PostUpdate(&world, 0.1f);
+    }
+    // Frames while the switch stays in the state (bounded); the frames it took.
+    int FramesWhile(GizSwitch* sw, uint16_t state)
+    {
+        int frames = 0;
+        while (sw->state == state && frames < 100) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    // One pull: taken, hit, the set plays down, the hold runs out, the set returns.
     void Cycle(GizSwitch* sw)
     {
         GizSwitch_Take(sw);
         GizSwitch_PullHit(sw);
-        Fake(sw->animSet)->playing = false;
-        Frame();
-        Frame();
-        Fake(sw->animSet)->playing = false;
-        Frame();
+        for (int i = 0; i < 100 && sw->state != kSwitchReady; ++i)
+            Frame();
     }
     SoundRig sound;
+    std::unique_ptr<LevelAnimSets> anims;
 
 private:
-    GizSwitchHooks saved_{};
+    int handles_ = 0;
     KineScene scene_{16};
     std::unique_ptr<RigidBody> floor_;
     KineScene* keptCollision_ = nullptr;
@@ -157,9 +169,9 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     EXPECT_EQ(sound.Voices("back"), 0);
     Frame();
     EXPECT_EQ(sw->state, kSwitchMovingDown); // still playing
-    Fake(sw->animSet)->playing = false;
-    Frame();
+    FramesWhile(sw, kSwitchMovingDown);
     EXPECT_EQ(sw->state, kSwitchHeldDown);
+    EXPECT_FLOAT_EQ(Handle(sw)->GetAnimTime(), static_cast<float>(kHandleFrames)); // played to its end
     EXPECT_EQ(sw->GetOutput(0, 0), 1u);
     EXPECT_EQ(sw->GetOutput(1, 0), 1u);
     EXPECT_EQ(sw->GetOutput(2, 0), 0u);
@@ -167,7 +179,8 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     EXPECT_EQ(sw->state, kSwitchReturning);
     Frame(); // without a down frame nothing plays on: the lever snaps back
     EXPECT_EQ(sw->state, kSwitchReady);
-    EXPECT_EQ(Fake(sw->animSet)->rewinds, 2);
+    EXPECT_EQ(sw->animSet->state, kGameAnimAtStart);
+    EXPECT_FLOAT_EQ(Handle(sw)->GetAnimTime(), 1.0f);
     EXPECT_EQ(sound.Voices("back"), 1) << "heard as it returns";
     EXPECT_EQ(sw->switchFlags & (kSwitchHeld | kSwitchDown | kSwitchPulledGood), 0u);
 
@@ -177,10 +190,9 @@ TEST_F(GizSwitchTest, AReturningSwitchWithNoHoldGoesDownHoldsAndReturnsInConsecu
     GizSwitch_Take(once);
     GizSwitch_MarkPulledBy(once, 0x4);
     GizSwitch_PullHit(once);
-    EXPECT_FLOAT_EQ(Fake(once->animSet)->toFrame, 7.0f);
-    Fake(once->animSet)->playing = false;
-    Frame();
+    FramesWhile(once, kSwitchMovingDown);
     EXPECT_EQ(once->state, kSwitchDownForGood);
+    EXPECT_FLOAT_EQ(Handle(once)->GetAnimTime(), 7.0f) << "played to its down frame";
     EXPECT_FALSE(once->switchFlags & kSwitchHeld);
     EXPECT_EQ(once->GetOutput(2, 0), 1u);
     EXPECT_EQ(once->GetOutput(1, 0), 0u);
@@ -302,29 +314,28 @@ TEST_F(GizSwitchTest, APlayerCharacterAtASwitchPullsItWithTheUseButtonThroughThe
 
 TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
 {
-    static std::map<std::string, bool> shown;
-    shown = {{"MultiSwich_Handle", false}, {"MultiSwich_HandleB", false}};
     BuilderPiece plain{}, multi{};
     multi.flags = 0x40;
-    gGizSwitch.findObject = [](GameAnimSet*, const char* name) -> void* {
-        auto it = shown.find(name);
-        return it == shown.end() ? nullptr : &it->second;
-    };
-    gGizSwitch.setObjectVisible = [](void* o, int32_t on) { *static_cast<bool*>(o) = on != 0; };
     GizSwitch* sw = Make(0.0f, 3, kSwitchReturns | kSwitchWraps);
-    EXPECT_FALSE(shown["MultiSwich_Handle"]); // not from a builder piece: untouched
+    // The set's two handle objects, found by their names in any case.
+    KuboSpecial* first = AddObject(sw, "multiswich_handle", 0.0f, 1.0f, 0.0f);
+    KuboSpecial* second = AddObject(sw, "MultiSwich_HandleB", 0.0f, 1.0f, 0.0f);
+    const auto shown = [](KuboSpecial* s) { return s->object->IsVisible(); };
+    first->SetVisible(0);
+    sw->Reset(&world);
+    EXPECT_FALSE(shown(first)); // not from a builder piece: untouched
     sw->builderPiece = &plain;
     sw->Reset(&world);
-    EXPECT_FALSE(shown["MultiSwich_Handle"]); // a piece without the multi-switch flag: untouched
+    EXPECT_FALSE(shown(first)); // a piece without the multi-switch flag: untouched
     sw->builderPiece = &multi;
     sw->Reset(&world);
-    EXPECT_TRUE(shown["MultiSwich_Handle"]);
-    EXPECT_FALSE(shown["MultiSwich_HandleB"]);
+    EXPECT_TRUE(shown(first));
+    EXPECT_FALSE(shown(second));
     for (int cycle = 1; cycle <= 3; ++cycle) {
         Cycle(sw);
         const bool atStart = sw->Position() == 0;
-        EXPECT_EQ(shown["MultiSwich_Handle"], atStart) << cycle;
-        EXPECT_EQ(shown["MultiSwich_HandleB"], !atStart) << cycle;
+        EXPECT_EQ(shown(first), atStart) << cycle;
+        EXPECT_EQ(shown(second), !atStart) << cycle;
     }
     EXPECT_EQ(sw->Position(), 0); // wrapped
     sw->builderPiece = nullptr;
@@ -332,30 +343,28 @@ TEST_F(GizSwitchTest, AMultiSwitchPieceShowsOneHandlePerPosition)
 
 TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    gGizSwitch.placeSet = [](GameAnimSet*, const float* origin, const float* p, uint16_t, uint16_t ay, uint16_t) {
-        calls.push_back("place " + std::to_string(static_cast<int>(origin[0])) + " " +
-                        std::to_string(static_cast<int>(p[0])) + " " + std::to_string(ay));
-    };
-    gGizSwitch.applyMatrix = [](GameAnimSet*, const float*, const float* m) {
-        calls.push_back("matrix " + std::to_string(static_cast<int>(m[12])));
-    };
-    gGizSwitch.drawGhost = [](GameAnimSet*, const float*, const float*, uint16_t, uint16_t, uint16_t, float,
-                              float alpha) {
-        calls.push_back("ghost " + std::to_string(static_cast<int>(alpha * 255.0f + 0.5f)));
-        return true;
-    };
-    GizSwitch* root = Make(2.0f);
+    // The root's handle stands at x = 0; the copy's set holds an instance of it, made at the identity.
+    GizSwitch* root = Make(0.0f);
     const float at[3] = {9.0f, 0.0f, 0.0f};
     auto* copy = static_cast<GizSwitch*>(Switches()->CloneGizmo(&world, root, at, 0, 0x100, 0, 0));
     ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->animSet, nullptr);
+    ASSERT_EQ(copy->animSet->objectCount, 1);
+    KuboSpecial* own = Handle(copy);
+    EXPECT_NE(own, Handle(root));
+    EXPECT_EQ(own->templateSpecial, Handle(root));
+    EXPECT_TRUE(own->IsInstanceObject());
+    EXPECT_EQ(copy->objects.size(), root->objects.size());
     copy->templateGizmo = root;
     copy->OnPlacementChanged();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), "place 2 9 256");
+    // The set moved from the root's centre to the instance's placement; the root's stays.
+    EXPECT_NEAR(own->GetMatrix()[12], 9.0f, 1e-4f);
+    EXPECT_NEAR(copy->objectOrigin[0], 9.0f, 1e-4f);
+    EXPECT_NEAR(Handle(root)->GetMatrix()[12], 0.0f, 1e-4f);
 
-    // Following a scene object: the placement comes from its matrix.
+    // Following a scene object: the placement comes from its matrix (the handle back at its start).
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    own->SetMatrix(identity);
     SceneSpecial object;
     object.MoveTo(5.0f, 0.0f, 0.0f);
     GizmoObjectLink link;
@@ -364,15 +373,15 @@ TEST_F(GizSwitchTest, InstancesPlaceTheirSetAndFollowTheirObject)
     link.target = object.get();
     copy->objectLink = &link;
     copy->OnPlacementChanged();
-    EXPECT_EQ(calls.back(), "matrix 5");
+    EXPECT_NEAR(own->GetMatrix()[12], 5.0f, 1e-4f);
     Frame();
     EXPECT_FLOAT_EQ(copy->position[0], 5.0f);
+    object.MoveTo(6.0f, 0.0f, 0.0f);
     Switches()->Draw(&world, 0.1f);
-    EXPECT_EQ(calls.back(), "matrix 5");
+    EXPECT_NEAR(own->GetMatrix()[12], 6.0f, 1e-4f) << "the draw follows the object";
     copy->objectLink = nullptr;
 
     EXPECT_EQ(Switches()->DrawPreview(root, at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x40FFFFFFu), 0, 0), 1u);
-    EXPECT_EQ(calls.back(), "ghost 64");
 }
 
 TEST_F(GizSwitchTest, TheLevelsSoundListGetsEveryDownAndReturnSound)
@@ -401,6 +410,7 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     ASSERT_NE(pull, nullptr);
     const int16_t clunk = static_cast<int16_t>(sound.Index("clunk"));
     ASSERT_GE(clunk, 0);
+    anims->Add("Lever", kHandleFrames);
     // Version 5: angle, objects, names, floats, counts, start position, sounds, flags.
     Giz body;
     body.u16(0x4000).i8(3).i8(2);
@@ -426,7 +436,7 @@ TEST_F(GizSwitchTest, SectionsOfEachVersion)
     EXPECT_STREQ(sw->objects[0].name, "Lever");
     EXPECT_EQ(sw->objects[0].flags, 6);
     EXPECT_EQ(sw->objects[0].extra, 9);
-    EXPECT_EQ(Fake(sw->animSet)->objects.size(), 2u);
+    EXPECT_EQ(sw->animSet->objectCount, 1) << "an unnamed entry makes no set object";
     EXPECT_EQ(sw->pullAnim, 13);
     EXPECT_FLOAT_EQ(sw->animSpeed, 2.0f);
     EXPECT_FLOAT_EQ(sw->useDistance, 0.5f);

@@ -3,6 +3,7 @@
 // through the framework and played with character stand-ins that pull the
 // switch, build the spell-it and push the block into its target.
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoPushblock.h"
@@ -58,7 +59,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
-        savedSwitch_ = gGizSwitch;
         savedSpell_ = gGizmoSpellIt;
         savedCaster_ = gSpellItCaster;
         savedPush_ = gGizmoPushblock;
@@ -69,11 +69,13 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         GizmoFixture::SetUp();
+        // The lever's set is one of the level's game animation sets.
+        animSys.specialSystem = levelSpecials;
+        world.animSys = &animSys;
         self = this;
         gSaid.clear();
         crate.File(levelSpecials, "crate");
         GIZFLOW_SetActionTable(kActions);
-        InstallSwitch();
         InstallSpellIt();
         InstallPush();
     }
@@ -82,7 +84,7 @@ protected:
         GIZFLOW_SetActionTable(nullptr);
         delete flow;
         GizmoFixture::TearDown();
-        gGizSwitch = savedSwitch_;
+        world.animSys = nullptr;
         gGizmoSpellIt = savedSpell_;
         gSpellItCaster = savedCaster_;
         gGizmoPushblock = savedPush_;
@@ -99,14 +101,6 @@ protected:
     {
         sets.push_back(std::make_unique<AnimSet>());
         return reinterpret_cast<GameAnimSet*>(sets.back().get());
-    }
-    void InstallSwitch()
-    {
-        gGizSwitch = GizSwitchHooks{};
-        gGizSwitch.createSet = [](WorldInfo*) { return self->NewSet(); };
-        gGizSwitch.play = [](GameAnimSet* s, float) { Set(s)->playing = true; };
-        gGizSwitch.playToFrame = [](GameAnimSet* s, float, float) { Set(s)->playing = true; };
-        gGizSwitch.playing = [](GameAnimSet* s) { return Set(s)->playing; };
     }
     void InstallSpellIt()
     {
@@ -222,6 +216,7 @@ protected:
         clock += kFrame;
         GizmoSys_Update(sys, &world, kFrame);
         GizmoSys_PostUpdate(sys, &world, kFrame);
+        GameAnimSys_Update(&animSys);
         GIZFLOW_Update(flow);
     }
     static constexpr float kFrame = 1.0f / 30.0f;
@@ -230,6 +225,7 @@ protected:
     std::vector<std::unique_ptr<AnimSet>> sets;
     std::vector<std::unique_ptr<Special>> pieces;
     LevelSpecialList levelSpecials{world};
+    GameAnimSys animSys;
     PushSpecial crate; // a unit cube
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
@@ -237,7 +233,6 @@ protected:
     float clock = 0.0f;
 
 private:
-    GizSwitchHooks savedSwitch_{};
     GizmoSpellItHooks savedSpell_{};
     SpellItCasterHooks savedCaster_{};
     GizmoPushblockHooks savedPush_{};
@@ -273,10 +268,9 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     // The switch: taken by a character, pulled to its hit frame, its animation runs down.
     GizSwitch_Take(lever);
     GizSwitch_PullHit(lever);
-    for (int i = 0; i < 5; ++i) {
-        Set(lever->animSet)->playing = false;
+    ASSERT_NE(lever->animSet, nullptr);
+    for (int i = 0; i < 5; ++i)
         Frame();
-    }
     ASSERT_EQ(gSaid.size(), 1u);
     EXPECT_EQ(gSaid[0], "switch");
 
