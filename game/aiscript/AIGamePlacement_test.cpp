@@ -18,6 +18,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AIScriptStatesTestSupport_test.h"
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rystring.h"
@@ -125,23 +126,15 @@ private:
 TEST_F(AIGamePlacementTest, ActivateRunsTheHookOrStateBaseAndCountsItsSet)
 {
     // Self's script waits in "Wait"; the activation sends it to "Base".
-    char scriptName[] = "self", wait[] = "Wait", base[] = "Base";
-    AIScript script{};
-    script.name = scriptName;
-    AIScriptState states[2] = {};
-    states[0].name = wait;
-    states[1].name = base;
-    for (AIScriptState& st : states)
-        RyLinkAppend(script.body.states.first, script.body.states.last, &st);
-    script.startState = &states[0];
+    ai_test::StatesScript script("self", {"Wait", "Base"});
     AIScriptInstance* instance = self->ai.creature.scriptInstance;
-    AIScript_Assign(nullptr, nullptr, instance, nullptr, nullptr, nullptr, 0, &script, &states[0]);
+    AIScript_Assign(nullptr, nullptr, instance, nullptr, nullptr, nullptr, 0, &script.script, script.State("Wait"));
     instance->character = &self->ai.creature;
-    ASSERT_EQ(instance->state, &states[0]);
+    ASSERT_EQ(instance->state, script.State("Wait"));
     self->stateFlags = kCharInUse;
     EXPECT_EQ(Call("Activate", {}), 1);
     EXPECT_EQ(self->stateFlags & kCharActive, kCharActive) << "the placed character's body was reset on";
-    EXPECT_EQ(instance->state, &states[1]);
+    EXPECT_EQ(instance->state, script.State("Base"));
 
     // With the activation hook installed the state is left to it.
     Calls().clear();

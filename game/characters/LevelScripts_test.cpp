@@ -15,6 +15,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathControl.h"
 #include "gameapi/ai/AIScriptRunner.h"
+#include "gameapi/ai/AIScriptStatesTestSupport_test.h"
 #include "gameapi/lights/DeferredLights.h"
 #include "ry2api/rycore/rylist.h"
 
@@ -117,17 +118,10 @@ protected:
     // Gives the character a script waiting in "Wait" that has an "InActive" state.
     AIScriptInstance& GiveScript(CharacterInstance* c)
     {
-        script_.name = scriptName_;
-        if (!script_.body.states.first) {
-            states_[0].name = wait_;
-            states_[1].name = inactive_;
-            for (AIScriptState& st : states_)
-                RyLinkAppend(script_.body.states.first, script_.body.states.last, &st);
-            script_.startState = &states_[0];
-        }
         instances_.push_back(std::make_unique<AIScriptInstance>());
         AIScriptInstance& instance = *instances_.back();
-        AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script_, &states_[0]);
+        AIScript_Assign(nullptr, nullptr, &instance, nullptr, nullptr, nullptr, 0, &script_.script,
+                        script_.State("Wait"));
         instance.character = &c->ai.creature;
         c->ai.creature.scriptInstance = &instance;
         return instance;
@@ -160,9 +154,7 @@ protected:
     // Whether the set-up cleared the level's path controllers.
     bool PathControllersCleared() const { return pathControl.count == 0 && !pathControl.head; }
 
-    char scriptName_[8] = "guard", wait_[8] = "Wait", inactive_[12] = "InActive";
-    AIScript script_{};
-    AIScriptState states_[2] = {};
+    ai_test::StatesScript script_{"guard", {"Wait", "InActive"}};
     std::vector<std::unique_ptr<AIScriptInstance>> instances_;
     FakeAI fake;
     AIPathControlSys pathControl;
