@@ -4,6 +4,7 @@
 #include "game/characters/Players.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "ry2api/ry3d/DevicelessTargetsTestSupport_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydyntarget.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,20 +207,7 @@ protected:
             gLog->push_back("draw " + std::to_string(eye[1]) + " " + std::to_string(eye[2]) + " near " +
                             std::to_string(ryFrameState.currentCamera.nearDist));
         };
-        savedDevice_ = ryDevice;
-        savedRecord_ = ryDeviceRecord;
-        ryDevice = nullptr;
-        ryDeviceRecord = RYDEVICE{};
-        uint32_t free = 0;
-        for (RyTexture* t = ryTexSystem.freeRecords; t; t = t->next)
-            ++free;
-        ownTable_ = !ryTexSystem.handles || free < kPortraitSlots + 1;
-        if (ownTable_) {
-            RyTexInit(kSlots);
-            RyTexSetLevelMark(0);
-        }
-        savedPool_ = ryDynTargets;
-        std::memset(&ryDynTargets, 0, sizeof ryDynTargets);
+        targets_.emplace(kPortraitSlots + 1, 16);
         savedCamera_ = ryFrameState.currentCamera;
         savedRender_ = std::make_unique<RyRenderState>(ryRenderState);
         savedLighting_ = std::make_unique<RyLightingState>(ryLightingState);
@@ -226,24 +215,13 @@ protected:
     void TearDown() override
     {
         Portraits_Clear();
-        if (ownTable_)
-            for (uint32_t i = 0; i < kSlots; ++i)
-                if (ryTexSystem.handles[i])
-                    RyTexDestroy(ryTexSystem.handles[i]);
-        RyTexReducePass();
-        ryDynTargets = savedPool_;
-        ryDevice = savedDevice_;
-        ryDeviceRecord = savedRecord_;
+        targets_.reset();
         ryFrameState.currentCamera = savedCamera_;
         ryRenderState = *savedRender_;
         ryLightingState = *savedLighting_;
         Portraits::TearDown();
     }
-    static constexpr uint32_t kSlots = 16;
-    bool ownTable_ = false;
-    RyDynTargetPool savedPool_{};
-    Tevra::IDirect3DDevice9* savedDevice_ = nullptr;
-    RYDEVICE savedRecord_{};
+    std::optional<ry::test::DevicelessTargets> targets_;
     RYCAMERA savedCamera_{};
     std::unique_ptr<RyRenderState> savedRender_;
     std::unique_ptr<RyLightingState> savedLighting_;
