@@ -413,12 +413,8 @@ TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 TEST_F(FrameFixture, TheEventStepRunsTheInputHandlerForTheLevelsPlayers)
 {
     // The level's walls: the handler puts a player it takes back inside them.
-    BuilderTerrain terrain{};
-    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
-    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
-    terrain.wallLeftX = -2.0f;
-    terrain.wallRightX = 2.0f;
-    terrain.wallBackZ = 3.0f;
+    WalledTerrain walled;
+    BuilderTerrain& terrain = walled.terrain;
     BuilderLevelRecord levelRecord;
     world.builderTerrain = &terrain;
     world.builderRecord = &levelRecord;

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/terrain/BuilderTerrain.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -110,6 +111,19 @@ struct HeldOnPad {
                         when(kBuilderHeldRotateRight, gBuilderCycleMasks[1]);
         return *this;
     }
+};
+
+// A default terrain grid walled in at x = -2 and 2 and at z = 3 behind.
+struct WalledTerrain {
+    WalledTerrain()
+    {
+        const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
+        BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
+        terrain.wallLeftX = -2.0f;
+        terrain.wallRightX = 2.0f;
+        terrain.wallBackZ = 3.0f;
+    }
+    BuilderTerrain terrain{};
 };
 
 struct BuilderLevelFixture : ::testing::Test {

@@ -202,12 +202,8 @@ TEST_F(StartPointFixture, OnlyACrossingNearTheGateCentrePasses)
 
 TEST_F(StartPointFixture, APlayerLeftOfTheLeftWallIsPutBackInside)
 {
-    BuilderTerrain terrain{};
-    const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
-    BuilderTerrain_Init(&terrain, nullptr, kTerrainDefaultGrid, 4, origin);
-    terrain.wallLeftX = -2.0f;
-    terrain.wallRightX = 2.0f;
-    terrain.wallBackZ = 3.0f;
+    WalledTerrain walled;
+    BuilderTerrain& terrain = walled.terrain;
     BuilderLevelRecord record;
     CharacterInstance* c = Player(0);
     c->baseRadius = 0.25f;
