@@ -168,7 +168,7 @@ TEST_F(CharLoadDefaults, ACharacterLoadsByItsListNameWithItsModelAndActionTables
     const CharIdItem none[] = {{kCharIdListEnd, 0, 0}};
     APILoadCharactersAndModels(nullptr, none, cut, 1, &sets, 0);
     ASSERT_EQ(gCharTable->preloadedAnimSets.size(), 1u);
-    EXPECT_EQ(gCharTable->preloadedAnimSets[0].second, cut) << "held for the second context";
+    EXPECT_EQ(gCharTable->preloadedAnimSets[0].context, cut) << "held for the second context";
     EXPECT_NE(CharAnimSetFile_FindSet(dynamic_cast<CharAnimSetFile*>(EditorFile_FindByPath("charsys\\anims\\hero.as")),
                                       cut),
               nullptr)
@@ -315,10 +315,14 @@ TEST_F(CharLoadDefaults, ALoadMakesOneRecordPerCharacterAndDropsThoseThatFail)
     EXPECT_EQ(a->definition->firstEntry.size(), 878u) << "the models and action tables were loaded";
     const int32_t uses = a->definition->requestCount;
     EXPECT_GT(uses, 0);
+    const CharAnimSet* levelSet = CharAnimSetFile_FindSet(set->file, level);
+    ASSERT_NE(levelSet, nullptr);
+    const int32_t setUses = levelSet->requestCount;
 
     APILoadCharactersAndModels(nullptr, list, level, 1, &sets, kCharClassBoss);
     EXPECT_EQ(RecordsIn(level), 1) << "a second load makes no second record";
     EXPECT_EQ(a->definition->requestCount, uses) << "models already loaded are not loaded again";
+    EXPECT_EQ(levelSet->requestCount, setUses + 1) << "one use of the one set asked for, however often it is held";
     APILoadCharacters(nullptr, list, cutscene, 1, nullptr, 0);
     EXPECT_EQ(RecordsIn(cutscene), 1) << "only the boss is not visible from the child";
     CharRecord* boss = CharTable_FindRecord(nullptr, cutscene, 2);

@@ -358,8 +358,8 @@ void CharTable_UnloadContext(CharTable* table, ResContext* context)
         std::lock_guard<std::recursive_mutex> hold(t->lock);
         auto& held = t->preloadedAnimSets;
         for (auto it = held.begin(); it != held.end();) {
-            if (IsWithin(it->second, context)) {
-                sets.push_back(it->first);
+            if (IsWithin(it->context, context)) {
+                sets.push_back(it->handle);
                 it = held.erase(it);
             } else {
                 ++it;
@@ -404,7 +404,7 @@ void APILoadCharacters(CharTable* table, const CharIdItem* list, ResContext* con
     for (const CharAnimSetNode* n = animSets ? animSets->first : nullptr; n; n = n->next)
         if (void* handle = CharLoad_HoldAnimSet(n->animSet, context)) {
             std::lock_guard<std::recursive_mutex> hold(t->lock);
-            t->preloadedAnimSets.emplace_back(handle, context);
+            t->preloadedAnimSets.push_back({n->animSet, handle, context});
         }
     for (const CharIdItem* item = list; item && item->id != kCharIdListEnd; ++item) {
         if ((item->classBits & excludeMask) || CharTable_FindRecord(t, context, item->id))
@@ -460,10 +460,13 @@ int32_t APILoadCharacterModels(CharTable* table, const CharIdItem* list, ResCont
     t->abort = 0;
     {
         std::lock_guard<std::recursive_mutex> hold(t->lock);
+        // Each set asked for starts one use of its instance held for the context.
         for (const CharAnimSetNode* n = animSets ? animSets->first : nullptr; n; n = n->next)
-            for (const auto& [handle, owner] : t->preloadedAnimSets)
-                if (owner == context && handle)
-                    CharLoad_UseAnimSet(handle, context);
+            for (const CharTable::PreloadedAnimSet& held : t->preloadedAnimSets)
+                if (held.animSet == n->animSet && held.context == context && held.handle) {
+                    CharLoad_UseAnimSet(held.handle, context);
+                    break;
+                }
     }
     for (const CharIdItem* item = list; item && item->id != kCharIdListEnd && !(t->abort & 1); ++item) {
         if (item->classBits & excludeMask)

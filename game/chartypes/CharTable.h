@@ -30,8 +30,13 @@ struct CharTable {
     std::vector<CharRecord*> perId;
     uint32_t abort = 0; // bit 0: the running model load stops before its next character
     std::recursive_mutex lock;
-    // Animation sets preloaded for a context: the loader's handle and the context.
-    std::vector<std::pair<void*, ResContext*>> preloadedAnimSets;
+    // Animation sets preloaded for a context: the set asked for, the loader's handle and the context.
+    struct PreloadedAnimSet {
+        void* animSet;
+        void* handle;
+        ResContext* context;
+    };
+    std::vector<PreloadedAnimSet> preloadedAnimSets;
 };
 extern CharTable* gCharTable;
 
