@@ -21,6 +21,7 @@
 #include "game/actions/SpecialMoves.h"
 #include "game/actions/ActionBlock.h"
 #include "game/levels/AreaTable.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "game/actions/PlayerLabel.h"
 #include "game/chartypes/CharIcons.h"
@@ -906,14 +907,7 @@ TEST_F(ControlSwapTest, ReleasingAVehicleLeavesTheRiderMovingOnItsOwnAndEndsTheV
 }
 
 // A named AI locator of the level's AI data, at the point.
-void AddLocator(AIManager& ai, const char* name, float x, float y, float z)
-{
-    auto* l = new AIConvexLocator(-1);
-    l->SetName(name);
-    const float at[3] = {x, y, z};
-    l->SetPosition(at);
-    ai.locators.Append(l);
-}
+using ai_test::AddLocator;
 
 TEST_F(ControlSwapTest, ThePlayersGoToTheNearestEjectLocatorThatExists)
 {

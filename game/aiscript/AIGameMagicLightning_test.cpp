@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/framework/ShortString.h"
@@ -44,13 +45,7 @@ protected:
         pool[0].entry = &entry;
         pool[0].topPoint[0] = 1, pool[0].topPoint[1] = 1, pool[0].topPoint[2] = 1;
         // The level's AI data holds the locator "sky" at (10, 5, 20).
-        sky = new AIConvexLocator;
-        sky->name = ShortString_Create("sky");
-        std::memset(sky->matrix, 0, sizeof sky->matrix);
-        sky->matrix[12] = 10.0f;
-        sky->matrix[13] = 5.0f;
-        sky->matrix[14] = 20.0f;
-        levelData.locators.Append(sky);
+        sky = ai_test::AddLocator(levelData, "sky", 10.0f, 5.0f, 20.0f);
         system.levelData = &levelData;
     }
     void TearDown() override

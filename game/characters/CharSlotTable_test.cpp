@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTechno.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AISystem.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -109,12 +110,7 @@ TEST_F(CharSlotTableTest, TheLowerPoolIndexWinsATie)
 TEST_F(CharSlotTableTest, ALocatorNamedAsTheGizmoGivesItsPlaceOfAnyKind)
 {
     AIManager data;
-    auto* locator = new AIConvexLocator(-1);
-    locator->SetName("crank");
-    const float at[3] = {7.0f, 1.0f, -4.0f};
-    locator->SetPosition(at);
-    locator->heading = 0x14000;
-    data.locators.Append(locator);
+    ai_test::AddLocator(data, "crank", 7.0f, 1.0f, -4.0f)->heading = 0x14000;
     system.levelData = &data;
     GizSwitch crank;
     std::strcpy(crank.name, "crank");

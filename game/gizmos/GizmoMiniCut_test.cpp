@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/ai/AIData.h"
@@ -36,13 +37,7 @@ protected:
         gGizmoMiniCut.sequenceRunning = [] { return current->running; };
         gGizmoMiniCut.queueShot = [](const MiniCutCameraShot& s) { current->queued.push_back(s); };
         // The level's AI data holds the locator "spot" at (5, 6, 7).
-        spot_ = new AIConvexLocator;
-        spot_->name = ShortString_Create("spot");
-        std::memset(spot_->matrix, 0, sizeof spot_->matrix);
-        spot_->matrix[12] = 5.0f;
-        spot_->matrix[13] = 6.0f;
-        spot_->matrix[14] = 7.0f;
-        ai_.locators.Append(spot_);
+        spot_ = ai_test::AddLocator(ai_, "spot", 5.0f, 6.0f, 7.0f);
         world.aiData = &ai_;
         locator = spot_->matrix + 12;
     }
@@ -247,13 +242,7 @@ namespace {
 TEST_F(MiniCutTest, TheGamesAnswersAimAShotAtTheLevelsAILocator)
 {
     AILevelData ai;
-    auto* lookout = new AIConvexLocator;
-    lookout->name = ShortString_Create("Lookout");
-    std::memset(lookout->matrix, 0, sizeof lookout->matrix);
-    lookout->matrix[12] = 1.0f;
-    lookout->matrix[13] = 2.0f;
-    lookout->matrix[14] = 3.0f;
-    ai.locators.Append(lookout);
+    AIConvexLocator* lookout = ai_test::AddLocator(ai, "Lookout", 1.0f, 2.0f, 3.0f);
     AILevelData* const kept = world.aiData;
     world.aiData = &ai;
     GizmoMiniCut* g = Make(2);

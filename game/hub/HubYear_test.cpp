@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoMessages.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/GuideManager.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,7 @@ protected:
         std::snprintf(world.entries[2].name, sizeof world.entries[2].name, "%s", kHubGhostType);
         levelWorld_.aiData = &data_;
         for (int32_t i = 0; i < 2; ++i) {
-            auto* l = new AIConvexLocator(-1);
-            l->SetName(kHubGhostLocators[i]);
-            const float at[3] = {3.0f + float(i), 0.0f, 1.0f};
-            l->SetPosition(at);
-            data_.locators.Append(l);
+            ai_test::AddLocator(data_, kHubGhostLocators[i], 3.0f + float(i), 0.0f, 1.0f);
         }
     }
     WorldInfo levelWorld_;

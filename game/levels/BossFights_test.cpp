@@ -11,6 +11,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AISystem.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoMessages.h"
@@ -244,11 +245,7 @@ TEST(RoofDragon, StuckAdvancesTheChaseOnlyUpToTheLastLocator)
     WorldInfo world;
     world.aiData = &data;
     for (int32_t i = 0; i < kRoofLocators; ++i) {
-        auto* l = new AIConvexLocator(-1);
-        l->SetName(RoofDragon_LocatorName(i));
-        const float at[3] = {0.0f, 0.0f, 20.0f + float(i)};
-        l->SetPosition(at);
-        data.locators.Append(l);
+        ai_test::AddLocator(data, RoofDragon_LocatorName(i), 0.0f, 0.0f, 20.0f + float(i));
     }
     RoofDragon_BeginPlay(&world);
     ASSERT_EQ(gRoofDragon.hero, &hero) << "the players stand in for the named pair";

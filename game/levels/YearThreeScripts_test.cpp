@@ -7,6 +7,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/GameServices.h"
+#include "gameapi/ai/AILocatorTestSupport_test.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/framework/ShortString.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -494,11 +495,7 @@ protected:
         snowballAnim_.owner = snowball_->object;
         start_->object->anim = &startAnim_;
         startAnim_.owner = start_->object;
-        auto* locator = new AIConvexLocator(-1);
-        locator->SetName(kSnowFightLocator);
-        const float at[3] = {10, 0, 10};
-        locator->SetPosition(at);
-        data_.locators.Append(locator);
+        ai_test::AddLocator(data_, kSnowFightLocator, 10.0f, 0.0f, 10.0f);
         world_.aiData = &data_;
 
         std::strcpy(entries[1].name, "big_igloo");
