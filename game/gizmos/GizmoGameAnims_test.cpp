@@ -437,6 +437,84 @@ TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsAreMovedTogetherToAPoint)
     EXPECT_EQ(d[1], 1.0f); // its own turn kept
 }
 
+// An instance's copies of the root's objects follow its placement, turned about
+// the root objects' average; its trigger point keeps the root's offset from it.
+TEST_F(GizmoGameAnimsTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
+{
+    KuboSpecial* left = Still("left", 0.0f);
+    KuboSpecial* right = Still("right", 2.0f); // the average is (1, 0, 0)
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("pair_obstacle", {"left", "right"})));
+    auto* root = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(root, nullptr);
+    root->triggerPoint[0] = 3.0f; // 2 along x from the objects' average
+    root->triggerPoint[1] = 0.5f;
+    root->triggerPoint[2] = 0.0f;
+    root->boxAngle = 0x100;
+    const float at[3] = {10.0f, 0.0f, 20.0f};
+    auto* g = static_cast<GizmoObstacle*>(
+        GizmoManager::InstanceGizmo(Obstacles(), &world, root, at, 0, 0, 0, -1, 0, 0, 0));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->templateGizmo, root);
+    ASSERT_NE(g->animSetPtr, nullptr);
+    ASSERT_EQ(g->animSetPtr->objectCount, 2);
+
+    std::vector<std::vector<float>> before;
+    for (GameAnimObj* obj = g->animSetPtr->objects; obj; obj = obj->next) {
+        ASSERT_NE(obj->special, nullptr);
+        EXPECT_NE(obj->special, left);
+        EXPECT_NE(obj->special, right);
+        const float* m = obj->special->GetMatrix();
+        before.push_back({m[12], m[13], m[14]});
+    }
+    g->SetAngleY(0x4000); // a quarter turn: +x becomes -z
+    // Each copy is moved from the root's average (1, 0, 0), turned and set down at the placement.
+    size_t k = 0;
+    for (GameAnimObj* obj = g->animSetPtr->objects; obj; obj = obj->next, ++k) {
+        const float* m = obj->special->GetMatrix();
+        const float dx = before[k][0] - 1.0f, dz = before[k][2];
+        EXPECT_NEAR(m[12], at[0] + dz, 1e-4f);
+        EXPECT_NEAR(m[13], before[k][1], 1e-4f);
+        EXPECT_NEAR(m[14], at[2] - dx, 1e-4f);
+    }
+    EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the root's own objects stay";
+    EXPECT_NEAR(g->triggerPoint[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(g->triggerPoint[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(std::fabs(g->triggerPoint[2] - 20.0f), 2.0f, 1e-4f);
+    EXPECT_EQ(g->boxAngle, 0x4100);
+}
+
+// The builder's preview draws the objects moved from their average to the
+// placement, from their start pose or (for a piece shown with its characters
+// at its end) their end pose.
+TEST_F(GizmoGameAnimsTest, ThePreviewDrawsTheObjectsAroundThePlacement)
+{
+    KuboSpecial* left = Still("left", 0.0f);
+    KuboSpecial* right = Still("right", 2.0f);
+    const float leftAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1};
+    const float rightAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 1, 0, 1};
+    left->SetMatrix(leftAt);
+    right->SetMatrix(rightAt);
+    ASSERT_TRUE(LoadGizBytes(ObstacleFile("pair_obstacle", {"left", "right"})));
+    auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    ASSERT_NE(o, nullptr);
+    const float at[3] = {5.0f, 0.0f, -3.0f};
+    // The start pose, with or without the piece's characters.
+    for (bool withCharacters : {false, true}) {
+        std::memset(left->object->drawn.cachedPosition, 0, sizeof left->object->drawn.cachedPosition);
+        std::memset(right->object->drawn.cachedPosition, 0, sizeof right->object->drawn.cachedPosition);
+        EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80FFFFFFu, withCharacters));
+        const float* l = left->object->drawn.cachedPosition;
+        const float* r = right->object->drawn.cachedPosition;
+        EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{4, 0, -3})) << withCharacters;
+        EXPECT_EQ(std::vector<float>(r, r + 3), (std::vector<float>{6, 0, -3})) << withCharacters;
+    }
+    // Shown with its characters, a piece that ends its run is drawn from its end pose.
+    o->obstacleFlags = 0x1000000;
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80FFFFFFu, true));
+    EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the preview leaves the objects where they stand";
+    EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
+}
+
 // An obstacle's objects become bricks that end where the objects stand: stacked
 // below the highest or moved out around it.
 TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsBecomeBricksMovedOutOrStackedBelowTheirTargets)

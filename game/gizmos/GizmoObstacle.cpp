@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "ry2api/rycore/ryangle.h"
@@ -618,10 +619,10 @@ void GizmoObstacle::OnPlacementChanged()
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (linked) {
         GetObjectMatrix(this, m, nullptr, false);
-        if (animSetPtr && gGizmoObstacle.placeSetAtMatrix)
-            gGizmoObstacle.placeSetAtMatrix(animSetPtr, origin, m);
-    } else if (animSetPtr && gGizmoObstacle.placeSet) {
-        gGizmoObstacle.placeSet(animSetPtr, origin, position, angleX, angleY, AngleZ());
+        if (animSetPtr)
+            GameAnimSet_ApplyMatrix(animSetPtr, origin, m);
+    } else if (animSetPtr) {
+        GameAnimSet_PlaceAt(animSetPtr, origin, nullptr, position, angleX, angleY, AngleZ());
     }
     // The root's own trigger point is the source: an obstacle that is its own root keeps its point.
     if (root == this)

@@ -370,15 +370,7 @@ struct GizmoObstacleHooks {
     bool (*designatedLevel)(WorldInfo* level);
     // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
-    // The builder preview: the objects' average at the start or end frame (false when none), and the
-    // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
-    bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
-    bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
-                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
-    // The set moved from a point to a placement (GameAnimSet_PlaceAt), or to a matrix (GameAnimSet_SetMatrix).
-    void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX, uint16_t angleY,
-                     uint16_t angleZ);
-    void (*placeSetAtMatrix)(GameAnimSet* set, const float* from, const float* matrix);    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
+    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
     void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
     // Aiming: the character's current target while the game's keep-target aiming option is on
     // (null otherwise).

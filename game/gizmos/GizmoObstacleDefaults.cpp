@@ -214,16 +214,6 @@ void GizmoObstacle_InstallGameHooks()
     h.averagePosition = [](GameAnimSet* set, float* out) {
         return GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
     };
-    h.averageAtFrame = [](GameAnimSet* set, bool endFrame, float* out) {
-        return GameAnimSet_GetAveragePosition(set, out, endFrame ? 2 : 1, 1, 1, 16) == 1;
-    };
-    h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                            uint16_t az, float scale, float alpha, int32_t mode) {
-        return GameAnimSet_TransformObjects(set, from, position, ax, ay, az, scale, mode, alpha) != 0;
-    };
-    h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
-    h.placeSetAtMatrix = GameAnimSet_ApplyMatrix;
     h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };

@@ -458,18 +458,19 @@ bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16
                                  uint16_t angleZ, float scale, uint32_t colour, bool withCharacters)
 {
     auto* o = dynamic_cast<GizmoObstacle*>(gizmo);
-    if (!o || !position || !o->animSetPtr || !gGizmoObstacle.transformObjects)
+    if (!o || !position || !o->animSetPtr)
         return false;
     if (withCharacters)
         GizmoObstacleManager_DrawBuilderCharacters(gizmo, position, angleX, angleY, angleZ, 0);
     const float alpha = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
     float from[3];
-    if (withCharacters && (o->obstacleFlags & 0x1000000) && gGizmoObstacle.averageAtFrame &&
-        gGizmoObstacle.averageAtFrame(o->animSetPtr, true, from))
-        return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 2);
-    if (!gGizmoObstacle.averageAtFrame || !gGizmoObstacle.averageAtFrame(o->animSetPtr, false, from))
+    // Frame choice 2 is the objects' end pose, 1 their start pose.
+    if (withCharacters && (o->obstacleFlags & 0x1000000) &&
+        GameAnimSet_GetAveragePosition(o->animSetPtr, from, 2, 1, 1, 16) == 1)
+        return GameAnimSet_TransformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, 2, alpha) != 0;
+    if (GameAnimSet_GetAveragePosition(o->animSetPtr, from, 1, 1, 1, 16) != 1)
         std::memcpy(from, o->position, sizeof from);
-    return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 1);
+    return GameAnimSet_TransformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, 1, alpha) != 0;
 }
 
 uint32_t GizmoObstacleManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,

@@ -299,51 +299,6 @@ TEST_F(ObstacleTest, SoundsAreCollectedWithTheTurnSoundsOfTurningKinds)
     gGameSfx = savedSfx;
 }
 
-TEST_F(ObstacleTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
-{
-    struct Placed {
-        float from[3], position[3];
-        uint16_t angleY;
-    };
-    static std::vector<Placed> placed;
-    placed.clear();
-    static int rootSet = 0, ownSet = 0;
-    gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) { return reinterpret_cast<GameAnimSet*>(&ownSet); };
-    gGizmoObstacle.averagePosition = [](GameAnimSet* set, float* out) {
-        if (set != reinterpret_cast<GameAnimSet*>(&rootSet))
-            return false;
-        out[0] = 1.0f;
-        out[1] = 0.0f;
-        out[2] = 0.0f;
-        return true;
-    };
-    gGizmoObstacle.placeSet = [](GameAnimSet*, const float* from, const float* at, uint16_t, uint16_t ay, uint16_t) {
-        placed.push_back({{from[0], from[1], from[2]}, {at[0], at[1], at[2]}, ay});
-    };
-    GizmoObstacle* root = Make(1);
-    root->animSetPtr = reinterpret_cast<GameAnimSet*>(&rootSet);
-    root->triggerPoint[0] = 3.0f; // 2 along x from the objects' average
-    root->triggerPoint[1] = 0.5f;
-    root->boxAngle = 0x100;
-    const float at[3] = {10.0f, 0.0f, 20.0f};
-    auto* g = static_cast<GizmoObstacle*>(
-        GizmoManager::InstanceGizmo(Obstacles(), &world, root, at, 0, 0, 0, -1, 0, 0, 0));
-    ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->templateGizmo, root);
-    placed.clear();
-    g->SetAngleY(0x4000); // a quarter turn: +x becomes -z
-    ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(placed[0].from[0], 1.0f);
-    EXPECT_EQ(placed[0].position[2], 20.0f);
-    EXPECT_EQ(placed[0].angleY, 0x4000);
-    EXPECT_NEAR(g->triggerPoint[0], 10.0f, 1e-4f);
-    EXPECT_NEAR(g->triggerPoint[1], 0.5f, 1e-4f);
-    EXPECT_NEAR(std::fabs(g->triggerPoint[2] - 20.0f), 2.0f, 1e-4f);
-    EXPECT_EQ(g->boxAngle, 0x4100);
-    gGizmoObstacle.releaseSet = nullptr;
-    g->animSetPtr = nullptr;
-}
-
 TEST_F(ObstacleTest, WithoutASetMovingToAPointMovesNothing)
 {
     GizmoObstacle* g = Make(1);
@@ -2000,34 +1955,6 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
     ryFrameState.currentCamera = keptCamera;
 
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
-}
-} // namespace
-
-namespace {
-TEST_F(ObstaclePlayTest, ThePreviewShowsTheStartOrTheEndPose)
-{
-    static std::vector<std::pair<int32_t, float>> calls;
-    static float alpha = 0.0f;
-    calls.clear();
-    gGizmoObstacle.averageAtFrame = [](GameAnimSet*, bool end, float* out) {
-        out[0] = out[1] = out[2] = end ? 9.0f : 1.0f;
-        return true;
-    };
-    gGizmoObstacle.transformObjects = [](GameAnimSet*, const float* from, const float*, uint16_t, uint16_t, uint16_t,
-                                         float, float a, int32_t mode) {
-        calls.push_back({mode, from[0]});
-        alpha = a;
-        return true;
-    };
-    GizmoObstacle* o = MakePlaying(1);
-    const float at[3] = {5.0f, 0.0f, 0.0f};
-    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0xFF000000u, true));
-    o->obstacleFlags = 0x1000000;
-    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, true));
-    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, false));
-    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, float>>{{1, 1.0f}, {2, 9.0f}, {1, 1.0f}}));
-    EXPECT_FLOAT_EQ(alpha, 128.0f / 255.0f);
-    EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
 }
 } // namespace
 
