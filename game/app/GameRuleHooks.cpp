@@ -117,12 +117,8 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     // The pull chains' strength test is the game's "may pull".
     GizmoPullChain_SetStrengthHook(
         [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
-    // The special obstacles: update (pass 0), late step (pass 1 and the caster pull) and the pot marker.
+    // The special obstacles: update (pass 0) and the pot marker.
     gGizmoObstacle.gameUpdate = Obstacle_UpdateSpecial;
-    gGizmoObstacle.gameLateUpdate = [](GizmoObstacle* o, int32_t pass) {
-        Obstacle_UpdateSpecial(o, pass);
-        Obstacle_AttractCaster(o, 0);
-    };
     // A started goal or fail trigger ends a builder run.
     gGizmoObstacle.started = [](GizmoObstacle* o, int32_t) { Builder_OnTriggerStarted(gCurrentWorld, o); };
     gGizmoObstacle.gameDraw = [](WorldInfo* level, GizmoObstacle* o) {
@@ -136,7 +132,6 @@ void GameRuleHooks_Reset()
     gRuleSlots = GameRuleSlots{};
     gRuleTuning = GameRuleTuning{};
     gGizmoObstacle.gameUpdate = nullptr;
-    gGizmoObstacle.gameLateUpdate = nullptr;
     gGizmoObstacle.started = nullptr;
     gGizmoObstacle.gameDraw = nullptr;
     GizmoPullChain_SetStrengthHook(nullptr);

@@ -89,7 +89,6 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
     }
     // The special obstacles' update, late step and marker go to the obstacle gizmos.
     EXPECT_EQ(gGizmoObstacle.gameUpdate, &Obstacle_UpdateSpecial);
-    EXPECT_NE(gGizmoObstacle.gameLateUpdate, nullptr);
     EXPECT_NE(gGizmoObstacle.gameDraw, nullptr);
 
     const GameRuleTuning& t = gRuleTuning;

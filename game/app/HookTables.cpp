@@ -473,7 +473,7 @@ const HookTable kHookTables[] = {
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
-    RY_HOOKS(gGizmoObstacle, gameLateUpdate),
+    RY_HOOKS(gGizmoObstacle),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

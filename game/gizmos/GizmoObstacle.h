@@ -370,8 +370,6 @@ struct GizmoObstacleHooks {
     bool (*designatedLevel)(WorldInfo* level);
     // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
-    // The game's late step of every obstacle with game flags (pass 1), after the trigger machine.
-    void (*gameLateUpdate)(GizmoObstacle* obstacle, int32_t pass);
     // Aiming: the character's current target while the game's keep-target aiming option is on
     // (null otherwise).
     const GizmoBase* (*keptAimTarget)(const void* character);

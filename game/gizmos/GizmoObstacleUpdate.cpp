@@ -7,6 +7,7 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/gizmos/PlantPots.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -269,11 +270,13 @@ void GizmoObstacleManager::PostUpdate(WorldInfo* level, float dt)
     cameraObstacle = nullptr;
     GizmoObstacle_BeginCandidateFrame();
     ForEach(this, [&](GizmoObstacle* o) { LateUpdateOne(this, level, o, dt); });
-    if (gGizmoObstacle.gameLateUpdate)
-        ForEach(this, [](GizmoObstacle* o) {
-            if (o->gameFlags && !o->Destroyed())
-                gGizmoObstacle.gameLateUpdate(o, 1);
-        });
+    // The game's late step: the special update's second pass, then the caster pull.
+    ForEach(this, [](GizmoObstacle* o) {
+        if (o->gameFlags && !o->Destroyed()) {
+            Obstacle_UpdateSpecial(o, 1);
+            Obstacle_AttractCaster(o, 0);
+        }
+    });
     GizmoObstacle_EndCandidateFrame();
     UpdateActiveList(this);
     GizmoObstacle_ClearPresences();
