@@ -1027,11 +1027,8 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
          }},
         {sample::kHubGizmoPath,
          [] {
-             sample::SampleGizmos gizmos;
              // The doors name their levels, found in the set's level table.
-             gGizmoDoor.findLevel = [](const char* name) {
-                 return sample::SampleData_LevelIndex(name);
-             };
+             sample::SampleGizmos gizmos;
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hub\\hub"));
              ASSERT_EQ(gizmos.Doors()->gizmos.count, uint32_t(std::size(sample::kHubDoors)));
              size_t i = 0;
@@ -1048,9 +1045,6 @@ TEST_F(SampleReadBack, EveryFileOfTheSetReadsBackThroughItsOwnReader)
         {sample::kHallGizmoPath,
          [] {
              sample::SampleGizmos gizmos;
-             gGizmoDoor.findLevel = [](const char* name) {
-                 return sample::SampleData_LevelIndex(name);
-             };
              ASSERT_TRUE(LoadGizmoSys(gizmos.System(), gizmos.World(), "levels\\hall\\hall"));
              ASSERT_EQ(gizmos.Doors()->gizmos.count, 1u);
              auto* exit = dynamic_cast<GizmoDoor*>(gizmos.Doors()->gizmos.First());

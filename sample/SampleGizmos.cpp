@@ -6,8 +6,11 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
+#include "ry2api/rycore/rystring.h"
+#include "sample/SampleData.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace sample {
 
@@ -31,9 +34,16 @@ SampleGizmos::SampleGizmos(const GizmoTypeTableRow* types)
     // The writer's gizmos are records only: nothing of a level is looked up or made for them.
     gGizmoDoor = GizmoDoorHooks{};
     current_ = this;
-    // The set holds one level, "sample", at index 0.
-    gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 0 ? "sample" : nullptr; };
-    gGizmoDoor.findLevel = [](const char* name) { return std::strcmp(name, "sample") == 0 ? 0 : -1; };
+    // The doors name the set's levels, found in a level table of the set's folders in their order.
+    savedLevels_ = gLevels;
+    savedLevelCount_ = gLevelCount;
+    levels_.resize(std::size(kSampleLevels));
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        RyStrNCpy(levels_[i].name, kSampleLevels[i].folder, int32_t(sizeof levels_[i].name));
+        levels_[i].index = int16_t(i);
+    }
+    gLevels = levels_.data();
+    gLevelCount = int32_t(levels_.size());
     arena_.assign(1 << 20, 0);
     cursor_ = arena_.data() + ((16 - (reinterpret_cast<uintptr_t>(arena_.data()) & 15)) & 15);
     end_ = arena_.data() + arena_.size();
@@ -57,6 +67,8 @@ SampleGizmos::~SampleGizmos()
     gCurrentWorld = savedCurrent_;
     gGizmoTypes = savedTypes_;
     gGizmoDoor = savedDoor_;
+    gLevels = savedLevels_;
+    gLevelCount = savedLevelCount_;
     GizmoDoor_TypeId = savedDoorId_;
     GizmoPlatform_TypeId = savedPlatformId_;
     gGizmoPickupType = savedPickupId_;

@@ -2,7 +2,7 @@
 
 // A sample level's gizmo system: the door, platform and pickup types (or the
 // types a level asks for) registered over an arena of its own, a level record
-// and the hooks the door needs to name the sample level. The writer saves
+// and a level table of the set's levels for the doors to name. The writer saves
 // through it and the read-back loads through it; the gizmo framework's
 // globals are given back afterwards.
 
@@ -50,6 +50,9 @@ private:
     GizmoSys* sys_ = nullptr;
     GizmoTypeRegistry* savedTypes_ = nullptr;
     GizmoDoorHooks savedDoor_{};
+    std::vector<LevelRecord> levels_;
+    LevelRecord* savedLevels_ = nullptr;
+    int32_t savedLevelCount_ = 0;
     WorldInfo* savedCurrent_ = nullptr;
     int32_t savedDoorId_ = -1, savedPlatformId_ = -1, savedPickupId_ = -1, savedSwitchId_ = -1, savedLiftId_ = -1;
 };

@@ -132,11 +132,6 @@ bool WriteFile(const std::filesystem::path& at, const std::string& bytes, std::s
 bool WriteGizmos(const Yard& yard, std::string* error)
 {
     SampleGizmos gizmos;
-    // The writer's level hooks name the set's levels (the gizmo set restores them).
-    gGizmoDoor.levelName = [](int32_t i) -> const char* {
-        return i >= 0 && i < int32_t(std::size(kSampleLevels)) ? kSampleLevels[i].folder : nullptr;
-    };
-    gGizmoDoor.findLevel = LevelOf;
     GizmoManager* doors = gizmos.Doors();
     for (const HubDoor& d : yard.doors) {
         auto* door = doors ? dynamic_cast<GizmoDoor*>(GizmoManager::CreateGizmo(doors, gizmos.World(), d.position, 0, 0))

@@ -478,7 +478,7 @@ const HookTable kHookTables[] = {
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, findLevel, levelName, currentLevel, characterName, levelProgress, levelArea, plainPlay,
+    RY_HOOKS(gGizmoDoor, levelProgress, levelArea, plainPlay,
              groundHeight, currentArea, queueCutscene, levelChangePending, doorsRefused, nodeBelow, createLocator,
              linkLocators, frozen, drawMarker, drawLineLoop, worldText, teleport, prepareTravel, setNextLevel,
              builderDoor, findSpline, splinePoints, slotCharacter, guideDoorUsed),

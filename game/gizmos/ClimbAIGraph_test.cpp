@@ -832,7 +832,7 @@ TEST_F(ClimbAIGraphTest, ADoorWithinTheLevelLinksItsCellToItsEntrysCellThroughIt
 {
     ConvexNode* hall = Add(Cell(0.0f, 0.0f, 2.0f, 0.0f));
     ConvexNode* cellar = Add(Cell(10.0f, 0.0f, 2.0f, -3.0f));
-    gGizmoDoor.currentLevel = [](WorldInfo*) { return 4; };
+    world.levelIndex = 4;
     const auto makeDoor = [&](const char* name, int16_t level, float entryX) {
         auto* d = Make<GizmoDoor>(kTypeDoor, name, 1.0f, 0.5f, 1.0f);
         d->level = level;

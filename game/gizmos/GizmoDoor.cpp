@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoorGame.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -44,7 +45,7 @@ int16_t ReadLevel(WorldInfo* world)
     name[32] = 0;
     if (name[0] == 0)
         return -1;
-    int32_t index = gGizmoDoor.findLevel ? gGizmoDoor.findLevel(name) : -1;
+    int32_t index = GizmoDoor_FindLevel(name);
     if (index < 0)
         index = 0;
     if (gGizmoDoor.levelIndexOnLoad)
@@ -65,7 +66,7 @@ void WriteLevel(int32_t index)
     if (index >= 0 && gGizmoDoor.levelIndexOnSave)
         index = gGizmoDoor.levelIndexOnSave(index);
     // "None" is written as the empty name, so that it reads back as none.
-    const char* name = index >= 0 && gGizmoDoor.levelName ? gGizmoDoor.levelName(index) : nullptr;
+    const char* name = GizmoDoor_LevelName(index);
     WriteName32(name);
 }
 
@@ -172,7 +173,7 @@ void GizmoDoor_Setup(GizmoDoor* door)
 
     // The network is looked up anew at each set-up.
     WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
-    const int32_t levelIndex = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    const int32_t levelIndex = GizmoDoor_CurrentLevel(world);
     door->network = DoorSystem_FindNetwork(&theDoorSystem, levelIndex, door->name);
 }
 
@@ -298,7 +299,7 @@ bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
     if (version == 1) {
         for (int32_t i = 0; i < 3; ++i)
             GizmoFile_ReadS16();
-        level = static_cast<int16_t>(gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : 0);
+        level = static_cast<int16_t>(GizmoDoor_CurrentLevel(world));
         alternativeLevel = -1;
         otherLevel = -1;
     } else {
@@ -328,7 +329,7 @@ bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
             char who[33] = {};
             GizmoFile_ReadBytes(who, 32);
             for (int32_t c = 0; c < kDoorCharacterTable; ++c) {
-                const char* tableName = gGizmoDoor.characterName ? gGizmoDoor.characterName(c) : nullptr;
+                const char* tableName = GizmoDoor_CharacterName(c);
                 if (tableName && strcasecmp(tableName, who) == 0)
                     characterMask[c >> 5] |= 1u << (c & 31);
             }
@@ -384,7 +385,7 @@ bool GizmoDoor::SaveData(WorldInfo*)
     const char* names[kDoorCharacterTable] = {};
     int16_t n = 0;
     for (int32_t c = 0; c < kDoorCharacterTable && !isDefault; ++c) {
-        const char* tableName = gGizmoDoor.characterName ? gGizmoDoor.characterName(c) : nullptr;
+        const char* tableName = GizmoDoor_CharacterName(c);
         if (HasBit(characterMask, c) && tableName)
             names[n++] = tableName;
     }
@@ -449,7 +450,7 @@ void Doors_SetupLevel(int32_t, WorldInfo* world)
 
 void GizmoDoorManager::Update(WorldInfo*, float)
 {
-    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    const int32_t here = GizmoDoor_CurrentLevel(world);
     GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         d->networkTouchBits <<= 1;
         if (!d->fadePending)
@@ -580,7 +581,7 @@ void Door_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 
 void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
 {
-    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    const int32_t here = GizmoDoor_CurrentLevel(world);
     int32_t n = 0;
     GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         if (GizmoDoor_GetDestLevel(d) != here || !gGizmoDoor.nodeBelow)
@@ -694,7 +695,7 @@ void FillRecord(DoorSystem* r, GizmoDoor* door, int32_t here)
 int32_t HereOf(GizmoDoor* door)
 {
     WorldInfo* world = door && door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
-    return world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    return GizmoDoor_CurrentLevel(world);
 }
 
 void SetTravelRecord(GizmoDoor* door, int32_t here)
@@ -762,7 +763,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         return;
     if (gGizmoDoor.enter)
         gGizmoDoor.enter(door, world, character);
-    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    const int32_t here = GizmoDoor_CurrentLevel(world);
     RyStrNCpy(theDoorSystem.usedDoorName, door->name, sizeof theDoorSystem.usedDoorName);
     door->wasUsed = 1;
     const bool builderLevel = here >= 0 && (GizmoDoor_LevelFlags84(here) & 0x2);

@@ -158,16 +158,9 @@ struct DoorCrosser {
 // What doors need of the levels, the characters and the game; their owners
 // install them. A missing hook answers as an absent neighbour.
 struct GizmoDoorHooks {
-    // Level index of a level name, -1 when none is found.
-    int32_t (*findLevel)(const char* name);
-    // Name of a level record; null for none.
-    const char* (*levelName)(int32_t index);
-    int32_t (*currentLevel)(WorldInfo* world);
     // The game's level-index hooks for reading and for saving.
     int32_t (*levelIndexOnLoad)(WorldInfo* world, int32_t index); // optional: the game installs none
     int32_t (*levelIndexOnSave)(int32_t index);                    // optional: the game installs none
-    // Name of the character of an entry of the game's 64-entry character table; null when it has none.
-    const char* (*characterName)(int32_t index);
     // The game's door veto (non-zero refuses).
     int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character); // optional: the game installs none
     // The door was used (travel and arrival).

@@ -107,6 +107,23 @@ bool SlotCharacter(int32_t slot, DoorTraveller* out)
 
 } // namespace
 
+int32_t GizmoDoor_FindLevel(const char* name)
+{
+    for (int32_t i = 0; name && gLevels && i < gLevelCount; ++i)
+        if (RyStrICmp(gLevels[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+const char* GizmoDoor_LevelName(int32_t i) { return gLevels && i >= 0 && i < gLevelCount ? gLevels[i].name : nullptr; }
+
+int32_t GizmoDoor_CurrentLevel(WorldInfo* world) { return world ? world->levelIndex : -1; }
+
+const char* GizmoDoor_CharacterName(int32_t i)
+{
+    return gCharList && i >= 0 && i < gCharListCount && i < kDoorCharacterTable ? gCharList[i].name : nullptr;
+}
+
 void Door_TeleportCharacter(CharacterInstance* c, const float* position, int32_t angle, bool useAngle)
 {
     if (!c || !position)
@@ -155,10 +172,6 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.characterName)
-        d.characterName = [](int32_t i) -> const char* {
-            return gCharList && i >= 0 && i < gCharListCount && i < kDoorCharacterTable ? gCharList[i].name : nullptr;
-        };
     if (!d.levelProgress)
         d.levelProgress = ProgressByte;
     if (!d.levelArea)
@@ -223,17 +236,6 @@ void Doors_InstallGameHooks()
             if (gGuideManager)
                 gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
         };
-    if (!d.currentLevel)
-        d.currentLevel = [](WorldInfo* world) -> int32_t { return world ? world->levelIndex : -1; };
-    if (!d.findLevel)
-        d.findLevel = [](const char* name) -> int32_t {
-            for (int32_t i = 0; name && gLevels && i < gLevelCount; ++i)
-                if (RyStrICmp(gLevels[i].name, name) == 0)
-                    return i;
-            return -1;
-        };
-    if (!d.levelName)
-        d.levelName = [](int32_t i) -> const char* { return gLevels && i >= 0 && i < gLevelCount ? gLevels[i].name : nullptr; };
     // In a builder level the builder decides how the run ends; the door never travels.
     if (!d.builderDoor)
         d.builderDoor = [](WorldInfo* world, void* character, GizmoDoor* door) {

@@ -6,6 +6,15 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct WorldInfo;
+
+// The level table: a level's index by name (-1 when none is found) and the name at an index (null for
+// none); the level the world plays (-1 without a world); the name of an entry of the character table
+// (null when it has none).
+int32_t GizmoDoor_FindLevel(const char* name);
+const char* GizmoDoor_LevelName(int32_t index);
+int32_t GizmoDoor_CurrentLevel(WorldInfo* world);
+const char* GizmoDoor_CharacterName(int32_t index);
 
 void Doors_InstallGameHooks();
 // Moves the character to the point as a same-level door does: velocity x

@@ -1,6 +1,7 @@
 // Doors found by name, by distance and by destination, and the exit choice
 // toward other levels.
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorGame.h"
 
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -103,7 +104,7 @@ GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, c
     if (!manager || !point || !direction)
         return nullptr;
     WorldInfo* world = manager->world;
-    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    const int32_t here = GizmoDoor_CurrentLevel(world);
     const int32_t hereArea = world && gGizmoDoor.currentArea ? gGizmoDoor.currentArea(world) : 255;
     struct Candidate {
         GizmoDoor* door;

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorGame.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -46,7 +47,7 @@ void DoorSystem_InitializePerm(DoorSystem* system, const char* path)
                 !RyParReadWord(parser, levelWord, sizeof levelWord) || RyStrICmp(levelWord, "level") != 0 ||
                 !RyParReadWord(parser, levelName, sizeof levelName))
                 continue;
-            entry.levelIndex = gGizmoDoor.findLevel ? gGizmoDoor.findLevel(levelName) : -1;
+            entry.levelIndex = GizmoDoor_FindLevel(levelName);
             if (entry.levelIndex >= 0)
                 open->doors.push_back(entry);
         }

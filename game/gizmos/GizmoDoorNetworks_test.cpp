@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 
+#include "game/gizmos/DoorTablesTestSupport_test.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -17,9 +18,6 @@ protected:
     {
         saved_ = gGizmoDoor;
         gGizmoDoor = GizmoDoorHooks{};
-        gGizmoDoor.findLevel = [](const char* name) {
-            return std::strcmp(name, "hub") == 0 ? 3 : std::strcmp(name, "tower") == 0 ? 7 : -1;
-        };
     }
     void TearDown() override
     {
@@ -33,6 +31,7 @@ protected:
     }
     ry::test::FileLayerRoot root;
     DoorSystem system;
+    gizmo_test::DoorTablesScope levels{{{3, "hub"}, {7, "tower"}}};
 
 private:
     GizmoDoorHooks saved_{};

@@ -20,6 +20,7 @@
 #include "game/gizmos/GizmoSteps.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/DoorTablesTestSupport_test.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -101,11 +102,6 @@ protected:
         saved_ = gGizmoDoor;
         savedId_ = GizmoDoor_TypeId;
         gGizmoDoor = GizmoDoorHooks{};
-        gGizmoDoor.findLevel = [](const char* name) {
-            return std::strcmp(name, "castle") == 0 ? 3 : std::strcmp(name, "garden") == 0 ? 5 : -1;
-        };
-        gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 3 ? "castle" : i == 5 ? "garden" : nullptr; };
-        gGizmoDoor.characterName = [](int32_t i) -> const char* { return i == 33 ? "hero" : nullptr; };
         gGizmoDoor.enter = [](GizmoDoor* d, WorldInfo*, void*) { gEntered.push_back(d); };
         gGizmoDoor.defaultMask[0] = 0x5;
         gEntered.clear();
@@ -147,6 +143,8 @@ protected:
     }
 
 private:
+    // The levels the doors name and the character table's entry 33.
+    DoorTablesScope tables_{{{3, "castle"}, {5, "garden"}}, {{33, "hero"}}};
     GizmoDoorHooks saved_{};
     int32_t savedId_ = -1;
 };
@@ -462,7 +460,7 @@ protected:
     {
         DoorTest::SetUp();
         gGizmoDoor.levelArea = [](int32_t level) { return level == 3 ? 1 : level == 5 ? 2 : 255; };
-        gGizmoDoor.currentLevel = [](WorldInfo*) { return 9; };
+        world.levelIndex = 9;
         gGizmoDoor.currentArea = [](WorldInfo*) { return 1; };
         gGizmoDoor.areaReachable = [](int32_t from, int32_t to) { return from == 1 && to == 2; };
         static_cast<GizmoDoorManager*>(Doors())->world = &world;
@@ -639,7 +637,7 @@ std::vector<std::string> gDoorCalls;
 TEST_F(DoorLevelTest, SameLevelDoorsLinkTheAiGraphThroughNamedLocators)
 {
     gDoorCalls.clear();
-    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    world.levelIndex = 3;
     gGizmoDoor.nodeBelow = [](uint32_t, float* p) -> void* { return p[0] < 100.0f ? p : nullptr; };
     gGizmoDoor.createLocator = [](uint32_t, const char* name, const float*, float size, float) -> void* {
         gDoorCalls.push_back(std::string(name) + (size == 0.1f ? " small" : " large"));
@@ -935,7 +933,7 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
     Character_CheckDoors(manager, &player);
     EXPECT_EQ(gTravel.nextLevel, 3);
 
-    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    world.levelIndex = 3;
     Fresh();
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\three"));
     Doors_SetupLevel(0, &world);

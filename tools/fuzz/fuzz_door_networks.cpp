@@ -1,7 +1,9 @@
 // The door network reader over arbitrary text, read from a temporary data
-// root; every level name but "nowhere" is known.
+// root; the level table knows "hub" and "tower".
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "tools/fuzz/FuzzDataRoot.h"
 
 #include <sys/stat.h>
@@ -17,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& root = FuzzDataRoot("/tmp/fuzz_door_networks_XXXXXX");
     mkdir((root + "/levels").c_str(), 0700);
     FuzzDataRootWrite(root + "/levels/door_networks.txt", data, size);
-    gGizmoDoor.findLevel = [](const char* name) { return std::strcmp(name, "nowhere") == 0 ? -1 : 1; };
+    static LevelRecord levels[2];
+    std::strcpy(levels[0].name, "hub");
+    std::strcpy(levels[1].name, "tower");
+    gLevels = levels;
+    gLevelCount = 2;
     DoorSystem system;
     DoorSystem_InitializePerm(&system, "levels\\door_networks.txt");
     for (const DoorNetwork* n : system.networks)
