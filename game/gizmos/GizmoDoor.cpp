@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoorGame.h"
+#include "game/app/PlayModes.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -258,15 +259,15 @@ int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door)
 {
     if (!door)
         return -1;
-    const int32_t progress = gGizmoDoor.levelProgress && door->level >= 0 ? gGizmoDoor.levelProgress(door->level) : -1;
+    const int32_t progress = door->level >= 0 ? GizmoDoor_LevelProgress(door->level) : -1;
     if (door->doorFlags & kDoorByProgress)
         return progress >= 0 && door->otherLevel >= 0 && (progress & 1) ? door->otherLevel : door->level;
-    const bool plain = !gGizmoDoor.plainPlay || gGizmoDoor.plainPlay();
+    const bool plain = Game_IsPlainPlay() != 0;
     if (!plain && door->otherLevel >= 0)
         return door->otherLevel;
-    if (door->alternativeLevel >= 0 && gGizmoDoor.levelArea && door->level >= 0) {
-        const int32_t area = gGizmoDoor.levelArea(door->level);
-        if (area != 255 && area == gGizmoDoor.levelArea(door->alternativeLevel) && progress >= 0 && (progress & 4))
+    if (door->alternativeLevel >= 0 && door->level >= 0) {
+        const int32_t area = GizmoDoor_LevelArea(door->level);
+        if (area != 255 && area == GizmoDoor_LevelArea(door->alternativeLevel) && progress >= 0 && (progress & 4))
             return door->alternativeLevel;
     }
     return door->level;
@@ -797,10 +798,10 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
             return;
         const auto progressOf = [](int32_t level) {
-            return level >= 0 && gGizmoDoor.levelProgress ? gGizmoDoor.levelProgress(level) : -1;
+            return level >= 0 ? GizmoDoor_LevelProgress(level) : -1;
         };
         const int32_t mainProgress = progressOf(door->level), otherProgress = progressOf(door->otherLevel);
-        if ((door->doorFlags & kDoorByProgress) && gGizmoDoor.levelProgress && door->otherLevel >= 0 &&
+        if ((door->doorFlags & kDoorByProgress) && door->otherLevel >= 0 &&
             mainProgress >= 0 && (mainProgress & 1) && otherProgress >= 0 && (otherProgress & 1) && !mainLevel &&
             gGizmoDoor.openLevelChoice) {
             FillPlacements(arrival);
@@ -824,8 +825,8 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
                     dest = gGizmoDoor.areaEntryMenu(world, door, dest);
                 if (gGizmoDoor.setNextLevel)
                     gGizmoDoor.setNextLevel(dest);
-                const int32_t hereArea = gGizmoDoor.levelArea && here >= 0 ? gGizmoDoor.levelArea(here) : 255;
-                const int32_t destArea = gGizmoDoor.levelArea && dest >= 0 ? gGizmoDoor.levelArea(dest) : 255;
+                const int32_t hereArea = here >= 0 ? GizmoDoor_LevelArea(here) : 255;
+                const int32_t destArea = dest >= 0 ? GizmoDoor_LevelArea(dest) : 255;
                 theDoorSystem.sameArea = hereArea != 255 && hereArea == destArea ? 1 : 0;
             }
             SetTravelRecord(door, here);

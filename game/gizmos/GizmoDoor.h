@@ -165,10 +165,6 @@ struct GizmoDoorHooks {
     int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character); // optional: the game installs none
     // The door was used (travel and arrival).
     void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
-    // Level progress bits of a level (-1 without a progress table), its area (255 unknown), plain play.
-    int32_t (*levelProgress)(int32_t index);
-    int32_t (*levelArea)(int32_t index);
-    bool (*plainPlay)();
     uint32_t defaultMask[2];
     bool maskSwitchOff;
     // The ground height below a point (Character_GetGroundHeight with the game's probe settings).

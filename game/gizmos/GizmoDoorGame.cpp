@@ -117,6 +117,10 @@ int32_t GizmoDoor_FindLevel(const char* name)
 
 const char* GizmoDoor_LevelName(int32_t i) { return gLevels && i >= 0 && i < gLevelCount ? gLevels[i].name : nullptr; }
 
+int32_t GizmoDoor_LevelProgress(int32_t i) { return ProgressByte(i); }
+
+int32_t GizmoDoor_LevelArea(int32_t i) { return LevelAt(i) ? LevelAt(i)->areaIndex : 255; }
+
 int32_t GizmoDoor_CurrentLevel(WorldInfo* world) { return world ? world->levelIndex : -1; }
 
 const char* GizmoDoor_CharacterName(int32_t i)
@@ -172,12 +176,6 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.levelProgress)
-        d.levelProgress = ProgressByte;
-    if (!d.levelArea)
-        d.levelArea = [](int32_t i) -> int32_t { return LevelAt(i) ? LevelAt(i)->areaIndex : 255; };
-    if (!d.plainPlay)
-        d.plainPlay = [] { return Game_IsPlainPlay() != 0; };
     if (!d.groundHeight)
         d.groundHeight = [](const float* point) {
             return Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask);

@@ -15,6 +15,10 @@ int32_t GizmoDoor_FindLevel(const char* name);
 const char* GizmoDoor_LevelName(int32_t index);
 int32_t GizmoDoor_CurrentLevel(WorldInfo* world);
 const char* GizmoDoor_CharacterName(int32_t index);
+// A level's progress byte (bit 0 completed in plain play; -1 without a progress table) and its area
+// (255 when unknown).
+int32_t GizmoDoor_LevelProgress(int32_t index);
+int32_t GizmoDoor_LevelArea(int32_t index);
 
 void Doors_InstallGameHooks();
 // Moves the character to the point as a same-level door does: velocity x

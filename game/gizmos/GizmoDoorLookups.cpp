@@ -20,7 +20,7 @@ float DistanceSquared(const float* a, const float* b)
     return x * x + y * y + z * z;
 }
 
-int32_t AreaOf(int32_t level) { return gGizmoDoor.levelArea && level >= 0 ? gGizmoDoor.levelArea(level) : 255; }
+int32_t AreaOf(int32_t level) { return level >= 0 ? GizmoDoor_LevelArea(level) : 255; }
 } // namespace
 
 GizmoDoorManager* GizmoDoor_Manager(WorldInfo* world)

@@ -142,9 +142,10 @@ protected:
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
 
-private:
     // The levels the doors name and the character table's entry 33.
     DoorTablesScope tables_{{{3, "castle"}, {5, "garden"}}, {{33, "hero"}}};
+
+private:
     GizmoDoorHooks saved_{};
     int32_t savedId_ = -1;
 };
@@ -399,28 +400,29 @@ TEST_F(DoorTest, ProgressKeepsActiveAndVisible)
 }
 TEST_F(DoorTest, DestinationByProgressAreaAndPlay)
 {
-    static int32_t progress[8];
-    std::memset(progress, 0, sizeof progress);
-    gGizmoDoor.levelProgress = [](int32_t i) { return progress[i]; };
-    gGizmoDoor.levelArea = [](int32_t i) { return i < 4 ? 1 : 2; };
-    static bool plain = true;
-    gGizmoDoor.plainPlay = [] { return plain; };
+    DoorTablesScope tables{{{7, "last"}}};
+    for (int32_t i = 0; i < 8; ++i)
+        tables.Level(i).areaIndex = i < 4 ? 1 : 2;
+    const PlayState keptPlay = gPlayState;
+    gPlayState.freePlay = 0;
+    gPlayState.challengeMode = 0;
     GizmoDoor* d = Make(2.0f);
     d->level = 1;
     d->alternativeLevel = 2;
     d->otherLevel = 6;
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
-    progress[1] = 4; // same area, bit 2: the alternative
+    tables.SetProgress(1, 4); // same area, bit 2: the alternative
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 2);
     d->alternativeLevel = 5; // other area
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
-    plain = false;
+    gPlayState.freePlay = 1; // not plain play: the other level
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
-    plain = true;
+    gPlayState.freePlay = 0;
     d->doorFlags = kDoorByProgress;
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
-    progress[1] = 1;
+    tables.SetProgress(1, 1);
     EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
+    gPlayState = keptPlay;
 }
 
 TEST_F(DoorTest, LevelSetupDerivesTheMarkerAndFindsTheLinkedGizmo)
@@ -459,7 +461,8 @@ protected:
     void SetUp() override
     {
         DoorTest::SetUp();
-        gGizmoDoor.levelArea = [](int32_t level) { return level == 3 ? 1 : level == 5 ? 2 : 255; };
+        tables_.Level(3).areaIndex = 1;
+        tables_.Level(5).areaIndex = 2;
         world.levelIndex = 9;
         gGizmoDoor.currentArea = [](WorldInfo*) { return 1; };
         gGizmoDoor.areaReachable = [](int32_t from, int32_t to) { return from == 1 && to == 2; };
@@ -795,7 +798,8 @@ TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
     stop = false;
 
     // Both levels finished, a flag-0x40 door: the area's level choice opens instead of a change.
-    gGizmoDoor.levelProgress = [](int32_t) { return 1; };
+    tables_.SetProgress(3, 1);
+    tables_.SetProgress(4, 1);
     gGizmoDoor.openLevelChoice = [](WorldInfo*, GizmoDoor*, int32_t main, int32_t other) {
         choiceMain = main, choiceOther = other;
     };
