@@ -3,6 +3,8 @@
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/app/PlayModes.h"
+#include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderRunEnd.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
@@ -680,8 +682,7 @@ void FillRecord(DoorSystem* r, GizmoDoor* door, int32_t here)
 {
     r->valid = 0;
     if (door->spline) {
-        if (gGizmoDoor.splinePoints)
-            gGizmoDoor.splinePoints(door->spline, r->point0, r->point1);
+        GizmoDoor_SplinePoints(door->spline, r->point0, r->point1);
     } else {
         if (!door->splineName[0] || door->level == here)
             return;
@@ -729,9 +730,9 @@ void DoorDest_ResolveSpline(DoorSystem* r, WorldInfo* world)
 {
     if (!r || !r->splineName[0])
         return;
-    r->spline = gGizmoDoor.findSpline ? gGizmoDoor.findSpline(world, r->splineName) : nullptr;
-    if (r->spline && gGizmoDoor.splinePoints)
-        gGizmoDoor.splinePoints(r->spline, r->point0, r->point1);
+    r->spline = GizmoDoor_FindSpline(world, r->splineName);
+    if (r->spline)
+        GizmoDoor_SplinePoints(r->spline, r->point0, r->point1);
     else if (!r->spline)
         r->valid = 0;
     r->splineName[0] = 0;
@@ -768,8 +769,10 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
     RyStrNCpy(theDoorSystem.usedDoorName, door->name, sizeof theDoorSystem.usedDoorName);
     door->wasUsed = 1;
     const bool builderLevel = here >= 0 && (GizmoDoor_LevelFlags84(here) & 0x2);
-    bool travel = !(builderLevel && gGizmoDoor.builderDoor && gGizmoDoor.builderDoor(world, character, door)) &&
-                  door->level != -1;
+    // In a builder level the builder decides how the run ends; the door never travels.
+    if (builderLevel)
+        Builder_OnExitDoor(theBuilderEditor, world, static_cast<CharacterInstance*>(character), door);
+    const bool travel = !builderLevel && door->level != -1;
     if (travel && character && (door->doorFlags & kDoorSameLevelTeleport) && door->level == here) {
         if (gGizmoDoor.teleport && door->entryCount > 0)
             gGizmoDoor.teleport(character, door->entries[0].position, door->entries[0].angle, door->useEntryAngle == 1);
@@ -777,8 +780,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
     }
     if (travel) {
         int32_t dest = GizmoDoor_GetDestLevel(door);
-        if (gGizmoDoor.prepareTravel)
-            gGizmoDoor.prepareTravel(world, character, dest);
+        Characters_PrepareForDoorTravel(world, static_cast<CharacterInstance*>(character), dest);
         GizmoDoor* arrival = door;
         if (door->network) {
             int32_t level = -1;

@@ -169,11 +169,10 @@ struct GizmoDoorHooks {
     bool maskSwitchOff;
     // The ground height below a point (Character_GetGroundHeight with the game's probe settings).
     float (*groundHeight)(const float* point);
-    // The exit choice: the current area, whether an area is reachable from it, whether an area's record
+    // The exit choice: whether an area is reachable from the current one, whether an area's record
     // closes it to exits (bit 0x20 of its byte 147), the game's exit-weight factor (null: none), the level
     // a destination's linked cutscene gives (-1 when its record has none of the bits 0xE0), and whether a
     // level's record has a priority flag (0x8000000 or 0x200 of its word 84).
-    int32_t (*currentArea)(WorldInfo* world);
     bool (*areaReachable)(int32_t fromArea, int32_t toArea);
     bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
@@ -195,19 +194,12 @@ struct GizmoDoorHooks {
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
     void (*worldText)(const char* text, const float* position);
     // Travel: the network's chosen entry (false: none chosen), the same-level teleport of the using
-    // character to a point (with the entry angle, or a random yaw without useAngle), the preparation of
-    // the players, the next-level handle, the level builder's own door handling (true: it took over),
-    // the door's cutscene (true when it was found and started), the game's transition flag, and the
-    // current level's flags (word 84).
+    // character to a point (with the entry angle, or a random yaw without useAngle), the next-level
+    // handle and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
-    void (*prepareTravel)(WorldInfo* world, void* character, int32_t destination);
     void (*setNextLevel)(int32_t level);
-    bool (*builderDoor)(WorldInfo* world, void* character, GizmoDoor* door);
     void (*setTransitionFlag)(uint32_t bit);
-    // A spline of the world's scene by name (null when none) and its first two points.
-    void* (*findSpline)(WorldInfo* world, const char* name);
-    bool (*splinePoints)(void* spline, float* first, float* second);
     // The player slots' characters for the traveller scan: false for an empty slot.
     bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
     // The game's guide is told of a door use (absent guide: nothing).

@@ -121,6 +121,28 @@ int32_t GizmoDoor_LevelProgress(int32_t i) { return ProgressByte(i); }
 
 int32_t GizmoDoor_LevelArea(int32_t i) { return LevelAt(i) ? LevelAt(i)->areaIndex : 255; }
 
+int32_t GizmoDoor_CurrentArea(WorldInfo* world)
+{
+    return world && world->areaIndex >= 0 && world->areaIndex < 255 ? world->areaIndex : 255;
+}
+
+void* GizmoDoor_FindSpline(WorldInfo* world, const char* name)
+{
+    return world && world->levelScene && name && name[0] ? RySceneFindSpline(world->levelScene, name) : nullptr;
+}
+
+bool GizmoDoor_SplinePoints(void* spline, float* first, float* second)
+{
+    const auto* s = static_cast<const RySceneSpline*>(spline);
+    if (!s || s->points.count < 2 || !s->points.data)
+        return false;
+    const RyPoint3& a = s->points.data[0];
+    const RyPoint3& b = s->points.data[1];
+    first[0] = a.x, first[1] = a.y, first[2] = a.z;
+    second[0] = b.x, second[1] = b.y, second[2] = b.z;
+    return true;
+}
+
 int32_t GizmoDoor_CurrentLevel(WorldInfo* world) { return world ? world->levelIndex : -1; }
 
 const char* GizmoDoor_CharacterName(int32_t i)
@@ -180,10 +202,6 @@ void Doors_InstallGameHooks()
         d.groundHeight = [](const float* point) {
             return Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask);
         };
-    if (!d.currentArea)
-        d.currentArea = [](WorldInfo* world) -> int32_t {
-            return world && world->areaIndex >= 0 && world->areaIndex < 255 ? world->areaIndex : 255;
-        };
     if (!d.queueCutscene)
         d.queueCutscene = QueueCutscene;
     if (!d.levelChangePending)
@@ -203,21 +221,6 @@ void Doors_InstallGameHooks()
         d.worldText = [](const char* text, const float* position) {
             WorldText_AddSimple(text, position, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
         };
-    if (!d.findSpline)
-        d.findSpline = [](WorldInfo* world, const char* name) -> void* {
-            return world && world->levelScene && name && name[0] ? RySceneFindSpline(world->levelScene, name) : nullptr;
-        };
-    if (!d.splinePoints)
-        d.splinePoints = [](void* spline, float* first, float* second) {
-            const auto* s = static_cast<const RySceneSpline*>(spline);
-            if (!s || s->points.count < 2 || !s->points.data)
-                return false;
-            const RyPoint3& a = s->points.data[0];
-            const RyPoint3& b = s->points.data[1];
-            first[0] = a.x, first[1] = a.y, first[2] = a.z;
-            second[0] = b.x, second[1] = b.y, second[2] = b.z;
-            return true;
-        };
     if (!d.slotCharacter)
         d.slotCharacter = SlotCharacter;
     // Players 1 and 2 changing form by potion may not leave through doors.
@@ -233,16 +236,6 @@ void Doors_InstallGameHooks()
         d.guideDoorUsed = [](GizmoDoor* door, void* character) {
             if (gGuideManager)
                 gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
-        };
-    // In a builder level the builder decides how the run ends; the door never travels.
-    if (!d.builderDoor)
-        d.builderDoor = [](WorldInfo* world, void* character, GizmoDoor* door) {
-            Builder_OnExitDoor(theBuilderEditor, world, static_cast<CharacterInstance*>(character), door);
-            return true;
-        };
-    if (!d.prepareTravel)
-        d.prepareTravel = [](WorldInfo* world, void* character, int32_t destination) {
-            Characters_PrepareForDoorTravel(world, static_cast<CharacterInstance*>(character), destination);
         };
     // The marker stops wobbling while the game is paused.
     if (!d.frozen)

@@ -19,6 +19,12 @@ const char* GizmoDoor_CharacterName(int32_t index);
 // (255 when unknown).
 int32_t GizmoDoor_LevelProgress(int32_t index);
 int32_t GizmoDoor_LevelArea(int32_t index);
+// The world's current area (255 when it has none).
+int32_t GizmoDoor_CurrentArea(WorldInfo* world);
+// A spline of the world's scene by name (null when none), and its first two points (false when it has
+// fewer).
+void* GizmoDoor_FindSpline(WorldInfo* world, const char* name);
+bool GizmoDoor_SplinePoints(void* spline, float* first, float* second);
 
 void Doors_InstallGameHooks();
 // Moves the character to the point as a same-level door does: velocity x

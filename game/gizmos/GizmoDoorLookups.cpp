@@ -105,7 +105,7 @@ GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, c
         return nullptr;
     WorldInfo* world = manager->world;
     const int32_t here = GizmoDoor_CurrentLevel(world);
-    const int32_t hereArea = world && gGizmoDoor.currentArea ? gGizmoDoor.currentArea(world) : 255;
+    const int32_t hereArea = GizmoDoor_CurrentArea(world);
     struct Candidate {
         GizmoDoor* door;
         float dist2;

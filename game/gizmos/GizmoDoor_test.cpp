@@ -464,7 +464,7 @@ protected:
         tables_.Level(3).areaIndex = 1;
         tables_.Level(5).areaIndex = 2;
         world.levelIndex = 9;
-        gGizmoDoor.currentArea = [](WorldInfo*) { return 1; };
+        world.areaIndex = 1;
         gGizmoDoor.areaReachable = [](int32_t from, int32_t to) { return from == 1 && to == 2; };
         static_cast<GizmoDoorManager*>(Doors())->world = &world;
     }
