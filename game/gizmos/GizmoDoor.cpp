@@ -12,6 +12,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -492,7 +494,7 @@ bool InTriangle(const float* p, const float* a, const float* b, const float* c)
 
 void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* c)
 {
-    if (!manager || !c || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+    if (!manager || !c || Level_IsNoChangePending() == 0)
         return;
     const bool allowed = !(gGizmoDoor.doorsRefused && gGizmoDoor.doorsRefused()) && !c->doorBlocked;
     float previous[3], current[3];
@@ -759,7 +761,7 @@ void DoorTravel_GatherTravellers()
 
 void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t, int32_t noCutscene, int32_t mainLevel)
 {
-    if (!door || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+    if (!door || Level_IsNoChangePending() == 0)
         return;
     if ((door->doorFlags & kDoorNeedsTwoPlayers) && !(GizmoDoor_TwoPlayers()))
         return;
@@ -825,8 +827,8 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
                     theDoorSystem.menuFlag = 1;
                 if (gGizmoDoor.areaEntryMenu)
                     dest = gGizmoDoor.areaEntryMenu(world, door, dest);
-                if (gGizmoDoor.setNextLevel)
-                    gGizmoDoor.setNextLevel(dest);
+                if (LevelRecord* record = Level_FindByIndex(dest))
+                    Level_RequestChange(record, -1, -1);
                 const int32_t hereArea = here >= 0 ? GizmoDoor_LevelArea(here) : 255;
                 const int32_t destArea = dest >= 0 ? GizmoDoor_LevelArea(dest) : 255;
                 theDoorSystem.sameArea = hereArea != 255 && hereArea == destArea ? 1 : 0;

@@ -177,9 +177,8 @@ struct GizmoDoorHooks {
     bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
     bool (*queueCutscene)(WorldInfo* world, const char* name);
-    // The character test: a level change pending, the game's reasons to refuse doors (front end,
-    // transformation, letter delivery), and the "Doomed" and "Teleport" action ids.
-    bool (*levelChangePending)();
+    // The character test: the game's reasons to refuse doors (front end, transformation, letter
+    // delivery), and the "Doomed" and "Teleport" action ids.
     bool (*doorsRefused)();
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
@@ -194,11 +193,10 @@ struct GizmoDoorHooks {
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
     void (*worldText)(const char* text, const float* position);
     // Travel: the network's chosen entry (false: none chosen), the same-level teleport of the using
-    // character to a point (with the entry angle, or a random yaw without useAngle), the next-level
-    // handle and the game's transition flag.
+    // character to a point (with the entry angle, or a random yaw without useAngle) and the game's
+    // transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
-    void (*setNextLevel)(int32_t level);
     void (*setTransitionFlag)(uint32_t bit);
     // The player slots' characters for the traveller scan: false for an empty slot.
     bool (*slotCharacter)(int32_t slot, DoorTraveller* out);

@@ -204,13 +204,6 @@ void Doors_InstallGameHooks()
         };
     if (!d.queueCutscene)
         d.queueCutscene = QueueCutscene;
-    if (!d.levelChangePending)
-        d.levelChangePending = [] { return Level_IsNoChangePending() == 0; };
-    if (!d.setNextLevel)
-        d.setNextLevel = [](int32_t level) {
-            if (LevelRecord* record = Level_FindByIndex(level))
-                Level_RequestChange(record, -1, -1);
-        };
     if (!d.drawMarker)
         d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
     if (!d.drawLineLoop)

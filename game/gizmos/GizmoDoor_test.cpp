@@ -105,6 +105,7 @@ protected:
         gGizmoDoor.enter = [](GizmoDoor* d, WorldInfo*, void*) { gEntered.push_back(d); };
         gGizmoDoor.defaultMask[0] = 0x5;
         gEntered.clear();
+        gLevelChangePending = 0; // a door used by a test asks for a level change
         GizmoFixture::SetUp();
     }
     void TearDown() override
@@ -112,6 +113,10 @@ protected:
         GizmoFixture::TearDown();
         gGizmoDoor = saved_;
         GizmoDoor_TypeId = savedId_;
+        gLevelChangePending = keptPending_;
+        gCurrentLevelIndex = keptIndex_;
+        gLevelSelection = keptSelection_;
+        Game_SetLoading(0);
         gEntered.clear();
         // Doors used by a test leave their travel record behind.
         auto networks = std::move(theDoorSystem.networks);
@@ -148,6 +153,9 @@ protected:
 private:
     GizmoDoorHooks saved_{};
     int32_t savedId_ = -1;
+    const int32_t keptPending_ = gLevelChangePending;
+    const int32_t keptIndex_ = gCurrentLevelIndex;
+    const LevelSelectionState keptSelection_ = gLevelSelection;
 };
 
 TEST_F(DoorTest, SquareDoorGeometry)
@@ -620,6 +628,8 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
     Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
     ASSERT_EQ(gEntered.size(), 1u);
     EXPECT_EQ(gEntered[0], d);
+    EXPECT_EQ(gLevelChangePending, 1) << "the crossing asks for level 3";
+    gLevelChangePending = 0; // while a change is pending no door is tested
 
     // A network door is touched from its approach area, and that ends the test.
     DoorNetwork net;
@@ -685,11 +695,18 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
 
 namespace {
 struct TravelLog {
-    bool pending = false;
-    int32_t nextLevel = -2;
     std::vector<float> teleportedTo;
 };
 TravelLog gTravel;
+
+// The level a change was requested to (-2 while none is).
+int32_t RequestedLevel()
+{
+    if (!gLevelChangePending)
+        return -2;
+    const LevelRecord* record = LevelTable_GetRecord(gCurrentLevelIndex);
+    return record ? record->index : -1;
+}
 
 class DoorTravelTest : public DoorLevelTest {
 protected:
@@ -701,8 +718,6 @@ protected:
         theDoorSystem = DoorSystem{};
         for (DoorPlacement& p : gDoorPlacements)
             p = DoorPlacement{};
-        gGizmoDoor.levelChangePending = [] { return gTravel.pending; };
-        gGizmoDoor.setNextLevel = [](int32_t level) { gTravel.nextLevel = level; };
         gGizmoDoor.teleport = [](void*, const float* p, int32_t, bool) { gTravel.teleportedTo.assign(p, p + 3); };
     }
     void TearDown() override
@@ -735,7 +750,7 @@ TEST_F(DoorTravelTest, ADoorToAnotherLevelPlacesThePlayersAtTheEntriesOfItsNames
     GizmoDoor* gate = WithEntries("gate", 3, 1);
     int character = 0;
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
-    EXPECT_EQ(gTravel.nextLevel, 3);
+    EXPECT_EQ(RequestedLevel(), 3);
     EXPECT_STREQ(theDoorSystem.arrivalDoorName, "gate");
     EXPECT_STREQ(theDoorSystem.usedDoorName, "gate");
     EXPECT_EQ(theDoorSystem.usedDoor, gate);
@@ -766,13 +781,14 @@ TEST_F(DoorTravelTest, ADoorToAnotherLevelPlacesThePlayersAtTheEntriesOfItsNames
 TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
 {
     GizmoDoor* gate = WithEntries("gate", 3, 2);
-    gTravel.pending = true;
+    gLevelChangePending = 1;
+    gCurrentLevelIndex = 9;
     GizmoDoor_Enter(gate, &world, nullptr, 0, 0, 0);
-    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(gCurrentLevelIndex, 9) << "no second change is asked for";
     EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
     EXPECT_EQ(gate->wasUsed, 0);
     EXPECT_TRUE(gEntered.empty());
-    gTravel.pending = false;
+    gLevelChangePending = 0;
 
     // A flag-0x20 door to the current level moves its user to the first entry.
     GizmoDoor* hop = WithEntries("hop", 9, 2);
@@ -780,7 +796,7 @@ TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
     int npc = 0;
     GizmoDoor_Enter(hop, &world, &npc, 0, 0, 0);
     EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(RequestedLevel(), -2);
 }
 
 TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
@@ -794,7 +810,7 @@ TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
     int character = 0;
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
     EXPECT_EQ(guideCalls, 1);
-    EXPECT_EQ(gTravel.nextLevel, -2) << "a character with the stop bit goes nowhere";
+    EXPECT_EQ(RequestedLevel(), -2) << "a character with the stop bit goes nowhere";
     stop = false;
 
     // Both levels finished, a flag-0x40 door: the area's level choice opens instead of a change.
@@ -808,18 +824,19 @@ TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
     EXPECT_EQ(choiceMain, 3);
     EXPECT_EQ(choiceOther, 4);
-    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(RequestedLevel(), -2);
     EXPECT_EQ(gDoorPlacements[0].position, gate->entries[0].position);
     choiceMain = -1;
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 1); // the main level is asked for: no choice
     EXPECT_EQ(choiceMain, -1);
-    EXPECT_EQ(gTravel.nextLevel, 3);
+    EXPECT_EQ(RequestedLevel(), 3);
 
     // The area's entry menu may drop the change.
+    gLevelChangePending = 0;
     gate->doorFlags &= ~kDoorByProgress;
     gGizmoDoor.areaEntryMenu = [](WorldInfo*, GizmoDoor*, int32_t) { return -1; };
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
-    EXPECT_EQ(gTravel.nextLevel, -1);
+    EXPECT_EQ(RequestedLevel(), -2);
 }
 } // namespace
 
@@ -935,7 +952,7 @@ TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
     player.position[2] = 0.5f;
     ASSERT_EQ(Character_MayUseDoors(&player), 1);
     Character_CheckDoors(manager, &player);
-    EXPECT_EQ(gTravel.nextLevel, 3);
+    EXPECT_EQ(RequestedLevel(), 3);
 
     world.levelIndex = 3;
     Fresh();
