@@ -748,7 +748,7 @@ void DoorTravel_GatherTravellers()
     for (const bool players : {true, false})
         for (int32_t slot = 0; slot < 8 && gDoorTravellerCount < 2; ++slot) {
             DoorTraveller t;
-            if (!gGizmoDoor.slotCharacter || !gGizmoDoor.slotCharacter(slot, &t) || !t.active ||
+            if (!GizmoDoor_SlotCharacter(slot, &t) || !t.active ||
                 t.playerControlled != players)
                 continue;
             if (!t.riding && (t.typeFlags & 0x40002000u))

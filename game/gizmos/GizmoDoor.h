@@ -198,8 +198,6 @@ struct GizmoDoorHooks {
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
     void (*setTransitionFlag)(uint32_t bit);
-    // The player slots' characters for the traveller scan: false for an empty slot.
-    bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
     // The game's guide is told of a door use (absent guide: nothing).
     void (*guideDoorUsed)(GizmoDoor* door, void* character);
     // Bit 17 of the character's door-use flags: its use stops after the traveller scan.

@@ -89,7 +89,9 @@ bool StartDoorCutscene(WorldInfo* world, GizmoDoor* door, int32_t noCutscene)
     return Cutscene_Queue(cutscene, world->cutscenes, door->cutsceneName) != nullptr;
 }
 
-bool SlotCharacter(int32_t slot, DoorTraveller* out)
+} // namespace
+
+bool GizmoDoor_SlotCharacter(int32_t slot, DoorTraveller* out)
 {
     const CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
     if (!c)
@@ -104,8 +106,6 @@ bool SlotCharacter(int32_t slot, DoorTraveller* out)
     out->playerIndex = uint8_t(c->playerIndex);
     return true;
 }
-
-} // namespace
 
 int32_t GizmoDoor_FindLevel(const char* name)
 {
@@ -214,8 +214,6 @@ void Doors_InstallGameHooks()
         d.worldText = [](const char* text, const float* position) {
             WorldText_AddSimple(text, position, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
         };
-    if (!d.slotCharacter)
-        d.slotCharacter = SlotCharacter;
     // Players 1 and 2 changing form by potion may not leave through doors.
     if (!d.doorsRefused)
         d.doorsRefused = [] {

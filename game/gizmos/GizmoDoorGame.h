@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct DoorTraveller;
 struct WorldInfo;
 
 // The level table: a level's index by name (-1 when none is found) and the name at an index (null for
@@ -25,6 +26,8 @@ int32_t GizmoDoor_CurrentArea(WorldInfo* world);
 // fewer).
 void* GizmoDoor_FindSpline(WorldInfo* world, const char* name);
 bool GizmoDoor_SplinePoints(void* spline, float* first, float* second);
+// A player slot's character as the traveller scan reads it; false for an empty slot.
+bool GizmoDoor_SlotCharacter(int32_t slot, DoorTraveller* out);
 
 void Doors_InstallGameHooks();
 // Moves the character to the point as a same-level door does: velocity x

@@ -862,20 +862,30 @@ TEST_F(DoorTravelTest, TheTravelRecordAndItsTravellers)
     EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
     EXPECT_EQ(theDoorSystem.doorValue, -1);
 
-    // Players first, then non-players, two at most; riders count as what they ride.
-    gGizmoDoor.slotCharacter = [](int32_t slot, DoorTraveller* out) {
-        if (slot > 3)
-            return false;
-        out->active = true;
-        out->playerControlled = slot == 2;
-        out->typeId = static_cast<uint16_t>(10 + slot);
-        out->playerIndex = static_cast<uint8_t>(slot);
-        out->riding = slot == 0;
-        out->riddenTypeId = 99;
-        out->typeFlags = slot == 1 ? 0x2000 : 0;
-        return true;
-    };
+    // Players first, then non-players, two at most; riders count as what they ride, and a vehicle
+    // (slot 1) does not travel by itself.
+    CharacterInstance* const keptSlots[kMaxPlayers] = {PlayerSlots[0], PlayerSlots[1], PlayerSlots[2], PlayerSlots[3],
+                                                       PlayerSlots[4], PlayerSlots[5], PlayerSlots[6], PlayerSlots[7]};
+    static CharacterInstance slots[4], mount;
+    CharListEntry vehicle;
+    vehicle.kindFlags = 0x2000;
+    mount = CharacterInstance{};
+    mount.typeId = 99;
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        PlayerSlots[i] = nullptr;
+        if (i >= 4)
+            continue;
+        slots[i] = CharacterInstance{};
+        slots[i].stateFlags |= 0x2 | (i == 2 ? kCharPlayerControlled : 0u);
+        slots[i].typeId = int16_t(10 + i);
+        slots[i].playerIndex = int8_t(i);
+        PlayerSlots[i] = &slots[i];
+    }
+    slots[0].riding = 1;
+    slots[0].typeBlock.controller = &mount;
+    slots[1].entry = &vehicle;
     DoorTravel_GatherTravellers();
+    std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
     EXPECT_EQ(gDoorTravellerCount, 2);
     EXPECT_EQ(theDoorSystem.travellerTypeIds[0], 12);
     EXPECT_EQ(theDoorSystem.travellerTypeIds[1], 99);
