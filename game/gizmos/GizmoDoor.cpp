@@ -776,8 +776,9 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         Builder_OnExitDoor(theBuilderEditor, world, static_cast<CharacterInstance*>(character), door);
     const bool travel = !builderLevel && door->level != -1;
     if (travel && character && (door->doorFlags & kDoorSameLevelTeleport) && door->level == here) {
-        if (gGizmoDoor.teleport && door->entryCount > 0)
-            gGizmoDoor.teleport(character, door->entries[0].position, door->entries[0].angle, door->useEntryAngle == 1);
+        if (door->entryCount > 0)
+            Door_TeleportCharacter(static_cast<CharacterInstance*>(character), door->entries[0].position,
+                                   door->entries[0].angle, door->useEntryAngle == 1);
         return;
     }
     if (travel) {

@@ -192,11 +192,8 @@ struct GizmoDoorHooks {
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
     void (*worldText)(const char* text, const float* position);
-    // Travel: the network's chosen entry (false: none chosen), the same-level teleport of the using
-    // character to a point (with the entry angle, or a random yaw without useAngle) and the game's
-    // transition flag.
+    // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
-    void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
     void (*setTransitionFlag)(uint32_t bit);
     // The game's guide is told of a door use (absent guide: nothing).
     void (*guideDoorUsed)(GizmoDoor* door, void* character);

@@ -231,10 +231,6 @@ void Doors_InstallGameHooks()
     // The marker stops wobbling while the game is paused.
     if (!d.frozen)
         d.frozen = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
-    if (!d.teleport)
-        d.teleport = [](void* character, const float* position, int32_t angle, bool useAngle) {
-            Door_TeleportCharacter(static_cast<CharacterInstance*>(character), position, angle, useAngle);
-        };
 }
 
 bool GizmoDoor_TwoPlayers()

@@ -694,11 +694,6 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
 } // namespace
 
 namespace {
-struct TravelLog {
-    std::vector<float> teleportedTo;
-};
-TravelLog gTravel;
-
 // The level a change was requested to (-2 while none is).
 int32_t RequestedLevel()
 {
@@ -713,12 +708,10 @@ protected:
     void SetUp() override
     {
         DoorLevelTest::SetUp();
-        gTravel = TravelLog{};
         savedNetworks_ = std::move(theDoorSystem.networks);
         theDoorSystem = DoorSystem{};
         for (DoorPlacement& p : gDoorPlacements)
             p = DoorPlacement{};
-        gGizmoDoor.teleport = [](void*, const float* p, int32_t, bool) { gTravel.teleportedTo.assign(p, p + 3); };
     }
     void TearDown() override
     {
@@ -793,9 +786,12 @@ TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
     // A flag-0x20 door to the current level moves its user to the first entry.
     GizmoDoor* hop = WithEntries("hop", 9, 2);
     hop->doorFlags |= kDoorNonPlayers;
-    int npc = 0;
+    static CharacterInstance npc;
+    npc = CharacterInstance{};
+    npc.velocity[0] = 3.0f;
     GizmoDoor_Enter(hop, &world, &npc, 0, 0, 0);
-    EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(std::vector<float>(npc.position, npc.position + 3), (std::vector<float>{10.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(npc.velocity[0], 0.0f) << "it arrives standing";
     EXPECT_EQ(RequestedLevel(), -2);
 }
 
