@@ -14,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -615,7 +616,8 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
 {
     constexpr float kTwoPi = 6.28318530718f;
     const float time = GizmoDoor_GameTime();
-    const bool frozen = gGizmoDoor.frozen && gGizmoDoor.frozen();
+    // The marker stops wobbling while the game is paused.
+    const bool frozen = gGameFramework && gGameFramework->frame.paused != 0;
     GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
         if ((d->flags & kGizmoActive) && (d->doorFlags & kDoorShowsMarker)) {
             float m[16];

@@ -187,7 +187,6 @@ struct GizmoDoorHooks {
     void* (*nodeBelow)(uint32_t graph, float* point);
     void* (*createLocator)(uint32_t graph, const char* name, const float* point, float size, float height);
     void (*linkLocators)(void* a, void* b, GizmoDoor* owner);
-    bool (*frozen)();
     void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);

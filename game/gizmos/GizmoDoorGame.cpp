@@ -228,9 +228,6 @@ void Doors_InstallGameHooks()
             if (gGuideManager)
                 gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
         };
-    // The marker stops wobbling while the game is paused.
-    if (!d.frozen)
-        d.frozen = [] { return gGameFramework && gGameFramework->frame.paused != 0; };
 }
 
 bool GizmoDoor_TwoPlayers()

@@ -12,6 +12,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/app/PlayModes.h"
 #include "game/levels/WorldLoad.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
@@ -24,6 +25,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -676,7 +678,10 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
     gGizmoDoor.drawLineLoop = [](const float (*)[3], int32_t count, uint32_t) { gDoorCalls.push_back("loop " + std::to_string(count)); };
     gGizmoDoor.worldText = [](const char* text, const float*) { gDoorCalls.push_back(text); };
-    gGizmoDoor.frozen = [] { return true; };
+    GameFramework* const keptFramework = gGameFramework;
+    const int32_t keptPaused = gKuboGameFramework.frame.paused;
+    gGameFramework = &gKuboGameFramework;
+    gKuboGameFramework.frame.paused = 1;
     GizmoDoor* d = Named(Make(1.0f, kDoorShowsMarker), "gate", 0.0f, 3);
     d->markerPosition[1] = 2.0f;
     DoorNetwork net;
@@ -685,6 +690,13 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     Doors()->Draw(&world, 0.0f);
     EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4", "-gate-"}));
     EXPECT_EQ(d->markerEmitter, 7);
+    EXPECT_NEAR(d->markerMatrix[5], 1.0f, 1e-6f) << "paused, the marker stands still";
+    gKuboGameFramework.frame.paused = 0;
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_LT(d->markerMatrix[5], 0.9999f) << "it wobbles while the game runs";
+    EXPECT_EQ(d->markerMatrix[13], 2.0f);
+    gGameFramework = keptFramework;
+    gKuboGameFramework.frame.paused = keptPaused;
     d->SetActive(0);
     d->network = nullptr;
     gDoorCalls.clear();
