@@ -844,18 +844,21 @@ TEST_F(ClimbAIGraphTest, ADoorWithinTheLevelLinksItsCellToItsEntrysCellThroughIt
     };
     GizmoDoor* trap = makeDoor("trap", 4, 11.0f);
     makeDoor("exit", 7, 11.0f);      // leads to another level
-    makeDoor("nowhere", 4, 50.0f);   // its entry stands over no cell
+    makeDoor("nowhere", 4, 50.0f);   // its entry stands over no cell: not numbered
+    GizmoDoor* again = makeDoor("trap", 4, 10.5f); // the name's next linked door
     SetUpGraph();
 
     std::vector<std::string> names;
-    for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l))
+    std::vector<float> sizes;
+    for (AIConvexLocator* l = ai->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l)) {
         names.push_back(l->GetName() ? l->GetName() : "");
-    EXPECT_EQ(names, (std::vector<std::string>{"trap_0_a", "trap_0_b"}));
-    int32_t doorLinks = 0;
+        sizes.push_back(l->radius);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"trap_0_a", "trap_0_b", "trap_1_a", "trap_1_b"}));
+    EXPECT_EQ(sizes, (std::vector<float>{0.1f, 0.25f, 0.1f, 0.25f})) << "small at the door, large at its entry";
+    std::vector<GizmoDoor*> owners;
     for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
-        ++doorLinks;
         EXPECT_EQ(l->capabilityFlags, 256u);
-        EXPECT_EQ(l->data, GizmoAIGraph_OwnerId(trap));
         ASSERT_NE(l->madeEdge, nullptr);
         EXPECT_EQ(l->madeEdge->source, hall);
         EXPECT_EQ(l->madeEdge->destination, cellar);
@@ -863,14 +866,15 @@ TEST_F(ClimbAIGraphTest, ADoorWithinTheLevelLinksItsCellToItsEntrysCellThroughIt
         GizmoBase* gizmo = nullptr;
         GizmoLedge* ledge = nullptr;
         GizmoAIGraph_LinkGizmos(&world, l->madeEdge, &gizmo, &ledge);
-        EXPECT_EQ(gizmo, trap);
+        EXPECT_EQ(l->data, GizmoAIGraph_OwnerId(gizmo));
+        owners.push_back(dynamic_cast<GizmoDoor*>(gizmo));
         EXPECT_EQ(ledge, nullptr);
     }
-    EXPECT_EQ(doorLinks, 1);
+    EXPECT_EQ(owners, (std::vector<GizmoDoor*>{trap, again}));
 
     // Built again, the door keeps its one link.
     SetUpGraph();
-    doorLinks = 0;
+    int32_t doorLinks = 0;
     for (AIConvexLocatorLink* l = ai->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l))
         doorLinks += l->data == GizmoAIGraph_OwnerId(trap);
     EXPECT_EQ(doorLinks, 1);

@@ -488,17 +488,17 @@ void* CreateLocator(uint32_t graph, const float* point, float size, float rise, 
 
 // ---- doors within the level ----
 
-// The cell 1000 units below the point, the point moved onto it.
-void* DoorNodeBelow(uint32_t graph, float* point) { return NodeBelow(graph, point, 1000.0f, point); }
+} // namespace
 
-void* DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height)
+void* GizmoAIGraph_DoorNodeBelow(uint32_t graph, float* point) { return NodeBelow(graph, point, 1000.0f, point); }
+
+void* GizmoAIGraph_DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height)
 {
     return CreateLocator(graph, point, size, height, name);
 }
 
-// The "Door" link between the door's two locators, owned by the door (an
-// existing link only takes the new owner).
-void DoorLink(void* from, void* to, GizmoDoor* owner)
+// An existing link only takes the new owner.
+void GizmoAIGraph_DoorLink(void* from, void* to, GizmoDoor* owner)
 {
     auto* a = static_cast<AIConvexLocator*>(from);
     auto* b = static_cast<AIConvexLocator*>(to);
@@ -508,6 +508,8 @@ void DoorLink(void* from, void* to, GizmoDoor* owner)
     if (link)
         link->data = GizmoAIGraph_OwnerId(owner);
 }
+
+namespace {
 
 // ---- teleport hatches ----
 
@@ -831,11 +833,6 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
 
 void GizmoAIGraph_Install()
 {
-    GizmoDoorHooks& door = gGizmoDoor;
-    Fill(door.nodeBelow, DoorNodeBelow);
-    Fill(door.createLocator, DoorLocator);
-    Fill(door.linkLocators, DoorLink);
-
     GizmoNavHooks& n = gGizmoNav;
     Fill(n.pathController, PiecePathController);
     Fill(n.refreshGroup, RefreshGroup);

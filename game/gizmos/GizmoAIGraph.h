@@ -13,6 +13,7 @@
 class AIManager;
 class AStarItem;
 class GizmoBase;
+class GizmoDoor;
 class GizmoLedge;
 class GizmoLift;
 class GizmoPushblock;
@@ -29,6 +30,12 @@ uint32_t GizmoAIGraph_Begin(AIManager* manager);
 AIManager* GizmoAIGraph_Manager(uint32_t graph);
 // The AI manager of the level's container, or null.
 AIManager* GizmoAIGraph_LevelManager(WorldInfo* level);
+// Doors within the level: the cell 1000 units below a point (null when none; the point is moved onto
+// it), a locator of a size by name (null when not made), and the "Door" link between two locators,
+// owned by the door.
+void* GizmoAIGraph_DoorNodeBelow(uint32_t graph, float* point);
+void* GizmoAIGraph_DoorLocator(uint32_t graph, const char* name, const float* point, float size, float height);
+void GizmoAIGraph_DoorLink(void* from, void* to, GizmoDoor* owner);
 // The owner word of a gizmo (0 for null); the same gizmo always gets the same word.
 uint32_t GizmoAIGraph_OwnerId(const GizmoBase* gizmo);
 // Sets (off) or clears (on) the disabled bit of the locator links the gizmo owns.

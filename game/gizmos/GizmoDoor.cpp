@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDoorGame.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/app/PlayModes.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderRunEnd.h"
@@ -590,25 +591,21 @@ void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
     const int32_t here = GizmoDoor_CurrentLevel(world);
     int32_t n = 0;
     GizmoDoor_ForEach(this, [&](GizmoDoor* d) {
-        if (GizmoDoor_GetDestLevel(d) != here || !gGizmoDoor.nodeBelow)
+        if (GizmoDoor_GetDestLevel(d) != here)
             return;
         float a[3], b[3];
         std::memcpy(a, d->position, sizeof a);
         std::memcpy(b, d->entryCount > 0 ? d->entries[0].position : d->position, sizeof b);
-        if (!gGizmoDoor.nodeBelow(graph, a) || !gGizmoDoor.nodeBelow(graph, b))
+        if (!GizmoAIGraph_DoorNodeBelow(graph, a) || !GizmoAIGraph_DoorNodeBelow(graph, b))
             return;
         char base[48], name[52];
         std::snprintf(base, sizeof base, "%s_%d", d->name, n++);
-        void* la = nullptr;
-        void* lb = nullptr;
-        if (gGizmoDoor.createLocator) {
-            std::snprintf(name, sizeof name, "%s_a", base);
-            la = gGizmoDoor.createLocator(graph, name, a, 0.1f, 0.0f);
-            std::snprintf(name, sizeof name, "%s_b", base);
-            lb = gGizmoDoor.createLocator(graph, name, b, 0.25f, 0.0f);
-        }
-        if (la && lb && gGizmoDoor.linkLocators)
-            gGizmoDoor.linkLocators(la, lb, d);
+        std::snprintf(name, sizeof name, "%s_a", base);
+        void* la = GizmoAIGraph_DoorLocator(graph, name, a, 0.1f, 0.0f);
+        std::snprintf(name, sizeof name, "%s_b", base);
+        void* lb = GizmoAIGraph_DoorLocator(graph, name, b, 0.25f, 0.0f);
+        if (la && lb)
+            GizmoAIGraph_DoorLink(la, lb, d);
     });
 }
 

@@ -182,11 +182,6 @@ struct GizmoDoorHooks {
     bool (*doorsRefused)();
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
-    // AI links of same-level doors: the node below a point (null when none; the point is adjusted onto
-    // it), a locator of two sizes by name (null when not made), and the "Door" link between two locators.
-    void* (*nodeBelow)(uint32_t graph, float* point);
-    void* (*createLocator)(uint32_t graph, const char* name, const float* point, float size, float height);
-    void (*linkLocators)(void* a, void* b, GizmoDoor* owner);
     void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);

@@ -649,28 +649,6 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
 namespace {
 std::vector<std::string> gDoorCalls;
 
-TEST_F(DoorLevelTest, SameLevelDoorsLinkTheAiGraphThroughNamedLocators)
-{
-    gDoorCalls.clear();
-    world.levelIndex = 3;
-    gGizmoDoor.nodeBelow = [](uint32_t, float* p) -> void* { return p[0] < 100.0f ? p : nullptr; };
-    gGizmoDoor.createLocator = [](uint32_t, const char* name, const float*, float size, float) -> void* {
-        gDoorCalls.push_back(std::string(name) + (size == 0.1f ? " small" : " large"));
-        return &gDoorCalls;
-    };
-    gGizmoDoor.linkLocators = [](void*, void*, GizmoDoor* owner) { gDoorCalls.push_back(std::string("link ") + owner->name); };
-    Named(Make(1.0f), "d", 0.0f, 3);
-    Named(Make(1.0f), "far", 200.0f, 3); // no node below it: not counted
-    Named(Make(1.0f), "other", 1.0f, 5); // leads elsewhere
-    Named(Make(1.0f), "d", 2.0f, 3);
-    Named(Make(1.0f), "d", 3.0f, 3);
-    Doors()->OnGraphBuilt(1);
-    ASSERT_EQ(gDoorCalls.size(), 9u);
-    EXPECT_EQ(gDoorCalls[6], "d_2_a small");
-    EXPECT_EQ(gDoorCalls[7], "d_2_b large");
-    EXPECT_EQ(gDoorCalls[8], "link d");
-}
-
 TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
 {
     gDoorCalls.clear();
