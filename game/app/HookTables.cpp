@@ -488,12 +488,10 @@ const HookTable kHookTables[] = {
     // pieces is given; carried pieces follow no controller.
     RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
              placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
-             show, enableObject, engineSlot10, setEngineField, engineObject, body, bodyMass, bodyRunning, wakeBody,
-             bodyInScene, addBodyToScene, bodyPose, applyImpulse, refreshBounds, playerLevitating, playSound, rumble,
-             specialFlag0, startMatrix, boundingSphere, visible, bodySimulated, bodyAsleep, scaleAngularVelocity,
-             scaleLinearVelocity, zeroVelocities, setBodyMatrix, applyForceAt, localBounds, addAngularVelocity,
-             linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, navObject,
-             findObjectByName, setObjectsFlag19),
+             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, playerLevitating,
+             playSound, rumble, specialFlag0, startMatrix, boundingSphere, visible, applyForceAt, localBounds,
+             addAngularVelocity, linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece,
+             navObject, findObjectByName, setObjectsFlag19),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.

@@ -57,9 +57,6 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
     return object;
 }
-
-// The rigid body an entity is, null for any other kind.
-RigidBody* LocomoteRigidBody(Entity* e) { return e && e->type == ENTITY_BODY ? static_cast<RigidBody*>(e) : nullptr; }
 } // namespace
 
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
@@ -189,66 +186,8 @@ void GizmoLocomote_InstallGameAnims()
 
     // A piece is known by its body.
     h.engineObject = [](KuboSpecial* special) -> int32_t { return Gizmo_BodyWord(special->Body()); };
-    // The piece's rigid body and its motion state.
+    // The piece's rigid body.
     h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
-    h.bodyMass = [](Entity* e) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        return b && b->state ? b->state->GetMass() : 0.0f;
-    };
-    h.bodyRunning = [](Entity* e) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        return b && b->state && !(b->flags & BODY_NO_RESPONSE);
-    };
-    h.bodySimulated = h.bodyRunning;
-    h.bodyAsleep = [](Entity* e) { return KineIsSleepingBody(e); };
-    h.wakeBody = [](Entity* e) {
-        if (RigidBody* b = LocomoteRigidBody(e))
-            b->Wake();
-    };
-    h.bodyInScene = [](Entity* e) { return e->scene != nullptr; };
-    h.addBodyToScene = [](WorldInfo* level, Entity* e) {
-        if (level && level->physicsScene)
-            level->physicsScene->AddEntity(e);
-    };
-    h.bodyPose = [](Entity* e, float* pose) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        if (b && b->state) {
-            std::memcpy(pose, b->state->position.Data(), 3 * sizeof(float));
-            std::memcpy(pose + 3, b->state->orientation.Data(), 4 * sizeof(float));
-            return;
-        }
-        std::memcpy(pose, e->matrix.row[3].Data(), 3 * sizeof(float));
-        pose[3] = pose[4] = pose[5] = 0.0f;
-        pose[6] = 1.0f;
-    };
-    h.applyImpulse = [](Entity* e, const float* impulse, const float* point) {
-        RigidBody* b = LocomoteRigidBody(e);
-        if (!b || !b->state)
-            return;
-        b->state->ApplyImpulseAtPoint(KineVec4{impulse[0], impulse[1], impulse[2], 0.0f},
-                                      KineVec4{point[0], point[1], point[2], 1.0f});
-        b->Wake();
-    };
-    h.scaleAngularVelocity = [](Entity* e, float factor) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->angularVelocity.Data()[i] *= factor;
-    };
-    h.scaleLinearVelocity = [](Entity* e, float factor) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->velocity.Data()[i] *= factor;
-    };
-    h.zeroVelocities = [](Entity* e) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->velocity.Data()[i] = b->state->angularVelocity.Data()[i] = 0.0f;
-    };
-    h.setBodyMatrix = [](Entity* e, const float* matrix) {
-        KineMatrix m;
-        std::memcpy(m.Data(), matrix, 16 * sizeof(float));
-        e->SetMatrix(m);
-    };
 
     // A player levitating a piece: its character in the Locomote action, carrying the piece.
     h.playerLevitating = [](int32_t player, KuboSpecial** held) {

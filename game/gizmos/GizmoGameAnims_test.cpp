@@ -47,6 +47,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialsTestSupport_test.h"
@@ -719,27 +720,27 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_EQ(h.engineObject(g->plates[0]->special), -1);
 
     armBody->Sleep();
-    EXPECT_TRUE(h.bodyAsleep(armBody));
+    EXPECT_TRUE(LocomoteBody_Asleep(armBody));
     const float push[3] = {0.0f, 4.0f, 0.0f}, at[3] = {0.0f, 0.0f, 0.0f};
-    h.applyImpulse(armBody, push, at);
-    EXPECT_FALSE(h.bodyAsleep(armBody));
+    LocomoteBody_ApplyImpulse(armBody, push, at);
+    EXPECT_FALSE(LocomoteBody_Asleep(armBody));
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 2.0f) << "impulse over the body's mass";
-    h.scaleLinearVelocity(armBody, 0.5f);
+    LocomoteBody_ScaleLinearVelocity(armBody, 0.5f);
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 1.0f);
-    h.zeroVelocities(armBody);
+    LocomoteBody_ZeroVelocities(armBody);
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 0.0f);
 
     armBody->state->position = KineVec(1.0f, 2.0f, 3.0f, 1.0f);
     float pose[7];
-    h.bodyPose(armBody, pose);
+    LocomoteBody_Pose(armBody, pose);
     EXPECT_FLOAT_EQ(pose[1], 2.0f);
     EXPECT_FLOAT_EQ(pose[6], armBody->state->orientation.w);
 
-    EXPECT_TRUE(h.bodyRunning(armBody));
+    EXPECT_TRUE(LocomoteBody_Simulated(armBody));
     arm->EnableObject(0);
-    EXPECT_FALSE(h.bodyRunning(armBody)) << "a switched-off body is not simulated";
+    EXPECT_FALSE(LocomoteBody_Simulated(armBody)) << "a switched-off body is not simulated";
     h.enableObject(arm, 1);
-    EXPECT_TRUE(h.bodySimulated(armBody));
+    EXPECT_TRUE(LocomoteBody_Simulated(armBody));
 
     // Being used: the first player levitating one of its pieces.
     CharacterInstance* const keptPlayer = PlayerSlots[0];

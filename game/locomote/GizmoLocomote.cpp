@@ -1,4 +1,5 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -96,8 +97,8 @@ uint8_t FinishedMask(GizmoLocomote* g)
 
 void Wake(LocomotePiece* p)
 {
-    if (p->body && H().wakeBody)
-        H().wakeBody(p->body);
+    if (p->body)
+        LocomoteBody_Wake(p->body);
 }
 } // namespace
 
@@ -231,7 +232,7 @@ void GizmoLocomote::Reset(WorldInfo* level)
         Entity* body = LocomotePart_Body(p);
         if (body) {
             p->body = body;
-            p->mass = H().bodyMass ? H().bodyMass(body) : 0.0f;
+            p->mass = LocomoteBody_Mass(body);
         }
         if (p->special && H().matrixAtTime)
             H().matrixAtTime(p->special, 2.0f, p->placeMatrix);

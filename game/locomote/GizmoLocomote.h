@@ -160,17 +160,8 @@ struct GizmoLocomoteHooks {
     void (*engineSlot10)(KuboSpecial* special, int32_t on);
     void (*setEngineField)(KuboSpecial* special, int32_t value);
     int32_t (*engineObject)(KuboSpecial* special); // -1 without
-    // The body of the special's engine object (null without) and its mass, running state and wake.
+    // The body of the special's engine object, null without (LocomoteBodies.h works on it).
     Entity* (*body)(KuboSpecial* special);
-    float (*bodyMass)(Entity* body);
-    bool (*bodyRunning)(Entity* body);
-    void (*wakeBody)(Entity* body);
-    bool (*bodyInScene)(Entity* body);
-    void (*addBodyToScene)(WorldInfo* level, Entity* body);
-    // The body pose: position and rotation quaternion.
-    void (*bodyPose)(Entity* body, float* pose);
-    // A push on the body at a world point.
-    void (*applyImpulse)(Entity* body, const float* impulse, const float* point);
     // The special's world bounding sphere is refreshed.
     void (*refreshBounds)(KuboSpecial* special);
     // Player p's character (0 or 1) in the Locomote action and the special of the piece it holds.
@@ -184,12 +175,6 @@ struct GizmoLocomoteHooks {
     bool (*startMatrix)(KuboSpecial* special, float* out);
     bool (*boundingSphere)(KuboSpecial* special, float* centre, float* radius);
     bool (*visible)(KuboSpecial* special);
-    bool (*bodySimulated)(Entity* body); // has a motion state and is switched on
-    bool (*bodyAsleep)(Entity* body);
-    void (*scaleAngularVelocity)(Entity* body, float factor);
-    void (*scaleLinearVelocity)(Entity* body, float factor);
-    void (*zeroVelocities)(Entity* body);
-    void (*setBodyMatrix)(Entity* body, const float* matrix);
     void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
     // The part's bounding box in its own frame.
     bool (*localBounds)(KuboSpecial* special, float* min, float* max);

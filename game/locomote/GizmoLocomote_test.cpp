@@ -1,4 +1,5 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -21,6 +22,7 @@
 #include "physics/Entity.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
+#include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -74,7 +76,6 @@ struct Scene {
     int32_t lastSound = -1;
     KuboSpecial* held[2] = {};
     bool levitating[2] = {};
-    std::vector<float> impulse;
 };
 Scene* gScene = nullptr;
 FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
@@ -128,10 +129,14 @@ protected:
         };
         h.matrixAtTime = [](KuboSpecial* s, float, float* out) { std::memcpy(out, Obj(s)->place, 16 * sizeof(float)); };
         h.setMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Obj(s)->matrix, m, 16 * sizeof(float)); };
-        h.enableObject = [](KuboSpecial* s, int32_t on) { Obj(s)->enabled = on; };
+        // As the game's special does: a switched-off body takes no part in the simulation.
+        h.enableObject = [](KuboSpecial* s, int32_t on) {
+            Obj(s)->enabled = on;
+            if (RigidBody* b = Obj(s)->body.get())
+                b->flags = on ? uint8_t(b->flags & ~BODY_NO_RESPONSE) : uint8_t(b->flags | BODY_NO_RESPONSE);
+        };
         h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
         h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
-        h.bodyMass = [](Entity*) { return 2.0f; };
         h.playSound = [](int32_t id) {
             ++gScene->sounds;
             gScene->lastSound = id;
@@ -141,7 +146,6 @@ protected:
             *held = gScene->held[p];
             return gScene->levitating[p];
         };
-        h.applyImpulse = [](Entity*, const float* f, const float*) { gScene->impulse.assign(f, f + 3); };
     }
     void TearDown() override
     {
@@ -165,6 +169,8 @@ protected:
                 auto& o = Of(set)->objects.back();
                 o->body = std::make_unique<RigidBody>(motion);
                 o->body->matrix = KineIdentity();
+                if (o->body->state)
+                    o->body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
                 o->engine = 100 + i;
             }
         };
@@ -523,6 +529,17 @@ protected:
         return g;
     }
     float* M(const LocomotePart* p) { return Obj(p)->matrix; }
+    // The push a part's body has taken: its momentum, then made still again.
+    std::array<float, 3> TakePush(const LocomotePart* p)
+    {
+        KineBodyState* state = Obj(p)->body->state;
+        std::array<float, 3> push{};
+        for (int i = 0; i < 3; ++i)
+            push[static_cast<size_t>(i)] = state->velocity.Data()[i] * state->GetMass();
+        state->velocity = KineVec(0.0f, 0.0f, 0.0f, 0.0f);
+        state->angularVelocity = KineVec(0.0f, 0.0f, 0.0f, 0.0f);
+        return push;
+    }
 };
 
 TEST_F(LocomoteJoinTest, ClickedPieceJoinsWhatTouchesItAndLosesItsState)
@@ -563,11 +580,13 @@ TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
     std::memcpy(anchor, M(b), sizeof anchor);
     ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
     EXPECT_EQ(g->joins[0]->joint->solve, 0) << "a new joint starts disabled";
+    gGizmoLocomote.enableObject(a->special, 0);
     GizmoLocomote_RebuildJoins(g, a, &world);
     EXPECT_EQ(a->state, kLocoGlued);
     EXPECT_EQ(b->state, kLocoGlued);
     EXPECT_EQ(g->joins[0]->joint->solve, 1);
     EXPECT_EQ(Obj(a)->enabled, 1);
+    EXPECT_TRUE(LocomoteBody_Simulated(LocomotePart_Body(a))) << "a glued piece is simulated";
     // A collision knocks a glued piece loose, but not while another piece levitates.
     b->state = kLocoLevitate;
     GizmoLocomote_KnockLoosePiece(g, a->special, &world);
@@ -637,15 +656,13 @@ TEST_F(LocomoteJoinTest, BoltHitsPushClickedAndIdlePiecesApart)
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);
-    ASSERT_EQ(scene.impulse.size(), 3u);
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 450.0f);
+    EXPECT_FLOAT_EQ(TakePush(a)[0], 0.2f * 450.0f);
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 500.0f);
+    EXPECT_FLOAT_EQ(TakePush(a)[0], 0.2f * 500.0f);
     // A hit naming another part index is not this piece's.
-    scene.impulse.clear();
     hit.part = 1;
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
-    EXPECT_TRUE(scene.impulse.empty());
+    EXPECT_EQ(TakePush(a), (std::array<float, 3>{}));
 }
 
 // A spell bolt that ends on a piece's body knocks that piece loose and pushes
@@ -668,14 +685,14 @@ TEST_F(LocomoteJoinTest, ABoltEndingOnAPieceBodyKnocksThatPieceLoose)
     bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(g->plates[0].get()));
     EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
     EXPECT_EQ(g->joins.size(), 1u);
-    EXPECT_TRUE(scene.impulse.empty());
+    EXPECT_EQ(TakePush(a), (std::array<float, 3>{}));
     bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(a));
     EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);
-    ASSERT_EQ(scene.impulse.size(), 3u);
-    EXPECT_FLOAT_EQ(scene.impulse[2], 0.2f * 450.0f); // a tenth of the mass (2.0), times 450
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.0f);
+    const std::array<float, 3> push = TakePush(a);
+    EXPECT_FLOAT_EQ(push[2], 0.2f * 450.0f); // a tenth of the mass (2.0), times 450
+    EXPECT_FLOAT_EQ(push[0], 0.0f);
 }
 
 TEST_F(LocomoteJoinTest, ClickTargetsNeedUprightPiecesNearAQuarterTurn)
@@ -1065,7 +1082,6 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
         const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         lines.emplace_back(argb, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
     };
-    gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
     GizmoLocomote* g = Build();
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
@@ -1102,7 +1118,8 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     EXPECT_TRUE(has("Dynamic"));
     EXPECT_TRUE(has("Joins: 0"));
     EXPECT_TRUE(has("baseplate angle: 0.0"));
-    gGizmoLocomote.bodySimulated = nullptr;
+    // A switched-off body is moved by the construction, not simulated.
+    static_cast<RigidBody*>(LocomotePart_Body(g->Piece(0)))->flags |= BODY_NO_RESPONSE;
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Kinematic: 0");
 }

@@ -1,4 +1,5 @@
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -221,7 +222,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
     c->carried = piece;
     if (Entity* body = LocomotePart_Body(piece)) {
         piece->body = body;
-        piece->mass = gGizmoLocomote.bodyMass ? gGizmoLocomote.bodyMass(body) : piece->mass;
+        piece->mass = LocomoteBody_Mass(body);
     }
     c->reach = static_cast<uint8_t>(reach ? 1 : 0);
     if (reach || gLocomoteHighlight.reachTest)

@@ -3,6 +3,7 @@
 // the attraction onto the place, respawning and plugging.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoPlug.h"
@@ -68,7 +69,7 @@ int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
 void EnsureSimulated(LocomotePiece* p)
 {
     Entity* body = LocomotePart_Body(p);
-    if ((!body || !H().bodySimulated || !H().bodySimulated(body)) && p->special && H().enableObject)
+    if ((!body || !LocomoteBody_Simulated(body)) && p->special && H().enableObject)
         H().enableObject(p->special, 1);
 }
 
@@ -193,8 +194,8 @@ void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const f
     RyMtxToQuat(m, q);
     if (H().orientTurn)
         H().orientTurn(c.controller, &p->levitate, g->constructionFrame, turn, dt, q);
-    if (Entity* body = LocomotePart_Body(p); body && H().scaleAngularVelocity)
-        H().scaleAngularVelocity(body, k);
+    if (Entity* body = LocomotePart_Body(p))
+        LocomoteBody_ScaleAngularVelocity(body, k);
     if (H().addAngularVelocity)
         H().addAngularVelocity(p->special, turn);
     if (steer[1] <= kLowering)
@@ -238,17 +239,16 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
         H().engineSlot10(p->special, 1);
     Entity* body = LocomotePart_Body(p);
     if (body) {
-        if (H().bodyInScene && !H().bodyInScene(body) && H().addBodyToScene)
-            H().addBodyToScene(level, body);
-        if (H().zeroVelocities)
-            H().zeroVelocities(body);
+        if (!LocomoteBody_InScene(body))
+            LocomoteBody_AddToScene(level, body);
+        LocomoteBody_ZeroVelocities(body);
     }
     if (H().setAnimFlag29)
         H().setAnimFlag29(p->special, 1);
     if (H().setMatrix)
         H().setMatrix(p->special, m);
-    if (body && H().setBodyMatrix)
-        H().setBodyMatrix(body, m);
+    if (body)
+        LocomoteBody_SetMatrix(body, m);
     if (home)
         GizmoLocomote_ClickPieceAt(g, level, p, m);
     else if (rest)
@@ -293,8 +293,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         break;
     case kLocoLevitate:
         wasLevitating = true;
-        if (Entity* body = LocomotePart_Body(p); body && H().wakeBody)
-            H().wakeBody(body);
+        if (Entity* body = LocomotePart_Body(p))
+            LocomoteBody_Wake(body);
         if (!c.held)
             LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
         else if (c.grip >= 1.0f)
@@ -336,8 +336,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         if (g->options & LOCO_PLUGGED_STAY_ACTIVE) {
             EnsureSimulated(p);
             Entity* body = LocomotePart_Body(p);
-            if (body && H().bodyAsleep && H().bodyAsleep(body) && H().wakeBody)
-                H().wakeBody(body);
+            if (body && LocomoteBody_Asleep(body))
+                LocomoteBody_Wake(body);
         }
         break;
     default:
@@ -402,8 +402,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
                 if (H().applyForceAt)
                     H().applyForceAt(p->special, v, at);
                 Entity* body = LocomotePart_Body(p);
-                if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body && H().scaleLinearVelocity)
-                    H().scaleLinearVelocity(body, a);
+                if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body)
+                    LocomoteBody_ScaleLinearVelocity(body, a);
             }
         }
     }
