@@ -486,12 +486,12 @@ const HookTable kHookTables[] = {
     // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
     // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
     // pieces is given; carried pieces follow no controller.
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
              placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
-             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, playerLevitating,
-             playSound, rumble, specialFlag0, startMatrix, boundingSphere, visible, applyForceAt, localBounds,
-             addAngularVelocity, linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece,
-             navObject, findObjectByName, setObjectsFlag19),
+             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, rumble, specialFlag0,
+             startMatrix, boundingSphere, visible, applyForceAt, localBounds, addAngularVelocity, navObject,
+             findObjectByName, setObjectsFlag19),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.

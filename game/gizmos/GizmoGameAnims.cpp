@@ -6,11 +6,7 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
 #include "game/extras/Extras.h"
-#include "game/sound/GameSfx.h"
 #include "game/controls/GamePads.h"
-#include "game/basics/GameRandom.h"
-#include "game/gizmos/GizmoUse.h"
-#include "gameapi/framework/GameFramework.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -25,10 +21,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
-#include "game/locomote/LocomoteCharacter.h"
-#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -189,36 +182,8 @@ void GizmoLocomote_InstallGameAnims()
     // The piece's rigid body.
     h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
 
-    // A player levitating a piece: its character in the Locomote action, carrying the piece.
-    h.playerLevitating = [](int32_t player, KuboSpecial** held) {
-        CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
-        if (!c || gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
-            return false;
-        const auto* piece = static_cast<const LocomotePiece*>(c->typeBlock.action.object);
-        *held = piece ? piece->special : nullptr;
-        return true;
-    };
-    // A player whose use record holds this construction on that piece.
-    h.playerUsingPiece = [](GizmoLocomote* g, int32_t piece) {
-        return Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), piece) != nullptr;
-    };
-    // The game's clock, dice, sounds and every player's pad.
-    h.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
-    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    h.random = Game_Random;
+    // The pad rumble is a device.
     h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
-    // The obstacle gizmo linked to a blinking piece's object blinks with it.
-    h.linkedGizmoVisible = [](WorldInfo* level, KuboSpecial* special, int32_t on) {
-        GizmoSys* sys = GizmoWorld_GizmoSys(level);
-        if (GizmoBase* obstacle = sys && GizmoObstacle_TypeId >= 0
-                                      ? GizmoSys_FindByObjectLink(sys, GizmoObstacle_TypeId, special)
-                                      : nullptr)
-            obstacle->SetVisible(on);
-    };
-    // A piece put back at its spot pushes the characters out of its sphere.
-    h.pushCharactersAway = [](const float* centre, float radius) {
-        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
-    };
 }
 
 void GizmoSpellIt_InstallGameAnims()

@@ -511,22 +511,58 @@ TEST_F(GizmoGameAnimsTest, TheBuildersPreviewOfAnObstacleDrawsItsObjectsAtThePla
     o->animSetPtr = set;
 }
 
+// A version-1 construction section: the pieces and base plates named.
+std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
+{
+    Giz g;
+    std::string name = "crane";
+    name.resize(16, '\0');
+    g.raw(name.data(), 16).vec(0, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
+    for (const char* p : pieces)
+        g.str(p).f32(0).f32(0).i32(0);
+    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
+    g.i8(3).i8(0); // no extra base plates
+    for (size_t k = 0; k < pieces.size(); ++k)
+        g.u16(static_cast<uint16_t>(10 + k));
+    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
+    Giz body;
+    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
+    return file.bytes;
+}
+
 // A construction piece that blinks on its way back takes the obstacle gizmo
 // linked to the same object with it; its box is that of its scene special.
 TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePieceHasItsSpecialsBox)
 {
     KuboSpecial* gate = Named("gate", 20);
+    Still("plate", 5.0f);
     ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    ASSERT_TRUE(LoadGizBytes(LocomoteFile({"gate"}, "plate")));
     auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
     ASSERT_NE(o, nullptr);
-    ASSERT_NE(gGizmoLocomote.linkedGizmoVisible, nullptr);
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    g->Reset(&world);
+    ASSERT_EQ(g->PieceCount(), 1);
+    LocomotePiece* piece = g->Piece(0);
+    ASSERT_EQ(piece->special, gate);
+    // Waiting to come back, the piece is hidden; once back it is shown.
+    auto waitBack = [&](float timer) {
+        piece->state = kLocoRespawnWait;
+        piece->stateTimer = timer;
+        GizmoLocomote_UpdatePieces(g, &world, 0.1f);
+    };
     o->SetVisible(1);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    waitBack(0.0f);
+    EXPECT_FALSE(gate->object->IsVisible());
     EXPECT_TRUE(o->flags & kGizmoVisible) << "not linked to the object";
     ObjectLink_AttachSpecial(o, gate, false);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    waitBack(0.0f);
     EXPECT_FALSE(o->flags & kGizmoVisible);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 1);
+    waitBack(5.0f);
+    EXPECT_TRUE(gate->object->IsVisible());
     EXPECT_TRUE(o->flags & kGizmoVisible);
 
     // The piece's box in its own frame is its scene special's extents; none without a special.
@@ -627,28 +663,6 @@ TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheir
     spot->SetActive(1);
     EXPECT_EQ(mound->GetAnimTime(), 1.0f);
     EXPECT_EQ(spot->GetOutput(2, 0), 1u);
-}
-
-// A version-1 construction section: the pieces and base plates named.
-std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
-{
-    Giz g;
-    std::string name = "crane";
-    name.resize(16, '\0');
-    g.raw(name.data(), 16).vec(0, 0, 0);
-    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
-    for (const char* p : pieces)
-        g.str(p).f32(0).f32(0).i32(0);
-    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
-    g.i8(3).i8(0); // no extra base plates
-    for (size_t k = 0; k < pieces.size(); ++k)
-        g.u16(static_cast<uint16_t>(10 + k));
-    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
-    Giz body;
-    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
-    Giz file;
-    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
-    return file.bytes;
 }
 
 TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInTheirPlaces)
@@ -755,11 +769,11 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
 
     // A player whose use record holds the construction on a piece uses that piece only.
     player.typeBlock.action.id = -1;
-    EXPECT_FALSE(h.playerUsingPiece(g, 1));
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 1), nullptr);
     player.typeBlock.useLink.currentObject = Gizmo_Handle(g);
     player.typeBlock.useLink.currentInfo = kLocomoteUseKind | kUseInfoHasIndex | (1u << 16);
-    EXPECT_TRUE(h.playerUsingPiece(g, 1));
-    EXPECT_FALSE(h.playerUsingPiece(g, 0));
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 1), &player);
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 0), nullptr);
     player.typeBlock.useLink = UseLinkRecord{};
 
     // A click rumbles every player's pad.
@@ -790,8 +804,11 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     }
     gCharacterInstances = &standing;
     gCharacterCount = 1;
-    const float spot[3] = {0.0f, 0.0f, 0.0f};
-    h.pushCharactersAway(spot, 2.0f);
+    LocomotePiece* back = g->Piece(0);
+    back->state = kLocoRespawnWait;
+    back->stateTimer = 5.0f; // blinked long enough
+    GizmoLocomote_UpdatePieces(g, &world, 0.1f);
+    EXPECT_EQ(back->state, kLocoIdle) << "put back loose at its spot";
     EXPECT_GT(standing.velocity[0], 0.0f) << "away from the spot";
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;

@@ -1,4 +1,5 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
@@ -165,7 +166,7 @@ uint32_t GizmoLocomote::GetOutput(int32_t index, int32_t force)
     if (index == 7) {
         for (int32_t player = 0; player < 2; ++player) {
             KuboSpecial* held = nullptr;
-            if (!H().playerLevitating || !H().playerLevitating(player, &held))
+            if (!Locomote_PlayerLevitating(player, &held))
                 continue;
             for (const auto& p : pieces)
                 if (held && p->special == held)

@@ -164,9 +164,7 @@ struct GizmoLocomoteHooks {
     Entity* (*body)(KuboSpecial* special);
     // The special's world bounding sphere is refreshed.
     void (*refreshBounds)(KuboSpecial* special);
-    // Player p's character (0 or 1) in the Locomote action and the special of the piece it holds.
-    bool (*playerLevitating)(int32_t player, KuboSpecial** heldSpecial);
-    void (*playSound)(int32_t gameSound);
+    // Every player's pad rumbles: a device, so it stays a hook.
     void (*rumble)(float strength, float time);
 
     // The per-frame update: the special's wake-on-enable flag (bit 0), its stored start matrix, its bounding
@@ -179,13 +177,6 @@ struct GizmoLocomoteHooks {
     // The part's bounding box in its own frame.
     bool (*localBounds)(KuboSpecial* special, float* min, float* max);
     void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
-    // The obstacle gizmo linked to the same scene object is shown or hidden with it.
-    void (*linkedGizmoVisible)(WorldInfo* level, KuboSpecial* special, int32_t on);
-    void (*pushCharactersAway)(const float* centre, float radius);
-    uint32_t (*frameCounter)();
-    uint32_t (*random)();
-    // A player uses this construction on piece k.
-    bool (*playerUsingPiece)(GizmoLocomote* gizmo, int32_t piece);
 
     // The carrying character's levitation controller (null without one) and its operations.
     void* (*carrier)(LocomotePiece* piece);

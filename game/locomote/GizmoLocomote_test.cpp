@@ -1,5 +1,9 @@
 #include "game/locomote/GizmoLocomote.h"
 #include "game/locomote/LocomoteBodies.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/Players.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -72,10 +76,7 @@ struct FakeSet {
 };
 struct Scene {
     std::vector<std::unique_ptr<FakeSet>> sets;
-    int32_t sounds = 0, rumbles = 0;
-    int32_t lastSound = -1;
-    KuboSpecial* held[2] = {};
-    bool levitating[2] = {};
+    int32_t rumbles = 0;
 };
 Scene* gScene = nullptr;
 FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
@@ -137,15 +138,7 @@ protected:
         };
         h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
         h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
-        h.playSound = [](int32_t id) {
-            ++gScene->sounds;
-            gScene->lastSound = id;
-        };
         h.rumble = [](float, float) { ++gScene->rumbles; };
-        h.playerLevitating = [](int32_t p, KuboSpecial** held) {
-            *held = gScene->held[p];
-            return gScene->levitating[p];
-        };
     }
     void TearDown() override
     {
@@ -389,14 +382,26 @@ TEST_F(LocomoteTest, BeingUsedAsksTheFirstPlayerInTheAction)
 {
     GizmoLocomote* g = Make(1);
     GizmoLocomote* other = Make(1);
+    CharacterInstance* const keptPlayers[2] = {PlayerSlots[0], PlayerSlots[1]};
+    const int32_t keptAction = gLocomoteCaster.locomoteAction;
+    gLocomoteCaster.locomoteAction = 128; // "Locomote"
+    CharacterInstance players[2];
+    PlayerSlots[0] = &players[0];
+    PlayerSlots[1] = &players[1];
     EXPECT_EQ(g->GetOutput(7, 0), 0u);
-    scene.levitating[1] = true;
-    scene.held[1] = g->Piece(0)->special;
+    // A player in the action, carrying one of the construction's pieces.
+    players[1].typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
+    players[1].typeBlock.action.object = g->Piece(0);
     EXPECT_EQ(g->GetOutput(7, 0), 1u);
-    scene.levitating[0] = true;
-    scene.held[0] = other->Piece(0)->special;
+    players[0].typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
+    players[0].typeBlock.action.object = other->Piece(0);
     EXPECT_EQ(g->GetOutput(7, 0), 0u) << "player 1 decides";
     EXPECT_EQ(other->GetOutput(7, 0), 1u);
+    players[0].typeBlock.action.id = -1;
+    EXPECT_EQ(g->GetOutput(7, 0), 1u) << "out of the action, player 1 holds nothing";
+    PlayerSlots[0] = keptPlayers[0];
+    PlayerSlots[1] = keptPlayers[1];
+    gLocomoteCaster.locomoteAction = keptAction;
 }
 
 TEST_F(LocomoteTest, ProgressKeepsFinishedPiecesAndTheNinthReadsBitSeven)
@@ -622,20 +627,24 @@ TEST_F(LocomoteJoinTest, EnteringClickedPlaysTheClickTwiceAndRumblesOnce)
 {
     GizmoLocomote* g = Build();
     LocomotePiece* a = g->Piece(0);
+    const std::vector<int32_t> twice{270, 270}, once{270};
     for (uint32_t from : {kLocoIdle, kLocoClicking, kLocoLevitate}) {
+        game::test::GameSounds sounds({270});
+        ASSERT_TRUE(sounds.ok());
         a->state = from;
-        scene.sounds = scene.rumbles = 0;
+        scene.rumbles = 0;
         LocomotePiece_SetState(a, kLocoClicked, &world);
-        EXPECT_EQ(scene.sounds, 2) << from;
+        EXPECT_EQ(sounds.Playing(), twice) << from;
         EXPECT_EQ(scene.rumbles, 1) << from;
-        EXPECT_EQ(scene.lastSound, 270);
         EXPECT_EQ(a->state, kLocoClicked);
         GizmoLocomote_RemovePieceJoins(g, a, &world);
     }
     // Clicked to Idle clicks and rumbles once more.
-    scene.sounds = scene.rumbles = 0;
+    game::test::GameSounds sounds({270});
+    ASSERT_TRUE(sounds.ok());
+    scene.rumbles = 0;
     LocomotePiece_SetState(a, kLocoIdle, &world);
-    EXPECT_EQ(scene.sounds, 1);
+    EXPECT_EQ(sounds.Playing(), once);
     EXPECT_EQ(scene.rumbles, 1);
 }
 
@@ -921,17 +930,24 @@ TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruct
     };
     GizmoLocomote* g = Build();
     ASSERT_EQ(g->flags & (kGizmoVisible | kGizmoActive), kGizmoVisible | kGizmoActive);
+    // The game's dice choose the piece: the two stand far apart.
+    const uint32_t keptSeed = Game_GetRandomSeed();
     Translate(M(g->Piece(0)), 3.0f, 0, 0);
+    Translate(M(g->Piece(1)), -3.0f, 0, 0);
     Game_FrameTime = 0.5f;
     Frames(8, 1.0f / 60.0f);
     EXPECT_FALSE(emitted.empty());
     for (const auto& p : emitted) {
-        const float* at = &M(g->Piece(0))[12];
-        const float d = std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
-                                  (p[2] - at[2]) * (p[2] - at[2]));
+        float d = 1e9f;
+        for (int32_t k = 0; k < 2; ++k) {
+            const float* at = &M(g->Piece(k))[12];
+            d = std::min(d, std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
+                                      (p[2] - at[2]) * (p[2] - at[2])));
+        }
         EXPECT_GE(d, 0.75f * 0.5f - 1e-4f);
         EXPECT_LE(d, 1.2f * 0.5f + 1e-4f);
     }
+    Game_SetRandomSeed(keptSeed);
     const size_t shown = emitted.size();
     gLocomoteHighlight.enabled = 0;
     Frames(8, 1.0f / 60.0f);
@@ -1180,7 +1196,6 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
 }
 } // namespace
 
-#include "game/locomote/LocomoteCharacter.h"
 #include "game/actions/CharActionRoutines.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"

@@ -5,6 +5,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -529,4 +530,14 @@ void LocomoteCharacter_InstallHooks()
 {
     // The character side calls the characters, cameras and views directly; the levitation controller's hooks
     // stay empty until one is given.
+}
+
+bool Locomote_PlayerLevitating(int32_t player, KuboSpecial** held)
+{
+    CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
+    if (!c || gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
+        return false;
+    const auto* piece = static_cast<const LocomotePiece*>(c->typeBlock.action.object);
+    *held = piece ? piece->special : nullptr;
+    return true;
 }

@@ -2,6 +2,7 @@
 // them, the piece state changes and the ways a join is broken.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/sound/GameSfx.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
@@ -54,8 +55,7 @@ void SwitchOn(LocomotePiece* p)
 
 void ClickFeedback(bool rumble)
 {
-    if (H().playSound)
-        H().playSound(kClickSound);
+    GameSfx_Play(kClickSound, nullptr, 0);
     if (rumble && H().rumble)
         H().rumble(0.1f, 0.1f);
 }
