@@ -302,8 +302,8 @@ void DamageBurst(VehicleInstance* vi, bool sound)
     Vehicle_EmitEffect(vi, 8, p, 1.0f);
     for (int32_t i = 0; i < 2; ++i)
         Vehicle_EmitEffect(vi, int32_t(1 + RyRand() % 3), p, 1.0f);
-    if (sound && gVehicleServices.playSound && vi->controller && vi->controller->body)
-        gVehicleServices.playSound(137, vi->controller->body->matrix.row[3].Data());
+    if (sound && vi->controller && vi->controller->body)
+        Vehicles_PlaySound(137, vi->controller->body->matrix.row[3].Data());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/rycore/rypad.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
@@ -18,6 +21,7 @@
 #include "gameapi/charsys/CharInstDraw.h"
 #include "game/basics/GameMaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -128,6 +132,30 @@ TEST_F(VehicleDriving, ATurnBackTakesTheLongWayRoundOnlyWhenAWallStandsBetween)
     EXPECT_EQ(vi.turnRate, -24576.0f) << "-0xC000 over 2 s";
     scene->RemoveEntity(wall);
     delete wall;
+}
+
+// Turning back sounds at the vehicle and rumbles its player's pad.
+TEST_F(VehicleDriving, ATurnBackSoundsAtTheVehicleAndRumblesTheDriversPad)
+{
+    game::test::GameSounds sounds({195});
+    ASSERT_TRUE(sounds.ok());
+    // The pad's rumble is a device: what the game asks of it is recorded.
+    static int32_t rumbleLevel = -1;
+    rumbleLevel = -1;
+    const PadRumbleEntry keptRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t level, int32_t, float) { rumbleLevel = std::max(rumbleLevel, level); };
+    RyPadRecord engineRecord{};
+    GamePadState pad;
+    pad.engineRecord = &engineRecord;
+    Attach(Turned180(0, 1.0f, 0));
+    character->typeBlock.control = &pad;
+    character->stateFlags |= kCharPlayerControlled;
+    Vehicle_BeginTurnBack(&vi, KineVec(-1.0f, 0, 0), KineVec(-3.0f, 0, 5.0f), KineVec(3.0f, 0, 5.0f));
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{195});
+    EXPECT_NE(vi.voices[15], 0u) << "the voice is kept";
+    EXPECT_EQ(rumbleLevel, 63);
+    character->typeBlock.control = nullptr;
+    gPadRumble = keptRumble;
 }
 
 TEST_F(VehicleDriving, TheTurnRunsTwoSecondsAndWaitsUntilTheVehicleIsBackInside)

@@ -29,9 +29,6 @@ struct VehicleServices {
     // The character's play-area test: true when its centre lies outside the
     // boundary polygon, with the nearest boundary segment a..b.
     bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
-    // Game sound n at a point through a voice slot (0: none).
-    uint32_t (*playSound)(int32_t sound, const float* point) = nullptr;
-    void (*rumbleHit)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
@@ -112,5 +109,7 @@ extern int32_t gGameWideModeWord; // non-zero: the marker's locators may stray f
 // to a point (dir null: its velocity kept), whether the character's centre lies inside its
 // keep-out zone.
 void Vehicles_MarkEngineSound(int32_t sound);
+// Game sound n at a point; its voice slot (0: none).
+uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
 bool Vehicles_InsideKeepOut(struct CharacterInstance* character);

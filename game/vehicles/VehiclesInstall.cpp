@@ -68,13 +68,6 @@ void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* vo
         Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
 }
 
-uint32_t PlaySound(int32_t sound, const float* point)
-{
-    uint32_t voice = 0;
-    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
-    return voice;
-}
-
 void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
 int16_t SoundSetEntry(const CharacterInstance* c, int32_t index)
@@ -256,6 +249,13 @@ bool GlobalSpecial(int32_t index, WorldTextObject* out)
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
 
+uint32_t Vehicles_PlaySound(int32_t sound, const float* point)
+{
+    uint32_t voice = 0;
+    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
+    return voice;
+}
+
 void Vehicles_MarkEngineSound(int32_t sample)
 {
     if (sample >= 0 && gSoundSystem)
@@ -282,7 +282,6 @@ void Vehicles_InstallServices()
     s.findSpecial = FindSpecial;
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
-    s.playSound = PlaySound;
     s.playVoice = PlayVoice;
     s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
     s.soundSetEntry = SoundSetEntry;
@@ -305,7 +304,6 @@ void Vehicles_InstallServices()
     s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
-    s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
     s.globalSpecial = GlobalSpecial;
     // Pickups that rise from the point, credited to the attacker's player; the
     // hook names each one's value.
