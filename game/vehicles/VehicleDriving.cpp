@@ -168,7 +168,7 @@ void Vehicle_UpdateTurnBack(VehicleInstance* vi)
     CharacterInstance* ch = vi->character;
     const float dt = Game_FrameTime;
     float a[3] = {}, b[3] = {};
-    const bool outside = gVehicleServices.outsideBoundary && gVehicleServices.outsideBoundary(ch, a, b);
+    const bool outside = Vehicles_OutsideBoundary(ch, a, b);
     const bool inZone = Vehicles_InsideKeepOut(ch);
     const bool turning = (vi->flags & VEHICLE_TURNING_BACK) != 0;
     if (!turning && outside) {

@@ -26,18 +26,9 @@ struct VehicleServices {
     void (*killed)(struct CharacterInstance* character) = nullptr;
     // Ends the take-over of a vehicle's character, ejecting its riders.
     void (*ejectRiders)(struct CharacterInstance* character) = nullptr;
-    // The character's play-area test: true when its centre lies outside the
-    // boundary polygon, with the nearest boundary segment a..b.
-    bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // Player i's character position (false when there is no such player).
-    bool (*playerPosition)(int32_t player, float* out) = nullptr;
-    // The game clock's pulse, -1..1: the HUD clock's wave.
-    float (*pulse)() = nullptr;
-    // Entry n of the level's global-special table (false: none).
-    bool (*globalSpecial)(int32_t index, struct WorldTextObject* out) = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
     // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
@@ -109,6 +100,13 @@ extern int32_t gGameWideModeWord; // non-zero: the marker's locators may stray f
 // to a point (dir null: its velocity kept), whether the character's centre lies inside its
 // keep-out zone.
 void Vehicles_MarkEngineSound(int32_t sound);
+// The character's play-area test: true when its centre lies outside the boundary polygon, with the nearest
+// boundary segment a..b.
+bool Vehicles_OutsideBoundary(struct CharacterInstance* character, float* a, float* b);
+// Player i's character position (false when there is no such player).
+bool Vehicles_PlayerPosition(int32_t player, float* out);
+// Entry n of the level's global-special table, when its object is loaded (false: none).
+bool Vehicles_GlobalSpecial(int32_t index, struct WorldTextObject* out);
 // Game sound n at a point; its voice slot (0: none).
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);

@@ -156,15 +156,6 @@ void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 
 
 CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
 
-bool PlayerPosition(int32_t player, float* out)
-{
-    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-    if (!c)
-        return false;
-    std::copy(c->position, c->position + 3, out);
-    return true;
-}
-
 bool InSpecialMove(const CharacterInstance* c)
 {
     const int16_t a = c->typeBlock.action.id;
@@ -181,15 +172,6 @@ bool NotDrivable(const CharacterInstance* c)
 {
     const CharacterParams* p = Params(c);
     return p && p->notDrivable;
-}
-
-// The play area's boundary is the character's second path, the keep-out zone its first.
-bool OutsideBoundary(CharacterInstance* c, float* a, float* b)
-{
-    RySceneSpline* keepOut = nullptr;
-    RySceneSpline* boundary = nullptr;
-    Character_GetPaths(gCurrentWorld, c, &keepOut, &boundary);
-    return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
 }
 
 
@@ -234,8 +216,29 @@ uint32_t LevelFlags()
     return gLevels[gCurrentLevelIndex].flags;
 }
 
+// The character's no-heart-loss bit (the scripts' "take no damage").
+} // namespace
+
+bool Vehicles_PlayerPosition(int32_t player, float* out)
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    if (!c)
+        return false;
+    std::copy(c->position, c->position + 3, out);
+    return true;
+}
+
+// The play area's boundary is the character's second path, the keep-out zone its first.
+bool Vehicles_OutsideBoundary(CharacterInstance* c, float* a, float* b)
+{
+    RySceneSpline* keepOut = nullptr;
+    RySceneSpline* boundary = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &keepOut, &boundary);
+    return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
+}
+
 // Entry n of the level's global specials, when its object is loaded.
-bool GlobalSpecial(int32_t index, WorldTextObject* out)
+bool Vehicles_GlobalSpecial(int32_t index, WorldTextObject* out)
 {
     const WorldInfo* world = gCurrentWorld;
     if (!out || !Game_ThingLoaded(world, index))
@@ -245,9 +248,6 @@ bool GlobalSpecial(int32_t index, WorldTextObject* out)
     out->object = h.special;
     return true;
 }
-
-// The character's no-heart-loss bit (the scripts' "take no damage").
-} // namespace
 
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point)
 {
@@ -296,15 +296,12 @@ void Vehicles_InstallServices()
     s.ejectRiders = EjectRiders;
     s.throwRiderOff = EjectRiders;
     s.firstPlayer = FirstPlayer;
-    s.playerPosition = PlayerPosition;
     s.inSpecialMove = InSpecialMove;
     s.definitionVehicleFlags = DefinitionVehicleFlags;
     s.definitionNotDrivable = NotDrivable;
-    s.outsideBoundary = OutsideBoundary;
     s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
-    s.globalSpecial = GlobalSpecial;
     // Pickups that rise from the point, credited to the attacker's player; the
     // hook names each one's value.
     s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
