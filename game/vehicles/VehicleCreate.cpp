@@ -153,7 +153,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
         local.handling.driveKind = 2;
     else if (setup->type == VEHICLE_AIRCRAFT)
         local.handling.driveKind = 3;
-    const uint32_t defFlags = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
+    const uint32_t defFlags = Vehicles_DefinitionFlags(ch);
     pv->collisionLayer = Vehicle_CollisionLayer(setup->type, defFlags);
     poVehicle_Setup(pv, LevelScene(), body, &local, &at);
     CopySetup(vi, setup);
@@ -182,7 +182,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     vi->startPosition = body->matrix.row[3];
     // A definition that is never driven: the vehicle follows its character,
     // whose own body is frozen.
-    if (gVehicleServices.definitionNotDrivable && gVehicleServices.definitionNotDrivable(ch)) {
+    if (Vehicles_DefinitionNotDrivable(ch)) {
         vi->flags |= VEHICLE_NOT_DRIVABLE;
         if (Entity* own = ch->body) {
             ch->stateFlags &= ~0x80u;
@@ -222,7 +222,7 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
         m->active[m->activeCount++] = vi;
         vi->manager = m;
         if (Vehicle_Create(vi, m, ch, 0)) {
-            const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
+            const uint32_t def = Vehicles_DefinitionFlags(ch);
             const bool player = (ch->stateFlags & kCharPlayerControlled) != 0;
             if (player && Vehicle_PlayerMayDrive(ch, def))
                 vi->flags |= VEHICLE_PLAYER_CHARACTER;

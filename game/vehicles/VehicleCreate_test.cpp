@@ -1,3 +1,5 @@
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/vehicles/VehicleCreate.h"
 
 #include "game/levels/GameWorld.h"
@@ -99,9 +101,10 @@ TEST_F(VehicleCreation, AFallenCharacterComesBackAtItsSpawnPointAndTheWheelIsFou
 // character, whose own body is frozen; a definition that drives leaves it be.
 TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyFrozen)
 {
-    static bool notDrivable;
-    notDrivable = false;
-    gVehicleServices.definitionNotDrivable = [](const CharacterInstance*) { return notDrivable; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    character->entry = &entry;
     std::unique_ptr<RigidBody> own(kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f), At(4.0f, 9.0f, 0.0f), 1.0f));
     own->flags &= uint8_t(~BODY_CONTINUOUS);
     character->body = own.get();
@@ -112,7 +115,7 @@ TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyF
     EXPECT_FALSE(vi.flags & VEHICLE_NOT_DRIVABLE);
     VehicleInstance_Release(&vi);
 
-    notDrivable = true;
+    params.notDrivable = 1; // its text's "not_drivable"
     character->hitPoints = 6;
     own->flags &= uint8_t(~BODY_CONTINUOUS);
     character->stateFlags |= 0x80u;
@@ -126,6 +129,7 @@ TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyF
     EXPECT_EQ(character->flags4536 & (1u << 30), 1u << 30);
     VehicleInstance_Release(&vi);
     character->body = nullptr;
+    character->entry = nullptr;
 }
 
 TEST_F(VehicleCreation, NoMatchingSetupLeavesAPlaceholder)

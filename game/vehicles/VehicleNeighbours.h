@@ -31,8 +31,6 @@ struct VehicleServices {
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
-    // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
-    uint32_t (*definitionVehicleFlags)(const struct CharacterInstance* character) = nullptr;
     // The first player's character (null: none).
     struct CharacterInstance* (*firstPlayer)() = nullptr;
     // Marks game sound n wanted this frame.
@@ -42,8 +40,6 @@ struct VehicleServices {
     int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
     // Lets an emitter go, its live particles finishing: the particle system's own release.
     void (*releaseEmitter)(int32_t handle) = nullptr;
-    // True while the character does one of the two special-move actions.
-    bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
     // The character's pad record as the vehicle reads it (false: none or not valid).
     bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
     // Plays game sound n (engine sound n with engineId) at a point on a voice
@@ -77,8 +73,6 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
-    // True when the character's definition paddles its boat.
-    bool (*paddles)(const struct CharacterInstance* character) = nullptr;
     // Ends a player's take-over of the vehicle, throwing the rider off,
     // unless the definition says the rider stays.
     void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
@@ -88,9 +82,6 @@ struct VehicleServices {
     // each spawned pickup's value.
     void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
                          float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
-    // True when the character's definition keeps its vehicle following the
-    // character, never driven (null: every definition drives).
-    bool (*definitionNotDrivable)(const struct CharacterInstance* character) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
@@ -107,6 +98,14 @@ bool Vehicles_OutsideBoundary(struct CharacterInstance* character, float* a, flo
 bool Vehicles_PlayerPosition(int32_t player, float* out);
 // Entry n of the level's global-special table, when its object is loaded (false: none).
 bool Vehicles_GlobalSpecial(int32_t index, struct WorldTextObject* out);
+// The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...); 0 without one.
+uint32_t Vehicles_DefinitionFlags(const struct CharacterInstance* character);
+// True when the character's definition keeps its vehicle following the character, never driven.
+bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
+// True when the character's definition paddles its boat.
+bool Vehicles_Paddles(const struct CharacterInstance* character);
+// True while the character does one of the two special-move actions.
+bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
 // Game sound n at a point; its voice slot (0: none).
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);

@@ -68,7 +68,7 @@ bool PlayerTest(VehicleInstance* vi, const CharacterInstance* c)
         return false;
     }
     const uint32_t f =
-        gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(c) : 0u;
+        Vehicles_DefinitionFlags(c);
     return Vehicle_PlayerMayDrive(c, f);
 }
 
@@ -325,7 +325,7 @@ void Vehicle_Update(VehicleInstance* vi)
     if (vi->flags & VEHICLE_WRECKED)
         return;
     // A vehicle in a special move is left to the move for the frame.
-    if (gVehicleServices.inSpecialMove && gVehicleServices.inSpecialMove(c)) {
+    if (Vehicles_InSpecialMove(c)) {
         vi->secondFlags |= 0x80u;
         return;
     }

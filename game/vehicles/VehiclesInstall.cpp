@@ -156,30 +156,6 @@ void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 
 
 CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
 
-bool InSpecialMove(const CharacterInstance* c)
-{
-    const int16_t a = c->typeBlock.action.id;
-    return a >= 0 && (a == gFixedActions.specialMoveVictim || a == gFixedActions.specialMoveAttacker);
-}
-
-uint32_t DefinitionVehicleFlags(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p ? p->flagWords[kFlagWordD] : 0u;
-}
-
-bool NotDrivable(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p && p->notDrivable;
-}
-
-
-bool Paddles(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p && (p->flagWords[kFlagWordC] & kNeedsPaddling);
-}
 
 // The engine pad's sticks, centred on 128, as -1..1 with forward positive;
 // the buttons as the pad layer keeps them.
@@ -218,6 +194,30 @@ uint32_t LevelFlags()
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+bool Vehicles_InSpecialMove(const CharacterInstance* c)
+{
+    const int16_t a = c->typeBlock.action.id;
+    return a >= 0 && (a == gFixedActions.specialMoveVictim || a == gFixedActions.specialMoveAttacker);
+}
+
+uint32_t Vehicles_DefinitionFlags(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p ? p->flagWords[kFlagWordD] : 0u;
+}
+
+bool Vehicles_DefinitionNotDrivable(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && p->notDrivable;
+}
+
+bool Vehicles_Paddles(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && (p->flagWords[kFlagWordC] & kNeedsPaddling);
+}
 
 bool Vehicles_PlayerPosition(int32_t player, float* out)
 {
@@ -296,10 +296,6 @@ void Vehicles_InstallServices()
     s.ejectRiders = EjectRiders;
     s.throwRiderOff = EjectRiders;
     s.firstPlayer = FirstPlayer;
-    s.inSpecialMove = InSpecialMove;
-    s.definitionVehicleFlags = DefinitionVehicleFlags;
-    s.definitionNotDrivable = NotDrivable;
-    s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the

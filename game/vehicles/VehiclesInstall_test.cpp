@@ -115,10 +115,9 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     entry.params = &params;
     CharacterInstance c;
     c.entry = &entry;
-    ASSERT_NE(gVehicleServices.definitionNotDrivable, nullptr);
-    EXPECT_FALSE(gVehicleServices.definitionNotDrivable(&c));
+    EXPECT_FALSE(Vehicles_DefinitionNotDrivable(&c));
     params.notDrivable = 1;
-    EXPECT_TRUE(gVehicleServices.definitionNotDrivable(&c));
+    EXPECT_TRUE(Vehicles_DefinitionNotDrivable(&c));
 
     const CharPredicateServices savedPredicates = gCharPredicateServices;
     static bool waterVehicle;
