@@ -1,7 +1,6 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
 #include "game/characters/CharacterHits.h"
-#include "game/characters/CharacterPool.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -15,10 +14,6 @@ VehicleServices gVehicleServices = [] {
         Particles_ReleaseEmitter(&h);
     };
     s.randomFloat = RyRandFloat;
-    s.floorHeight = [](float* out) {
-        *out = CharacterLevel_FloorHeight();
-        return true;
-    };
     return s;
 }();
 int32_t gGameWideModeWord = 0;

@@ -31,8 +31,6 @@ struct VehicleServices {
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
-    // The first player's character (null: none).
-    struct CharacterInstance* (*firstPlayer)() = nullptr;
     // Marks game sound n wanted this frame.
     void (*markSoundUsed)(int32_t sound) = nullptr;
     // A particle emitter of the resolved effect id at a point (dir may be
@@ -53,8 +51,6 @@ struct VehicleServices {
     bool (*vehicleSounds)(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
-    // The current level's first flag word.
-    uint32_t (*levelFlags)() = nullptr;
     // Emits count particles of a particle effect over dt (vel null: the type's own).
     void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // Starts a timed effect at a point.
@@ -76,8 +72,6 @@ struct VehicleServices {
     // Ends a player's take-over of the vehicle, throwing the rider off,
     // unless the definition says the rider stays.
     void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
-    // The level's floor height parameter (false: none).
-    bool (*floorHeight)(float* out) = nullptr;
     // Pickups for the attacker at a point raised by the offset; the hook sets
     // each spawned pickup's value.
     void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
@@ -106,6 +100,8 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// The current level's first flag word (0 without a level).
+uint32_t Vehicles_LevelFlags();
 // Game sound n at a point; its voice slot (0: none).
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);

@@ -65,7 +65,7 @@ void Vehicle_MarkCharacterSounds(VehicleInstance* vi)
 
 void Vehicle_PlayEngineSound(VehicleInstance* vi)
 {
-    const uint32_t level = gVehicleServices.levelFlags ? gVehicleServices.levelFlags() : 0u;
+    const uint32_t level = Vehicles_LevelFlags();
     int16_t sounds[3] = {-1, -1, -1};
     bool silentSlow = false;
     if ((level & 0x4E0u) || !vi->character || !gVehicleServices.vehicleSounds ||

@@ -1,3 +1,5 @@
+#include "game/levels/LevelTable.h"
+#include "game/levels/GameWorld.h"
 #include "game/vehicles/VehicleSounds.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -20,7 +22,6 @@ struct SoundEvent {
     float pitch;
 };
 std::vector<SoundEvent> gEvents;
-uint32_t gLevelFlags = 0;
 bool gHasPad = false;
 VehiclePad gPad;
 
@@ -28,6 +29,9 @@ class VehicleSoundsTest : public ::testing::Test {
 protected:
     std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
     CharacterInstance c;
+    LevelRecord level;
+    LevelRecord* keptLevels = nullptr;
+    int32_t keptLevelCount = 0, keptLevelIndex = -1;
     VehicleServices saved;
     float savedDt = 0.0f;
 
@@ -38,7 +42,14 @@ protected:
         Game_FrameTime = 0.05f;
         Vehicle_BuildFrameFactors(0.05f);
         gEvents.clear();
-        gLevelFlags = 0;
+        // The current level, its first flag word clear.
+        keptLevels = gLevels;
+        keptLevelCount = gLevelCount;
+        keptLevelIndex = gCurrentLevelIndex;
+        level = LevelRecord{};
+        gLevels = &level;
+        gLevelCount = 1;
+        gCurrentLevelIndex = 0;
         gHasPad = false;
         gPad = VehiclePad{};
         gVehicleServices.playVoice = [](int32_t s, uint8_t, const float*, uint32_t* voice, float v, float p,
@@ -54,7 +65,6 @@ protected:
             *slow = false;
             return true;
         };
-        gVehicleServices.levelFlags = [] { return gLevelFlags; };
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = gPad;
             return gHasPad;
@@ -66,6 +76,9 @@ protected:
     void TearDown() override
     {
         gVehicleServices = saved;
+        gLevels = keptLevels;
+        gLevelCount = keptLevelCount;
+        gCurrentLevelIndex = keptLevelIndex;
         Game_FrameTime = savedDt;
     }
     const SoundEvent* Played(int32_t sound) const
@@ -96,7 +109,7 @@ TEST_F(VehicleSoundsTest, TheEngineIdlesStandingAndRevsAtFullFraction)
     EXPECT_FLOAT_EQ(Played(502)->pitch, 1.25f);
 
     gEvents.clear();
-    gLevelFlags = 1u << 6;
+    level.flags = 1u << 6;
     Vehicle_PlayEngineSound(vi.get());
     EXPECT_TRUE(gEvents.empty()) << "no engine loop in such a level";
 }

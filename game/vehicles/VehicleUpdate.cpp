@@ -9,6 +9,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/CharacterPool.h"
 #include "game/vehicles/VehicleReset.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "game/vehicles/VehicleWeapons.h"
@@ -299,11 +300,10 @@ void FreezeRiders(CharacterInstance* c)
 
 void KeepAboveFloor(VehicleInstance* vi)
 {
-    float floor = 0.0f;
     RigidBody* body = vi->controller->body;
-    if (!body || !gVehicleServices.floorHeight || !gVehicleServices.floorHeight(&floor))
+    if (!body)
         return;
-    const float h = floor - 2.0f;
+    const float h = CharacterLevel_FloorHeight() - 2.0f;
     if (body->matrix.row[3].y >= h)
         return;
     KineMatrix m = body->matrix;

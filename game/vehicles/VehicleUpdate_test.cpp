@@ -29,9 +29,9 @@ protected:
     CharListEntry entry{};
     VehicleInstance* vi = nullptr;
     FixedActionIds savedActions;
+    int8_t keptKillHeight = 0;
     VehicleServices savedServices;
     float savedDt = 0.0f;
-    static inline float sFloor = -1.0e9f;
     static inline VehiclePad sPad;
     static inline bool sHasPad = false;
 
@@ -44,13 +44,10 @@ protected:
         savedActions = gFixedActions;
         gFixedActions.specialMoveVictim = 40;
         entry.params = &params;
-        sFloor = -1.0e9f;
+        keptKillHeight = gCharacterLevel.killHeight;
+        gCharacterLevel.killHeight = -100; // the level's floor far below
         sPad = VehiclePad{};
         sHasPad = false;
-        gVehicleServices.floorHeight = [](float* out) {
-            *out = sFloor;
-            return true;
-        };
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = sPad;
             return sHasPad;
@@ -63,6 +60,7 @@ protected:
         vi->controller = nullptr;
         gVehicleServices = savedServices;
         gFixedActions = savedActions;
+        gCharacterLevel.killHeight = keptKillHeight;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }
@@ -332,7 +330,7 @@ TEST_F(VehicleFrame, SeatPointsFollowTheChassisAndTheRidersAreCarried)
 TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
 {
     Drive(At(0, -20, 0));
-    sFloor = -10.0f;
+    gCharacterLevel.killHeight = -9; // the floor a unit below, at -10
     pv->body->state->velocity = KineVec(1, -30, 0, 0);
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
@@ -342,13 +340,10 @@ TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
 // In play the floor is the level's: a unit below its kill height.
 TEST_F(VehicleFrame, TheLevelsFloorLiesAUnitBelowItsKillHeight)
 {
-    const int8_t savedKill = gCharacterLevel.killHeight;
     gCharacterLevel.killHeight = -8;
-    gVehicleServices.floorHeight = savedServices.floorHeight;
     Drive(At(0, -20, 0));
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -11.0f);
-    gCharacterLevel.killHeight = savedKill;
 }
 
 TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)

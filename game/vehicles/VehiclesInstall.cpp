@@ -154,8 +154,6 @@ void EjectRiders(CharacterInstance* c)
 
 void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
-CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
-
 
 // The engine pad's sticks, centred on 128, as -1..1 with forward positive;
 // the buttons as the pad layer keeps them.
@@ -185,15 +183,15 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
     return true;
 }
 
-uint32_t LevelFlags()
+// The character's no-heart-loss bit (the scripts' "take no damage").
+} // namespace
+
+uint32_t Vehicles_LevelFlags()
 {
     if (!gLevels || gCurrentLevelIndex < 0 || gCurrentLevelIndex >= gLevelCount)
         return 0u;
     return gLevels[gCurrentLevelIndex].flags;
 }
-
-// The character's no-heart-loss bit (the scripts' "take no damage").
-} // namespace
 
 bool Vehicles_InSpecialMove(const CharacterInstance* c)
 {
@@ -286,7 +284,6 @@ void Vehicles_InstallServices()
     s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
     s.soundSetEntry = SoundSetEntry;
     s.vehicleSounds = VehicleSounds;
-    s.levelFlags = LevelFlags;
     s.startEmitter = StartEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
@@ -295,7 +292,6 @@ void Vehicles_InstallServices()
     s.killed = Killed;
     s.ejectRiders = EjectRiders;
     s.throwRiderOff = EjectRiders;
-    s.firstPlayer = FirstPlayer;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the
