@@ -1,6 +1,6 @@
+#include "game/vehicles/VehicleCreate.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/vehicles/VehicleCreate.h"
 
 #include "game/levels/GameWorld.h"
 

@@ -1,6 +1,6 @@
+#include "game/vehicles/VehicleMotion.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/vehicles/VehicleMotion.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"

@@ -44,11 +44,6 @@ struct VehicleServices {
     // slot, which it refreshes: volume, pitch, rumble mask.
     void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
                       uint32_t rumble) = nullptr;
-    // Entry i of the character's sound set (engine sound ids), -1 none.
-    int16_t (*soundSetEntry)(const struct CharacterInstance* character, int32_t index) = nullptr;
-    // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and
-    // its silent-when-slow flag; false without a definition.
-    bool (*vehicleSounds)(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // Emits count particles of a particle effect over dt (vel null: the type's own).
@@ -100,6 +95,11 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// Entry i of the character's sound set (engine sound ids), -1 none.
+int16_t Vehicles_SoundSetEntry(const struct CharacterInstance* character, int32_t index);
+// The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and its silent-when-slow flag; false
+// without a definition.
+bool Vehicles_DefinitionSounds(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow);
 // The current level's first flag word (0 without a level).
 uint32_t Vehicles_LevelFlags();
 // Game sound n at a point; its voice slot (0: none).

@@ -1,5 +1,5 @@
-#include "game/characters/Players.h"
 #include "game/vehicles/VehicleWeapons.h"
+#include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"

@@ -70,26 +70,6 @@ void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* vo
 
 void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
-int16_t SoundSetEntry(const CharacterInstance* c, int32_t index)
-{
-    const CharacterParams* p = Params(c);
-    if (!p || !p->sounds || index < 0 || index >= 24 || p->sounds[index] == 0xFFFF)
-        return -1;
-    return int16_t(p->sounds[index]);
-}
-
-bool VehicleSounds(const CharacterInstance* c, int16_t* sounds3, bool* silentWhenSlow)
-{
-    const CharacterParams* p = Params(c);
-    if (!p)
-        return false;
-    sounds3[0] = SoundSetEntry(c, kSoundIdle);
-    sounds3[1] = SoundSetEntry(c, kSoundRev);
-    sounds3[2] = SoundSetEntry(c, kSoundHorn);
-    *silentWhenSlow = (p->flagWords[kFlagWordD] & kSilentWhenSlow) != 0;
-    return true;
-}
-
 // ---- particles and timed effects
 
 int32_t StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
@@ -185,6 +165,26 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+int16_t Vehicles_SoundSetEntry(const CharacterInstance* c, int32_t index)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || !p->sounds || index < 0 || index >= 24 || p->sounds[index] == 0xFFFF)
+        return -1;
+    return int16_t(p->sounds[index]);
+}
+
+bool Vehicles_DefinitionSounds(const CharacterInstance* c, int16_t* sounds3, bool* silentWhenSlow)
+{
+    const CharacterParams* p = Params(c);
+    if (!p)
+        return false;
+    sounds3[0] = Vehicles_SoundSetEntry(c, kSoundIdle);
+    sounds3[1] = Vehicles_SoundSetEntry(c, kSoundRev);
+    sounds3[2] = Vehicles_SoundSetEntry(c, kSoundHorn);
+    *silentWhenSlow = (p->flagWords[kFlagWordD] & kSilentWhenSlow) != 0;
+    return true;
+}
 
 uint32_t Vehicles_LevelFlags()
 {
@@ -282,8 +282,6 @@ void Vehicles_InstallServices()
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
     s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
-    s.soundSetEntry = SoundSetEntry;
-    s.vehicleSounds = VehicleSounds;
     s.startEmitter = StartEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
