@@ -6,6 +6,7 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <cmath>
@@ -139,10 +140,8 @@ void Vehicles_ResolveEffects(VehicleManager* m)
 void Vehicles_MarkSoundsUsed()
 {
     static const int32_t kSounds[] = {211, 212, 213, 214, 215, 209, 210, 208, 216, 217, 121, 205, 206, 207};
-    if (!gVehicleServices.markSoundUsed)
-        return;
     for (int32_t s : kSounds)
-        gVehicleServices.markSoundUsed(s);
+        Vehicles_MarkEngineSound(GameSfx_GetSoundId(s));
 }
 
 void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const float* position, const float* dir,

@@ -6,6 +6,8 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -15,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -267,13 +271,19 @@ TEST_F(VehicleManagerFrame, FollowMatrixLeavesAnAircraftsOutputAndStandsACharact
 
 TEST_F(VehicleManagerFrame, FourteenVehicleSoundsAreMarkedEveryFrame)
 {
-    static std::vector<int32_t> marked;
-    marked.clear();
-    gVehicleServices.markSoundUsed = [](int32_t s) { marked.push_back(s); };
+    const std::initializer_list<int32_t> kSounds = {211, 212, 213, 214, 215, 209, 210,
+                                                     208, 216, 217, 121, 205, 206, 207};
+    game::test::GameSounds sounds(kSounds);
+    ASSERT_TRUE(sounds.ok());
+    ASSERT_NE(gSoundSystem, nullptr);
+    auto needed = [](int32_t id) {
+        const uint32_t h = gSoundSystem->samples[GameSfx_GetSoundId(id)].Handle();
+        return (gSoundSystem->needed[h >> 4] >> (h & 15)) & 1;
+    };
+    std::fill(std::begin(gSoundSystem->needed), std::end(gSoundSystem->needed), uint16_t(0));
     Vehicles_UpdateManager(m.get());
-    ASSERT_EQ(marked.size(), 14u);
-    EXPECT_EQ(marked.front(), 211);
-    EXPECT_EQ(marked.back(), 207);
+    for (int32_t id : kSounds)
+        EXPECT_EQ(needed(id), 1) << id;
 }
 
 } // namespace

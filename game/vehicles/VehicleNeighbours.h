@@ -31,8 +31,6 @@ struct VehicleServices {
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // A named model part of the vehicle scene, or null.
     void* (*findSpecial)(void* scene, const char* name) = nullptr;
-    // Marks game sound n wanted this frame.
-    void (*markSoundUsed)(int32_t sound) = nullptr;
     // A particle emitter of the resolved effect id at a point (dir may be
     // null), flags 1 a one-shot; the handle, or -1.
     int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;

@@ -281,7 +281,6 @@ void Vehicles_InstallServices()
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
-    s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
     s.startEmitter = StartEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
