@@ -22,14 +22,13 @@ namespace {
 // A model part by name, retried with the digit 1 appended.
 void* FindPart(void* scene, const char* name)
 {
-    const VehicleServices& s = gVehicleServices;
-    if (!name || !name[0] || !s.findSpecial)
+    if (!name || !name[0])
         return nullptr;
-    if (void* part = s.findSpecial(scene, name))
+    if (void* part = Vehicles_FindSpecial(scene, name))
         return part;
     char retry[VEHICLE_NAME_BYTES + 2];
     std::snprintf(retry, sizeof retry, "%s1", name);
-    return s.findSpecial(scene, retry);
+    return Vehicles_FindSpecial(scene, retry);
 }
 
 KineScene* LevelScene() { return gCurrentWorld ? gCurrentWorld->physicsScene : nullptr; }

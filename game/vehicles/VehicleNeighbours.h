@@ -29,8 +29,6 @@ struct VehicleServices {
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // A named model part of the vehicle scene, or null.
-    void* (*findSpecial)(void* scene, const char* name) = nullptr;
     // A particle emitter of the resolved effect id at a point (dir may be
     // null), flags 1 a one-shot; the handle, or -1.
     int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
@@ -93,6 +91,8 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// A named model part of the vehicle scene, or null.
+void* Vehicles_FindSpecial(void* scene, const char* name);
 // Entry i of the character's sound set (engine sound ids), -1 none.
 int16_t Vehicles_SoundSetEntry(const struct CharacterInstance* character, int32_t index);
 // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and its silent-when-slow flag; false

@@ -101,14 +101,6 @@ void BurstParticles(int32_t effect, const float* point, const float* vel, int32_
 
 // ---- the vehicle model scene
 
-void* FindSpecial(void* scene, const char* name)
-{
-    RyHSpecial handle{};
-    if (!scene || !RySpecialFind(static_cast<RyGScene*>(scene), &handle, name))
-        return nullptr;
-    return handle.special;
-}
-
 // A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
 void DrawPart(void* special, const float* matrix16)
 {
@@ -165,6 +157,14 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+void* Vehicles_FindSpecial(void* scene, const char* name)
+{
+    RyHSpecial handle{};
+    if (!scene || !RySpecialFind(static_cast<RyGScene*>(scene), &handle, name))
+        return nullptr;
+    return handle.special;
+}
 
 int16_t Vehicles_SoundSetEntry(const CharacterInstance* c, int32_t index)
 {
@@ -277,7 +277,6 @@ bool Vehicles_InsideKeepOut(CharacterInstance* c)
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
-    s.findSpecial = FindSpecial;
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
