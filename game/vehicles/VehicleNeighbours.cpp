@@ -1,17 +1,12 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
 #include "game/characters/CharacterHits.h"
-#include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "ry2api/rycore/ryrandom.h"
 
 VehicleServices gVehicleServices = [] {
     VehicleServices s;
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
         Character_TakeHit(attacker, victim, damage, flags, 0);
-    };
-    s.releaseEmitter = [](int32_t handle) {
-        int16_t h = int16_t(handle);
-        Particles_ReleaseEmitter(&h);
     };
     s.randomFloat = RyRandFloat;
     return s;

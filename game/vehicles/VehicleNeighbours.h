@@ -29,11 +29,6 @@ struct VehicleServices {
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // A particle emitter of the resolved effect id at a point (dir may be
-    // null), flags 1 a one-shot; the handle, or -1.
-    int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
-    // Lets an emitter go, its live particles finishing: the particle system's own release.
-    void (*releaseEmitter)(int32_t handle) = nullptr;
     // The character's pad record as the vehicle reads it (false: none or not valid).
     bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
     // Plays game sound n (engine sound n with engineId) at a point on a voice
@@ -91,6 +86,11 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// A particle emitter of the resolved effect id at a point (dir may be null), flags 1 a one-shot; the handle,
+// or -1.
+int32_t Vehicles_StartEmitter(uint32_t effectId, const float* point, const float* dir, uint32_t flags);
+// Lets an emitter go, its live particles finishing: the particle system's own release.
+void Vehicles_ReleaseEmitter(int32_t handle);
 // A named model part of the vehicle scene, or null.
 void* Vehicles_FindSpecial(void* scene, const char* name);
 // Entry i of the character's sound set (engine sound ids), -1 none.

@@ -72,13 +72,6 @@ void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
 // ---- particles and timed effects
 
-int32_t StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
-{
-    int16_t handle = -1;
-    Particles_StartEmitter(&handle, int32_t(effect & 0xFFFFu), point, dir, nullptr, (flags & 1u) ? 1 : 0);
-    return handle;
-}
-
 
 void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
 {
@@ -157,6 +150,19 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+int32_t Vehicles_StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
+{
+    int16_t handle = -1;
+    Particles_StartEmitter(&handle, int32_t(effect & 0xFFFFu), point, dir, nullptr, (flags & 1u) ? 1 : 0);
+    return handle;
+}
+
+void Vehicles_ReleaseEmitter(int32_t handle)
+{
+    int16_t h = int16_t(handle);
+    Particles_ReleaseEmitter(&h);
+}
 
 void* Vehicles_FindSpecial(void* scene, const char* name)
 {
@@ -280,7 +286,6 @@ void Vehicles_InstallServices()
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
-    s.startEmitter = StartEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
     s.startEmitterScaled = StartEmitterScaled;
