@@ -2,6 +2,7 @@
 // per-vehicle update with its handling step) and drawn (wheel snapshot,
 // wheel and axle matrices, effects), beside the handling step alone.
 #include "bench/BenchVehicleFleet.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
@@ -25,13 +26,16 @@ int gDraws;
 struct ManagedFleet : benchvehicles::Fleet {
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance characters[kVehicles];
+    CharacterParams params;
     CharListEntry entry;
 
     ManagedFleet()
     {
         Game_FrameTime = kDt;
         gVehicleServices.drawPart = [](void*, const float*) { ++gDraws; };
-        gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return 0x1000u; };
+        // A definition every player drives.
+        params.flagWords[kFlagWordD] = 0x1000u;
+        entry.params = &params;
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = VehiclePad{};
             out->stickY = 1.0f;

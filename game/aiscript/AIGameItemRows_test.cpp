@@ -247,7 +247,8 @@ TEST_F(AIGameItemRows, AVehicleThrowsWhatItsScriptArmed)
     static std::string thrown;
     thrown.clear();
     const VehicleServices saved = gVehicleServices;
-    gVehicleServices.firstPlayer = [] { return &target; };
+    CharacterInstance* const keptPlayer = PlayerSlots[0];
+    PlayerSlots[0] = &target;
     gVehicleServices.randomFloat = [] { return 0.5f; };
     gVehicleServices.throwItem = [](const char* type, CharacterInstance*, const float*, const float*) {
         thrown = type;
@@ -259,6 +260,7 @@ TEST_F(AIGameItemRows, AVehicleThrowsWhatItsScriptArmed)
     EXPECT_FLOAT_EQ(vi.weaponCooldown, 2.0f);
     vi.controller = nullptr;
     gVehicleServices = saved;
+    PlayerSlots[0] = keptPlayer;
 }
 
 TEST_F(AIGameItemRows, ThrowItemStartsTheThrowOfTheHeldItemAtWhatTheWordsName)

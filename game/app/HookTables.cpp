@@ -483,13 +483,11 @@ const HookTable kHookTables[] = {
     // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
     // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
     // pieces is given; carried pieces follow no controller.
+    // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
              placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
-             show, enableObject, engineSlot10, setEngineField, engineObject, body, bodyMass, bodyRunning, wakeBody,
-             bodyInScene, addBodyToScene, bodyPose, applyImpulse, refreshBounds, playerLevitating, playSound, rumble,
-             specialFlag0, startMatrix, boundingSphere, visible, bodySimulated, bodyAsleep, scaleAngularVelocity,
-             scaleLinearVelocity, zeroVelocities, setBodyMatrix, applyForceAt, localBounds, addAngularVelocity,
-             linkedGizmoVisible, pushCharactersAway, frameCounter, random, playerUsingPiece, navObject,
+             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, rumble, specialFlag0,
+             startMatrix, boundingSphere, visible, applyForceAt, localBounds, addAngularVelocity, navObject,
              findObjectByName, setObjectsFlag19),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
@@ -700,11 +698,9 @@ const HookTable kHookTables[] = {
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
-    RY_HOOKS(gVehicleServices, stopVoice, takeHit, killed, ejectRiders, outsideBoundary, playSound, rumbleHit,
-             playerPosition, pulse, globalSpecial, findSpecial, definitionVehicleFlags, firstPlayer, markSoundUsed,
-             startEmitter, releaseEmitter, inSpecialMove, readPad, playVoice, soundSetEntry, vehicleSounds, levelFlags,
-             emitParticles, startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat,
-             paddles, throwRiderOff, floorHeight, spawnPickups, definitionNotDrivable),
+    RY_HOOKS(gVehicleServices, stopVoice, takeHit, killed, ejectRiders, readPad, playVoice, emitParticles,
+             startTimedEffect, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat, throwRiderOff,
+             spawnPickups),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, holdsItemInHand, dropHeldItem, levelTypes,

@@ -12,16 +12,14 @@ uint32_t Character_IsVehicle(const CharacterInstance* character)
 
 uint32_t Character_TestVehicleDefFlag14(const CharacterInstance* character)
 {
-    const VehicleServices& s = gVehicleServices;
-    return character && s.definitionVehicleFlags ? (s.definitionVehicleFlags(character) >> 14) & 1u : 0u;
+    return character ? (Vehicles_DefinitionFlags(character) >> 14) & 1u : 0u;
 }
 
 uint32_t Character_IsPlainVehicle(const CharacterInstance* character)
 {
     if (!Character_TestStateBit20(character))
         return 0u;
-    const VehicleServices& s = gVehicleServices;
-    const uint32_t f = s.definitionVehicleFlags ? s.definitionVehicleFlags(character) : 0u;
+    const uint32_t f = Vehicles_DefinitionFlags(character);
     if (f & (1u << 12))
         return 0u;
     return (f & (1u << 14)) ? 0u : 1u;

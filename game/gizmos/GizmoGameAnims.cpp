@@ -6,11 +6,7 @@
 #include "game/gizmos/GizmoGround.h"
 #include "game/levels/GameWorld.h"
 #include "game/extras/Extras.h"
-#include "game/sound/GameSfx.h"
 #include "game/controls/GamePads.h"
-#include "game/basics/GameRandom.h"
-#include "game/gizmos/GizmoUse.h"
-#include "gameapi/framework/GameFramework.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -25,10 +21,7 @@
 #include "game/gizmos/GizmoSpellIt.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/locomote/GizmoLocomote.h"
-#include "game/locomote/LocomoteCharacter.h"
-#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/characters/Players.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoAnimSets.h"
 #include "gameapi/scene/SceneObject.h"
@@ -57,9 +50,6 @@ GameAnimObj* AddNamed(GameAnimSet* set, const GizmoObjectRef& ref, const char* t
     object->flags = (object->flags & 0xFFFF0000u) | (static_cast<uint32_t>(ref.flags) & 0xFFFFu);
     return object;
 }
-
-// The rigid body an entity is, null for any other kind.
-RigidBody* LocomoteRigidBody(Entity* e) { return e && e->type == ENTITY_BODY ? static_cast<RigidBody*>(e) : nullptr; }
 } // namespace
 
 void GizSwitch_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref)
@@ -189,97 +179,11 @@ void GizmoLocomote_InstallGameAnims()
 
     // A piece is known by its body.
     h.engineObject = [](KuboSpecial* special) -> int32_t { return Gizmo_BodyWord(special->Body()); };
-    // The piece's rigid body and its motion state.
+    // The piece's rigid body.
     h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
-    h.bodyMass = [](Entity* e) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        return b && b->state ? b->state->GetMass() : 0.0f;
-    };
-    h.bodyRunning = [](Entity* e) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        return b && b->state && !(b->flags & BODY_NO_RESPONSE);
-    };
-    h.bodySimulated = h.bodyRunning;
-    h.bodyAsleep = [](Entity* e) { return KineIsSleepingBody(e); };
-    h.wakeBody = [](Entity* e) {
-        if (RigidBody* b = LocomoteRigidBody(e))
-            b->Wake();
-    };
-    h.bodyInScene = [](Entity* e) { return e->scene != nullptr; };
-    h.addBodyToScene = [](WorldInfo* level, Entity* e) {
-        if (level && level->physicsScene)
-            level->physicsScene->AddEntity(e);
-    };
-    h.bodyPose = [](Entity* e, float* pose) {
-        const RigidBody* b = LocomoteRigidBody(e);
-        if (b && b->state) {
-            std::memcpy(pose, b->state->position.Data(), 3 * sizeof(float));
-            std::memcpy(pose + 3, b->state->orientation.Data(), 4 * sizeof(float));
-            return;
-        }
-        std::memcpy(pose, e->matrix.row[3].Data(), 3 * sizeof(float));
-        pose[3] = pose[4] = pose[5] = 0.0f;
-        pose[6] = 1.0f;
-    };
-    h.applyImpulse = [](Entity* e, const float* impulse, const float* point) {
-        RigidBody* b = LocomoteRigidBody(e);
-        if (!b || !b->state)
-            return;
-        b->state->ApplyImpulseAtPoint(KineVec4{impulse[0], impulse[1], impulse[2], 0.0f},
-                                      KineVec4{point[0], point[1], point[2], 1.0f});
-        b->Wake();
-    };
-    h.scaleAngularVelocity = [](Entity* e, float factor) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->angularVelocity.Data()[i] *= factor;
-    };
-    h.scaleLinearVelocity = [](Entity* e, float factor) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->velocity.Data()[i] *= factor;
-    };
-    h.zeroVelocities = [](Entity* e) {
-        if (RigidBody* b = LocomoteRigidBody(e); b && b->state)
-            for (int i = 0; i < 3; ++i)
-                b->state->velocity.Data()[i] = b->state->angularVelocity.Data()[i] = 0.0f;
-    };
-    h.setBodyMatrix = [](Entity* e, const float* matrix) {
-        KineMatrix m;
-        std::memcpy(m.Data(), matrix, 16 * sizeof(float));
-        e->SetMatrix(m);
-    };
 
-    // A player levitating a piece: its character in the Locomote action, carrying the piece.
-    h.playerLevitating = [](int32_t player, KuboSpecial** held) {
-        CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
-        if (!c || gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
-            return false;
-        const auto* piece = static_cast<const LocomotePiece*>(c->typeBlock.action.object);
-        *held = piece ? piece->special : nullptr;
-        return true;
-    };
-    // A player whose use record holds this construction on that piece.
-    h.playerUsingPiece = [](GizmoLocomote* g, int32_t piece) {
-        return Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), piece) != nullptr;
-    };
-    // The game's clock, dice, sounds and every player's pad.
-    h.playSound = [](int32_t sound) { GameSfx_Play(sound, nullptr, 0); };
-    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    h.random = Game_Random;
+    // The pad rumble is a device.
     h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
-    // The obstacle gizmo linked to a blinking piece's object blinks with it.
-    h.linkedGizmoVisible = [](WorldInfo* level, KuboSpecial* special, int32_t on) {
-        GizmoSys* sys = GizmoWorld_GizmoSys(level);
-        if (GizmoBase* obstacle = sys && GizmoObstacle_TypeId >= 0
-                                      ? GizmoSys_FindByObjectLink(sys, GizmoObstacle_TypeId, special)
-                                      : nullptr)
-            obstacle->SetVisible(on);
-    };
-    // A piece put back at its spot pushes the characters out of its sphere.
-    h.pushCharactersAway = [](const float* centre, float radius) {
-        Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
-    };
 }
 
 void GizmoSpellIt_InstallGameAnims()

@@ -47,6 +47,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialsTestSupport_test.h"
@@ -588,22 +589,58 @@ TEST_F(GizmoGameAnimsTest, TheBuildersPreviewOfAnObstacleDrawsItsObjectsAtThePla
     o->animSetPtr = set;
 }
 
+// A version-1 construction section: the pieces and base plates named.
+std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
+{
+    Giz g;
+    std::string name = "crane";
+    name.resize(16, '\0');
+    g.raw(name.data(), 16).vec(0, 0, 0);
+    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
+    for (const char* p : pieces)
+        g.str(p).f32(0).f32(0).i32(0);
+    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
+    g.i8(3).i8(0); // no extra base plates
+    for (size_t k = 0; k < pieces.size(); ++k)
+        g.u16(static_cast<uint16_t>(10 + k));
+    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
+    Giz body;
+    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
+    Giz file;
+    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
+    return file.bytes;
+}
+
 // A construction piece that blinks on its way back takes the obstacle gizmo
 // linked to the same object with it; its box is that of its scene special.
 TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePieceHasItsSpecialsBox)
 {
     KuboSpecial* gate = Named("gate", 20);
+    Still("plate", 5.0f);
     ASSERT_TRUE(LoadGizBytes(ObstacleFile("gate_obstacle", {"gate"})));
+    ASSERT_TRUE(LoadGizBytes(LocomoteFile({"gate"}, "plate")));
     auto* o = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
     ASSERT_NE(o, nullptr);
-    ASSERT_NE(gGizmoLocomote.linkedGizmoVisible, nullptr);
+    auto* g = static_cast<GizmoLocomote*>(Locomotes()->gizmos.First());
+    g->Reset(&world);
+    ASSERT_EQ(g->PieceCount(), 1);
+    LocomotePiece* piece = g->Piece(0);
+    ASSERT_EQ(piece->special, gate);
+    // Waiting to come back, the piece is hidden; once back it is shown.
+    auto waitBack = [&](float timer) {
+        piece->state = kLocoRespawnWait;
+        piece->stateTimer = timer;
+        GizmoLocomote_UpdatePieces(g, &world, 0.1f);
+    };
     o->SetVisible(1);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    waitBack(0.0f);
+    EXPECT_FALSE(gate->object->IsVisible());
     EXPECT_TRUE(o->flags & kGizmoVisible) << "not linked to the object";
     ObjectLink_AttachSpecial(o, gate, false);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 0);
+    waitBack(0.0f);
     EXPECT_FALSE(o->flags & kGizmoVisible);
-    gGizmoLocomote.linkedGizmoVisible(&world, gate, 1);
+    waitBack(5.0f);
+    EXPECT_TRUE(gate->object->IsVisible());
     EXPECT_TRUE(o->flags & kGizmoVisible);
 
     // The piece's box in its own frame is its scene special's extents; none without a special.
@@ -706,28 +743,6 @@ TEST_F(GizmoGameAnimsTest, ADugSpotMovesItsAnimatedObjectsAsPiecesAndEndsAtTheir
     EXPECT_EQ(spot->GetOutput(2, 0), 1u);
 }
 
-// A version-1 construction section: the pieces and base plates named.
-std::string LocomoteFile(std::initializer_list<const char*> pieces, const char* plate)
-{
-    Giz g;
-    std::string name = "crane";
-    name.resize(16, '\0');
-    g.raw(name.data(), 16).vec(0, 0, 0);
-    g.i8(3).i8(static_cast<int8_t>(pieces.size()));
-    for (const char* p : pieces)
-        g.str(p).f32(0).f32(0).i32(0);
-    g.i8(3).i8(1).str(plate).f32(0).f32(0).i32(0);
-    g.i8(3).i8(0); // no extra base plates
-    for (size_t k = 0; k < pieces.size(); ++k)
-        g.u16(static_cast<uint16_t>(10 + k));
-    g.f32(4.0f).f32(5.0f).i8(-1).i16(0).i16(0);
-    Giz body;
-    body.u8(1).u16(1).raw(g.bytes.data(), g.bytes.size());
-    Giz file;
-    file.i32(11).section("GizLocomote", body).i32(0).u8(0);
-    return file.bytes;
-}
-
 TEST_F(GizmoGameAnimsTest, AConstructionsPiecesAndPlatesAreTheLevelsObjectsInTheirPlaces)
 {
     KuboSpecial* arm = Still("arm", 1.0f);
@@ -797,27 +812,27 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_EQ(h.engineObject(g->plates[0]->special), -1);
 
     armBody->Sleep();
-    EXPECT_TRUE(h.bodyAsleep(armBody));
+    EXPECT_TRUE(LocomoteBody_Asleep(armBody));
     const float push[3] = {0.0f, 4.0f, 0.0f}, at[3] = {0.0f, 0.0f, 0.0f};
-    h.applyImpulse(armBody, push, at);
-    EXPECT_FALSE(h.bodyAsleep(armBody));
+    LocomoteBody_ApplyImpulse(armBody, push, at);
+    EXPECT_FALSE(LocomoteBody_Asleep(armBody));
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 2.0f) << "impulse over the body's mass";
-    h.scaleLinearVelocity(armBody, 0.5f);
+    LocomoteBody_ScaleLinearVelocity(armBody, 0.5f);
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 1.0f);
-    h.zeroVelocities(armBody);
+    LocomoteBody_ZeroVelocities(armBody);
     EXPECT_FLOAT_EQ(armBody->state->velocity.y, 0.0f);
 
     armBody->state->position = KineVec(1.0f, 2.0f, 3.0f, 1.0f);
     float pose[7];
-    h.bodyPose(armBody, pose);
+    LocomoteBody_Pose(armBody, pose);
     EXPECT_FLOAT_EQ(pose[1], 2.0f);
     EXPECT_FLOAT_EQ(pose[6], armBody->state->orientation.w);
 
-    EXPECT_TRUE(h.bodyRunning(armBody));
+    EXPECT_TRUE(LocomoteBody_Simulated(armBody));
     arm->EnableObject(0);
-    EXPECT_FALSE(h.bodyRunning(armBody)) << "a switched-off body is not simulated";
+    EXPECT_FALSE(LocomoteBody_Simulated(armBody)) << "a switched-off body is not simulated";
     h.enableObject(arm, 1);
-    EXPECT_TRUE(h.bodySimulated(armBody));
+    EXPECT_TRUE(LocomoteBody_Simulated(armBody));
 
     // Being used: the first player levitating one of its pieces.
     CharacterInstance* const keptPlayer = PlayerSlots[0];
@@ -832,11 +847,11 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
 
     // A player whose use record holds the construction on a piece uses that piece only.
     player.typeBlock.action.id = -1;
-    EXPECT_FALSE(h.playerUsingPiece(g, 1));
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 1), nullptr);
     player.typeBlock.useLink.currentObject = Gizmo_Handle(g);
     player.typeBlock.useLink.currentInfo = kLocomoteUseKind | kUseInfoHasIndex | (1u << 16);
-    EXPECT_TRUE(h.playerUsingPiece(g, 1));
-    EXPECT_FALSE(h.playerUsingPiece(g, 0));
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 1), &player);
+    EXPECT_EQ(Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), 0), nullptr);
     player.typeBlock.useLink = UseLinkRecord{};
 
     // A click rumbles every player's pad.
@@ -867,8 +882,11 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     }
     gCharacterInstances = &standing;
     gCharacterCount = 1;
-    const float spot[3] = {0.0f, 0.0f, 0.0f};
-    h.pushCharactersAway(spot, 2.0f);
+    LocomotePiece* back = g->Piece(0);
+    back->state = kLocoRespawnWait;
+    back->stateTimer = 5.0f; // blinked long enough
+    GizmoLocomote_UpdatePieces(g, &world, 0.1f);
+    EXPECT_EQ(back->state, kLocoIdle) << "put back loose at its spot";
     EXPECT_GT(standing.velocity[0], 0.0f) << "away from the spot";
     gCharacterInstances = keptInstances;
     gCharacterCount = keptCount;

@@ -1,4 +1,6 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -96,8 +98,8 @@ uint8_t FinishedMask(GizmoLocomote* g)
 
 void Wake(LocomotePiece* p)
 {
-    if (p->body && H().wakeBody)
-        H().wakeBody(p->body);
+    if (p->body)
+        LocomoteBody_Wake(p->body);
 }
 } // namespace
 
@@ -164,7 +166,7 @@ uint32_t GizmoLocomote::GetOutput(int32_t index, int32_t force)
     if (index == 7) {
         for (int32_t player = 0; player < 2; ++player) {
             KuboSpecial* held = nullptr;
-            if (!H().playerLevitating || !H().playerLevitating(player, &held))
+            if (!Locomote_PlayerLevitating(player, &held))
                 continue;
             for (const auto& p : pieces)
                 if (held && p->special == held)
@@ -231,7 +233,7 @@ void GizmoLocomote::Reset(WorldInfo* level)
         Entity* body = LocomotePart_Body(p);
         if (body) {
             p->body = body;
-            p->mass = H().bodyMass ? H().bodyMass(body) : 0.0f;
+            p->mass = LocomoteBody_Mass(body);
         }
         if (p->special && H().matrixAtTime)
             H().matrixAtTime(p->special, 2.0f, p->placeMatrix);

@@ -160,22 +160,11 @@ struct GizmoLocomoteHooks {
     void (*engineSlot10)(KuboSpecial* special, int32_t on);
     void (*setEngineField)(KuboSpecial* special, int32_t value);
     int32_t (*engineObject)(KuboSpecial* special); // -1 without
-    // The body of the special's engine object (null without) and its mass, running state and wake.
+    // The body of the special's engine object, null without (LocomoteBodies.h works on it).
     Entity* (*body)(KuboSpecial* special);
-    float (*bodyMass)(Entity* body);
-    bool (*bodyRunning)(Entity* body);
-    void (*wakeBody)(Entity* body);
-    bool (*bodyInScene)(Entity* body);
-    void (*addBodyToScene)(WorldInfo* level, Entity* body);
-    // The body pose: position and rotation quaternion.
-    void (*bodyPose)(Entity* body, float* pose);
-    // A push on the body at a world point.
-    void (*applyImpulse)(Entity* body, const float* impulse, const float* point);
     // The special's world bounding sphere is refreshed.
     void (*refreshBounds)(KuboSpecial* special);
-    // Player p's character (0 or 1) in the Locomote action and the special of the piece it holds.
-    bool (*playerLevitating)(int32_t player, KuboSpecial** heldSpecial);
-    void (*playSound)(int32_t gameSound);
+    // Every player's pad rumbles: a device, so it stays a hook.
     void (*rumble)(float strength, float time);
 
     // The per-frame update: the special's wake-on-enable flag (bit 0), its stored start matrix, its bounding
@@ -184,23 +173,10 @@ struct GizmoLocomoteHooks {
     bool (*startMatrix)(KuboSpecial* special, float* out);
     bool (*boundingSphere)(KuboSpecial* special, float* centre, float* radius);
     bool (*visible)(KuboSpecial* special);
-    bool (*bodySimulated)(Entity* body); // has a motion state and is switched on
-    bool (*bodyAsleep)(Entity* body);
-    void (*scaleAngularVelocity)(Entity* body, float factor);
-    void (*scaleLinearVelocity)(Entity* body, float factor);
-    void (*zeroVelocities)(Entity* body);
-    void (*setBodyMatrix)(Entity* body, const float* matrix);
     void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
     // The part's bounding box in its own frame.
     bool (*localBounds)(KuboSpecial* special, float* min, float* max);
     void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
-    // The obstacle gizmo linked to the same scene object is shown or hidden with it.
-    void (*linkedGizmoVisible)(WorldInfo* level, KuboSpecial* special, int32_t on);
-    void (*pushCharactersAway)(const float* centre, float radius);
-    uint32_t (*frameCounter)();
-    uint32_t (*random)();
-    // A player uses this construction on piece k.
-    bool (*playerUsingPiece)(GizmoLocomote* gizmo, int32_t piece);
 
     // The carrying character's levitation controller (null without one) and its operations.
     void* (*carrier)(LocomotePiece* piece);

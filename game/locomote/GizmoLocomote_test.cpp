@@ -1,4 +1,9 @@
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/characters/Players.h"
+#include "game/basics/GameRandom.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/Bolts.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -21,6 +26,7 @@
 #include "physics/Entity.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
+#include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
@@ -70,11 +76,7 @@ struct FakeSet {
 };
 struct Scene {
     std::vector<std::unique_ptr<FakeSet>> sets;
-    int32_t sounds = 0, rumbles = 0;
-    int32_t lastSound = -1;
-    KuboSpecial* held[2] = {};
-    bool levitating[2] = {};
-    std::vector<float> impulse;
+    int32_t rumbles = 0;
 };
 Scene* gScene = nullptr;
 FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
@@ -128,20 +130,15 @@ protected:
         };
         h.matrixAtTime = [](KuboSpecial* s, float, float* out) { std::memcpy(out, Obj(s)->place, 16 * sizeof(float)); };
         h.setMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Obj(s)->matrix, m, 16 * sizeof(float)); };
-        h.enableObject = [](KuboSpecial* s, int32_t on) { Obj(s)->enabled = on; };
+        // As the game's special does: a switched-off body takes no part in the simulation.
+        h.enableObject = [](KuboSpecial* s, int32_t on) {
+            Obj(s)->enabled = on;
+            if (RigidBody* b = Obj(s)->body.get())
+                b->flags = on ? uint8_t(b->flags & ~BODY_NO_RESPONSE) : uint8_t(b->flags | BODY_NO_RESPONSE);
+        };
         h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
         h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
-        h.bodyMass = [](Entity*) { return 2.0f; };
-        h.playSound = [](int32_t id) {
-            ++gScene->sounds;
-            gScene->lastSound = id;
-        };
         h.rumble = [](float, float) { ++gScene->rumbles; };
-        h.playerLevitating = [](int32_t p, KuboSpecial** held) {
-            *held = gScene->held[p];
-            return gScene->levitating[p];
-        };
-        h.applyImpulse = [](Entity*, const float* f, const float*) { gScene->impulse.assign(f, f + 3); };
     }
     void TearDown() override
     {
@@ -165,6 +162,8 @@ protected:
                 auto& o = Of(set)->objects.back();
                 o->body = std::make_unique<RigidBody>(motion);
                 o->body->matrix = KineIdentity();
+                if (o->body->state)
+                    o->body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
                 o->engine = 100 + i;
             }
         };
@@ -383,14 +382,26 @@ TEST_F(LocomoteTest, BeingUsedAsksTheFirstPlayerInTheAction)
 {
     GizmoLocomote* g = Make(1);
     GizmoLocomote* other = Make(1);
+    CharacterInstance* const keptPlayers[2] = {PlayerSlots[0], PlayerSlots[1]};
+    const int32_t keptAction = gLocomoteCaster.locomoteAction;
+    gLocomoteCaster.locomoteAction = 128; // "Locomote"
+    CharacterInstance players[2];
+    PlayerSlots[0] = &players[0];
+    PlayerSlots[1] = &players[1];
     EXPECT_EQ(g->GetOutput(7, 0), 0u);
-    scene.levitating[1] = true;
-    scene.held[1] = g->Piece(0)->special;
+    // A player in the action, carrying one of the construction's pieces.
+    players[1].typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
+    players[1].typeBlock.action.object = g->Piece(0);
     EXPECT_EQ(g->GetOutput(7, 0), 1u);
-    scene.levitating[0] = true;
-    scene.held[0] = other->Piece(0)->special;
+    players[0].typeBlock.action.id = static_cast<int16_t>(gLocomoteCaster.locomoteAction);
+    players[0].typeBlock.action.object = other->Piece(0);
     EXPECT_EQ(g->GetOutput(7, 0), 0u) << "player 1 decides";
     EXPECT_EQ(other->GetOutput(7, 0), 1u);
+    players[0].typeBlock.action.id = -1;
+    EXPECT_EQ(g->GetOutput(7, 0), 1u) << "out of the action, player 1 holds nothing";
+    PlayerSlots[0] = keptPlayers[0];
+    PlayerSlots[1] = keptPlayers[1];
+    gLocomoteCaster.locomoteAction = keptAction;
 }
 
 TEST_F(LocomoteTest, ProgressKeepsFinishedPiecesAndTheNinthReadsBitSeven)
@@ -523,6 +534,17 @@ protected:
         return g;
     }
     float* M(const LocomotePart* p) { return Obj(p)->matrix; }
+    // The push a part's body has taken: its momentum, then made still again.
+    std::array<float, 3> TakePush(const LocomotePart* p)
+    {
+        KineBodyState* state = Obj(p)->body->state;
+        std::array<float, 3> push{};
+        for (int i = 0; i < 3; ++i)
+            push[static_cast<size_t>(i)] = state->velocity.Data()[i] * state->GetMass();
+        state->velocity = KineVec(0.0f, 0.0f, 0.0f, 0.0f);
+        state->angularVelocity = KineVec(0.0f, 0.0f, 0.0f, 0.0f);
+        return push;
+    }
 };
 
 TEST_F(LocomoteJoinTest, ClickedPieceJoinsWhatTouchesItAndLosesItsState)
@@ -563,11 +585,13 @@ TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
     std::memcpy(anchor, M(b), sizeof anchor);
     ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
     EXPECT_EQ(g->joins[0]->joint->solve, 0) << "a new joint starts disabled";
+    gGizmoLocomote.enableObject(a->special, 0);
     GizmoLocomote_RebuildJoins(g, a, &world);
     EXPECT_EQ(a->state, kLocoGlued);
     EXPECT_EQ(b->state, kLocoGlued);
     EXPECT_EQ(g->joins[0]->joint->solve, 1);
     EXPECT_EQ(Obj(a)->enabled, 1);
+    EXPECT_TRUE(LocomoteBody_Simulated(LocomotePart_Body(a))) << "a glued piece is simulated";
     // A collision knocks a glued piece loose, but not while another piece levitates.
     b->state = kLocoLevitate;
     GizmoLocomote_KnockLoosePiece(g, a->special, &world);
@@ -603,20 +627,24 @@ TEST_F(LocomoteJoinTest, EnteringClickedPlaysTheClickTwiceAndRumblesOnce)
 {
     GizmoLocomote* g = Build();
     LocomotePiece* a = g->Piece(0);
+    const std::vector<int32_t> twice{270, 270}, once{270};
     for (uint32_t from : {kLocoIdle, kLocoClicking, kLocoLevitate}) {
+        game::test::GameSounds sounds({270});
+        ASSERT_TRUE(sounds.ok());
         a->state = from;
-        scene.sounds = scene.rumbles = 0;
+        scene.rumbles = 0;
         LocomotePiece_SetState(a, kLocoClicked, &world);
-        EXPECT_EQ(scene.sounds, 2) << from;
+        EXPECT_EQ(sounds.Playing(), twice) << from;
         EXPECT_EQ(scene.rumbles, 1) << from;
-        EXPECT_EQ(scene.lastSound, 270);
         EXPECT_EQ(a->state, kLocoClicked);
         GizmoLocomote_RemovePieceJoins(g, a, &world);
     }
     // Clicked to Idle clicks and rumbles once more.
-    scene.sounds = scene.rumbles = 0;
+    game::test::GameSounds sounds({270});
+    ASSERT_TRUE(sounds.ok());
+    scene.rumbles = 0;
     LocomotePiece_SetState(a, kLocoIdle, &world);
-    EXPECT_EQ(scene.sounds, 1);
+    EXPECT_EQ(sounds.Playing(), once);
     EXPECT_EQ(scene.rumbles, 1);
 }
 
@@ -637,15 +665,13 @@ TEST_F(LocomoteJoinTest, BoltHitsPushClickedAndIdlePiecesApart)
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);
-    ASSERT_EQ(scene.impulse.size(), 3u);
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 450.0f);
+    EXPECT_FLOAT_EQ(TakePush(a)[0], 0.2f * 450.0f);
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.2f * 500.0f);
+    EXPECT_FLOAT_EQ(TakePush(a)[0], 0.2f * 500.0f);
     // A hit naming another part index is not this piece's.
-    scene.impulse.clear();
     hit.part = 1;
     GizmoLocomote_OnBoltHit(g, a->special, &world, &hit);
-    EXPECT_TRUE(scene.impulse.empty());
+    EXPECT_EQ(TakePush(a), (std::array<float, 3>{}));
 }
 
 // A spell bolt that ends on a piece's body knocks that piece loose and pushes
@@ -668,14 +694,14 @@ TEST_F(LocomoteJoinTest, ABoltEndingOnAPieceBodyKnocksThatPieceLoose)
     bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(g->plates[0].get()));
     EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
     EXPECT_EQ(g->joins.size(), 1u);
-    EXPECT_TRUE(scene.impulse.empty());
+    EXPECT_EQ(TakePush(a), (std::array<float, 3>{}));
     bolt.hitObject = reinterpret_cast<intptr_t>(LocomotePart_Body(a));
     EXPECT_EQ(Bolt_HitObject(&bolt, &world), 0);
     EXPECT_TRUE(g->joins.empty());
     EXPECT_EQ(a->state, kLocoIdle);
-    ASSERT_EQ(scene.impulse.size(), 3u);
-    EXPECT_FLOAT_EQ(scene.impulse[2], 0.2f * 450.0f); // a tenth of the mass (2.0), times 450
-    EXPECT_FLOAT_EQ(scene.impulse[0], 0.0f);
+    const std::array<float, 3> push = TakePush(a);
+    EXPECT_FLOAT_EQ(push[2], 0.2f * 450.0f); // a tenth of the mass (2.0), times 450
+    EXPECT_FLOAT_EQ(push[0], 0.0f);
 }
 
 TEST_F(LocomoteJoinTest, ClickTargetsNeedUprightPiecesNearAQuarterTurn)
@@ -904,17 +930,24 @@ TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruct
     };
     GizmoLocomote* g = Build();
     ASSERT_EQ(g->flags & (kGizmoVisible | kGizmoActive), kGizmoVisible | kGizmoActive);
+    // The game's dice choose the piece: the two stand far apart.
+    const uint32_t keptSeed = Game_GetRandomSeed();
     Translate(M(g->Piece(0)), 3.0f, 0, 0);
+    Translate(M(g->Piece(1)), -3.0f, 0, 0);
     Game_FrameTime = 0.5f;
     Frames(8, 1.0f / 60.0f);
     EXPECT_FALSE(emitted.empty());
     for (const auto& p : emitted) {
-        const float* at = &M(g->Piece(0))[12];
-        const float d = std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
-                                  (p[2] - at[2]) * (p[2] - at[2]));
+        float d = 1e9f;
+        for (int32_t k = 0; k < 2; ++k) {
+            const float* at = &M(g->Piece(k))[12];
+            d = std::min(d, std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
+                                      (p[2] - at[2]) * (p[2] - at[2])));
+        }
         EXPECT_GE(d, 0.75f * 0.5f - 1e-4f);
         EXPECT_LE(d, 1.2f * 0.5f + 1e-4f);
     }
+    Game_SetRandomSeed(keptSeed);
     const size_t shown = emitted.size();
     gLocomoteHighlight.enabled = 0;
     Frames(8, 1.0f / 60.0f);
@@ -1065,7 +1098,6 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
         const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         lines.emplace_back(argb, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
     };
-    gGizmoLocomote.bodySimulated = [](Entity*) { return true; };
     GizmoLocomote* g = Build();
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
@@ -1102,7 +1134,8 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     EXPECT_TRUE(has("Dynamic"));
     EXPECT_TRUE(has("Joins: 0"));
     EXPECT_TRUE(has("baseplate angle: 0.0"));
-    gGizmoLocomote.bodySimulated = nullptr;
+    // A switched-off body is moved by the construction, not simulated.
+    static_cast<RigidBody*>(LocomotePart_Body(g->Piece(0)))->flags |= BODY_NO_RESPONSE;
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Kinematic: 0");
 }
@@ -1163,7 +1196,6 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
 }
 } // namespace
 
-#include "game/locomote/LocomoteCharacter.h"
 #include "game/actions/CharActionRoutines.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rycamera.h"

@@ -1,9 +1,11 @@
 #include "game/locomote/LocomoteCharacter.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoUse.h"
@@ -221,7 +223,7 @@ void Character_BeginLocomote(GizmoLocomoteManager* m, LocomoteCaster* c, GizmoLo
     c->carried = piece;
     if (Entity* body = LocomotePart_Body(piece)) {
         piece->body = body;
-        piece->mass = gGizmoLocomote.bodyMass ? gGizmoLocomote.bodyMass(body) : piece->mass;
+        piece->mass = LocomoteBody_Mass(body);
     }
     c->reach = static_cast<uint8_t>(reach ? 1 : 0);
     if (reach || gLocomoteHighlight.reachTest)
@@ -528,4 +530,14 @@ void LocomoteCharacter_InstallHooks()
 {
     // The character side calls the characters, cameras and views directly; the levitation controller's hooks
     // stay empty until one is given.
+}
+
+bool Locomote_PlayerLevitating(int32_t player, KuboSpecial** held)
+{
+    CharacterInstance* c = player == 0 || player == 1 ? PlayerSlots[player] : nullptr;
+    if (!c || gLocomoteCaster.locomoteAction < 0 || c->typeBlock.action.id != gLocomoteCaster.locomoteAction)
+        return false;
+    const auto* piece = static_cast<const LocomotePiece*>(c->typeBlock.action.object);
+    *held = piece ? piece->special : nullptr;
+    return true;
 }

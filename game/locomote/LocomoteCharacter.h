@@ -50,6 +50,8 @@ struct LocomoteCasterHooks {
 };
 extern LocomoteCasterHooks gLocomoteCaster;
 
+// Player p's character (0 or 1) is in the Locomote action; the special of the piece it holds, null without one.
+bool Locomote_PlayerLevitating(int32_t player, KuboSpecial** held);
 // The construction whose piece the character can take up from where it stands.
 GizmoLocomote* GizmoLocomoteManager_FindForCharacter(GizmoLocomoteManager* manager, LocomoteCaster* c);
 LocomotePiece* GizmoLocomote_ChoosePiece(GizmoLocomote* gizmo, LocomoteCaster* c);

@@ -2,6 +2,8 @@
 // them, the piece state changes and the ways a join is broken.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/sound/GameSfx.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
 #include "game/gizmos/GizmoSys.h"
@@ -46,15 +48,14 @@ void SwitchOn(LocomotePiece* p)
     if (!p->special || !H().enableObject)
         return;
     Entity* body = LocomotePart_Body(p);
-    if (body && H().bodyRunning && H().bodyRunning(body))
+    if (body && LocomoteBody_Simulated(body))
         return;
     H().enableObject(p->special, 1);
 }
 
 void ClickFeedback(bool rumble)
 {
-    if (H().playSound)
-        H().playSound(kClickSound);
+    GameSfx_Play(kClickSound, nullptr, 0);
     if (rumble && H().rumble)
         H().rumble(0.1f, 0.1f);
 }
@@ -62,8 +63,8 @@ void ClickFeedback(bool rumble)
 void CapturePose(LocomotePiece* p)
 {
     Entity* body = LocomotePart_Body(p);
-    if (body && H().bodyPose)
-        H().bodyPose(body, p->bodyPose);
+    if (body)
+        LocomoteBody_Pose(body, p->bodyPose);
 }
 
 void EnableJoinsBetween(GizmoLocomote* g, const Entity* a, const Entity* b)
@@ -404,8 +405,8 @@ void LocomotePiece_SetState(LocomotePiece* p, uint32_t state, WorldInfo* level)
     if (state == kLocoClicked)
         ClickFeedback(true);
     Entity* body = LocomotePart_Body(p);
-    if (old == kLocoRespawnWait && state != kLocoRespawnWait && body && H().wakeBody)
-        H().wakeBody(body);
+    if (old == kLocoRespawnWait && state != kLocoRespawnWait && body)
+        LocomoteBody_Wake(body);
     const bool loosened = ((old == kLocoClicked || old == kLocoGlued) && (state == kLocoIdle || state == kLocoLevitate)) ||
                           (old == kLocoClicked && state == kLocoGlued);
     if (old == kLocoGlued && state == kLocoGlued) {
@@ -425,8 +426,8 @@ void LocomotePiece_SetState(LocomotePiece* p, uint32_t state, WorldInfo* level)
         if (old != kLocoIdle && g && (g->flags & kGizmoVisible)) {
             if (p->special && H().engineSlot10)
                 H().engineSlot10(p->special, 1);
-            if (body && H().bodyInScene && !H().bodyInScene(body) && H().addBodyToScene)
-                H().addBodyToScene(level, body);
+            if (body && !LocomoteBody_InScene(body))
+                LocomoteBody_AddToScene(level, body);
         }
         break;
     case kLocoClicked:
@@ -565,7 +566,7 @@ void GizmoLocomote_OnBoltHit(GizmoLocomote* g, KuboSpecial* special, WorldInfo* 
     Entity* body = LocomotePart_Body(p);
     const float* d = hit->direction;
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    const float scale = (body && H().bodyMass ? H().bodyMass(body) * 0.1f : 1.0f) / (length > 0.0f ? length : 1.0f);
+    const float scale = (body ? LocomoteBody_Mass(body) * 0.1f : 1.0f) / (length > 0.0f ? length : 1.0f);
     float push[3] = {d[0] * scale, d[1] * scale, d[2] * scale};
     float factor = 0.0f;
     if (p->state == kLocoClicked || p->state == kLocoGlued) {
@@ -582,8 +583,8 @@ void GizmoLocomote_OnBoltHit(GizmoLocomote* g, KuboSpecial* special, WorldInfo* 
     }
     for (float& c : push)
         c *= factor;
-    if (body && H().applyImpulse)
-        H().applyImpulse(body, push, hit->point);
+    if (body)
+        LocomoteBody_ApplyImpulse(body, push, hit->point);
 }
 
 void GizmoLocomote_OnBoltHitAll(KuboSpecial* special, WorldInfo* level, const LocomoteBoltHit* hit)

@@ -4,6 +4,7 @@
 // construction, and the debug display.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoPlatforms.h"
@@ -420,7 +421,7 @@ void LocomotePiece_ModeText(GizmoLocomote* g, LocomotePiece* p, char* out, int32
 {
     const int32_t n = GizmoLocomote_GetJoinedNeighbours(g, p, nullptr, 8, 0);
     Entity* body = LocomotePart_Body(p);
-    const bool simulated = body && gGizmoLocomote.bodySimulated && gGizmoLocomote.bodySimulated(body);
+    const bool simulated = body && LocomoteBody_Simulated(body);
     if (!simulated)
         std::snprintf(out, static_cast<size_t>(size), "%s: %i", "Kinematic", n);
     else if (n == 0)

@@ -2,6 +2,7 @@
 // casting a grid of rays at the part's own collision shape.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/locomote/LocomoteBodies.h"
 
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
@@ -148,6 +149,6 @@ void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* g, WorldInfo*, LocomotePiece*
         h.setAnimFlag29(p->special, 1);
     if (h.setMatrix)
         h.setMatrix(p->special, matrix);
-    if (Entity* body = LocomotePart_Body(p); body && h.setBodyMatrix)
-        h.setBodyMatrix(body, matrix);
+    if (Entity* body = LocomotePart_Body(p))
+        LocomoteBody_SetMatrix(body, matrix);
 }

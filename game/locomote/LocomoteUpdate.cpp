@@ -3,6 +3,13 @@
 // the attraction onto the place, respawning and plugging.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "gameapi/framework/GameFramework.h"
+#include "game/locomote/LocomoteCharacter.h"
+#include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/characters/AreaPush.h"
+#include "game/basics/GameRandom.h"
+#include "game/locomote/LocomoteBodies.h"
 #include "game/gizmos/Sparkles.h"
 
 #include "game/gizmos/GizmoPlug.h"
@@ -68,7 +75,7 @@ int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
 void EnsureSimulated(LocomotePiece* p)
 {
     Entity* body = LocomotePart_Body(p);
-    if ((!body || !H().bodySimulated || !H().bodySimulated(body)) && p->special && H().enableObject)
+    if ((!body || !LocomoteBody_Simulated(body)) && p->special && H().enableObject)
         H().enableObject(p->special, 1);
 }
 
@@ -78,8 +85,11 @@ void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
         return;
     if (H().show)
         H().show(p->special, on);
-    if (H().linkedGizmoVisible)
-        H().linkedGizmoVisible(level, p->special, on);
+    // The obstacle gizmo linked to the same scene object is shown or hidden with it.
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    if (GizmoBase* obstacle =
+            sys && GizmoObstacle_TypeId >= 0 ? GizmoSys_FindByObjectLink(sys, GizmoObstacle_TypeId, p->special) : nullptr)
+        obstacle->SetVisible(on);
 }
 
 float Length(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
@@ -193,8 +203,8 @@ void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const f
     RyMtxToQuat(m, q);
     if (H().orientTurn)
         H().orientTurn(c.controller, &p->levitate, g->constructionFrame, turn, dt, q);
-    if (Entity* body = LocomotePart_Body(p); body && H().scaleAngularVelocity)
-        H().scaleAngularVelocity(body, k);
+    if (Entity* body = LocomotePart_Body(p))
+        LocomoteBody_ScaleAngularVelocity(body, k);
     if (H().addAngularVelocity)
         H().addAngularVelocity(p->special, turn);
     if (steer[1] <= kLowering)
@@ -238,17 +248,16 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
         H().engineSlot10(p->special, 1);
     Entity* body = LocomotePart_Body(p);
     if (body) {
-        if (H().bodyInScene && !H().bodyInScene(body) && H().addBodyToScene)
-            H().addBodyToScene(level, body);
-        if (H().zeroVelocities)
-            H().zeroVelocities(body);
+        if (!LocomoteBody_InScene(body))
+            LocomoteBody_AddToScene(level, body);
+        LocomoteBody_ZeroVelocities(body);
     }
     if (H().setAnimFlag29)
         H().setAnimFlag29(p->special, 1);
     if (H().setMatrix)
         H().setMatrix(p->special, m);
-    if (body && H().setBodyMatrix)
-        H().setBodyMatrix(body, m);
+    if (body)
+        LocomoteBody_SetMatrix(body, m);
     if (home)
         GizmoLocomote_ClickPieceAt(g, level, p, m);
     else if (rest)
@@ -256,8 +265,8 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     if (p->state == kLocoRespawnWait) // no click made: loose at the spot
         LocomotePiece_SetState(p, kLocoIdle, level);
     float centre[3], radius = 0.0f;
-    if (H().pushCharactersAway && H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
-        H().pushCharactersAway(m + 12, radius);
+    if (H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
+        Characters_ApplyAreaEffect(m + 12, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
 }
 
 void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt, float k)
@@ -293,8 +302,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         break;
     case kLocoLevitate:
         wasLevitating = true;
-        if (Entity* body = LocomotePart_Body(p); body && H().wakeBody)
-            H().wakeBody(body);
+        if (Entity* body = LocomotePart_Body(p))
+            LocomoteBody_Wake(body);
         if (!c.held)
             LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
         else if (c.grip >= 1.0f)
@@ -319,7 +328,7 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         }
         break;
     case kLocoRespawn: {
-        const bool shown = (H().frameCounter ? H().frameCounter() : 0) % 6 < 3;
+        const bool shown = (gGameFramework ? gGameFramework->frame.frameCount : 0u) % 6 < 3;
         ShowWithLink(level, p, shown ? 1 : 0);
         if (p->stateTimer >= kBlinkTime) {
             ShowWithLink(level, p, 1);
@@ -336,8 +345,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         if (g->options & LOCO_PLUGGED_STAY_ACTIVE) {
             EnsureSimulated(p);
             Entity* body = LocomotePart_Body(p);
-            if (body && H().bodyAsleep && H().bodyAsleep(body) && H().wakeBody)
-                H().wakeBody(body);
+            if (body && LocomoteBody_Asleep(body))
+                LocomoteBody_Wake(body);
         }
         break;
     default:
@@ -402,8 +411,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
                 if (H().applyForceAt)
                     H().applyForceAt(p->special, v, at);
                 Entity* body = LocomotePart_Body(p);
-                if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body && H().scaleLinearVelocity)
-                    H().scaleLinearVelocity(body, a);
+                if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body)
+                    LocomoteBody_ScaleLinearVelocity(body, a);
             }
         }
     }
@@ -490,7 +499,7 @@ void GizmoLocomote_UpdatePieces(GizmoLocomote* g, WorldInfo* level, float dt)
 void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
 {
     const int32_t n = shownCount;
-    int32_t pick = n > 0 ? static_cast<int32_t>((H().random ? H().random() : 0) / (65535u / static_cast<uint32_t>(n) + 1u))
+    int32_t pick = n > 0 ? static_cast<int32_t>(Game_Random() / (65535u / static_cast<uint32_t>(n) + 1u))
                          : -1;
     int32_t count = 0;
     for (GizmoBase* b = gizmos.First(); b; b = CSListHeader<GizmoBase>::Next(b)) {
@@ -507,7 +516,7 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
         if (pick >= 0 && pick == count) {
             const int32_t pieces = g->PieceCount();
             if (pieces > 0) {
-                const int32_t kk = static_cast<int32_t>((H().random ? H().random() : 0) /
+                const int32_t kk = static_cast<int32_t>(Game_Random() /
                                                         (65535u / static_cast<uint32_t>(pieces) + 1u));
                 LocomotePiece* p = g->Piece(kk);
                 float centre[3], radius = 0.0f;
@@ -517,7 +526,7 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
                     LocomotePart_Matrix(p, m);
                     for (int32_t c = 0; c < 3; ++c)
                         world[c] = centre[0] * m[c] + centre[1] * m[4 + c] + centre[2] * m[8 + c] + m[12 + c];
-                    if (!(H().playerUsingPiece && H().playerUsingPiece(g, kk)))
+                    if (!Player_FindUsingGizmo(kLocomoteUseKind, Gizmo_Handle(g), kk))
                         Sparkles_Construction(g, world, radius, static_cast<float>(n));
                 }
             }

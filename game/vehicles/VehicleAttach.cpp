@@ -131,12 +131,11 @@ bool Vehicle_DrawMarker(VehicleInstance* vi)
     if (!c || !(c->vehicleFlags & (1u << 5)) || (vi->flags & VEHICLE_PLAYER_DRIVEN) || !vi->controller ||
         !vi->controller->body)
         return false;
-    const VehicleServices& s = gVehicleServices;
     const KineVec4& body = vi->controller->body->matrix.row[3];
     float nearest = 1e30f;
     for (int32_t i = 0; i < 2; ++i) {
         float p[3];
-        if (s.playerPosition && s.playerPosition(i, p)) {
+        if (Vehicles_PlayerPosition(i, p)) {
             const float dx = p[0] - body.x, dy = p[1] - body.y, dz = p[2] - body.z;
             nearest = std::fmin(nearest, dx * dx + dy * dy + dz * dz);
         }
@@ -171,7 +170,7 @@ bool Vehicle_DrawMarker(VehicleInstance* vi)
             point[1] = (top + 0.05f + point[1]) * 0.5f;
         }
     }
-    const float pulse = s.pulse();
+    const float pulse = GameTimers_Wave(gGameTimers.hud.fraction); // the HUD clock's wave
     const float base = 128.0f * (0.8f + 0.2f * pulse);
     WorldTextRequest r;
     r.text = "\xA3";
@@ -193,7 +192,7 @@ bool Vehicle_DrawMarker(VehicleInstance* vi)
                                 gVehiclePedestalSpecial == 0xFFFF ? -1 : int32_t(gVehiclePedestalSpecial)};
     for (int32_t object : objects) {
         WorldTextObject handle;
-        if (object < 0 || !s.globalSpecial || !s.globalSpecial(object, &handle))
+        if (object < 0 || !Vehicles_GlobalSpecial(object, &handle))
             continue;
         WorldTextRequest o = r;
         o.text = nullptr;

@@ -22,14 +22,13 @@ namespace {
 // A model part by name, retried with the digit 1 appended.
 void* FindPart(void* scene, const char* name)
 {
-    const VehicleServices& s = gVehicleServices;
-    if (!name || !name[0] || !s.findSpecial)
+    if (!name || !name[0])
         return nullptr;
-    if (void* part = s.findSpecial(scene, name))
+    if (void* part = Vehicles_FindSpecial(scene, name))
         return part;
     char retry[VEHICLE_NAME_BYTES + 2];
     std::snprintf(retry, sizeof retry, "%s1", name);
-    return s.findSpecial(scene, retry);
+    return Vehicles_FindSpecial(scene, retry);
 }
 
 KineScene* LevelScene() { return gCurrentWorld ? gCurrentWorld->physicsScene : nullptr; }
@@ -153,7 +152,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
         local.handling.driveKind = 2;
     else if (setup->type == VEHICLE_AIRCRAFT)
         local.handling.driveKind = 3;
-    const uint32_t defFlags = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
+    const uint32_t defFlags = Vehicles_DefinitionFlags(ch);
     pv->collisionLayer = Vehicle_CollisionLayer(setup->type, defFlags);
     poVehicle_Setup(pv, LevelScene(), body, &local, &at);
     CopySetup(vi, setup);
@@ -182,7 +181,7 @@ int32_t Vehicle_Create(VehicleInstance* vi, VehicleManager* m, CharacterInstance
     vi->startPosition = body->matrix.row[3];
     // A definition that is never driven: the vehicle follows its character,
     // whose own body is frozen.
-    if (gVehicleServices.definitionNotDrivable && gVehicleServices.definitionNotDrivable(ch)) {
+    if (Vehicles_DefinitionNotDrivable(ch)) {
         vi->flags |= VEHICLE_NOT_DRIVABLE;
         if (Entity* own = ch->body) {
             ch->stateFlags &= ~0x80u;
@@ -222,7 +221,7 @@ int32_t Vehicle_GetMatrixForCharacter(CharacterInstance* ch, float* out)
         m->active[m->activeCount++] = vi;
         vi->manager = m;
         if (Vehicle_Create(vi, m, ch, 0)) {
-            const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(ch) : 0;
+            const uint32_t def = Vehicles_DefinitionFlags(ch);
             const bool player = (ch->stateFlags & kCharPlayerControlled) != 0;
             if (player && Vehicle_PlayerMayDrive(ch, def))
                 vi->flags |= VEHICLE_PLAYER_CHARACTER;

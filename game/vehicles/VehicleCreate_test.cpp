@@ -1,4 +1,6 @@
 #include "game/vehicles/VehicleCreate.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 
 #include "game/levels/GameWorld.h"
 
@@ -9,6 +11,8 @@
 #include "physics/KineSceneFile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +21,6 @@ namespace {
 
 using vehicletest::At;
 
-int gSpecials[2];
-
 class VehicleCreation : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
@@ -26,6 +28,9 @@ protected:
     VehicleServices saved;
     WorldInfo world;
     WorldInfo* savedWorld = nullptr;
+    RySpecial parts[2] = {};
+    RySceneDisplay display{};
+    RyGScene vehicleScene;
 
     void SetUp() override
     {
@@ -36,11 +41,12 @@ protected:
         savedWorld = gCurrentWorld;
         gCurrentWorld = &world;
         // Only "Wheel1" and "Axle" exist in the vehicle scene.
-        gVehicleServices.findSpecial = [](void*, const char* name) -> void* {
-            if (RyStrICmp(name, "Wheel1") == 0)
-                return &gSpecials[0];
-            return RyStrICmp(name, "Axle") == 0 ? &gSpecials[1] : nullptr;
-        };
+        parts[0].namePtr = "Wheel1";
+        parts[1].namePtr = "Axle";
+        display.specialCount = 2;
+        display.specials = parts;
+        vehicleScene.displayRecord = &display;
+        manager->scene = &vehicleScene;
         VehicleSetupTable_Clear(&manager->setups);
         const float half[3] = {1.0f, 0.3f, 1.8f};
         const std::string bytes = vehicletest::BodySceneFile("CarBody", 400.0f, half);
@@ -82,9 +88,9 @@ TEST_F(VehicleCreation, AFallenCharacterComesBackAtItsSpawnPointAndTheWheelIsFou
     EXPECT_EQ(vi.controller->wheelCount, 4);
     EXPECT_EQ(vi.controller->body->scene, scene);
     EXPECT_EQ(vi.controller->ownerCharacter, character.get());
-    EXPECT_EQ(vi.wheelVisuals[0].special, &gSpecials[0]) << "found as Wheel1";
+    EXPECT_EQ(vi.wheelVisuals[0].special, &parts[0]) << "found as Wheel1";
     EXPECT_EQ(vi.wheelVisuals[0].flags & 1u, 1u);
-    EXPECT_EQ(vi.axleVisuals[2].special, &gSpecials[1]);
+    EXPECT_EQ(vi.axleVisuals[2].special, &parts[1]);
     EXPECT_EQ(vi.shockVisuals[2].flags, 0u) << "no shock named";
     EXPECT_TRUE(vi.flags & VEHICLE_READY);
     EXPECT_FALSE(vi.flags & VEHICLE_NOT_DRIVABLE);
@@ -99,9 +105,10 @@ TEST_F(VehicleCreation, AFallenCharacterComesBackAtItsSpawnPointAndTheWheelIsFou
 // character, whose own body is frozen; a definition that drives leaves it be.
 TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyFrozen)
 {
-    static bool notDrivable;
-    notDrivable = false;
-    gVehicleServices.definitionNotDrivable = [](const CharacterInstance*) { return notDrivable; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    character->entry = &entry;
     std::unique_ptr<RigidBody> own(kinetest::MakeBoxBody(KineVec(0.3f, 0.5f, 0.3f), At(4.0f, 9.0f, 0.0f), 1.0f));
     own->flags &= uint8_t(~BODY_CONTINUOUS);
     character->body = own.get();
@@ -112,7 +119,7 @@ TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyF
     EXPECT_FALSE(vi.flags & VEHICLE_NOT_DRIVABLE);
     VehicleInstance_Release(&vi);
 
-    notDrivable = true;
+    params.notDrivable = 1; // its text's "not_drivable"
     character->hitPoints = 6;
     own->flags &= uint8_t(~BODY_CONTINUOUS);
     character->stateFlags |= 0x80u;
@@ -126,6 +133,7 @@ TEST_F(VehicleCreation, ADefinitionNeverDrivenFollowsItsCharacterWithItsOwnBodyF
     EXPECT_EQ(character->flags4536 & (1u << 30), 1u << 30);
     VehicleInstance_Release(&vi);
     character->body = nullptr;
+    character->entry = nullptr;
 }
 
 TEST_F(VehicleCreation, NoMatchingSetupLeavesAPlaceholder)

@@ -5,6 +5,7 @@
 #include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/Players.h"
 #include "game/vehicles/VehicleOrientation.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
@@ -242,7 +243,7 @@ void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c)
     if (!Armoured(ch)) {
         ++vi->knockCount;
         if (gVehicleServices.takeHit && ch)
-            gVehicleServices.takeHit(gVehicleServices.firstPlayer ? gVehicleServices.firstPlayer() : nullptr, ch, 1, 1);
+            gVehicleServices.takeHit(PlayerSlots[0], ch, 1, 1);
         Vehicle_CheckDestroyed(vi, vi);
     } else if (c.impactSpeed >= cls.minImpactArmour) {
         vi->flags |= VEHICLE_ARMOUR_OFF;
@@ -302,8 +303,8 @@ void DamageBurst(VehicleInstance* vi, bool sound)
     Vehicle_EmitEffect(vi, 8, p, 1.0f);
     for (int32_t i = 0; i < 2; ++i)
         Vehicle_EmitEffect(vi, int32_t(1 + RyRand() % 3), p, 1.0f);
-    if (sound && gVehicleServices.playSound && vi->controller && vi->controller->body)
-        gVehicleServices.playSound(137, vi->controller->body->matrix.row[3].Data());
+    if (sound && vi->controller && vi->controller->body)
+        Vehicles_PlaySound(137, vi->controller->body->matrix.row[3].Data());
 }
 
 } // namespace

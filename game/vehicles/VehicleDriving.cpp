@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameAngles.h"
+#include "game/controls/GamePads.h"
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
@@ -156,10 +157,8 @@ void Vehicle_BeginTurnBack(VehicleInstance* vi, const KineVec4& side, const Kine
     }
     vi->turnRate = float(d) * 0.5f;
     vi->turnYaw = int32_t(vi->turnStartYaw);
-    if (gVehicleServices.playSound)
-        vi->voices[15] = gVehicleServices.playSound(195, pv->body->matrix.row[3].Data());
-    if (gVehicleServices.rumbleHit)
-        gVehicleServices.rumbleHit(ch);
+    vi->voices[15] = Vehicles_PlaySound(195, pv->body->matrix.row[3].Data());
+    Character_RumbleHit(ch);
 }
 
 void Vehicle_UpdateTurnBack(VehicleInstance* vi)
@@ -169,7 +168,7 @@ void Vehicle_UpdateTurnBack(VehicleInstance* vi)
     CharacterInstance* ch = vi->character;
     const float dt = Game_FrameTime;
     float a[3] = {}, b[3] = {};
-    const bool outside = gVehicleServices.outsideBoundary && gVehicleServices.outsideBoundary(ch, a, b);
+    const bool outside = Vehicles_OutsideBoundary(ch, a, b);
     const bool inZone = Vehicles_InsideKeepOut(ch);
     const bool turning = (vi->flags & VEHICLE_TURNING_BACK) != 0;
     if (!turning && outside) {

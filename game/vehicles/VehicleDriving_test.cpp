@@ -5,6 +5,16 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/controls/GamePads.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "game/levels/LevelPaths.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/Players.h"
+#include "game/hud/GameTimers.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/rycore/rypad.h"
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterDraw.h"
@@ -18,6 +28,7 @@
 #include "gameapi/charsys/CharInstDraw.h"
 #include "game/basics/GameMaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -130,15 +141,57 @@ TEST_F(VehicleDriving, ATurnBackTakesTheLongWayRoundOnlyWhenAWallStandsBetween)
     delete wall;
 }
 
+// Turning back sounds at the vehicle and rumbles its player's pad.
+TEST_F(VehicleDriving, ATurnBackSoundsAtTheVehicleAndRumblesTheDriversPad)
+{
+    game::test::GameSounds sounds({195});
+    ASSERT_TRUE(sounds.ok());
+    // The pad's rumble is a device: what the game asks of it is recorded.
+    static int32_t rumbleLevel = -1;
+    rumbleLevel = -1;
+    const PadRumbleEntry keptRumble = gPadRumble;
+    gPadRumble = [](RyPadRecord*, float, int32_t level, int32_t, float) { rumbleLevel = std::max(rumbleLevel, level); };
+    RyPadRecord engineRecord{};
+    GamePadState pad;
+    pad.engineRecord = &engineRecord;
+    Attach(Turned180(0, 1.0f, 0));
+    character->typeBlock.control = &pad;
+    character->stateFlags |= kCharPlayerControlled;
+    Vehicle_BeginTurnBack(&vi, KineVec(-1.0f, 0, 0), KineVec(-3.0f, 0, 5.0f), KineVec(3.0f, 0, 5.0f));
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{195});
+    EXPECT_NE(vi.voices[15], 0u) << "the voice is kept";
+    EXPECT_EQ(rumbleLevel, 63);
+    character->typeBlock.control = nullptr;
+    gPadRumble = keptRumble;
+}
+
 TEST_F(VehicleDriving, TheTurnRunsTwoSecondsAndWaitsUntilTheVehicleIsBackInside)
 {
     Attach(At(0, 50, 0));
-    static bool outside;
-    outside = true;
-    gVehicleServices.outsideBoundary = [](CharacterInstance*, float* a, float* b) {
-        a[0] = -3.0f, a[2] = 5.0f, b[0] = 3.0f, b[2] = 5.0f;
-        return outside;
+    // A boat (as its text's "water_vehicle" marks it) keeps inside the level's play-area path, slot 19: a
+    // rectangle whose nearest edge runs from (3, 5) to (-3, 5).
+    CharacterParams params;
+    params.traits |= kTypeWaterVehicle;
+    CharListEntry entry;
+    entry.params = &params;
+    entry.kindFlags |= 1u << 13;
+    character->entry = &entry;
+    std::vector<RyPoint3> points = {{3, 0, 5}, {-3, 0, 5}, {-3, 0, -5}, {3, 0, -5}, {3, 0, 5}};
+    RySceneSpline square;
+    square.points.data = points.data();
+    square.points.count = uint32_t(points.size());
+    std::vector<PathRecord> paths(21, PathRecord{nullptr, nullptr, nullptr, 0, 0});
+    paths[19].path = &square;
+    WorldInfo world;
+    world.paths = paths.data();
+    world.pathCount = int32_t(paths.size());
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    auto place = [&](float z) {
+        character->centre[0] = 0.0f;
+        character->centre[2] = z;
     };
+    place(8.0f); // beyond the edge
     Game_FrameTime = 0.5f;
     Vehicle_UpdateTurnBack(&vi);
     ASSERT_TRUE(vi.flags & VEHICLE_TURNING_BACK);
@@ -148,7 +201,7 @@ TEST_F(VehicleDriving, TheTurnRunsTwoSecondsAndWaitsUntilTheVehicleIsBackInside)
     EXPECT_TRUE(vi.flags & VEHICLE_TURNING_BACK) << "still outside";
     EXPECT_TRUE(vi.controlBits & 0x10u);
     EXPECT_TRUE(character->vehicleFlags & 0x40u);
-    outside = false;
+    place(2.0f);
     Game_FrameTime = 0.1f;
     Vehicle_UpdateTurnBack(&vi);
     EXPECT_FLOAT_EQ(vi.turnRearm, 0.2f);
@@ -157,6 +210,8 @@ TEST_F(VehicleDriving, TheTurnRunsTwoSecondsAndWaitsUntilTheVehicleIsBackInside)
     for (int i = 0; i < 3 && (vi.flags & VEHICLE_TURNING_BACK); ++i)
         Vehicle_UpdateTurnBack(&vi);
     EXPECT_FALSE(vi.flags & VEHICLE_TURNING_BACK);
+    gCurrentWorld = keptWorld;
+    character->entry = nullptr;
 }
 
 class VehicleAI : public VehicleDriving {
@@ -475,7 +530,15 @@ protected:
     std::vector<uint8_t> pool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     WorldTextEntry* savedPool = gWorldTextPool;
     uint16_t savedPedestal = gVehiclePedestalSpecial;
-    static inline int sObject = 0;
+    const float savedClock = gGameTimers.hud.fraction;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    CharacterInstance* const savedPlayers[2] = {PlayerSlots[0], PlayerSlots[1]};
+    // The level's global specials: the pedestal (154) and one character icon (7) are loaded.
+    std::vector<uint8_t> names = std::vector<uint8_t>(kSpecialNamePoolBytes + 64 * 1024);
+    std::vector<SpecialHandle> handles;
+    RyGScene markerScene;
+    RySpecial markerObject{};
+    WorldInfo level;
 
     void SetUp() override
     {
@@ -483,14 +546,27 @@ protected:
         uint8_t* cursor = pool.data();
         uint8_t* end = pool.data() + pool.size();
         ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
-        gVehicleServices.pulse = [] { return 1.0f; };
-        gVehicleServices.globalSpecial = [](int32_t index, WorldTextObject* out) {
-            out->scene = out->object = &sObject;
-            return index == 154 || index == 7;
-        };
+        gGameTimers.hud.fraction = 0.125f; // the HUD clock's wave at its top
+        uint8_t* at = names.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &at, names.data() + names.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        handles.resize(static_cast<size_t>(SpecialNames_Count()));
+        ASSERT_GT(handles.size(), 154u);
+        for (size_t i : {size_t(7), size_t(154)}) {
+            handles[i].special = {&markerScene, &markerObject};
+            handles[i].resolved = 1;
+        }
+        level.specialHandles = handles.data();
+        gCurrentWorld = &level;
+        PlayerSlots[0] = PlayerSlots[1] = nullptr;
     }
     void TearDown() override
     {
+        PlayerSlots[0] = savedPlayers[0];
+        PlayerSlots[1] = savedPlayers[1];
+        gCurrentWorld = savedWorld;
+        SpecialNames_Reset();
+        gGameTimers.hud.fraction = savedClock;
         gWorldTextPool = savedPool;
         gWorldTextCursor = 0;
         gVehiclePedestalSpecial = savedPedestal;
@@ -509,10 +585,9 @@ protected:
 TEST_F(VehicleMarker, OnlyAMarkedComputerDrivenVehicleShowsItsMarker)
 {
     Attach(At(0, 50, 0));
-    gVehicleServices.playerPosition = [](int32_t i, float* out) {
-        out[0] = 3.0f, out[1] = 50.6f, out[2] = 0.0f; // exactly 3 units from the body
-        return i == 0;
-    };
+    CharacterInstance player;
+    player.position[0] = 3.0f, player.position[1] = 50.6f; // exactly 3 units from the body
+    PlayerSlots[0] = &player;
     character->vehicleFlags |= 1u << 5;
     EXPECT_FALSE(Vehicle_DrawMarker(&vi)) << "driven by a player";
     EXPECT_TRUE(Entries().empty());

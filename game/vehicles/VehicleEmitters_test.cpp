@@ -5,10 +5,16 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -17,7 +23,6 @@ namespace {
 using vehicletest::At;
 
 std::vector<int32_t> gCounts;
-int32_t gStarted = 0;
 int32_t gTimed = 0;
 
 class VehicleEmitterTest : public vehicletest::VehicleScene {
@@ -27,21 +32,40 @@ protected:
     VehicleInstance* vi = nullptr;
     VehicleServices saved;
     VehicleEmitterDef e{};
+    ed::test::DataRoot root_;
+    ParticleSystemScope particles_;
+    int32_t trail_ = -1;
+
+    // The particle system's emitters of the trail in use.
+    int32_t LiveTrails() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* p = Particles_EmitterAt(i); p && p->inUse && p->type == trail_)
+                ++n;
+        return n;
+    }
 
     void SetUp() override
     {
         VehicleScene::SetUp();
         saved = gVehicleServices;
         gCounts.clear();
-        gStarted = 0;
         gVehicleServices.emitParticles = [](int32_t, const float*, const float*, int32_t n, float) {
             gCounts.push_back(n);
         };
-        gVehicleServices.startEmitter = [](uint32_t, const float*, const float*, uint32_t) {
-            ++gStarted;
-            return 1;
-        };
-        gVehicleServices.releaseEmitter = [](int32_t) {};
+        // The level's particle types hold the vehicle's trail.
+        std::vector<ptltest::TypeFields> types(1);
+        types[0].name = "J_L_TRAIL_01";
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        std::filesystem::create_directories(root_.root() / "stuff");
+        FILE* f = std::fopen((root_.root() / "stuff" / "vehicle.ptl").string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.b.data(), 1, file.b.size(), f);
+        std::fclose(f);
+        ASSERT_GE(Particles_LoadTypeFile("stuff\\vehicle.ptl", 2, nullptr), 0);
+        trail_ = Particles_FindType("J_L_TRAIL_01");
+        ASSERT_GT(trail_, 0);
         gTimed = 0;
         gVehicleServices.startTimedEffect = [](int32_t, const float*) { ++gTimed; };
         vi = &m->instances[0];
@@ -55,7 +79,7 @@ protected:
         VehicleEmitterDef_Reset(&e);
         e.rateMin = 2;
         e.rateMax = 10;
-        e.effect = 4;
+        e.effect = uint32_t(trail_);
         e.flags = 0x2 | 0x1;
     }
     void TearDown() override
@@ -110,12 +134,12 @@ TEST_F(VehicleEmitterTest, AFiniteLinkedEffectWaitsForTheWheelsToTurn)
 {
     e.flags = 0x2 | 0x4 | 0x1;
     Vehicle_UpdateEmitter(vi, &e);
-    EXPECT_EQ(gStarted, 0);
+    EXPECT_EQ(LiveTrails(), 0);
     EXPECT_EQ(m->emitterCount, 0);
     pv->wheels[0]->spin = 3.0f;
     Vehicle_UpdateEmitter(vi, &e);
     Vehicle_UpdateEmitter(vi, &e);
-    EXPECT_EQ(gStarted, 1) << "one live effect per record";
+    EXPECT_EQ(LiveTrails(), 1) << "one live effect per record";
     EXPECT_EQ(m->emitterCount, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ bool Marked(const CharacterInstance* c) { return (c->vehicleFlags & (1u << 5)) !
 void ReleaseHandle(int32_t handle)
 {
     if (handle >= 0)
-        gVehicleServices.releaseEmitter(handle);
+        Vehicles_ReleaseEmitter(handle);
 }
 
 void StepEmitterPool(VehicleManager* m)
@@ -139,10 +140,8 @@ void Vehicles_ResolveEffects(VehicleManager* m)
 void Vehicles_MarkSoundsUsed()
 {
     static const int32_t kSounds[] = {211, 212, 213, 214, 215, 209, 210, 208, 216, 217, 121, 205, 206, 207};
-    if (!gVehicleServices.markSoundUsed)
-        return;
     for (int32_t s : kSounds)
-        gVehicleServices.markSoundUsed(s);
+        Vehicles_MarkEngineSound(GameSfx_GetSoundId(s));
 }
 
 void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const float* position, const float* dir,
@@ -154,10 +153,9 @@ void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const
     // An unresolved name (0xFFFF, negative as 16 bits) emits nothing.
     if (int16_t(id & 0xFFFFu) < 0)
         return;
-    const VehicleServices& s = gVehicleServices;
     if (ownerKey == 0) {
-        if (!Paused() && s.startEmitter)
-            s.startEmitter(id, position, nullptr, 1);
+        if (!Paused())
+            Vehicles_StartEmitter(id, position, nullptr, 1);
         return;
     }
     const uintptr_t key = reinterpret_cast<uintptr_t>(effectWord);
@@ -170,9 +168,9 @@ void VehicleEmitter_Refresh(VehicleManager* m, const uint32_t* effectWord, const
             return;
         }
     }
-    if (m->emitterCount >= VEHICLE_EMITTER_POOL || Paused() || !s.startEmitter)
+    if (m->emitterCount >= VEHICLE_EMITTER_POOL || Paused())
         return;
-    const int32_t handle = s.startEmitter(id, position, dir, 0);
+    const int32_t handle = Vehicles_StartEmitter(id, position, dir, 0);
     if (handle < 0)
         return;
     VehicleEmitter& e = m->emitters[m->emitterCount++];

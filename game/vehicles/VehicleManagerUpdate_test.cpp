@@ -6,6 +6,8 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -15,13 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
@@ -29,9 +32,6 @@ namespace {
 using vehicletest::At;
 
 // The particle system as the vehicle code sees it: live handles.
-std::set<int32_t> gLive;
-int32_t gNextHandle = 0;
-int32_t gOneShots = 0;
 
 class VehicleManagerFrame : public ::testing::Test {
 protected:
@@ -48,9 +48,6 @@ protected:
         savedServices = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
-        gLive.clear();
-        gNextHandle = 0;
-        gOneShots = 0;
         // The level's particle types hold the sand trail; no timed effect is defined.
         using namespace ptltest;
         std::vector<TypeFields> types(1);
@@ -64,15 +61,6 @@ protected:
         ASSERT_GE(Particles_LoadTypeFile("stuff\\vehicle.ptl", 2, nullptr), 0);
         sandType_ = Particles_FindType("J_L_SAND_01");
         ASSERT_GT(sandType_, 0);
-        gVehicleServices.startEmitter = [](uint32_t, const float*, const float*, uint32_t flags) -> int32_t {
-            if (flags & 1u) {
-                ++gOneShots;
-                return -1;
-            }
-            gLive.insert(gNextHandle);
-            return gNextHandle++;
-        };
-        gVehicleServices.releaseEmitter = [](int32_t h) { gLive.erase(h); };
         m->flags = VEHICLE_MANAGER_LOADED;
         m->freeCount = 0;
         for (VehicleInstance& vi : m->instances)
@@ -82,6 +70,15 @@ protected:
     {
         gVehicleServices = savedServices;
         Game_FrameTime = savedDt;
+    }
+    // The particle system's emitters of the sand trail in use.
+    int32_t LiveSand() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == sandType_)
+                ++n;
+        return n;
     }
     // n active vehicles, each with a character in play of the vehicle's name.
     void Activate(int32_t n)
@@ -178,20 +175,20 @@ TEST_F(VehicleManagerFrame, AContinuousEffectOutlivesOneFrameWithoutRefreshAndGo
         VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0x55);
     }
     EXPECT_EQ(m->emitterCount, 1);
-    EXPECT_EQ(gLive.size(), 1u) << "one emitter kept alive";
+    EXPECT_EQ(LiveSand(), 1) << "one emitter kept alive";
     Vehicles_UpdateManager(m.get()); // frame 11: no refresh
     EXPECT_EQ(m->emitterCount, 1);
-    EXPECT_EQ(gLive.size(), 1u);
+    EXPECT_EQ(LiveSand(), 1);
     Vehicles_UpdateManager(m.get()); // frame 12
     EXPECT_EQ(m->emitterCount, 0);
-    EXPECT_TRUE(gLive.empty());
+    EXPECT_EQ(LiveSand(), 0);
     EXPECT_EQ(m->emitters[0].handle, -1);
     EXPECT_EQ(m->emitters[0].kind, 55u);
 
     // Owner 0 is a one-shot without a record; an unresolved name emits nothing.
     VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
     VehicleEmitter_Refresh(m.get(), &m->effectIds[9], p, nullptr, 7);
-    EXPECT_EQ(gOneShots, 1);
+    EXPECT_EQ(LiveSand(), 1) << "the one-shot's emitter, kept by no record";
     EXPECT_EQ(m->emitterCount, 0);
 }
 
@@ -202,7 +199,7 @@ TEST_F(VehicleManagerFrame, TheSixtyFifthContinuousEffectIsNotStarted)
     for (uint32_t owner = 1; owner <= 65; ++owner)
         VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, owner);
     EXPECT_EQ(m->emitterCount, 64);
-    EXPECT_EQ(gLive.size(), 64u);
+    EXPECT_EQ(LiveSand(), 64);
     // A release in the middle moves the last record into its place.
     for (int32_t i = 0; i < 64; ++i)
         if (m->emitters[i].ownerKey != 10)
@@ -223,7 +220,7 @@ TEST_F(VehicleManagerFrame, PausedFrameworkStartsNoEmitter)
     VehicleEmitter_Refresh(m.get(), &m->effectIds[16], p, nullptr, 0);
     gKuboGameFramework.frame.paused = 0;
     EXPECT_EQ(m->emitterCount, 0);
-    EXPECT_EQ(gOneShots, 0);
+    EXPECT_EQ(LiveSand(), 0);
 }
 
 TEST_F(VehicleManagerFrame, FollowMatrixLeavesAnAircraftsOutputAndStandsACharacterBelowTheSeat)
@@ -267,13 +264,19 @@ TEST_F(VehicleManagerFrame, FollowMatrixLeavesAnAircraftsOutputAndStandsACharact
 
 TEST_F(VehicleManagerFrame, FourteenVehicleSoundsAreMarkedEveryFrame)
 {
-    static std::vector<int32_t> marked;
-    marked.clear();
-    gVehicleServices.markSoundUsed = [](int32_t s) { marked.push_back(s); };
+    const std::initializer_list<int32_t> kSounds = {211, 212, 213, 214, 215, 209, 210,
+                                                     208, 216, 217, 121, 205, 206, 207};
+    game::test::GameSounds sounds(kSounds);
+    ASSERT_TRUE(sounds.ok());
+    ASSERT_NE(gSoundSystem, nullptr);
+    auto needed = [](int32_t id) {
+        const uint32_t h = gSoundSystem->samples[GameSfx_GetSoundId(id)].Handle();
+        return (gSoundSystem->needed[h >> 4] >> (h & 15)) & 1;
+    };
+    std::fill(std::begin(gSoundSystem->needed), std::end(gSoundSystem->needed), uint16_t(0));
     Vehicles_UpdateManager(m.get());
-    ASSERT_EQ(marked.size(), 14u);
-    EXPECT_EQ(marked.front(), 211);
-    EXPECT_EQ(marked.back(), 207);
+    for (int32_t id : kSounds)
+        EXPECT_EQ(needed(id), 1) << id;
 }
 
 } // namespace

@@ -270,7 +270,7 @@ void Boat_UpdateMotion(VehicleInstance* vi)
     Vehicle_WaterPropulsion(vi);
     Boat_UpdateBuoyancy(vi);
     Vehicle_WaterDrag(vi);
-    if (gVehicleServices.paddles && gVehicleServices.paddles(vi->character)) {
+    if (Vehicles_Paddles(vi->character)) {
         VehiclePad pad;
         const bool held = gVehicleServices.readPad && gVehicleServices.readPad(vi->character, &pad) &&
                           (pad.held & 0x40u);

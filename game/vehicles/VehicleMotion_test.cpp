@@ -1,4 +1,6 @@
 #include "game/vehicles/VehicleMotion.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
@@ -22,6 +24,8 @@ class VehicleMotionTest : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
     CharacterInstance c;
+    CharacterParams params;
+    CharListEntry entry;
     VehicleServices saved;
     float savedDt = 0.0f;
 
@@ -34,7 +38,10 @@ protected:
         gThrownOff = 0;
         gHeld = false;
         gVehicleServices.throwRiderOff = [](CharacterInstance*) { ++gThrownOff; };
-        gVehicleServices.paddles = [](const CharacterInstance*) { return true; };
+        // A definition that paddles its boat (flag word C, bit 25).
+        params.flagWords[kFlagWordC] |= 1u << 25;
+        entry.params = &params;
+        c.entry = &entry;
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = VehiclePad{};
             out->held = gHeld ? 0x40u : 0u;
@@ -121,7 +128,7 @@ TEST_F(VehicleMotionTest, ABoatOutOfTheWaterShowsItsChassisAndAfloatIsCapped)
     EXPECT_EQ(pv->driveKind, 0u);
     EXPECT_EQ(std::memcmp(&vi->displayMatrix, &pv->body->matrix, sizeof(KineMatrix)), 0);
 
-    gVehicleServices.paddles = nullptr;
+    params.flagWords[kFlagWordC] &= ~(1u << 25);
     vi->flags |= 1u << 21;
     vi->waterFraction = 1.0f;
     pv->body->state->velocity = KineVec(3, 1, 14, 0);

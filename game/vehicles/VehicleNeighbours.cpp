@@ -1,9 +1,6 @@
 #include "game/vehicles/VehicleNeighbours.h"
 
 #include "game/characters/CharacterHits.h"
-#include "game/characters/CharacterPool.h"
-#include "game/hud/GameTimers.h"
-#include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "ry2api/rycore/ryrandom.h"
 
 VehicleServices gVehicleServices = [] {
@@ -11,16 +8,7 @@ VehicleServices gVehicleServices = [] {
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) {
         Character_TakeHit(attacker, victim, damage, flags, 0);
     };
-    s.pulse = [] { return GameTimers_Wave(gGameTimers.hud.fraction); };
-    s.releaseEmitter = [](int32_t handle) {
-        int16_t h = int16_t(handle);
-        Particles_ReleaseEmitter(&h);
-    };
     s.randomFloat = RyRandFloat;
-    s.floorHeight = [](float* out) {
-        *out = CharacterLevel_FloorHeight();
-        return true;
-    };
     return s;
 }();
 int32_t gGameWideModeWord = 0;

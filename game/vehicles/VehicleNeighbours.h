@@ -26,51 +26,17 @@ struct VehicleServices {
     void (*killed)(struct CharacterInstance* character) = nullptr;
     // Ends the take-over of a vehicle's character, ejecting its riders.
     void (*ejectRiders)(struct CharacterInstance* character) = nullptr;
-    // The character's play-area test: true when its centre lies outside the
-    // boundary polygon, with the nearest boundary segment a..b.
-    bool (*outsideBoundary)(struct CharacterInstance* character, float* a, float* b) = nullptr;
-    // Game sound n at a point through a voice slot (0: none).
-    uint32_t (*playSound)(int32_t sound, const float* point) = nullptr;
-    void (*rumbleHit)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // Player i's character position (false when there is no such player).
-    bool (*playerPosition)(int32_t player, float* out) = nullptr;
-    // The game clock's pulse, -1..1: the HUD clock's wave.
-    float (*pulse)() = nullptr;
-    // Entry n of the level's global-special table (false: none).
-    bool (*globalSpecial)(int32_t index, struct WorldTextObject* out) = nullptr;
-    // A named model part of the vehicle scene, or null.
-    void* (*findSpecial)(void* scene, const char* name) = nullptr;
-    // The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...).
-    uint32_t (*definitionVehicleFlags)(const struct CharacterInstance* character) = nullptr;
-    // The first player's character (null: none).
-    struct CharacterInstance* (*firstPlayer)() = nullptr;
-    // Marks game sound n wanted this frame.
-    void (*markSoundUsed)(int32_t sound) = nullptr;
-    // A particle emitter of the resolved effect id at a point (dir may be
-    // null), flags 1 a one-shot; the handle, or -1.
-    int32_t (*startEmitter)(uint32_t effectId, const float* point, const float* dir, uint32_t flags) = nullptr;
-    // Lets an emitter go, its live particles finishing: the particle system's own release.
-    void (*releaseEmitter)(int32_t handle) = nullptr;
-    // True while the character does one of the two special-move actions.
-    bool (*inSpecialMove)(const struct CharacterInstance* character) = nullptr;
     // The character's pad record as the vehicle reads it (false: none or not valid).
     bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
     // Plays game sound n (engine sound n with engineId) at a point on a voice
     // slot, which it refreshes: volume, pitch, rumble mask.
     void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
                       uint32_t rumble) = nullptr;
-    // Entry i of the character's sound set (engine sound ids), -1 none.
-    int16_t (*soundSetEntry)(const struct CharacterInstance* character, int32_t index) = nullptr;
-    // The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and
-    // its silent-when-slow flag; false without a definition.
-    bool (*vehicleSounds)(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
-    // The current level's first flag word.
-    uint32_t (*levelFlags)() = nullptr;
     // Emits count particles of a particle effect over dt (vel null: the type's own).
     void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // Starts a timed effect at a point.
@@ -89,20 +55,13 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
-    // True when the character's definition paddles its boat.
-    bool (*paddles)(const struct CharacterInstance* character) = nullptr;
     // Ends a player's take-over of the vehicle, throwing the rider off,
     // unless the definition says the rider stays.
     void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
-    // The level's floor height parameter (false: none).
-    bool (*floorHeight)(float* out) = nullptr;
     // Pickups for the attacker at a point raised by the offset; the hook sets
     // each spawned pickup's value.
     void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
                          float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
-    // True when the character's definition keeps its vehicle following the
-    // character, never driven (null: every definition drives).
-    bool (*definitionNotDrivable)(const struct CharacterInstance* character) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
@@ -112,5 +71,36 @@ extern int32_t gGameWideModeWord; // non-zero: the marker's locators may stray f
 // to a point (dir null: its velocity kept), whether the character's centre lies inside its
 // keep-out zone.
 void Vehicles_MarkEngineSound(int32_t sound);
+// The character's play-area test: true when its centre lies outside the boundary polygon, with the nearest
+// boundary segment a..b.
+bool Vehicles_OutsideBoundary(struct CharacterInstance* character, float* a, float* b);
+// Player i's character position (false when there is no such player).
+bool Vehicles_PlayerPosition(int32_t player, float* out);
+// Entry n of the level's global-special table, when its object is loaded (false: none).
+bool Vehicles_GlobalSpecial(int32_t index, struct WorldTextObject* out);
+// The vehicle flags of the character's definition (0x1000, 0x2000, 0x4000 ...); 0 without one.
+uint32_t Vehicles_DefinitionFlags(const struct CharacterInstance* character);
+// True when the character's definition keeps its vehicle following the character, never driven.
+bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
+// True when the character's definition paddles its boat.
+bool Vehicles_Paddles(const struct CharacterInstance* character);
+// True while the character does one of the two special-move actions.
+bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// A particle emitter of the resolved effect id at a point (dir may be null), flags 1 a one-shot; the handle,
+// or -1.
+int32_t Vehicles_StartEmitter(uint32_t effectId, const float* point, const float* dir, uint32_t flags);
+// Lets an emitter go, its live particles finishing: the particle system's own release.
+void Vehicles_ReleaseEmitter(int32_t handle);
+// A named model part of the vehicle scene, or null.
+void* Vehicles_FindSpecial(void* scene, const char* name);
+// Entry i of the character's sound set (engine sound ids), -1 none.
+int16_t Vehicles_SoundSetEntry(const struct CharacterInstance* character, int32_t index);
+// The definition's vehicle sounds (idle loop, rev loop, horn; -1 none) and its silent-when-slow flag; false
+// without a definition.
+bool Vehicles_DefinitionSounds(const struct CharacterInstance* character, int16_t* sounds3, bool* silentWhenSlow);
+// The current level's first flag word (0 without a level).
+uint32_t Vehicles_LevelFlags();
+// Game sound n at a point; its voice slot (0: none).
+uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
 bool Vehicles_InsideKeepOut(struct CharacterInstance* character);

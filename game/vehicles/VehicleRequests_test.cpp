@@ -224,20 +224,21 @@ TEST_F(VehicleRequests, OnlyALandVehicleInWaterAboveThreeQuartersOfItsHeightIsSu
 
 TEST_F(VehicleRequests, APlainVehicleIsAnActiveBodyNeitherWaterNorFlying)
 {
-    static uint32_t defFlags = 0;
-    const VehicleServices saved = gVehicleServices;
-    gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return defFlags; };
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    c.entry = &entry;
     EXPECT_EQ(Character_IsPlainVehicle(&c), 0u) << "not an active vehicle body";
     c.flags4548 = 1u << 20;
     const struct {
         uint32_t flags, plain, bit14;
     } cases[] = {{0, 1, 0}, {1u << 12, 0, 0}, {1u << 14, 0, 1}, {(1u << 12) | (1u << 14), 0, 1}};
     for (const auto& k : cases) {
-        defFlags = k.flags;
+        params.flagWords[kFlagWordD] = k.flags;
         EXPECT_EQ(Character_IsPlainVehicle(&c), k.plain) << k.flags;
         EXPECT_EQ(Character_TestVehicleDefFlag14(&c), k.bit14) << k.flags;
     }
-    gVehicleServices = saved;
+    c.entry = nullptr;
 }
 
 TEST_F(VehicleRequests, CollidableTakesTheBodyIntoAndOutOfQueries)

@@ -235,7 +235,7 @@ void Aircraft_Update(VehicleInstance* vi)
         Vehicle_SetBodyKinematic(body, true);
         StopBody(pv);
         body->layer = 2;
-        const uint32_t def = gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(c) : 0u;
+        const uint32_t def = Vehicles_DefinitionFlags(c);
         const bool flyingHigh = (def & 0x4000u) && c->position[1] - c->groundHeight > 0.75f;
         if (!c->controlling && !flyingHigh) {
             if (!body->scene && pv->scene)

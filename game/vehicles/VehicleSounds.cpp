@@ -40,8 +40,7 @@ void Stop(VehicleInstance* vi, int slot)
 
 int16_t SoundSet(const VehicleInstance* vi, int32_t index)
 {
-    return vi->character && gVehicleServices.soundSetEntry ? gVehicleServices.soundSetEntry(vi->character, index)
-                                                            : int16_t(-1);
+    return vi->character ? Vehicles_SoundSetEntry(vi->character, index) : int16_t(-1);
 }
 
 bool ReadPad(const VehicleInstance* vi, VehiclePad& pad)
@@ -65,11 +64,10 @@ void Vehicle_MarkCharacterSounds(VehicleInstance* vi)
 
 void Vehicle_PlayEngineSound(VehicleInstance* vi)
 {
-    const uint32_t level = gVehicleServices.levelFlags ? gVehicleServices.levelFlags() : 0u;
+    const uint32_t level = Vehicles_LevelFlags();
     int16_t sounds[3] = {-1, -1, -1};
     bool silentSlow = false;
-    if ((level & 0x4E0u) || !vi->character || !gVehicleServices.vehicleSounds ||
-        !gVehicleServices.vehicleSounds(vi->character, sounds, &silentSlow))
+    if ((level & 0x4E0u) || !vi->character || !Vehicles_DefinitionSounds(vi->character, sounds, &silentSlow))
         return;
     const float v = Vehicle_MotionMeasure(vi);
     const float top = vi->baseTopSpeed;
@@ -177,8 +175,7 @@ void Vehicle_PlayHorn(VehicleInstance* vi)
     VehiclePad pad;
     int16_t sounds[3] = {-1, -1, -1};
     bool silent = false;
-    const bool ownHorn = gVehicleServices.vehicleSounds &&
-                         gVehicleServices.vehicleSounds(vi->character, sounds, &silent) && sounds[2] >= 0;
+    const bool ownHorn = Vehicles_DefinitionSounds(vi->character, sounds, &silent) && sounds[2] >= 0;
     if (allowed && ReadPad(vi, pad) && !ownHorn) {
         const int16_t sound = gVehicleServices.typeSound ? gVehicleServices.typeSound(vi->character) : -1;
         if ((pad.pressed & kAttack) && vi->hornCooldown <= 0.0f && sound >= 0) {

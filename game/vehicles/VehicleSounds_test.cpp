@@ -1,10 +1,15 @@
 #include "game/vehicles/VehicleSounds.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/GameWorld.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,7 +25,6 @@ struct SoundEvent {
     float pitch;
 };
 std::vector<SoundEvent> gEvents;
-uint32_t gLevelFlags = 0;
 bool gHasPad = false;
 VehiclePad gPad;
 
@@ -28,6 +32,12 @@ class VehicleSoundsTest : public ::testing::Test {
 protected:
     std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
     CharacterInstance c;
+    uint16_t soundSet[24] = {};
+    CharacterParams params;
+    CharListEntry entry;
+    LevelRecord level;
+    LevelRecord* keptLevels = nullptr;
+    int32_t keptLevelCount = 0, keptLevelIndex = -1;
     VehicleServices saved;
     float savedDt = 0.0f;
 
@@ -38,7 +48,14 @@ protected:
         Game_FrameTime = 0.05f;
         Vehicle_BuildFrameFactors(0.05f);
         gEvents.clear();
-        gLevelFlags = 0;
+        // The current level, its first flag word clear.
+        keptLevels = gLevels;
+        keptLevelCount = gLevelCount;
+        keptLevelIndex = gCurrentLevelIndex;
+        level = LevelRecord{};
+        gLevels = &level;
+        gLevelCount = 1;
+        gCurrentLevelIndex = 0;
         gHasPad = false;
         gPad = VehiclePad{};
         gVehicleServices.playVoice = [](int32_t s, uint8_t, const float*, uint32_t* voice, float v, float p,
@@ -47,14 +64,13 @@ protected:
             gEvents.push_back({"play", s, v, p});
         };
         gVehicleServices.stopVoice = [](uint32_t voice) { gEvents.push_back({"stop", int32_t(voice) - 1, 0, 0}); };
-        gVehicleServices.vehicleSounds = [](const CharacterInstance*, int16_t* s, bool* slow) {
-            s[0] = 501;
-            s[1] = 502;
-            s[2] = -1;
-            *slow = false;
-            return true;
-        };
-        gVehicleServices.levelFlags = [] { return gLevelFlags; };
+        // The definition's sound set: idle loop 501, rev loop 502, no horn of its own.
+        std::fill(std::begin(soundSet), std::end(soundSet), uint16_t(0xFFFF));
+        soundSet[8] = 501;
+        soundSet[6] = 502;
+        params.sounds = soundSet;
+        entry.params = &params;
+        c.entry = &entry;
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = gPad;
             return gHasPad;
@@ -66,6 +82,9 @@ protected:
     void TearDown() override
     {
         gVehicleServices = saved;
+        gLevels = keptLevels;
+        gLevelCount = keptLevelCount;
+        gCurrentLevelIndex = keptLevelIndex;
         Game_FrameTime = savedDt;
     }
     const SoundEvent* Played(int32_t sound) const
@@ -96,7 +115,7 @@ TEST_F(VehicleSoundsTest, TheEngineIdlesStandingAndRevsAtFullFraction)
     EXPECT_FLOAT_EQ(Played(502)->pitch, 1.25f);
 
     gEvents.clear();
-    gLevelFlags = 1u << 6;
+    level.flags = 1u << 6;
     Vehicle_PlayEngineSound(vi.get());
     EXPECT_TRUE(gEvents.empty()) << "no engine loop in such a level";
 }
@@ -180,8 +199,7 @@ TEST_F(VehicleSoundsTest, TheHornWaitsHalfASecondBetweenPresses)
 
 TEST_F(VehicleSoundsTest, TheEventAndStartSoundsPlayOnce)
 {
-    static int16_t start = 77;
-    gVehicleServices.soundSetEntry = [](const CharacterInstance*, int32_t i) { return i == 7 ? start : int16_t(-1); };
+    soundSet[7] = 77; // the start sound
     vi->secondFlags = 0x10;
     vi->flags = VEHICLE_PLAYER_DRIVEN;
     Vehicle_UpdateSounds(vi.get());

@@ -9,6 +9,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/CharacterPool.h"
 #include "game/vehicles/VehicleReset.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "game/vehicles/VehicleWeapons.h"
@@ -68,7 +69,7 @@ bool PlayerTest(VehicleInstance* vi, const CharacterInstance* c)
         return false;
     }
     const uint32_t f =
-        gVehicleServices.definitionVehicleFlags ? gVehicleServices.definitionVehicleFlags(c) : 0u;
+        Vehicles_DefinitionFlags(c);
     return Vehicle_PlayerMayDrive(c, f);
 }
 
@@ -299,11 +300,10 @@ void FreezeRiders(CharacterInstance* c)
 
 void KeepAboveFloor(VehicleInstance* vi)
 {
-    float floor = 0.0f;
     RigidBody* body = vi->controller->body;
-    if (!body || !gVehicleServices.floorHeight || !gVehicleServices.floorHeight(&floor))
+    if (!body)
         return;
-    const float h = floor - 2.0f;
+    const float h = CharacterLevel_FloorHeight() - 2.0f;
     if (body->matrix.row[3].y >= h)
         return;
     KineMatrix m = body->matrix;
@@ -325,7 +325,7 @@ void Vehicle_Update(VehicleInstance* vi)
     if (vi->flags & VEHICLE_WRECKED)
         return;
     // A vehicle in a special move is left to the move for the frame.
-    if (gVehicleServices.inSpecialMove && gVehicleServices.inSpecialMove(c)) {
+    if (Vehicles_InSpecialMove(c)) {
         vi->secondFlags |= 0x80u;
         return;
     }

@@ -3,6 +3,8 @@
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
 #include "game/hud/Hints.h"
+#include "game/actions/FixedActionIds.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/vehicles/VehicleAttach.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleManager.h"
@@ -23,13 +25,13 @@ class VehicleFrame : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     std::unique_ptr<CharacterInstance> c = std::make_unique<CharacterInstance>();
+    CharacterParams params;
     CharListEntry entry{};
     VehicleInstance* vi = nullptr;
+    FixedActionIds savedActions;
+    int8_t keptKillHeight = 0;
     VehicleServices savedServices;
     float savedDt = 0.0f;
-    static inline uint32_t sDefinitionFlags = 0;
-    static inline bool sSpecialMove = false;
-    static inline float sFloor = -1.0e9f;
     static inline VehiclePad sPad;
     static inline bool sHasPad = false;
 
@@ -39,17 +41,13 @@ protected:
         savedServices = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
-        sDefinitionFlags = 0;
-        sSpecialMove = false;
-        sFloor = -1.0e9f;
+        savedActions = gFixedActions;
+        gFixedActions.specialMoveVictim = 40;
+        entry.params = &params;
+        keptKillHeight = gCharacterLevel.killHeight;
+        gCharacterLevel.killHeight = -100; // the level's floor far below
         sPad = VehiclePad{};
         sHasPad = false;
-        gVehicleServices.definitionVehicleFlags = [](const CharacterInstance*) { return sDefinitionFlags; };
-        gVehicleServices.inSpecialMove = [](const CharacterInstance*) { return sSpecialMove; };
-        gVehicleServices.floorHeight = [](float* out) {
-            *out = sFloor;
-            return true;
-        };
         gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
             *out = sPad;
             return sHasPad;
@@ -61,6 +59,8 @@ protected:
     {
         vi->controller = nullptr;
         gVehicleServices = savedServices;
+        gFixedActions = savedActions;
+        gCharacterLevel.killHeight = keptKillHeight;
         Game_FrameTime = savedDt;
         VehicleScene::TearDown();
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(VehicleFrame, AVehicleInASpecialMoveIsLeftAloneThatFrame)
 {
     Drive(At(0, 1, 0));
-    sSpecialMove = true;
+    c->typeBlock.action.id = gFixedActions.specialMoveVictim;
     const float before = pv->body->matrix.row[3].y;
     Vehicle_Update(vi);
     EXPECT_EQ(vi->secondFlags & 0x80u, 0x80u);
@@ -101,7 +101,7 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
 {
     Drive(At(0, 1, 0));
     c->stateFlags |= kCharPlayerControlled;
-    sDefinitionFlags = 0x1000;
+    params.flagWords[kFlagWordD] = 0x1000;
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
@@ -109,7 +109,7 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     Vehicle_Update(vi);
     EXPECT_NE(vi->flags & VEHICLE_WAS_PLAYER_DRIVEN, 0u);
     // Stepping out gives back the saved bit (clear).
-    sDefinitionFlags = 0;
+    params.flagWords[kFlagWordD] = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(vi->flags & VEHICLE_PLAYER_DRIVEN, 0u);
     EXPECT_EQ(c->typeBlock.flags3800 & (1u << 27), 0u);
@@ -122,7 +122,7 @@ TEST_F(VehicleFrame, APlayerWithTheRightDefinitionDrivesAndTheFirstFrameShowsIt)
     };
     for (const Case& k : {Case{0x2000, 0, false}, Case{0x2000 | (3u << 20), 0, false},
                           Case{0, 0x2000 | (1u << 20), false}, Case{0, 0x2000 | (3u << 20), true}}) {
-        sDefinitionFlags = k.definition;
+        params.flagWords[kFlagWordD] = k.definition;
         entry.kindFlags = k.kind;
         Vehicle_Update(vi);
         EXPECT_EQ((vi->flags & VEHICLE_PLAYER_DRIVEN) != 0, k.driven) << std::hex << k.definition << " " << k.kind;
@@ -144,7 +144,7 @@ TEST_F(VehicleFrame, APlayerHoldingTheSecondaryButtonMarksTheVehicleHintSeen)
     Vehicle_Update(vi);
     EXPECT_EQ(hint.state, kHintPending) << "not a player's vehicle";
     c->stateFlags |= kCharPlayerControlled;
-    sDefinitionFlags = 0x1000;
+    params.flagWords[kFlagWordD] = 0x1000;
     sPad.held = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(hint.state, kHintPending) << "the button is not held";
@@ -330,7 +330,7 @@ TEST_F(VehicleFrame, SeatPointsFollowTheChassisAndTheRidersAreCarried)
 TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
 {
     Drive(At(0, -20, 0));
-    sFloor = -10.0f;
+    gCharacterLevel.killHeight = -9; // the floor a unit below, at -10
     pv->body->state->velocity = KineVec(1, -30, 0, 0);
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -12.0f);
@@ -340,13 +340,10 @@ TEST_F(VehicleFrame, AVehicleBelowTheFloorIsLiftedBackWithoutVerticalSpeed)
 // In play the floor is the level's: a unit below its kill height.
 TEST_F(VehicleFrame, TheLevelsFloorLiesAUnitBelowItsKillHeight)
 {
-    const int8_t savedKill = gCharacterLevel.killHeight;
     gCharacterLevel.killHeight = -8;
-    gVehicleServices.floorHeight = savedServices.floorHeight;
     Drive(At(0, -20, 0));
     Vehicle_Update(vi);
     EXPECT_FLOAT_EQ(pv->body->matrix.row[3].y, -11.0f);
-    gCharacterLevel.killHeight = savedKill;
 }
 
 TEST_F(VehicleFrame, APlacedVehicleStaysClearWhileSomethingOverlapsIt)

@@ -4,6 +4,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/Players.h"
 #include "physics/Entity.h"
 #include "physics/KineBodyState.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -63,7 +64,7 @@ void Vehicle_UpdateWeapon(VehicleInstance* vi)
     float d[3] = {fwd.x, fwd.y, fwd.z};
     float speed = w.speed;
     if (!player) {
-        CharacterInstance* target = gVehicleServices.firstPlayer ? gVehicleServices.firstPlayer() : nullptr;
+        CharacterInstance* target = PlayerSlots[0];
         if (!target)
             return;
         const float rx = (Random() - 0.5f) * 2.0f, rz = (Random() - 0.5f) * 2.0f;

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleWeapons.h"
+#include "game/characters/Players.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
@@ -23,7 +24,6 @@ struct Throw {
 std::vector<Throw> gThrows;
 bool gPoolFull = false;
 VehiclePad gPad;
-CharacterInstance* gPlayer = nullptr;
 
 class VehicleWeaponTest : public ::testing::Test {
 protected:
@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<poVehicle> pv = std::make_unique<poVehicle>();
     CharacterInstance c;
     CharacterInstance player;
+    CharacterInstance* keptPlayer = nullptr;
     VehicleServices saved;
     float savedDt = 0.0f;
 
@@ -42,7 +43,8 @@ protected:
         gThrows.clear();
         gPoolFull = false;
         gPad = VehiclePad{};
-        gPlayer = &player;
+        keptPlayer = PlayerSlots[0];
+        PlayerSlots[0] = &player;
         gVehicleServices.throwItem = [](const char* item, CharacterInstance*, const float* m, const float* v) {
             if (gPoolFull)
                 return false;
@@ -55,7 +57,6 @@ protected:
             *out = gPad;
             return true;
         };
-        gVehicleServices.firstPlayer = [] { return gPlayer; };
         gVehicleServices.randomFloat = [] { return 0.5f; }; // no spread
         pv->bodyMatrix = KineIdentity();
         vi->controller = pv.get();
@@ -68,6 +69,7 @@ protected:
     {
         vi->controller = nullptr;
         gVehicleServices = saved;
+        PlayerSlots[0] = keptPlayer;
         Game_FrameTime = savedDt;
     }
     void Arm(uint32_t kind) { c.vehicleFlags = (1u << 9) | (kind << 11); }

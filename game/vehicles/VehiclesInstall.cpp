@@ -68,43 +68,9 @@ void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* vo
         Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
 }
 
-uint32_t PlaySound(int32_t sound, const float* point)
-{
-    uint32_t voice = 0;
-    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
-    return voice;
-}
-
 void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
-int16_t SoundSetEntry(const CharacterInstance* c, int32_t index)
-{
-    const CharacterParams* p = Params(c);
-    if (!p || !p->sounds || index < 0 || index >= 24 || p->sounds[index] == 0xFFFF)
-        return -1;
-    return int16_t(p->sounds[index]);
-}
-
-bool VehicleSounds(const CharacterInstance* c, int16_t* sounds3, bool* silentWhenSlow)
-{
-    const CharacterParams* p = Params(c);
-    if (!p)
-        return false;
-    sounds3[0] = SoundSetEntry(c, kSoundIdle);
-    sounds3[1] = SoundSetEntry(c, kSoundRev);
-    sounds3[2] = SoundSetEntry(c, kSoundHorn);
-    *silentWhenSlow = (p->flagWords[kFlagWordD] & kSilentWhenSlow) != 0;
-    return true;
-}
-
 // ---- particles and timed effects
-
-int32_t StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
-{
-    int16_t handle = -1;
-    Particles_StartEmitter(&handle, int32_t(effect & 0xFFFFu), point, dir, nullptr, (flags & 1u) ? 1 : 0);
-    return handle;
-}
 
 
 void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
@@ -127,14 +93,6 @@ void BurstParticles(int32_t effect, const float* point, const float* vel, int32_
 }
 
 // ---- the vehicle model scene
-
-void* FindSpecial(void* scene, const char* name)
-{
-    RyHSpecial handle{};
-    if (!scene || !RySpecialFind(static_cast<RyGScene*>(scene), &handle, name))
-        return nullptr;
-    return handle.special;
-}
 
 // A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
 void DrawPart(void* special, const float* matrix16)
@@ -161,50 +119,6 @@ void EjectRiders(CharacterInstance* c)
 
 void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
-CharacterInstance* FirstPlayer() { return PlayerSlots[0]; }
-
-bool PlayerPosition(int32_t player, float* out)
-{
-    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-    if (!c)
-        return false;
-    std::copy(c->position, c->position + 3, out);
-    return true;
-}
-
-bool InSpecialMove(const CharacterInstance* c)
-{
-    const int16_t a = c->typeBlock.action.id;
-    return a >= 0 && (a == gFixedActions.specialMoveVictim || a == gFixedActions.specialMoveAttacker);
-}
-
-uint32_t DefinitionVehicleFlags(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p ? p->flagWords[kFlagWordD] : 0u;
-}
-
-bool NotDrivable(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p && p->notDrivable;
-}
-
-// The play area's boundary is the character's second path, the keep-out zone its first.
-bool OutsideBoundary(CharacterInstance* c, float* a, float* b)
-{
-    RySceneSpline* keepOut = nullptr;
-    RySceneSpline* boundary = nullptr;
-    Character_GetPaths(gCurrentWorld, c, &keepOut, &boundary);
-    return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
-}
-
-
-bool Paddles(const CharacterInstance* c)
-{
-    const CharacterParams* p = Params(c);
-    return p && (p->flagWords[kFlagWordC] & kNeedsPaddling);
-}
 
 // The engine pad's sticks, centred on 128, as -1..1 with forward positive;
 // the buttons as the pad layer keeps them.
@@ -234,15 +148,101 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
     return true;
 }
 
-uint32_t LevelFlags()
+// The character's no-heart-loss bit (the scripts' "take no damage").
+} // namespace
+
+int32_t Vehicles_StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
+{
+    int16_t handle = -1;
+    Particles_StartEmitter(&handle, int32_t(effect & 0xFFFFu), point, dir, nullptr, (flags & 1u) ? 1 : 0);
+    return handle;
+}
+
+void Vehicles_ReleaseEmitter(int32_t handle)
+{
+    int16_t h = int16_t(handle);
+    Particles_ReleaseEmitter(&h);
+}
+
+void* Vehicles_FindSpecial(void* scene, const char* name)
+{
+    RyHSpecial handle{};
+    if (!scene || !RySpecialFind(static_cast<RyGScene*>(scene), &handle, name))
+        return nullptr;
+    return handle.special;
+}
+
+int16_t Vehicles_SoundSetEntry(const CharacterInstance* c, int32_t index)
+{
+    const CharacterParams* p = Params(c);
+    if (!p || !p->sounds || index < 0 || index >= 24 || p->sounds[index] == 0xFFFF)
+        return -1;
+    return int16_t(p->sounds[index]);
+}
+
+bool Vehicles_DefinitionSounds(const CharacterInstance* c, int16_t* sounds3, bool* silentWhenSlow)
+{
+    const CharacterParams* p = Params(c);
+    if (!p)
+        return false;
+    sounds3[0] = Vehicles_SoundSetEntry(c, kSoundIdle);
+    sounds3[1] = Vehicles_SoundSetEntry(c, kSoundRev);
+    sounds3[2] = Vehicles_SoundSetEntry(c, kSoundHorn);
+    *silentWhenSlow = (p->flagWords[kFlagWordD] & kSilentWhenSlow) != 0;
+    return true;
+}
+
+uint32_t Vehicles_LevelFlags()
 {
     if (!gLevels || gCurrentLevelIndex < 0 || gCurrentLevelIndex >= gLevelCount)
         return 0u;
     return gLevels[gCurrentLevelIndex].flags;
 }
 
+bool Vehicles_InSpecialMove(const CharacterInstance* c)
+{
+    const int16_t a = c->typeBlock.action.id;
+    return a >= 0 && (a == gFixedActions.specialMoveVictim || a == gFixedActions.specialMoveAttacker);
+}
+
+uint32_t Vehicles_DefinitionFlags(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p ? p->flagWords[kFlagWordD] : 0u;
+}
+
+bool Vehicles_DefinitionNotDrivable(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && p->notDrivable;
+}
+
+bool Vehicles_Paddles(const CharacterInstance* c)
+{
+    const CharacterParams* p = Params(c);
+    return p && (p->flagWords[kFlagWordC] & kNeedsPaddling);
+}
+
+bool Vehicles_PlayerPosition(int32_t player, float* out)
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    if (!c)
+        return false;
+    std::copy(c->position, c->position + 3, out);
+    return true;
+}
+
+// The play area's boundary is the character's second path, the keep-out zone its first.
+bool Vehicles_OutsideBoundary(CharacterInstance* c, float* a, float* b)
+{
+    RySceneSpline* keepOut = nullptr;
+    RySceneSpline* boundary = nullptr;
+    Character_GetPaths(gCurrentWorld, c, &keepOut, &boundary);
+    return c && Spline_NearestPoint(c->centre, boundary, a, b, 0);
+}
+
 // Entry n of the level's global specials, when its object is loaded.
-bool GlobalSpecial(int32_t index, WorldTextObject* out)
+bool Vehicles_GlobalSpecial(int32_t index, WorldTextObject* out)
 {
     const WorldInfo* world = gCurrentWorld;
     if (!out || !Game_ThingLoaded(world, index))
@@ -253,8 +253,12 @@ bool GlobalSpecial(int32_t index, WorldTextObject* out)
     return true;
 }
 
-// The character's no-heart-loss bit (the scripts' "take no damage").
-} // namespace
+uint32_t Vehicles_PlaySound(int32_t sound, const float* point)
+{
+    uint32_t voice = 0;
+    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
+    return voice;
+}
 
 void Vehicles_MarkEngineSound(int32_t sample)
 {
@@ -279,16 +283,9 @@ bool Vehicles_InsideKeepOut(CharacterInstance* c)
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
-    s.findSpecial = FindSpecial;
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
-    s.playSound = PlaySound;
     s.playVoice = PlayVoice;
-    s.markSoundUsed = [](int32_t sound) { Vehicles_MarkEngineSound(GameSfx_GetSoundId(sound)); };
-    s.soundSetEntry = SoundSetEntry;
-    s.vehicleSounds = VehicleSounds;
-    s.levelFlags = LevelFlags;
-    s.startEmitter = StartEmitter;
     s.emitParticles = EmitParticles;
     s.startTimedEffect = StartTimedEffect;
     s.startEmitterScaled = StartEmitterScaled;
@@ -296,17 +293,8 @@ void Vehicles_InstallServices()
     s.killed = Killed;
     s.ejectRiders = EjectRiders;
     s.throwRiderOff = EjectRiders;
-    s.firstPlayer = FirstPlayer;
-    s.playerPosition = PlayerPosition;
-    s.inSpecialMove = InSpecialMove;
-    s.definitionVehicleFlags = DefinitionVehicleFlags;
-    s.definitionNotDrivable = NotDrivable;
-    s.outsideBoundary = OutsideBoundary;
-    s.paddles = Paddles;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
-    s.rumbleHit = [](CharacterInstance* c) { Character_RumbleHit(c); };
-    s.globalSpecial = GlobalSpecial;
     // Pickups that rise from the point, credited to the attacker's player; the
     // hook names each one's value.
     s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,

@@ -115,10 +115,9 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     entry.params = &params;
     CharacterInstance c;
     c.entry = &entry;
-    ASSERT_NE(gVehicleServices.definitionNotDrivable, nullptr);
-    EXPECT_FALSE(gVehicleServices.definitionNotDrivable(&c));
+    EXPECT_FALSE(Vehicles_DefinitionNotDrivable(&c));
     params.notDrivable = 1;
-    EXPECT_TRUE(gVehicleServices.definitionNotDrivable(&c));
+    EXPECT_TRUE(Vehicles_DefinitionNotDrivable(&c));
 
     const CharPredicateServices savedPredicates = gCharPredicateServices;
     static bool waterVehicle;
@@ -143,17 +142,17 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     EXPECT_TRUE(Vehicles_InsideKeepOut(&c)) << "a plain vehicle inside slot 20";
     c.centre[0] = 10.0f, c.centre[2] = 3.0f;
     EXPECT_FALSE(Vehicles_InsideKeepOut(&c));
-    EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b)) << "a plain vehicle has no boundary";
+    EXPECT_FALSE(Vehicles_OutsideBoundary(&c, a, b)) << "a plain vehicle has no boundary";
 
     waterVehicle = true;
-    ASSERT_TRUE(gVehicleServices.outsideBoundary(&c, a, b));
+    ASSERT_TRUE(Vehicles_OutsideBoundary(&c, a, b));
     EXPECT_FLOAT_EQ(b[0], 4.0f) << "the nearest boundary edge, in point order";
     EXPECT_FLOAT_EQ(b[2], 0.0f);
     EXPECT_FLOAT_EQ(a[0], 4.0f);
     EXPECT_FLOAT_EQ(a[2], 4.0f);
     EXPECT_FALSE(Vehicles_InsideKeepOut(&c)) << "its keep-out zone, slot 18, is absent";
     c.centre[0] = 2.0f, c.centre[2] = 2.0f;
-    EXPECT_FALSE(gVehicleServices.outsideBoundary(&c, a, b));
+    EXPECT_FALSE(Vehicles_OutsideBoundary(&c, a, b));
 
     gCurrentWorld = savedWorld;
     gCharPredicateServices = savedPredicates;
@@ -179,14 +178,14 @@ TEST_F(VehicleSoundPlayer, TheLevelsGlobalSpecialsAndTheNoDamageBitReachTheVehic
     WorldInfo* savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
     WorldTextObject object;
-    ASSERT_TRUE(gVehicleServices.globalSpecial(154, &object));
+    ASSERT_TRUE(Vehicles_GlobalSpecial(154, &object));
     EXPECT_EQ(object.scene, &scene);
     EXPECT_EQ(object.object, &special);
-    EXPECT_FALSE(gVehicleServices.globalSpecial(7, &object));
-    EXPECT_FALSE(gVehicleServices.globalSpecial(-1, &object));
-    EXPECT_FALSE(gVehicleServices.globalSpecial(SpecialNames_Count(), &object));
+    EXPECT_FALSE(Vehicles_GlobalSpecial(7, &object));
+    EXPECT_FALSE(Vehicles_GlobalSpecial(-1, &object));
+    EXPECT_FALSE(Vehicles_GlobalSpecial(SpecialNames_Count(), &object));
     gCurrentWorld = nullptr;
-    EXPECT_FALSE(gVehicleServices.globalSpecial(154, &object)) << "no level";
+    EXPECT_FALSE(Vehicles_GlobalSpecial(154, &object)) << "no level";
     gCurrentWorld = savedWorld;
     SpecialNames_Reset();
 
