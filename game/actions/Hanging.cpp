@@ -278,7 +278,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
         const float targetY = Target(a)[1], reference = a.height;
         Character_StartFall(c);
         if (targetY > reference) {
-            const float square = -2.0f * (gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f) *
+            const float square = -2.0f * Character_AirGravity(c) *
                                  (0.1f + targetY - reference);
             c->velocity[1] = square > 0.0f ? std::sqrt(square) : 0.0f;
         }

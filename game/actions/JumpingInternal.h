@@ -63,12 +63,12 @@ inline void SetNow(CharacterInstance* c, int32_t animation)
 }
 inline float BodyBottom(const CharacterInstance* c)
 {
-    const float minY = gCharPredicateServices.typeMinY ? gCharPredicateServices.typeMinY(c) : 0.0f;
+    const float minY = Character_TypeMinY(c);
     return c->position[1] + minY * c->scale;
 }
 inline float Gravity(const CharacterInstance* c)
 {
-    return gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    return Character_AirGravity(c);
 }
 inline bool Builder() { return Jump_InBuilderPlay(); }
 inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }

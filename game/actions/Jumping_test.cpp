@@ -27,13 +27,11 @@
 namespace {
 
 // The predicates the jump routines ask (keywords, which animations the model
-// has, the type's min y and gravity) answer from this record; everything else
-// is real: the type's game data, its animation lengths and the game sounds.
+// has) answer from this record; everything else is real: the type's game data
+// (its bottom and gravity among them), its animation lengths and the game sounds.
 struct JumpWorld {
     std::set<int32_t> anims;
     std::set<std::string> keywords;
-    float minY = 0.0f;
-    float gravity = -10.0f;
 };
 JumpWorld* gWorld = nullptr;
 
@@ -56,11 +54,11 @@ protected:
         CharPredicateServices& p = gCharPredicateServices;
         p.hasKeyword = [](const CharacterInstance*, const char* k) { return gWorld->keywords.count(k) != 0; };
         p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
-        p.typeMinY = [](const CharacterInstance*) { return gWorld->minY; };
-        p.airGravity = [](const CharacterInstance*) { return gWorld->gravity; };
+        params.airGravity = -10.0f;
         params.jumpSpeed = 5.0f;
         params.jump2Speed = 6.0f;
         params.jump2Height = 1.0f;
+        entry.bottom = 0.0f; // the body bottom at the position
         entry.params = &params;
         gCharList = &entry;
         gCharListCount = 1;

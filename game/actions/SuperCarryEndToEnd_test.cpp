@@ -172,7 +172,6 @@ protected:
         Keep(gJumpAnims);
         ActionTypes_Install();
         gJumpAnims = JumpAnimIds{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
         params[0].airGravity = -9.8f;
         params[0].acceleration = 8.0f;
         params[0].jumpSpeed = 4.0f;

@@ -45,8 +45,8 @@ protected:
         gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
             return gKeywords->count(k) != 0;
         };
-        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return 0.0f; };
-        // The type's body top is 1.0; layer 3 is water.
+        // The type's body runs from its position up 1.0; layer 3 is water.
+        entry.bottom = 0.0f;
         entry.top = 1.0f;
         entry.params = &params;
         keptLayerFlags = gLayers[3].flags;

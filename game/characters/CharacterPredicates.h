@@ -46,6 +46,13 @@ void Character_GetGroundPoints(const CharacterInstance* character, float* out, f
 // gets a hit point back at one per second on average.
 void Character_RegenerateHitPoints(CharacterInstance* character);
 
+// The type's body bottom below the position, unscaled (0 without a type).
+float Character_TypeMinY(const CharacterInstance* character);
+// The type's "air_gravity", negative (0 without a type).
+float Character_AirGravity(const CharacterInstance* character);
+// The player operating the character's object through a techno gizmo, or null.
+const CharacterInstance* Character_TechnoOperator(const CharacterInstance* character);
+
 // The game sound of a hit point coming back.
 constexpr int32_t kSoundHitPointBack = 60;
 
@@ -54,10 +61,6 @@ constexpr int32_t kSoundHitPointBack = 60;
 struct CharPredicateServices {
     bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // The player operating the object through a techno gizmo, or null.
-    const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;
-    float (*typeMinY)(const CharacterInstance* character) = nullptr;   // the body bottom below the position, unscaled
-    float (*airGravity)(const CharacterInstance* character) = nullptr; // "air_gravity", negative
     // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
     int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
     // The ground-point locator which (0, 1) into out; false when the locators

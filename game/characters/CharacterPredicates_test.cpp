@@ -8,6 +8,9 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -99,16 +102,20 @@ struct PredicateTest : ::testing::Test {
 };
 
 
-// A body bottom 1.0 below the position at scale 1, with air gravity -20.
+// A type whose body bottom is 1.0 below the position at scale 1, with air gravity -20.
 struct JumpTest : PredicateTest {
     void SetUp() override
     {
         PredicateTest::SetUp();
-        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return -1.0f; };
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -20.0f; };
+        params.airGravity = -20.0f;
+        entry.bottom = -1.0f;
+        entry.params = &params;
+        victim->entry = &entry;
         victim->scale = 1.0f;
         victim->position[1] = 3.0f; // bottom at 2.0
     }
+    CharacterParams params;
+    CharListEntry entry;
 };
 
 TEST_F(JumpTest, TheSpeedReachesTheHeightAboveTheReference)
@@ -140,7 +147,7 @@ TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
     EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 1, &reference), 2.0f);
     EXPECT_FLOAT_EQ(victim->velocity[1], 0.0f);
     // No gravity gives no root: the speed 0 does not beat a rising one.
-    gCharPredicateServices.airGravity = nullptr;
+    params.airGravity = 0.0f;
     victim->velocity[1] = 1.0f;
     Character_JumpToHeight(victim.get(), 5.0f, 0, &reference);
     EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
@@ -165,7 +172,6 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
 
     // The attacker's type gives the DieAir punch chance: the rolls 0..40 of 0..100 win.
-    const CharPredicateServices& s = gCharPredicateServices;
     gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
     attacker->entry = &entry;
     victim->typeBlock.action.id = kRow0;
@@ -180,12 +186,12 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     attacker->stateFlags |= kCharPlayerControlled;
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     // No one operates a plain character: its own flags stand.
-    EXPECT_EQ(s.technoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), nullptr);
     EXPECT_EQ(Character_GetTargetFlags(victim.get()) & kTargetNotPlayerLike, kTargetNotPlayerLike);
     // Without a list entry the type values read 0.
     attacker->entry = nullptr;
-    EXPECT_FLOAT_EQ(s.typeMinY(attacker.get()), 0.0f);
-    EXPECT_FLOAT_EQ(s.airGravity(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(Character_TypeMinY(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(Character_AirGravity(attacker.get()), 0.0f);
 }
 
 TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
@@ -316,14 +322,44 @@ TEST_F(PredicateTest, TargetFlagsBySideAndControl)
         EXPECT_EQ(Character_GetTargetFlags(victim.get()), k.expected) << k.state << " " << k.side;
     }
     EXPECT_EQ(Character_GetTargetFlags(nullptr), 0u);
+}
 
-    // An operated object reports its operating player's bits.
-    static CharacterInstance* op;
-    op = attacker.get();
+// A level whose gizmos are technos, over the predicate test's characters.
+constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
+struct OperatedTest : gizmo_test::GizmoFixtureOn<PredicateTest> {
+    const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
+    void SetUp() override
+    {
+        GizmoFixtureOn::SetUp();
+        std::memcpy(keptPlayers, PlayerSlots, sizeof keptPlayers);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    }
+    void TearDown() override
+    {
+        std::memcpy(PlayerSlots, keptPlayers, sizeof keptPlayers);
+        GizmoFixtureOn::TearDown();
+    }
+    CharacterInstance* keptPlayers[kMaxPlayers] = {};
+};
+
+// An object a player works through a techno reports its operator's bits.
+TEST_F(OperatedTest, AnOperatedCharacterReportsItsOperatingPlayersTargetFlags)
+{
+    auto* techno = static_cast<GizmoTechno*>(
+        GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 0), &world, nullptr, 0, 0));
+    techno->Reset(&world);
+    techno->target = victim.get();
+    techno->targetKind = kTechnoTargetCharacter;
     attacker->stateFlags = kCharPlayerControlled;
+    attacker->actionGizmo = Gizmo_Handle(techno);
+    PlayerSlots[1] = attacker.get();
     victim->stateFlags = 0;
     victim->sideFlags = 0x1;
-    gCharPredicateServices.technoOperator = [](const CharacterInstance*) -> const CharacterInstance* { return op; };
+    // Standing by, the player operates nothing: the victim's own bits stand.
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_GetTargetFlags(victim.get()), 0x2u | 0x10u);
+    attacker->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), attacker.get());
     EXPECT_EQ(Character_GetTargetFlags(victim.get()), 0x804u | 0x8u);
 }
 

@@ -69,7 +69,6 @@ protected:
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
         gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         Ladder_InitDefault();
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
@@ -79,6 +78,8 @@ protected:
         Game_FrameTime = kDt;
         GizmoFixture::SetUp();
 
+        params.airGravity = -10.0f;
+        entry.params = &params;
         entry.bottom = 0.0f;
         entry.top = 0.9f;
         entry.radius = 0.3f;
@@ -155,6 +156,7 @@ protected:
         Put(c->position[0], c->position[1], c->position[2]);
     }
 
+    CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;

@@ -65,7 +65,7 @@ void Fill(GrappleHanger& h, CharacterInstance* c)
     h.hangDistance = c->entry ? c->entry->radius : 0.0f;
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     h.maxRunSpeed = p ? p->runSpeed : 0.0f;
-    h.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    h.gravity = Character_AirGravity(c);
     const GamePadState* pad = c->typeBlock.control;
     h.padButtons = pad ? pad->requested : 0u;
     h.stickAngle = pad ? pad->stickAngle : 0;

@@ -56,7 +56,7 @@ void Fill(LadderClimber& l, CharacterInstance* c, int32_t inputRequest)
     l.bodyHeightHigh = c->entry ? c->entry->top : 0.0f;
     l.hangDistance = c->entry ? c->entry->radius : 0.0f;
     l.grabReach = (l.bodyHeightHigh - l.bodyHeightLow) * c->scale;
-    l.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    l.gravity = Character_AirGravity(c);
     const GamePadState* pad = c->typeBlock.control;
     l.padButtons = pad ? pad->requested : 0u;
     l.stickAmount = pad ? pad->stickMagnitude : 0.0f;

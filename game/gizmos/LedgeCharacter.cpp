@@ -95,7 +95,7 @@ void Fill(LedgeHanger& h, CharacterInstance* c, int32_t inputRequest)
     h.actionAnimTimer = a.remaining;
     h.actionTime = a.timer;
     h.actionFlags = a.flags;
-    h.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    h.gravity = Character_AirGravity(c);
     h.typeFlags = (Has(c, "extra_toggle") ? kLedgeTypeExtraToggle : 0u) |
                   (Has(c, "always_check_anims") ? kLedgeTypeAlwaysCheckAnims : 0u) |
                   (Has(c, "animal") || Has(c, "critter") || Has(c, "beast") ? kLedgeTypeAnimal : 0u);

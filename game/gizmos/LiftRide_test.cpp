@@ -406,7 +406,6 @@ protected:
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
         gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
         LedgeCharacter_InstallHooks();
@@ -419,6 +418,8 @@ protected:
         gLevelEditor.slots[kLevelSlot].container = levelContainer;
         ai->sceneIndex = kLevelSlot;
 
+        params.airGravity = -10.0f;
+        entry.params = &params;
         entry.bottom = 0.0f;
         entry.top = 0.9f;
         entry.radius = 0.3f;
@@ -503,6 +504,7 @@ protected:
         return out;
     }
 
+    CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> player;
