@@ -32,7 +32,7 @@ inline float& Apex(CharacterInstance* c) { return c->typeBlock.action.floats[1];
 
 inline bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 // A value of the type's game data by its keyword (0 when absent).
 inline float Value(const CharacterInstance* c, const char* keyword)

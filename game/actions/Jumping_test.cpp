@@ -13,6 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,11 @@
 
 namespace {
 
-// The predicates the jump routines ask (keywords, which animations the model
-// has) answer from this record; everything else is real: the type's game data
-// (its bottom and gravity among them), its animation lengths and the game sounds.
+// Which animations the model has answers from this record; everything else
+// is real: the type's game data (its bottom, gravity and keywords among them),
+// its animation lengths and the game sounds.
 struct JumpWorld {
     std::set<int32_t> anims;
-    std::set<std::string> keywords;
 };
 JumpWorld* gWorld = nullptr;
 
@@ -52,7 +52,6 @@ protected:
         gJumpAnims = JumpAnimIds{};
         gBuilderIsPlayActive = [] { return int32_t{0}; };
         CharPredicateServices& p = gCharPredicateServices;
-        p.hasKeyword = [](const CharacterInstance*, const char* k) { return gWorld->keywords.count(k) != 0; };
         p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
         params.airGravity = -10.0f;
         params.jumpSpeed = 5.0f;
@@ -361,7 +360,7 @@ TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSp
 
 TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 {
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     world.anims = {JumpAnim::kJump2};
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
@@ -392,7 +391,7 @@ TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
 {
     BuilderPlay(true);
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
     for (int i = 0; i < 3; ++i) {
@@ -412,7 +411,7 @@ TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
 
 TEST_F(JumpingTest, AnAirJumpWhileFallingFastDoesNothingOutsideBuilderPlay)
 {
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     AirFrames(3, kJumpOptAirJump, -1.3f);
     c->onGround = 0;
@@ -503,7 +502,7 @@ TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime
 TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
 {
     world.anims = {3, JumpAnim::kLand2};
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     AirFrames(10, kJumpOptAirJump);
     c->onGround = 1;
@@ -592,7 +591,7 @@ protected:
 
 TEST_F(BigJumpTest, CannotBigJumpNeverLeaps)
 {
-    world.keywords = {"cannotbigjump"};
+    chartypes::test::SetKeyword(entry, "cannotbigjump");
     EXPECT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 0);
     EXPECT_EQ(A().id, -1);
 }

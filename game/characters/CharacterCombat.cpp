@@ -37,7 +37,7 @@ constexpr int32_t kSightLocatorSlot = 12; // "tgtsight_locator"
 
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)

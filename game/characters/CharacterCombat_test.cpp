@@ -18,6 +18,7 @@
 #include "tools/testmain/TestSupport.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@
 namespace {
 
 struct Fighter {
-    std::set<std::string> words;
     std::set<int32_t> anims;
 };
 
@@ -53,9 +53,6 @@ struct CombatTest : ::testing::Test {
         attacker = std::make_unique<CharacterInstance>();
         victim = std::make_unique<CharacterInstance>();
         gAttackerPtr = attacker.get();
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
-            return Of(c).words.count(w) != 0;
-        };
         gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
             return Of(c).anims.count(a) ? 1 : 0;
         };
@@ -66,6 +63,17 @@ struct CombatTest : ::testing::Test {
         gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
     }
     void TearDown() override { gAttackerPtr = nullptr; }
+    // The attacker's type, made afresh with just these keywords.
+    void AttackerHas(std::initializer_list<const char*> keywords)
+    {
+        attackerType = CharListEntry{};
+        attackerValues = CharacterParams{};
+        attackerType.params = &attackerValues;
+        attacker->entry = &attackerType;
+        chartypes::test::SetKeywords(attackerType, keywords);
+    }
+    CharacterParams attackerValues;
+    CharListEntry attackerType;
     GameActionsInUse inUse;
     ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
     std::unique_ptr<CharacterInstance> attacker, victim;
@@ -136,7 +144,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
     // From 13 around the list without the sequential flag: every one after it.
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 3);
     EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
-    gA.words = {"fight_sequential"};
+    AttackerHas({"fight_sequential"});
     struct Case {
         int32_t current;
         int16_t next;
@@ -145,7 +153,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
         ASSERT_EQ(Character_ChooseAttackAnims(&a, k.current, nullptr, 0, out, 15, 0x10), 1) << k.current;
         EXPECT_EQ(out[0], k.next) << k.current;
     }
-    gA.words = {"sequential_fight"};
+    AttackerHas({"sequential_fight"});
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 1);
     EXPECT_EQ(out[0], 10);
 }
@@ -159,7 +167,7 @@ TEST_F(CombatTest, WithoutAnItemTheTableRowsWithTheMaskAnswer)
     ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 15, 0x10), 3);
     EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{1, 3, 6}));
     EXPECT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 2, 0x10), 2); // capacity
-    gA.words = {"fight_sequential"};
+    AttackerHas({"fight_sequential"});
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 6, rows, 8, out, 15, 0x10), 1);
     EXPECT_EQ(out[0], 1); // wraps past the table's end; row 4 is missing from the definition
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 1, rows, 8, out, 15, 0x10), 1);
@@ -176,7 +184,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
     walker.params = &walkerParams;
     for (bool ghost : {false, true}) {
         gHits = 0;
-        gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
+        chartypes::test::SetKeyword(walker, "ghost", ghost);
         a.typeBlock.action = CharActionBlock{};
         a.typeBlock.action.id = gFixedActions.grab;
         a.typeBlock.action.animation = 300; // not in the definition
@@ -292,7 +300,7 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
 {
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
-    gA.words = {"ghost"};
+    AttackerHas({"ghost"});
     a.scaledRadius = 1.0f;
     v.scaledRadius = 0.5f;
     a.typeBlock.action.id = gFixedActions.combo;
@@ -310,7 +318,7 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
         EXPECT_EQ(Character_ApproachAttackTarget(&a), k.result) << k.z;
         EXPECT_NEAR(a.desiredVelocity[2], k.result ? k.speed : 99.0f, 1e-4f) << k.z;
     }
-    gA.words.clear(); // not a ghost and no target record
+    a.entry = nullptr; // not a ghost and no target record
     v.centre[2] = 1.0f;
     EXPECT_EQ(Character_ApproachAttackTarget(&a), 0);
 }
@@ -526,7 +534,7 @@ TEST_F(BlockTest, AComboAttackersFinalHitIsRefusedWithACooldown)
     c.stateFlags &= ~kCharPlayerControlled;
     aa.bytes[4] = 2;
     c.defenceAbilities = 0x18;
-    gA.words = {"not_using_item_sys"};
+    AttackerHas({"not_using_item_sys"});
     EXPECT_EQ(Character_StartBlock(&c), 1);
     EXPECT_EQ(c.blockHitIndex, 3) << "stage 2: its phase";
 }

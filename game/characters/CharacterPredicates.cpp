@@ -22,10 +22,14 @@ CharPredicateServices CharPredicateServices_Defaults()
 {
     CharPredicateServices s;
     s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
-    s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
     return s;
 }
 CharPredicateServices gCharPredicateServices = CharPredicateServices_Defaults();
+
+bool Character_HasKeyword(const CharacterInstance* c, const char* keyword)
+{
+    return c && CharText_HasFlag(c->entry, keyword);
+}
 
 float Character_TypeMinY(const CharacterInstance* c) { return c && c->entry ? c->entry->bottom : 0.0f; }
 
@@ -49,10 +53,7 @@ constexpr uint32_t kActionMayFall = 0x8u;
 constexpr uint8_t kGuardKnockDown = 0x20;
 constexpr uint32_t kStatusFrozen = 0x80000u;
 
-bool Has(const CharacterInstance* c, const char* keyword)
-{
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
-}
+bool Has(const CharacterInstance* c, const char* keyword) { return Character_HasKeyword(c, keyword); }
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {

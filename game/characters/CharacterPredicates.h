@@ -46,6 +46,8 @@ void Character_GetGroundPoints(const CharacterInstance* character, float* out, f
 // gets a hit point back at one per second on average.
 void Character_RegenerateHitPoints(CharacterInstance* character);
 
+// Whether a flag keyword of the type's text is on for the character (false without a type).
+bool Character_HasKeyword(const CharacterInstance* character, const char* keyword);
 // The type's body bottom below the position, unscaled (0 without a type).
 float Character_TypeMinY(const CharacterInstance* character);
 // The type's "air_gravity", negative (0 without a type).
@@ -59,7 +61,6 @@ constexpr int32_t kSoundHitPointBack = 60;
 // The type values and record bits the predicates read that the character
 // record does not hold yet; an empty entry reads 0 (keyword absent).
 struct CharPredicateServices {
-    bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
     int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;

@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GamePart.h"
@@ -26,22 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Which type keywords each test character carries, by character.
-struct Keywords {
-    const CharacterInstance* who = nullptr;
-    std::set<std::string> words;
-};
-
-Keywords gKeywords[2];
-
-bool HasKeyword(const CharacterInstance* c, const char* word)
-{
-    for (const Keywords& k : gKeywords)
-        if (k.who == c && k.words.count(word))
-            return true;
-    return false;
-}
 
 enum : int16_t { kRow0, kRowUse, kRowNoHarm, kRowLandRoll, kRowShuffle, kRowFall, kRowCount };
 
@@ -68,15 +53,12 @@ struct PredicateTest : ::testing::Test {
         gBuilderMode = 0;
 
         gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.hasKeyword = HasKeyword;
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
 
         victim = std::make_unique<CharacterInstance>();
         attacker = std::make_unique<CharacterInstance>();
         victim->playerIndex = -1;
         attacker->playerIndex = -1;
-        gKeywords[0] = Keywords{victim.get(), {}};
-        gKeywords[1] = Keywords{attacker.get(), {}};
     }
     void TearDown() override
     {
@@ -87,7 +69,6 @@ struct PredicateTest : ::testing::Test {
         gBuilderMode = savedBuilder;
         gGameConfig.dieAirMode = savedDieAir;
         Game_SetRandomSeed(savedSeed);
-        gKeywords[0] = gKeywords[1] = Keywords{};
     }
 
     ActionType rows[kRowCount];
@@ -99,6 +80,21 @@ struct PredicateTest : ::testing::Test {
     int32_t savedDieAir = 0;
     uint32_t savedSeed = 0;
     std::unique_ptr<CharacterInstance> victim, attacker;
+    // A type of each character's own, given with its first keyword; its type values are 0.
+    CharacterParams victimParams{}, attackerParams{};
+    CharListEntry victimType, attackerType;
+    void Give(CharacterInstance* c, const char* keyword, bool on = true)
+    {
+        const bool isVictim = c == victim.get();
+        CharListEntry& type = isVictim ? victimType : attackerType;
+        CharacterParams& params = isVictim ? victimParams : attackerParams;
+        if (c->entry != &type) {
+            params.dieAirPunchChance = 0;
+            type.params = &params;
+            c->entry = &type;
+        }
+        chartypes::test::SetKeyword(type, keyword, on);
+    }
 };
 
 
@@ -290,7 +286,7 @@ TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlay
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
     gBuilderMode = 0;
 
-    gKeywords[0].words = {"cannot_kill"};
+    Give(victim.get(), "cannot_kill");
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
     victim->playerIndex = 0; // a player with "cannot_kill" can still be harmed
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 0);
@@ -298,7 +294,8 @@ TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlay
     victim->typeBlock.action.id = kRowNoHarm;
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
 
-    gKeywords[0].words = {"hover_over_mud"};
+    Give(victim.get(), "cannot_kill", false);
+    Give(victim.get(), "hover_over_mud");
     victim->waterSurfaceType = 6; // mud
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
     victim->waterSurfaceType = 5;
@@ -366,7 +363,7 @@ TEST_F(OperatedTest, AnOperatedCharacterReportsItsOperatingPlayersTargetFlags)
 TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
 {
     gGameConfig.dieAirMode = 2;
-    gKeywords[1].words = {"super_strength"}; // its type gives no chance of its own
+    Give(attacker.get(), "super_strength"); // its type gives no chance of its own
     victim->typeBlock.action.id = kRow0;
     // Every seed of the 16-bit generator once: the roll maps them onto 0..100.
     int wins = 0;

@@ -14,6 +14,7 @@
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 
 namespace {
 
-std::set<std::string>* gKeywords = nullptr;
 std::set<int32_t>* gAnims = nullptr;
 
 class FlattenTest : public ::testing::Test {
@@ -44,9 +44,7 @@ protected:
         gFlattenServices.wheelieAnim = 71;
         gFlattenServices.runAnim = 3;
         gFlattenServices.getUpAnim = 72;
-        gKeywords = &keywords;
         gAnims = &anims;
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) { return gKeywords->count(k) != 0; };
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gAnims->count(a) ? 1 : 0; };
         attacker = std::make_unique<CharacterInstance>();
         attacker->stateFlags = kCharPlayerControlled;
@@ -64,12 +62,19 @@ protected:
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
-        gKeywords = nullptr;
         gAnims = nullptr;
     }
 
     GameActionsInUse actions;
-    std::set<std::string> keywords;
+    // A type of the victim's own, for the tests that give it keywords.
+    CharacterParams victimParams;
+    CharListEntry victimType;
+    void VictimHas(const char* keyword)
+    {
+        victimType.params = &victimParams;
+        victim->entry = &victimType;
+        chartypes::test::SetKeyword(victimType, keyword);
+    }
     std::set<int32_t> anims;
     std::unique_ptr<CharacterInstance> attacker, victim;
     FlattenServices saved;
@@ -167,7 +172,7 @@ TEST_F(FlattenTest, TheGamesStandOnTestLooksForAFlatteningTypeOverlappingIt)
 
 TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 {
-    keywords = {"wheelie"};
+    VictimHas("wheelie");
     gFlattenServices.wheelieButton = 0x20;
     victim->stateFlags = kCharPlayerControlled;
     GamePadState pad;
@@ -191,7 +196,7 @@ TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 TEST_F(FlattenTest, OnSlippyGroundTheWheelieStartsWithoutItsButton)
 {
     Terrain_ResetBuiltIns();
-    keywords = {"wheelie"};
+    VictimHas("wheelie");
     victim->stateFlags = kCharPlayerControlled;
     int32_t slippy = -1, plain = -1;
     for (int32_t i = 0; i < kTerrainCount; ++i) {

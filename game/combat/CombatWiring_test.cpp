@@ -113,9 +113,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     c->facingLock = 1;
     EXPECT_EQ(Combo_YawLocked(c), 1);
 
-    EXPECT_FALSE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+    EXPECT_FALSE(Character_HasKeyword(c, "can_punch"));
     world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets
-    EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+    EXPECT_TRUE(Character_HasKeyword(c, "can_punch"));
 
     EXPECT_EQ(Punch_CanPunch(c), 1) << "a hand free";
 }

@@ -21,6 +21,7 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,6 @@ struct Hit {
 constexpr int8_t kVictimHitPoints = 10;
 constexpr uint32_t kVictimWasHit = 0x2; // the hit handling's mark on its victim
 std::vector<Hit> gHits;
-std::set<std::string> gAttackerWords;
 std::set<int32_t> gVictimAnims;
 const CharacterInstance* gAttacker = nullptr;
 
@@ -50,7 +50,6 @@ struct MeleeTest : ::testing::Test {
     void SetUp() override
     {
         gHits.clear();
-        gAttackerWords = {"can_punch"};
         gVictimAnims.clear();
         a = std::make_unique<CharacterInstance>();
         v = std::make_unique<CharacterInstance>();
@@ -64,9 +63,10 @@ struct MeleeTest : ::testing::Test {
         v->typeBlock.action.id = -1;
         v->position[2] = 1.0f;
         v->centre[1] = 0.5f, v->centre[2] = 1.0f;
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
-            return c == gAttacker && gAttackerWords.count(w) != 0;
-        };
+        // The attacker's type may punch.
+        attackerType.params = &attackerTypeValues;
+        chartypes::test::SetKeyword(attackerType, "can_punch");
+        a->entry = &attackerType;
         gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t anim) -> int32_t {
             return c != gAttacker && gVictimAnims.count(anim) ? 1 : 0;
         };
@@ -109,6 +109,8 @@ struct MeleeTest : ::testing::Test {
     WorldInfo* savedWorld = nullptr;
     GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> a, v;
+    CharacterParams attackerTypeValues;
+    CharListEntry attackerType;
 };
 
 TEST_F(MeleeTest, ReachIsStrictAndASideOnVictimIsHitBothWays)
@@ -144,12 +146,12 @@ TEST_F(MeleeTest, PlayersPunchingEachOtherOnlyHitWithTheBeastFlag)
     v->typeBlock.action.id = gFixedActions.punch;
     EXPECT_EQ(Contact(), nullptr);
     EXPECT_TRUE(gHits.empty());
-    gAttackerWords.insert("beast");
+    chartypes::test::SetKeyword(attackerType, "beast");
     EXPECT_NE(Contact(), nullptr);
     ASSERT_EQ(gHits.size(), 1u);
     EXPECT_EQ(gHits[0].lost, 0) << "a player busy punching loses nothing to the blow";
     // A victim whose own state bits (0x200) leave the clash rule out is hit without it.
-    gAttackerWords.erase("beast");
+    chartypes::test::SetKeyword(attackerType, "beast", false);
     v->flags4548 = 0x200;
     EXPECT_NE(Contact(), nullptr);
     EXPECT_EQ(gHits.size(), 2u);
@@ -179,7 +181,7 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
 
 TEST_F(MeleeTest, SuperStrengthFellsCreaturesButHitsPlayersOnce)
 {
-    gAttackerWords.insert("super_strength");
+    chartypes::test::SetKeyword(attackerType, "super_strength");
     ASSERT_EQ(Extras_MaskFlags(0x1000, 0), 0u);
     Contact();
     v->playerIndex = 2;
@@ -205,6 +207,7 @@ TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
     attackerParams.sounds = sounds.data();
     CharListEntry attackerEntry;
     attackerEntry.params = &attackerParams;
+    chartypes::test::SetKeyword(attackerEntry, "can_punch");
     a->entry = &attackerEntry;
     a->centre[1] = 0.75f;
     // A listener at the origin keeps the sounds where they were played.
@@ -254,7 +257,7 @@ TEST_F(MeleeTest, AHerosStreakRaisesItsPlayersStudMultiplier)
 {
     const int32_t savedStreaks = gMeleeHeroStreaks;
     gMeleeHeroStreaks = 1;
-    gAttackerWords.insert("hero");
+    chartypes::test::SetKeyword(attackerType, "hero");
     a->stateFlags |= kCharPlayerControlled;
     level.flags = 0;
     v->sideFlags = 0x400;

@@ -26,6 +26,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,8 @@ protected:
         // The model: every animation it is asked for, the punch lasting half a
         // second with its hit at frame 6 of the punch's own clock.
         gCharPredicateServices = CharPredicateServices_Defaults();
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* w) {
-            return std::strcmp(w, "can_punch") == 0;
-        };
+        for (CharListEntry& type : entries)
+            chartypes::test::SetKeyword(type, "can_punch");
         gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
         // The game's own combo services (the real melee target search, the
         // hand-free rule), over the model's timing.

@@ -32,7 +32,7 @@ CharacterInstance* Of(LadderClimber* c) { return static_cast<CharacterInstance*>
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 GizmoLadder* LadderOf(GizmoHead* handle) { return dynamic_cast<GizmoLadder*>(Gizmo_AsBase(handle)); }

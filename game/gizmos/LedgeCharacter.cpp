@@ -37,7 +37,7 @@ CharacterInstance* Of(LedgeHanger* h) { return static_cast<CharacterInstance*>(h
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 LedgeGrabber GrabberOf(CharacterInstance* c, const float* from)
