@@ -3,6 +3,7 @@
 // The small reads the jump routines share: the type's values, sounds and
 // animation lengths, the record's jump fields and the action ids.
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
@@ -51,7 +52,7 @@ inline float SecondAirJumpHeight(const CharacterInstance* c) { return Params(c) 
 inline float DoubleJumpHeight(const CharacterInstance* c) { return Params(c) ? Params(c)->jump2Height : 0.0f; }
 inline bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 inline float AnimTime(const CharacterInstance* c, int32_t animation)
 {

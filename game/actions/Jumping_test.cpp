@@ -27,19 +27,11 @@
 
 namespace {
 
-// Which animations the model has answers from this record; everything else
-// is real: the type's game data (its bottom, gravity and keywords among them),
-// its animation lengths and the game sounds.
-struct JumpWorld {
-    std::set<int32_t> anims;
-};
-JumpWorld* gWorld = nullptr;
 
 class JumpingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gWorld = &world;
         savedTuning = gJumpTuning;
         savedAnims = gJumpAnims;
         savedFrame = Game_FrameTime;
@@ -51,8 +43,6 @@ protected:
         gJumpTuning = JumpTuning{};
         gJumpAnims = JumpAnimIds{};
         gBuilderIsPlayActive = [] { return int32_t{0}; };
-        CharPredicateServices& p = gCharPredicateServices;
-        p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
         params.airGravity = -10.0f;
         params.jumpSpeed = 5.0f;
         params.jump2Speed = 6.0f;
@@ -82,11 +72,17 @@ protected:
         gCharListCount = savedListCount;
         gBuilderIsPlayActive = savedBuilderPlay;
         gTerrain[kTrampolineRow] = savedTerrain;
-        gWorld = nullptr;
     }
 
     // The model's animation of that length (whole frames at 60 a second).
     void Length(int32_t anim, float seconds) { model.Add(anim, seconds, 60); }
+    // The model has these animations too (of no length unless given one).
+    void Has(std::initializer_list<int32_t> anims)
+    {
+        for (int32_t a : anims)
+            if (!CharDef_HasAnim(&model.record, a))
+                model.Add(a, 0.0f, 60);
+    }
     void BuilderPlay(bool on)
     {
         gBuilderIsPlayActive = on ? +[] { return int32_t{1}; } : +[] { return int32_t{0}; };
@@ -107,7 +103,6 @@ protected:
     static constexpr int32_t kTrampolineRow = 30;
     static constexpr int32_t kJumpSound = 0; // a plain type's jump sound
     GameActionsInUse actions;
-    JumpWorld world;
     CharacterParams params;
     CharListEntry entry;
     actiontest::TypeAnims model{0, 1};
@@ -241,12 +236,12 @@ TEST_F(JumpingTest, TrampolineBouncesButNeverInBuilderPlay)
 TEST_F(JumpingTest, LandingFollowsTheKitFlagAndFailsWhenItsAnimationIsMissing)
 {
     c->playerKit = kKitSonar | kKitBomb;
-    world.anims = {JumpAnim::kBombFallLand, 3};
+    Has({JumpAnim::kBombFallLand, 3});
     c->padPressBits = kPressLandingWanted;
     EXPECT_EQ(Character_StartLanding(c.get(), 77), 0);
     EXPECT_FALSE(c->padPressBits & kPressLandingWanted);
 
-    world.anims.insert(JumpAnim::kSonarFallLand);
+    Has({JumpAnim::kSonarFallLand});
     Length(JumpAnim::kSonarFallLand, 0.8f);
     c->padPressBits = kPressLandingWanted;
     ASSERT_EQ(Character_StartLanding(c.get(), 77), 1);
@@ -338,7 +333,7 @@ TEST_F(JumpingTest, AVehicleJumpGoesToFallInTheAirAndLandsOnTheGround)
 TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSpeed)
 {
     gJumpAnims.glide = 60;
-    world.anims = {60};
+    Has({60});
     Length(60, 1.0f);
     model.Data(60).zSpeed = 4.0f;
     params.runSpeed = 6.0f;
@@ -361,7 +356,7 @@ TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSp
 TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 {
     chartypes::test::SetKeyword(entry, "high_jump");
-    world.anims = {JumpAnim::kJump2};
+    Has({JumpAnim::kJump2});
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
     EXPECT_EQ(A().bytes2[0], 1);
@@ -437,7 +432,7 @@ TEST_F(JumpingTest, NeverJumpsWithTheNeverOption)
 
 TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 {
-    world.anims = {3, JumpAnim::kJump2};
+    Has({3, JumpAnim::kJump2});
     Length(3, 1.0f);
     const uint32_t options = kJumpOptChain;
     for (float wait : {0.1f, 0.3f}) {
@@ -473,7 +468,7 @@ TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 
 TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime)
 {
-    world.anims = {3};
+    Has({3});
     Length(3, 1.0f);
     Frame(0, true, true);
     for (int i = 0; i < 5; ++i) {
@@ -501,7 +496,7 @@ TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime
 
 TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
 {
-    world.anims = {3, JumpAnim::kLand2};
+    Has({3, JumpAnim::kLand2});
     chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     AirFrames(10, kJumpOptAirJump);
@@ -526,7 +521,7 @@ TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
 
 TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
 {
-    world.anims = {3};
+    Has({3});
     Frame(0, true, true);
     AirFrames(10, 0); // released in the air
     c->onGround = 1;
@@ -537,7 +532,7 @@ TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
 
 TEST_F(JumpingTest, PushingTheStickEndsAnOrdinaryLanding)
 {
-    world.anims = {3};
+    Has({3});
     Length(3, 1.0f);
     Frame(0, true, true);
     AirFrames(10, 0);
@@ -569,7 +564,7 @@ protected:
         JumpingTest::SetUp();
         params.jumpTime = 0.5f;   // the type's own jump flies this long
         params.jumpHeight = 1.0f; // and rises this high
-        world.anims = {JumpAnim::kComboJump, JumpAnim::kComboLand};
+        Has({JumpAnim::kComboJump, JumpAnim::kComboLand});
         Length(JumpAnim::kComboLand, 0.25f);
     }
     // Flies frame by frame; the highest rise above the straight line and the frames flown.

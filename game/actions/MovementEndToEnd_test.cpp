@@ -27,6 +27,7 @@
 #include "game/actions/TargetRecord.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -219,9 +220,9 @@ TEST_F(MovementEndToEnd, JumpsDoubleJumpsOncePerChainAndLands)
 TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
 {
     // The type has the push and wall-shuffle animations; the level has no pushblock.
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-        return a == kAnimPush || a == kAnimWallShuffleIdle ? 1 : 0;
-    };
+    actiontest::TypeAnims anims;
+    anims.Have({kAnimPush, kAnimWallShuffleIdle});
+    takenRecord = &anims.record;
     int32_t pushFrames = 0;
     CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);

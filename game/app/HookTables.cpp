@@ -860,7 +860,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharPlatformServices),
     // groundLocator optional: the keywords of the two ground-point locators are not given; ground points sit under the
     // position.
-    RY_HOOKS(gCharPredicateServices, hasAnim),
+    RY_HOOKS(gCharPredicateServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/actions/ActionAsks.h"
 #include "game/extras/Extras.h"
 #include "game/combat/CombatWiring.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -42,7 +43,7 @@ bool Has(const CharacterInstance* c, const char* keyword)
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 
 bool Sequential(const CharacterInstance* c) { return Has(c, "fight_sequential") || Has(c, "sequential_fight"); }

@@ -29,16 +29,10 @@
 
 namespace {
 
-struct Fighter {
-    std::set<int32_t> anims;
-};
-
-Fighter gA, gV;
 const CharacterInstance* gAttackerPtr = nullptr;
 std::vector<int16_t> gItemList;
 int32_t gHits = 0;
 
-Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
 
 // The game's action table with its fixed ids; the attacker faces +z from the origin.
 struct CombatTest : ::testing::Test {
@@ -47,15 +41,14 @@ struct CombatTest : ::testing::Test {
         kept(Game_FrameTime, 1.0f / 60.0f);
         kept(gCharPredicateServices);
         kept(gCharCombatServices);
-        gA = gV = Fighter{};
         gItemList.clear();
         gHits = 0;
         attacker = std::make_unique<CharacterInstance>();
         victim = std::make_unique<CharacterInstance>();
         gAttackerPtr = attacker.get();
-        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
-            return Of(c).anims.count(a) ? 1 : 0;
-        };
+        // The animations each one's type has (none to begin with).
+        attackerAnims.Give(attacker.get());
+        victimAnims.Give(victim.get());
         gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
             *list = gItemList.data();
             return static_cast<int32_t>(gItemList.size());
@@ -74,6 +67,7 @@ struct CombatTest : ::testing::Test {
     }
     CharacterParams attackerValues;
     CharListEntry attackerType;
+    actiontest::TypeAnims attackerAnims, victimAnims;
     GameActionsInUse inUse;
     ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
     std::unique_ptr<CharacterInstance> attacker, victim;
@@ -85,10 +79,10 @@ TEST_F(CombatTest, HitReactionsNeverRepeatWithAChoiceAndRepeatWithout)
     for (int16_t i = 0; i < 6; ++i)
         c.hitAnims[i] = static_cast<int16_t>(100 + i);
     EXPECT_EQ(Character_PickHitAnim(&c), -1); // the definition has none
-    gV.anims = {102};
+    victimAnims.Have({102});
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(Character_PickHitAnim(&c), 102);
-    gV.anims = {101, 104};
+    victimAnims.Have({101, 104});
     std::set<int32_t> seen;
     int32_t last = Character_PickHitAnim(&c);
     for (int32_t i = 0; i < 200; ++i) {
@@ -136,7 +130,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
 {
     const CharacterInstance& a = *attacker;
     gItemList = {10, 11, 12, 13};
-    gA.anims = {10, 12, 13};
+    attackerAnims.Have({10, 12, 13});
     int16_t out[15];
     // Every animation the definition has, in list order.
     ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, nullptr, 0, out, 15, 0x10), 3);
@@ -162,7 +156,7 @@ TEST_F(CombatTest, WithoutAnItemTheTableRowsWithTheMaskAnswer)
 {
     const CharacterInstance& a = *attacker;
     const uint32_t rows[8] = {0, 0x10, 0x80000, 0x10, 0x10, 0, 0x10, 0};
-    gA.anims = {1, 2, 3, 6};
+    attackerAnims.Have({1, 2, 3, 6});
     int16_t out[15];
     ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 15, 0x10), 3);
     EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{1, 3, 6}));
@@ -241,7 +235,7 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     a.stateFlags = 3;
     a.typeBlock.action.id = -1;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // no "deactivated"
-    gA.anims = {kAnimDeactivated};
+    attackerAnims.Have({kAnimDeactivated});
     EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
     a.typeBlock.action.id = gFixedActions.takeHit;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
@@ -250,7 +244,7 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     type.kindFlags = 0x20u;
     a.entry = &type;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // needs all four
-    gA.anims = {67, 68, 69, 70};
+    attackerAnims.Have({67, 68, 69, 70});
     EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
     a.stateFlags = 3 | 0x01000000; // dying
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
@@ -416,14 +410,11 @@ struct BlockTest : CombatTest {
     void SetUp() override
     {
         CombatTest::SetUp();
-        for (int16_t i = 0; i < 6; ++i) {
+        // Of the six reactions the victim's type has only 103.
+        for (int16_t i = 0; i < 6; ++i)
             victim->hitAnims[i] = static_cast<int16_t>(100 + i);
-            typeAnims.Add(100 + i, 0.8f);
-        }
-        typeAnims.Give(victim.get());
-        gV.anims = {103};
+        victimAnims.Add(103, 0.8f);
     }
-    actiontest::TypeAnims typeAnims;
 };
 
 } // namespace
@@ -452,7 +443,7 @@ TEST_F(BlockTest, TheGuardStartsOnlyThroughItsHook)
     EXPECT_EQ(c.tapTimers[0], 0.0f);
 
     answer = 1;
-    gV.anims.clear();
+    victimAnims.Remove(103);
     c.typeBlock.action.id = gFixedActions.block;
     Character_StartHold(&c);
     EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to guard with";
@@ -497,7 +488,7 @@ TEST_F(BlockTest, TheBlockAnswersTheFirstThreatInOrder)
         EXPECT_EQ(c.blockHitIndex, k.hitIndex);
         EXPECT_EQ(c.flags4536, k.moveBit);
     }
-    gV.anims.clear();
+    victimAnims.Remove(103);
     EXPECT_EQ(Character_StartBlock(&c), 0);
     EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to block with";
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterPredicates.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -21,7 +22,6 @@
 CharPredicateServices CharPredicateServices_Defaults()
 {
     CharPredicateServices s;
-    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
     return s;
 }
 CharPredicateServices gCharPredicateServices = CharPredicateServices_Defaults();
@@ -57,7 +57,7 @@ bool Has(const CharacterInstance* c, const char* keyword) { return Character_Has
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 
 uint32_t ActionFlags(const CharacterInstance* c)

@@ -61,7 +61,6 @@ constexpr int32_t kSoundHitPointBack = 60;
 // The type values and record bits the predicates read that the character
 // record does not hold yet; an empty entry reads 0 (keyword absent).
 struct CharPredicateServices {
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
     int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
     // The ground-point locator which (0, 1) into out; false when the locators

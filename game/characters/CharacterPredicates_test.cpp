@@ -12,6 +12,7 @@
 #include "game/gizmos/GizmoTechno.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -53,12 +54,15 @@ struct PredicateTest : ::testing::Test {
         gBuilderMode = 0;
 
         gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
 
         victim = std::make_unique<CharacterInstance>();
         attacker = std::make_unique<CharacterInstance>();
         victim->playerIndex = -1;
         attacker->playerIndex = -1;
+        // Both characters' type has the fall animation.
+        anims.Have({kAnimFall});
+        anims.Give(victim.get());
+        anims.Give(attacker.get());
     }
     void TearDown() override
     {
@@ -79,6 +83,7 @@ struct PredicateTest : ::testing::Test {
     int32_t savedBuilder = 0;
     int32_t savedDieAir = 0;
     uint32_t savedSeed = 0;
+    actiontest::TypeAnims anims;
     std::unique_ptr<CharacterInstance> victim, attacker;
     // A type of each character's own, given with its first keyword; its type values are 0.
     CharacterParams victimParams{}, attackerParams{};
@@ -168,7 +173,6 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
 
     // The attacker's type gives the DieAir punch chance: the rolls 0..40 of 0..100 win.
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
     attacker->entry = &entry;
     victim->typeBlock.action.id = kRow0;
     int wins = 0;
@@ -381,7 +385,7 @@ TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
     victim->playerIndex = 1;
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     victim->playerIndex = -1;
-    gCharPredicateServices.hasAnim = nullptr;
+    anims.Remove(kAnimFall);
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), nullptr), 0);
 }

@@ -15,6 +15,7 @@
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-std::set<int32_t>* gAnims = nullptr;
 
 class FlattenTest : public ::testing::Test {
 protected:
@@ -44,8 +44,6 @@ protected:
         gFlattenServices.wheelieAnim = 71;
         gFlattenServices.runAnim = 3;
         gFlattenServices.getUpAnim = 72;
-        gAnims = &anims;
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gAnims->count(a) ? 1 : 0; };
         attacker = std::make_unique<CharacterInstance>();
         attacker->stateFlags = kCharPlayerControlled;
         attacker->playerIndex = 0;
@@ -54,7 +52,9 @@ protected:
         victim->onGround = 1;
         victim->centre[2] = 1.0f;
         Character_SetAction(&victim->typeBlock.action, -1);
-        anims = {70};
+        anims.Have({70});
+        anims.Give(attacker.get());
+        anims.Give(victim.get());
     }
     void TearDown() override
     {
@@ -62,7 +62,6 @@ protected:
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
-        gAnims = nullptr;
     }
 
     GameActionsInUse actions;
@@ -75,7 +74,7 @@ protected:
         victim->entry = &victimType;
         chartypes::test::SetKeyword(victimType, keyword);
     }
-    std::set<int32_t> anims;
+    actiontest::TypeAnims anims; // the animations both characters' type has
     std::unique_ptr<CharacterInstance> attacker, victim;
     FlattenServices saved;
     CharacterInstance* savedInstances = nullptr;
@@ -99,7 +98,7 @@ TEST_F(FlattenTest, AStompOnACreatureInTheAirDoesNothing)
 
 TEST_F(FlattenTest, AFlattenedCreatureStaysFlatWhileStoodOnAndThenGetsUp)
 {
-    anims.insert(72);
+    anims.Add(72, 0.0f);
     ASSERT_EQ(Character_TryFlatten(attacker.get(), victim.get()), 1);
     // A live creature of a flattening type stands on it.
     CharacterParams flattener;

@@ -21,6 +21,7 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,6 @@ struct Hit {
 constexpr int8_t kVictimHitPoints = 10;
 constexpr uint32_t kVictimWasHit = 0x2; // the hit handling's mark on its victim
 std::vector<Hit> gHits;
-std::set<int32_t> gVictimAnims;
-const CharacterInstance* gAttacker = nullptr;
 
 // An attacker at the origin facing +z with reach 1.0, a live creature of
 // reach 0.5 in front; both punch-capable, nobody busy or guarded.
@@ -50,10 +49,8 @@ struct MeleeTest : ::testing::Test {
     void SetUp() override
     {
         gHits.clear();
-        gVictimAnims.clear();
         a = std::make_unique<CharacterInstance>();
         v = std::make_unique<CharacterInstance>();
-        gAttacker = a.get();
         a->stateFlags = v->stateFlags = 3;
         a->playerIndex = v->playerIndex = -1;
         a->scaledRadius = 1.0f;
@@ -67,9 +64,6 @@ struct MeleeTest : ::testing::Test {
         attackerType.params = &attackerTypeValues;
         chartypes::test::SetKeyword(attackerType, "can_punch");
         a->entry = &attackerType;
-        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t anim) -> int32_t {
-            return c != gAttacker && gVictimAnims.count(anim) ? 1 : 0;
-        };
         v->hitPoints = v->maxHitPoints = kVictimHitPoints;
         // A level where any blow hurts, creature on creature too.
         savedWorld = gCurrentWorld;
@@ -99,7 +93,6 @@ struct MeleeTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gAttacker = nullptr;
         gCurrentWorld = savedWorld;
         gHitActions = savedHitActions;
     }
@@ -161,7 +154,10 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
 {
     v->typeBlock.action.id = gFixedActions.hold;
     v->hitAnims[0] = 120;
-    gVictimAnims = {120};
+    // The victim's type has the reaction.
+    actiontest::TypeAnims victimAnims;
+    victimAnims.Have({120});
+    victimAnims.Give(v.get());
     static int32_t gGuarded = 0;
     gGuarded = 0;
     gCombatSettings.guard = [](CharacterInstance*, CharacterInstance*) { ++gGuarded; };
@@ -173,10 +169,11 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
     EXPECT_EQ(v->facingYaw, 0x8000); // the attacker lies straight behind along -z
     EXPECT_EQ(v->typeBlock.action.id, gFixedActions.hold);
     // Without a reaction the guard ends; still no damage.
-    gVictimAnims.clear();
+    victimAnims.Remove(120);
     EXPECT_EQ(Contact(), v->centre);
     EXPECT_EQ(v->typeBlock.action.id, -1);
     EXPECT_TRUE(gHits.empty());
+    v->record = nullptr;
 }
 
 TEST_F(MeleeTest, SuperStrengthFellsCreaturesButHitsPlayersOnce)

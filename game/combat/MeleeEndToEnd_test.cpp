@@ -83,8 +83,8 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
-        std::vector<int32_t> every(300);
-        for (int32_t a = 0; a < 300; ++a)
+        std::vector<int32_t> every(actiontest::TypeAnims::kActions);
+        for (int32_t a = 0; a < actiontest::TypeAnims::kActions; ++a)
             every[size_t(a)] = a;
         model.Have(every);
         // The punches, combo steps and sword-combo swings last half a second.
@@ -107,7 +107,6 @@ protected:
         gCharPredicateServices = CharPredicateServices_Defaults();
         for (CharListEntry& type : entries)
             chartypes::test::SetKeyword(type, "can_punch");
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
         // The game's own combo services (the real melee target search, the
         // hand-free rule), over the model's timing.
         gCharCombatServices = CharCombatServices_Defaults();

@@ -5,6 +5,7 @@
 
 #include "game/gizmos/LedgeCharacter.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
@@ -133,7 +134,7 @@ constexpr uint32_t kSightMask = 0xFF5F;
 
 bool LedgeHang_HasAnim(LedgeHanger* h, int32_t anim)
 {
-    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+    return h && Of(h) && ActionAsk_HasAnim(Of(h), anim) != 0;
 }
 float LedgeHang_AnimZSpeed(LedgeHanger* h, int32_t anim)
 {
