@@ -32,7 +32,6 @@ struct JumpScene {
         entry.params = &params;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharPredicateServices = CharPredicateServices{};
         // No collision world: the push step's ground probe finds nothing, as the
         // integration below keeps every character at or above the floor at y = 0
         // and marks it on the ground there.

@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gJumpAnims);
         Keep(gWallServices);
         Keep(gHangServices);
@@ -74,7 +73,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpAnims = JumpAnimIds{};
         gWallServices = WallServices{};
         gHangServices = HangServices{};

@@ -24,12 +24,10 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gWallServices);
         Keep(gHangServices);
         Keep(gCurrentWorld);
         gCurrentWorld = nullptr;
-        gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
         gWallServices = WallServices{};
         gHangServices = HangServices{};
         MakeScene();

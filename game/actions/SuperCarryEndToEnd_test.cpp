@@ -169,7 +169,6 @@ protected:
     void SetUp() override
     {
         SuperCarryEndToEnd::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
         gJumpAnims = JumpAnimIds{};

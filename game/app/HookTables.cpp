@@ -858,9 +858,6 @@ const HookTable kHookTables[] = {
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
-    // groundLocator optional: the keywords of the two ground-point locators are not given; ground points sit under the
-    // position.
-    RY_HOOKS(gCharPredicateServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
              randomCandidate, typeCount, currentMenu),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to

@@ -39,7 +39,6 @@ struct CombatTest : ::testing::Test {
     void SetUp() override
     {
         kept(Game_FrameTime, 1.0f / 60.0f);
-        kept(gCharPredicateServices);
         kept(gCharCombatServices);
         gItemList.clear();
         gHits = 0;

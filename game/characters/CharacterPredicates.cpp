@@ -19,13 +19,6 @@
 
 #include <cmath>
 
-CharPredicateServices CharPredicateServices_Defaults()
-{
-    CharPredicateServices s;
-    return s;
-}
-CharPredicateServices gCharPredicateServices = CharPredicateServices_Defaults();
-
 bool Character_HasKeyword(const CharacterInstance* c, const char* keyword)
 {
     return c && CharText_HasFlag(c->entry, keyword);
@@ -201,21 +194,13 @@ void Character_GetGroundPoints(const CharacterInstance* c, float* out, float* se
 {
     if (!c || !out)
         return;
-    const CharPredicateServices& s = gCharPredicateServices;
-    const bool atCentre = s.groundPointHook && s.groundPointHook(c);
-    float locator[3];
-    const float* source = atCentre                                              ? c->centre
-                          : s.groundLocator && s.groundLocator(c, 0, locator) ? locator
-                                                                                : c->position;
-    out[0] = source[0];
+    // The game's centre hook answers 0 and no ground-point locators are named: both points sit under the position.
+    out[0] = c->position[0];
     out[1] = c->previousGroundHeight;
-    out[2] = source[2];
-    if (!second)
-        return;
-    if (!atCentre && s.groundLocator && s.groundLocator(c, 1, second))
-        return;
-    for (int32_t i = 0; i < 3; ++i)
-        second[i] = out[i];
+    out[2] = c->position[2];
+    if (second)
+        for (int32_t i = 0; i < 3; ++i)
+            second[i] = out[i];
 }
 
 void Character_RegenerateHitPoints(CharacterInstance* c)

@@ -39,8 +39,7 @@ int32_t Character_ActionCanFall(const CharacterInstance* character);
 // Returns reference + height.
 float Character_JumpToHeight(CharacterInstance* character, float height, int32_t force, const float* referenceHeight);
 // The point under the character that stands for its ground contact (and the
-// second ground point when asked): the ground-point locators when loaded,
-// else the position, at the last ground height.
+// second ground point when asked): the position, at the last ground height.
 void Character_GetGroundPoints(const CharacterInstance* character, float* out, float* second);
 // Once per frame: a hurt but live character, neither blocked nor protected,
 // gets a hit point back at one per second on average.
@@ -57,16 +56,3 @@ const CharacterInstance* Character_TechnoOperator(const CharacterInstance* chara
 
 // The game sound of a hit point coming back.
 constexpr int32_t kSoundHitPointBack = 60;
-
-// The type values and record bits the predicates read that the character
-// record does not hold yet; an empty entry reads 0 (keyword absent).
-struct CharPredicateServices {
-    // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
-    int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
-    // The ground-point locator which (0, 1) into out; false when the locators
-    // are not valid or the record lacks it.
-    bool (*groundLocator)(const CharacterInstance* character, int32_t which, float* out) = nullptr;
-};
-extern CharPredicateServices gCharPredicateServices;
-// The entries the character records answer.
-CharPredicateServices CharPredicateServices_Defaults();

@@ -34,7 +34,6 @@ enum : int16_t { kRow0, kRowUse, kRowNoHarm, kRowLandRoll, kRowShuffle, kRowFall
 struct PredicateTest : ::testing::Test {
     void SetUp() override
     {
-        savedServices = gCharPredicateServices;
         savedIds = gFixedActions;
         savedTypes = gActionTypes;
         savedTypeCount = gActionTypeCount;
@@ -53,7 +52,6 @@ struct PredicateTest : ::testing::Test {
         gFixedActions.wallShuffle = kRowShuffle;
         gBuilderMode = 0;
 
-        gCharPredicateServices = CharPredicateServices{};
 
         victim = std::make_unique<CharacterInstance>();
         attacker = std::make_unique<CharacterInstance>();
@@ -66,7 +64,6 @@ struct PredicateTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gCharPredicateServices = savedServices;
         gFixedActions = savedIds;
         gActionTypes = savedTypes;
         gActionTypeCount = savedTypeCount;
@@ -76,7 +73,6 @@ struct PredicateTest : ::testing::Test {
     }
 
     ActionType rows[kRowCount];
-    CharPredicateServices savedServices;
     FixedActionIds savedIds;
     ActionType* savedTypes = nullptr;
     int32_t savedTypeCount = 0;
@@ -154,11 +150,10 @@ TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
     EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
 }
 
-// The game's own entries read the type's list entry and game record and the
+// The predicates read the type's list entry and game record and the
 // character's own guard and status bytes.
 TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
 {
-    gCharPredicateServices = CharPredicateServices_Defaults();
     CharacterParams params;
     params.airGravity = -20.0f;
     params.dieAirPunchChance = 40;
@@ -194,35 +189,24 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_FLOAT_EQ(Character_AirGravity(attacker.get()), 0.0f);
 }
 
-TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
+TEST_F(PredicateTest, GroundPointsSitUnderThePositionAtTheLastGroundHeight)
 {
-    static bool gLoaded = false;
-    gLoaded = false;
-    gCharPredicateServices.groundLocator = [](const CharacterInstance*, int32_t which, float* out) {
-        if (!gLoaded)
-            return false;
-        out[0] = 10.0f + which;
-        out[1] = 20.0f + which;
-        out[2] = 30.0f + which;
-        return true;
-    };
     CharacterInstance& c = *victim;
     c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
     c.centre[0] = 5.0f, c.centre[1] = 6.0f, c.centre[2] = 7.0f;
     c.previousGroundHeight = -4.0f;
-    float out[3], second[3];
+    float out[3], second[3] = {9.0f, 9.0f, 9.0f};
     Character_GetGroundPoints(&c, out, second);
     EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
     EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
-    gLoaded = true;
-    Character_GetGroundPoints(&c, out, second);
-    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{10.0f, -4.0f, 30.0f}));
-    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{11.0f, 21.0f, 31.0f}));
-    gCharPredicateServices.groundPointHook = [](const CharacterInstance*) { return 1; };
+    // The second point is optional; a null character or output writes nothing.
+    c.position[0] = -2.0f;
     Character_GetGroundPoints(&c, out, nullptr);
-    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
-    Character_GetGroundPoints(&c, out, second);
-    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-2.0f, -4.0f, 3.0f}));
+    Character_GetGroundPoints(nullptr, out, second);
+    Character_GetGroundPoints(&c, nullptr, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-2.0f, -4.0f, 3.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
 }
 
 TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)

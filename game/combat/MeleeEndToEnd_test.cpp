@@ -60,7 +60,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gCharCombatServices);
         MakeScene();
@@ -104,7 +103,6 @@ protected:
 
         // The model: every animation it is asked for, the punch lasting half a
         // second with its hit at frame 6 of the punch's own clock.
-        gCharPredicateServices = CharPredicateServices_Defaults();
         for (CharListEntry& type : entries)
             chartypes::test::SetKeyword(type, "can_punch");
         // The game's own combo services (the real melee target search, the

@@ -56,7 +56,6 @@ protected:
         savedHangIds_ = gLedgeHangIds;
         savedClimbIds_ = gLadderClimbIds;
         savedFixed_ = gFixedActions;
-        savedPredicates_ = gCharPredicateServices;
         savedFrameTime_ = Game_FrameTime;
         savedDraw_ = gCharacterDrawServices;
         savedGrappleId_ = GizmoGrapple_TypeId;
@@ -68,7 +67,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gCharPredicateServices = CharPredicateServices{};
         Ladder_InitDefault();
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
@@ -102,7 +100,6 @@ protected:
         gLedgeHangIds = savedHangIds_;
         gLadderClimbIds = savedClimbIds_;
         gFixedActions = savedFixed_;
-        gCharPredicateServices = savedPredicates_;
         Game_FrameTime = savedFrameTime_;
         gCharacterDrawServices = savedDraw_;
         GizmoGrapple_TypeId = savedGrappleId_;
@@ -166,7 +163,6 @@ private:
     LedgeHangIds savedHangIds_;
     LadderClimbIds savedClimbIds_;
     FixedActionIds savedFixed_;
-    CharPredicateServices savedPredicates_;
     float savedFrameTime_ = 0.0f;
     CharacterDrawServices savedDraw_{};
     int32_t savedGrappleId_ = -1;

@@ -390,7 +390,6 @@ protected:
         keptHangIds_ = gLedgeHangIds;
         keptClimbIds_ = gLadderClimbIds;
         keptFixed_ = gFixedActions;
-        keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
         keptGrappleIds_ = gGrappleHangIds;
         keptTypeIds_[0] = GizmoLedge_TypeId;
@@ -405,7 +404,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gCharPredicateServices = CharPredicateServices{};
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
         LedgeCharacter_InstallHooks();
@@ -436,7 +434,6 @@ protected:
         gLedgeHangIds = keptHangIds_;
         gLadderClimbIds = keptClimbIds_;
         gFixedActions = keptFixed_;
-        gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
         gGrappleHangIds = keptGrappleIds_;
         GizmoLedge_TypeId = keptTypeIds_[0];
@@ -513,7 +510,6 @@ private:
     LedgeHangIds keptHangIds_;
     LadderClimbIds keptClimbIds_;
     FixedActionIds keptFixed_;
-    CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};
     GrappleHangIds keptGrappleIds_;
     int32_t keptTypeIds_[3] = {-1, -1, -1};
