@@ -859,7 +859,7 @@ const HookTable kHookTables[] = {
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             randomCandidate, typeCount, currentMenu),
+             randomCandidate, typeCount),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
     RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, dropItem, spawnMovingEffect),

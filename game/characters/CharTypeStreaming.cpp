@@ -49,7 +49,6 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
         SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
     };
     s.randomCandidate = CharTypes_IsRandomCandidate;
-    s.currentMenu = Menu_GetCurrentId;
     s.markFlag = CharFlags_Set;
     s.testFlag = CharFlags_Test;
     s.typeCount = [] { return gCharListCount; };
@@ -184,7 +183,7 @@ int32_t CharTypes_TakeLastLoaded()
 
 void CharTypes_StreamNextNeeded()
 {
-    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    const int32_t menu = Menu_GetCurrentId();
     if (menu == 17 || (menu >= 0 && Menu_IsInFixedSet(menu)))
         return;
     if (gCharStreamRequest.load(std::memory_order_acquire) != -1 ||

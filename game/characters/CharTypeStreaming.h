@@ -26,8 +26,6 @@ struct CharTypeStreamServices {
     // Whether the type may be streamed as a random choice (class and availability).
     int32_t (*randomCandidate)(int32_t type) = nullptr;
     int32_t (*typeCount)() = nullptr;
-    // The current menu (-1 none).
-    int32_t (*currentMenu)() = nullptr;
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;

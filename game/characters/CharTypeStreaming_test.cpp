@@ -3,6 +3,7 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/levels/LevelHelpers.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -176,6 +177,31 @@ TEST_F(CharTypeStreamingTest, ABusyThreadHoldsTheRetryDelayAtATenthOfASecond)
     RyBgProcFlush();
 }
 
+// The game's own menu stack: a fixed menu on top holds streaming, another menu does not.
+TEST_F(CharTypeStreamingTest, AFixedMenuOnTopOfTheMenuStackHoldsStreaming)
+{
+    struct KeptMenus {
+        MenuSystem* kept = new MenuSystem(gMenuSystem);
+        ~KeptMenus()
+        {
+            gMenuSystem = *kept;
+            delete kept;
+        }
+    } keptMenus;
+    const MenuRegistration menus[] = {{20, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                      {22, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+    Menu_RegisterGameMenus(menus, 2, 0, 0, 0);
+    Menu_ResetStack();
+    ASSERT_EQ(Menu_Push(20, 0), 1);
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), -1) << "nothing streams under a fixed menu";
+    ASSERT_EQ(Menu_Push(22, 0), 1);
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 3) << "the player's remembered type streams under another menu";
+}
+
 TEST_F(CharTypeStreamingTest, CandidatesComeFromPlayersThenWishListsThenAtRandom)
 {
     loader.loaded.insert(3);
@@ -219,7 +245,6 @@ TEST(CharTypeStreamDefaultsTest, TheFixedMenusHoldStreamingAndExcludedClassesAre
     for (const auto& [menu, fixed] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{24, 1}, std::pair{25, 1},
                                       std::pair{22, 0}, std::pair{17, 0}, std::pair{-1, 0}})
         EXPECT_EQ(Menu_IsInFixedSet(menu), fixed) << menu;
-    EXPECT_EQ(gCharTypeStreamServices.currentMenu, &Menu_GetCurrentId);
     ASSERT_NE(gCharTypeStreamServices.randomCandidate, nullptr);
 
     CharListEntry* const keptList = gCharList;
