@@ -858,8 +858,7 @@ const HookTable kHookTables[] = {
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
-    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, markFlag, testFlag, dependents, loadIcons,
-             randomCandidate, typeCount),
+    RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons, randomCandidate),
     // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
     // release.
     RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, dropItem, spawnMovingEffect),

@@ -2,6 +2,7 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
 #include "game/levels/LevelHelpers.h"
 #include "gameapi/framework/MenuStack.h"
 #include "game/basics/GameMaths.h"
@@ -24,7 +25,6 @@ namespace {
 struct FakeLoader {
     std::set<int32_t> loaded;
     std::set<int32_t> missing;
-    std::set<int32_t> marked;
     std::vector<int32_t> order;
     std::atomic<bool> release{true};
     std::atomic<int32_t> loadThread{0};
@@ -52,8 +52,6 @@ protected:
         };
         s.isLoaded = [](int32_t type) { return gLoader->loaded.count(type) ? 1 : 0; };
         s.loadedCount = []() { return static_cast<int32_t>(gLoader->loaded.size()); };
-        s.markFlag = [](int32_t type) { gLoader->marked.insert(type); };
-        s.testFlag = [](int32_t type) { return gLoader->marked.count(type) ? 1 : 0; };
         s.dependents = [](int32_t type, int16_t* out) {
             if (type != 5)
                 return 0;
@@ -61,9 +59,14 @@ protected:
             out[1] = 7;
             return 2;
         };
-        s.typeCount = []() { return 12; };
         s.randomCandidate = [](int32_t) { return 1; };
         gCharTypeStreamServices = s;
+        // A character list of twelve types, none flagged yet.
+        keptList = gCharList;
+        keptListCount = gCharListCount;
+        gCharList = types;
+        gCharListCount = 12;
+        CharBits_Init();
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
         CharTypes_FollowRegion(nullptr, nullptr, nullptr); // the region each test sets
@@ -80,6 +83,9 @@ protected:
         loader.release = true;
         RyBgProcFlush();
         gCharTypeStreamServices = saved;
+        CharBits_Init();
+        gCharList = keptList;
+        gCharListCount = keptListCount;
         gPlayerTable = savedTable;
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
@@ -88,6 +94,9 @@ protected:
         gLoader = nullptr;
     }
     FakeLoader loader;
+    CharListEntry types[12];
+    CharListEntry* keptList = nullptr;
+    int32_t keptListCount = 0;
     PlayerInfo infos[2];
     CharTypeStreamServices saved;
     PlayerTable savedTable;
@@ -98,7 +107,7 @@ TEST_F(CharTypeStreamingTest, ATypeWithoutARecordIsMarkedAndItsDependentsAreNotL
     loader.missing.insert(5);
     CharTypeList list;
     EXPECT_EQ(CharTypes_LoadOnDemand(5, nullptr, 0, 0, &list), 0);
-    EXPECT_TRUE(loader.marked.count(5));
+    EXPECT_EQ(CharFlags_Test(5), 1) << "flagged, so streaming passes it over";
     EXPECT_TRUE(loader.order.empty());
     EXPECT_EQ(list.count, 0);
     loader.missing.clear();
