@@ -298,7 +298,12 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
     v.scaledRadius = 0.5f;
     a.typeBlock.action.id = gFixedActions.combo;
     a.typeBlock.action.target = &v;
-    gCharCombatServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 3.0f; };
+    // The combo animation moves the ghost at 3 a second.
+    actiontest::TypeAnims ghostType;
+    ghostType.Add(5, 1.0f);
+    ghostType.Data(5).zSpeed = 3.0f;
+    ghostType.Give(&a);
+    a.typeBlock.action.animation = 5;
     // near = 1.75 + 0.5 = 2.25, far = 2.25 + 0.5 = 2.75 along +z.
     struct Case {
         float z;
@@ -314,6 +319,7 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
     a.entry = nullptr; // not a ghost and no target record
     v.centre[2] = 1.0f;
     EXPECT_EQ(Character_ApproachAttackTarget(&a), 0);
+    attackerAnims.Give(&a);
 }
 
 TEST_F(CombatTest, AFloorZapDrawsItsVictimToTheZapPointAndTurnsItToFaceTheZapper)
@@ -356,8 +362,13 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     gKills = 0, gFrame = 0.0f;
     gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
     gCharCombatServices.animFrame = [](const CharacterInstance*) { return gFrame; };
-    gCharCombatServices.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 4.0f; };
+    // The eating animation bites at its key frame 4.
+    actiontest::TypeAnims eaterType;
+    eaterType.Add(6, 1.0f);
+    eaterType.Data(6).keyFrames[0] = 4;
+    eaterType.Give(&c);
     c.typeBlock.action = CharActionBlock{};
+    c.typeBlock.action.animation = 6;
     c.typeBlock.action.target = victim.get();
     c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
     pad.requested = 0x10;
@@ -370,6 +381,7 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     EXPECT_EQ(gKills, 3); // every frame from the key frame until the time runs out
     EXPECT_EQ(pad.requested & 0x10u, 0u);
     EXPECT_EQ(c.typeBlock.action.id, -1);
+    attackerAnims.Give(&c);
 }
 
 TEST_F(CombatTest, TheHoldingPointIsTheSightLocatorThenTheRideLocatorOrTheCentre)

@@ -94,7 +94,7 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     EXPECT_EQ(Combo_AnimFrame(c), -1.0f) << "no frame of the punch while another plays";
 
     const CharCombatServices combat = CharCombatServices_Defaults();
-    EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);
+    EXPECT_EQ(CharDef_GetAnimKeyFrame(c->record, kAnimPunch1_1, 3), 9.0f);
     EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
     EXPECT_EQ(combat.heldClashSound(c), -1);
     EXPECT_EQ(Combat_HeldItemMask(c), 0u);
