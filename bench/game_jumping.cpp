@@ -28,11 +28,10 @@ struct JumpScene {
     {
         // Every character's type jumps, jumps again and runs at 5.
         params.jumpSpeed = params.jump2Speed = params.runSpeed = params.walkSpeed = 5.0f;
+        params.airGravity = -10.0f;
         entry.params = &params;
         ActionTypes_Install();
         Game_FrameTime = 1.0f / 60.0f;
-        gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         // No collision world: the push step's ground probe finds nothing, as the
         // integration below keeps every character at or above the floor at y = 0
         // and marks it on the ground there.

@@ -4,6 +4,8 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/combat/MeleeContact.h"
 
 #include <benchmark/benchmark.h>
@@ -17,14 +19,17 @@ namespace {
 constexpr int32_t kVictims = 64;
 
 struct Ring {
+    // Every character's type may punch ("can_punch").
+    CharacterParams values;
+    CharListEntry type;
     std::unique_ptr<CharacterInstance> attacker = std::make_unique<CharacterInstance>();
     std::vector<std::unique_ptr<CharacterInstance>> victims;
     Ring()
     {
         ActionTypes_Install();
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* w) {
-            return w[0] == 'c'; // "can_punch"
-        };
+        values.flagWords[kFlagWordE] |= 1u << 17;
+        type.params = &values;
+        attacker->entry = &type;
         gHitSettings.hitsDisabled = 1; // the contact test alone: a landed blow leaves the ring as it was
         attacker->stateFlags = 3;
         attacker->playerIndex = -1;
@@ -38,6 +43,7 @@ struct Ring {
             v->playerIndex = -1;
             v->scaledRadius = 0.5f;
             v->typeBlock.action.id = -1;
+            v->entry = &type;
             victims.push_back(std::move(v));
         }
     }

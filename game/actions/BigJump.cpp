@@ -23,7 +23,7 @@ uint8_t& AbortOnWall(CharActionBlock& a) { return a.bytes[4]; }
 
 void LandingPoint(const CharacterInstance* c, const float* p, float* out)
 {
-    const float minY = gCharPredicateServices.typeMinY ? gCharPredicateServices.typeMinY(c) : 0.0f;
+    const float minY = Character_TypeMinY(c);
     out[0] = p[0];
     out[1] = p[1] - minY * c->scale;
     out[2] = p[2];

@@ -44,7 +44,7 @@ constexpr uint8_t kNoJumpControlItem = 3;
 
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 bool Live(const CharacterInstance* c) { return (c->stateFlags & kCharStateMask) == 3; }

@@ -127,7 +127,6 @@ TEST_F(CharControlTest, AHoverJumpStartsAsTheRiseEnds)
 
 TEST_F(CharControlTest, ASwimmerFallingFastIsSlowedToOneUnitASecondInOneFrame)
 {
-    gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
     params.flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     c->waterTime = 0.5f;
     c->onGround = 0;
@@ -486,7 +485,6 @@ TEST_F(CharAnimRoutineTest, AFallingSwimmerWithTheUseAbilityDivesAndRisesWithJum
     model.Have(std::set<int32_t>{1, 5, 462, 463});
     c->waterTime = 1.0f;
     EXPECT_EQ(Animate(), 5) << "without the use ability it just falls";
-    gCharPredicateServices.hasKeyword = CharPredicateServices_Defaults().hasKeyword; // the type's text flags
     params.flagWords[kFlagWordC] |= 1u << 30; // "swimmer"
     EXPECT_EQ(Animate(), 463);
     pad.words[1] = gCharButtons.jump;

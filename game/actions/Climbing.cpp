@@ -1,5 +1,6 @@
 #include "game/actions/Climbing.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
@@ -31,7 +32,7 @@ CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
 bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 // The type's climb flags.
 uint32_t Bits(const CharacterInstance* c)

@@ -22,6 +22,7 @@
 #include "physics/testing/BoxBody.h"
 
 #include "game/levels/Terrain.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -192,12 +193,13 @@ TEST_F(ClimbTest, TheTopOfTheWallIsClimbedOverAndPushingAwayTurnsRound)
 TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
 {
     const HangAnimIds keptHang = gHangAnims;
-    const CharPredicateServices keptPredicates = gCharPredicateServices;
     gHangAnims.magnetWalk = 70;
     gHangAnims.magnetIdle = 71;
     gHangAnims.walk = 0;
     // The type has the metal walk but no metal idle.
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return a == 70 ? 1 : 0; };
+    actiontest::TypeAnims anims;
+    anims.Have({70});
+    anims.Give(c.get());
     params.flagWords[kFlagWordE] |= 1u << 4; // "magnet_climb_anything"
     Character_UpdateClimb(c.get());
     ASSERT_TRUE(Climbing());
@@ -211,7 +213,7 @@ TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
     ASSERT_TRUE(Climbing());
     EXPECT_EQ(c->typeBlock.action.animation, 1) << "the plain idle stands in for the metal idle";
     // Without the metal walk, the plain walk.
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t) { return 0; };
+    anims.Remove(70);
     pad.stickMagnitude = 1.0f;
     Character_UpdateClimb(c.get());
     EXPECT_EQ(c->typeBlock.action.animation, 0);
@@ -222,7 +224,7 @@ TEST_F(ClimbTest, TheMagnetClimbWalksOnTheMetalWithItsOwnAnimations)
         Character_UpdateClimb(c.get());
     EXPECT_TRUE(Climbing());
     gHangAnims = keptHang;
-    gCharPredicateServices = keptPredicates;
+    c->record = nullptr;
 }
 
 // The particle system beside the test, with a "sparks" type loaded: its

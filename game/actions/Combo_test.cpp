@@ -344,7 +344,6 @@ TEST_F(ComboTest, TheConeSearchKeepsWithinItsHalfAngle)
 // item-combo animations the model has; the next hit is another of them.
 TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
 {
-    const CharPredicateServices savedPredicates = gCharPredicateServices;
     ItemType sword;
     sword.fightActions[0] = 300, sword.fightActions[1] = 301, sword.fightActions[2] = 302;
     sword.counts = 3u << 4;
@@ -374,7 +373,6 @@ TEST_F(ComboTest, TheGamesListGivesAnItemComboFromTheWeaponOrTheNameTable)
     model.Have({});
     c->typeBlock.action.id = -1;
     EXPECT_FALSE(CharAction_StartCombo(c));
-    gCharPredicateServices = savedPredicates;
 }
 
 // The rules beyond presence, sides, height, distance and facing, on characters

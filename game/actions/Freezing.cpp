@@ -33,7 +33,7 @@ namespace {
 const FreezeServices& S() { return gFreezeServices; }
 bool Has(const CharacterInstance* c, const char* k)
 {
-    return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, k);
+    return Character_HasKeyword(c, k);
 }
 bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool Frozen(const CharacterInstance* c)

@@ -1,5 +1,6 @@
 #include "game/actions/Hanging.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
@@ -29,7 +30,7 @@ CharActionBlock& Act(CharacterInstance* c) { return c->typeBlock.action; }
 bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 bool InTable(int32_t surface) { return surface >= 0 && surface < 32; }
 uint8_t FlagByte(int32_t s) { return InTable(s) ? Hang_SurfaceFlagByte(s) : 0; }
@@ -278,7 +279,7 @@ void Character_UpdateLedgeTerrain(CharacterInstance* c)
         const float targetY = Target(a)[1], reference = a.height;
         Character_StartFall(c);
         if (targetY > reference) {
-            const float square = -2.0f * (gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f) *
+            const float square = -2.0f * Character_AirGravity(c) *
                                  (0.1f + targetY - reference);
             c->velocity[1] = square > 0.0f ? std::sqrt(square) : 0.0f;
         }

@@ -3,6 +3,7 @@
 // The small reads the jump routines share: the type's values, sounds and
 // animation lengths, the record's jump fields and the action ids.
 
+#include "game/actions/ActionAsks.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/FixedActionIds.h"
@@ -32,7 +33,7 @@ inline float& Apex(CharacterInstance* c) { return c->typeBlock.action.floats[1];
 
 inline bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return c && gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 // A value of the type's game data by its keyword (0 when absent).
 inline float Value(const CharacterInstance* c, const char* keyword)
@@ -51,7 +52,7 @@ inline float SecondAirJumpHeight(const CharacterInstance* c) { return Params(c) 
 inline float DoubleJumpHeight(const CharacterInstance* c) { return Params(c) ? Params(c)->jump2Height : 0.0f; }
 inline bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 inline float AnimTime(const CharacterInstance* c, int32_t animation)
 {
@@ -63,12 +64,12 @@ inline void SetNow(CharacterInstance* c, int32_t animation)
 }
 inline float BodyBottom(const CharacterInstance* c)
 {
-    const float minY = gCharPredicateServices.typeMinY ? gCharPredicateServices.typeMinY(c) : 0.0f;
+    const float minY = Character_TypeMinY(c);
     return c->position[1] + minY * c->scale;
 }
 inline float Gravity(const CharacterInstance* c)
 {
-    return gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    return Character_AirGravity(c);
 }
 inline bool Builder() { return Jump_InBuilderPlay(); }
 inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }

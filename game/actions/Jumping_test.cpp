@@ -13,6 +13,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,11 @@
 
 namespace {
 
-// The predicates the jump routines ask (keywords, which animations the model
-// has, the type's min y and gravity) answer from this record; everything else
-// is real: the type's game data, its animation lengths and the game sounds.
-struct JumpWorld {
-    std::set<int32_t> anims;
-    std::set<std::string> keywords;
-    float minY = 0.0f;
-    float gravity = -10.0f;
-};
-JumpWorld* gWorld = nullptr;
 
 class JumpingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gWorld = &world;
         savedTuning = gJumpTuning;
         savedAnims = gJumpAnims;
         savedFrame = Game_FrameTime;
@@ -53,14 +43,11 @@ protected:
         gJumpTuning = JumpTuning{};
         gJumpAnims = JumpAnimIds{};
         gBuilderIsPlayActive = [] { return int32_t{0}; };
-        CharPredicateServices& p = gCharPredicateServices;
-        p.hasKeyword = [](const CharacterInstance*, const char* k) { return gWorld->keywords.count(k) != 0; };
-        p.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gWorld->anims.count(a) ? 1 : 0; };
-        p.typeMinY = [](const CharacterInstance*) { return gWorld->minY; };
-        p.airGravity = [](const CharacterInstance*) { return gWorld->gravity; };
+        params.airGravity = -10.0f;
         params.jumpSpeed = 5.0f;
         params.jump2Speed = 6.0f;
         params.jump2Height = 1.0f;
+        entry.bottom = 0.0f; // the body bottom at the position
         entry.params = &params;
         gCharList = &entry;
         gCharListCount = 1;
@@ -85,11 +72,17 @@ protected:
         gCharListCount = savedListCount;
         gBuilderIsPlayActive = savedBuilderPlay;
         gTerrain[kTrampolineRow] = savedTerrain;
-        gWorld = nullptr;
     }
 
     // The model's animation of that length (whole frames at 60 a second).
     void Length(int32_t anim, float seconds) { model.Add(anim, seconds, 60); }
+    // The model has these animations too (of no length unless given one).
+    void Has(std::initializer_list<int32_t> anims)
+    {
+        for (int32_t a : anims)
+            if (!CharDef_HasAnim(&model.record, a))
+                model.Add(a, 0.0f, 60);
+    }
     void BuilderPlay(bool on)
     {
         gBuilderIsPlayActive = on ? +[] { return int32_t{1}; } : +[] { return int32_t{0}; };
@@ -110,7 +103,6 @@ protected:
     static constexpr int32_t kTrampolineRow = 30;
     static constexpr int32_t kJumpSound = 0; // a plain type's jump sound
     GameActionsInUse actions;
-    JumpWorld world;
     CharacterParams params;
     CharListEntry entry;
     actiontest::TypeAnims model{0, 1};
@@ -244,12 +236,12 @@ TEST_F(JumpingTest, TrampolineBouncesButNeverInBuilderPlay)
 TEST_F(JumpingTest, LandingFollowsTheKitFlagAndFailsWhenItsAnimationIsMissing)
 {
     c->playerKit = kKitSonar | kKitBomb;
-    world.anims = {JumpAnim::kBombFallLand, 3};
+    Has({JumpAnim::kBombFallLand, 3});
     c->padPressBits = kPressLandingWanted;
     EXPECT_EQ(Character_StartLanding(c.get(), 77), 0);
     EXPECT_FALSE(c->padPressBits & kPressLandingWanted);
 
-    world.anims.insert(JumpAnim::kSonarFallLand);
+    Has({JumpAnim::kSonarFallLand});
     Length(JumpAnim::kSonarFallLand, 0.8f);
     c->padPressBits = kPressLandingWanted;
     ASSERT_EQ(Character_StartLanding(c.get(), 77), 1);
@@ -341,7 +333,7 @@ TEST_F(JumpingTest, AVehicleJumpGoesToFallInTheAirAndLandsOnTheGround)
 TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSpeed)
 {
     gJumpAnims.glide = 60;
-    world.anims = {60};
+    Has({60});
     Length(60, 1.0f);
     model.Data(60).zSpeed = 4.0f;
     params.runSpeed = 6.0f;
@@ -363,8 +355,8 @@ TEST_F(JumpingTest, AGlidingNonPlayerAskingHalfTheRunSpeedGlidesAtHalfItsGlideSp
 
 TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 {
-    world.keywords = {"high_jump"};
-    world.anims = {JumpAnim::kJump2};
+    chartypes::test::SetKeyword(entry, "high_jump");
+    Has({JumpAnim::kJump2});
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
     EXPECT_EQ(A().bytes2[0], 1);
@@ -394,7 +386,7 @@ TEST_F(JumpingTest, ASecondJumpNeedsAirJumpsAndHappensOncePerChain)
 TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
 {
     BuilderPlay(true);
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     ASSERT_TRUE(InJump());
     for (int i = 0; i < 3; ++i) {
@@ -414,7 +406,7 @@ TEST_F(JumpingTest, InBuilderPlayEveryPressBelowTheCeilingJumpsAgain)
 
 TEST_F(JumpingTest, AnAirJumpWhileFallingFastDoesNothingOutsideBuilderPlay)
 {
-    world.keywords = {"high_jump"};
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     AirFrames(3, kJumpOptAirJump, -1.3f);
     c->onGround = 0;
@@ -440,7 +432,7 @@ TEST_F(JumpingTest, NeverJumpsWithTheNeverOption)
 
 TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 {
-    world.anims = {3, JumpAnim::kJump2};
+    Has({3, JumpAnim::kJump2});
     Length(3, 1.0f);
     const uint32_t options = kJumpOptChain;
     for (float wait : {0.1f, 0.3f}) {
@@ -476,7 +468,7 @@ TEST_F(JumpingTest, ChainedJumpsCountAsSecondOnlyWhileTheWaitTimerRuns)
 
 TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime)
 {
-    world.anims = {3};
+    Has({3});
     Length(3, 1.0f);
     Frame(0, true, true);
     for (int i = 0; i < 5; ++i) {
@@ -504,8 +496,8 @@ TEST_F(JumpingTest, TouchingGroundEarlyDoesNotLandButAnAirAttackEndsAfterItsTime
 
 TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
 {
-    world.anims = {3, JumpAnim::kLand2};
-    world.keywords = {"high_jump"};
+    Has({3, JumpAnim::kLand2});
+    chartypes::test::SetKeyword(entry, "high_jump");
     Frame(kJumpOptAirJump, true, true);
     AirFrames(10, kJumpOptAirJump);
     c->onGround = 1;
@@ -529,7 +521,7 @@ TEST_F(JumpingTest, FirstJumpLandingsWaitAndSecondJumpLandingsDoNot)
 
 TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
 {
-    world.anims = {3};
+    Has({3});
     Frame(0, true, true);
     AirFrames(10, 0); // released in the air
     c->onGround = 1;
@@ -540,7 +532,7 @@ TEST_F(JumpingTest, ReleasingAndHoldingJumpAtTouchdownJumpsAgainAtOnce)
 
 TEST_F(JumpingTest, PushingTheStickEndsAnOrdinaryLanding)
 {
-    world.anims = {3};
+    Has({3});
     Length(3, 1.0f);
     Frame(0, true, true);
     AirFrames(10, 0);
@@ -572,7 +564,7 @@ protected:
         JumpingTest::SetUp();
         params.jumpTime = 0.5f;   // the type's own jump flies this long
         params.jumpHeight = 1.0f; // and rises this high
-        world.anims = {JumpAnim::kComboJump, JumpAnim::kComboLand};
+        Has({JumpAnim::kComboJump, JumpAnim::kComboLand});
         Length(JumpAnim::kComboLand, 0.25f);
     }
     // Flies frame by frame; the highest rise above the straight line and the frames flown.
@@ -594,7 +586,7 @@ protected:
 
 TEST_F(BigJumpTest, CannotBigJumpNeverLeaps)
 {
-    world.keywords = {"cannotbigjump"};
+    chartypes::test::SetKeyword(entry, "cannotbigjump");
     EXPECT_EQ(Character_StartMoveTo(c.get(), target, 0, 1.0f, 1.0f, 0, 0), 0);
     EXPECT_EQ(A().id, -1);
 }

@@ -27,6 +27,7 @@
 #include "game/actions/TargetRecord.h"
 #include "game/actions/WallContact.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gJumpAnims);
         Keep(gWallServices);
         Keep(gHangServices);
@@ -73,7 +73,6 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         DefaultCameraAt(0.0f, 0.0f, 0.0f);
-        gCharPredicateServices = CharPredicateServices_Defaults();
         gJumpAnims = JumpAnimIds{};
         gWallServices = WallServices{};
         gHangServices = HangServices{};
@@ -219,9 +218,9 @@ TEST_F(MovementEndToEnd, JumpsDoubleJumpsOncePerChainAndLands)
 TEST_F(MovementEndToEnd, WalksIntoTheWallPushesAndShufflesAlongIt)
 {
     // The type has the push and wall-shuffle animations; the level has no pushblock.
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) {
-        return a == kAnimPush || a == kAnimWallShuffleIdle ? 1 : 0;
-    };
+    actiontest::TypeAnims anims;
+    anims.Have({kAnimPush, kAnimWallShuffleIdle});
+    takenRecord = &anims.record;
     int32_t pushFrames = 0;
     CharacterInstance* c = StandingPlayer();
     ASSERT_NE(c, nullptr);

@@ -24,12 +24,10 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gWallServices);
         Keep(gHangServices);
         Keep(gCurrentWorld);
         gCurrentWorld = nullptr;
-        gCharPredicateServices = CharPredicateServices_Defaults(); // its keyword answer is the type's text flags
         gWallServices = WallServices{};
         gHangServices = HangServices{};
         MakeScene();
@@ -63,10 +61,9 @@ TEST_F(MovementServicesTest, EmptyEntriesGetTheGamesOwnAnswersAndSetOnesAreKept)
     params[0].jumpSpeed = 4.25f;
     Character_StartModeAction(c, kJumpModeQuiet6, -1);
     EXPECT_FLOAT_EQ(c->velocity[1], 4.25f) << "a jump leaves at the type's \"jump_speed\"";
-    ASSERT_NE(gCharPredicateServices.hasKeyword, nullptr);
     entries[0].kindFlags |= 1u << 3; // "magic"
-    EXPECT_TRUE(gCharPredicateServices.hasKeyword(c, "magic"));
-    EXPECT_FALSE(gCharPredicateServices.hasKeyword(c, "high_jump"));
+    EXPECT_TRUE(Character_HasKeyword(c, "magic"));
+    EXPECT_FALSE(Character_HasKeyword(c, "high_jump"));
 
     // The ledge probe finds the floor under a point just above it and nothing off it.
     float height = -1.0f, normalY = 0.0f;

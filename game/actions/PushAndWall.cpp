@@ -1,4 +1,5 @@
 #include "game/actions/WallContact.h"
+#include "game/actions/ActionAsks.h"
 #include "game/chartypes/CharText.h"
 #include "game/characters/CharacterSounds.h"
 
@@ -24,7 +25,7 @@ bool In(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeB
 bool Player(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 uint32_t Flags(int32_t surface)
 {

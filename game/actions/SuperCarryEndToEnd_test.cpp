@@ -27,6 +27,7 @@
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -168,11 +169,9 @@ protected:
     void SetUp() override
     {
         SuperCarryEndToEnd::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gJumpAnims);
         ActionTypes_Install();
         gJumpAnims = JumpAnimIds{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -9.8f; };
         params[0].airGravity = -9.8f;
         params[0].acceleration = 8.0f;
         params[0].jumpSpeed = 4.0f;
@@ -283,22 +282,17 @@ TEST_F(PlayFrameRoutines, JumpOptionsFollowTheTypeAndTheGame)
 {
     CharacterInstance* c = Player();
     ASSERT_NE(c, nullptr);
-    static std::set<std::string> keywords;
-    keywords.clear();
-    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
-        return keywords.count(k) != 0;
-    };
     Keep(GameId_Index);
     GameId_Index = 1;
     EXPECT_EQ(CharAction_JumpOptions(c), 0x8u);
-    keywords = {"magic"};
+    chartypes::test::SetKeyword(*c->entry, "magic");
     EXPECT_EQ(CharAction_JumpOptions(c), 0x10u);
     GameId_Index = 2;
     EXPECT_EQ(CharAction_JumpOptions(c), 0x1Bu);
     c->entry->kindFlags |= 0x40u;
     EXPECT_EQ(CharAction_JumpOptions(c), 0x1Fu);
     c->entry->kindFlags &= ~0x40u;
-    keywords = {"magic", "no_jump"};
+    chartypes::test::SetKeyword(*c->entry, "no_jump");
     params[0].moveBits |= kMoveNoJump;
     EXPECT_EQ(CharAction_JumpOptions(c), 0x80u);
 }

@@ -1,5 +1,6 @@
 #include "game/actions/WallContact.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/actions/ActionBlock.h"
@@ -29,7 +30,7 @@ uint32_t SurfaceFlags(int32_t surface)
 }
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 float PadSpeed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->stickMagnitude : 0.0f; }
 void Direction(uint16_t yaw, float* x, float* z)

@@ -25,7 +25,6 @@
 
 namespace {
 
-std::set<int32_t>* gAnims = nullptr;
 
 class WallTest : public ::testing::Test {
 protected:
@@ -41,10 +40,6 @@ protected:
             gTerrain[s].phobiaBits = 0;
         }
         Game_FrameTime = 1.0f / 60.0f;
-        gAnims = &anims;
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t {
-            return gAnims->count(a) ? 1 : 0;
-        };
         c = std::make_unique<CharacterInstance>();
         c->stateFlags = kCharPlayerControlled;
         c->playerIndex = 0;
@@ -57,6 +52,7 @@ protected:
         Character_SetAction(&c->typeBlock.action, -1);
         entry.params = &params;
         c->entry = &entry;
+        anims.Give(c.get());
     }
     void TearDown() override
     {
@@ -66,7 +62,6 @@ protected:
         }
         gWallServices = savedWall;
         Game_FrameTime = savedFrame;
-        gAnims = nullptr;
     }
     int32_t Test(uint16_t reference, int32_t skip = 0)
     {
@@ -75,7 +70,7 @@ protected:
     }
 
     GameActionsInUse actions;
-    std::set<int32_t> anims;
+    actiontest::TypeAnims anims; // the animations the character's type has
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
     CharacterParams params;
@@ -202,7 +197,7 @@ TEST_F(WallTest, ShufflingSidewaysSlidesAlongTheWall)
     ActionHandler_WallShuffle(c.get(), 0x4000, &pad, 1.0f, rates); // stick to +x
     EXPECT_NEAR(c->desiredVelocity[0], 0.5f, 1e-4f);
     EXPECT_NEAR(c->desiredVelocity[2], 1.0f, 1e-4f);
-    anims.insert(kAnimWallShuffleLeft);
+    anims.Add(kAnimWallShuffleLeft, 0.0f);
     // The shuffle animation's forward speed in its game data.
     actiontest::TypeAnims typeAnims;
     typeAnims.Add(kAnimWallShuffleLeft, 1.0f);
@@ -269,7 +264,7 @@ TEST_F(WallTest, ACreatureOrPushGroundStartsAtOnceAndLosingTheWallCountsDown)
 
 TEST_F(WallTest, APlayerPushesAndThenShufflesAlongAPlainWall)
 {
-    anims = {kAnimWallShuffleIdle};
+    anims.Have({kAnimWallShuffleIdle});
     c->storedContact.normal[2] = -1.0f;
     c->facingYaw = 0;
     int frames = 0;
@@ -342,7 +337,7 @@ protected:
 
 TEST_F(WallPushblockTest, APushblockTakesThePushOverInsteadOfTheShuffle)
 {
-    anims = {kAnimWallShuffleIdle};
+    anims.Have({kAnimWallShuffleIdle});
     c->storedContact.normal[2] = -1.0f;
     c->facingYaw = 0;
     ASSERT_EQ(gFixedActions.push, 38) << "the block answers the game's push action";

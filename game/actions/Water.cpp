@@ -96,7 +96,7 @@ using jumping::HasAnim;
 using jumping::In;
 using jumping::Player;
 bool Vehicle(const CharacterInstance* c) { return Has(c, "vehicle"); }
-float MinY(const CharacterInstance* c) { return gCharPredicateServices.typeMinY ? gCharPredicateServices.typeMinY(c) : 0.0f; }
+float MinY(const CharacterInstance* c) { return Character_TypeMinY(c); }
 float MaxY(const CharacterInstance* c) { return c->entry ? c->entry->top : 0.0f; }
 uint32_t Held(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->words[1] : 0; }
 uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control ? c->typeBlock.control->requested : 0; }

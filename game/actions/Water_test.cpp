@@ -10,6 +10,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/Terrain.h"
 #include "game/sound/GameSoundTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::set<std::string>* gKeywords = nullptr;
 
 // The real sound system beside the test: which samples were started.
 class SoundBeside : public GameSoundTest {
@@ -41,12 +40,8 @@ protected:
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
         gWaterServices = WaterServices{};
-        gKeywords = &keywords;
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) {
-            return gKeywords->count(k) != 0;
-        };
-        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return 0.0f; };
-        // The type's body top is 1.0; layer 3 is water.
+        // The type's body runs from its position up 1.0; layer 3 is water.
+        entry.bottom = 0.0f;
         entry.top = 1.0f;
         entry.params = &params;
         keptLayerFlags = gLayers[3].flags;
@@ -64,7 +59,6 @@ protected:
     {
         gWaterServices = saved;
         Game_FrameTime = savedFrame;
-        gKeywords = nullptr;
         gLayers[3].flags = keptLayerFlags;
     }
     bool Floating() const { return c->typeBlock.action.id == gFixedActions.floatAction; }
@@ -79,7 +73,6 @@ protected:
     }
 
     GameActionsInUse actions;
-    std::set<std::string> keywords;
     CharacterParams params;
     CharListEntry entry;
     uint32_t keptLayerFlags = 0;
@@ -155,10 +148,11 @@ TEST_F(WaterTest, HoldingJumpEarlyInTheFloatDoesNotJumpOut)
 TEST_F(WaterTest, SmallRoutines)
 {
     EXPECT_EQ(Character_GetFloatFraction(c.get()), 0.625f);
-    keywords = {"float_high"};
+    chartypes::test::SetKeyword(entry, "float_high");
     EXPECT_EQ(Character_GetFloatFraction(c.get()), 0.2f);
     EXPECT_EQ(Character_CanDive(c.get()), 0);
-    keywords = {"diver"};
+    chartypes::test::SetKeyword(entry, "float_high", false);
+    chartypes::test::SetKeyword(entry, "diver");
     EXPECT_EQ(Character_CanDive(c.get()), 1);
     params.runSpeed = 3.0f;
     EXPECT_FLOAT_EQ(Character_GetSwimSpeed(c.get()), 2.0f);

@@ -49,10 +49,6 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
         SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
     };
     s.randomCandidate = CharTypes_IsRandomCandidate;
-    s.currentMenu = Menu_GetCurrentId;
-    s.markFlag = CharFlags_Set;
-    s.testFlag = CharFlags_Test;
-    s.typeCount = [] { return gCharListCount; };
     return s;
 }();
 CharStreamRegion gCharStreamRegion;
@@ -85,7 +81,7 @@ bool Acceptable(int32_t type)
         return false;
     if (S().isLoaded && S().isLoaded(type))
         return false;
-    return !(S().testFlag && S().testFlag(type));
+    return !CharFlags_Test(type);
 }
 
 int32_t ChooseNext()
@@ -104,7 +100,7 @@ int32_t ChooseNext()
         for (const int16_t* const* id = list; id && *id; ++id)
             if (Acceptable(**id))
                 return **id;
-    const int32_t n = S().typeCount ? S().typeCount() : 0;
+    const int32_t n = gCharListCount;
     int32_t candidates = 0;
     for (int32_t t = 0; t < n; ++t)
         if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t))
@@ -131,8 +127,7 @@ int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags,
 {
     void* record = S().loadType ? S().loadType(type, context, flags) : nullptr;
     if (!record) {
-        if (S().markFlag)
-            S().markFlag(type);
+        CharFlags_Set(type);
         return 0;
     }
     int16_t dependents[4] = {-1, -1, -1, -1};
@@ -184,7 +179,7 @@ int32_t CharTypes_TakeLastLoaded()
 
 void CharTypes_StreamNextNeeded()
 {
-    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    const int32_t menu = Menu_GetCurrentId();
     if (menu == 17 || (menu >= 0 && Menu_IsInFixedSet(menu)))
         return;
     if (gCharStreamRequest.load(std::memory_order_acquire) != -1 ||

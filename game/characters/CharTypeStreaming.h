@@ -17,17 +17,11 @@ struct CharTypeStreamServices {
     // Whether the type is loaded in the level's context.
     int32_t (*isLoaded)(int32_t type) = nullptr;
     int32_t (*loadedCount)() = nullptr;
-    // The character flag set.
-    void (*markFlag)(int32_t type) = nullptr;
-    int32_t (*testFlag)(int32_t type) = nullptr;
     // Up to four dependent types of a type; their count.
     int32_t (*dependents)(int32_t type, int16_t* out) = nullptr;
     void (*loadIcons)(int32_t type, ResContext* context) = nullptr;
     // Whether the type may be streamed as a random choice (class and availability).
     int32_t (*randomCandidate)(int32_t type) = nullptr;
-    int32_t (*typeCount)() = nullptr;
-    // The current menu (-1 none).
-    int32_t (*currentMenu)() = nullptr;
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;

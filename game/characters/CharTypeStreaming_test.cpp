@@ -2,7 +2,9 @@
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharTable.h"
 #include "game/levels/LevelHelpers.h"
+#include "gameapi/framework/MenuStack.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -23,7 +25,6 @@ namespace {
 struct FakeLoader {
     std::set<int32_t> loaded;
     std::set<int32_t> missing;
-    std::set<int32_t> marked;
     std::vector<int32_t> order;
     std::atomic<bool> release{true};
     std::atomic<int32_t> loadThread{0};
@@ -51,8 +52,6 @@ protected:
         };
         s.isLoaded = [](int32_t type) { return gLoader->loaded.count(type) ? 1 : 0; };
         s.loadedCount = []() { return static_cast<int32_t>(gLoader->loaded.size()); };
-        s.markFlag = [](int32_t type) { gLoader->marked.insert(type); };
-        s.testFlag = [](int32_t type) { return gLoader->marked.count(type) ? 1 : 0; };
         s.dependents = [](int32_t type, int16_t* out) {
             if (type != 5)
                 return 0;
@@ -60,9 +59,14 @@ protected:
             out[1] = 7;
             return 2;
         };
-        s.typeCount = []() { return 12; };
         s.randomCandidate = [](int32_t) { return 1; };
         gCharTypeStreamServices = s;
+        // A character list of twelve types, none flagged yet.
+        keptList = gCharList;
+        keptListCount = gCharListCount;
+        gCharList = types;
+        gCharListCount = 12;
+        CharBits_Init();
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
         CharTypes_FollowRegion(nullptr, nullptr, nullptr); // the region each test sets
@@ -79,6 +83,9 @@ protected:
         loader.release = true;
         RyBgProcFlush();
         gCharTypeStreamServices = saved;
+        CharBits_Init();
+        gCharList = keptList;
+        gCharListCount = keptListCount;
         gPlayerTable = savedTable;
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
@@ -87,6 +94,9 @@ protected:
         gLoader = nullptr;
     }
     FakeLoader loader;
+    CharListEntry types[12];
+    CharListEntry* keptList = nullptr;
+    int32_t keptListCount = 0;
     PlayerInfo infos[2];
     CharTypeStreamServices saved;
     PlayerTable savedTable;
@@ -97,7 +107,7 @@ TEST_F(CharTypeStreamingTest, ATypeWithoutARecordIsMarkedAndItsDependentsAreNotL
     loader.missing.insert(5);
     CharTypeList list;
     EXPECT_EQ(CharTypes_LoadOnDemand(5, nullptr, 0, 0, &list), 0);
-    EXPECT_TRUE(loader.marked.count(5));
+    EXPECT_EQ(CharFlags_Test(5), 1) << "flagged, so streaming passes it over";
     EXPECT_TRUE(loader.order.empty());
     EXPECT_EQ(list.count, 0);
     loader.missing.clear();
@@ -176,6 +186,31 @@ TEST_F(CharTypeStreamingTest, ABusyThreadHoldsTheRetryDelayAtATenthOfASecond)
     RyBgProcFlush();
 }
 
+// The game's own menu stack: a fixed menu on top holds streaming, another menu does not.
+TEST_F(CharTypeStreamingTest, AFixedMenuOnTopOfTheMenuStackHoldsStreaming)
+{
+    struct KeptMenus {
+        MenuSystem* kept = new MenuSystem(gMenuSystem);
+        ~KeptMenus()
+        {
+            gMenuSystem = *kept;
+            delete kept;
+        }
+    } keptMenus;
+    const MenuRegistration menus[] = {{20, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0},
+                                      {22, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
+    Menu_RegisterGameMenus(menus, 2, 0, 0, 0);
+    Menu_ResetStack();
+    ASSERT_EQ(Menu_Push(20, 0), 1);
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), -1) << "nothing streams under a fixed menu";
+    ASSERT_EQ(Menu_Push(22, 0), 1);
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 3) << "the player's remembered type streams under another menu";
+}
+
 TEST_F(CharTypeStreamingTest, CandidatesComeFromPlayersThenWishListsThenAtRandom)
 {
     loader.loaded.insert(3);
@@ -219,7 +254,6 @@ TEST(CharTypeStreamDefaultsTest, TheFixedMenusHoldStreamingAndExcludedClassesAre
     for (const auto& [menu, fixed] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{24, 1}, std::pair{25, 1},
                                       std::pair{22, 0}, std::pair{17, 0}, std::pair{-1, 0}})
         EXPECT_EQ(Menu_IsInFixedSet(menu), fixed) << menu;
-    EXPECT_EQ(gCharTypeStreamServices.currentMenu, &Menu_GetCurrentId);
     ASSERT_NE(gCharTypeStreamServices.randomCandidate, nullptr);
 
     CharListEntry* const keptList = gCharList;

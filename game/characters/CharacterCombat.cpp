@@ -1,4 +1,5 @@
 #include "game/characters/CharacterCombat.h"
+#include "game/actions/ActionAsks.h"
 #include "game/extras/Extras.h"
 #include "game/combat/CombatWiring.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -37,12 +38,12 @@ constexpr int32_t kSightLocatorSlot = 12; // "tgtsight_locator"
 
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return animation >= 0 && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return animation >= 0 && ActionAsk_HasAnim(c, animation) != 0;
 }
 
 bool Sequential(const CharacterInstance* c) { return Has(c, "fight_sequential") || Has(c, "sequential_fight"); }
@@ -236,8 +237,8 @@ void Character_UpdateGrab(CharacterInstance* c)
     bool inWindow;
     if (HasAnim(c, a.animation)) {
         const float frame = s.animFrame ? s.animFrame(c) : 0.0f;
-        const float k1 = s.animKeyFrame ? s.animKeyFrame(c, a.animation, 1) : 0.0f;
-        const float k2 = s.animKeyFrame ? s.animKeyFrame(c, a.animation, 2) : 0.0f;
+        const float k1 = CharDef_GetAnimKeyFrame(c->record, a.animation, 1);
+        const float k2 = CharDef_GetAnimKeyFrame(c->record, a.animation, 2);
         inWindow = k1 >= 1.0f && k2 >= 1.0f && frame >= k1 && frame <= k2;
     } else {
         const float half = 0.5f * a.remaining;
@@ -283,7 +284,6 @@ int32_t Character_ApproachAttackTarget(CharacterInstance* c)
 {
     if (!c)
         return 0;
-    const CharCombatServices& s = gCharCombatServices;
     const CharActionBlock& a = c->typeBlock.action;
     const bool combo = In(c, gFixedActions.combo);
     const bool airAttack = In(c, gFixedActions.jump) && a.mode == kJumpAirAttack;
@@ -301,7 +301,7 @@ int32_t Character_ApproachAttackTarget(CharacterInstance* c)
         nearD = 1.75f * c->scaledRadius + a.target->scaledRadius;
         farD = 2.25f * c->scaledRadius + a.target->scaledRadius;
     }
-    const float speed = s.animZSpeed ? s.animZSpeed(c, a.animation) : 0.0f;
+    const float speed = CharDef_GetAnimZSpeed(c->record, a.animation);
     if (speed == 0.0f)
         return 0;
     const float dx = point[0] - c->centre[0], dz = point[2] - c->centre[2];
@@ -375,7 +375,7 @@ void Character_UpdateEat(CharacterInstance* c)
             pad->requested &= ~0x10u;
         return;
     }
-    const float key = s.animKeyFrame ? s.animKeyFrame(c, a.animation, 0) : 0.0f;
+    const float key = CharDef_GetAnimKeyFrame(c->record, a.animation, 0);
     if (!s.animFrame || key < 1.0f || s.animFrame(c) < key)
         return;
     if (a.target && s.kill)

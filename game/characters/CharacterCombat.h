@@ -97,9 +97,7 @@ struct CharCombatServices {
     int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
     void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
     float (*animFrame)(const CharacterInstance*) = nullptr;
-    float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
-    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
     // The zap object: loaded; its own animation's matrix at a frame; drawn at a matrix.
     bool (*zapObjectLoaded)() = nullptr;

@@ -18,6 +18,7 @@
 #include "tools/testmain/TestSupport.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -28,37 +29,25 @@
 
 namespace {
 
-struct Fighter {
-    std::set<std::string> words;
-    std::set<int32_t> anims;
-};
-
-Fighter gA, gV;
 const CharacterInstance* gAttackerPtr = nullptr;
 std::vector<int16_t> gItemList;
 int32_t gHits = 0;
 
-Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
 
 // The game's action table with its fixed ids; the attacker faces +z from the origin.
 struct CombatTest : ::testing::Test {
     void SetUp() override
     {
         kept(Game_FrameTime, 1.0f / 60.0f);
-        kept(gCharPredicateServices);
         kept(gCharCombatServices);
-        gA = gV = Fighter{};
         gItemList.clear();
         gHits = 0;
         attacker = std::make_unique<CharacterInstance>();
         victim = std::make_unique<CharacterInstance>();
         gAttackerPtr = attacker.get();
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
-            return Of(c).words.count(w) != 0;
-        };
-        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
-            return Of(c).anims.count(a) ? 1 : 0;
-        };
+        // The animations each one's type has (none to begin with).
+        attackerAnims.Give(attacker.get());
+        victimAnims.Give(victim.get());
         gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
             *list = gItemList.data();
             return static_cast<int32_t>(gItemList.size());
@@ -66,6 +55,18 @@ struct CombatTest : ::testing::Test {
         gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
     }
     void TearDown() override { gAttackerPtr = nullptr; }
+    // The attacker's type, made afresh with just these keywords.
+    void AttackerHas(std::initializer_list<const char*> keywords)
+    {
+        attackerType = CharListEntry{};
+        attackerValues = CharacterParams{};
+        attackerType.params = &attackerValues;
+        attacker->entry = &attackerType;
+        chartypes::test::SetKeywords(attackerType, keywords);
+    }
+    CharacterParams attackerValues;
+    CharListEntry attackerType;
+    actiontest::TypeAnims attackerAnims, victimAnims;
     GameActionsInUse inUse;
     ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
     std::unique_ptr<CharacterInstance> attacker, victim;
@@ -77,10 +78,10 @@ TEST_F(CombatTest, HitReactionsNeverRepeatWithAChoiceAndRepeatWithout)
     for (int16_t i = 0; i < 6; ++i)
         c.hitAnims[i] = static_cast<int16_t>(100 + i);
     EXPECT_EQ(Character_PickHitAnim(&c), -1); // the definition has none
-    gV.anims = {102};
+    victimAnims.Have({102});
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(Character_PickHitAnim(&c), 102);
-    gV.anims = {101, 104};
+    victimAnims.Have({101, 104});
     std::set<int32_t> seen;
     int32_t last = Character_PickHitAnim(&c);
     for (int32_t i = 0; i < 200; ++i) {
@@ -128,7 +129,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
 {
     const CharacterInstance& a = *attacker;
     gItemList = {10, 11, 12, 13};
-    gA.anims = {10, 12, 13};
+    attackerAnims.Have({10, 12, 13});
     int16_t out[15];
     // Every animation the definition has, in list order.
     ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, nullptr, 0, out, 15, 0x10), 3);
@@ -136,7 +137,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
     // From 13 around the list without the sequential flag: every one after it.
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 3);
     EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
-    gA.words = {"fight_sequential"};
+    AttackerHas({"fight_sequential"});
     struct Case {
         int32_t current;
         int16_t next;
@@ -145,7 +146,7 @@ TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
         ASSERT_EQ(Character_ChooseAttackAnims(&a, k.current, nullptr, 0, out, 15, 0x10), 1) << k.current;
         EXPECT_EQ(out[0], k.next) << k.current;
     }
-    gA.words = {"sequential_fight"};
+    AttackerHas({"sequential_fight"});
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 1);
     EXPECT_EQ(out[0], 10);
 }
@@ -154,12 +155,12 @@ TEST_F(CombatTest, WithoutAnItemTheTableRowsWithTheMaskAnswer)
 {
     const CharacterInstance& a = *attacker;
     const uint32_t rows[8] = {0, 0x10, 0x80000, 0x10, 0x10, 0, 0x10, 0};
-    gA.anims = {1, 2, 3, 6};
+    attackerAnims.Have({1, 2, 3, 6});
     int16_t out[15];
     ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 15, 0x10), 3);
     EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{1, 3, 6}));
     EXPECT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 2, 0x10), 2); // capacity
-    gA.words = {"fight_sequential"};
+    AttackerHas({"fight_sequential"});
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 6, rows, 8, out, 15, 0x10), 1);
     EXPECT_EQ(out[0], 1); // wraps past the table's end; row 4 is missing from the definition
     ASSERT_EQ(Character_ChooseAttackAnims(&a, 1, rows, 8, out, 15, 0x10), 1);
@@ -176,7 +177,7 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
     walker.params = &walkerParams;
     for (bool ghost : {false, true}) {
         gHits = 0;
-        gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
+        chartypes::test::SetKeyword(walker, "ghost", ghost);
         a.typeBlock.action = CharActionBlock{};
         a.typeBlock.action.id = gFixedActions.grab;
         a.typeBlock.action.animation = 300; // not in the definition
@@ -233,7 +234,7 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     a.stateFlags = 3;
     a.typeBlock.action.id = -1;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // no "deactivated"
-    gA.anims = {kAnimDeactivated};
+    attackerAnims.Have({kAnimDeactivated});
     EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
     a.typeBlock.action.id = gFixedActions.takeHit;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
@@ -242,7 +243,7 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
     type.kindFlags = 0x20u;
     a.entry = &type;
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // needs all four
-    gA.anims = {67, 68, 69, 70};
+    attackerAnims.Have({67, 68, 69, 70});
     EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
     a.stateFlags = 3 | 0x01000000; // dying
     EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
@@ -292,12 +293,17 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
 {
     CharacterInstance& a = *attacker;
     CharacterInstance& v = *victim;
-    gA.words = {"ghost"};
+    AttackerHas({"ghost"});
     a.scaledRadius = 1.0f;
     v.scaledRadius = 0.5f;
     a.typeBlock.action.id = gFixedActions.combo;
     a.typeBlock.action.target = &v;
-    gCharCombatServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 3.0f; };
+    // The combo animation moves the ghost at 3 a second.
+    actiontest::TypeAnims ghostType;
+    ghostType.Add(5, 1.0f);
+    ghostType.Data(5).zSpeed = 3.0f;
+    ghostType.Give(&a);
+    a.typeBlock.action.animation = 5;
     // near = 1.75 + 0.5 = 2.25, far = 2.25 + 0.5 = 2.75 along +z.
     struct Case {
         float z;
@@ -310,9 +316,10 @@ TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
         EXPECT_EQ(Character_ApproachAttackTarget(&a), k.result) << k.z;
         EXPECT_NEAR(a.desiredVelocity[2], k.result ? k.speed : 99.0f, 1e-4f) << k.z;
     }
-    gA.words.clear(); // not a ghost and no target record
+    a.entry = nullptr; // not a ghost and no target record
     v.centre[2] = 1.0f;
     EXPECT_EQ(Character_ApproachAttackTarget(&a), 0);
+    attackerAnims.Give(&a);
 }
 
 TEST_F(CombatTest, AFloorZapDrawsItsVictimToTheZapPointAndTurnsItToFaceTheZapper)
@@ -355,8 +362,13 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     gKills = 0, gFrame = 0.0f;
     gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
     gCharCombatServices.animFrame = [](const CharacterInstance*) { return gFrame; };
-    gCharCombatServices.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 4.0f; };
+    // The eating animation bites at its key frame 4.
+    actiontest::TypeAnims eaterType;
+    eaterType.Add(6, 1.0f);
+    eaterType.Data(6).keyFrames[0] = 4;
+    eaterType.Give(&c);
     c.typeBlock.action = CharActionBlock{};
+    c.typeBlock.action.animation = 6;
     c.typeBlock.action.target = victim.get();
     c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
     pad.requested = 0x10;
@@ -369,6 +381,7 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     EXPECT_EQ(gKills, 3); // every frame from the key frame until the time runs out
     EXPECT_EQ(pad.requested & 0x10u, 0u);
     EXPECT_EQ(c.typeBlock.action.id, -1);
+    attackerAnims.Give(&c);
 }
 
 TEST_F(CombatTest, TheHoldingPointIsTheSightLocatorThenTheRideLocatorOrTheCentre)
@@ -408,14 +421,11 @@ struct BlockTest : CombatTest {
     void SetUp() override
     {
         CombatTest::SetUp();
-        for (int16_t i = 0; i < 6; ++i) {
+        // Of the six reactions the victim's type has only 103.
+        for (int16_t i = 0; i < 6; ++i)
             victim->hitAnims[i] = static_cast<int16_t>(100 + i);
-            typeAnims.Add(100 + i, 0.8f);
-        }
-        typeAnims.Give(victim.get());
-        gV.anims = {103};
+        victimAnims.Add(103, 0.8f);
     }
-    actiontest::TypeAnims typeAnims;
 };
 
 } // namespace
@@ -444,7 +454,7 @@ TEST_F(BlockTest, TheGuardStartsOnlyThroughItsHook)
     EXPECT_EQ(c.tapTimers[0], 0.0f);
 
     answer = 1;
-    gV.anims.clear();
+    victimAnims.Remove(103);
     c.typeBlock.action.id = gFixedActions.block;
     Character_StartHold(&c);
     EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to guard with";
@@ -489,7 +499,7 @@ TEST_F(BlockTest, TheBlockAnswersTheFirstThreatInOrder)
         EXPECT_EQ(c.blockHitIndex, k.hitIndex);
         EXPECT_EQ(c.flags4536, k.moveBit);
     }
-    gV.anims.clear();
+    victimAnims.Remove(103);
     EXPECT_EQ(Character_StartBlock(&c), 0);
     EXPECT_EQ(c.typeBlock.action.id, -1) << "no animation to block with";
 }
@@ -526,7 +536,7 @@ TEST_F(BlockTest, AComboAttackersFinalHitIsRefusedWithACooldown)
     c.stateFlags &= ~kCharPlayerControlled;
     aa.bytes[4] = 2;
     c.defenceAbilities = 0x18;
-    gA.words = {"not_using_item_sys"};
+    AttackerHas({"not_using_item_sys"});
     EXPECT_EQ(Character_StartBlock(&c), 1);
     EXPECT_EQ(c.blockHitIndex, 3) << "stage 2: its phase";
 }

@@ -6,9 +6,11 @@
 #include "game/characters/Players.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/characters/Flattening.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <string>
 
 using chartest::CharacterLevelTest;
@@ -303,7 +305,12 @@ TEST_F(CharacterContactsTest, AFastPlayerFlattenerStompsACreatureFlat)
     Keep(gFlattenServices);
     GameActionsInUse actions;
     ASSERT_NE(gFlattenServices.flatten, -1);
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t) -> int32_t { return 1; };
+    // Both types have every animation.
+    actiontest::TypeAnims anims;
+    std::vector<int32_t> every(actiontest::TypeAnims::kActions);
+    std::iota(every.begin(), every.end(), 0);
+    anims.Have(every);
+    takenRecord = &anims.record;
     params[1].traits |= kTypeCanFlatten;
     params[1].runSpeed = 2.0f;
     for (const float speed : {0.9f, 1.5f}) {

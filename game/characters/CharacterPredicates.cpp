@@ -1,5 +1,6 @@
 #include "game/characters/CharacterPredicates.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -18,22 +19,23 @@
 
 #include <cmath>
 
-CharPredicateServices CharPredicateServices_Defaults()
+bool Character_HasKeyword(const CharacterInstance* c, const char* keyword)
 {
-    CharPredicateServices s;
-    s.hasAnim = [](const CharacterInstance* c, int32_t a) { return CharDef_HasAnim(c->record, a); };
-    s.hasKeyword = [](const CharacterInstance* c, const char* w) { return CharText_HasFlag(c->entry, w); };
-    s.technoOperator = [](const CharacterInstance* c) -> const CharacterInstance* {
-        CharacterInstance* player = nullptr;
-        return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
-    };
-    s.typeMinY = [](const CharacterInstance* c) { return c->entry ? c->entry->bottom : 0.0f; };
-    s.airGravity = [](const CharacterInstance* c) {
-        return c->entry && c->entry->params ? c->entry->params->airGravity : 0.0f;
-    };
-    return s;
+    return c && CharText_HasFlag(c->entry, keyword);
 }
-CharPredicateServices gCharPredicateServices = CharPredicateServices_Defaults();
+
+float Character_TypeMinY(const CharacterInstance* c) { return c && c->entry ? c->entry->bottom : 0.0f; }
+
+float Character_AirGravity(const CharacterInstance* c)
+{
+    return c && c->entry && c->entry->params ? c->entry->params->airGravity : 0.0f;
+}
+
+const CharacterInstance* Character_TechnoOperator(const CharacterInstance* c)
+{
+    CharacterInstance* player = nullptr;
+    return GizmoTechno_FindOperator(c, nullptr, &player) ? player : nullptr;
+}
 
 namespace {
 
@@ -44,20 +46,11 @@ constexpr uint32_t kActionMayFall = 0x8u;
 constexpr uint8_t kGuardKnockDown = 0x20;
 constexpr uint32_t kStatusFrozen = 0x80000u;
 
-bool Has(const CharacterInstance* c, const char* keyword)
-{
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
-}
-
-template <typename T, typename F>
-T Read(F f, const CharacterInstance* c)
-{
-    return f ? f(c) : T{};
-}
+bool Has(const CharacterInstance* c, const char* keyword) { return Character_HasKeyword(c, keyword); }
 
 bool HasAnim(const CharacterInstance* c, int32_t animation)
 {
-    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+    return ActionAsk_HasAnim(c, animation) != 0;
 }
 
 uint32_t ActionFlags(const CharacterInstance* c)
@@ -96,10 +89,8 @@ uint32_t Character_GetTargetFlags(const CharacterInstance* c)
 {
     if (!c)
         return 0;
-    if (gCharPredicateServices.technoOperator) {
-        if (const CharacterInstance* op = gCharPredicateServices.technoOperator(c))
-            c = op;
-    }
+    if (const CharacterInstance* op = Character_TechnoOperator(c))
+        c = op;
     const bool controlledPad = c->typeBlock.control && (c->typeBlock.control->flags & 0x100FFu) == 0x10001u;
     const bool takenOverByPlayer = FixedAction_Is(c->typeBlock.action.id, gFixedActions.beenTakenOver) &&
                                    c->typeBlock.controller && PlayerControlled(c->typeBlock.controller);
@@ -185,12 +176,11 @@ float Character_JumpToHeight(CharacterInstance* c, float height, int32_t force, 
 {
     if (!c)
         return height;
-    const CharPredicateServices& s = gCharPredicateServices;
-    const float bottom = c->position[1] + Read<float>(s.typeMinY, c) * c->scale;
+    const float bottom = c->position[1] + Character_TypeMinY(c) * c->scale;
     const float reference = referenceHeight ? *referenceHeight : c->typeBlock.action.height;
     const float rise = height - (bottom - reference);
     if (rise > 0.0f) {
-        const float square = -2.0f * Read<float>(s.airGravity, c) * rise;
+        const float square = -2.0f * Character_AirGravity(c) * rise;
         const float speed = square > 0.0f ? std::sqrt(square) : 0.0f;
         if (force || speed > c->velocity[1])
             c->velocity[1] = speed;
@@ -204,21 +194,13 @@ void Character_GetGroundPoints(const CharacterInstance* c, float* out, float* se
 {
     if (!c || !out)
         return;
-    const CharPredicateServices& s = gCharPredicateServices;
-    const bool atCentre = s.groundPointHook && s.groundPointHook(c);
-    float locator[3];
-    const float* source = atCentre                                              ? c->centre
-                          : s.groundLocator && s.groundLocator(c, 0, locator) ? locator
-                                                                                : c->position;
-    out[0] = source[0];
+    // The game's centre hook answers 0 and no ground-point locators are named: both points sit under the position.
+    out[0] = c->position[0];
     out[1] = c->previousGroundHeight;
-    out[2] = source[2];
-    if (!second)
-        return;
-    if (!atCentre && s.groundLocator && s.groundLocator(c, 1, second))
-        return;
-    for (int32_t i = 0; i < 3; ++i)
-        second[i] = out[i];
+    out[2] = c->position[2];
+    if (second)
+        for (int32_t i = 0; i < 3; ++i)
+            second[i] = out[i];
 }
 
 void Character_RegenerateHitPoints(CharacterInstance* c)

@@ -39,31 +39,20 @@ int32_t Character_ActionCanFall(const CharacterInstance* character);
 // Returns reference + height.
 float Character_JumpToHeight(CharacterInstance* character, float height, int32_t force, const float* referenceHeight);
 // The point under the character that stands for its ground contact (and the
-// second ground point when asked): the ground-point locators when loaded,
-// else the position, at the last ground height.
+// second ground point when asked): the position, at the last ground height.
 void Character_GetGroundPoints(const CharacterInstance* character, float* out, float* second);
 // Once per frame: a hurt but live character, neither blocked nor protected,
 // gets a hit point back at one per second on average.
 void Character_RegenerateHitPoints(CharacterInstance* character);
 
+// Whether a flag keyword of the type's text is on for the character (false without a type).
+bool Character_HasKeyword(const CharacterInstance* character, const char* keyword);
+// The type's body bottom below the position, unscaled (0 without a type).
+float Character_TypeMinY(const CharacterInstance* character);
+// The type's "air_gravity", negative (0 without a type).
+float Character_AirGravity(const CharacterInstance* character);
+// The player operating the character's object through a techno gizmo, or null.
+const CharacterInstance* Character_TechnoOperator(const CharacterInstance* character);
+
 // The game sound of a hit point coming back.
 constexpr int32_t kSoundHitPointBack = 60;
-
-// The type values and record bits the predicates read that the character
-// record does not hold yet; an empty entry reads 0 (keyword absent).
-struct CharPredicateServices {
-    bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
-    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
-    // The player operating the object through a techno gizmo, or null.
-    const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;
-    float (*typeMinY)(const CharacterInstance* character) = nullptr;   // the body bottom below the position, unscaled
-    float (*airGravity)(const CharacterInstance* character) = nullptr; // "air_gravity", negative
-    // Non-zero when the game takes the ground points at the centre; optional (the game's answers 0).
-    int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
-    // The ground-point locator which (0, 1) into out; false when the locators
-    // are not valid or the record lacks it.
-    bool (*groundLocator)(const CharacterInstance* character, int32_t which, float* out) = nullptr;
-};
-extern CharPredicateServices gCharPredicateServices;
-// The entries the character records answer.
-CharPredicateServices CharPredicateServices_Defaults();

@@ -8,7 +8,12 @@
 #include "game/basics/GameRandom.h"
 #include "game/app/GameRules.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoTechno.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/GamePart.h"
@@ -24,28 +29,11 @@
 
 namespace {
 
-// Which type keywords each test character carries, by character.
-struct Keywords {
-    const CharacterInstance* who = nullptr;
-    std::set<std::string> words;
-};
-
-Keywords gKeywords[2];
-
-bool HasKeyword(const CharacterInstance* c, const char* word)
-{
-    for (const Keywords& k : gKeywords)
-        if (k.who == c && k.words.count(word))
-            return true;
-    return false;
-}
-
 enum : int16_t { kRow0, kRowUse, kRowNoHarm, kRowLandRoll, kRowShuffle, kRowFall, kRowCount };
 
 struct PredicateTest : ::testing::Test {
     void SetUp() override
     {
-        savedServices = gCharPredicateServices;
         savedIds = gFixedActions;
         savedTypes = gActionTypes;
         savedTypeCount = gActionTypeCount;
@@ -64,51 +52,67 @@ struct PredicateTest : ::testing::Test {
         gFixedActions.wallShuffle = kRowShuffle;
         gBuilderMode = 0;
 
-        gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.hasKeyword = HasKeyword;
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
 
         victim = std::make_unique<CharacterInstance>();
         attacker = std::make_unique<CharacterInstance>();
         victim->playerIndex = -1;
         attacker->playerIndex = -1;
-        gKeywords[0] = Keywords{victim.get(), {}};
-        gKeywords[1] = Keywords{attacker.get(), {}};
+        // Both characters' type has the fall animation.
+        anims.Have({kAnimFall});
+        anims.Give(victim.get());
+        anims.Give(attacker.get());
     }
     void TearDown() override
     {
-        gCharPredicateServices = savedServices;
         gFixedActions = savedIds;
         gActionTypes = savedTypes;
         gActionTypeCount = savedTypeCount;
         gBuilderMode = savedBuilder;
         gGameConfig.dieAirMode = savedDieAir;
         Game_SetRandomSeed(savedSeed);
-        gKeywords[0] = gKeywords[1] = Keywords{};
     }
 
     ActionType rows[kRowCount];
-    CharPredicateServices savedServices;
     FixedActionIds savedIds;
     ActionType* savedTypes = nullptr;
     int32_t savedTypeCount = 0;
     int32_t savedBuilder = 0;
     int32_t savedDieAir = 0;
     uint32_t savedSeed = 0;
+    actiontest::TypeAnims anims;
     std::unique_ptr<CharacterInstance> victim, attacker;
+    // A type of each character's own, given with its first keyword; its type values are 0.
+    CharacterParams victimParams{}, attackerParams{};
+    CharListEntry victimType, attackerType;
+    void Give(CharacterInstance* c, const char* keyword, bool on = true)
+    {
+        const bool isVictim = c == victim.get();
+        CharListEntry& type = isVictim ? victimType : attackerType;
+        CharacterParams& params = isVictim ? victimParams : attackerParams;
+        if (c->entry != &type) {
+            params.dieAirPunchChance = 0;
+            type.params = &params;
+            c->entry = &type;
+        }
+        chartypes::test::SetKeyword(type, keyword, on);
+    }
 };
 
 
-// A body bottom 1.0 below the position at scale 1, with air gravity -20.
+// A type whose body bottom is 1.0 below the position at scale 1, with air gravity -20.
 struct JumpTest : PredicateTest {
     void SetUp() override
     {
         PredicateTest::SetUp();
-        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return -1.0f; };
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -20.0f; };
+        params.airGravity = -20.0f;
+        entry.bottom = -1.0f;
+        entry.params = &params;
+        victim->entry = &entry;
         victim->scale = 1.0f;
         victim->position[1] = 3.0f; // bottom at 2.0
     }
+    CharacterParams params;
+    CharListEntry entry;
 };
 
 TEST_F(JumpTest, TheSpeedReachesTheHeightAboveTheReference)
@@ -140,17 +144,16 @@ TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
     EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 1, &reference), 2.0f);
     EXPECT_FLOAT_EQ(victim->velocity[1], 0.0f);
     // No gravity gives no root: the speed 0 does not beat a rising one.
-    gCharPredicateServices.airGravity = nullptr;
+    params.airGravity = 0.0f;
     victim->velocity[1] = 1.0f;
     Character_JumpToHeight(victim.get(), 5.0f, 0, &reference);
     EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
 }
 
-// The game's own entries read the type's list entry and game record and the
+// The predicates read the type's list entry and game record and the
 // character's own guard and status bytes.
 TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
 {
-    gCharPredicateServices = CharPredicateServices_Defaults();
     CharacterParams params;
     params.airGravity = -20.0f;
     params.dieAirPunchChance = 40;
@@ -165,8 +168,6 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
 
     // The attacker's type gives the DieAir punch chance: the rolls 0..40 of 0..100 win.
-    const CharPredicateServices& s = gCharPredicateServices;
-    gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return a == kAnimFall; };
     attacker->entry = &entry;
     victim->typeBlock.action.id = kRow0;
     int wins = 0;
@@ -180,43 +181,32 @@ TEST_F(PredicateTest, TheGameDefaultsReadTheTypeRecordAndTheCharactersBytes)
     attacker->stateFlags |= kCharPlayerControlled;
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     // No one operates a plain character: its own flags stand.
-    EXPECT_EQ(s.technoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), nullptr);
     EXPECT_EQ(Character_GetTargetFlags(victim.get()) & kTargetNotPlayerLike, kTargetNotPlayerLike);
     // Without a list entry the type values read 0.
     attacker->entry = nullptr;
-    EXPECT_FLOAT_EQ(s.typeMinY(attacker.get()), 0.0f);
-    EXPECT_FLOAT_EQ(s.airGravity(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(Character_TypeMinY(attacker.get()), 0.0f);
+    EXPECT_FLOAT_EQ(Character_AirGravity(attacker.get()), 0.0f);
 }
 
-TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
+TEST_F(PredicateTest, GroundPointsSitUnderThePositionAtTheLastGroundHeight)
 {
-    static bool gLoaded = false;
-    gLoaded = false;
-    gCharPredicateServices.groundLocator = [](const CharacterInstance*, int32_t which, float* out) {
-        if (!gLoaded)
-            return false;
-        out[0] = 10.0f + which;
-        out[1] = 20.0f + which;
-        out[2] = 30.0f + which;
-        return true;
-    };
     CharacterInstance& c = *victim;
     c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
     c.centre[0] = 5.0f, c.centre[1] = 6.0f, c.centre[2] = 7.0f;
     c.previousGroundHeight = -4.0f;
-    float out[3], second[3];
+    float out[3], second[3] = {9.0f, 9.0f, 9.0f};
     Character_GetGroundPoints(&c, out, second);
     EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
     EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
-    gLoaded = true;
-    Character_GetGroundPoints(&c, out, second);
-    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{10.0f, -4.0f, 30.0f}));
-    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{11.0f, 21.0f, 31.0f}));
-    gCharPredicateServices.groundPointHook = [](const CharacterInstance*) { return 1; };
+    // The second point is optional; a null character or output writes nothing.
+    c.position[0] = -2.0f;
     Character_GetGroundPoints(&c, out, nullptr);
-    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
-    Character_GetGroundPoints(&c, out, second);
-    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-2.0f, -4.0f, 3.0f}));
+    Character_GetGroundPoints(nullptr, out, second);
+    Character_GetGroundPoints(&c, nullptr, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-2.0f, -4.0f, 3.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
 }
 
 TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)
@@ -284,7 +274,7 @@ TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlay
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
     gBuilderMode = 0;
 
-    gKeywords[0].words = {"cannot_kill"};
+    Give(victim.get(), "cannot_kill");
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
     victim->playerIndex = 0; // a player with "cannot_kill" can still be harmed
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 0);
@@ -292,7 +282,8 @@ TEST_F(PredicateTest, BuilderPlayExemptsEveryoneAndCannotKillProtectsOnlyNonPlay
     victim->typeBlock.action.id = kRowNoHarm;
     EXPECT_EQ(Character_TestExemptFlag(victim.get()), 1);
 
-    gKeywords[0].words = {"hover_over_mud"};
+    Give(victim.get(), "cannot_kill", false);
+    Give(victim.get(), "hover_over_mud");
     victim->waterSurfaceType = 6; // mud
     EXPECT_EQ(Character_IsKillWaterExempt(victim.get()), 1);
     victim->waterSurfaceType = 5;
@@ -316,21 +307,51 @@ TEST_F(PredicateTest, TargetFlagsBySideAndControl)
         EXPECT_EQ(Character_GetTargetFlags(victim.get()), k.expected) << k.state << " " << k.side;
     }
     EXPECT_EQ(Character_GetTargetFlags(nullptr), 0u);
+}
 
-    // An operated object reports its operating player's bits.
-    static CharacterInstance* op;
-    op = attacker.get();
+// A level whose gizmos are technos, over the predicate test's characters.
+constexpr GizmoTypeTableRow kTechnoTypes[] = {{GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
+struct OperatedTest : gizmo_test::GizmoFixtureOn<PredicateTest> {
+    const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
+    void SetUp() override
+    {
+        GizmoFixtureOn::SetUp();
+        std::memcpy(keptPlayers, PlayerSlots, sizeof keptPlayers);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    }
+    void TearDown() override
+    {
+        std::memcpy(PlayerSlots, keptPlayers, sizeof keptPlayers);
+        GizmoFixtureOn::TearDown();
+    }
+    CharacterInstance* keptPlayers[kMaxPlayers] = {};
+};
+
+// An object a player works through a techno reports its operator's bits.
+TEST_F(OperatedTest, AnOperatedCharacterReportsItsOperatingPlayersTargetFlags)
+{
+    auto* techno = static_cast<GizmoTechno*>(
+        GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 0), &world, nullptr, 0, 0));
+    techno->Reset(&world);
+    techno->target = victim.get();
+    techno->targetKind = kTechnoTargetCharacter;
     attacker->stateFlags = kCharPlayerControlled;
+    attacker->actionGizmo = Gizmo_Handle(techno);
+    PlayerSlots[1] = attacker.get();
     victim->stateFlags = 0;
     victim->sideFlags = 0x1;
-    gCharPredicateServices.technoOperator = [](const CharacterInstance*) -> const CharacterInstance* { return op; };
+    // Standing by, the player operates nothing: the victim's own bits stand.
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), nullptr);
+    EXPECT_EQ(Character_GetTargetFlags(victim.get()), 0x2u | 0x10u);
+    attacker->typeBlock.action.id = static_cast<int16_t>(gTechnoUser.technoAction);
+    EXPECT_EQ(Character_TechnoOperator(victim.get()), attacker.get());
     EXPECT_EQ(Character_GetTargetFlags(victim.get()), 0x804u | 0x8u);
 }
 
 TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
 {
     gGameConfig.dieAirMode = 2;
-    gKeywords[1].words = {"super_strength"}; // its type gives no chance of its own
+    Give(attacker.get(), "super_strength"); // its type gives no chance of its own
     victim->typeBlock.action.id = kRow0;
     // Every seed of the 16-bit generator once: the roll maps them onto 0..100.
     int wins = 0;
@@ -348,7 +369,7 @@ TEST_F(PredicateTest, AutoDieAirRaisesASuperStrongAttackersChanceTo75)
     victim->playerIndex = 1;
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     victim->playerIndex = -1;
-    gCharPredicateServices.hasAnim = nullptr;
+    anims.Remove(kAnimFall);
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), attacker.get()), 0);
     EXPECT_EQ(Character_RollDieAir(0x40, victim.get(), nullptr), 0);
 }

@@ -149,7 +149,7 @@ TEST_F(CharacterServicesDefaultsTest, ATypeThatFailsToLoadIsFlagged)
 {
     const CharTypeStreamServices saved = gCharTypeStreamServices;
     CharBits_Init();
-    EXPECT_EQ(gCharTypeStreamServices.typeCount(), 4);
+    ASSERT_EQ(gCharListCount, 4);
     EXPECT_EQ(gCharTypeStreamServices.isLoaded(0), 1);
     EXPECT_EQ(gCharTypeStreamServices.isLoaded(2), 0);
     EXPECT_EQ(CharTypes_LoadOnDemand(2, nullptr, 0, 0, nullptr), 0);

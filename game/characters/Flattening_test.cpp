@@ -14,6 +14,8 @@
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/Jumping.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,6 @@
 
 namespace {
 
-std::set<std::string>* gKeywords = nullptr;
-std::set<int32_t>* gAnims = nullptr;
 
 class FlattenTest : public ::testing::Test {
 protected:
@@ -44,10 +44,6 @@ protected:
         gFlattenServices.wheelieAnim = 71;
         gFlattenServices.runAnim = 3;
         gFlattenServices.getUpAnim = 72;
-        gKeywords = &keywords;
-        gAnims = &anims;
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* k) { return gKeywords->count(k) != 0; };
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) -> int32_t { return gAnims->count(a) ? 1 : 0; };
         attacker = std::make_unique<CharacterInstance>();
         attacker->stateFlags = kCharPlayerControlled;
         attacker->playerIndex = 0;
@@ -56,7 +52,9 @@ protected:
         victim->onGround = 1;
         victim->centre[2] = 1.0f;
         Character_SetAction(&victim->typeBlock.action, -1);
-        anims = {70};
+        anims.Have({70});
+        anims.Give(attacker.get());
+        anims.Give(victim.get());
     }
     void TearDown() override
     {
@@ -64,13 +62,19 @@ protected:
         gCharacterInstances = savedInstances;
         gCharacterCount = savedCount;
         Game_FrameTime = savedFrame;
-        gKeywords = nullptr;
-        gAnims = nullptr;
     }
 
     GameActionsInUse actions;
-    std::set<std::string> keywords;
-    std::set<int32_t> anims;
+    // A type of the victim's own, for the tests that give it keywords.
+    CharacterParams victimParams;
+    CharListEntry victimType;
+    void VictimHas(const char* keyword)
+    {
+        victimType.params = &victimParams;
+        victim->entry = &victimType;
+        chartypes::test::SetKeyword(victimType, keyword);
+    }
+    actiontest::TypeAnims anims; // the animations both characters' type has
     std::unique_ptr<CharacterInstance> attacker, victim;
     FlattenServices saved;
     CharacterInstance* savedInstances = nullptr;
@@ -94,7 +98,7 @@ TEST_F(FlattenTest, AStompOnACreatureInTheAirDoesNothing)
 
 TEST_F(FlattenTest, AFlattenedCreatureStaysFlatWhileStoodOnAndThenGetsUp)
 {
-    anims.insert(72);
+    anims.Add(72, 0.0f);
     ASSERT_EQ(Character_TryFlatten(attacker.get(), victim.get()), 1);
     // A live creature of a flattening type stands on it.
     CharacterParams flattener;
@@ -167,7 +171,7 @@ TEST_F(FlattenTest, TheGamesStandOnTestLooksForAFlatteningTypeOverlappingIt)
 
 TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 {
-    keywords = {"wheelie"};
+    VictimHas("wheelie");
     gFlattenServices.wheelieButton = 0x20;
     victim->stateFlags = kCharPlayerControlled;
     GamePadState pad;
@@ -191,7 +195,7 @@ TEST_F(FlattenTest, WithoutItsAnimationAWheelieLastsThreeQuartersOfASecond)
 TEST_F(FlattenTest, OnSlippyGroundTheWheelieStartsWithoutItsButton)
 {
     Terrain_ResetBuiltIns();
-    keywords = {"wheelie"};
+    VictimHas("wheelie");
     victim->stateFlags = kCharPlayerControlled;
     int32_t slippy = -1, plain = -1;
     for (int32_t i = 0; i < kTerrainCount; ++i) {

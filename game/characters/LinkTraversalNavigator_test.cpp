@@ -273,7 +273,7 @@ protected:
         params.jumpSpeed = 5.0f;
         entry.params = &params;
         c->entry = &entry;
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
+        params.airGravity = -10.0f;
         scene = new KineScene(64);
         savedWorld = Collision_GetWorld();
         Collision_SetWorld(scene);

@@ -458,7 +458,6 @@ TEST_F(CharLoadDefaults, AHubFrameStreamsARememberedTypeInTheBackgroundAndTheNex
         return gDefaultLoadType(type, context, flags);
     };
     gCharTypeStreamServices.loadIcons = nullptr; // the project has no icons
-    gCharTypeStreamServices.currentMenu = nullptr;
     gCharTypeStreamServices.isLoaded = [](int32_t type) {
         return CharTable_FindRecord(nullptr, gCharTypeStreamServices.streamingContext, type) ? 1 : 0;
     };

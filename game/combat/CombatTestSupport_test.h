@@ -15,12 +15,11 @@
 class GameActionsInUse {
 public:
     GameActionsInUse()
-        : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions), predicates_(gCharPredicateServices),
+        : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions),
           combat_(gCharCombatServices), character_(gCharacterServices),
           settings_(gCombatSettings), seed_(Game_GetRandomSeed()), throw_(gThrowCharacterAction)
     {
         ActionTypes_Install();
-        gCharPredicateServices = CharPredicateServices{};
         gCharCombatServices = CharCombatServices{};
         gCharacterServices = CharacterServices{};
         gCombatSettings = CombatSettings{};
@@ -30,7 +29,6 @@ public:
         gActionTypes = types_;
         gActionTypeCount = count_;
         gFixedActions = fixed_;
-        gCharPredicateServices = predicates_;
         gCharCombatServices = combat_;
         gCharacterServices = character_;
         gCombatSettings = settings_;
@@ -44,7 +42,6 @@ private:
     ActionType* types_;
     int32_t count_;
     FixedActionIds fixed_;
-    CharPredicateServices predicates_;
     CharCombatServices combat_;
     CharacterServices character_;
     CombatSettings settings_;

@@ -282,8 +282,6 @@ CharCombatServices CharCombatServices_Defaults()
     };
     s.playEngineSound = [](int32_t sound, const float* at) { GameSfx_PlaySoundDefault(sound, at, 0u); };
     s.animFrame = ActionFrame;
-    s.animKeyFrame = [](const CharacterInstance* c, int32_t a, int32_t k) { return CharDef_GetAnimKeyFrame(c->record, a, k); };
-    s.animZSpeed = [](const CharacterInstance* c, int32_t a) { return CharDef_GetAnimZSpeed(c->record, a); };
     s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
     // The zap object: row 286 of the world's things table, posed by its own animation.
     s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };

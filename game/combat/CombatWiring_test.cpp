@@ -94,7 +94,7 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     EXPECT_EQ(Combo_AnimFrame(c), -1.0f) << "no frame of the punch while another plays";
 
     const CharCombatServices combat = CharCombatServices_Defaults();
-    EXPECT_EQ(combat.animKeyFrame(c, kAnimPunch1_1, 3), 9.0f);
+    EXPECT_EQ(CharDef_GetAnimKeyFrame(c->record, kAnimPunch1_1, 3), 9.0f);
     EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
     EXPECT_EQ(combat.heldClashSound(c), -1);
     EXPECT_EQ(Combat_HeldItemMask(c), 0u);
@@ -113,9 +113,9 @@ TEST_F(CombatWiringTest, TheStickTheKeywordsAndTheFreeHand)
     c->facingLock = 1;
     EXPECT_EQ(Combo_YawLocked(c), 1);
 
-    EXPECT_FALSE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+    EXPECT_FALSE(Character_HasKeyword(c, "can_punch"));
     world.params[0].flagWords[kFlagWordE] |= 1u << 17; // what "can_punch" in the type's text sets
-    EXPECT_TRUE(CharPredicateServices_Defaults().hasKeyword(c, "can_punch"));
+    EXPECT_TRUE(Character_HasKeyword(c, "can_punch"));
 
     EXPECT_EQ(Punch_CanPunch(c), 1) << "a hand free";
 }

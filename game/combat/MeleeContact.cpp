@@ -48,7 +48,7 @@ constexpr uint64_t kExtraDoubleStrength = 0x1000;
 
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 template <typename R, typename F>

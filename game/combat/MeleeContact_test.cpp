@@ -21,6 +21,8 @@
 #include "game/basics/GameRandom.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +42,6 @@ struct Hit {
 constexpr int8_t kVictimHitPoints = 10;
 constexpr uint32_t kVictimWasHit = 0x2; // the hit handling's mark on its victim
 std::vector<Hit> gHits;
-std::set<std::string> gAttackerWords;
-std::set<int32_t> gVictimAnims;
-const CharacterInstance* gAttacker = nullptr;
 
 // An attacker at the origin facing +z with reach 1.0, a live creature of
 // reach 0.5 in front; both punch-capable, nobody busy or guarded.
@@ -50,11 +49,8 @@ struct MeleeTest : ::testing::Test {
     void SetUp() override
     {
         gHits.clear();
-        gAttackerWords = {"can_punch"};
-        gVictimAnims.clear();
         a = std::make_unique<CharacterInstance>();
         v = std::make_unique<CharacterInstance>();
-        gAttacker = a.get();
         a->stateFlags = v->stateFlags = 3;
         a->playerIndex = v->playerIndex = -1;
         a->scaledRadius = 1.0f;
@@ -64,12 +60,10 @@ struct MeleeTest : ::testing::Test {
         v->typeBlock.action.id = -1;
         v->position[2] = 1.0f;
         v->centre[1] = 0.5f, v->centre[2] = 1.0f;
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
-            return c == gAttacker && gAttackerWords.count(w) != 0;
-        };
-        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t anim) -> int32_t {
-            return c != gAttacker && gVictimAnims.count(anim) ? 1 : 0;
-        };
+        // The attacker's type may punch.
+        attackerType.params = &attackerTypeValues;
+        chartypes::test::SetKeyword(attackerType, "can_punch");
+        a->entry = &attackerType;
         v->hitPoints = v->maxHitPoints = kVictimHitPoints;
         // A level where any blow hurts, creature on creature too.
         savedWorld = gCurrentWorld;
@@ -99,7 +93,6 @@ struct MeleeTest : ::testing::Test {
     }
     void TearDown() override
     {
-        gAttacker = nullptr;
         gCurrentWorld = savedWorld;
         gHitActions = savedHitActions;
     }
@@ -109,6 +102,8 @@ struct MeleeTest : ::testing::Test {
     WorldInfo* savedWorld = nullptr;
     GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> a, v;
+    CharacterParams attackerTypeValues;
+    CharListEntry attackerType;
 };
 
 TEST_F(MeleeTest, ReachIsStrictAndASideOnVictimIsHitBothWays)
@@ -144,12 +139,12 @@ TEST_F(MeleeTest, PlayersPunchingEachOtherOnlyHitWithTheBeastFlag)
     v->typeBlock.action.id = gFixedActions.punch;
     EXPECT_EQ(Contact(), nullptr);
     EXPECT_TRUE(gHits.empty());
-    gAttackerWords.insert("beast");
+    chartypes::test::SetKeyword(attackerType, "beast");
     EXPECT_NE(Contact(), nullptr);
     ASSERT_EQ(gHits.size(), 1u);
     EXPECT_EQ(gHits[0].lost, 0) << "a player busy punching loses nothing to the blow";
     // A victim whose own state bits (0x200) leave the clash rule out is hit without it.
-    gAttackerWords.erase("beast");
+    chartypes::test::SetKeyword(attackerType, "beast", false);
     v->flags4548 = 0x200;
     EXPECT_NE(Contact(), nullptr);
     EXPECT_EQ(gHits.size(), 2u);
@@ -159,7 +154,10 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
 {
     v->typeBlock.action.id = gFixedActions.hold;
     v->hitAnims[0] = 120;
-    gVictimAnims = {120};
+    // The victim's type has the reaction.
+    actiontest::TypeAnims victimAnims;
+    victimAnims.Have({120});
+    victimAnims.Give(v.get());
     static int32_t gGuarded = 0;
     gGuarded = 0;
     gCombatSettings.guard = [](CharacterInstance*, CharacterInstance*) { ++gGuarded; };
@@ -171,15 +169,16 @@ TEST_F(MeleeTest, AGuardingVictimReactsAndTurnsButIsNeverDamaged)
     EXPECT_EQ(v->facingYaw, 0x8000); // the attacker lies straight behind along -z
     EXPECT_EQ(v->typeBlock.action.id, gFixedActions.hold);
     // Without a reaction the guard ends; still no damage.
-    gVictimAnims.clear();
+    victimAnims.Remove(120);
     EXPECT_EQ(Contact(), v->centre);
     EXPECT_EQ(v->typeBlock.action.id, -1);
     EXPECT_TRUE(gHits.empty());
+    v->record = nullptr;
 }
 
 TEST_F(MeleeTest, SuperStrengthFellsCreaturesButHitsPlayersOnce)
 {
-    gAttackerWords.insert("super_strength");
+    chartypes::test::SetKeyword(attackerType, "super_strength");
     ASSERT_EQ(Extras_MaskFlags(0x1000, 0), 0u);
     Contact();
     v->playerIndex = 2;
@@ -205,6 +204,7 @@ TEST_F(MeleeTest, AMissedSwingSoundsAtTheAttackerAndTheBlowPushesTheVictim)
     attackerParams.sounds = sounds.data();
     CharListEntry attackerEntry;
     attackerEntry.params = &attackerParams;
+    chartypes::test::SetKeyword(attackerEntry, "can_punch");
     a->entry = &attackerEntry;
     a->centre[1] = 0.75f;
     // A listener at the origin keeps the sounds where they were played.
@@ -254,7 +254,7 @@ TEST_F(MeleeTest, AHerosStreakRaisesItsPlayersStudMultiplier)
 {
     const int32_t savedStreaks = gMeleeHeroStreaks;
     gMeleeHeroStreaks = 1;
-    gAttackerWords.insert("hero");
+    chartypes::test::SetKeyword(attackerType, "hero");
     a->stateFlags |= kCharPlayerControlled;
     level.flags = 0;
     v->sideFlags = 0x400;

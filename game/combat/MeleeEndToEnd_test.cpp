@@ -26,6 +26,7 @@
 #include "gameapi/kine/CollisionQueries.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharPredicateServices);
         Keep(gCombatSettings);
         Keep(gCharCombatServices);
         MakeScene();
@@ -82,8 +82,8 @@ protected:
         Keep(gKuboGameFramework.frame.frameCount);
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 1;
-        std::vector<int32_t> every(300);
-        for (int32_t a = 0; a < 300; ++a)
+        std::vector<int32_t> every(actiontest::TypeAnims::kActions);
+        for (int32_t a = 0; a < actiontest::TypeAnims::kActions; ++a)
             every[size_t(a)] = a;
         model.Have(every);
         // The punches, combo steps and sword-combo swings last half a second.
@@ -103,11 +103,8 @@ protected:
 
         // The model: every animation it is asked for, the punch lasting half a
         // second with its hit at frame 6 of the punch's own clock.
-        gCharPredicateServices = CharPredicateServices_Defaults();
-        gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* w) {
-            return std::strcmp(w, "can_punch") == 0;
-        };
-        gCharPredicateServices.hasAnim = [](const CharacterInstance*, int32_t a) { return int32_t(a >= 0); };
+        for (CharListEntry& type : entries)
+            chartypes::test::SetKeyword(type, "can_punch");
         // The game's own combo services (the real melee target search, the
         // hand-free rule), over the model's timing.
         gCharCombatServices = CharCombatServices_Defaults();

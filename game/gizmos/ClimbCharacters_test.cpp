@@ -56,7 +56,6 @@ protected:
         savedHangIds_ = gLedgeHangIds;
         savedClimbIds_ = gLadderClimbIds;
         savedFixed_ = gFixedActions;
-        savedPredicates_ = gCharPredicateServices;
         savedFrameTime_ = Game_FrameTime;
         savedDraw_ = gCharacterDrawServices;
         savedGrappleId_ = GizmoGrapple_TypeId;
@@ -68,8 +67,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         Ladder_InitDefault();
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
@@ -79,6 +76,8 @@ protected:
         Game_FrameTime = kDt;
         GizmoFixture::SetUp();
 
+        params.airGravity = -10.0f;
+        entry.params = &params;
         entry.bottom = 0.0f;
         entry.top = 0.9f;
         entry.radius = 0.3f;
@@ -101,7 +100,6 @@ protected:
         gLedgeHangIds = savedHangIds_;
         gLadderClimbIds = savedClimbIds_;
         gFixedActions = savedFixed_;
-        gCharPredicateServices = savedPredicates_;
         Game_FrameTime = savedFrameTime_;
         gCharacterDrawServices = savedDraw_;
         GizmoGrapple_TypeId = savedGrappleId_;
@@ -155,6 +153,7 @@ protected:
         Put(c->position[0], c->position[1], c->position[2]);
     }
 
+    CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> c;
@@ -164,7 +163,6 @@ private:
     LedgeHangIds savedHangIds_;
     LadderClimbIds savedClimbIds_;
     FixedActionIds savedFixed_;
-    CharPredicateServices savedPredicates_;
     float savedFrameTime_ = 0.0f;
     CharacterDrawServices savedDraw_{};
     int32_t savedGrappleId_ = -1;

@@ -4,6 +4,7 @@
 // before the frame's grapple logic and back after it.
 
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/actions/ActionAsks.h"
 #include "game/hud/Hints.h"
 #include "game/camera/GameCamera.h"
 
@@ -65,7 +66,7 @@ void Fill(GrappleHanger& h, CharacterInstance* c)
     h.hangDistance = c->entry ? c->entry->radius : 0.0f;
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     h.maxRunSpeed = p ? p->runSpeed : 0.0f;
-    h.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    h.gravity = Character_AirGravity(c);
     const GamePadState* pad = c->typeBlock.control;
     h.padButtons = pad ? pad->requested : 0u;
     h.stickAngle = pad ? pad->stickAngle : 0;
@@ -253,7 +254,7 @@ void GrappleHang_ActionSfx(GrappleHanger* h)
 
 bool GrappleHang_HasAnim(GrappleHanger* h, int32_t anim)
 {
-    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+    return h && Of(h) && ActionAsk_HasAnim(Of(h), anim) != 0;
 }
 float GrappleHang_AnimZSpeed(GrappleHanger* h, int32_t anim)
 {

@@ -32,7 +32,7 @@ CharacterInstance* Of(LadderClimber* c) { return static_cast<CharacterInstance*>
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 GizmoLadder* LadderOf(GizmoHead* handle) { return dynamic_cast<GizmoLadder*>(Gizmo_AsBase(handle)); }
@@ -56,7 +56,7 @@ void Fill(LadderClimber& l, CharacterInstance* c, int32_t inputRequest)
     l.bodyHeightHigh = c->entry ? c->entry->top : 0.0f;
     l.hangDistance = c->entry ? c->entry->radius : 0.0f;
     l.grabReach = (l.bodyHeightHigh - l.bodyHeightLow) * c->scale;
-    l.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    l.gravity = Character_AirGravity(c);
     const GamePadState* pad = c->typeBlock.control;
     l.padButtons = pad ? pad->requested : 0u;
     l.stickAmount = pad ? pad->stickMagnitude : 0.0f;

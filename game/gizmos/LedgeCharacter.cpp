@@ -5,6 +5,7 @@
 
 #include "game/gizmos/LedgeCharacter.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterHits.h"
@@ -37,7 +38,7 @@ CharacterInstance* Of(LedgeHanger* h) { return static_cast<CharacterInstance*>(h
 void Copy3(float* out, const float* v) { std::memcpy(out, v, 3 * sizeof(float)); }
 bool Has(const CharacterInstance* c, const char* keyword)
 {
-    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+    return Character_HasKeyword(c, keyword);
 }
 
 LedgeGrabber GrabberOf(CharacterInstance* c, const float* from)
@@ -95,7 +96,7 @@ void Fill(LedgeHanger& h, CharacterInstance* c, int32_t inputRequest)
     h.actionAnimTimer = a.remaining;
     h.actionTime = a.timer;
     h.actionFlags = a.flags;
-    h.gravity = gCharPredicateServices.airGravity ? gCharPredicateServices.airGravity(c) : 0.0f;
+    h.gravity = Character_AirGravity(c);
     h.typeFlags = (Has(c, "extra_toggle") ? kLedgeTypeExtraToggle : 0u) |
                   (Has(c, "always_check_anims") ? kLedgeTypeAlwaysCheckAnims : 0u) |
                   (Has(c, "animal") || Has(c, "critter") || Has(c, "beast") ? kLedgeTypeAnimal : 0u);
@@ -133,7 +134,7 @@ constexpr uint32_t kSightMask = 0xFF5F;
 
 bool LedgeHang_HasAnim(LedgeHanger* h, int32_t anim)
 {
-    return h && Of(h) && gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(Of(h), anim) != 0;
+    return h && Of(h) && ActionAsk_HasAnim(Of(h), anim) != 0;
 }
 float LedgeHang_AnimZSpeed(LedgeHanger* h, int32_t anim)
 {

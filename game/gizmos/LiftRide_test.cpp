@@ -390,7 +390,6 @@ protected:
         keptHangIds_ = gLedgeHangIds;
         keptClimbIds_ = gLadderClimbIds;
         keptFixed_ = gFixedActions;
-        keptPredicates_ = gCharPredicateServices;
         keptDraw_ = gCharacterDrawServices;
         keptGrappleIds_ = gGrappleHangIds;
         keptTypeIds_[0] = GizmoLedge_TypeId;
@@ -405,8 +404,6 @@ protected:
         gGrappleHangIds.jumpAction = 0;
         gGrappleHangIds.glideAction = 75;
         GrappleCharacter_InstallHooks();
-        gCharPredicateServices = CharPredicateServices{};
-        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -10.0f; };
         gLedgeHangIds = LedgeHangIds{};
         gLadderClimbIds = LadderClimbIds{};
         LedgeCharacter_InstallHooks();
@@ -419,6 +416,8 @@ protected:
         gLevelEditor.slots[kLevelSlot].container = levelContainer;
         ai->sceneIndex = kLevelSlot;
 
+        params.airGravity = -10.0f;
+        entry.params = &params;
         entry.bottom = 0.0f;
         entry.top = 0.9f;
         entry.radius = 0.3f;
@@ -435,7 +434,6 @@ protected:
         gLedgeHangIds = keptHangIds_;
         gLadderClimbIds = keptClimbIds_;
         gFixedActions = keptFixed_;
-        gCharPredicateServices = keptPredicates_;
         gCharacterDrawServices = keptDraw_;
         gGrappleHangIds = keptGrappleIds_;
         GizmoLedge_TypeId = keptTypeIds_[0];
@@ -503,6 +501,7 @@ protected:
         return out;
     }
 
+    CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
     std::unique_ptr<CharacterInstance> player;
@@ -511,7 +510,6 @@ private:
     LedgeHangIds keptHangIds_;
     LadderClimbIds keptClimbIds_;
     FixedActionIds keptFixed_;
-    CharPredicateServices keptPredicates_;
     CharacterDrawServices keptDraw_{};
     GrappleHangIds keptGrappleIds_;
     int32_t keptTypeIds_[3] = {-1, -1, -1};

@@ -20,6 +20,7 @@
 #include "game/actions/SideViewTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTube.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -459,10 +460,7 @@ namespace {
 
 TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
 {
-    const CharPredicateServices savedPredicates = gCharPredicateServices;
-    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
-        return std::string(keyword) == "vehicle";
-    };
+    chartypes::test::SetKeyword(entry, "vehicle");
     c->typeBlock.action.id = 75; // Glide
     c->typeBlock.action.timer = 1.0f;
     Stick(4.0f, 0);
@@ -473,7 +471,6 @@ TEST_F(VehicleLocomoteTest, AGlidingVehicleTakesTheGlidesVelocityAndBlendRates)
     EXPECT_FLOAT_EQ(c->desiredVelocity[1], -0.5f);
     EXPECT_NEAR(c->velocity[2], 2.0f * 0.2f, 1e-5f);
     EXPECT_NEAR(c->velocity[1], -0.5f * 0.5f, 1e-5f);
-    gCharPredicateServices = savedPredicates;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/characters/CharacterPredicates.h"
 #include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,6 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     params.notDrivable = 1;
     EXPECT_TRUE(Vehicles_DefinitionNotDrivable(&c));
 
-    const CharPredicateServices savedPredicates = gCharPredicateServices;
-    static bool waterVehicle;
-    waterVehicle = false;
-    gCharPredicateServices.hasKeyword = [](const CharacterInstance*, const char* keyword) {
-        return waterVehicle && std::strcmp(keyword, "water_vehicle") == 0;
-    };
     std::vector<RyPoint3> points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
     RySceneSpline square;
     square.points.data = points.data();
@@ -144,7 +139,7 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     EXPECT_FALSE(Vehicles_InsideKeepOut(&c));
     EXPECT_FALSE(Vehicles_OutsideBoundary(&c, a, b)) << "a plain vehicle has no boundary";
 
-    waterVehicle = true;
+    chartypes::test::SetKeyword(entry, "water_vehicle");
     ASSERT_TRUE(Vehicles_OutsideBoundary(&c, a, b));
     EXPECT_FLOAT_EQ(b[0], 4.0f) << "the nearest boundary edge, in point order";
     EXPECT_FLOAT_EQ(b[2], 0.0f);
@@ -155,7 +150,6 @@ TEST_F(VehicleSoundPlayer, TheDefinitionsNotDrivableByteAndTheCharactersPathsRea
     EXPECT_FALSE(Vehicles_OutsideBoundary(&c, a, b));
 
     gCurrentWorld = savedWorld;
-    gCharPredicateServices = savedPredicates;
 }
 
 // The marker's objects are entries of the level's global specials, present
