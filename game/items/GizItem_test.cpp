@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemGlow.h"
 #include "game/items/ItemGlowTestSupport_test.h"
+#include "game/items/ItemNamesTestSupport_test.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -640,10 +641,8 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
     uint8_t* c = region;
     uint8_t* e = region + sizeof region;
     static const char kClub[] = "item_type Club\n obj club\n bash\n hold_locator\n  locator right_hand\n }\n}\n";
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    gItemTypeLookups.locator = [](const char*) { return 4; };
+    const ry::items_test::DefinedLocatorNames locators("l0\nl1\nl2\nleft_hand\nright_hand\n");
     ItemTypeTable* clubs = ItemTypes_LoadMem("c", reinterpret_cast<const uint8_t*>(kClub), sizeof kClub - 1, &c, &e);
-    gItemTypeLookups = savedLookups;
     ASSERT_NE(clubs, nullptr);
     GizItem club;
     club.type = &clubs->records[0];

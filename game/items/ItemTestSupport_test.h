@@ -3,6 +3,7 @@
 // Item tests: a region for the type tables, name tables of other systems as
 // small fixed lists, and a level record.
 
+#include "game/items/ItemNamesTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 
@@ -30,11 +31,8 @@ template <size_t N> int32_t FindIn(const NameId (&table)[N], const char* name)
     return -1;
 }
 
-inline int32_t TestLocator(const char* n)
-{
-    static const NameId t[] = {{"left_hand", kLeftHand}, {"right_hand", kRightHand}, {"back", kBack}, {"hip", kHip}};
-    return FindIn(t, n);
-}
+// The defined locators: left_hand, right_hand, back and hip at their ids.
+inline constexpr const char* kTestLocators = "l0\nl1\nl2\nleft_hand\nright_hand\nback\nhip\n";
 inline int32_t TestAnim(const char* n)
 {
     static const NameId t[] = {{"throwanim", 100}, {"lunge1", 101}, {"lunge2", 102}, {"fightanim", 103},
@@ -68,7 +66,6 @@ protected:
     {
         saved_ = gItemTypeLookups;
         gItemTypeLookups = ItemTypeLookups{};
-        gItemTypeLookups.locator = TestLocator;
         gItemTypeLookups.animAction = TestAnim;
         gItemTypeLookups.sample = TestSample;
         gItemTypeLookups.stringIndex = TestString;
@@ -111,6 +108,7 @@ protected:
     std::deque<std::string> texts_;
     WorldInfo level_;
     ItemTypeLookups saved_;
+    DefinedLocatorNames locators_{kTestLocators};
 };
 
 } // namespace ry::items_test

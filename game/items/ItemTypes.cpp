@@ -24,7 +24,6 @@
 
 // The game's own look-ups; the sample and string tables have none to give.
 ItemTypeLookups gItemTypeLookups{
-    .locator = CharLocator_FindByName,
     .animAction = CharAnim_FindActionByName,
     .groundEffect = EffectNameList_FindIndex,
     .timedEffect = TimedFx_FindByName,
@@ -159,7 +158,7 @@ int32_t ReadLocator(RyParser* p, ItemType* t, int32_t mode)
             char name[64];
             if (!NextName(p, name, sizeof name))
                 continue;
-            const int32_t id = Look(gItemTypeLookups.locator, name);
+            const int32_t id = CharLocator_FindByName(name);
             if (id < 0 || id > 0xFFFE)
                 continue;
             if (mode == 0) {
@@ -443,7 +442,7 @@ ItemTypeTable* Parse(const char* name, uint8_t* bytes, uint32_t size, uint8_t** 
             if (!t->objName[0])
                 continue; // dropped: the next block reuses the record
             if (t->hold.locatorId != kItemNone) {
-                const int32_t left = Look(gItemTypeLookups.locator, "left_hand");
+                const int32_t left = CharLocator_FindByName("left_hand");
                 t->behaviour |= (left >= 0 && t->hold.locatorId == left) ? kItemBehaviourLeftHand
                                                                          : kItemBehaviourOtherHand;
             }

@@ -145,7 +145,6 @@ struct ItemTypeTable {
 // The names the reader and the set-up look up in other systems' tables; an
 // empty entry answers -1 (not found). The game installs the real lookups.
 struct ItemTypeLookups {
-    int32_t (*locator)(const char* name) = nullptr;
     int32_t (*animAction)(const char* name) = nullptr;
     int32_t (*sample)(const char* name) = nullptr;
     int32_t (*stringIndex)(const char* name) = nullptr;

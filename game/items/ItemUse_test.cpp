@@ -90,7 +90,6 @@ protected:
         // The test's own name look-ups stand for the game's tables.
         const ItemTypeLookups lookups = gItemTypeLookups;
         Items_InstallServices();
-        gItemTypeLookups.locator = lookups.locator;
         gItemTypeLookups.sample = lookups.sample;
         gItemTypeLookups.timedEffect = lookups.timedEffect;
         gItemTypeLookups.boltType = lookups.boltType;
@@ -1000,9 +999,8 @@ TEST_F(ItemUseFixture, TheGameFillsEveryNameLookUpOfTheTypeReader)
     gItemTypeLookups = ItemTypeLookups{};
     Items_InstallServices();
     const ItemTypeLookups& l = gItemTypeLookups;
-    ASSERT_TRUE(l.locator && l.animAction && l.sample && l.stringIndex && l.groundEffect && l.timedEffect &&
+    ASSERT_TRUE(l.animAction && l.sample && l.stringIndex && l.groundEffect && l.timedEffect &&
                 l.character && l.boltType);
-    EXPECT_EQ(l.locator("no_such_locator"), -1);
     EXPECT_EQ(l.timedEffect("no_such_effect"), -1);
     EXPECT_EQ(l.boltType("no_such_bolt", nullptr), -1);
     gItemTypeLookups = saved;

@@ -147,7 +147,6 @@ void Items_InstallServices()
     l.stringIndex = StringTable8_Find;
     l.groundEffect = EffectNameList_FindIndex;
     l.character = CharList_FindByName;
-    l.locator = Locator_FindByName;
     l.timedEffect = TimedFx_FindByName;
     l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
     l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };

@@ -1,6 +1,8 @@
 // The item-type file reader over arbitrary text, into a small region with
 // guard bytes after it, with a locator table so locator blocks are taken.
+#include "game/chartypes/DefinedLocators.h"
 #include "game/items/ItemTypes.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +12,15 @@
 #include <vector>
 
 namespace {
-int32_t Locator(const char* name)
+// The defined locators, read once.
+void DefineLocators()
 {
-    static const char* const kNames[] = {"left_hand", "right_hand", "back", "hip", "head"};
-    for (int32_t i = 0; i < 5; ++i)
-        if (!strcasecmp(kNames[i], name))
-            return i * 4;
-    return -1;
+    static char text[] = "left_hand\nright_hand\nback\nhip\nhead\n";
+    static uint8_t arena[128];
+    uint8_t* cursor = arena;
+    RyParser* p = RyParOpenMem("defined_locators.txt", text, uint32_t(sizeof text - 1));
+    DefinedLocators_Read(p, &cursor, arena + sizeof arena);
+    RyParCloseFile(p);
 }
 int32_t Anything(const char* name) { return name[0] == 'a' ? 1 : -1; }
 } // namespace
@@ -25,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    gItemTypeLookups.locator = Locator;
+    static const bool defined = (DefineLocators(), true);
+    (void)defined;
     gItemTypeLookups.animAction = Anything;
     gItemTypeLookups.stringIndex = Anything;
     std::vector<uint8_t> text(data, data + size);
