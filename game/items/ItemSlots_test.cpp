@@ -217,7 +217,7 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 {
     const ItemTypeLookups savedLookups = gItemTypeLookups;
     Items_InstallServices();
-    EXPECT_NE(gItemTypeLookups.animAction, nullptr);
+    EXPECT_NE(gItemTypeLookups.namedObject, nullptr);
     gItemSettings.specialCyclesItems = 1;
     ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
     ASSERT_NE(Character_AddItem(C(), Item(kShield), 0, 0, 1, 0.0f, 0), nullptr);

@@ -5,9 +5,12 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/items/GizItem.h"
+#include "game/levels/SpecialNames.h"
 #include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
@@ -22,18 +25,12 @@
 #include <new>
 #include <strings.h>
 
-// The game's own look-ups; the sample and string tables have none to give.
-ItemTypeLookups gItemTypeLookups{
-    .animAction = CharAnim_FindActionByName,
-    .groundEffect = EffectNameList_FindIndex,
-    .timedEffect = TimedFx_FindByName,
-    .character = CharList_FindByName,
-    .boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); },
-};
+ItemTypeLookups gItemTypeLookups;
 
 namespace {
 
-int32_t Look(int32_t (*fn)(const char*), const char* name) { return fn ? fn(name) : -1; }
+// A sample of the sound system's table; -1 while no sound system runs.
+int32_t SampleIndex(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
 uint16_t Id16(int32_t v) { return v < 0 ? kItemNone : static_cast<uint16_t>(v); }
 
 void CopyName(char* out, int32_t size, const char* in)
@@ -238,7 +235,7 @@ constexpr const char* kSoundWords[kItemSfxCount] = {
     "sfx_bash", "sfx_plug", "sfx_block", "sfx_lunge", "sfx_lunge_hit", "sfx_lunge_miss",
 };
 
-uint16_t Action(const char* name) { return Id16(Look(gItemTypeLookups.animAction, name)); }
+uint16_t Action(const char* name) { return Id16(CharAnim_FindActionByName(name)); }
 
 // Every field but the type's own identity: name, obj name and its index, scene object.
 void CopyKeepingIdentity(ItemType* t, const ItemType* from)
@@ -262,12 +259,12 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
     if (!strcasecmp(word, "obj")) {
         if (NextName(p, name, sizeof name)) {
             CopyName(t->objName, kItemNameBytes, name);
-            const int32_t index = Look(gItemTypeLookups.stringIndex, t->objName);
+            const int32_t index = StringTable8_Find(t->objName);
             t->objStringIndex = static_cast<int16_t>(index < 0 || index > INT16_MAX ? -1 : index);
         }
     } else if (!strcasecmp(word, "extra")) {
         if (t->extraCount < 4 && NextName(p, name, sizeof name)) {
-            const int32_t index = Look(gItemTypeLookups.stringIndex, name);
+            const int32_t index = StringTable8_Find(name);
             if (index >= 0)
                 t->extras[t->extraCount++] = static_cast<uint16_t>(index);
         }
@@ -349,7 +346,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
             return;
         for (int32_t i = 0; i < 3; ++i)
             if (slots[i] == kItemNone) {
-                slots[i] = Id16(Look(ground ? gItemTypeLookups.groundEffect : gItemTypeLookups.timedEffect, name));
+                slots[i] = Id16(ground ? EffectNameList_FindIndex(name) : TimedFx_FindByName(name));
                 break;
             }
     } else if (!strcasecmp(word, "hold_locator")) {
@@ -358,7 +355,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
         ReadLocator(p, t, ItemType_PutAwayCount(t) < 2 ? 1 : 2);
     } else if (!strcasecmp(word, "from_icon_scene")) {
         if (NextName(p, name, sizeof name)) {
-            const int32_t c = Look(gItemTypeLookups.character, name);
+            const int32_t c = CharList_FindByName(name);
             t->iconCharacter = static_cast<int16_t>(c < 0 || c > INT16_MAX ? -1 : c);
         }
     } else {
@@ -371,7 +368,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
         for (int32_t i = 0; i < kItemSfxCount; ++i)
             if (!strcasecmp(word, kSoundWords[i])) {
                 if (NextName(p, name, sizeof name))
-                    t->sounds[i] = Id16(Look(gItemTypeLookups.sample, name));
+                    t->sounds[i] = Id16(SampleIndex(name));
                 return;
             }
     }
@@ -674,7 +671,7 @@ void ItemTypes_ResolveBoltTypes(WorldInfo* level)
         for (int32_t i = 0; i < table->count; ++i) {
             ItemType* t = &table->records[i];
             if (t->abilities & kItemAbilityGun) {
-                const int32_t b = gItemTypeLookups.boltType ? gItemTypeLookups.boltType(t->boltTypeName, level) : -1;
+                const int32_t b = BoltType_FindByName(t->boltTypeName, level);
                 t->boltTypeIndex = static_cast<uint8_t>(b);
             }
         }

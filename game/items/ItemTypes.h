@@ -142,16 +142,9 @@ struct ItemTypeTable {
     int32_t count = 0;
 };
 
-// The names the reader and the set-up look up in other systems' tables; an
-// empty entry answers -1 (not found). The game installs the real lookups.
+// The scene objects the set-up finds for a type; an empty entry answers false
+// (not found). The game installs the real lookups.
 struct ItemTypeLookups {
-    int32_t (*animAction)(const char* name) = nullptr;
-    int32_t (*sample)(const char* name) = nullptr;
-    int32_t (*stringIndex)(const char* name) = nullptr;
-    int32_t (*groundEffect)(const char* name) = nullptr;
-    int32_t (*timedEffect)(const char* name) = nullptr;
-    int32_t (*character)(const char* name) = nullptr;
-    int32_t (*boltType)(const char* name, WorldInfo* level) = nullptr;
     // Scene objects: in a character's icon scene, among the level's named
     // objects, and the level's "defaultitem" (false: not found).
     bool (*iconScene)(int32_t character, const char* objName, ItemSceneHandle* out) = nullptr;

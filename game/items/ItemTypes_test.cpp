@@ -120,6 +120,9 @@ TEST_F(ItemTypesFixture, HitKindsAndBlade)
 
 TEST_F(ItemTypesFixture, KeywordsAndBadLines)
 {
+    const SampleRows samples(7, {"bang", "boom"});
+    const EffectNameRows effects(11, {"e1", "e2", "e3", "e4"});
+    const SpecialNameRows objects(21, {"x1", "x2", "x3", "x4", "x5"});
     ItemTypeTable* t = Load("item_type LongNameThatIsWellOverTwentyThreeCharacters\n"
                             " obj o\n AI_CAN_THROW\n Respawn_Invisible\n plug_id 1\n plug_id 16\n plug_id 17\n"
                             " plug_id 0\n plug_id\n damage\n unknownword 1 2\n explode_proximity 1.5\n"
@@ -209,6 +212,7 @@ TEST_F(ItemTypesFixture, GlobalIndexIdsAndNameLookups)
 
 TEST_F(ItemTypesFixture, ScenesResolveToTheNamedObjectOrTheDefault)
 {
+    const CharacterTypeRows types(2, {"hero"});
     ItemTypeTable* t = Load("item_type A\n obj known\n}\nitem_type B\n obj unknown\n}\n"
                             "item_type C\n obj icon\n from_icon_scene hero\n}\n");
     ASSERT_NE(t, nullptr);
@@ -223,6 +227,7 @@ TEST_F(ItemTypesFixture, ScenesResolveToTheNamedObjectOrTheDefault)
 
 TEST_F(ItemTypesFixture, SoundsAreCollectedOnce)
 {
+    const SampleRows samples(7, {"bang", "boom"});
     ItemTypeTable* t = Load("item_type A\n obj a\n sfx_shoot bang\n sfx_pickup bang\n}\n"
                             "item_type B\n obj b\n sfx_bash boom\n}\n");
     ItemTypes_AddContainer(nullptr, t);

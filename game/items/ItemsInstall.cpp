@@ -143,13 +143,6 @@ int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_
 void Items_InstallServices()
 {
     ItemTypeLookups& l = gItemTypeLookups;
-    l.animAction = CharAnim_FindActionByName;
-    l.stringIndex = StringTable8_Find;
-    l.groundEffect = EffectNameList_FindIndex;
-    l.character = CharList_FindByName;
-    l.timedEffect = TimedFx_FindByName;
-    l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
-    l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
 
     // A type's scene object is the level's named object of its obj name, or its "defaultitem".
     l.namedObject = [](WorldInfo* level, const char* objName, ItemSceneHandle* out) {
