@@ -418,7 +418,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
              floorHeight, areaPush, drawItem, drawNotice),
-    RY_HOOKS(gItemTypeLookups, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     // rumble stays: the pad rumble is a device.

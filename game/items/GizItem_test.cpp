@@ -57,7 +57,6 @@ uint32_t gFrame = 0;
 // The real item services with the fixture's stand-in scene objects kept; the tables they fill
 // come back when the scope ends.
 struct RealItemServices {
-    const ItemTypeLookups lookups = gItemTypeLookups;
     const CharacterServices characters = gCharacterServices;
     RealItemServices()
     {
@@ -67,7 +66,6 @@ struct RealItemServices {
     }
     ~RealItemServices()
     {
-        gItemTypeLookups = lookups;
         gCharacterServices = characters;
     }
 };

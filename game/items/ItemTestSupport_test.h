@@ -18,7 +18,6 @@
 namespace ry::items_test {
 
 constexpr uint16_t kLeftHand = 3, kRightHand = 4, kBack = 5, kHip = 6;
-inline int gNamedSpecial, gIconSpecial, gDefaultSpecial;
 
 // The defined locators: left_hand, right_hand, back and hip at their ids.
 inline constexpr const char* kTestLocators = "l0\nl1\nl2\nleft_hand\nright_hand\nback\nhip\n";
@@ -36,23 +35,7 @@ class ItemTypesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gItemTypeLookups;
-        gItemTypeLookups = ItemTypeLookups{};
         CharAnim_SetActionNameTables(TestActionNames(), 106, nullptr);
-        gItemTypeLookups.namedObject = [](WorldInfo*, const char* obj, ItemSceneHandle* out) {
-            if (std::strcmp(obj, "known"))
-                return false;
-            out->special = &gNamedSpecial;
-            return true;
-        };
-        gItemTypeLookups.iconScene = [](int32_t, const char*, ItemSceneHandle* out) {
-            out->special = &gIconSpecial;
-            return true;
-        };
-        gItemTypeLookups.defaultItem = [](WorldInfo*, ItemSceneHandle* out) {
-            out->special = &gDefaultSpecial;
-            return true;
-        };
         cursor_ = region_;
         ItemTypes_RemoveAll();
     }
@@ -60,7 +43,6 @@ protected:
     {
         ItemTypes_RemoveAll();
         CharAnim_SetActionNameTables(nullptr, 0, nullptr);
-        gItemTypeLookups = saved_;
     }
     ItemTypeTable* Load(const std::string& text)
     {
@@ -76,7 +58,6 @@ protected:
     uint8_t* cursor_ = region_;
     std::deque<std::string> texts_;
     WorldInfo level_;
-    ItemTypeLookups saved_;
     DefinedLocatorNames locators_{kTestLocators};
 };
 

@@ -36,7 +36,6 @@ protected:
         GizmoFixture::SetUp();
         use_ = gItemUseServices;
         settings_ = gItemSettings;
-        lookups_ = gItemTypeLookups;
         world_ = gCurrentWorld;
         actionTypes_ = gActionTypes;
         fixedActions_ = gFixedActions;
@@ -79,7 +78,6 @@ protected:
             b->special = nullptr;
         gItemUseServices = use_;
         gItemSettings = settings_;
-        gItemTypeLookups = lookups_;
         gCurrentWorld = world_;
         gActionTypes = actionTypes_;
         gFixedActions = fixedActions_;
@@ -120,7 +118,6 @@ protected:
     int32_t look_ = 0;
     ItemUseServices use_;
     ItemSettings settings_;
-    ItemTypeLookups lookups_;
     ry::items_test::DefinedLocatorNames locators_{"l0\nl1\nl2\nleft_hand\nright_hand\n"};
     WorldInfo* world_ = nullptr;
     ActionType* actionTypes_ = nullptr;

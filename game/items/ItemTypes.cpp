@@ -2,9 +2,11 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/items/GizItem.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/SpecialNames.h"
 #include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
@@ -14,6 +16,7 @@
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -25,9 +28,29 @@
 #include <new>
 #include <strings.h>
 
-ItemTypeLookups gItemTypeLookups;
-
 namespace {
+
+bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
+{
+    RyHSpecial h{};
+    if (!level || !Level_FindNamedPosition(nullptr, level, &h, name, 0))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
+// The object of a character's icon scene that an item type is drawn with.
+bool IconSceneObject(int32_t character, const char* objName, ItemSceneHandle* out)
+{
+    RyGScene* scene = CharIcon_GetScene(character);
+    RyHSpecial h{};
+    if (!scene || !objName || !RySpecialFind(scene, &h, objName) || !RySpecialIsValid(&h))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
 
 // A sample of the sound system's table; -1 while no sound system runs.
 int32_t SampleIndex(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
@@ -643,14 +666,13 @@ void ItemTypes_ResolveScenes(WorldInfo* level, ItemTypeTable* table, int32_t res
         t->sceneObject = ItemSceneHandle{};
         if (!resolve)
             continue;
+        // A type's scene object is its object in the icon scene it names, else the level's named object of
+        // its obj name, else the level's "defaultitem".
         ItemSceneHandle h;
-        bool found = false;
-        if (t->iconCharacter >= 0)
-            found = gItemTypeLookups.iconScene && gItemTypeLookups.iconScene(t->iconCharacter, t->objName, &h);
-        else
-            found = gItemTypeLookups.namedObject && gItemTypeLookups.namedObject(level, t->objName, &h);
+        bool found = t->iconCharacter >= 0 ? IconSceneObject(t->iconCharacter, t->objName, &h)
+                                           : NamedObject(level, t->objName, &h);
         if (!found)
-            found = gItemTypeLookups.defaultItem && gItemTypeLookups.defaultItem(level, &h);
+            found = NamedObject(level, "defaultitem", &h);
         if (found)
             t->sceneObject = h;
     }

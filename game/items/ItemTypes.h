@@ -142,16 +142,6 @@ struct ItemTypeTable {
     int32_t count = 0;
 };
 
-// The scene objects the set-up finds for a type; an empty entry answers false
-// (not found). The game installs the real lookups.
-struct ItemTypeLookups {
-    // Scene objects: in a character's icon scene, among the level's named
-    // objects, and the level's "defaultitem" (false: not found).
-    bool (*iconScene)(int32_t character, const char* objName, ItemSceneHandle* out) = nullptr;
-    bool (*namedObject)(WorldInfo* level, const char* objName, ItemSceneHandle* out) = nullptr;
-    bool (*defaultItem)(WorldInfo* level, ItemSceneHandle* out) = nullptr;
-};
-extern ItemTypeLookups gItemTypeLookups;
 
 // Reads one container's file into the region [cursor, end); the file's bytes
 // are taken from the top of the region and given back. Null without a file,

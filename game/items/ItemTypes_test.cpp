@@ -1,5 +1,7 @@
 #include "game/items/ItemTypes.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/items/ItemTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -210,19 +212,36 @@ TEST_F(ItemTypesFixture, GlobalIndexIdsAndNameLookups)
     EXPECT_EQ(ItemType_GetTotalCount(level), 2);
 }
 
+// The icon scene a type names holds its object; others take the level's object of
+// their obj name, else its "defaultitem".
 TEST_F(ItemTypesFixture, ScenesResolveToTheNamedObjectOrTheDefault)
 {
     const CharacterTypeRows types(2, {"hero"});
+    ry::test::MemoryScene icons({"icon"});
+    const CharSceneNode iconNode{"", &icons.scene};
+    IconScenes_Init(nullptr, nullptr, nullptr);
+    CharIcon_BindHat(&iconNode, 2, nullptr);
+    ry::test::MemoryScene levelScene({"known", "defaultitem"});
+    level_.levelScene = &levelScene.scene;
+
     ItemTypeTable* t = Load("item_type A\n obj known\n}\nitem_type B\n obj unknown\n}\n"
                             "item_type C\n obj icon\n from_icon_scene hero\n}\n");
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->count, 3);
     EXPECT_EQ(t->records[2].iconCharacter, 2);
     ItemTypes_AddContainer(nullptr, t);
+    ItemTypes_ResolveAll(Level(), 1);
+    EXPECT_EQ(t->records[0].sceneObject.special, levelScene.Special("known"));
+    EXPECT_EQ(t->records[1].sceneObject.special, levelScene.Special("defaultitem"));
+    EXPECT_EQ(t->records[2].sceneObject.special, icons.Special("icon"));
+    // Without a level nothing is named; the icon scene still answers.
     ItemTypes_ResolveAll(nullptr, 1);
-    EXPECT_EQ(t->records[0].sceneObject.special, &gNamedSpecial);
-    EXPECT_EQ(t->records[1].sceneObject.special, &gDefaultSpecial);
-    EXPECT_EQ(t->records[2].sceneObject.special, &gIconSpecial);
+    EXPECT_EQ(t->records[0].sceneObject.special, nullptr);
+    EXPECT_EQ(t->records[1].sceneObject.special, nullptr);
+    EXPECT_EQ(t->records[2].sceneObject.special, icons.Special("icon"));
+
+    CharIcon_BindHat(nullptr, 2, nullptr);
+    level_.levelScene = nullptr;
 }
 
 TEST_F(ItemTypesFixture, SoundsAreCollectedOnce)

@@ -986,16 +986,9 @@ TEST_F(ItemUseFixture, RestoredItemsRefreshThePlayersMasksAndPutItBackInItsBarre
     gContactActions = contact;
 }
 
-// The game's start-up gives the item-type reader every name look-up; names
-// the tables do not hold answer -1.
-TEST_F(ItemUseFixture, TheGameFillsEveryNameLookUpOfTheTypeReader)
+// Names the game's tables do not hold answer none.
+TEST_F(ItemUseFixture, NamesTheTablesDoNotHoldAnswerNone)
 {
-    const ItemTypeLookups saved = gItemTypeLookups;
-    gItemTypeLookups = ItemTypeLookups{};
-    Items_InstallServices();
-    const ItemTypeLookups& l = gItemTypeLookups;
-    ASSERT_TRUE(l.iconScene && l.namedObject && l.defaultItem);
-    gItemTypeLookups = saved;
     ItemTypeTable* t = Load("item_type Odd\n obj odd\n gun\n bolttype no_such_bolt\n pdeb_kill no_such_effect\n"
                             " sfx_shoot no_such_sample\n from_icon_scene no_such_type\n}\n");
     ASSERT_NE(t, nullptr);
