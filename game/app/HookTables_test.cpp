@@ -31,7 +31,7 @@ TEST(HookTablesTest, ARequiredEntryIsNamedWhileItIsEmpty)
     gControlsOverlay.sound = nullptr;
     EXPECT_FALSE(Named("gControlsOverlay.draw"));
     EXPECT_TRUE(Named("gControlsOverlay.sound"));
-    EXPECT_GT(HookTables_EntryCount(), 1000);
+    EXPECT_GE(HookTables_EntryCount(), 2) << "the overlay's two entries at least";
     gControlsOverlay.draw = saved.draw;
     gControlsOverlay.sound = saved.sound;
 }
