@@ -24,7 +24,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,9 +36,6 @@ struct MagicWorld {
     std::vector<float> changeTimes;
     int32_t inHand = 0;
     int32_t drops = 0;
-    std::vector<int32_t> levelTypes;
-    std::map<int32_t, uint32_t> classes;
-    std::vector<int32_t> partTypes;
 };
 MagicWorld* gW = nullptr;
 
@@ -64,21 +60,6 @@ protected:
         };
         s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
         s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
-        s.levelTypes = [](const int32_t** t) {
-            *t = gW->levelTypes.data();
-            return int32_t(gW->levelTypes.size());
-        };
-        s.outfitClasses = [](int32_t type) {
-            auto it = gW->classes.find(type);
-            return it == gW->classes.end() ? 0u : it->second;
-        };
-        s.outfitAllowed = [](const CharacterInstance*) { return 1; };
-        s.takePart = [](const CharacterInstance*, int32_t type, int32_t kind) {
-            gW->partTypes.push_back(type);
-            OutfitPart p;
-            p.index = kind;
-            return p;
-        };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -226,36 +207,6 @@ TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)
     Blasts_Clear();
 }
 
-TEST_F(SpellEffectTest, OutfitOfAStudentComesFromTeachersAndAdultsOnly)
-{
-    w_.levelTypes = {1, 2, 3, 4, 5, -1, 6};
-    w_.classes = {{1, kOutfitStudent}, {2, kOutfitTeacher}, {3, kOutfitStudent}, {4, kOutfitAdult},
-                  {6, kOutfitAdult}};
-    CharacterInstance* student = Make();
-    student->typeId = 1;
-    w_.randoms = {0, 1, 2};
-    Hit(student, 16);
-    EXPECT_EQ(student->magicEffectKind, kMagicOutfit);
-    EXPECT_FLOAT_EQ(student->appearanceTime, 10.0f);
-    // Candidates 2 and 4 (6 lies past the list's end); picks 0, 1, 0.
-    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{2, 4, 2}));
-
-    w_.partTypes.clear();
-    w_.next = 0;
-    CharacterInstance* adult = Make();
-    adult->typeId = 4;
-    Hit(adult, 16);
-    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{1, 3, 1}));
-
-    // No candidate: the kind is stored and nothing else changes.
-    w_.levelTypes = {2};
-    CharacterInstance* other = Make();
-    other->typeId = 4;
-    Hit(other, 16);
-    EXPECT_EQ(other->magicEffectKind, kMagicOutfit);
-    EXPECT_EQ(other->appearanceTime, 0.0f);
-}
-
 TEST_F(SpellEffectTest, HeadChangesHideTheHeadPartsForTheirTime)
 {
     CharacterInstance* c = Make();
@@ -382,40 +333,45 @@ TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsT
     EXPECT_EQ(c->typeBlock.action.animation, kAnimWebGrab);
 }
 
-TEST_F(MagicEffectsWiringTest, TheOutfitSpellCountsTheLevelsLoadedTypesOfTheOtherClass)
+// A student's outfit comes from the level's loaded teachers and adults with an icon, anyone
+// else's from its students; it lasts ten seconds, and without a candidate nothing changes.
+TEST_F(MagicEffectsWiringTest, TheOutfitSpellTakesFromTheLevelsLoadedTypesOfTheOtherClass)
 {
-    ASSERT_NE(gMagicEffectServices.levelTypes, nullptr);
-    CharIdEntry list[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}};
-    LevelRecord level;
-    level.charList = list;
-    WorldInfo world_;
-    world_.level = &level;
-    WorldInfo* savedWorld = gCurrentWorld;
-    gCurrentWorld = &world_;
-    const int32_t* types = nullptr;
-    ASSERT_EQ(gMagicEffectServices.levelTypes(&types), 3);
-    EXPECT_EQ(types[0], 1);
-    EXPECT_EQ(types[2], 3);
-
-    CharacterInstance* c = Make(0);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(gMagicEffectServices.outfitAllowed(c), 1);
     for (int32_t t : {1, 2, 3})
-        world.entries[t].icon = 4; // every type of the fixture is loaded
+        world.entries[t].icon = 4;
     world.params[1].flagWords[kFlagWordE] |= 1u << 24; // "teacher"
     world.params[2].flagWords[kFlagWordE] |= 1u << 23; // "student"
-    world.entries[3].icon = 0xFFFF;                     // no icon: no candidate
-    world.params[3].flagWords[kFlagWordE] |= 1u << 26;
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(1), kOutfitTeacher);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(2), kOutfitStudent);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(3), 0u);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(-1), 0u);
-    // It comes to its ten seconds; no part is taken from models without part records.
-    ASSERT_NE(gMagicEffectServices.takePart, nullptr);
-    EXPECT_EQ(gMagicEffectServices.takePart(c, 2, 1).index, -1);
-    EXPECT_EQ(CharDef_GetPart(c->record->definition, 2), nullptr);
-    Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
-    EXPECT_FLOAT_EQ(c->appearanceTime, 10.0f);
+    world.params[3].flagWords[kFlagWordE] |= 1u << 26; // "adult"
+    LevelRecord level;
+    WorldInfo levelWorld;
+    levelWorld.level = &level;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &levelWorld;
+    const struct {
+        int32_t caster;
+        std::vector<CharIdEntry> list;
+        bool noIconFor3, unloaded2;
+        float time;
+    } cases[] = {
+        {0, {{1, 1, 0}, {2, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 10.0f}, // the student 2
+        {0, {{1, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 0.0f},  // no student listed
+        {2, {{2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 10.0f}, // the adult 3
+        {2, {{2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, true, false, 0.0f},   // 3 has no icon
+        {0, {{2, 1, 0}, {kCharIdEnd, 0, 0}}, false, true, 0.0f},              // 2 is not loaded
+        {2, {{kCharIdEnd, 0, 0}, {1, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 0.0f}, // past the end
+    };
+    for (const auto& k : cases) {
+        std::vector<CharIdEntry> list = k.list;
+        level.charList = list.data();
+        world.entries[3].icon = k.noIconFor3 ? 0xFFFF : 4;
+        SetLoaded(2, !k.unloaded2);
+        CharacterInstance* c = Make(k.caster);
+        ASSERT_NE(c, nullptr);
+        Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
+        EXPECT_EQ(c->magicEffectKind, kMagicOutfit);
+        EXPECT_FLOAT_EQ(c->appearanceTime, k.time) << "caster " << k.caster << ", first listed " << list[0].character;
+    }
+    SetLoaded(2, true);
     gCurrentWorld = savedWorld;
 }
 
