@@ -153,12 +153,13 @@ void Disarm(CharacterInstance* c)
 {
     const float angle = float(c->yaw) * float(M_PI) / 32768.0f;
     const float velocity[3] = {1.5f * std::sin(angle), 0.0f, 1.5f * std::cos(angle)};
-    if (!(S().holdsItemInHand && S().holdsItemInHand(c))) {
+    // The held slot in the hand is dropped with a throw; with empty hands the character blocks.
+    const ItemSlot* held = Character_GetHeldItem(c);
+    if (!(held && held->item && held->state == kSlotHeld)) {
         Block(c);
         return;
     }
-    if (S().dropHeldItem)
-        S().dropHeldItem(c, velocity);
+    Character_DropCurrentItem(c, 1, velocity);
     // Then every wand goes.
     if (const ItemType* wand = ItemType_FindByName(nullptr, "wand"))
         Character_RemoveItems(c, 1, 0, 1, uint32_t(wand->abilities), uint32_t(wand->abilities >> 32));
@@ -308,14 +309,6 @@ void MagicEffects_InstallHooks()
         s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
             return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
         };
-    // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
-    if (!s.holdsItemInHand)
-        s.holdsItemInHand = [](const CharacterInstance* c) {
-            const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
-            return int32_t(held && held->item && held->state == kSlotHeld);
-        };
-    if (!s.dropHeldItem)
-        s.dropHeldItem = [](CharacterInstance* c, const float velocity[3]) { Character_DropCurrentItem(c, 1, velocity); };
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

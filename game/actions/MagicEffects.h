@@ -74,14 +74,11 @@ struct MagicEffectServices {
     uint32_t (*random)() = nullptr; // null: Game_Random
     // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
     int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
-    // Disarm: the held item is in hand; drop it.
-    int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
-    void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
 };
 extern MagicEffectServices gMagicEffectServices;
 
 // Fills the empty services the game itself answers: the flagged zone, the
-// game's random numbers, the temporary change and the held item.
+// game's random numbers and the temporary change.
 void MagicEffects_InstallHooks();
 
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);

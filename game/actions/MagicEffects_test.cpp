@@ -15,7 +15,10 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemNamesTestSupport_test.h"
+#include "game/items/ItemTypes.h"
 #include "game/combat/Blasts.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
@@ -34,8 +37,6 @@ struct MagicWorld {
     std::vector<uint32_t> randoms;
     size_t next = 0;
     std::vector<float> changeTimes;
-    int32_t inHand = 0;
-    int32_t drops = 0;
 };
 MagicWorld* gW = nullptr;
 
@@ -58,8 +59,6 @@ protected:
             gW->changeTimes.push_back(t);
             return 1;
         };
-        s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
-        s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -172,12 +171,27 @@ TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
     Hit(c, 1);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock);
     EXPECT_EQ(c->typeBlock.flags3804 & kCharDetachBits, 0u) << "let go of its gizmos to block";
-    EXPECT_EQ(w_.drops, 0);
+
+    // A sword in the hand is dropped instead.
+    static const char kSword[] = "item_type Sword\n obj sword\n sword\n hold_locator\n  locator right_hand\n }\n}\n";
+    const ry::items_test::DefinedLocatorNames locators("left_hand\nright_hand\n");
+    uint8_t region[2048];
+    uint8_t* cursor = region;
+    uint8_t* end = region + sizeof region;
+    ItemTypeTable* swords =
+        ItemTypes_LoadMem("s", reinterpret_cast<const uint8_t*>(kSword), sizeof kSword - 1, &cursor, &end);
+    ASSERT_NE(swords, nullptr);
+    GizItem sword;
+    sword.type = &swords->records[0];
     CharacterInstance* armed = Make();
-    w_.inHand = 1;
+    Character_InitItemSlots(Character_ItemArea(armed));
+    ASSERT_NE(Character_AddItem(armed, &sword, 1, 1, 0, 0.0f, 0), nullptr);
+    const ItemSlot* held = Character_GetHeldItem(armed);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->state, kSlotHeld);
     Hit(armed, 1);
-    EXPECT_EQ(w_.drops, 1);
-    EXPECT_EQ(armed->typeBlock.action.id, -1);
+    EXPECT_EQ(Character_GetHeldItem(armed), nullptr) << "the sword left the hand";
+    EXPECT_EQ(armed->typeBlock.action.id, -1) << "an armed character does not block";
 
     CharacterInstance* guarded = Make();
     guarded->recoveryTime = 2.5f;
