@@ -604,7 +604,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWandLight, rumbleFrames),
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
-    // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw),
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
@@ -819,10 +818,6 @@ const HookTable kHookTables[] = {
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
     RY_HOOKS(gCharacterRules),
-    // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
-    // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
-    // nothing.
-    RY_HOOKS(gCloakLayer, update),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
