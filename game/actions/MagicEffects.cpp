@@ -124,12 +124,7 @@ void Animal(CharacterInstance* c, uint8_t kind, float time)
 {
     const int32_t type = kind == kMagicFrog ? gMagicTypeIds.frog : gMagicTypeIds.rat;
     const float changeTime = (gMagicTypeIds.mannequin >= 0 && c->typeId == gMagicTypeIds.mannequin) ? 0.0f : time;
-    int32_t started;
-    if (S().startTempChange)
-        started = S().startTempChange(c, changeTime, type);
-    else
-        started = Character_StartTempChange(c, changeTime, type, 5, 0) != nullptr;
-    if (!started)
+    if (!Character_StartTempChange(c, changeTime, type, 5, 0))
         return;
     // The standard change back ends it.
     if (c->tempChange)
@@ -305,10 +300,6 @@ void MagicEffects_InstallHooks()
         s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.random)
         s.random = Game_Random;
-    if (!s.startTempChange)
-        s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
-            return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
-        };
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

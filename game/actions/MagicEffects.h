@@ -72,13 +72,11 @@ extern MagicTypeIds gMagicTypeIds;
 struct MagicEffectServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
     uint32_t (*random)() = nullptr; // null: Game_Random
-    // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
-    int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
 };
 extern MagicEffectServices gMagicEffectServices;
 
 // Fills the empty services the game itself answers: the flagged zone, the
-// game's random numbers and the temporary change.
+// game's random numbers.
 void MagicEffects_InstallHooks();
 
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);

@@ -11,6 +11,7 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
@@ -36,7 +37,6 @@ struct MagicWorld {
     int32_t zone = 0;
     std::vector<uint32_t> randoms;
     size_t next = 0;
-    std::vector<float> changeTimes;
 };
 MagicWorld* gW = nullptr;
 
@@ -55,10 +55,6 @@ protected:
         MagicEffectServices s;
         s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
         s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
-        s.startTempChange = [](CharacterInstance*, float t, int32_t) {
-            gW->changeTimes.push_back(t);
-            return 1;
-        };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -125,16 +121,13 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     Character_OnSpellHit(c, nullptr);
 }
 
-TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChangesAtOnce)
+TEST_F(SpellEffectTest, ACastersTransformationIsAReactionAndAProofCharacterIsNotChanged)
 {
     CharacterInstance* caster = Make();
     CharacterInstance* target = Make();
-    gMagicTypeIds.frog = 7;
-    gMagicTypeIds.rat = 8;
-    gMagicTypeIds.mannequin = 9;
     // No character-ability rule is given: a caster's spell is an ordinary reaction when the hit timer allows it.
     Hit(target, kBoltLinkTransform, caster);
-    EXPECT_TRUE(w_.changeTimes.empty());
+    EXPECT_EQ(target->magicEffectKind, kMagicNone);
     EXPECT_EQ(target->spellHitFlags, kSpellHitReacted);
     EXPECT_EQ(target->lastSpellType, 100 + kBoltLinkTransform);
     target->spellHitFlags = 0;
@@ -142,26 +135,19 @@ TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChang
     Hit(target, kBoltLinkTransform, caster);
     EXPECT_EQ(target->spellHitFlags, 0u) << "the hit timer holds the reaction back";
 
-    // Without a caster it transforms: a frog or a rat for ten seconds.
+    // Without a caster it picks a frog or a rat by the random number's low bit.
+    CharacterInstance* proof = Make();
+    proof->magicBits = kMagicTransformProof;
+    Hit(proof, kBoltLinkTransform);
+    EXPECT_EQ(proof->magicEffectKind, kMagicNone);
     w_.randoms = {1};
     Hit(target, kBoltLinkTransform);
-    ASSERT_EQ(w_.changeTimes.size(), 1u);
-    EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);
-    EXPECT_EQ(ChangeEffects(), 1);
-
-    CharacterInstance* mannequin = Make();
-    mannequin->typeId = 9;
-    Hit(mannequin, kBoltLinkTransform); // no caster: always able
-    ASSERT_EQ(w_.changeTimes.size(), 2u);
-    EXPECT_FLOAT_EQ(w_.changeTimes[1], 0.0f);
-    EXPECT_EQ(mannequin->magicEffectKind, kMagicRat);
-
-    mannequin->magicBits = kMagicTransformProof;
-    mannequin->magicEffectKind = kMagicNone;
-    Hit(mannequin, kBoltLinkTransform);
-    EXPECT_EQ(w_.changeTimes.size(), 2u);
-    EXPECT_EQ(mannequin->magicEffectKind, kMagicNone);
+    w_.randoms = {2};
+    w_.next = 0;
+    CharacterInstance* other = Make();
+    Hit(other, kBoltLinkTransform);
+    EXPECT_EQ(other->magicEffectKind, kMagicRat);
 }
 
 TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
@@ -413,6 +399,48 @@ TEST_F(MagicEffectsWiringTest, TheMarksFuseSetsOffARealBlastAndADisarmWithEmptyH
     ASSERT_EQ(Character_GetHeldItem(c), nullptr);
     Character_ApplyMagicEffect(c, nullptr, kMagicDisarm, 0.0f);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock) << "nothing in the hand: it blocks";
+}
+
+// A frog or rat change takes the animal's type for ten seconds with the change effect; the
+// mannequin's ends at once.
+TEST_F(MagicEffectsWiringTest, TheAnimalChangeTakesTheAnimalsTypeForTenSecondsAndTheMannequinsNone)
+{
+    const MagicTypeIds savedIds = gMagicTypeIds;
+    gMagicTypeIds.frog = 1;
+    gMagicTypeIds.rat = 2;
+    gMagicTypeIds.mannequin = 3;
+    CharacterInstance* c = Make(0);
+    CharacterInstance* mannequin = Make(3, 2.0f, 0.0f);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(mannequin, nullptr);
+    Character_ApplyMagicEffect(c, nullptr, kMagicFrog, 10.0f);
+    EXPECT_EQ(c->magicEffectKind, kMagicFrog);
+    EXPECT_EQ(c->typeId, 1);
+    ASSERT_NE(c->tempChange, nullptr);
+    EXPECT_FLOAT_EQ(c->tempChange->timeLeft, 10.0f);
+    EXPECT_EQ(c->tempChange->formerType, 0);
+    EXPECT_EQ(c->tempChange->endHook, nullptr) << "the standard change back ends it";
+    EXPECT_EQ(ChangeEffects(), 1);
+
+    Character_ApplyMagicEffect(mannequin, nullptr, kMagicRat, 10.0f);
+    EXPECT_EQ(mannequin->typeId, 2);
+    ASSERT_NE(mannequin->tempChange, nullptr);
+    EXPECT_FLOAT_EQ(mannequin->tempChange->timeLeft, 0.0f);
+    EXPECT_EQ(ChangeEffects(), 2);
+
+    // A type that is not loaded is not taken on: no change effect.
+    SetLoaded(2, false);
+    CharacterInstance* d = Make(0, -2.0f, 0.0f);
+    ASSERT_NE(d, nullptr);
+    Character_ApplyMagicEffect(d, nullptr, kMagicRat, 10.0f);
+    EXPECT_EQ(d->typeId, 0);
+    EXPECT_EQ(d->tempChange, nullptr);
+    EXPECT_EQ(ChangeEffects(), 2);
+    SetLoaded(2, true);
+
+    Character_EndTempChange(c, 0);
+    Character_EndTempChange(mannequin, 0);
+    gMagicTypeIds = savedIds;
 }
 
 TEST_F(MagicEffectsWiringTest, TheLevitationBoltLiftsTheCharacterAndASecondOneMovesItOn)
