@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
 #include "game/basics/GameMaths.h"
@@ -32,6 +33,17 @@ std::string TypesText(int count)
     return t;
 }
 
+// The defined locators the types name: right_hand at 1, back at 2.
+void DefineLocators()
+{
+    static char text[] = "l0\nright_hand\nback\n";
+    static uint8_t arena[64];
+    uint8_t* cursor = arena;
+    RyParser* p = RyParOpenMem("defined_locators.txt", text, uint32_t(sizeof text - 1));
+    DefinedLocators_Read(p, &cursor, arena + sizeof arena);
+    RyParCloseFile(p);
+}
+
 struct Scene {
     std::vector<uint8_t> region = std::vector<uint8_t>(1 << 20);
     ItemTypeTable* table = nullptr;
@@ -42,7 +54,7 @@ struct Scene {
     Scene()
     {
         ActionTypes_Install();
-        gItemTypeLookups.locator = [](const char* n) { return std::strcmp(n, "back") == 0 ? 2 : 1; };
+        DefineLocators();
         uint8_t* cursor = region.data();
         uint8_t* end = region.data() + region.size();
         table = ItemTypes_LoadMem("PlayerItemTypes.txt", reinterpret_cast<const uint8_t*>(text.data()),
@@ -95,7 +107,7 @@ void BM_ItemTypesLoad200(benchmark::State& state)
 {
     const std::string text = TypesText(200);
     std::vector<uint8_t> region(1 << 20);
-    gItemTypeLookups.locator = [](const char* n) { return std::strcmp(n, "back") == 0 ? 2 : 1; };
+    DefineLocators();
     for (auto _ : state) {
         uint8_t* cursor = region.data();
         uint8_t* end = region.data() + region.size();

@@ -133,9 +133,9 @@ void Bolts_Draw()
         // A bolt seen in either split view counts as seen: time runs once per frame.
         if (!split || pass == s.secondPass)
             b->offscreenTime += Game_FrameTime;
+        // The framework keeps no hold state that would spare an off-screen bolt.
         const bool simple = gDovanMagic.simpleTargeting != 0;
-        if ((b->offscreenTime > 1.0f || simple) && (b->state & kBoltSeen) && !(type->flags & kBoltNoOffscreenCull) &&
-            !(s.hold && s.hold()))
+        if ((b->offscreenTime > 1.0f || simple) && (b->state & kBoltSeen) && !(type->flags & kBoltNoOffscreenCull))
             Bolt_End(b, 0);
     }
 }

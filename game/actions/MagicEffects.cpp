@@ -124,12 +124,7 @@ void Animal(CharacterInstance* c, uint8_t kind, float time)
 {
     const int32_t type = kind == kMagicFrog ? gMagicTypeIds.frog : gMagicTypeIds.rat;
     const float changeTime = (gMagicTypeIds.mannequin >= 0 && c->typeId == gMagicTypeIds.mannequin) ? 0.0f : time;
-    int32_t started;
-    if (S().startTempChange)
-        started = S().startTempChange(c, changeTime, type);
-    else
-        started = Character_StartTempChange(c, changeTime, type, 5, 0) != nullptr;
-    if (!started)
+    if (!Character_StartTempChange(c, changeTime, type, 5, 0))
         return;
     // The standard change back ends it.
     if (c->tempChange)
@@ -153,28 +148,80 @@ void Disarm(CharacterInstance* c)
 {
     const float angle = float(c->yaw) * float(M_PI) / 32768.0f;
     const float velocity[3] = {1.5f * std::sin(angle), 0.0f, 1.5f * std::cos(angle)};
-    if (!(S().holdsItemInHand && S().holdsItemInHand(c))) {
+    // The held slot in the hand is dropped with a throw; with empty hands the character blocks.
+    const ItemSlot* held = Character_GetHeldItem(c);
+    if (!(held && held->item && held->state == kSlotHeld)) {
         Block(c);
         return;
     }
-    if (S().dropHeldItem)
-        S().dropHeldItem(c, velocity);
+    Character_DropCurrentItem(c, 1, velocity);
     // Then every wand goes.
     if (const ItemType* wand = ItemType_FindByName(nullptr, "wand"))
         Character_RemoveItems(c, 1, 0, 1, uint32_t(wand->abilities), uint32_t(wand->abilities >> 32));
 }
 
+constexpr uint32_t kTypeStudent = 1u << 23; // flag word E
+constexpr uint32_t kTypeTeacher = 1u << 24;
+constexpr uint32_t kTypeAdult = 1u << 26;
+
+const CharListEntry* TypeEntry(int32_t type) { return type >= 0 && type < gCharListCount ? &gCharList[type] : nullptr; }
+
+// The level's character list, entries until the end mark, the first 64.
+int32_t LevelTypes(const int32_t** out)
+{
+    static int32_t types[64];
+    int32_t n = 0;
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    for (const CharIdEntry* e = level ? level->charList : nullptr; e && e->character != kCharIdEnd && n < 64; ++e)
+        types[n++] = e->character;
+    *out = types;
+    return n;
+}
+
+// A candidate type is loaded and has an icon; its classes are its type flags.
+uint32_t OutfitClasses(int32_t type)
+{
+    const CharListEntry* e = TypeEntry(type);
+    if (!e || !e->params || e->icon == 0xFFFF || !Character_LoadedRecord(type))
+        return 0;
+    const uint32_t flags = e->params->flagWords[kFlagWordE];
+    return ((flags & kTypeStudent) ? kOutfitStudent : 0u) | ((flags & kTypeTeacher) ? kOutfitTeacher : 0u) |
+           ((flags & kTypeAdult) ? kOutfitAdult : 0u);
+}
+
+
+// The character's type has its loaded record and the character its definition.
+bool OutfitAllowed(const CharacterInstance* c)
+{
+    return c && c->record && c->record->definition && Character_LoadedRecord(c->typeId);
+}
+
+// A part of another loaded type's model; none while the models carry no part records.
+OutfitPart TakePart(const CharacterInstance* c, int32_t type, int32_t kind)
+{
+    OutfitPart part;
+    const CharRecord* r = Character_LoadedRecord(type);
+    if (!c || !r || !c->record || r->definition == c->record->definition)
+        return part;
+    if (const CharDefPart* p = CharDef_GetPart(r->definition, kind)) {
+        part.index = p->index;
+        part.values[0] = p->values[0];
+        part.values[1] = p->values[1];
+    }
+    return part;
+}
+
 void Outfit(CharacterInstance* c)
 {
-    if (!(S().outfitAllowed && S().outfitAllowed(c)) || !S().levelTypes || !S().outfitClasses)
+    if (!OutfitAllowed(c))
         return;
     const int32_t* types = nullptr;
-    int32_t n = S().levelTypes(&types);
-    const bool student = (S().outfitClasses(c->typeId) & kOutfitStudent) != 0;
+    int32_t n = LevelTypes(&types);
+    const bool student = (OutfitClasses(c->typeId) & kOutfitStudent) != 0;
     int32_t candidates[64];
     int32_t count = 0;
     for (int32_t i = 0; i < n && i < 64 && types[i] != -1; ++i) {
-        const uint32_t classes = S().outfitClasses(types[i]);
+        const uint32_t classes = OutfitClasses(types[i]);
         if (!classes)
             continue;
         const bool fits = student ? (classes & (kOutfitTeacher | kOutfitAdult)) != 0 : (classes & kOutfitStudent) != 0;
@@ -187,8 +234,7 @@ void Outfit(CharacterInstance* c)
     constexpr int32_t kKinds[3] = {2, 1, 7};
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t type = candidates[Random() % uint32_t(count)];
-        if (S().takePart)
-            parts[k] = S().takePart(c, type, kKinds[k]);
+        parts[k] = TakePart(c, type, kKinds[k]);
     }
     // Models have no part override tables: the parts taken leave the model as it is.
     c->appearanceTime = 10.0f;
@@ -246,38 +292,6 @@ void Magic_ChangeEffect(CharacterInstance* c)
     Character_SpawnChangeEffect(c, nullptr);
 }
 
-namespace {
-
-constexpr uint32_t kTypeStudent = 1u << 23; // flag word E
-constexpr uint32_t kTypeTeacher = 1u << 24;
-constexpr uint32_t kTypeAdult = 1u << 26;
-
-const CharListEntry* TypeEntry(int32_t type) { return type >= 0 && type < gCharListCount ? &gCharList[type] : nullptr; }
-
-// The level's character list, entries until the end mark, the first 64.
-int32_t LevelTypes(const int32_t** out)
-{
-    static int32_t types[64];
-    int32_t n = 0;
-    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    for (const CharIdEntry* e = level ? level->charList : nullptr; e && e->character != kCharIdEnd && n < 64; ++e)
-        types[n++] = e->character;
-    *out = types;
-    return n;
-}
-
-// A candidate type is loaded and has an icon; its classes are its type flags.
-uint32_t OutfitClasses(int32_t type)
-{
-    const CharListEntry* e = TypeEntry(type);
-    if (!e || !e->params || e->icon == 0xFFFF || !Character_LoadedRecord(type))
-        return 0;
-    const uint32_t flags = e->params->flagWords[kFlagWordE];
-    return ((flags & kTypeStudent) ? kOutfitStudent : 0u) | ((flags & kTypeTeacher) ? kOutfitTeacher : 0u) |
-           ((flags & kTypeAdult) ? kOutfitAdult : 0u);
-}
-
-} // namespace
 
 void MagicEffects_InstallHooks()
 {
@@ -286,43 +300,6 @@ void MagicEffects_InstallHooks()
         s.inFlaggedZone = [](const CharacterInstance* c) { return int32_t(Character_InFlaggedZone(c)); };
     if (!s.random)
         s.random = Game_Random;
-    if (!s.startTempChange)
-        s.startTempChange = [](CharacterInstance* c, float time, int32_t type) {
-            return int32_t(Character_StartTempChange(c, time, type, 5, 0) != nullptr);
-        };
-    // Disarm: the held slot in the hand, dropped with a throw; then every wand goes.
-    if (!s.holdsItemInHand)
-        s.holdsItemInHand = [](const CharacterInstance* c) {
-            const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
-            return int32_t(held && held->item && held->state == kSlotHeld);
-        };
-    if (!s.dropHeldItem)
-        s.dropHeldItem = [](CharacterInstance* c, const float velocity[3]) { Character_DropCurrentItem(c, 1, velocity); };
-    if (!s.levelTypes)
-        s.levelTypes = LevelTypes;
-    if (!s.outfitClasses)
-        s.outfitClasses = OutfitClasses;
-    // The character's type has its loaded record and the character its definition.
-    if (!s.outfitAllowed)
-        s.outfitAllowed = [](const CharacterInstance* c) {
-            return c && c->record && c->record->definition && Character_LoadedRecord(c->typeId)
-                       ? 1
-                       : 0;
-        };
-    // A part of another loaded type's model; none while the models carry no part records.
-    if (!s.takePart)
-        s.takePart = [](const CharacterInstance* c, int32_t type, int32_t kind) {
-            OutfitPart part;
-            const CharRecord* r = Character_LoadedRecord(type);
-            if (!c || !r || !c->record || r->definition == c->record->definition)
-                return part;
-            if (const CharDefPart* p = CharDef_GetPart(r->definition, kind)) {
-                part.index = p->index;
-                part.values[0] = p->values[0];
-                part.values[1] = p->values[1];
-            }
-            return part;
-        };
 }
 
 void Character_OnSpellHit(CharacterInstance* c, Bolt* bolt)

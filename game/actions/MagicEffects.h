@@ -72,24 +72,11 @@ extern MagicTypeIds gMagicTypeIds;
 struct MagicEffectServices {
     int32_t (*inFlaggedZone)(const CharacterInstance* c) = nullptr;
     uint32_t (*random)() = nullptr; // null: Game_Random
-    // The temporary change (kind 5, id 0); 1 when it started. Null: the character layer's.
-    int32_t (*startTempChange)(CharacterInstance* c, float time, int32_t type) = nullptr;
-    // Disarm: the held item is in hand; drop it.
-    int32_t (*holdsItemInHand)(const CharacterInstance* c) = nullptr;
-    void (*dropHeldItem)(CharacterInstance* c, const float velocity[3]) = nullptr;
-    // Outfit: the level's character types (count), a type's classes (0: not a candidate),
-    // and a part of kind k of a loaded type other than c's own (index -1: none).
-    int32_t (*levelTypes)(const int32_t** types) = nullptr;
-    uint32_t (*outfitClasses)(int32_t type) = nullptr;
-    int32_t (*outfitAllowed)(const CharacterInstance* c) = nullptr;
-    OutfitPart (*takePart)(const CharacterInstance* c, int32_t type, int32_t partKind) = nullptr;
 };
 extern MagicEffectServices gMagicEffectServices;
 
-// Fills the empty services the game itself answers: the model's animations
-// and their lengths, the action table's second flags, and the outfit spell's
-// candidates (the level's character list, the types' "student", "teacher"
-// and "adult" flags, a character with its loaded record).
+// Fills the empty services the game itself answers: the flagged zone, the
+// game's random numbers.
 void MagicEffects_InstallHooks();
 
 void Character_OnSpellHit(CharacterInstance* character, Bolt* bolt);

@@ -11,11 +11,15 @@
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/levels/EffectSlotScope_test.h"
 #include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemNamesTestSupport_test.h"
+#include "game/items/ItemTypes.h"
 #include "game/combat/Blasts.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "gameapi/framework/FrameworkRecordAccess.h"
@@ -24,7 +28,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,12 +37,6 @@ struct MagicWorld {
     int32_t zone = 0;
     std::vector<uint32_t> randoms;
     size_t next = 0;
-    std::vector<float> changeTimes;
-    int32_t inHand = 0;
-    int32_t drops = 0;
-    std::vector<int32_t> levelTypes;
-    std::map<int32_t, uint32_t> classes;
-    std::vector<int32_t> partTypes;
 };
 MagicWorld* gW = nullptr;
 
@@ -58,27 +55,6 @@ protected:
         MagicEffectServices s;
         s.inFlaggedZone = [](const CharacterInstance*) { return gW->zone; };
         s.random = []() { return gW->next < gW->randoms.size() ? gW->randoms[gW->next++] : 0u; };
-        s.startTempChange = [](CharacterInstance*, float t, int32_t) {
-            gW->changeTimes.push_back(t);
-            return 1;
-        };
-        s.holdsItemInHand = [](const CharacterInstance*) { return gW->inHand; };
-        s.dropHeldItem = [](CharacterInstance*, const float*) { ++gW->drops; };
-        s.levelTypes = [](const int32_t** t) {
-            *t = gW->levelTypes.data();
-            return int32_t(gW->levelTypes.size());
-        };
-        s.outfitClasses = [](int32_t type) {
-            auto it = gW->classes.find(type);
-            return it == gW->classes.end() ? 0u : it->second;
-        };
-        s.outfitAllowed = [](const CharacterInstance*) { return 1; };
-        s.takePart = [](const CharacterInstance*, int32_t type, int32_t kind) {
-            gW->partTypes.push_back(type);
-            OutfitPart p;
-            p.index = kind;
-            return p;
-        };
         gMagicEffectServices = s;
         type_.id = 0;
         bolt_ = {};
@@ -145,16 +121,13 @@ TEST_F(SpellEffectTest, FlaggedZoneAlwaysReactsAndDeflectedBoltsDoNothing)
     Character_OnSpellHit(c, nullptr);
 }
 
-TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChangesAtOnce)
+TEST_F(SpellEffectTest, ACastersTransformationIsAReactionAndAProofCharacterIsNotChanged)
 {
     CharacterInstance* caster = Make();
     CharacterInstance* target = Make();
-    gMagicTypeIds.frog = 7;
-    gMagicTypeIds.rat = 8;
-    gMagicTypeIds.mannequin = 9;
     // No character-ability rule is given: a caster's spell is an ordinary reaction when the hit timer allows it.
     Hit(target, kBoltLinkTransform, caster);
-    EXPECT_TRUE(w_.changeTimes.empty());
+    EXPECT_EQ(target->magicEffectKind, kMagicNone);
     EXPECT_EQ(target->spellHitFlags, kSpellHitReacted);
     EXPECT_EQ(target->lastSpellType, 100 + kBoltLinkTransform);
     target->spellHitFlags = 0;
@@ -162,26 +135,19 @@ TEST_F(SpellEffectTest, OnlyACasterlessTransformationChangesAndTheMannequinChang
     Hit(target, kBoltLinkTransform, caster);
     EXPECT_EQ(target->spellHitFlags, 0u) << "the hit timer holds the reaction back";
 
-    // Without a caster it transforms: a frog or a rat for ten seconds.
+    // Without a caster it picks a frog or a rat by the random number's low bit.
+    CharacterInstance* proof = Make();
+    proof->magicBits = kMagicTransformProof;
+    Hit(proof, kBoltLinkTransform);
+    EXPECT_EQ(proof->magicEffectKind, kMagicNone);
     w_.randoms = {1};
     Hit(target, kBoltLinkTransform);
-    ASSERT_EQ(w_.changeTimes.size(), 1u);
-    EXPECT_FLOAT_EQ(w_.changeTimes[0], 10.0f);
     EXPECT_EQ(target->magicEffectKind, kMagicFrog);
-    EXPECT_EQ(ChangeEffects(), 1);
-
-    CharacterInstance* mannequin = Make();
-    mannequin->typeId = 9;
-    Hit(mannequin, kBoltLinkTransform); // no caster: always able
-    ASSERT_EQ(w_.changeTimes.size(), 2u);
-    EXPECT_FLOAT_EQ(w_.changeTimes[1], 0.0f);
-    EXPECT_EQ(mannequin->magicEffectKind, kMagicRat);
-
-    mannequin->magicBits = kMagicTransformProof;
-    mannequin->magicEffectKind = kMagicNone;
-    Hit(mannequin, kBoltLinkTransform);
-    EXPECT_EQ(w_.changeTimes.size(), 2u);
-    EXPECT_EQ(mannequin->magicEffectKind, kMagicNone);
+    w_.randoms = {2};
+    w_.next = 0;
+    CharacterInstance* other = Make();
+    Hit(other, kBoltLinkTransform);
+    EXPECT_EQ(other->magicEffectKind, kMagicRat);
 }
 
 TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
@@ -191,12 +157,27 @@ TEST_F(SpellEffectTest, DisarmBlocksWhenEmptyHandedAndMarkBlocksWhenProtected)
     Hit(c, 1);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock);
     EXPECT_EQ(c->typeBlock.flags3804 & kCharDetachBits, 0u) << "let go of its gizmos to block";
-    EXPECT_EQ(w_.drops, 0);
+
+    // A sword in the hand is dropped instead.
+    static const char kSword[] = "item_type Sword\n obj sword\n sword\n hold_locator\n  locator right_hand\n }\n}\n";
+    const ry::items_test::DefinedLocatorNames locators("left_hand\nright_hand\n");
+    uint8_t region[2048];
+    uint8_t* cursor = region;
+    uint8_t* end = region + sizeof region;
+    ItemTypeTable* swords =
+        ItemTypes_LoadMem("s", reinterpret_cast<const uint8_t*>(kSword), sizeof kSword - 1, &cursor, &end);
+    ASSERT_NE(swords, nullptr);
+    GizItem sword;
+    sword.type = &swords->records[0];
     CharacterInstance* armed = Make();
-    w_.inHand = 1;
+    Character_InitItemSlots(Character_ItemArea(armed));
+    ASSERT_NE(Character_AddItem(armed, &sword, 1, 1, 0, 0.0f, 0), nullptr);
+    const ItemSlot* held = Character_GetHeldItem(armed);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->state, kSlotHeld);
     Hit(armed, 1);
-    EXPECT_EQ(w_.drops, 1);
-    EXPECT_EQ(armed->typeBlock.action.id, -1);
+    EXPECT_EQ(Character_GetHeldItem(armed), nullptr) << "the sword left the hand";
+    EXPECT_EQ(armed->typeBlock.action.id, -1) << "an armed character does not block";
 
     CharacterInstance* guarded = Make();
     guarded->recoveryTime = 2.5f;
@@ -224,36 +205,6 @@ TEST_F(SpellEffectTest, MarkExplodesInTheFrameItReachesTheFuse)
     Character_UpdateMarkTimer(c);
     EXPECT_EQ(Blasts_NextIndex(), 1);
     Blasts_Clear();
-}
-
-TEST_F(SpellEffectTest, OutfitOfAStudentComesFromTeachersAndAdultsOnly)
-{
-    w_.levelTypes = {1, 2, 3, 4, 5, -1, 6};
-    w_.classes = {{1, kOutfitStudent}, {2, kOutfitTeacher}, {3, kOutfitStudent}, {4, kOutfitAdult},
-                  {6, kOutfitAdult}};
-    CharacterInstance* student = Make();
-    student->typeId = 1;
-    w_.randoms = {0, 1, 2};
-    Hit(student, 16);
-    EXPECT_EQ(student->magicEffectKind, kMagicOutfit);
-    EXPECT_FLOAT_EQ(student->appearanceTime, 10.0f);
-    // Candidates 2 and 4 (6 lies past the list's end); picks 0, 1, 0.
-    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{2, 4, 2}));
-
-    w_.partTypes.clear();
-    w_.next = 0;
-    CharacterInstance* adult = Make();
-    adult->typeId = 4;
-    Hit(adult, 16);
-    EXPECT_EQ(w_.partTypes, (std::vector<int32_t>{1, 3, 1}));
-
-    // No candidate: the kind is stored and nothing else changes.
-    w_.levelTypes = {2};
-    CharacterInstance* other = Make();
-    other->typeId = 4;
-    Hit(other, 16);
-    EXPECT_EQ(other->magicEffectKind, kMagicOutfit);
-    EXPECT_EQ(other->appearanceTime, 0.0f);
 }
 
 TEST_F(SpellEffectTest, HeadChangesHideTheHeadPartsForTheirTime)
@@ -382,40 +333,45 @@ TEST_F(MagicEffectsWiringTest, TheLoadedAnimationsDecideTheWebAndTheInsectHeadsT
     EXPECT_EQ(c->typeBlock.action.animation, kAnimWebGrab);
 }
 
-TEST_F(MagicEffectsWiringTest, TheOutfitSpellCountsTheLevelsLoadedTypesOfTheOtherClass)
+// A student's outfit comes from the level's loaded teachers and adults with an icon, anyone
+// else's from its students; it lasts ten seconds, and without a candidate nothing changes.
+TEST_F(MagicEffectsWiringTest, TheOutfitSpellTakesFromTheLevelsLoadedTypesOfTheOtherClass)
 {
-    ASSERT_NE(gMagicEffectServices.levelTypes, nullptr);
-    CharIdEntry list[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}};
-    LevelRecord level;
-    level.charList = list;
-    WorldInfo world_;
-    world_.level = &level;
-    WorldInfo* savedWorld = gCurrentWorld;
-    gCurrentWorld = &world_;
-    const int32_t* types = nullptr;
-    ASSERT_EQ(gMagicEffectServices.levelTypes(&types), 3);
-    EXPECT_EQ(types[0], 1);
-    EXPECT_EQ(types[2], 3);
-
-    CharacterInstance* c = Make(0);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(gMagicEffectServices.outfitAllowed(c), 1);
     for (int32_t t : {1, 2, 3})
-        world.entries[t].icon = 4; // every type of the fixture is loaded
+        world.entries[t].icon = 4;
     world.params[1].flagWords[kFlagWordE] |= 1u << 24; // "teacher"
     world.params[2].flagWords[kFlagWordE] |= 1u << 23; // "student"
-    world.entries[3].icon = 0xFFFF;                     // no icon: no candidate
-    world.params[3].flagWords[kFlagWordE] |= 1u << 26;
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(1), kOutfitTeacher);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(2), kOutfitStudent);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(3), 0u);
-    EXPECT_EQ(gMagicEffectServices.outfitClasses(-1), 0u);
-    // It comes to its ten seconds; no part is taken from models without part records.
-    ASSERT_NE(gMagicEffectServices.takePart, nullptr);
-    EXPECT_EQ(gMagicEffectServices.takePart(c, 2, 1).index, -1);
-    EXPECT_EQ(CharDef_GetPart(c->record->definition, 2), nullptr);
-    Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
-    EXPECT_FLOAT_EQ(c->appearanceTime, 10.0f);
+    world.params[3].flagWords[kFlagWordE] |= 1u << 26; // "adult"
+    LevelRecord level;
+    WorldInfo levelWorld;
+    levelWorld.level = &level;
+    WorldInfo* savedWorld = gCurrentWorld;
+    gCurrentWorld = &levelWorld;
+    const struct {
+        int32_t caster;
+        std::vector<CharIdEntry> list;
+        bool noIconFor3, unloaded2;
+        float time;
+    } cases[] = {
+        {0, {{1, 1, 0}, {2, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 10.0f}, // the student 2
+        {0, {{1, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 0.0f},  // no student listed
+        {2, {{2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 10.0f}, // the adult 3
+        {2, {{2, 1, 0}, {3, 1, 0}, {kCharIdEnd, 0, 0}}, true, false, 0.0f},   // 3 has no icon
+        {0, {{2, 1, 0}, {kCharIdEnd, 0, 0}}, false, true, 0.0f},              // 2 is not loaded
+        {2, {{kCharIdEnd, 0, 0}, {1, 1, 0}, {kCharIdEnd, 0, 0}}, false, false, 0.0f}, // past the end
+    };
+    for (const auto& k : cases) {
+        std::vector<CharIdEntry> list = k.list;
+        level.charList = list.data();
+        world.entries[3].icon = k.noIconFor3 ? 0xFFFF : 4;
+        SetLoaded(2, !k.unloaded2);
+        CharacterInstance* c = Make(k.caster);
+        ASSERT_NE(c, nullptr);
+        Character_ApplyMagicEffect(c, nullptr, kMagicOutfit, 0.0f);
+        EXPECT_EQ(c->magicEffectKind, kMagicOutfit);
+        EXPECT_FLOAT_EQ(c->appearanceTime, k.time) << "caster " << k.caster << ", first listed " << list[0].character;
+    }
+    SetLoaded(2, true);
     gCurrentWorld = savedWorld;
 }
 
@@ -443,6 +399,48 @@ TEST_F(MagicEffectsWiringTest, TheMarksFuseSetsOffARealBlastAndADisarmWithEmptyH
     ASSERT_EQ(Character_GetHeldItem(c), nullptr);
     Character_ApplyMagicEffect(c, nullptr, kMagicDisarm, 0.0f);
     EXPECT_EQ(c->typeBlock.action.id, kActionBlock) << "nothing in the hand: it blocks";
+}
+
+// A frog or rat change takes the animal's type for ten seconds with the change effect; the
+// mannequin's ends at once.
+TEST_F(MagicEffectsWiringTest, TheAnimalChangeTakesTheAnimalsTypeForTenSecondsAndTheMannequinsNone)
+{
+    const MagicTypeIds savedIds = gMagicTypeIds;
+    gMagicTypeIds.frog = 1;
+    gMagicTypeIds.rat = 2;
+    gMagicTypeIds.mannequin = 3;
+    CharacterInstance* c = Make(0);
+    CharacterInstance* mannequin = Make(3, 2.0f, 0.0f);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(mannequin, nullptr);
+    Character_ApplyMagicEffect(c, nullptr, kMagicFrog, 10.0f);
+    EXPECT_EQ(c->magicEffectKind, kMagicFrog);
+    EXPECT_EQ(c->typeId, 1);
+    ASSERT_NE(c->tempChange, nullptr);
+    EXPECT_FLOAT_EQ(c->tempChange->timeLeft, 10.0f);
+    EXPECT_EQ(c->tempChange->formerType, 0);
+    EXPECT_EQ(c->tempChange->endHook, nullptr) << "the standard change back ends it";
+    EXPECT_EQ(ChangeEffects(), 1);
+
+    Character_ApplyMagicEffect(mannequin, nullptr, kMagicRat, 10.0f);
+    EXPECT_EQ(mannequin->typeId, 2);
+    ASSERT_NE(mannequin->tempChange, nullptr);
+    EXPECT_FLOAT_EQ(mannequin->tempChange->timeLeft, 0.0f);
+    EXPECT_EQ(ChangeEffects(), 2);
+
+    // A type that is not loaded is not taken on: no change effect.
+    SetLoaded(2, false);
+    CharacterInstance* d = Make(0, -2.0f, 0.0f);
+    ASSERT_NE(d, nullptr);
+    Character_ApplyMagicEffect(d, nullptr, kMagicRat, 10.0f);
+    EXPECT_EQ(d->typeId, 0);
+    EXPECT_EQ(d->tempChange, nullptr);
+    EXPECT_EQ(ChangeEffects(), 2);
+    SetLoaded(2, true);
+
+    Character_EndTempChange(c, 0);
+    Character_EndTempChange(mannequin, 0);
+    gMagicTypeIds = savedIds;
 }
 
 TEST_F(MagicEffectsWiringTest, TheLevitationBoltLiftsTheCharacterAndASecondOneMovesItOn)

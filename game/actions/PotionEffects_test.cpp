@@ -257,9 +257,6 @@ TEST_F(PotionEffectTest, AgeingAndInvisibilityApplyTheirMagic)
 
 TEST_F(PotionEffectTest, TransfigurationEndsWithoutARoutineAndStopsSparkling)
 {
-    MagicEffectServices m = gMagicEffectServices;
-    m.startTempChange = [](CharacterInstance*, float, int32_t) { return 1; };
-    gMagicEffectServices = m;
     PotionRecord& r = Named("Transfiguration");
     r.time = 1.0f;
     PotionObject p{0.0f, &r};

@@ -76,8 +76,6 @@ struct WandLightServices {
     uint32_t actionMask = 0, jumpMask = 0;
     int32_t lightMode = 0;
     void (*lightHook)(CharacterInstance* c) = nullptr; // optional: the game's light hook
-    // The definition's light-up flag (scripted lighting).
-    bool (*canLightUp)(CharacterInstance* c) = nullptr;
     // optional: the game's light-permission hook (the busy actions are checked here, not by it);
     // without it nobody lights up by the button.
     bool (*mayLight)(CharacterInstance* c) = nullptr;

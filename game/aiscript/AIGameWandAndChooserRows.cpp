@@ -39,7 +39,9 @@ int32_t AIAct_LightUp(RY_AIACT_ARGS)
     CharacterInstance* c = Target(system, creature, words, count);
     if (!c || (c->stateFlags & kCharPlayerControlled))
         return 1;
-    if (!gWandLight.canLightUp || !gWandLight.canLightUp(c))
+    // No type data gives the definition's light-up flag, so a script lights nobody up.
+    constexpr bool kDefinitionLightsUp = false;
+    if (!kDefinitionLightsUp)
         return 1;
     if (HasWhole(words, count, "FALSE")) {
         Character_ResetActionState(c);

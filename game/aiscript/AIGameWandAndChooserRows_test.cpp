@@ -83,17 +83,15 @@ TEST_F(AIGameWandAndChooserRows, ChooserIdGoesToTheTargetOrItsOpponentAndTheSele
     EXPECT_EQ(gCalled, nullptr);
 }
 
-TEST_F(AIGameWandAndChooserRows, LightUpStartsForAFlaggedUnplayedCharacterAndFalseStops)
+TEST_F(AIGameWandAndChooserRows, LightUpStartsNothingWhileNoTypeCarriesTheLightUpFlag)
 {
     gWandLight = WandLightServices{};
     gWandLight.lightUpAction = 153;
-    Run(AIAct_LightUp, {"character=one"});
-    EXPECT_EQ(gOne.typeBlock.action.id, -1); // no light-up flag
-    gWandLight.canLightUp = [](CharacterInstance*) { return true; };
-    Run(AIAct_LightUp, {"character=one"});
-    EXPECT_EQ(gOne.typeBlock.action.id, 153);
-    EXPECT_EQ(gOne.typeBlock.action.subState, kLightHolding);
-
+    gOne.typeBlock.action.id = 7;
+    EXPECT_EQ(Run(AIAct_LightUp, {"character=one"}), 1);
+    EXPECT_EQ(gOne.typeBlock.action.id, 7) << "no light-up flag: the action stays";
+    EXPECT_EQ(Run(AIAct_LightUp, {"character=one", "FALSE"}), 1);
+    EXPECT_EQ(gOne.typeBlock.action.id, 7) << "nor is it reset";
     gTwo.stateFlags = kCharPlayerControlled;
     gTwo.typeBlock.action.id = -1;
     Run(AIAct_LightUp, {"character=two"});

@@ -418,8 +418,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
              floorHeight, areaPush, drawItem, drawNotice),
-    RY_HOOKS(gItemTypeLookups, locator, animAction, sample, stringIndex, groundEffect, timedEffect, character,
-             boltType, iconScene, namedObject, defaultItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     // rumble stays: the pad rumble is a device.
@@ -593,16 +591,14 @@ const HookTable kHookTables[] = {
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
     RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
-             liftAbility, mindControlAbility, canBeMindControlled, takeOverBegin, resetAIScript,
+             takeOverBegin, resetAIScript,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
-    // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
              playSound),
-    // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw),
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
@@ -703,8 +699,7 @@ const HookTable kHookTables[] = {
              spawnPickups),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
-    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random, startTempChange, holdsItemInHand, dropHeldItem, levelTypes,
-             outfitClasses, outfitAllowed, takePart),
+    RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),
     // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
@@ -816,10 +811,6 @@ const HookTable kHookTables[] = {
     // releaseSecondaryState, emitGlow optional: which secondary state is released and which effect-table entry glows
     // are not given; the release timer ends the recovery, the glow only keeps time.
     RY_HOOKS(gCharacterRules),
-    // linkedDefinition, cloakDefinition, createState, hasCloakAttribute optional: the cloak attribute, the cloak
-    // object and the linked character's channel are not given; no cloak layer state is made and the cloak step does
-    // nothing.
-    RY_HOOKS(gCloakLayer, update),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices),
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a

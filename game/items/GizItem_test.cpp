@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/items/ItemGlow.h"
 #include "game/items/ItemGlowTestSupport_test.h"
+#include "game/items/ItemNamesTestSupport_test.h"
 #include "game/items/ItemsInstall.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
@@ -56,7 +57,6 @@ uint32_t gFrame = 0;
 // The real item services with the fixture's stand-in scene objects kept; the tables they fill
 // come back when the scope ends.
 struct RealItemServices {
-    const ItemTypeLookups lookups = gItemTypeLookups;
     const CharacterServices characters = gCharacterServices;
     RealItemServices()
     {
@@ -66,7 +66,6 @@ struct RealItemServices {
     }
     ~RealItemServices()
     {
-        gItemTypeLookups = lookups;
         gCharacterServices = characters;
     }
 };
@@ -640,10 +639,8 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
     uint8_t* c = region;
     uint8_t* e = region + sizeof region;
     static const char kClub[] = "item_type Club\n obj club\n bash\n hold_locator\n  locator right_hand\n }\n}\n";
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
-    gItemTypeLookups.locator = [](const char*) { return 4; };
+    const ry::items_test::DefinedLocatorNames locators("l0\nl1\nl2\nleft_hand\nright_hand\n");
     ItemTypeTable* clubs = ItemTypes_LoadMem("c", reinterpret_cast<const uint8_t*>(kClub), sizeof kClub - 1, &c, &e);
-    gItemTypeLookups = savedLookups;
     ASSERT_NE(clubs, nullptr);
     GizItem club;
     club.type = &clubs->records[0];

@@ -215,9 +215,7 @@ TEST_F(ItemSlotsFixture, NoFreePutAwayPlace)
 // A character leaving the game (its record released) gives back every item, each going home.
 TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
 {
-    const ItemTypeLookups savedLookups = gItemTypeLookups;
     Items_InstallServices();
-    EXPECT_NE(gItemTypeLookups.animAction, nullptr);
     gItemSettings.specialCyclesItems = 1;
     ASSERT_NE(Character_AddItem(C(), Item(kSword), 1, 1, 0, 0.0f, 0), nullptr);
     ASSERT_NE(Character_AddItem(C(), Item(kShield), 0, 0, 1, 0.0f, 0), nullptr);
@@ -235,7 +233,6 @@ TEST_F(ItemSlotsFixture, TheCharacterRecordReleasesItsItemsEachGoingHome)
     for (ItemSlot* s = Area()->freeList.first; s; s = s->next)
         ++free;
     EXPECT_EQ(free, 4);
-    gItemTypeLookups = savedLookups;
 }
 
 // A cauldron knows a carried ingredient by the item's own type.

@@ -11,6 +11,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemNamesTestSupport_test.h"
 #include "game/items/ItemTypes.h"
 #include "game/items/ItemWorld.h"
 #include "game/levels/GameWorld.h"
@@ -35,7 +36,6 @@ protected:
         GizmoFixture::SetUp();
         use_ = gItemUseServices;
         settings_ = gItemSettings;
-        lookups_ = gItemTypeLookups;
         world_ = gCurrentWorld;
         actionTypes_ = gActionTypes;
         fixedActions_ = gFixedActions;
@@ -55,7 +55,6 @@ protected:
         gRays = 0;
         gCurrentWorld = &world;
         world.gizmoSys = sys;
-        gItemTypeLookups.locator = [](const char*) { return 4; };
         static const char kTypesText[] = "item_type Bottle\n obj bottle\n throw\n plug_id 2\n hold_locator\n  locator right_hand\n }\n}\n"
                                          "item_type Polish\n obj polish\n throw\n can_destroy_shiny\n hold_locator\n"
                                          "  locator right_hand\n }\n}\n"
@@ -79,7 +78,6 @@ protected:
             b->special = nullptr;
         gItemUseServices = use_;
         gItemSettings = settings_;
-        gItemTypeLookups = lookups_;
         gCurrentWorld = world_;
         gActionTypes = actionTypes_;
         gFixedActions = fixedActions_;
@@ -120,7 +118,7 @@ protected:
     int32_t look_ = 0;
     ItemUseServices use_;
     ItemSettings settings_;
-    ItemTypeLookups lookups_;
+    ry::items_test::DefinedLocatorNames locators_{"l0\nl1\nl2\nleft_hand\nright_hand\n"};
     WorldInfo* world_ = nullptr;
     ActionType* actionTypes_ = nullptr;
     FixedActionIds fixedActions_;

@@ -2,15 +2,21 @@
 
 #include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/DefinedLocators.h"
 #include "game/items/GizItem.h"
+#include "game/levels/LevelSets.h"
+#include "game/levels/SpecialNames.h"
 #include "game/app/GameRules.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypak.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -22,19 +28,32 @@
 #include <new>
 #include <strings.h>
 
-// The game's own look-ups; the sample and string tables have none to give.
-ItemTypeLookups gItemTypeLookups{
-    .locator = CharLocator_FindByName,
-    .animAction = CharAnim_FindActionByName,
-    .groundEffect = EffectNameList_FindIndex,
-    .timedEffect = TimedFx_FindByName,
-    .character = CharList_FindByName,
-    .boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); },
-};
-
 namespace {
 
-int32_t Look(int32_t (*fn)(const char*), const char* name) { return fn ? fn(name) : -1; }
+bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
+{
+    RyHSpecial h{};
+    if (!level || !Level_FindNamedPosition(nullptr, level, &h, name, 0))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
+// The object of a character's icon scene that an item type is drawn with.
+bool IconSceneObject(int32_t character, const char* objName, ItemSceneHandle* out)
+{
+    RyGScene* scene = CharIcon_GetScene(character);
+    RyHSpecial h{};
+    if (!scene || !objName || !RySpecialFind(scene, &h, objName) || !RySpecialIsValid(&h))
+        return false;
+    out->scene = h.scene;
+    out->special = h.special;
+    return true;
+}
+
+// A sample of the sound system's table; -1 while no sound system runs.
+int32_t SampleIndex(const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; }
 uint16_t Id16(int32_t v) { return v < 0 ? kItemNone : static_cast<uint16_t>(v); }
 
 void CopyName(char* out, int32_t size, const char* in)
@@ -159,7 +178,7 @@ int32_t ReadLocator(RyParser* p, ItemType* t, int32_t mode)
             char name[64];
             if (!NextName(p, name, sizeof name))
                 continue;
-            const int32_t id = Look(gItemTypeLookups.locator, name);
+            const int32_t id = CharLocator_FindByName(name);
             if (id < 0 || id > 0xFFFE)
                 continue;
             if (mode == 0) {
@@ -239,7 +258,7 @@ constexpr const char* kSoundWords[kItemSfxCount] = {
     "sfx_bash", "sfx_plug", "sfx_block", "sfx_lunge", "sfx_lunge_hit", "sfx_lunge_miss",
 };
 
-uint16_t Action(const char* name) { return Id16(Look(gItemTypeLookups.animAction, name)); }
+uint16_t Action(const char* name) { return Id16(CharAnim_FindActionByName(name)); }
 
 // Every field but the type's own identity: name, obj name and its index, scene object.
 void CopyKeepingIdentity(ItemType* t, const ItemType* from)
@@ -263,12 +282,12 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
     if (!strcasecmp(word, "obj")) {
         if (NextName(p, name, sizeof name)) {
             CopyName(t->objName, kItemNameBytes, name);
-            const int32_t index = Look(gItemTypeLookups.stringIndex, t->objName);
+            const int32_t index = StringTable8_Find(t->objName);
             t->objStringIndex = static_cast<int16_t>(index < 0 || index > INT16_MAX ? -1 : index);
         }
     } else if (!strcasecmp(word, "extra")) {
         if (t->extraCount < 4 && NextName(p, name, sizeof name)) {
-            const int32_t index = Look(gItemTypeLookups.stringIndex, name);
+            const int32_t index = StringTable8_Find(name);
             if (index >= 0)
                 t->extras[t->extraCount++] = static_cast<uint16_t>(index);
         }
@@ -350,7 +369,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
             return;
         for (int32_t i = 0; i < 3; ++i)
             if (slots[i] == kItemNone) {
-                slots[i] = Id16(Look(ground ? gItemTypeLookups.groundEffect : gItemTypeLookups.timedEffect, name));
+                slots[i] = Id16(ground ? EffectNameList_FindIndex(name) : TimedFx_FindByName(name));
                 break;
             }
     } else if (!strcasecmp(word, "hold_locator")) {
@@ -359,7 +378,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
         ReadLocator(p, t, ItemType_PutAwayCount(t) < 2 ? 1 : 2);
     } else if (!strcasecmp(word, "from_icon_scene")) {
         if (NextName(p, name, sizeof name)) {
-            const int32_t c = Look(gItemTypeLookups.character, name);
+            const int32_t c = CharList_FindByName(name);
             t->iconCharacter = static_cast<int16_t>(c < 0 || c > INT16_MAX ? -1 : c);
         }
     } else {
@@ -372,7 +391,7 @@ void ReadTypeLine(RyParser* p, const char* word, ItemType* t, const ItemType* fi
         for (int32_t i = 0; i < kItemSfxCount; ++i)
             if (!strcasecmp(word, kSoundWords[i])) {
                 if (NextName(p, name, sizeof name))
-                    t->sounds[i] = Id16(Look(gItemTypeLookups.sample, name));
+                    t->sounds[i] = Id16(SampleIndex(name));
                 return;
             }
     }
@@ -443,7 +462,7 @@ ItemTypeTable* Parse(const char* name, uint8_t* bytes, uint32_t size, uint8_t** 
             if (!t->objName[0])
                 continue; // dropped: the next block reuses the record
             if (t->hold.locatorId != kItemNone) {
-                const int32_t left = Look(gItemTypeLookups.locator, "left_hand");
+                const int32_t left = CharLocator_FindByName("left_hand");
                 t->behaviour |= (left >= 0 && t->hold.locatorId == left) ? kItemBehaviourLeftHand
                                                                          : kItemBehaviourOtherHand;
             }
@@ -647,14 +666,13 @@ void ItemTypes_ResolveScenes(WorldInfo* level, ItemTypeTable* table, int32_t res
         t->sceneObject = ItemSceneHandle{};
         if (!resolve)
             continue;
+        // A type's scene object is its object in the icon scene it names, else the level's named object of
+        // its obj name, else the level's "defaultitem".
         ItemSceneHandle h;
-        bool found = false;
-        if (t->iconCharacter >= 0)
-            found = gItemTypeLookups.iconScene && gItemTypeLookups.iconScene(t->iconCharacter, t->objName, &h);
-        else
-            found = gItemTypeLookups.namedObject && gItemTypeLookups.namedObject(level, t->objName, &h);
+        bool found = t->iconCharacter >= 0 ? IconSceneObject(t->iconCharacter, t->objName, &h)
+                                           : NamedObject(level, t->objName, &h);
         if (!found)
-            found = gItemTypeLookups.defaultItem && gItemTypeLookups.defaultItem(level, &h);
+            found = NamedObject(level, "defaultitem", &h);
         if (found)
             t->sceneObject = h;
     }
@@ -675,7 +693,7 @@ void ItemTypes_ResolveBoltTypes(WorldInfo* level)
         for (int32_t i = 0; i < table->count; ++i) {
             ItemType* t = &table->records[i];
             if (t->abilities & kItemAbilityGun) {
-                const int32_t b = gItemTypeLookups.boltType ? gItemTypeLookups.boltType(t->boltTypeName, level) : -1;
+                const int32_t b = BoltType_FindByName(t->boltTypeName, level);
                 t->boltTypeIndex = static_cast<uint8_t>(b);
             }
         }

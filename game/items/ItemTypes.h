@@ -142,24 +142,6 @@ struct ItemTypeTable {
     int32_t count = 0;
 };
 
-// The names the reader and the set-up look up in other systems' tables; an
-// empty entry answers -1 (not found). The game installs the real lookups.
-struct ItemTypeLookups {
-    int32_t (*locator)(const char* name) = nullptr;
-    int32_t (*animAction)(const char* name) = nullptr;
-    int32_t (*sample)(const char* name) = nullptr;
-    int32_t (*stringIndex)(const char* name) = nullptr;
-    int32_t (*groundEffect)(const char* name) = nullptr;
-    int32_t (*timedEffect)(const char* name) = nullptr;
-    int32_t (*character)(const char* name) = nullptr;
-    int32_t (*boltType)(const char* name, WorldInfo* level) = nullptr;
-    // Scene objects: in a character's icon scene, among the level's named
-    // objects, and the level's "defaultitem" (false: not found).
-    bool (*iconScene)(int32_t character, const char* objName, ItemSceneHandle* out) = nullptr;
-    bool (*namedObject)(WorldInfo* level, const char* objName, ItemSceneHandle* out) = nullptr;
-    bool (*defaultItem)(WorldInfo* level, ItemSceneHandle* out) = nullptr;
-};
-extern ItemTypeLookups gItemTypeLookups;
 
 // Reads one container's file into the region [cursor, end); the file's bytes
 // are taken from the top of the region and given back. Null without a file,

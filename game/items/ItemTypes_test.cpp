@@ -1,5 +1,7 @@
 #include "game/items/ItemTypes.h"
+#include "game/chartypes/CharIcons.h"
 #include "game/items/ItemTestSupport_test.h"
+#include "ry2api/ry3d/MemorySceneTestSupport_test.h"
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -120,6 +122,9 @@ TEST_F(ItemTypesFixture, HitKindsAndBlade)
 
 TEST_F(ItemTypesFixture, KeywordsAndBadLines)
 {
+    const SampleRows samples(7, {"bang", "boom"});
+    const EffectNameRows effects(11, {"e1", "e2", "e3", "e4"});
+    const SpecialNameRows objects(21, {"x1", "x2", "x3", "x4", "x5"});
     ItemTypeTable* t = Load("item_type LongNameThatIsWellOverTwentyThreeCharacters\n"
                             " obj o\n AI_CAN_THROW\n Respawn_Invisible\n plug_id 1\n plug_id 16\n plug_id 17\n"
                             " plug_id 0\n plug_id\n damage\n unknownword 1 2\n explode_proximity 1.5\n"
@@ -207,22 +212,41 @@ TEST_F(ItemTypesFixture, GlobalIndexIdsAndNameLookups)
     EXPECT_EQ(ItemType_GetTotalCount(level), 2);
 }
 
+// The icon scene a type names holds its object; others take the level's object of
+// their obj name, else its "defaultitem".
 TEST_F(ItemTypesFixture, ScenesResolveToTheNamedObjectOrTheDefault)
 {
+    const CharacterTypeRows types(2, {"hero"});
+    ry::test::MemoryScene icons({"icon"});
+    const CharSceneNode iconNode{"", &icons.scene};
+    IconScenes_Init(nullptr, nullptr, nullptr);
+    CharIcon_BindHat(&iconNode, 2, nullptr);
+    ry::test::MemoryScene levelScene({"known", "defaultitem"});
+    level_.levelScene = &levelScene.scene;
+
     ItemTypeTable* t = Load("item_type A\n obj known\n}\nitem_type B\n obj unknown\n}\n"
                             "item_type C\n obj icon\n from_icon_scene hero\n}\n");
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->count, 3);
     EXPECT_EQ(t->records[2].iconCharacter, 2);
     ItemTypes_AddContainer(nullptr, t);
+    ItemTypes_ResolveAll(Level(), 1);
+    EXPECT_EQ(t->records[0].sceneObject.special, levelScene.Special("known"));
+    EXPECT_EQ(t->records[1].sceneObject.special, levelScene.Special("defaultitem"));
+    EXPECT_EQ(t->records[2].sceneObject.special, icons.Special("icon"));
+    // Without a level nothing is named; the icon scene still answers.
     ItemTypes_ResolveAll(nullptr, 1);
-    EXPECT_EQ(t->records[0].sceneObject.special, &gNamedSpecial);
-    EXPECT_EQ(t->records[1].sceneObject.special, &gDefaultSpecial);
-    EXPECT_EQ(t->records[2].sceneObject.special, &gIconSpecial);
+    EXPECT_EQ(t->records[0].sceneObject.special, nullptr);
+    EXPECT_EQ(t->records[1].sceneObject.special, nullptr);
+    EXPECT_EQ(t->records[2].sceneObject.special, icons.Special("icon"));
+
+    CharIcon_BindHat(nullptr, 2, nullptr);
+    level_.levelScene = nullptr;
 }
 
 TEST_F(ItemTypesFixture, SoundsAreCollectedOnce)
 {
+    const SampleRows samples(7, {"bang", "boom"});
     ItemTypeTable* t = Load("item_type A\n obj a\n sfx_shoot bang\n sfx_pickup bang\n}\n"
                             "item_type B\n obj b\n sfx_bash boom\n}\n");
     ItemTypes_AddContainer(nullptr, t);

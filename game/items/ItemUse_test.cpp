@@ -87,13 +87,7 @@ protected:
         fixedActions_ = gFixedActions;
         typeCount_ = gActionTypeCount;
         ActionTypes_Install();
-        // The test's own name look-ups stand for the game's tables.
-        const ItemTypeLookups lookups = gItemTypeLookups;
         Items_InstallServices();
-        gItemTypeLookups.locator = lookups.locator;
-        gItemTypeLookups.sample = lookups.sample;
-        gItemTypeLookups.timedEffect = lookups.timedEffect;
-        gItemTypeLookups.boltType = lookups.boltType;
         gItemUseServices = ItemUseServices{};
         // The flights and scene objects here are the test's own stand-ins.
         gizHooks_ = gGizItemHooks;
@@ -992,20 +986,19 @@ TEST_F(ItemUseFixture, RestoredItemsRefreshThePlayersMasksAndPutItBackInItsBarre
     gContactActions = contact;
 }
 
-// The game's start-up gives the item-type reader every name look-up; names
-// the tables do not hold answer -1.
-TEST_F(ItemUseFixture, TheGameFillsEveryNameLookUpOfTheTypeReader)
+// Names the game's tables do not hold answer none.
+TEST_F(ItemUseFixture, NamesTheTablesDoNotHoldAnswerNone)
 {
-    const ItemTypeLookups saved = gItemTypeLookups;
-    gItemTypeLookups = ItemTypeLookups{};
-    Items_InstallServices();
-    const ItemTypeLookups& l = gItemTypeLookups;
-    ASSERT_TRUE(l.locator && l.animAction && l.sample && l.stringIndex && l.groundEffect && l.timedEffect &&
-                l.character && l.boltType);
-    EXPECT_EQ(l.locator("no_such_locator"), -1);
-    EXPECT_EQ(l.timedEffect("no_such_effect"), -1);
-    EXPECT_EQ(l.boltType("no_such_bolt", nullptr), -1);
-    gItemTypeLookups = saved;
+    ItemTypeTable* t = Load("item_type Odd\n obj odd\n gun\n bolttype no_such_bolt\n pdeb_kill no_such_effect\n"
+                            " sfx_shoot no_such_sample\n from_icon_scene no_such_type\n}\n");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->records[0].timedDebris[0], kItemNone);
+    EXPECT_EQ(t->records[0].sounds[kItemSfxShoot], kItemNone);
+    EXPECT_EQ(t->records[0].iconCharacter, -1);
+    ItemTypes_AddContainer(Level(), t);
+    ItemTypes_ResolveBoltTypes(Level());
+    EXPECT_EQ(t->records[0].boltTypeIndex, 0xFF);
+    ItemTypes_RemoveLevel(Level());
 }
 
 struct AttackFound {

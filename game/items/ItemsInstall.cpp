@@ -71,16 +71,6 @@ void ShowItem(GizItem* item, int32_t on)
         gGizItemHooks.showSpecial(item->special, on);
 }
 
-bool NamedObject(WorldInfo* level, const char* name, ItemSceneHandle* out)
-{
-    RyHSpecial h{};
-    if (!level || !Level_FindNamedPosition(nullptr, level, &h, name, 0))
-        return false;
-    out->scene = h.scene;
-    out->special = h.special;
-    return true;
-}
-
 // A definition outside the item system ("not_using_item_sys", or "vehicle")
 // carries no items.
 constexpr uint32_t kNotUsingItemSystem = 1u << 31; // flag word C
@@ -124,42 +114,12 @@ int32_t Targetable(const CharacterInstance*, const CharacterInstance* o)
     return action != gFixedActions.beenTakenOver && action != gFixedActions.eaten && action != gFixedActions.getIn;
 }
 
-// The object of a character's icon scene that an item type is drawn with.
-bool IconSceneObject(int32_t character, const char* objName, ItemSceneHandle* out)
-{
-    RyGScene* scene = CharIcon_GetScene(character);
-    RyHSpecial h{};
-    if (!scene || !objName || !RySpecialFind(scene, &h, objName) || !RySpecialIsValid(&h))
-        return false;
-    out->scene = h.scene;
-    out->special = h.special;
-    return true;
-}
-
 } // namespace
 
 int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_HasFlag(c->entry, "can_super_carry"); }
 
 void Items_InstallServices()
 {
-    ItemTypeLookups& l = gItemTypeLookups;
-    l.animAction = CharAnim_FindActionByName;
-    l.stringIndex = StringTable8_Find;
-    l.groundEffect = EffectNameList_FindIndex;
-    l.character = CharList_FindByName;
-    l.locator = Locator_FindByName;
-    l.timedEffect = TimedFx_FindByName;
-    l.boltType = [](const char* name, WorldInfo* level) { return BoltType_FindByName(name, level); };
-    l.sample = [](const char* name) { return gSoundSystem ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
-
-    // A type's scene object is the level's named object of its obj name, or its "defaultitem".
-    l.namedObject = [](WorldInfo* level, const char* objName, ItemSceneHandle* out) {
-        return NamedObject(level, objName, out);
-    };
-    l.defaultItem = [](WorldInfo* level, ItemSceneHandle* out) { return NamedObject(level, "defaultitem", out); };
-
-    l.iconScene = IconSceneObject;
-
     // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
     // The mixer phase moves as the cauldron's own action does: onto its ring.

@@ -37,10 +37,6 @@ constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 constexpr int32_t kSlotPurple = 33;
 constexpr int32_t kSlotEvil = 34;
 constexpr int32_t kSlotMindControlSpark = 112;
-constexpr uint32_t kClassMagic = 1u << 3;
-constexpr uint32_t kClassNoMagic = 1u << 27;
-constexpr uint32_t kMindControlKeyword = 1u << 26;
-constexpr uint32_t kCanBeMindControlled = 1u << 18;
 
 void PlayGameSound(int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); }
 
@@ -168,29 +164,6 @@ void Magic_InstallGameHooks()
         s.playGameSound = PlayGameSound;
     if (!s.cameraBlend)
         s.cameraBlend = [](SpellCharacter* c, float time) { Magic_EaseCamera(c ? c->character : nullptr, time); };
-    // A player lifts when its list entry is of the magic class ("magic") and
-    // not barred from it ("no_magic").
-    if (!s.liftAbility)
-        s.liftAbility = [](SpellCharacter* c) {
-            const CharacterInstance* ch = c ? c->character : nullptr;
-            if (!ch || !(ch->stateFlags & kCharPlayerControlled) || !ch->entry)
-                return false;
-            return (ch->entry->kindFlags & kClassMagic) && !(ch->entry->kindFlags & kClassNoMagic);
-        };
-    // A player mind controls when its type has "mind_control" (flag word C
-    // bit 26); a character may be taken over while its mind-control word has
-    // bit 18 (the scripts' "SetCanBeMindControlled").
-    if (!s.mindControlAbility)
-        s.mindControlAbility = [](SpellCharacter* c) {
-            const CharacterInstance* ch = c ? c->character : nullptr;
-            if (!ch || !(ch->stateFlags & kCharPlayerControlled) || !ch->entry || !ch->entry->params)
-                return false;
-            return (ch->entry->params->flagWords[kFlagWordC] & kMindControlKeyword) != 0;
-        };
-    if (!s.canBeMindControlled)
-        s.canBeMindControlled = [](SpellCharacter* c) {
-            return c && c->character && (c->character->mindControlFlags & kCanBeMindControlled) != 0;
-        };
     // The non-player take-over and its release are the take-over code's.
     if (!s.takeOverBegin)
         s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {

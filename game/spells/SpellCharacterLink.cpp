@@ -8,6 +8,8 @@
 #include "game/gizmos/GizmoUse.h"
 #include "game/controls/GamePads.h"
 #include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/actions/ActionBlock.h"
 
 #include <cmath>
@@ -66,8 +68,34 @@ uint32_t Hand(CharacterInstance* c, const SpellCharacter* s, bool allAxes)
     return kActionHandled | (allAxes ? kActionAllAxes : 0u);
 }
 
-// The level's other characters in use, their records refreshed; each asked
-// whether it may be mind controlled when the game says.
+constexpr uint32_t kClassMagic = 1u << 3;
+constexpr uint32_t kClassNoMagic = 1u << 27;
+constexpr uint32_t kMindControlKeyword = 1u << 26;
+constexpr uint32_t kCanBeMindControlled = 1u << 18;
+
+// A player lifts when its list entry is of the magic class ("magic") and not
+// barred from it ("no_magic").
+bool LiftAbility(const CharacterInstance* c)
+{
+    if (!c || !(c->stateFlags & kCharPlayerControlled) || !c->entry)
+        return false;
+    return (c->entry->kindFlags & kClassMagic) && !(c->entry->kindFlags & kClassNoMagic);
+}
+
+// A player mind controls when its type has "mind_control" (flag word C bit 26).
+bool MindControlAbility(const CharacterInstance* c)
+{
+    if (!c || !(c->stateFlags & kCharPlayerControlled) || !c->entry || !c->entry->params)
+        return false;
+    return (c->entry->params->flagWords[kFlagWordC] & kMindControlKeyword) != 0;
+}
+
+// A character may be taken over while its mind-control word has bit 18 (the
+// scripts' "SetCanBeMindControlled").
+bool CanBeMindControlled(const CharacterInstance* c) { return c && (c->mindControlFlags & kCanBeMindControlled); }
+
+// The level's other characters in use, their records refreshed with whether
+// each may be mind controlled now.
 std::vector<SpellCharacter*> Around(CharacterInstance* c)
 {
     std::vector<SpellCharacter*> around;
@@ -76,8 +104,7 @@ std::vector<SpellCharacter*> Around(CharacterInstance* c)
         if (other == c || !(other->stateFlags & kCharInUse))
             continue;
         SpellCharacter* s = SpellCharacter_For(other);
-        if (gSpellCharacters.canBeMindControlled)
-            s->canBeMindControlled = gSpellCharacters.canBeMindControlled(s);
+        s->canBeMindControlled = CanBeMindControlled(other);
         around.push_back(s);
     }
     return around;
@@ -129,11 +156,10 @@ void Character_SpellStep(CharacterInstance* c, float dt)
 
 bool Character_MindControlStep(CharacterInstance* c, bool pressed)
 {
-    const SpellCharacterHooks& h = gSpellCharacters;
-    if (!c || !(c->stateFlags & kCharPlayerControlled) || !h.mindControlAbility || !gCharacterInstances)
+    if (!c || !(c->stateFlags & kCharPlayerControlled) || !gCharacterInstances)
         return false;
     SpellCharacter* self = SpellCharacter_For(c);
-    if (self->linkPartner || self->mindControlled || !h.mindControlAbility(self) || Character_HasRequestedUse(c))
+    if (self->linkPartner || self->mindControlled || !MindControlAbility(c) || Character_HasRequestedUse(c))
         return false;
     const std::vector<SpellCharacter*> around = Around(c);
     SpellCharacter* target = MindControl_FindCandidate(self, around.data(), int32_t(around.size()));
@@ -148,7 +174,6 @@ bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, floa
 {
     if (!c)
         return false;
-    const SpellCharacterHooks& h = gSpellCharacters;
     const int32_t push = ActionType_FindByName("MagicPush");
     if (push >= 0 && c->typeBlock.action.id == push) {
         SpellCharacter* s = SpellCharacter_For(c);
@@ -169,7 +194,7 @@ bool Character_MagicPushStep(CharacterInstance* c, bool pressed, bool held, floa
     if (pushed >= 0 && c->typeBlock.action.id == pushed)
         return false;
     SpellCharacter* caster = SpellCharacter_For(c);
-    if (!h.liftAbility || !h.liftAbility(caster) || !gCharacterInstances || Character_HasRequestedUse(c))
+    if (!LiftAbility(c) || !gCharacterInstances || Character_HasRequestedUse(c))
         return false;
     const std::vector<SpellCharacter*> around = Around(c);
     SpellCharacter* target = Character_FindLiftTarget(caster, around.data(), int32_t(around.size()));

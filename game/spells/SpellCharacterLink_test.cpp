@@ -256,26 +256,16 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
         c->stateFlags |= kCharInUse | kCharActive;
     const int32_t push = ActionType_FindByName("MagicPush"), pushed = ActionType_FindByName("MagicPushed");
 
-    // Without the ability nothing is offered: the game's own answer wants a
-    // player of the magic class, not barred from it.
-    EXPECT_FALSE(Character_MagicPushStep(caster, true, true, 0.1f));
-    EXPECT_EQ(caster->typeBlock.useLink.requestedObject, nullptr);
-    Keep(gGizmoMagic);
-    Keep(gMagicCast);
-    Magic_InstallGameHooks();
-    ASSERT_NE(gSpellCharacters.liftAbility, nullptr);
-    SpellCharacter* asked = SpellCharacter_For(caster);
-    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
-    caster->stateFlags |= kCharPlayerControlled;
+    // Without the ability nothing is offered: it wants a player of the magic
+    // class ("magic"), not barred from it ("no_magic").
+    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f));
     entries[0].kindFlags = 1u << 3;
-    EXPECT_TRUE(gSpellCharacters.liftAbility(asked));
+    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f)) << "not a player";
+    caster->stateFlags |= kCharPlayerControlled;
     entries[0].kindFlags |= 1u << 27;
-    EXPECT_FALSE(gSpellCharacters.liftAbility(asked));
-    entries[0].kindFlags = 0;
-    caster->stateFlags &= ~kCharPlayerControlled;
-    static CharacterInstance* lifter;
-    lifter = caster;
-    gSpellCharacters.liftAbility = [](SpellCharacter* s) { return s->character == lifter; };
+    EXPECT_FALSE(Character_MagicPushStep(caster, false, false, 0.1f)) << "barred";
+    EXPECT_EQ(caster->typeBlock.useLink.requestedObject, nullptr);
+    entries[0].kindFlags = 1u << 3;
     // Another use offered first keeps the frame.
     int other = 0;
     caster->typeBlock.useLink.requestedObject = &other;
@@ -328,26 +318,20 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     for (CharacterInstance* c : {player, edge, near})
         c->stateFlags |= kCharInUse | kCharActive;
     player->stateFlags |= kCharPlayerControlled;
-    // The game's own answers: the type's "mind_control" word bit, and the
-    // can-be-controlled bit of the other's mind-control word.
-    Keep(gGizmoMagic);
-    Keep(gMagicCast);
-    Magic_InstallGameHooks();
-    SpellCharacter* asked = SpellCharacter_For(player);
-    EXPECT_FALSE(gSpellCharacters.mindControlAbility(asked));
+    // The player's type needs its "mind_control" word bit, the others the
+    // can-be-controlled bit of their mind-control word.
     CharacterParams params;
     entries[0].params = &params;
+    for (CharacterInstance* c : {edge, near})
+        c->mindControlFlags = 1u << 18;
+    EXPECT_FALSE(Character_MindControlStep(player, false)) << "no mind_control word";
     params.flagWords[kFlagWordC] = 1u << 26;
-    EXPECT_TRUE(gSpellCharacters.mindControlAbility(asked));
-    EXPECT_FALSE(gSpellCharacters.mindControlAbility(SpellCharacter_For(near))) << "not player driven";
-    entries[0].params = nullptr;
-    EXPECT_FALSE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
-    near->mindControlFlags = 1u << 18;
-    EXPECT_TRUE(gSpellCharacters.canBeMindControlled(SpellCharacter_For(near)));
-    static CharacterInstance* controller;
-    controller = player;
-    gSpellCharacters.mindControlAbility = [](SpellCharacter* s) { return s->character == controller; };
-    gSpellCharacters.canBeMindControlled = [](SpellCharacter* s) { return s->character != controller; };
+    near->mindControlFlags = 0;
+    edge->mindControlFlags = 0;
+    EXPECT_FALSE(Character_MindControlStep(player, false)) << "nobody may be taken over";
+    EXPECT_EQ(player->typeBlock.useLink.requestedObject, nullptr);
+    for (CharacterInstance* c : {edge, near})
+        c->mindControlFlags = 1u << 18;
     gSpellCharacters.takeOverBegin = [](SpellCharacter* a, SpellCharacter* b) {
         gTakeOvers->push_back({a->character, b->character});
     };
@@ -377,6 +361,7 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     player->typeBlock.useLink.requestedObject = nullptr;
     EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
     EXPECT_EQ(takeOvers.size(), 1u);
+    entries[0].params = nullptr;
     gTakeOvers = nullptr;
 }
 

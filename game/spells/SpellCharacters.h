@@ -83,13 +83,6 @@ struct SpellCharacterHooks {
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
     void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
-    // The caster's definition lets it lift characters (null: none may).
-    bool (*liftAbility)(SpellCharacter* caster) = nullptr;
-    // The character's definition has the mind-control ability and the game
-    // allows it now (null: nobody); a character may be mind controlled
-    // (linkFlags 0x40000; null: as its record says).
-    bool (*mindControlAbility)(SpellCharacter* c) = nullptr;
-    bool (*canBeMindControlled)(SpellCharacter* c) = nullptr;
     // The game's special-level rule keeps a lifted character up.
     bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
     // The end of a deflection (the deflecting object's ownership and the hold

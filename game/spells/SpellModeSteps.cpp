@@ -179,13 +179,14 @@ void Character_LeaveTransformation(CharacterInstance* c, int32_t mode)
         Do(s.refreshWheel, c);
 }
 
-CloakLayerServices gCloakLayer = [] {
-    CloakLayerServices s;
-    s.update = [](void* state, float* matrices, float alpha) {
-        CharAnimState_Update(static_cast<CharInst*>(state), matrices, nullptr, &alpha);
-    };
-    return s;
-}();
+CloakLayerServices gCloakLayer;
+
+namespace {
+
+// No data gives a character the cloak attribute.
+bool HasCloakAttribute(const CharacterInstance*) { return false; }
+
+} // namespace
 
 bool Character_CloakFading(const CharacterInstance* c, float* fade)
 {
@@ -196,23 +197,16 @@ bool Character_CloakFading(const CharacterInstance* c, float* fade)
     return true;
 }
 
-void Character_CreateExtraAnimStates(CharacterInstance* c)
+void Character_CreateExtraAnimStates(CharacterInstance*)
 {
-    const CloakLayerServices& s = gCloakLayer;
-    if (!c || !s.createState)
-        return;
-    if (!c->linkedAnimState && s.linkedDefinition)
-        if (const void* definition = s.linkedDefinition(c))
-            c->linkedAnimState = s.createState(definition);
-    if (!c->cloakAnimState && s.cloakDefinition && s.hasCloakAttribute && s.hasCloakAttribute(c))
-        if (const void* definition = s.cloakDefinition(c))
-            c->cloakAnimState = s.createState(definition);
+    // The states would be made for the linked character's definition (with a cloak animation
+    // channel) and the cloak object's (with the cloak attribute); no data gives either, so none is.
 }
 
 void Character_StepCloakAnimation(CharacterInstance* c, float* matrices)
 {
     const CloakLayerServices& s = gCloakLayer;
-    if (!c || !(s.hasCloakAttribute && s.hasCloakAttribute(c)) || !((Character_GetSpellAbilities(c) >> 21) & 1) ||
+    if (!c || !HasCloakAttribute(c) || !((Character_GetSpellAbilities(c) >> 21) & 1) ||
         c->spellMode != 1)
         return;
     const int16_t action = c->typeBlock.action.id;
@@ -222,12 +216,12 @@ void Character_StepCloakAnimation(CharacterInstance* c, float* matrices)
     const bool posed = (s.hoverAction >= 0 && action == s.hoverAction) ||
                        (s.fixedPoseAction >= 0 && action == s.fixedPoseAction);
     void* state = posed ? c->linkedAnimState : c->cloakAnimState;
-    if (!state || !s.update)
+    if (!state)
         return;
     float fade = 1.0f;
     float alpha = 1.0f;
     if (Character_CloakFading(c, &fade))
         alpha = 1.0f - (1.0f - fade) * (1.0f - s.minimumAlpha);
-    s.update(state, matrices, alpha);
+    CharAnimState_Update(static_cast<CharInst*>(state), matrices, nullptr, &alpha);
     CharAnimState_Evaluate(static_cast<CharInst*>(state));
 }

@@ -70,20 +70,11 @@ void Character_LeaveTransformation(CharacterInstance* character, int32_t mode);
 // created or changes type, and their per-frame blend over the character. The ability bits, the
 // light flag and the cloak's fade are the character's own.
 struct CloakLayerServices {
-    // The linked character's definition when the character has a cloak animation channel, and
-    // the cloak object's definition when it has the cloak attribute (null: none).
-    const void* (*linkedDefinition)(const CharacterInstance* character) = nullptr;
-    const void* (*cloakDefinition)(const CharacterInstance* character) = nullptr;
-    void* (*createState)(const void* definition) = nullptr; // from heap 0, null when it fails
-    int32_t (*hasCloakAttribute)(const CharacterInstance* character) = nullptr;
     int16_t cloakAction = -1;
     int16_t hoverAction = -1;
     int16_t fixedPoseAction = -1;
     // The game's minimum cloak alpha.
     float minimumAlpha = 0.0f;
-    // Updates a state over the character's anim-set matrices with an alpha (the character
-    // system's animation-state routine); the step then evaluates it.
-    void (*update)(void* state, float* matrices, float alpha) = nullptr;
 };
 extern CloakLayerServices gCloakLayer;
 

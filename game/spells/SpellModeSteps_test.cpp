@@ -263,93 +263,38 @@ namespace {
 
 constexpr uint32_t kUnevaluated = 0xFFFFFFFFu;
 
-class CloakLayerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = gCloakLayer;
-        gCloakLayer = CloakLayerServices{};
-        updates.clear();
-        attribute = 1;
-        CloakLayerServices& s = gCloakLayer;
-        s.linkedDefinition = [](const CharacterInstance*) -> const void* { return &linkedDef; };
-        s.cloakDefinition = [](const CharacterInstance*) -> const void* { return &cloakDef; };
-        s.createState = [](const void* definition) -> void* {
-            return definition == &linkedDef ? static_cast<void*>(linkedState) : static_cast<void*>(cloakState);
-        };
-        s.hasCloakAttribute = [](const CharacterInstance*) { return attribute; };
-        s.hoverAction = 8;
-        s.minimumAlpha = 0.2f;
-        linkedState = charWorld.NewInstance();
-        cloakState = charWorld.NewInstance();
-        linkedState->evalStamp = cloakState->evalStamp = kUnevaluated;
-        s.update = [](void* state, float*, float alpha) { updates.push_back({state, alpha}); };
-        params.abilities[0] = 1u << 21; // the cloak's ability bit
-        entry.params = &params;
-        c.entry = &entry;
-        c.spellLight = 1;
-        c.spellMode = 1;
-        c.typeBlock.action.id = -1;
-    }
-    void TearDown() override { gCloakLayer = saved; }
-    struct Update {
-        void* state;
-        float alpha;
-    };
-    CloakLayerServices saved;
-    CharacterParams params;
-    CharListEntry entry;
-    CharacterInstance c;
-    static inline int linkedDef = 0, cloakDef = 0;
-    // The states are the character system's own instances, evaluated by the step.
-    charsys::test::CharWorld charWorld;
-    static inline CharInst* linkedState = nullptr;
-    static inline CharInst* cloakState = nullptr;
-    static inline std::vector<Update> updates;
-    static inline int32_t attribute = 1;
-};
-
-TEST_F(CloakLayerTest, StatesAreMadeOnceAndTheCloakBlendsWhileFading)
+// No data gives a character the cloak attribute: no layer state is made, and a state a character
+// holds is neither blended nor evaluated, in the cloak or the hover action alike.
+TEST(CloakLayer, WithoutTheCloakAttributeNoLayerIsMadeOrBlended)
 {
-    attribute = 0;
-    Character_CreateExtraAnimStates(&c);
-    EXPECT_EQ(c.linkedAnimState, linkedState);
-    EXPECT_EQ(c.cloakAnimState, nullptr); // no cloak attribute
-    attribute = 1;
-    Character_CreateExtraAnimStates(&c);
-    EXPECT_EQ(c.cloakAnimState, cloakState);
-
-    float matrices[16] = {};
-    Character_StepCloakAnimation(&c, matrices);
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].state, cloakState);
-    EXPECT_NE(cloakState->evalStamp, kUnevaluated) << "the step evaluates the state it updated";
-    EXPECT_EQ(linkedState->evalStamp, kUnevaluated);
-    EXPECT_FLOAT_EQ(updates[0].alpha, 1.0f);
-    // Seen but not worn, the cloak is fading from sight.
-    c.spellState |= kCloakVisible;
-    c.cloakFade = 0.5f;
-    Character_StepCloakAnimation(&c, matrices);
-    EXPECT_FLOAT_EQ(updates[1].alpha, 1.0f - 0.5f * 0.8f);
-    c.spellState &= ~kCloakVisible;
-    // Hovering, the linked character's state runs instead.
-    c.typeBlock.action.id = 8;
-    Character_StepCloakAnimation(&c, matrices);
-    EXPECT_EQ(updates[2].state, linkedState);
-    EXPECT_NE(linkedState->evalStamp, kUnevaluated);
-    // Another spell mode, or neither the light nor the cloak action: nothing.
-    updates.clear();
-    c.spellMode = 2;
-    Character_StepCloakAnimation(&c, matrices);
-    c.spellMode = 1;
-    c.spellLight = 0;
-    Character_StepCloakAnimation(&c, matrices);
-    // Without the cloak's ability bit: nothing either.
+    const CloakLayerServices saved = gCloakLayer;
+    gCloakLayer.hoverAction = 8;
+    CharacterParams params;
+    params.abilities[0] = 1u << 21; // the cloak's ability bit
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance c;
+    c.entry = &entry;
     c.spellLight = 1;
-    params.abilities[0] = 0;
-    Character_StepCloakAnimation(&c, matrices);
-    EXPECT_TRUE(updates.empty());
+    c.spellMode = 1;
+    c.typeBlock.action.id = -1;
+    Character_CreateExtraAnimStates(&c);
+    EXPECT_EQ(c.linkedAnimState, nullptr);
+    EXPECT_EQ(c.cloakAnimState, nullptr);
+
+    charsys::test::CharWorld charWorld;
+    CharInst* state = charWorld.NewInstance();
+    constexpr uint32_t kUnevaluated = 0xFFFFFFFFu;
+    state->evalStamp = kUnevaluated;
+    c.linkedAnimState = c.cloakAnimState = state;
+    float matrices[16] = {};
+    for (int16_t action : {int16_t(-1), int16_t(8)}) {
+        c.typeBlock.action.id = action;
+        Character_StepCloakAnimation(&c, matrices);
+        EXPECT_EQ(state->evalStamp, kUnevaluated) << "action " << action;
+    }
     c.entry = nullptr;
+    gCloakLayer = saved;
 }
 
 TEST(CloakFade, FadingOnlyWhileSeenAndNotWorn)

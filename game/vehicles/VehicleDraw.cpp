@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleDraw.h"
+#include "game/actions/MagicEffects.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameAngles.h"
@@ -226,6 +227,7 @@ void Vehicle_Draw(VehicleInstance* vi)
     }
     Vehicle_UpdateEffects(vi);
     Vehicle_DrawMarker(vi);
+    Character_DrawMarkTimer(c);
 }
 
 void Vehicle_UpdateWheelEffects(VehicleInstance* vi)

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleDraw.h"
+#include "game/hud/WorldText.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/basics/GameMaths.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,6 +129,36 @@ TEST_F(VehicleDrawing, EveryWheelAndAxleIsDrawnOnlyForAnActiveVehicle)
     c->vehicleActive = 0;
     Vehicle_Draw(vi);
     EXPECT_TRUE(sDrawn.empty());
+}
+
+// A marked driver's fuse time shows over it in red while the vehicle is drawn.
+TEST_F(VehicleDrawing, AMarkedDriversFuseTimeShowsAsRedWorldText)
+{
+    WorldTextEntry* const savedPool = gWorldTextPool;
+    std::vector<uint8_t> pool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = pool.data();
+    uint8_t* end = pool.data() + pool.size();
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &end), 1);
+    const auto shown = [] {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                texts.push_back(gWorldTextPool[i].text);
+        return texts;
+    };
+    Vehicle_Draw(vi);
+    EXPECT_TRUE(shown().empty()) << "not marked";
+    c->marked = 1;
+    c->markTime = 3.25f;
+    c->textPoint[1] = 2.0f;
+    Vehicle_Draw(vi);
+    ASSERT_EQ(shown(), std::vector<std::string>{"3.25"});
+    for (int32_t i = 0; i < kWorldTextEntries; ++i)
+        if (gWorldTextPool[i].inUse) {
+            EXPECT_EQ(gWorldTextPool[i].red, 255);
+            EXPECT_EQ(gWorldTextPool[i].green, 0);
+        }
+    gWorldTextPool = savedPool;
 }
 
 TEST_F(VehicleDrawing, ALandingAfterLongEnoughInTheAirStartsTheSurfacesEffect)

@@ -1,6 +1,10 @@
 // The item-type file reader over arbitrary text, into a small region with
 // guard bytes after it, with a locator table so locator blocks are taken.
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/DefinedLocators.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,24 +14,28 @@
 #include <vector>
 
 namespace {
-int32_t Locator(const char* name)
+// The defined locators and a few action names, set once.
+void DefineNames()
 {
-    static const char* const kNames[] = {"left_hand", "right_hand", "back", "hip", "head"};
-    for (int32_t i = 0; i < 5; ++i)
-        if (!strcasecmp(kNames[i], name))
-            return i * 4;
-    return -1;
+    static const char* const kActions[] = {"idle", "attack", "throw"};
+    CharAnim_SetActionNameTables(kActions, 3, nullptr);
+    static const SpecialNameEntry kObjects[] = {{0, 0, "apple"}, {0, 0, "axe"}, {0xFF, 0, nullptr}};
+    SpecialNames_Init(kObjects, nullptr, nullptr, 8, 0);
+    static char text[] = "left_hand\nright_hand\nback\nhip\nhead\n";
+    static uint8_t arena[128];
+    uint8_t* cursor = arena;
+    RyParser* p = RyParOpenMem("defined_locators.txt", text, uint32_t(sizeof text - 1));
+    DefinedLocators_Read(p, &cursor, arena + sizeof arena);
+    RyParCloseFile(p);
 }
-int32_t Anything(const char* name) { return name[0] == 'a' ? 1 : -1; }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    gItemTypeLookups.locator = Locator;
-    gItemTypeLookups.animAction = Anything;
-    gItemTypeLookups.stringIndex = Anything;
+    static const bool defined = (DefineNames(), true);
+    (void)defined;
     std::vector<uint8_t> text(data, data + size);
     constexpr size_t kRegion = 16 * 1024, kGuard = 16;
     alignas(16) static uint8_t region[kRegion + kGuard];
@@ -53,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
-    gItemTypeLookups = ItemTypeLookups{};
     return 0;
 }
