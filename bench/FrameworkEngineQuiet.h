@@ -10,8 +10,6 @@
 inline FrameworkEngine FrameworkEngine_Quiet()
 {
     FrameworkEngine e{};
-    e.setArguments = [](int32_t*, char***) {};
-    e.setDataRoot = [](const char*) {};
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};

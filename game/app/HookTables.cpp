@@ -352,8 +352,7 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot,
-             updateSystem, beginFrame, padUpdate, playerProfileFrame,
+    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
              padPresent, padStopRumble, saveInProgress, systemOverlayShowing, captureFrame,

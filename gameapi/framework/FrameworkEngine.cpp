@@ -45,16 +45,6 @@
 
 namespace {
 
-void SetArguments(int32_t* argc, char*** argv)
-{
-    RySetArguments(argc, argv);
-}
-
-void SetDataRoot(const char* path)
-{
-    RyFileSetRootDir(path);
-}
-
 float UpdateSystem()
 {
     return RyUpdateSystem();
@@ -354,7 +344,6 @@ void SaveCoreSetActive(uint8_t active)
 }
 
 constexpr FrameworkEngine kDefaults{
-    SetArguments, SetDataRoot,
     UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,

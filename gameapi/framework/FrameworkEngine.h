@@ -13,10 +13,6 @@ class FrameworkThing;
 struct RYSCENE;
 
 struct FrameworkEngine {
-    // Start-up and command line.
-    void (*setArguments)(int32_t* argc, char*** argv);
-    void (*setDataRoot)(const char* path);
-
     // The frame.
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();

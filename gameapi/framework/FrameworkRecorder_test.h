@@ -62,8 +62,6 @@ inline GlobalEffects& FrameworkTest_GlobalEffects()
 inline FrameworkEngine RecordingEngine()
 {
     FrameworkEngine e = FrameworkEngine_Defaults();
-    e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
-    e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
