@@ -28,7 +28,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padPresent = [](int32_t) { return false; };
     e.padStopRumble = [](int32_t) {};
     e.saveInProgress = [] { return false; };
-    e.systemOverlayShowing = [] { return false; };
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};

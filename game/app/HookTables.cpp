@@ -355,7 +355,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
-             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, captureFrame,
+             padPresent, padStopRumble, saveInProgress, captureFrame,
              drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
              engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,

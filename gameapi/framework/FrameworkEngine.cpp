@@ -37,7 +37,6 @@
 #include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
-#include "ry2api/rycore/veziveze.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundsystem.h"
@@ -169,11 +168,6 @@ void PadStopRumble(int32_t pad)
 bool SaveInProgress()
 {
     return RySaveIsBusy() != 0;
-}
-
-bool SystemOverlayShowing()
-{
-    return RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0;
 }
 
 void CaptureFrame(uint32_t target, bool secondary)
@@ -349,7 +343,7 @@ constexpr FrameworkEngine kDefaults{
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
+    PadPresent, PadStopRumble, SaveInProgress, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

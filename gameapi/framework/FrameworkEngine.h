@@ -36,7 +36,6 @@ struct FrameworkEngine {
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
     bool (*saveInProgress)();
-    bool (*systemOverlayShowing)();
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);

@@ -22,7 +22,6 @@ struct FrameworkRecorder {
     float frameTime = 1.0f / 30.0f;
     bool padActive[4] = {};
     bool saveInProgress = false;
-    bool overlayShowing = false;
     int saveCoreBusyAnswers = 0;
     float engineSeconds = 0.0f;
 
@@ -86,7 +85,6 @@ inline FrameworkEngine RecordingEngine()
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
     e.saveInProgress = [] { return gRecorder->saveInProgress; };
-    e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {
