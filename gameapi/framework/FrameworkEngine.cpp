@@ -30,7 +30,6 @@
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinput.h"
-#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rystring.h"
@@ -38,7 +37,6 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rythread_gen.h"
-#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "ry2api/rysound3/rysoundvoice.h"
 
@@ -98,18 +96,6 @@ void HideMainWindow()
 {
     if (RyStartup.window)
         ShowWindow(RyStartup.window, 0);
-}
-
-void StreamPlayerPause()
-{
-    if (RyMusicCurrent)
-        RyStreamPlayerPause(RyMusicCurrent);
-}
-
-void StreamPlayerResume()
-{
-    if (RyMusicCurrent)
-        RyStreamPlayerResume(RyMusicCurrent);
 }
 
 // Every sound object of the container, each announced as it goes; under the
@@ -342,7 +328,7 @@ constexpr FrameworkEngine kDefaults{
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
-    StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
+    DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,

@@ -28,8 +28,6 @@ struct FrameworkEngine {
     void (*hideMainWindow)();
 
     // System members.
-    void (*streamPlayerPause)();
-    void (*streamPlayerResume)();
     void (*destroyPlacedSounds)(LevelContainer* global);
     void (*soundReleaseAll)();
     bool (*padActive)(int32_t pad);

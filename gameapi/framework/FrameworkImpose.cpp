@@ -8,6 +8,7 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -118,7 +119,8 @@ int32_t FrameworkImpose::Impose(ImposedState* state)
     PickCurrent();
 
     if (first) {
-        gFrameworkEngine.streamPlayerPause();
+        if (RyMusicCurrent)
+            RyStreamPlayerPause(RyMusicCurrent);
         gFrameworkEngine.destroyPlacedSounds(gLevelContainerManager ? gLevelContainerManager->globalContainer
                                                                     : nullptr);
         gFrameworkEngine.soundReleaseAll();
@@ -140,7 +142,8 @@ int32_t FrameworkImpose::Remove(ImposedState* state, int32_t deleteState)
     if (states.count == 0) {
         if (gFrameworkScreenGrab)
             gFrameworkScreenGrab->state = FrameworkScreenGrabThing::kNoGrab;
-        gFrameworkEngine.streamPlayerResume();
+        if (RyMusicCurrent)
+            RyStreamPlayerResume(RyMusicCurrent);
     }
     return SendSystemUI(0);
 }

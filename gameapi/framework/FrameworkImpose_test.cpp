@@ -10,7 +10,9 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
@@ -49,6 +51,29 @@ public:
     std::vector<int> shown;
 };
 
+// The current music player with a track playing on its first channel; no
+// stream is made in a test, so only the player's own channel states change.
+struct PlayingMusic {
+    PlayingMusic()
+    {
+        player.channels[0].state = RY_MUSIC_SLOT_PLAYING;
+        player.channels[1].state = RY_MUSIC_SLOT_SPARE;
+        rySoundInitialised = 1;
+        RyMusicCurrent = &player;
+    }
+    ~PlayingMusic()
+    {
+        RyMusicCurrent = savedPlayer;
+        rySoundInitialised = savedInitialised;
+    }
+    bool Paused() const { return player.channels[0].state == RY_MUSIC_SLOT_CUED && player.imposePaused == 1; }
+    bool Playing() const { return player.channels[0].state == RY_MUSIC_SLOT_PLAYING && player.imposePaused == 0; }
+
+    RyMusicPlayer* const savedPlayer = RyMusicCurrent;
+    const int32_t savedInitialised = rySoundInitialised;
+    RyMusicPlayer player{};
+};
+
 class Impose : public FrameworkTest {
 protected:
     void SetUp() override
@@ -56,6 +81,7 @@ protected:
         FrameworkTest::SetUp();
         CMListBase::PushBack(&framework->listeners, &shownListener);
     }
+    PlayingMusic music;
     // The grab is taken (as the screen grab's render does) so pushes pick a current state.
     void TakeGrab() { framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed; }
     std::vector<std::string> log;
@@ -69,7 +95,7 @@ TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
     framework->impose.Impose(&a);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
     EXPECT_EQ(framework->screenGrab.grabMode, 1);
-    EXPECT_EQ(recorder.musicPauses, 1);
+    EXPECT_TRUE(music.Paused());
     EXPECT_EQ(recorder.Count("destroyPlacedSounds"), 1);
     EXPECT_EQ(recorder.Count("soundReleaseAll"), 1);
     // While the grab is requested the state is not made current.
@@ -79,7 +105,7 @@ TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 
     framework->impose.Remove(&a, 0);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kNoGrab);
-    EXPECT_EQ(recorder.musicResumes, 1);
+    EXPECT_TRUE(music.Playing());
     EXPECT_EQ(shownListener.shown, (std::vector<int>{1, 0}));
     EXPECT_EQ(log.back(), "a:5");
 }
@@ -143,12 +169,12 @@ TEST_F(Impose, RemovingTheCurrentStateLeavesNoneCurrentUntilTheNextPush)
     EXPECT_EQ(log.back(), "b:deleted");
     EXPECT_EQ(framework->impose.states.count, 1u);
     EXPECT_TRUE(Framework_HasPendingItems());
-    EXPECT_EQ(recorder.musicResumes, 0); // one state is still there
+    EXPECT_TRUE(music.Paused()) << "one state is still there";
     framework->impose.Impose(&c);
     EXPECT_EQ(framework->impose.current, &a);
     framework->impose.Remove(&a, 0);
     framework->impose.Remove(&c, 0);
-    EXPECT_EQ(recorder.musicResumes, 1);
+    EXPECT_TRUE(music.Playing());
 }
 
 TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)

@@ -33,8 +33,6 @@ struct FrameworkRecorder {
     int beginFrames = 0;
     int renders = 0;
     int hides = 0;
-    int musicPauses = 0;
-    int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
     std::vector<uint32_t> sleeps;
 
@@ -77,8 +75,6 @@ inline FrameworkEngine RecordingEngine()
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
-    e.streamPlayerPause = [] { ++gRecorder->musicPauses; };
-    e.streamPlayerResume = [] { ++gRecorder->musicResumes; };
     e.destroyPlacedSounds = [](LevelContainer*) { gRecorder->calls.push_back("destroyPlacedSounds"); };
     e.soundReleaseAll = [] { gRecorder->calls.push_back("soundReleaseAll"); };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
