@@ -20,8 +20,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.quitIfRequested = [] {};
     e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
-    e.destroyPlacedSounds = [](LevelContainer*) {};
-    e.soundReleaseAll = [] {};
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };
     e.padStopRumble = [](int32_t) {};

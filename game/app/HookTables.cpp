@@ -354,7 +354,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
-             hideMainWindow, destroyPlacedSounds, soundReleaseAll, padActive,
+             hideMainWindow, padActive,
              padPresent, padStopRumble, saveInProgress, captureFrame,
              drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
              engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,

@@ -38,7 +38,6 @@
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rysoundsystem.h"
-#include "ry2api/rysound3/rysoundvoice.h"
 
 namespace {
 
@@ -98,9 +97,10 @@ void HideMainWindow()
         ShowWindow(RyStartup.window, 0);
 }
 
-// Every sound object of the container, each announced as it goes; under the
-// sound lock, which also guards the managers' object lists.
-void DestroyPlacedSounds(LevelContainer* global)
+} // namespace
+
+// Under the sound lock, which also guards the managers' object lists.
+void Framework_DestroyPlacedSounds(LevelContainer* global)
 {
     SoundHelper* helper = SoundHelper_Get();
     EdClassManager* manager = global ? LevelContainer_GetManager(global, helper->managedSlot) : nullptr;
@@ -123,10 +123,7 @@ void DestroyPlacedSounds(LevelContainer* global)
     RyCriticalSectionLeave(lock);
 }
 
-void SoundReleaseAll()
-{
-    RySoundReleaseAll();
-}
+namespace {
 
 // The framework's pads 0 to 3 are the engine's first four pad records.
 RyPadRecord* FrameworkPad(int32_t pad)
@@ -328,7 +325,7 @@ constexpr FrameworkEngine kDefaults{
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
-    DestroyPlacedSounds, SoundReleaseAll, PadActive,
+    PadActive,
     PadPresent, PadStopRumble, SaveInProgress, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,

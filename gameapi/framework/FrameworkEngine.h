@@ -28,8 +28,6 @@ struct FrameworkEngine {
     void (*hideMainWindow)();
 
     // System members.
-    void (*destroyPlacedSounds)(LevelContainer* global);
-    void (*soundReleaseAll)();
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
@@ -95,6 +93,10 @@ struct FrameworkSaveSlotRecord {
 };
 
 extern FrameworkEngine gFrameworkEngine;
+
+// Every sound object placed in the container goes, each announced as it goes
+// (the first imposed page's teardown); nothing without a container.
+void Framework_DestroyPlacedSounds(LevelContainer* global);
 
 // The entries as the program starts (every entry the service itself).
 FrameworkEngine FrameworkEngine_Defaults();

@@ -9,6 +9,7 @@
 #include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundvoice.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -121,9 +122,8 @@ int32_t FrameworkImpose::Impose(ImposedState* state)
     if (first) {
         if (RyMusicCurrent)
             RyStreamPlayerPause(RyMusicCurrent);
-        gFrameworkEngine.destroyPlacedSounds(gLevelContainerManager ? gLevelContainerManager->globalContainer
-                                                                    : nullptr);
-        gFrameworkEngine.soundReleaseAll();
+        Framework_DestroyPlacedSounds(gLevelContainerManager ? gLevelContainerManager->globalContainer : nullptr);
+        RySoundReleaseAll();
         for (int32_t pad = 0; pad < 4; ++pad)
             if (gFrameworkEngine.padActive(pad))
                 gFrameworkEngine.padStopRumble(pad);

@@ -13,6 +13,7 @@
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rysound3/rysoundsystem.h"
+#include "ry2api/rysound3/rysoundvoice.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
@@ -90,14 +91,18 @@ protected:
 
 TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 {
+    // A voice still holding a sound (no buffer is made in a test).
+    RySoundVoice& voice = rySoundVoices.voices[0];
+    const RySoundVoice savedVoice = voice;
+    voice.soundId = 7;
     State a(&log, "a", 5);
     a.pauseFlag = 1;
     framework->impose.Impose(&a);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
     EXPECT_EQ(framework->screenGrab.grabMode, 1);
     EXPECT_TRUE(music.Paused());
-    EXPECT_EQ(recorder.Count("destroyPlacedSounds"), 1);
-    EXPECT_EQ(recorder.Count("soundReleaseAll"), 1);
+    EXPECT_EQ(voice.soundId, 0xFFFFFFFFu) << "every voice is released";
+    voice = savedVoice;
     // While the grab is requested the state is not made current.
     EXPECT_EQ(framework->impose.current, nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"a:0"});

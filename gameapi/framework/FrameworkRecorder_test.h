@@ -75,8 +75,6 @@ inline FrameworkEngine RecordingEngine()
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
-    e.destroyPlacedSounds = [](LevelContainer*) { gRecorder->calls.push_back("destroyPlacedSounds"); };
-    e.soundReleaseAll = [] { gRecorder->calls.push_back("soundReleaseAll"); };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
