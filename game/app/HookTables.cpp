@@ -352,6 +352,8 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
+    // padUpdate, padActive, padPresent, padStopRumble (the pads), hideMainWindow (the window), sleep and
+    // engineSeconds (the clock) stay.
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, padActive,
@@ -376,7 +378,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
-             recordCompletionTime, levelRecord),
+             recordCompletionTime),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),

@@ -253,7 +253,6 @@ struct BuilderSession : ::testing::Test {
                 ++gRec->timesRecorded;
                 return 42.5f;
             },
-            [](WorldInfo*) { return &gRec->record; },
         };
     }
     void TearDown() override
@@ -268,6 +267,7 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
 {
     gBuilderMode = 0;
     WorldInfo world;
+    world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), nullptr);
     EXPECT_EQ(rec.progress, 1u << 24);
     EXPECT_EQ(rec.timesRecorded, 1);
@@ -281,6 +281,7 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
 {
     gBuilderMode = 3;
     WorldInfo world;
+    world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), &rec.record);
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
     EXPECT_EQ(rec.progress, 0u);

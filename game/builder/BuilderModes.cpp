@@ -41,7 +41,6 @@ float RecordTime(WorldInfo* world)
     world = world ? world : gCurrentWorld;
     return world && world->level ? Level_RecordTime(world->level, nullptr) : 0.0f;
 }
-BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
 
 const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
@@ -88,8 +87,10 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {BlendDefault,    Builder_ClearEntryWords, PushScreen,
-                                                  LevelFlags,      RecordTime,        WorldRecord};
+BuilderSessionServices gBuilderSessionServices = {BlendDefault, Builder_ClearEntryWords, PushScreen, LevelFlags,
+                                                  RecordTime};
+
+BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 
@@ -124,7 +125,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
     gBuilderLevelTime = 0.0f;
     if (gBuilderMode == 3) {
         s.pushScreen(27);
-        BuilderLevelRecord* record = s.levelRecord(world);
+        BuilderLevelRecord* record = Builder_LevelRecord(world);
         if (record)
             record->state = kBuilderRecordValidated;
         return record;

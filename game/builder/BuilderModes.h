@@ -100,10 +100,10 @@ struct BuilderSessionServices {
     uint32_t* (*levelProgressFlags)(WorldInfo* world);
     // Records the level's completion time and answers it.
     float (*recordCompletionTime)(WorldInfo* world);
-    // The world's builder level record (null: none).
-    BuilderLevelRecord* (*levelRecord)(WorldInfo* world);
 };
 extern BuilderSessionServices gBuilderSessionServices;
+// The world's builder level record (null: none).
+BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world);
 // The game's level-time value a session end clears and mode 0 refills.
 extern float gBuilderLevelTime;
 // Who entered the builder and what it entered through, for the entry code;

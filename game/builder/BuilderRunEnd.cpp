@@ -138,7 +138,7 @@ void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)
         return;
     if (!w->area || !(w->area->flags & kAreaCanUseBuilder) || gBuilderMode == 1 || Menu_Depth() > 0)
         return;
-    if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+    if (BuilderLevelRecord* record = Builder_LevelRecord(w))
         Builder_OnGoalTrigger(theBuilderEditor, w, trigger, record);
 }
 
@@ -169,7 +169,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
     if (gBuilderMode == 3) {
         Push(kBuilderScreenRunComplete, c);
         gBuilderSessionServices.blendDefaultCamera(1.0f);
-        if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+        if (BuilderLevelRecord* record = Builder_LevelRecord(w))
             record->state = kBuilderRecordValidated;
     } else if ((players & 1) && twoPlayerGoal) {
         Push(kBuilderScreenWinner, PlayerSlots[0]);

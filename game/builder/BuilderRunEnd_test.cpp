@@ -61,7 +61,6 @@ struct RunEndFixture : TwoPlayersFixture {
         gBuilderSessionServices.pushScreen = [](int32_t s) { screens.push_back(s); };
         gBuilderSessionServices.blendDefaultCamera = [](float) {};
         gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) -> uint32_t* { return nullptr; };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         BuilderRunEndServices& s = gBuilderRunEndServices;
         s.goalFlags = [](GizmoBase* g) {
             for (auto& [gizmo, flags] : goals)

@@ -77,7 +77,6 @@ struct ScreensFixture : ::testing::Test {
         s.drawCounter = [](const char*) {};
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t id) { sounds.push_back(id); };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);

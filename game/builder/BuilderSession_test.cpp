@@ -69,7 +69,6 @@ struct SessionFixture : BuilderPageFixture {
         gBuilderScreenServices.stopRumble = nullptr;
         gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
         gBuilderSessionServices.blendDefaultCamera = [](float) {};
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         gBuilderRunEndServices.goalFlags = [](GizmoBase* g) { return g == goal ? kBuilderGoalPlayer1 : 0u; };
         gBuilderRunEndServices.findTrigger = [](WorldInfo*, uint32_t, GizmoBase*) -> GizmoBase* { return nullptr; };
         gMenuSystem = MenuSystem{};

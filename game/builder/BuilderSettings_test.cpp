@@ -21,7 +21,6 @@ struct SettingsFixture : BuilderPageFixture {
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderRecord = &record;
     }
     void TearDown() override

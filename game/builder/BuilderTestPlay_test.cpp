@@ -52,7 +52,6 @@ struct TestPlayFixture : BuilderLevelFixture {
         gBuilderTestPlayServices.areaTestCharacter = [] { return areaCharacter; };
         gBuilderTestPlayServices.postText = [](const char* t, const float*, float) { texts.emplace_back(t); };
         gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         PlayerSlots[0] = Player(0);
         PlayerSlots[1] = Player(1);
     }

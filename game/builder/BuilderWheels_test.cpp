@@ -20,7 +20,6 @@ struct WheelsFixture : BuilderPageFixture {
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderTerrain = terrain.get();
         world.builderRecord = &record;
         for (int32_t i = 0; i < 16; ++i) {
