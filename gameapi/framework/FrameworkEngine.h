@@ -16,7 +16,7 @@ struct FrameworkEngine {
     // The frame.
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
-    void (*padUpdate)(void** pads);
+    void (*padUpdate)(void** pads); // stays: it polls the pad devices, which no test has
     void (*playerProfileFrame)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
@@ -25,9 +25,9 @@ struct FrameworkEngine {
 
     // Shutdown.
     void (*prepareShutdown)();
-    void (*hideMainWindow)();
+    void (*hideMainWindow)(); // stays: the main window, which no test has
 
-    // System members.
+    // System members. The three pad entries stay: they read and drive the pad devices.
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
@@ -41,9 +41,9 @@ struct FrameworkEngine {
     // two start parameters; busy until it is ready.
     void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
     bool (*saveCoreBusy)();
-    void (*sleep)(uint32_t milliseconds);
+    void (*sleep)(uint32_t milliseconds); // stays with the clock below
 
-    // The framework thing: the engine time in seconds.
+    // The framework thing: the engine time in seconds. Stays: the clock.
     float (*engineSeconds)();
 
     // The save core as the framework save reads it: the current slot (-1
