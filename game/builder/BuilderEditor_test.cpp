@@ -7,6 +7,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/NeighbourSteps.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "gameapi/framework/FrameworkImpose.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,6 @@ TEST(BuilderModes, PlayerBusyOnlyWhileEditing)
 }
 
 struct SessionRecorder {
-    std::vector<int32_t> screens;
     int32_t blends = 0;
     uint32_t progress = 0;
     int32_t timesRecorded = 0;
@@ -241,13 +241,14 @@ struct BuilderSession : ::testing::Test {
     ModeGuard guard;
     BuilderSessionServices saved = gBuilderSessionServices;
     SessionRecorder rec;
+    // The session's screens are pages of the real menu stack.
+    game::test::PageStack pages{27, 30};
     void SetUp() override
     {
         gRec = &rec;
         gBuilderSessionServices = BuilderSessionServices{
             [](float) { ++gRec->blends; },
             [] {},
-            [](int32_t s) { gRec->screens.push_back(s); },
             [](WorldInfo*) { return &gRec->progress; },
             [](WorldInfo*) {
                 ++gRec->timesRecorded;
@@ -272,7 +273,7 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
     EXPECT_EQ(rec.progress, 1u << 24);
     EXPECT_EQ(rec.timesRecorded, 1);
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
-    EXPECT_EQ(rec.screens, std::vector<int32_t>{30});
+    EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
     EXPECT_EQ(rec.blends, 2);
     EXPECT_EQ(rec.record.state, 0);
 }
@@ -286,7 +287,7 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
     EXPECT_EQ(rec.progress, 0u);
     EXPECT_EQ(rec.timesRecorded, 0);
-    EXPECT_EQ(rec.screens, std::vector<int32_t>{27});
+    EXPECT_EQ(pages.Pages(), std::vector<int32_t>{27});
 }
 
 TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)

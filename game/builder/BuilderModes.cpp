@@ -32,8 +32,6 @@ int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
 void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-// The screens are rows of the game's menu table.
-void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
 uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
 // The level keeps its time as its best when it is better.
 float RecordTime(WorldInfo* world)
@@ -87,8 +85,8 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {BlendDefault, Builder_ClearEntryWords, PushScreen, LevelFlags,
-                                                  RecordTime};
+// The builder's screens are rows of the game's menu table.
+BuilderSessionServices gBuilderSessionServices = {BlendDefault, Builder_ClearEntryWords, LevelFlags, RecordTime};
 
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
@@ -124,7 +122,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
     s.clearEntryWords();
     gBuilderLevelTime = 0.0f;
     if (gBuilderMode == 3) {
-        s.pushScreen(27);
+        Menu_Push(27, -1);
         BuilderLevelRecord* record = Builder_LevelRecord(world);
         if (record)
             record->state = kBuilderRecordValidated;
@@ -133,7 +131,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
     if (uint32_t* flags = s.levelProgressFlags(world))
         *flags |= 1u << 24;
     s.blendDefaultCamera(1.0f);
-    s.pushScreen(30);
+    Menu_Push(30, -1);
     if (gBuilderMode == 0)
         gBuilderLevelTime = s.recordCompletionTime(world);
     return nullptr;

@@ -95,7 +95,6 @@ extern void (*Builder_PlayEndHook)();
 struct BuilderSessionServices {
     void (*blendDefaultCamera)(float seconds);
     void (*clearEntryWords)();
-    void (*pushScreen)(int32_t screen);
     // The current level's progress flag word (null: none).
     uint32_t* (*levelProgressFlags)(WorldInfo* world);
     // Records the level's completion time and answers it.

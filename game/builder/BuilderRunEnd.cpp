@@ -58,7 +58,7 @@ const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
 
 void Push(uint32_t screen, CharacterInstance* finisher)
 {
-    gBuilderSessionServices.pushScreen(static_cast<int32_t>(screen));
+    Menu_Push(screen, -1); // the screens are rows of the game's menu table
     gBuilderFinishingCharacter = finisher;
 }
 

@@ -8,6 +8,7 @@
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -245,7 +246,7 @@ void Builder_TutorialComplete(BuilderEditor* b, WorldInfo* w)
     b->tutorialComplete = 1;
     b->hintText[0] = nullptr;
     const BuilderSessionServices& s = gBuilderSessionServices;
-    s.pushScreen(31);
+    Menu_Push(31, -1);
     s.blendDefaultCamera(1.0f);
     if (uint32_t* flags = s.levelProgressFlags(w))
         *flags |= 1u << 24;

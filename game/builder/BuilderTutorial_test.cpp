@@ -4,13 +4,17 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderTextBank_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+
+#include <memory>
 
 namespace {
 
 struct TutorialFixture : BuilderLevelFixture {
     BuilderTutorialTallies keptTallies = gBuilderTutorialTallies;
     BuilderSessionServices keptSession = gBuilderSessionServices;
-    static inline std::vector<int32_t> screens;
+    // The completion screen is a page of the real menu stack.
+    std::unique_ptr<game::test::PageStack> pages;
     uint32_t progress = 0;
     static inline uint32_t* progressWord = nullptr;
 
@@ -18,9 +22,8 @@ struct TutorialFixture : BuilderLevelFixture {
     {
         BuilderLevelFixture::SetUp();
         gBuilderTutorialTallies = BuilderTutorialTallies{};
-        screens.clear();
+        pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{31});
         progressWord = &progress;
-        gBuilderSessionServices.pushScreen = [](int32_t s) { screens.push_back(s); };
         gBuilderSessionServices.blendDefaultCamera = [](float) {};
         gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) { return progressWord; };
         builder->tutorialActive = 1;
@@ -29,6 +32,7 @@ struct TutorialFixture : BuilderLevelFixture {
     {
         gBuilderTutorialTallies = keptTallies;
         gBuilderSessionServices = keptSession;
+        pages.reset();
         BuilderLevelFixture::TearDown();
     }
     void Tutorial(int32_t number, int32_t step, float time = 0.0f)
@@ -152,7 +156,7 @@ TEST_F(TutorialFixture, LandscapeCompletesOnFiveFishAndFiveChips)
     EXPECT_EQ(gBuilderTutorialTallies.chipCount, 5);
     EXPECT_EQ(builder->tutorialComplete, 1);
     EXPECT_EQ(builder->tutorialStep, 8);
-    EXPECT_EQ(screens, std::vector<int32_t>{31});
+    EXPECT_EQ(pages->Pages(), std::vector<int32_t>{31});
     EXPECT_EQ(progress, 1u << 24);
     EXPECT_EQ(builder->milestones, 1u << 1);
 }
