@@ -243,12 +243,13 @@ struct BuilderSession : ::testing::Test {
     SessionRecorder rec;
     // The session's screens are pages of the real menu stack.
     game::test::PageStack pages{27, 30};
+    // Each session end clears who entered the builder.
+    BuilderEntryWords savedEntry = gBuilderEntry;
     void SetUp() override
     {
         gRec = &rec;
         gBuilderSessionServices = BuilderSessionServices{
             [](float) { ++gRec->blends; },
-            [] {},
             [](WorldInfo*) { return &gRec->progress; },
             [](WorldInfo*) {
                 ++gRec->timesRecorded;
@@ -259,6 +260,7 @@ struct BuilderSession : ::testing::Test {
     void TearDown() override
     {
         gBuilderSessionServices = saved;
+        gBuilderEntry = savedEntry;
         gRec = nullptr;
         gBuilderLevelTime = 0.0f;
     }
@@ -301,8 +303,6 @@ TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
 
 TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)
 {
-    const BuilderEntryWords savedEntry = gBuilderEntry;
-    gBuilderSessionServices.clearEntryWords = saved.clearEntryWords;
     CharacterInstance* someone = reinterpret_cast<CharacterInstance*>(&rec);
     gBuilderEntry = BuilderEntryWords{someone, &rec, 0};
     gBuilderMode = 3;
@@ -311,7 +311,6 @@ TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)
     EXPECT_EQ(gBuilderEntry.character, nullptr);
     EXPECT_EQ(gBuilderEntry.target, nullptr);
     EXPECT_EQ(gBuilderEntry.left, 1);
-    gBuilderEntry = savedEntry;
 }
 
 TEST(BuilderModes, ThemeLookupsAnswerNullOutsideTheirTables)

@@ -85,8 +85,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-// The builder's screens are rows of the game's menu table.
-BuilderSessionServices gBuilderSessionServices = {BlendDefault, Builder_ClearEntryWords, LevelFlags, RecordTime};
+BuilderSessionServices gBuilderSessionServices = {BlendDefault, LevelFlags, RecordTime};
 
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
@@ -119,7 +118,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
     (void)builder;
     const BuilderSessionServices& s = gBuilderSessionServices;
     s.blendDefaultCamera(1.0f);
-    s.clearEntryWords();
+    Builder_ClearEntryWords();
     gBuilderLevelTime = 0.0f;
     if (gBuilderMode == 3) {
         Menu_Push(27, -1);

@@ -94,7 +94,6 @@ extern void (*Builder_PlayEndHook)();
 // their subsystems.
 struct BuilderSessionServices {
     void (*blendDefaultCamera)(float seconds);
-    void (*clearEntryWords)();
     // The current level's progress flag word (null: none).
     uint32_t* (*levelProgressFlags)(WorldInfo* world);
     // Records the level's completion time and answers it.
