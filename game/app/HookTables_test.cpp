@@ -31,7 +31,8 @@ TEST(HookTablesTest, ARequiredEntryIsNamedWhileItIsEmpty)
     gControlsOverlay.sound = nullptr;
     EXPECT_FALSE(Named("gControlsOverlay.draw"));
     EXPECT_TRUE(Named("gControlsOverlay.sound"));
-    EXPECT_GT(HookTables_EntryCount(), 1000);
+    // Every listed entry is checked, empty or not; the list shrinks as calls become direct.
+    EXPECT_GE(HookTables_EntryCount(), 2);
     gControlsOverlay.draw = saved.draw;
     gControlsOverlay.sound = saved.sound;
 }
