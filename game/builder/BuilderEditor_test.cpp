@@ -2,6 +2,7 @@
 #include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/GameCamera.h"
 #include "game/levels/WorldLoad.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
@@ -230,7 +231,6 @@ TEST(BuilderModes, PlayerBusyOnlyWhileEditing)
 }
 
 struct SessionRecorder {
-    int32_t blends = 0;
     uint32_t progress = 0;
     int32_t timesRecorded = 0;
     BuilderLevelRecord record;
@@ -245,11 +245,15 @@ struct BuilderSession : ::testing::Test {
     game::test::PageStack pages{27, 30};
     // Each session end clears who entered the builder.
     BuilderEntryWords savedEntry = gBuilderEntry;
+    // The players' camera, which a session end blends back.
+    GameCamera camera;
+    GameCamera* keptCamera = gGameCamDefault;
     void SetUp() override
     {
         gRec = &rec;
+        camera.mode = kCamModePlain;
+        gGameCamDefault = &camera;
         gBuilderSessionServices = BuilderSessionServices{
-            [](float) { ++gRec->blends; },
             [](WorldInfo*) { return &gRec->progress; },
             [](WorldInfo*) {
                 ++gRec->timesRecorded;
@@ -261,6 +265,7 @@ struct BuilderSession : ::testing::Test {
     {
         gBuilderSessionServices = saved;
         gBuilderEntry = savedEntry;
+        gGameCamDefault = keptCamera;
         gRec = nullptr;
         gBuilderLevelTime = 0.0f;
     }
@@ -276,7 +281,8 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
     EXPECT_EQ(rec.timesRecorded, 1);
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
-    EXPECT_EQ(rec.blends, 2);
+    EXPECT_EQ(camera.blendStarted, 1) << "the camera blends back to the players";
+    EXPECT_FLOAT_EQ(camera.blendDuration, 1.0f);
     EXPECT_EQ(rec.record.state, 0);
 }
 

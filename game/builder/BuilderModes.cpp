@@ -31,7 +31,6 @@ namespace {
 int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
-void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
 uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
 // The level keeps its time as its best when it is better.
 float RecordTime(WorldInfo* world)
@@ -85,7 +84,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {BlendDefault, LevelFlags, RecordTime};
+BuilderSessionServices gBuilderSessionServices = {LevelFlags, RecordTime};
 
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
@@ -117,7 +116,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
 {
     (void)builder;
     const BuilderSessionServices& s = gBuilderSessionServices;
-    s.blendDefaultCamera(1.0f);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     Builder_ClearEntryWords();
     gBuilderLevelTime = 0.0f;
     if (gBuilderMode == 3) {
@@ -129,7 +128,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
     }
     if (uint32_t* flags = s.levelProgressFlags(world))
         *flags |= 1u << 24;
-    s.blendDefaultCamera(1.0f);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     Menu_Push(30, -1);
     if (gBuilderMode == 0)
         gBuilderLevelTime = s.recordCompletionTime(world);

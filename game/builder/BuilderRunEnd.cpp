@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/BuilderTutorial.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -103,7 +104,7 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
 {
     if (!b)
         return;
-    gBuilderSessionServices.blendDefaultCamera(1.0f);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     gBuilderFinishingTime = 0.0f;
     const uint32_t flags = S().goalFlags ? S().goalFlags(trigger) : 0;
     if (flags & kBuilderGoalFail) {
@@ -168,7 +169,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
     }
     if (gBuilderMode == 3) {
         Push(kBuilderScreenRunComplete, c);
-        gBuilderSessionServices.blendDefaultCamera(1.0f);
+        GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
         if (BuilderLevelRecord* record = Builder_LevelRecord(w))
             record->state = kBuilderRecordValidated;
     } else if ((players & 1) && twoPlayerGoal) {

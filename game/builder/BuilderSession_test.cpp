@@ -68,7 +68,6 @@ struct SessionFixture : BuilderPageFixture {
         gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
         gBuilderScreenServices.stopRumble = nullptr;
         gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
-        gBuilderSessionServices.blendDefaultCamera = [](float) {};
         gBuilderRunEndServices.goalFlags = [](GizmoBase* g) { return g == goal ? kBuilderGoalPlayer1 : 0u; };
         gBuilderRunEndServices.findTrigger = [](WorldInfo*, uint32_t, GizmoBase*) -> GizmoBase* { return nullptr; };
         gMenuSystem = MenuSystem{};

@@ -6,6 +6,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "gameapi/framework/MenuStack.h"
@@ -247,7 +248,7 @@ void Builder_TutorialComplete(BuilderEditor* b, WorldInfo* w)
     b->hintText[0] = nullptr;
     const BuilderSessionServices& s = gBuilderSessionServices;
     Menu_Push(31, -1);
-    s.blendDefaultCamera(1.0f);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     if (uint32_t* flags = s.levelProgressFlags(w))
         *flags |= 1u << 24;
     switch (b->tutorialNumber) {

@@ -24,7 +24,6 @@ struct TutorialFixture : BuilderLevelFixture {
         gBuilderTutorialTallies = BuilderTutorialTallies{};
         pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{31});
         progressWord = &progress;
-        gBuilderSessionServices.blendDefaultCamera = [](float) {};
         gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) { return progressWord; };
         builder->tutorialActive = 1;
     }
