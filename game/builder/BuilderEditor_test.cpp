@@ -3,6 +3,8 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/camera/GameCamera.h"
+#include "game/levels/LevelTable.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
@@ -231,7 +233,6 @@ TEST(BuilderModes, PlayerBusyOnlyWhileEditing)
 }
 
 struct SessionRecorder {
-    uint32_t progress = 0;
     int32_t timesRecorded = 0;
     BuilderLevelRecord record;
 };
@@ -245,6 +246,16 @@ struct BuilderSession : ::testing::Test {
     game::test::PageStack pages{27, 30};
     // Each session end clears who entered the builder.
     BuilderEntryWords savedEntry = gBuilderEntry;
+    // The level's progress entry in a save block of the test's own.
+    SaveData keptSave = gSaveData;
+    LevelRecord level;
+    alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
+    uint32_t Progress() const
+    {
+        uint32_t word;
+        std::memcpy(&word, progress, sizeof word);
+        return word;
+    }
     // The players' camera, which a session end blends back.
     GameCamera camera;
     GameCamera* keptCamera = gGameCamDefault;
@@ -253,8 +264,9 @@ struct BuilderSession : ::testing::Test {
         gRec = &rec;
         camera.mode = kCamModePlain;
         gGameCamDefault = &camera;
+        level.index = 0;
+        gSaveData.levels = progress;
         gBuilderSessionServices = BuilderSessionServices{
-            [](WorldInfo*) { return &gRec->progress; },
             [](WorldInfo*) {
                 ++gRec->timesRecorded;
                 return 42.5f;
@@ -266,6 +278,7 @@ struct BuilderSession : ::testing::Test {
         gBuilderSessionServices = saved;
         gBuilderEntry = savedEntry;
         gGameCamDefault = keptCamera;
+        gSaveData = keptSave;
         gRec = nullptr;
         gBuilderLevelTime = 0.0f;
     }
@@ -275,9 +288,10 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
 {
     gBuilderMode = 0;
     WorldInfo world;
+    world.level = &level;
     world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), nullptr);
-    EXPECT_EQ(rec.progress, 1u << 24);
+    EXPECT_EQ(Progress(), 1u << 24);
     EXPECT_EQ(rec.timesRecorded, 1);
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
@@ -290,10 +304,11 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
 {
     gBuilderMode = 3;
     WorldInfo world;
+    world.level = &level;
     world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), &rec.record);
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
-    EXPECT_EQ(rec.progress, 0u);
+    EXPECT_EQ(Progress(), 0u);
     EXPECT_EQ(rec.timesRecorded, 0);
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{27});
 }
@@ -302,8 +317,9 @@ TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
 {
     gBuilderMode = 1;
     WorldInfo world;
+    world.level = &level;
     Builder_EndSession(nullptr, &world);
-    EXPECT_EQ(rec.progress, 1u << 24);
+    EXPECT_EQ(Progress(), 1u << 24);
     EXPECT_EQ(rec.timesRecorded, 0);
 }
 
@@ -313,6 +329,7 @@ TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)
     gBuilderEntry = BuilderEntryWords{someone, &rec, 0};
     gBuilderMode = 3;
     WorldInfo world;
+    world.level = &level;
     Builder_EndSession(nullptr, &world);
     EXPECT_EQ(gBuilderEntry.character, nullptr);
     EXPECT_EQ(gBuilderEntry.target, nullptr);

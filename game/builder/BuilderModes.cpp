@@ -31,7 +31,6 @@ namespace {
 int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
-uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
 // The level keeps its time as its best when it is better.
 float RecordTime(WorldInfo* world)
 {
@@ -84,7 +83,7 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {LevelFlags, RecordTime};
+BuilderSessionServices gBuilderSessionServices = {RecordTime};
 
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
@@ -126,7 +125,7 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
             record->state = kBuilderRecordValidated;
         return record;
     }
-    if (uint32_t* flags = s.levelProgressFlags(world))
+    if (uint32_t* flags = LevelProgress_Flags(world))
         *flags |= 1u << 24;
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     Menu_Push(30, -1);

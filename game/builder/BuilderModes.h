@@ -93,8 +93,6 @@ extern void (*Builder_PlayEndHook)();
 // What ending a session reaches outside the builder; the defaults wait for
 // their subsystems.
 struct BuilderSessionServices {
-    // The current level's progress flag word (null: none).
-    uint32_t* (*levelProgressFlags)(WorldInfo* world);
     // Records the level's completion time and answers it.
     float (*recordCompletionTime)(WorldInfo* world);
 };

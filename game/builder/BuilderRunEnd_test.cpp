@@ -62,7 +62,6 @@ struct RunEndFixture : TwoPlayersFixture {
         exits = 0;
         doorBits = 0;
         world.builderRecord = &record;
-        gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) -> uint32_t* { return nullptr; };
         BuilderRunEndServices& s = gBuilderRunEndServices;
         s.goalFlags = [](GizmoBase* g) {
             for (auto& [gizmo, flags] : goals)
