@@ -377,7 +377,6 @@ const HookTable kHookTables[] = {
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
-    RY_HOOKS(gBuilderSessionServices, recordCompletionTime),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),

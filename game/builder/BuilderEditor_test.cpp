@@ -3,6 +3,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/camera/GameCamera.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
@@ -233,14 +234,11 @@ TEST(BuilderModes, PlayerBusyOnlyWhileEditing)
 }
 
 struct SessionRecorder {
-    int32_t timesRecorded = 0;
     BuilderLevelRecord record;
 };
-SessionRecorder* gRec = nullptr;
 
 struct BuilderSession : ::testing::Test {
     ModeGuard guard;
-    BuilderSessionServices saved = gBuilderSessionServices;
     SessionRecorder rec;
     // The session's screens are pages of the real menu stack.
     game::test::PageStack pages{27, 30};
@@ -256,30 +254,34 @@ struct BuilderSession : ::testing::Test {
         std::memcpy(&word, progress, sizeof word);
         return word;
     }
+    // The level's best time, recorded at the time now.
+    LevelSelectionState keptSelection = gLevelSelection;
+    LevelBestTime* keptTimes = gLevelBestTimes;
+    int32_t keptTimeCount = gLevelBestTimeCount;
+    LevelBestTime times[1];
     // The players' camera, which a session end blends back.
     GameCamera camera;
     GameCamera* keptCamera = gGameCamDefault;
     void SetUp() override
     {
-        gRec = &rec;
         camera.mode = kCamModePlain;
         gGameCamDefault = &camera;
         level.index = 0;
         gSaveData.levels = progress;
-        gBuilderSessionServices = BuilderSessionServices{
-            [](WorldInfo*) {
-                ++gRec->timesRecorded;
-                return 42.5f;
-            },
-        };
+        gLevelSelection.builderMode = 0;
+        gLevelSelection.bestTimeBlocked = 0;
+        gLevelSelection.currentTime = 42.5f;
+        gLevelBestTimes = times;
+        gLevelBestTimeCount = 1;
     }
     void TearDown() override
     {
-        gBuilderSessionServices = saved;
         gBuilderEntry = savedEntry;
+        gLevelSelection = keptSelection;
+        gLevelBestTimes = keptTimes;
+        gLevelBestTimeCount = keptTimeCount;
         gGameCamDefault = keptCamera;
         gSaveData = keptSave;
-        gRec = nullptr;
         gBuilderLevelTime = 0.0f;
     }
 };
@@ -292,7 +294,7 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
     world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), nullptr);
     EXPECT_EQ(Progress(), 1u << 24);
-    EXPECT_EQ(rec.timesRecorded, 1);
+    EXPECT_EQ(times[0].bestTime, 42.5f) << "the level keeps the time as its best";
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
     EXPECT_EQ(camera.blendStarted, 1) << "the camera blends back to the players";
@@ -309,7 +311,7 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
     EXPECT_EQ(Builder_EndSession(nullptr, &world), &rec.record);
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
     EXPECT_EQ(Progress(), 0u);
-    EXPECT_EQ(rec.timesRecorded, 0);
+    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{27});
 }
 
@@ -320,7 +322,7 @@ TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
     world.level = &level;
     Builder_EndSession(nullptr, &world);
     EXPECT_EQ(Progress(), 1u << 24);
-    EXPECT_EQ(rec.timesRecorded, 0);
+    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
 }
 
 TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)

@@ -31,12 +31,6 @@ namespace {
 int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
-// The level keeps its time as its best when it is better.
-float RecordTime(WorldInfo* world)
-{
-    world = world ? world : gCurrentWorld;
-    return world && world->level ? Level_RecordTime(world->level, nullptr) : 0.0f;
-}
 int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
 
 const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
@@ -83,7 +77,6 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {RecordTime};
 
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
@@ -114,7 +107,6 @@ void Builder_ClearEntryWords()
 BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
 {
     (void)builder;
-    const BuilderSessionServices& s = gBuilderSessionServices;
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     Builder_ClearEntryWords();
     gBuilderLevelTime = 0.0f;
@@ -129,8 +121,11 @@ BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
         *flags |= 1u << 24;
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     Menu_Push(30, -1);
-    if (gBuilderMode == 0)
-        gBuilderLevelTime = s.recordCompletionTime(world);
+    if (gBuilderMode == 0) {
+        // The level keeps its time as its best when it is better.
+        WorldInfo* const played = world ? world : gCurrentWorld;
+        gBuilderLevelTime = played && played->level ? Level_RecordTime(played->level, nullptr) : 0.0f;
+    }
     return nullptr;
 }
 

@@ -90,13 +90,6 @@ static_assert(offsetof(BuilderLevelRecord, groups) == 149);
 extern int32_t (*Builder_PieceUnlockHook)(int32_t unlockIndex);
 extern void (*Builder_PlayEndHook)();
 
-// What ending a session reaches outside the builder; the defaults wait for
-// their subsystems.
-struct BuilderSessionServices {
-    // Records the level's completion time and answers it.
-    float (*recordCompletionTime)(WorldInfo* world);
-};
-extern BuilderSessionServices gBuilderSessionServices;
 // The world's builder level record (null: none).
 BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world);
 // The game's level-time value a session end clears and mode 0 refills.

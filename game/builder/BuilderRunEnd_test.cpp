@@ -44,7 +44,6 @@ struct TwoPlayersFixture : BuilderLevelFixture {
 // players come from the tables below.
 struct RunEndFixture : TwoPlayersFixture {
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderLevelRecord record;
     // The result screens are pages of the real menu stack.
     std::unique_ptr<game::test::PageStack> pages;
@@ -87,7 +86,6 @@ struct RunEndFixture : TwoPlayersFixture {
     void TearDown() override
     {
         gBuilderRunEndServices = keptRunEnd;
-        gBuilderSessionServices = keptSession;
         gBuilderFinishingCharacter = nullptr;
         gBuilderResultScreens = 0;
         pages.reset();

@@ -31,7 +31,6 @@ namespace {
 struct ScreensFixture : ::testing::Test {
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderPlayerServices keptPlayer = gBuilderPlayerServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderEditor* keptEditor = theBuilderEditor;
     WorldInfo* keptWorld = gCurrentWorld;
     int32_t keptMode = gBuilderMode, keptPending = gBuilderPendingMode;
@@ -92,7 +91,6 @@ struct ScreensFixture : ::testing::Test {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         gBuilderScreenServices = keptScreens;
         gBuilderPlayerServices = keptPlayer;
-        gBuilderSessionServices = keptSession;
         theBuilderEditor = keptEditor;
         gCurrentWorld = keptWorld;
         gBuilderMode = keptMode;

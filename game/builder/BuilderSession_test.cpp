@@ -26,7 +26,6 @@ struct SessionFixture : BuilderPageFixture {
     std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
@@ -88,7 +87,6 @@ struct SessionFixture : BuilderPageFixture {
         gMenuInput = MenuInputState{};
         gBuilderScreenServices = keptScreens;
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderSessionServices = keptSession;
         gBuilderRunEndServices = keptRunEnd;
         gBuilderFinishingCharacter = nullptr;
         BuilderPageFixture::TearDown();

@@ -16,7 +16,6 @@ namespace {
 
 struct SettingsFixture : BuilderPageFixture {
     BuilderLevelRecord record;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
 
     void SetUp() override
     {
@@ -25,7 +24,6 @@ struct SettingsFixture : BuilderPageFixture {
     }
     void TearDown() override
     {
-        gBuilderSessionServices = keptSession;
         BuilderPageFixture::TearDown();
     }
     void Press(void (*page)(BuilderEditor*, WorldInfo*, CharacterInstance*), uint32_t button)

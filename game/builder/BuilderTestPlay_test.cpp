@@ -20,7 +20,6 @@ namespace {
 // rumbles recorded.
 struct TestPlayFixture : BuilderLevelFixture {
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     int32_t keptPending = gBuilderPendingMode;
     int16_t keptCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
     BuilderLevelRecord record;
@@ -58,7 +57,6 @@ struct TestPlayFixture : BuilderLevelFixture {
     void TearDown() override
     {
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderSessionServices = keptSession;
         gBuilderPendingMode = keptPending;
         gBuilderTestCharacters[0] = keptCharacters[0];
         gBuilderTestCharacters[1] = keptCharacters[1];

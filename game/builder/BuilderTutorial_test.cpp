@@ -16,7 +16,6 @@ namespace {
 
 struct TutorialFixture : BuilderLevelFixture {
     BuilderTutorialTallies keptTallies = gBuilderTutorialTallies;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     // The completion screen is a page of the real menu stack.
     std::unique_ptr<game::test::PageStack> pages;
     // The level's progress entry in a save block of the test's own.
@@ -42,7 +41,6 @@ struct TutorialFixture : BuilderLevelFixture {
     void TearDown() override
     {
         gBuilderTutorialTallies = keptTallies;
-        gBuilderSessionServices = keptSession;
         gSaveData = keptSave;
         pages.reset();
         BuilderLevelFixture::TearDown();

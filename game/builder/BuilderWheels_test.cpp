@@ -13,7 +13,6 @@ namespace {
 struct WheelsFixture : BuilderPageFixture {
     std::unique_ptr<BuilderTerrain> terrain = std::make_unique<BuilderTerrain>();
     BuilderLevelRecord record;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderSurfaceState keptSurface = gBuilderSurface;
     uint8_t layout[3 * 16] = {};
 
@@ -34,7 +33,6 @@ struct WheelsFixture : BuilderPageFixture {
     }
     void TearDown() override
     {
-        gBuilderSessionServices = keptSession;
         gBuilderSurface = keptSurface;
         world.builderTerrain = nullptr;
         BuilderPageFixture::TearDown();
