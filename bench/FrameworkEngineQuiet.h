@@ -10,8 +10,6 @@
 inline FrameworkEngine FrameworkEngine_Quiet()
 {
     FrameworkEngine e{};
-    e.setArguments = [](int32_t*, char***) {};
-    e.setDataRoot = [](const char*) {};
     e.updateSystem = [] { return 1.0f / 60.0f; };
     e.beginFrame = [] { return 1; };
     e.padUpdate = [](void**) {};
@@ -22,15 +20,10 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.quitIfRequested = [] {};
     e.prepareShutdown = [] {};
     e.hideMainWindow = [] {};
-    e.streamPlayerPause = [] {};
-    e.streamPlayerResume = [] {};
-    e.destroyPlacedSounds = [](LevelContainer*) {};
-    e.soundReleaseAll = [] {};
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };
     e.padStopRumble = [](int32_t) {};
     e.saveInProgress = [] { return false; };
-    e.systemOverlayShowing = [] { return false; };
     e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.saveCoreStart = [](void*, int32_t, int32_t) {};

@@ -115,12 +115,8 @@ protected:
             gRecorder->Note(std::string("PlayMovie:") + name);
             gRecorder->movieBuffers.push_back({buffer, size});
         };
-        s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
-            gRecorder->Note(std::string("StartPage:") + page);
-        };
         s.frameworkHasGLContext = [] { return 0; };
         s.playLogoMovie = [](const char* name) { gRecorder->Note(std::string("Movie:") + name); };
-        s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
         gGameStepObserver = [](const char* name) {
             gRecorder->Note(name);
             if (gRecorder->onStep)

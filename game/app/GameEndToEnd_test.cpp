@@ -7,6 +7,7 @@
 
 #include "game/camera/NetWorkGameCamera.h"
 #include "game/app/GameRules.h"
+#include "game/front-end/LegalPageTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkRun.h"
@@ -48,7 +49,6 @@ bool WaitFor(const std::function<bool()>& condition)
 }
 std::function<void(uint32_t)> gEachFrame;
 uint32_t gFrame = 0;
-int gLegalPage = 0;
 
 class GameEndToEnd : public GameCoreTest {
 protected:
@@ -74,7 +74,6 @@ protected:
         ry::test::EnsureMainThread();
         if (!RyBgProcGlobal()->initialised)
             RyBgProcInit();
-        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
         root_.Write("stuff\\game.txt", "die_air auto\nhearts max 7\n");
         GameRules_ResetDefaults();
@@ -133,6 +132,8 @@ protected:
     }
 
     ry::test::FileLayerRoot root_;
+    // The permanent load reads the legal page through a GUI thing of the test's own.
+    game::test::LegalPageGui legalGui_{root_};
     FrameworkRecorder frameRecorder_;
     GameFrameworkStartUpServices savedStartUp_{};
     GameFrameworkStartUpSwitches savedSwitches_{};
@@ -273,13 +274,13 @@ std::string ThreadName()
     return name;
 }
 
-// The GUI's side of the legal page: once the page has been started it
-// reports it to the framework's listeners, as the page runtime does.
+// The GUI's side of the legal page: once the page shows it reports it to
+// the framework's listeners, as the page runtime does when its clip ends.
 struct LegalPageGui {
     bool sent = false;
-    void Frame(const game_test::Recorder& rec)
+    void Frame()
     {
-        if (sent || !rec.Saw("StartPage:Legal"))
+        if (sent || !game::test::LegalPageGui::Shown())
             return;
         GUIClip legal;
         GUIString_Assign(&legal.name, "Legal", 5);
@@ -314,7 +315,7 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
         };
         gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
         gFrameworkEngine.playerProfileFrame = ProfileFrameThenHook;
-        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
+        game::test::WriteLegalPages(root);
         rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
 
         // The loader holds before its last rows until the main thread has seen
@@ -358,7 +359,7 @@ TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScree
                 loaded = WaitFor([] { return PermData_IsLoaded(); });
             }
             if (gate.load())
-                gui.Frame(rec_);
+                gui.Frame();
             if (!startHistory.empty()) {
                 if (thing->mode == kModePrepareArea && ++restFrames >= 5)
                     gKuboGameFramework.quit = 1;

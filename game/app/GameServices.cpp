@@ -5,7 +5,6 @@
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/FrontEndSteps.h"
-#include "game/front-end/GameGui.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/app/NeighbourSteps.h"
 #include "game/levels/SuperCounter.h"
@@ -18,7 +17,6 @@
 #include "game/hud/KuboapiText.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/gui/GUIThing.h"
-#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/OpenGLHooks.h"
@@ -37,10 +35,6 @@ namespace {
 
 void LoadingScreenUpdate(KuboGameThing* thing, int32_t target) { AreaTransition_Update(thing, target); }
 void FrontEndAreaStart(KuboGameThing* thing) { Area_StartLoad(thing); }
-void GuiStartPage(const char* page, int32_t history, int32_t immediate, int32_t resetMode, int32_t skipIfSame)
-{
-    PlayEngine::ShowPage(page, history != 0, immediate != 0, resetMode, skipIfSame != 0);
-}
 // The framework's OpenGL context, as the caller gets it with the render
 // lock: the render thread holds it between frames, so outside the lock it
 // may be current nowhere.
@@ -62,7 +56,6 @@ void PlayLogoMovie(const char* name)
     }
     KDBMac::PlayMovie(name);
 }
-void* GuiLoadPageCollection(const char* path) { return GameGui_LoadPageCollection(path); }
 
 void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
 {
@@ -80,10 +73,8 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.playMovie = Movie_PlayForGame;
-    s.guiStartPage = GuiStartPage;
     s.frameworkHasGLContext = FrameworkHasGLContext;
     s.playLogoMovie = PlayLogoMovie;
-    s.guiLoadPageCollection = GuiLoadPageCollection;
     s.drawSpecial = DrawSpecial;
     return s;
 }

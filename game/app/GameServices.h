@@ -20,13 +20,9 @@ struct GameServices {
                       uint8_t* finished);
 
     // The legal screen's neighbours.
-    void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
     // These two stay entries: they need the window's OpenGL context, which no unit test has.
     int32_t (*frameworkHasGLContext)();
     void (*playLogoMovie)(const char* name);
-
-    // The permanent load's neighbours.
-    void* (*guiLoadPageCollection)(const char* path);
 
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);

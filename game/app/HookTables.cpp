@@ -323,9 +323,7 @@ const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
-             guiStartPage,
-             frameworkHasGLContext, playLogoMovie,
-             guiLoadPageCollection, drawSpecial),
+             frameworkHasGLContext, playLogoMovie, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
     RY_HOOKS(gCollection, refresh),
     // keyPressed, keyboardPort kept: they read the keyboard device, which no unit test has.
@@ -354,11 +352,12 @@ const HookTable kHookTables[] = {
     // game/vehicles, game/builder (with its walls), game/app, gameapi
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
-    RY_HOOKS(gFrameworkEngine, setArguments, setDataRoot,
-             updateSystem, beginFrame, padUpdate, playerProfileFrame,
+    // padUpdate, padActive, padPresent, padStopRumble (the pads), hideMainWindow (the window), sleep and
+    // engineSeconds (the clock) stay.
+    RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
-             hideMainWindow, streamPlayerPause, streamPlayerResume, destroyPlacedSounds, soundReleaseAll, padActive,
-             padPresent, padStopRumble, saveInProgress, systemOverlayShowing, captureFrame,
+             hideMainWindow, padActive,
+             padPresent, padStopRumble, saveInProgress, captureFrame,
              drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
              engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
              saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
@@ -378,8 +377,6 @@ const HookTable kHookTables[] = {
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
-    RY_HOOKS(gBuilderSessionServices, blendDefaultCamera, clearEntryWords, pushScreen, levelProgressFlags,
-             recordCompletionTime, levelRecord),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),

@@ -5,6 +5,7 @@
 #include "game/actions/CharControl.h"
 
 #include "game/characters/Players.h"
+#include "game/front-end/GameGui.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/front-end/LevelExtraKeywords.h"
 #include "game/levels/FightGroups.h"
@@ -436,7 +437,7 @@ void LoadPermData_Main(int32_t background)
     Cutscene_RegisterHandlers();
     if (background) {
         if (KuboGameThing* thing = KuboGameThing_Instance())
-            thing->legalPage.store(gGameServices.guiLoadPageCollection("gui\\legal.gix"), std::memory_order_release);
+            thing->legalPage.store(GameGui_LoadPageCollection("gui\\legal.gix"), std::memory_order_release);
     }
     RunSteps(gMainSecond);
     Effects_LoadGeneralPar();

@@ -2,11 +2,16 @@
 #include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/GameCamera.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 #include "game/characters/CharacterPool.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/app/NeighbourSteps.h"
+#include "game/front-end/PageStackTestSupport_test.h"
 #include "gameapi/framework/FrameworkImpose.h"
 
 #include <gtest/gtest.h>
@@ -229,37 +234,54 @@ TEST(BuilderModes, PlayerBusyOnlyWhileEditing)
 }
 
 struct SessionRecorder {
-    std::vector<int32_t> screens;
-    int32_t blends = 0;
-    uint32_t progress = 0;
-    int32_t timesRecorded = 0;
     BuilderLevelRecord record;
 };
-SessionRecorder* gRec = nullptr;
 
 struct BuilderSession : ::testing::Test {
     ModeGuard guard;
-    BuilderSessionServices saved = gBuilderSessionServices;
     SessionRecorder rec;
+    // The session's screens are pages of the real menu stack.
+    game::test::PageStack pages{27, 30};
+    // Each session end clears who entered the builder.
+    BuilderEntryWords savedEntry = gBuilderEntry;
+    // The level's progress entry in a save block of the test's own.
+    SaveData keptSave = gSaveData;
+    LevelRecord level;
+    alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
+    uint32_t Progress() const
+    {
+        uint32_t word;
+        std::memcpy(&word, progress, sizeof word);
+        return word;
+    }
+    // The level's best time, recorded at the time now.
+    LevelSelectionState keptSelection = gLevelSelection;
+    LevelBestTime* keptTimes = gLevelBestTimes;
+    int32_t keptTimeCount = gLevelBestTimeCount;
+    LevelBestTime times[1];
+    // The players' camera, which a session end blends back.
+    GameCamera camera;
+    GameCamera* keptCamera = gGameCamDefault;
     void SetUp() override
     {
-        gRec = &rec;
-        gBuilderSessionServices = BuilderSessionServices{
-            [](float) { ++gRec->blends; },
-            [] {},
-            [](int32_t s) { gRec->screens.push_back(s); },
-            [](WorldInfo*) { return &gRec->progress; },
-            [](WorldInfo*) {
-                ++gRec->timesRecorded;
-                return 42.5f;
-            },
-            [](WorldInfo*) { return &gRec->record; },
-        };
+        camera.mode = kCamModePlain;
+        gGameCamDefault = &camera;
+        level.index = 0;
+        gSaveData.levels = progress;
+        gLevelSelection.builderMode = 0;
+        gLevelSelection.bestTimeBlocked = 0;
+        gLevelSelection.currentTime = 42.5f;
+        gLevelBestTimes = times;
+        gLevelBestTimeCount = 1;
     }
     void TearDown() override
     {
-        gBuilderSessionServices = saved;
-        gRec = nullptr;
+        gBuilderEntry = savedEntry;
+        gLevelSelection = keptSelection;
+        gLevelBestTimes = keptTimes;
+        gLevelBestTimeCount = keptTimeCount;
+        gGameCamDefault = keptCamera;
+        gSaveData = keptSave;
         gBuilderLevelTime = 0.0f;
     }
 };
@@ -268,12 +290,15 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
 {
     gBuilderMode = 0;
     WorldInfo world;
+    world.level = &level;
+    world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), nullptr);
-    EXPECT_EQ(rec.progress, 1u << 24);
-    EXPECT_EQ(rec.timesRecorded, 1);
+    EXPECT_EQ(Progress(), 1u << 24);
+    EXPECT_EQ(times[0].bestTime, 42.5f) << "the level keeps the time as its best";
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
-    EXPECT_EQ(rec.screens, std::vector<int32_t>{30});
-    EXPECT_EQ(rec.blends, 2);
+    EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
+    EXPECT_EQ(camera.blendStarted, 1) << "the camera blends back to the players";
+    EXPECT_FLOAT_EQ(camera.blendDuration, 1.0f);
     EXPECT_EQ(rec.record.state, 0);
 }
 
@@ -281,35 +306,36 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
 {
     gBuilderMode = 3;
     WorldInfo world;
+    world.level = &level;
+    world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), &rec.record);
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
-    EXPECT_EQ(rec.progress, 0u);
-    EXPECT_EQ(rec.timesRecorded, 0);
-    EXPECT_EQ(rec.screens, std::vector<int32_t>{27});
+    EXPECT_EQ(Progress(), 0u);
+    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
+    EXPECT_EQ(pages.Pages(), std::vector<int32_t>{27});
 }
 
 TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
 {
     gBuilderMode = 1;
     WorldInfo world;
+    world.level = &level;
     Builder_EndSession(nullptr, &world);
-    EXPECT_EQ(rec.progress, 1u << 24);
-    EXPECT_EQ(rec.timesRecorded, 0);
+    EXPECT_EQ(Progress(), 1u << 24);
+    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
 }
 
 TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)
 {
-    const BuilderEntryWords savedEntry = gBuilderEntry;
-    gBuilderSessionServices.clearEntryWords = saved.clearEntryWords;
     CharacterInstance* someone = reinterpret_cast<CharacterInstance*>(&rec);
     gBuilderEntry = BuilderEntryWords{someone, &rec, 0};
     gBuilderMode = 3;
     WorldInfo world;
+    world.level = &level;
     Builder_EndSession(nullptr, &world);
     EXPECT_EQ(gBuilderEntry.character, nullptr);
     EXPECT_EQ(gBuilderEntry.target, nullptr);
     EXPECT_EQ(gBuilderEntry.left, 1);
-    gBuilderEntry = savedEntry;
 }
 
 TEST(BuilderModes, ThemeLookupsAnswerNullOutsideTheirTables)

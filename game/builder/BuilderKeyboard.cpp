@@ -166,7 +166,7 @@ void Builder_KeyboardPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_Sound(69);
             BuilderLevelRecord* record = w ? w->builderRecord : nullptr;
             if (!record)
-                record = gBuilderSessionServices.levelRecord(w);
+                record = Builder_LevelRecord(w);
             if (record) {
                 std::memset(record->levelName, 0, sizeof record->levelName);
                 std::memcpy(record->levelName, field, static_cast<size_t>(n));

@@ -343,8 +343,7 @@ uint32_t Builder_PackLevel(BuilderEditor* builder, WorldInfo* world, uint8_t* bl
 {
     RyLz2kInit(nullptr, nullptr, 1);
     const uint32_t version = RyLz2kReady() ? 3 : 2;
-    BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                     : nullptr;
+    BuilderLevelRecord* record = Builder_LevelRecord(world);
     if (!record || !block || !image)
         return 0;
     const uint32_t room = kBuilderImageBytes - kBuilderBlockHeader;
@@ -519,8 +518,7 @@ BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* wo
 {
     uint32_t end = 0;
     BuilderBlockFault fault = Builder_CheckLevelBlock(block, room, image, &end);
-    BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                     : nullptr;
+    BuilderLevelRecord* record = Builder_LevelRecord(world);
     if (fault == BuilderBlockFault::None && !record)
         fault = BuilderBlockFault::Header;
     const uint32_t version = Builder_GetBE32(image);
@@ -636,8 +634,7 @@ uint32_t Builder_SaveLevel(BuilderEditor* builder, WorldInfo* world, int32_t sav
 {
     if (!builder)
         return 0;
-    BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                     : nullptr;
+    BuilderLevelRecord* record = Builder_LevelRecord(world);
     const int32_t levelSlot = world ? Builder_LevelSlotOf(world->level) : 255;
     if (record && levelSlot < 255) {
         if (BuilderLevelRecord* slot = gBuilderLevelServices.slotRecord(levelSlot)) {
@@ -702,8 +699,7 @@ int32_t Builder_LevelSlotOf(const LevelRecord* level)
 
 BuilderLevelRecord* Builder_GetStoredLevelRecord(BuilderEditor*, WorldInfo* world, char* path)
 {
-    const BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                           : nullptr;
+    const BuilderLevelRecord* record = Builder_LevelRecord(world);
     if (!world || !world->area || !(world->area->flags & kAreaStoredBuilderLevel) || !record)
         return nullptr;
     if (record->premadeIndex <= 0 || record->premadeIndex >= gLevelCount || !gLevels)
@@ -751,8 +747,7 @@ void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world)
     builder->snapshots[builder->undoCount++] = builder->editWrite;
     builder->editWrite = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(builder->editWrite) + length + 7) &
                                                     ~uintptr_t(3));
-    BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                     : nullptr;
+    BuilderLevelRecord* record = Builder_LevelRecord(world);
     if (builder->shownLength != -1 && record)
         record->state = 1;
     builder->shownLength = int32_t(builder->packedDataLength);

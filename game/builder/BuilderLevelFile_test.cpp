@@ -264,7 +264,6 @@ protected:
     {
         GizmoFixture::SetUp();
         savedTerrain_ = gBuilderTerrainServices;
-        savedSession_ = gBuilderSessionServices;
         savedLevel_ = gBuilderLevelServices;
         savedUndo_ = gBuilderUndoServices;
         savedMode_ = gBuilderMode;
@@ -291,7 +290,6 @@ protected:
     {
         BuilderTerrain_Release(terrain.get());
         gBuilderTerrainServices = savedTerrain_;
-        gBuilderSessionServices = savedSession_;
         gBuilderLevelServices = savedLevel_;
         gBuilderUndoServices = savedUndo_;
         gBuilderMode = savedMode_;
@@ -337,7 +335,6 @@ protected:
 
 private:
     BuilderTerrainServices savedTerrain_{};
-    BuilderSessionServices savedSession_{};
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;

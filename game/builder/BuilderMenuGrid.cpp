@@ -127,7 +127,7 @@ void Builder_WheelItemInfo(BuilderEditor* b, int32_t command, GizmoBase* g, Char
         if (id != -1)
             *characterId = id;
     }
-    const BuilderLevelRecord* r = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(w) : nullptr;
+    const BuilderLevelRecord* r = Builder_LevelRecord(w);
     if (r) {
         if (command == kCmdPlayer1 && characterId)
             *characterId = r->player1Character;
@@ -319,7 +319,7 @@ void Builder_DrawMenuGrid(BuilderEditor* b, CharacterInstance* c, float x, float
                                                    : RowText(command));
     if (!available || available[command]) {
         const BuilderLevelRecord* r =
-            gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(w) : nullptr;
+            Builder_LevelRecord(w);
         int32_t id = -1, option = -1;
         float a = alpha;
         Builder_WheelItemInfo(b, command, g, c, &id, &option, &a, nullptr, nullptr, label, sizeof label);

@@ -31,17 +31,6 @@ namespace {
 int32_t NoUnlock(int32_t) { return 0; }
 void NoPlayEnd() {}
 
-void BlendDefault(float seconds) { GameCam_StartBlend(gGameCamDefault, seconds, 0.0f, 1); }
-// The screens are rows of the game's menu table.
-void PushScreen(int32_t screen) { Menu_Push(static_cast<uint32_t>(screen), -1); }
-uint32_t* LevelFlags(WorldInfo* world) { return LevelProgress_Flags(world); }
-// The level keeps its time as its best when it is better.
-float RecordTime(WorldInfo* world)
-{
-    world = world ? world : gCurrentWorld;
-    return world && world->level ? Level_RecordTime(world->level, nullptr) : 0.0f;
-}
-BuilderLevelRecord* WorldRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 int32_t FindTrack(const char* name, int32_t kind) { return GameMusic_FindTrack(static_cast<uint32_t>(kind), name); }
 
 const WorldInfo* WorldOrCurrent(const WorldInfo* world) { return world ? world : gCurrentWorld; }
@@ -88,8 +77,8 @@ bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) 
 int32_t (*Builder_PieceUnlockHook)(int32_t) = NoUnlock;
 void (*Builder_PlayEndHook)() = NoPlayEnd;
 int32_t (*Builder_MusicTrackLookup)(const char*, int32_t) = FindTrack;
-BuilderSessionServices gBuilderSessionServices = {BlendDefault,    Builder_ClearEntryWords, PushScreen,
-                                                  LevelFlags,      RecordTime,        WorldRecord};
+
+BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world) { return world ? world->builderRecord : nullptr; }
 
 int32_t Builder_IsEditorActive(const WorldInfo* world) { return InBuilderArea(world) && gBuilderMode == 1 ? 1 : 0; }
 
@@ -118,23 +107,25 @@ void Builder_ClearEntryWords()
 BuilderLevelRecord* Builder_EndSession(BuilderEditor* builder, WorldInfo* world)
 {
     (void)builder;
-    const BuilderSessionServices& s = gBuilderSessionServices;
-    s.blendDefaultCamera(1.0f);
-    s.clearEntryWords();
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
+    Builder_ClearEntryWords();
     gBuilderLevelTime = 0.0f;
     if (gBuilderMode == 3) {
-        s.pushScreen(27);
-        BuilderLevelRecord* record = s.levelRecord(world);
+        Menu_Push(27, -1);
+        BuilderLevelRecord* record = Builder_LevelRecord(world);
         if (record)
             record->state = kBuilderRecordValidated;
         return record;
     }
-    if (uint32_t* flags = s.levelProgressFlags(world))
+    if (uint32_t* flags = LevelProgress_Flags(world))
         *flags |= 1u << 24;
-    s.blendDefaultCamera(1.0f);
-    s.pushScreen(30);
-    if (gBuilderMode == 0)
-        gBuilderLevelTime = s.recordCompletionTime(world);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
+    Menu_Push(30, -1);
+    if (gBuilderMode == 0) {
+        // The level keeps its time as its best when it is better.
+        WorldInfo* const played = world ? world : gCurrentWorld;
+        gBuilderLevelTime = played && played->level ? Level_RecordTime(played->level, nullptr) : 0.0f;
+    }
     return nullptr;
 }
 

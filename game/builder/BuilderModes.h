@@ -90,20 +90,8 @@ static_assert(offsetof(BuilderLevelRecord, groups) == 149);
 extern int32_t (*Builder_PieceUnlockHook)(int32_t unlockIndex);
 extern void (*Builder_PlayEndHook)();
 
-// What ending a session reaches outside the builder; the defaults wait for
-// their subsystems.
-struct BuilderSessionServices {
-    void (*blendDefaultCamera)(float seconds);
-    void (*clearEntryWords)();
-    void (*pushScreen)(int32_t screen);
-    // The current level's progress flag word (null: none).
-    uint32_t* (*levelProgressFlags)(WorldInfo* world);
-    // Records the level's completion time and answers it.
-    float (*recordCompletionTime)(WorldInfo* world);
-    // The world's builder level record (null: none).
-    BuilderLevelRecord* (*levelRecord)(WorldInfo* world);
-};
-extern BuilderSessionServices gBuilderSessionServices;
+// The world's builder level record (null: none).
+BuilderLevelRecord* Builder_LevelRecord(WorldInfo* world);
 // The game's level-time value a session end clears and mode 0 refills.
 extern float gBuilderLevelTime;
 // Who entered the builder and what it entered through, for the entry code;

@@ -93,7 +93,7 @@ void Builder_CharacterPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_Refuse(c, true);
             return;
         }
-        BuilderLevelRecord* record = gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(w) : nullptr;
+        BuilderLevelRecord* record = Builder_LevelRecord(w);
         const int32_t command = b->menuCommand[p];
         if (record && id >= 0 && (command == 15 || command == 16)) {
             const char* name = gCharList && id < gCharListCount ? gCharList[id].name : "";

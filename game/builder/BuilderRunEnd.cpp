@@ -7,6 +7,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/BuilderTutorial.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterTypeChange.h"
@@ -58,7 +59,7 @@ const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
 
 void Push(uint32_t screen, CharacterInstance* finisher)
 {
-    gBuilderSessionServices.pushScreen(static_cast<int32_t>(screen));
+    Menu_Push(screen, -1); // the screens are rows of the game's menu table
     gBuilderFinishingCharacter = finisher;
 }
 
@@ -103,7 +104,7 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
 {
     if (!b)
         return;
-    gBuilderSessionServices.blendDefaultCamera(1.0f);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     gBuilderFinishingTime = 0.0f;
     const uint32_t flags = S().goalFlags ? S().goalFlags(trigger) : 0;
     if (flags & kBuilderGoalFail) {
@@ -138,7 +139,7 @@ void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)
         return;
     if (!w->area || !(w->area->flags & kAreaCanUseBuilder) || gBuilderMode == 1 || Menu_Depth() > 0)
         return;
-    if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+    if (BuilderLevelRecord* record = Builder_LevelRecord(w))
         Builder_OnGoalTrigger(theBuilderEditor, w, trigger, record);
 }
 
@@ -168,8 +169,8 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
     }
     if (gBuilderMode == 3) {
         Push(kBuilderScreenRunComplete, c);
-        gBuilderSessionServices.blendDefaultCamera(1.0f);
-        if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w))
+        GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
+        if (BuilderLevelRecord* record = Builder_LevelRecord(w))
             record->state = kBuilderRecordValidated;
     } else if ((players & 1) && twoPlayerGoal) {
         Push(kBuilderScreenWinner, PlayerSlots[0]);

@@ -16,6 +16,7 @@
 #include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -43,9 +44,11 @@ struct TwoPlayersFixture : BuilderLevelFixture {
 // players come from the tables below.
 struct RunEndFixture : TwoPlayersFixture {
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderLevelRecord record;
-    static inline std::vector<int32_t> screens;
+    // The result screens are pages of the real menu stack.
+    std::unique_ptr<game::test::PageStack> pages;
+    std::vector<int32_t> Screens() const { return pages->Pages(); }
+    static void ClearScreens() { Menu_ResetStack(); }
     static inline int32_t exits = 0;
     static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
     static inline uint32_t doorBits = 0;
@@ -53,15 +56,11 @@ struct RunEndFixture : TwoPlayersFixture {
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
-        screens.clear();
+        pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{27, 28, 29, 30, 31});
         goals.clear();
         exits = 0;
         doorBits = 0;
         world.builderRecord = &record;
-        gBuilderSessionServices.pushScreen = [](int32_t s) { screens.push_back(s); };
-        gBuilderSessionServices.blendDefaultCamera = [](float) {};
-        gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) -> uint32_t* { return nullptr; };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         BuilderRunEndServices& s = gBuilderRunEndServices;
         s.goalFlags = [](GizmoBase* g) {
             for (auto& [gizmo, flags] : goals)
@@ -87,9 +86,9 @@ struct RunEndFixture : TwoPlayersFixture {
     void TearDown() override
     {
         gBuilderRunEndServices = keptRunEnd;
-        gBuilderSessionServices = keptSession;
         gBuilderFinishingCharacter = nullptr;
         gBuilderResultScreens = 0;
+        pages.reset();
         TwoPlayersFixture::TearDown();
     }
     GizmoBase* Trigger(uint32_t flags)
@@ -105,18 +104,18 @@ TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
     GizmoBase* goal1 = Trigger(kBuilderGoalPlayer1);
     GizmoBase* goal2 = Trigger(kBuilderGoalPlayer2);
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
-    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
-    screens.clear();
+    ClearScreens();
     Builder_OnGoalTrigger(builder.get(), &world, goal1, &record);
-    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
     // With one goal only, the level is complete; mode 0 records the time.
     goals.erase(goals.begin());
-    screens.clear();
+    ClearScreens();
     gBuilderMode = 0;
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
-    EXPECT_EQ(screens, std::vector<int32_t>{30});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{30});
     EXPECT_FLOAT_EQ(gBuilderFinishingTime, 42.0f);
 }
 
@@ -134,14 +133,14 @@ TEST_F(RunEndFixture, FailWinsOverEverything)
     GizmoBase* fail = Trigger(kBuilderGoalFail | kBuilderGoalPlayer1);
     for (int32_t mode : {2, 3}) {
         for (uint8_t tutorial : {0, 1}) {
-            screens.clear();
+            ClearScreens();
             gBuilderMode = mode;
             builder->tutorialActive = tutorial;
             builder->tutorialNumber = 7;
             builder->tutorialStep = 2;
             record.state = 1;
             Builder_OnGoalTrigger(builder.get(), &world, fail, &record);
-            EXPECT_EQ(screens, std::vector<int32_t>{28}) << mode << " " << int(tutorial);
+            EXPECT_EQ(Screens(), std::vector<int32_t>{28}) << mode << " " << int(tutorial);
             EXPECT_EQ(record.state, 1);
             EXPECT_EQ(builder->tutorialStep, 2);
         }
@@ -153,13 +152,13 @@ TEST_F(RunEndFixture, TestRunFromTheStartPointsValidates)
     gBuilderMode = 3;
     GizmoBase* goal = Trigger(kBuilderGoalPlayer1);
     Builder_OnGoalTrigger(builder.get(), &world, goal, &record);
-    EXPECT_EQ(screens, std::vector<int32_t>{27});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{27});
     EXPECT_EQ(record.state, kBuilderRecordValidated);
     // The exit door does the same.
-    screens.clear();
+    ClearScreens();
     record.state = 1;
     Builder_OnExitDoor(builder.get(), &world, Player(1), nullptr);
-    EXPECT_EQ(screens, std::vector<int32_t>{27});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{27});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
     EXPECT_EQ(record.state, kBuilderRecordValidated);
 }
@@ -174,7 +173,7 @@ TEST_F(RunEndFixture, TutorialFinishesOnce)
     Builder_OnGoalTrigger(builder.get(), &world, goal, &record);
     EXPECT_EQ(builder->tutorialStep, 5);
     EXPECT_EQ(builder->tutorialComplete, 1);
-    EXPECT_EQ(screens, std::vector<int32_t>{31});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{31});
     EXPECT_EQ(builder->milestones, 1u << 2);
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
 }
@@ -185,11 +184,11 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
     Trigger(kBuilderGoalPlayer2);
     doorBits = 2;
     Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
-    EXPECT_TRUE(screens.empty()) << "no result screens asked for";
+    EXPECT_TRUE(Screens().empty()) << "no result screens asked for";
     EXPECT_EQ(exits, 1);
     gBuilderResultScreens = 1;
     Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
-    EXPECT_EQ(screens, std::vector<int32_t>{29});
+    EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
     EXPECT_EQ(exits, 1);
     // Without a character in slot 1 it still leaves.

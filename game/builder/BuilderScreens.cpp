@@ -233,7 +233,7 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
             float at[3] = {c->position[0], c->position[1], c->position[2]};
             uint16_t yaw = c->yaw;
             if (useLevelStart) {
-                const BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w);
+                const BuilderLevelRecord* record = Builder_LevelRecord(w);
                 const BuilderTerrain* terrain = BuilderTerrain_Of(w);
                 at[0] = at[2] = 0.0f;
                 if (record && terrain) {

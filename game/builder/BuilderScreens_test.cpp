@@ -31,7 +31,6 @@ namespace {
 struct ScreensFixture : ::testing::Test {
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderPlayerServices keptPlayer = gBuilderPlayerServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderEditor* keptEditor = theBuilderEditor;
     WorldInfo* keptWorld = gCurrentWorld;
     int32_t keptMode = gBuilderMode, keptPending = gBuilderPendingMode;
@@ -77,7 +76,6 @@ struct ScreensFixture : ::testing::Test {
         s.drawCounter = [](const char*) {};
         gBuilderPlayerServices = BuilderPlayerServices{};
         gBuilderPlayerServices.playSound = [](int32_t id) { sounds.push_back(id); };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
@@ -93,7 +91,6 @@ struct ScreensFixture : ::testing::Test {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         gBuilderScreenServices = keptScreens;
         gBuilderPlayerServices = keptPlayer;
-        gBuilderSessionServices = keptSession;
         theBuilderEditor = keptEditor;
         gCurrentWorld = keptWorld;
         gBuilderMode = keptMode;

@@ -26,7 +26,6 @@ struct SessionFixture : BuilderPageFixture {
     std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
@@ -68,8 +67,6 @@ struct SessionFixture : BuilderPageFixture {
         gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
         gBuilderScreenServices.stopRumble = nullptr;
         gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
-        gBuilderSessionServices.blendDefaultCamera = [](float) {};
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         gBuilderRunEndServices.goalFlags = [](GizmoBase* g) { return g == goal ? kBuilderGoalPlayer1 : 0u; };
         gBuilderRunEndServices.findTrigger = [](WorldInfo*, uint32_t, GizmoBase*) -> GizmoBase* { return nullptr; };
         gMenuSystem = MenuSystem{};
@@ -90,7 +87,6 @@ struct SessionFixture : BuilderPageFixture {
         gMenuInput = MenuInputState{};
         gBuilderScreenServices = keptScreens;
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderSessionServices = keptSession;
         gBuilderRunEndServices = keptRunEnd;
         gBuilderFinishingCharacter = nullptr;
         BuilderPageFixture::TearDown();

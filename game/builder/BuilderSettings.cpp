@@ -33,7 +33,7 @@ uint8_t* CameraLayout()
     return layout;
 }
 
-BuilderLevelRecord* Record(WorldInfo* w) { return gBuilderSessionServices.levelRecord(w); }
+BuilderLevelRecord* Record(WorldInfo* w) { return Builder_LevelRecord(w); }
 
 void Feedback(CharacterInstance* c, int32_t sound)
 {

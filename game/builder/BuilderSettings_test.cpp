@@ -16,17 +16,14 @@ namespace {
 
 struct SettingsFixture : BuilderPageFixture {
     BuilderLevelRecord record;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
 
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderRecord = &record;
     }
     void TearDown() override
     {
-        gBuilderSessionServices = keptSession;
         BuilderPageFixture::TearDown();
     }
     void Press(void (*page)(BuilderEditor*, WorldInfo*, CharacterInstance*), uint32_t button)

@@ -32,7 +32,6 @@ struct StartupTest : ::testing::Test {
     static inline int32_t newLevels = 0;
     BuilderStartServices keptStart = gBuilderStartServices;
     BuilderLevelServices keptLevel = gBuilderLevelServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     int32_t keptMode = gBuilderMode;
     std::vector<uint8_t> arena = std::vector<uint8_t>(3u << 20);
     WorldInfo world;
@@ -63,7 +62,6 @@ struct StartupTest : ::testing::Test {
     {
         gBuilderStartServices = keptStart;
         gBuilderLevelServices = keptLevel;
-        gBuilderSessionServices = keptSession;
         gBuilderMode = keptMode;
     }
     void Start(const char* name)

@@ -80,7 +80,7 @@ int32_t Slot(const CharacterInstance* c)
 
 void ChooseTestCharacters(WorldInfo* w, int32_t useChosen)
 {
-    const BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w);
+    const BuilderLevelRecord* record = Builder_LevelRecord(w);
     const int16_t r1 = record ? record->player1Character : -1, r2 = record ? record->player2Character : -1;
     if (useChosen && record) {
         gBuilderTestCharacters[0] = r1;

@@ -20,7 +20,6 @@ namespace {
 // rumbles recorded.
 struct TestPlayFixture : BuilderLevelFixture {
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     int32_t keptPending = gBuilderPendingMode;
     int16_t keptCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
     BuilderLevelRecord record;
@@ -52,14 +51,12 @@ struct TestPlayFixture : BuilderLevelFixture {
         gBuilderTestPlayServices.areaTestCharacter = [] { return areaCharacter; };
         gBuilderTestPlayServices.postText = [](const char* t, const float*, float) { texts.emplace_back(t); };
         gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         PlayerSlots[0] = Player(0);
         PlayerSlots[1] = Player(1);
     }
     void TearDown() override
     {
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderSessionServices = keptSession;
         gBuilderPendingMode = keptPending;
         gBuilderTestCharacters[0] = keptCharacters[0];
         gBuilderTestCharacters[1] = keptCharacters[1];

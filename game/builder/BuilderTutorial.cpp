@@ -6,8 +6,11 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/camera/GameCamera.h"
+#include "game/progress/LevelProgress.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -244,10 +247,9 @@ void Builder_TutorialComplete(BuilderEditor* b, WorldInfo* w)
         return;
     b->tutorialComplete = 1;
     b->hintText[0] = nullptr;
-    const BuilderSessionServices& s = gBuilderSessionServices;
-    s.pushScreen(31);
-    s.blendDefaultCamera(1.0f);
-    if (uint32_t* flags = s.levelProgressFlags(w))
+    Menu_Push(31, -1);
+    GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
+    if (uint32_t* flags = LevelProgress_Flags(w))
         *flags |= 1u << 24;
     switch (b->tutorialNumber) {
     case 5: b->milestones |= (1u << 3) | (1u << 10); break;

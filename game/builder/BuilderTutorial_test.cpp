@@ -4,31 +4,45 @@
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderTextBank_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+
+#include "game/levels/LevelTable.h"
+#include "game/progress/SaveData.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
 struct TutorialFixture : BuilderLevelFixture {
     BuilderTutorialTallies keptTallies = gBuilderTutorialTallies;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
-    static inline std::vector<int32_t> screens;
-    uint32_t progress = 0;
-    static inline uint32_t* progressWord = nullptr;
+    // The completion screen is a page of the real menu stack.
+    std::unique_ptr<game::test::PageStack> pages;
+    // The level's progress entry in a save block of the test's own.
+    SaveData keptSave = gSaveData;
+    LevelRecord levelRecord;
+    alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
+    uint32_t Progress() const
+    {
+        uint32_t word;
+        std::memcpy(&word, progress, sizeof word);
+        return word;
+    }
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
         gBuilderTutorialTallies = BuilderTutorialTallies{};
-        screens.clear();
-        progressWord = &progress;
-        gBuilderSessionServices.pushScreen = [](int32_t s) { screens.push_back(s); };
-        gBuilderSessionServices.blendDefaultCamera = [](float) {};
-        gBuilderSessionServices.levelProgressFlags = [](WorldInfo*) { return progressWord; };
+        pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{31});
+        levelRecord.index = 0;
+        gSaveData.levels = progress;
         builder->tutorialActive = 1;
     }
     void TearDown() override
     {
         gBuilderTutorialTallies = keptTallies;
-        gBuilderSessionServices = keptSession;
+        gSaveData = keptSave;
+        pages.reset();
         BuilderLevelFixture::TearDown();
     }
     void Tutorial(int32_t number, int32_t step, float time = 0.0f)
@@ -146,14 +160,16 @@ TEST_F(TutorialFixture, LandscapeCompletesOnFiveFishAndFiveChips)
         ASSERT_NE(r, nullptr);
         r->top = r->bottom = 2; // exactly at the line: both count
     }
+    world.level = &levelRecord;
     Builder_TutorialCountGoals(builder.get(), &world);
+    world.level = nullptr;
     gBuilderSurface.targetHeight = keptTarget;
     EXPECT_EQ(gBuilderTutorialTallies.fishCount, 5);
     EXPECT_EQ(gBuilderTutorialTallies.chipCount, 5);
     EXPECT_EQ(builder->tutorialComplete, 1);
     EXPECT_EQ(builder->tutorialStep, 8);
-    EXPECT_EQ(screens, std::vector<int32_t>{31});
-    EXPECT_EQ(progress, 1u << 24);
+    EXPECT_EQ(pages->Pages(), std::vector<int32_t>{31});
+    EXPECT_EQ(Progress(), 1u << 24) << "the level is marked complete";
     EXPECT_EQ(builder->milestones, 1u << 1);
 }
 

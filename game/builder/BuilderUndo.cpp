@@ -57,7 +57,7 @@ CharacterInstance* Player(int32_t slot)
 
 BuilderLevelRecord* RecordOf(WorldInfo* world)
 {
-    return gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world) : nullptr;
+    return Builder_LevelRecord(world);
 }
 
 // Undo's refresh after a rebuild, whatever the rebuild's result.

@@ -50,7 +50,7 @@ void Builder_PlaceWalls(BuilderEditor*, WorldInfo* world)
     if (!world || !s.wallPosition)
         return;
     const BuilderLevelRecord* record =
-        gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world) : nullptr;
+        Builder_LevelRecord(world);
     BuilderTerrain* terrain = BuilderTerrain_Of(world);
     for (int32_t wall = kLeft; wall <= kBack; ++wall) {
         float from[3] = {};

@@ -213,7 +213,7 @@ void Builder_LandscapeChoose(BuilderEditor* b, WorldInfo* w, CharacterInstance* 
         BuilderTerrain_Randomise(terrain, row == 75 ? 1 : 0);
     } else if (row >= 76 && row <= 80) {
         static constexpr uint8_t kLayers[5] = {0, 1, 4, 3, 2};
-        if (BuilderLevelRecord* record = gBuilderSessionServices.levelRecord(w)) {
+        if (BuilderLevelRecord* record = Builder_LevelRecord(w)) {
             record->sessionOption = kLayers[row - 76];
             gBuilderSurface.defaultKind = record->sessionOption;
         }

@@ -13,14 +13,12 @@ namespace {
 struct WheelsFixture : BuilderPageFixture {
     std::unique_ptr<BuilderTerrain> terrain = std::make_unique<BuilderTerrain>();
     BuilderLevelRecord record;
-    BuilderSessionServices keptSession = gBuilderSessionServices;
     BuilderSurfaceState keptSurface = gBuilderSurface;
     uint8_t layout[3 * 16] = {};
 
     void SetUp() override
     {
         BuilderPageFixture::SetUp();
-        gBuilderSessionServices.levelRecord = [](WorldInfo* w) { return w->builderRecord; };
         world.builderTerrain = terrain.get();
         world.builderRecord = &record;
         for (int32_t i = 0; i < 16; ++i) {
@@ -35,7 +33,6 @@ struct WheelsFixture : BuilderPageFixture {
     }
     void TearDown() override
     {
-        gBuilderSessionServices = keptSession;
         gBuilderSurface = keptSurface;
         world.builderTerrain = nullptr;
         BuilderPageFixture::TearDown();

@@ -9,6 +9,7 @@
 #include "game/app/PermData.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "game/hud/KuboapiText.h"
 #include "ry2api/ry3d/ryqfonttext.h"
@@ -51,7 +52,7 @@ void LegalScreen_Update()
         break;
     case 1:
         if (thing && thing->legalPage.load(std::memory_order_acquire)) {
-            gGameServices.guiStartPage("Legal", 0, 0, 2, 0);
+            PlayEngine::ShowPage("Legal", false, false, 2, false);
             gLegalScreenState = 2;
         }
         break;

@@ -1,6 +1,7 @@
 #include "game/app/GameCoreTestSupport_test.h"
 
 #include "game/app/GameIdentity.h"
+#include "game/front-end/LegalPageTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -32,7 +33,15 @@ protected:
         GUIClip_FillNotice(&event, &clip);
         KuboGameThing_HandleGameEvent(KuboGameThing_Instance(), 0x20001, &event);
     }
-    int legalPage_ = 0;
+    // The legal collection as the permanent load reads it.
+    void LoadLegalPage()
+    {
+        PageCollection* legal = GameGui_LoadPageCollection("gui\\legal.gix");
+        ASSERT_NE(legal, nullptr);
+        KuboGameThing_Instance()->legalPage.store(legal);
+    }
+    ry::test::FileLayerRoot files_;
+    game::test::LegalPageGui gui_{files_};
 };
 
 TEST_F(LegalScreenTest, APageThatNeverLoadsKeepsStateOne)
@@ -47,15 +56,15 @@ TEST_F(LegalScreenTest, APageThatNeverLoadsKeepsStateOne)
     EXPECT_EQ(PlayEngine::platform, 3);
     PlayEngine::platform = keptPlatform;
     EXPECT_EQ(gLegalScreenState, 1);
-    EXPECT_FALSE(rec_.Saw("StartPage:Legal"));
+    EXPECT_FALSE(game::test::LegalPageGui::Shown());
 }
 
 TEST_F(LegalScreenTest, APageEventBeforeTheLogoMovieMeansTheMovieNeverPlays)
 {
-    KuboGameThing_Instance()->legalPage.store(&legalPage_);
+    LoadLegalPage();
     Frames(3); // 0 -> 1 -> 2, no OpenGL context yet
     EXPECT_EQ(gLegalScreenState, 2);
-    EXPECT_TRUE(rec_.Saw("StartPage:Legal"));
+    EXPECT_TRUE(game::test::LegalPageGui::Shown());
     PageEvent("LEGAL");
     EXPECT_EQ(gLegalScreenState, 3);
     EXPECT_EQ(KuboGameThing_Instance()->legalPage.load(), nullptr); // handed to the system menu
@@ -74,7 +83,7 @@ TEST_F(LegalScreenTest, APageEventBeforeTheLogoMovieMeansTheMovieNeverPlays)
 TEST_F(LegalScreenTest, TheLogoMoviePlaysOnceAndTheCutsceneIsLetStart)
 {
     gGameServices.frameworkHasGLContext = [] { return int32_t{1}; };
-    KuboGameThing_Instance()->legalPage.store(&legalPage_);
+    LoadLegalPage();
     Frames(6);
     EXPECT_EQ(rec_.Count("Movie:orvex"), 1);
     PageEvent("Nunchuk");

@@ -30,30 +30,16 @@
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinput.h"
-#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
-#include "ry2api/rycore/veziveze.h"
 #include "ry2api/rycore/rythread_gen.h"
-#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundsystem.h"
-#include "ry2api/rysound3/rysoundvoice.h"
 
 namespace {
-
-void SetArguments(int32_t* argc, char*** argv)
-{
-    RySetArguments(argc, argv);
-}
-
-void SetDataRoot(const char* path)
-{
-    RyFileSetRootDir(path);
-}
 
 float UpdateSystem()
 {
@@ -111,21 +97,10 @@ void HideMainWindow()
         ShowWindow(RyStartup.window, 0);
 }
 
-void StreamPlayerPause()
-{
-    if (RyMusicCurrent)
-        RyStreamPlayerPause(RyMusicCurrent);
-}
+} // namespace
 
-void StreamPlayerResume()
-{
-    if (RyMusicCurrent)
-        RyStreamPlayerResume(RyMusicCurrent);
-}
-
-// Every sound object of the container, each announced as it goes; under the
-// sound lock, which also guards the managers' object lists.
-void DestroyPlacedSounds(LevelContainer* global)
+// Under the sound lock, which also guards the managers' object lists.
+void Framework_DestroyPlacedSounds(LevelContainer* global)
 {
     SoundHelper* helper = SoundHelper_Get();
     EdClassManager* manager = global ? LevelContainer_GetManager(global, helper->managedSlot) : nullptr;
@@ -148,10 +123,7 @@ void DestroyPlacedSounds(LevelContainer* global)
     RyCriticalSectionLeave(lock);
 }
 
-void SoundReleaseAll()
-{
-    RySoundReleaseAll();
-}
+namespace {
 
 // The framework's pads 0 to 3 are the engine's first four pad records.
 RyPadRecord* FrameworkPad(int32_t pad)
@@ -179,11 +151,6 @@ void PadStopRumble(int32_t pad)
 bool SaveInProgress()
 {
     return RySaveIsBusy() != 0;
-}
-
-bool SystemOverlayShowing()
-{
-    return RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0;
 }
 
 void CaptureFrame(uint32_t target, bool secondary)
@@ -354,13 +321,12 @@ void SaveCoreSetActive(uint8_t active)
 }
 
 constexpr FrameworkEngine kDefaults{
-    SetArguments, SetDataRoot,
     UpdateSystem, BeginFrame, PadUpdate,
     PlayerProfileFrame, SceneUpdate,
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
-    StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
+    PadActive,
+    PadPresent, PadStopRumble, SaveInProgress, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
     EngineSeconds,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
     SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,

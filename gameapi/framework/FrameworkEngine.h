@@ -13,14 +13,10 @@ class FrameworkThing;
 struct RYSCENE;
 
 struct FrameworkEngine {
-    // Start-up and command line.
-    void (*setArguments)(int32_t* argc, char*** argv);
-    void (*setDataRoot)(const char* path);
-
     // The frame.
     float (*updateSystem)(); // returns the raw frame time in seconds
     int32_t (*beginFrame)();
-    void (*padUpdate)(void** pads);
+    void (*padUpdate)(void** pads); // stays: it polls the pad devices, which no test has
     void (*playerProfileFrame)();
     void (*sceneUpdate)(RYSCENE* scene, float time);
     void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
@@ -29,18 +25,13 @@ struct FrameworkEngine {
 
     // Shutdown.
     void (*prepareShutdown)();
-    void (*hideMainWindow)();
+    void (*hideMainWindow)(); // stays: the main window, which no test has
 
-    // System members.
-    void (*streamPlayerPause)();
-    void (*streamPlayerResume)();
-    void (*destroyPlacedSounds)(LevelContainer* global);
-    void (*soundReleaseAll)();
+    // System members. The three pad entries stay: they read and drive the pad devices.
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
     bool (*saveInProgress)();
-    bool (*systemOverlayShowing)();
     // The screen grab: capture the frame into the target (the secondary
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);
@@ -50,9 +41,9 @@ struct FrameworkEngine {
     // two start parameters; busy until it is ready.
     void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
     bool (*saveCoreBusy)();
-    void (*sleep)(uint32_t milliseconds);
+    void (*sleep)(uint32_t milliseconds); // stays with the clock below
 
-    // The framework thing: the engine time in seconds.
+    // The framework thing: the engine time in seconds. Stays: the clock.
     float (*engineSeconds)();
 
     // The save core as the framework save reads it: the current slot (-1
@@ -102,6 +93,10 @@ struct FrameworkSaveSlotRecord {
 };
 
 extern FrameworkEngine gFrameworkEngine;
+
+// Every sound object placed in the container goes, each announced as it goes
+// (the first imposed page's teardown); nothing without a container.
+void Framework_DestroyPlacedSounds(LevelContainer* global);
 
 // The entries as the program starts (every entry the service itself).
 FrameworkEngine FrameworkEngine_Defaults();

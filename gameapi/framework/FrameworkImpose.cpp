@@ -8,6 +8,8 @@
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/gui/GUIThing.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundvoice.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -118,10 +120,10 @@ int32_t FrameworkImpose::Impose(ImposedState* state)
     PickCurrent();
 
     if (first) {
-        gFrameworkEngine.streamPlayerPause();
-        gFrameworkEngine.destroyPlacedSounds(gLevelContainerManager ? gLevelContainerManager->globalContainer
-                                                                    : nullptr);
-        gFrameworkEngine.soundReleaseAll();
+        if (RyMusicCurrent)
+            RyStreamPlayerPause(RyMusicCurrent);
+        Framework_DestroyPlacedSounds(gLevelContainerManager ? gLevelContainerManager->globalContainer : nullptr);
+        RySoundReleaseAll();
         for (int32_t pad = 0; pad < 4; ++pad)
             if (gFrameworkEngine.padActive(pad))
                 gFrameworkEngine.padStopRumble(pad);
@@ -140,7 +142,8 @@ int32_t FrameworkImpose::Remove(ImposedState* state, int32_t deleteState)
     if (states.count == 0) {
         if (gFrameworkScreenGrab)
             gFrameworkScreenGrab->state = FrameworkScreenGrabThing::kNoGrab;
-        gFrameworkEngine.streamPlayerResume();
+        if (RyMusicCurrent)
+            RyStreamPlayerResume(RyMusicCurrent);
     }
     return SendSystemUI(0);
 }

@@ -10,7 +10,10 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+#include "ry2api/rysound3/rysoundvoice.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
 
@@ -49,6 +52,29 @@ public:
     std::vector<int> shown;
 };
 
+// The current music player with a track playing on its first channel; no
+// stream is made in a test, so only the player's own channel states change.
+struct PlayingMusic {
+    PlayingMusic()
+    {
+        player.channels[0].state = RY_MUSIC_SLOT_PLAYING;
+        player.channels[1].state = RY_MUSIC_SLOT_SPARE;
+        rySoundInitialised = 1;
+        RyMusicCurrent = &player;
+    }
+    ~PlayingMusic()
+    {
+        RyMusicCurrent = savedPlayer;
+        rySoundInitialised = savedInitialised;
+    }
+    bool Paused() const { return player.channels[0].state == RY_MUSIC_SLOT_CUED && player.imposePaused == 1; }
+    bool Playing() const { return player.channels[0].state == RY_MUSIC_SLOT_PLAYING && player.imposePaused == 0; }
+
+    RyMusicPlayer* const savedPlayer = RyMusicCurrent;
+    const int32_t savedInitialised = rySoundInitialised;
+    RyMusicPlayer player{};
+};
+
 class Impose : public FrameworkTest {
 protected:
     void SetUp() override
@@ -56,6 +82,7 @@ protected:
         FrameworkTest::SetUp();
         CMListBase::PushBack(&framework->listeners, &shownListener);
     }
+    PlayingMusic music;
     // The grab is taken (as the screen grab's render does) so pushes pick a current state.
     void TakeGrab() { framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed; }
     std::vector<std::string> log;
@@ -64,14 +91,18 @@ protected:
 
 TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 {
+    // A voice still holding a sound (no buffer is made in a test).
+    RySoundVoice& voice = rySoundVoices.voices[0];
+    const RySoundVoice savedVoice = voice;
+    voice.soundId = 7;
     State a(&log, "a", 5);
     a.pauseFlag = 1;
     framework->impose.Impose(&a);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
     EXPECT_EQ(framework->screenGrab.grabMode, 1);
-    EXPECT_EQ(recorder.musicPauses, 1);
-    EXPECT_EQ(recorder.Count("destroyPlacedSounds"), 1);
-    EXPECT_EQ(recorder.Count("soundReleaseAll"), 1);
+    EXPECT_TRUE(music.Paused());
+    EXPECT_EQ(voice.soundId, 0xFFFFFFFFu) << "every voice is released";
+    voice = savedVoice;
     // While the grab is requested the state is not made current.
     EXPECT_EQ(framework->impose.current, nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"a:0"});
@@ -79,7 +110,7 @@ TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 
     framework->impose.Remove(&a, 0);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kNoGrab);
-    EXPECT_EQ(recorder.musicResumes, 1);
+    EXPECT_TRUE(music.Playing());
     EXPECT_EQ(shownListener.shown, (std::vector<int>{1, 0}));
     EXPECT_EQ(log.back(), "a:5");
 }
@@ -143,12 +174,12 @@ TEST_F(Impose, RemovingTheCurrentStateLeavesNoneCurrentUntilTheNextPush)
     EXPECT_EQ(log.back(), "b:deleted");
     EXPECT_EQ(framework->impose.states.count, 1u);
     EXPECT_TRUE(Framework_HasPendingItems());
-    EXPECT_EQ(recorder.musicResumes, 0); // one state is still there
+    EXPECT_TRUE(music.Paused()) << "one state is still there";
     framework->impose.Impose(&c);
     EXPECT_EQ(framework->impose.current, &a);
     framework->impose.Remove(&a, 0);
     framework->impose.Remove(&c, 0);
-    EXPECT_EQ(recorder.musicResumes, 1);
+    EXPECT_TRUE(music.Playing());
 }
 
 TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)

@@ -22,7 +22,6 @@ struct FrameworkRecorder {
     float frameTime = 1.0f / 30.0f;
     bool padActive[4] = {};
     bool saveInProgress = false;
-    bool overlayShowing = false;
     int saveCoreBusyAnswers = 0;
     float engineSeconds = 0.0f;
 
@@ -34,8 +33,6 @@ struct FrameworkRecorder {
     int beginFrames = 0;
     int renders = 0;
     int hides = 0;
-    int musicPauses = 0;
-    int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
     std::vector<uint32_t> sleeps;
 
@@ -62,8 +59,6 @@ inline GlobalEffects& FrameworkTest_GlobalEffects()
 inline FrameworkEngine RecordingEngine()
 {
     FrameworkEngine e = FrameworkEngine_Defaults();
-    e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
-    e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
     e.updateSystem = [] { return gRecorder->frameTime; };
     e.beginFrame = [] {
         ++gRecorder->beginFrames;
@@ -80,15 +75,10 @@ inline FrameworkEngine RecordingEngine()
     e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
     e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
     e.hideMainWindow = [] { ++gRecorder->hides; };
-    e.streamPlayerPause = [] { ++gRecorder->musicPauses; };
-    e.streamPlayerResume = [] { ++gRecorder->musicResumes; };
-    e.destroyPlacedSounds = [](LevelContainer*) { gRecorder->calls.push_back("destroyPlacedSounds"); };
-    e.soundReleaseAll = [] { gRecorder->calls.push_back("soundReleaseAll"); };
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
     e.saveInProgress = [] { return gRecorder->saveInProgress; };
-    e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.saveCoreStart = [](void*, int32_t first, int32_t second) {

@@ -17,9 +17,11 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/veziveze.h"
 
 #include <new>
 
@@ -66,7 +68,7 @@ int32_t GameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
     if (type == kEventLanguageChosen) {
         gFrameworkThing.startupState.store(2);
     } else if (type == kEventSystemOverlay) {
-        if (gFrameworkEngine.systemOverlayShowing()) {
+        if (RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0) {
             if (!baseImposedState) {
                 baseImposedState = GameFramework_CreateBaseImposedState();
                 if (baseImposedState)

@@ -1,5 +1,6 @@
-#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/rystring.h"
 
 FrameworkEngineFlags gFrameworkEngineFlags;
@@ -49,7 +50,7 @@ const char* TakeArgument(GameFramework* framework)
 int32_t GameFramework::ParseCommandLine()
 {
     GameFrameworkOptions& o = options;
-    gFrameworkEngine.setArguments(&o.argc, &o.argv);
+    RySetArguments(&o.argc, &o.argv);
     auto any = [&] { return o.argc > 0; };
     auto take = [&](const char* name) { return FindArgument(name, 1) != 0; };
 
@@ -119,7 +120,7 @@ int32_t GameFramework::ParseCommandLine()
         // "path" and its argument stay for the game's own parsing.
         const int32_t at = argumentCursor;
         o.dataPath = at >= 0 && at < o.argc ? o.argv[at] : nullptr;
-        gFrameworkEngine.setDataRoot(o.dataPath);
+        RyFileSetRootDir(o.dataPath);
     }
     if (look("dat"))
         o.useDatArchives = 1;

@@ -1,5 +1,8 @@
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,16 @@ namespace {
 
 class CommandLine : public FrameworkTest {
 protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        RyGetArguments(&savedArgc_, &savedArgv_);
+    }
+    void TearDown() override
+    {
+        RySetArguments(savedArgc_, savedArgv_);
+        FrameworkTest::TearDown();
+    }
     // Parses the arguments; returns those left for the game.
     std::vector<std::string> Parse(std::vector<std::string> arguments)
     {
@@ -28,6 +41,10 @@ protected:
         EXPECT_EQ(framework->options.argv[framework->options.argc], nullptr);
         return left;
     }
+    int32_t* savedArgc_ = nullptr;
+    char*** savedArgv_ = nullptr;
+    // The engine's data root, put back when the test ends.
+    ry::test::FileLayerRoot files_;
     std::vector<std::string> storage;
     std::vector<char*> pointers;
 };
@@ -65,17 +82,14 @@ TEST_F(CommandLine, NetstartTakesAnAddressWithoutMarkingItGiven)
 
 TEST_F(CommandLine, PathAndItsArgumentStayInTheList)
 {
-    static const char* root = nullptr;
-    gFrameworkEngine.setDataRoot = [](const char* path) { root = path; };
     EXPECT_EQ(Parse({"path", "/data/game", "dat"}), (std::vector<std::string>{"path", "/data/game"}));
     EXPECT_STREQ(framework->options.dataPath, "/data/game");
-    EXPECT_STREQ(root, "/data/game");
+    EXPECT_STREQ(RyFileGetRootDir(), "/data/game\\") << "the engine's files are read below the path";
     EXPECT_EQ(framework->options.useDatArchives, 1);
 
-    root = "unset";
     EXPECT_EQ(Parse({"path"}), std::vector<std::string>{"path"});
     EXPECT_EQ(framework->options.dataPath, nullptr);
-    EXPECT_EQ(root, nullptr);
+    EXPECT_STREQ(RyFileGetRootDir(), "") << "no path given: no root";
 }
 
 TEST_F(CommandLine, SwitchesMatchWholeArgumentsWithoutRegardToCase)
@@ -135,7 +149,12 @@ TEST_F(CommandLine, AnEmptyListStillTestsTheLastThreeSwitches)
 {
     Parse({});
     EXPECT_EQ(framework->options.language, -1);
-    EXPECT_EQ(recorder.Count("setArguments"), 1);
+    // The engine reads the framework's own list.
+    int32_t* argc = nullptr;
+    char*** argv = nullptr;
+    RyGetArguments(&argc, &argv);
+    EXPECT_EQ(argc, &framework->options.argc);
+    EXPECT_EQ(argv, &framework->options.argv);
     // The last three are looked for however the list has gone.
     EXPECT_TRUE(Parse({"nethost", "quickmenus", "RUSSIAN", "REPORTAUDIOALLOCFAILS"}).empty());
     EXPECT_EQ(framework->options.netHost, 1);

@@ -6,7 +6,6 @@
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/framework/FrameworkAPIMenu.h"
-#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/gui/GUIStartup.h"
@@ -20,6 +19,7 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryplayerprofile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -152,8 +152,7 @@ int GameFramework_Run(GameFramework* framework, int argc, char** argv)
 {
     if (!framework)
         return 0;
-    if (gFrameworkEngine.setArguments)
-        gFrameworkEngine.setArguments(&argc, &argv);
+    RySetArguments(&argc, &argv);
     framework->options.argc = argc;
     framework->options.argv = argv;
     framework->ParseCommandLine();
@@ -248,8 +247,8 @@ void GameFramework_StartUp(GameFramework* framework)
     EndScope();
 
     // The data root, unless the data comes from the archive device.
-    if (!DefaultFileDeviceIsArchive() && options.dataPath && gFrameworkEngine.setDataRoot)
-        gFrameworkEngine.setDataRoot(options.dataPath);
+    if (!DefaultFileDeviceIsArchive() && options.dataPath)
+        RyFileSetRootDir(options.dataPath);
 
     // The game arena.
     RyMemPushContext("Game");

@@ -20,6 +20,9 @@
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryscopetree.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -48,6 +51,10 @@ class RecordingFramework : public GameFramework {
 public:
     int32_t ParseCommandLine() override
     {
+        // The engine holds the program's arguments by the time they are parsed.
+        int32_t* argc = nullptr;
+        RyGetArguments(&argc, nullptr);
+        Record(argc ? "engine arguments " + std::to_string(*argc) : std::string("no engine arguments"));
         Record("ParseCommandLine");
         return 1;
     }
@@ -60,6 +67,7 @@ public:
     void SelectVariant() override { Record("StartGame"); }
     SoundInterface* CreateSoundInterface() override
     {
+        Record(std::string("data root ") + RyFileGetRootDir());
         Record("soundThing");
         return nullptr;
     }
@@ -78,8 +86,8 @@ protected:
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
-        gFrameworkEngine.setArguments = [](int32_t*, char***) { Record("setArguments"); };
-        gFrameworkEngine.setDataRoot = [](const char* path) { Record(std::string("setDataRoot ") + path); };
+        RyGetArguments(&savedArgc_, &savedArgv_);
+        RySetArguments(nullptr, nullptr);
         Install();
         gGameFrameworkStartUpSwitches.gameArenaSize = 64 * 1024;
     }
@@ -88,6 +96,7 @@ protected:
         gGameFrameworkStartUpServices = savedServices_;
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
+        RySetArguments(savedArgc_, savedArgv_);
         EdClassRegistry_Free(&gEdClassRegistry);
         // The sample heap sits at the start of its block.
         if (RyMemHeap* heap = gGameFrameworkStartUpState.sfxSampleHeap) {
@@ -187,6 +196,10 @@ private:
     ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
+    int32_t* savedArgc_ = nullptr;
+    char*** savedArgv_ = nullptr;
+    // The engine's data root, put back when the test ends.
+    ry::test::FileLayerRoot files_;
 };
 
 TEST(HalfLifeFactors, FactorsForTheFrameTime)
@@ -211,10 +224,10 @@ TEST_F(StartUpFixture, RunStoresTheArgumentsAndRunsFramesUntilTheLoopEnds)
         // The calls the framework sees, in order (start-up's own calls in between).
         std::vector<std::string> seen;
         for (const std::string& c : gCalls)
-            if (c == "setArguments" || c == "ParseCommandLine" || c == "initHardware" || c == "RunFrame" ||
+            if (c.rfind("engine arguments", 0) == 0 || c == "ParseCommandLine" || c == "initHardware" || c == "RunFrame" ||
                 c == "Shutdown" || c == "startupJob")
                 seen.push_back(c);
-        EXPECT_EQ(seen, (std::vector<std::string>{"setArguments", "ParseCommandLine", "initHardware", "startupJob",
+        EXPECT_EQ(seen, (std::vector<std::string>{"engine arguments 2", "ParseCommandLine", "initHardware", "startupJob",
                                                   "RunFrame", "RunFrame", "RunFrame", "Shutdown"}));
         ReleaseFramework();
     }
@@ -289,7 +302,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                       "CharSys"}));
 
         const std::vector<std::string> expected = {
-            "initHardware", "setDataRoot Data", "soundThing", "cameraSet 0", "startUpHook", "startEditors",
+            "initHardware", "data root Data\\", "soundThing", "cameraSet 0", "startUpHook", "startEditors",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
             "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",

@@ -3,6 +3,8 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/veziveze.h"
 
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
@@ -401,9 +403,19 @@ TEST_F(FrameworkTest, HandleEventSetsTheLanguageChosenStateAndAnswersOne)
     EXPECT_EQ(framework->HandleEvent(0x8001, &event), 1);
 }
 
+// The platform's online service says whether its overlay shows; this
+// platform's never does, so the test's own service answers.
+struct OverlayService : VeZiVeze {
+    int IsSystemOverlayShowing() override { return showing ? 1 : 0; }
+    bool showing = false;
+};
+
 TEST_F(FrameworkTest, TheSystemOverlayEventPushesAndRemovesTheBaseImposedState)
 {
-    recorder.overlayShowing = true;
+    OverlayService service;
+    VeZiVeze* const savedService = RyOnlineService;
+    RyOnlineService = &service;
+    service.showing = true;
     framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
     const ImposedState* made = framework->baseImposedState;
     ASSERT_NE(made, nullptr);
@@ -414,10 +426,11 @@ TEST_F(FrameworkTest, TheSystemOverlayEventPushesAndRemovesTheBaseImposedState)
     framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
     EXPECT_EQ(framework->baseImposedState, made) << "one base state while the overlay shows";
     EXPECT_EQ(framework->impose.states.count, 1u);
-    recorder.overlayShowing = false;
+    service.showing = false;
     framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
     EXPECT_EQ(framework->baseImposedState, nullptr);
     EXPECT_EQ(framework->impose.states.count, 0u); // removed and deleted
+    RyOnlineService = savedService;
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "gameapi/sound/SoundObject.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -99,10 +102,19 @@ public:
     std::vector<FrameworkEventDestroyData> notices;
 };
 
+// A system page the framework imposes.
+class QuietPage : public ImposedState {
+public:
+    QuietPage() : ImposedState(5) {}
+    int32_t HandleMessage(int32_t) override { return 1; }
+};
+
 // The first imposed page's teardown on the real sound objects and voices.
 TEST_F(SoundClassTest, TheImposeTeardownDestroysEveryPlacedSoundAndStopsEveryVoice)
 {
     ASSERT_NE(gGameFramework, nullptr);
+    LevelContainerManager* const savedManager = gLevelContainerManager;
+    gLevelContainerManager = &gGameFramework->levelContainers;
     DestroyNotices watcher;
     CMListBase::PushBack(&gGameFramework->listeners, &watcher);
     uint32_t handle = 0;
@@ -120,8 +132,11 @@ TEST_F(SoundClassTest, TheImposeTeardownDestroysEveryPlacedSoundAndStopsEveryVoi
     // Another container is current, as during a thing's update.
     LevelContainer* other = LevelContainer_Create("Other", nullptr);
     gCurrentLevelContainer = other;
-    const FrameworkEngine real = FrameworkEngine_Defaults();
-    real.destroyPlacedSounds(container_);
+    // The level's container stands as the global one, whose placed sounds go.
+    LevelContainer* const savedGlobal = gLevelContainerManager->globalContainer;
+    gLevelContainerManager->globalContainer = container_;
+    QuietPage page;
+    gGameFramework->impose.Impose(&page);
     EXPECT_EQ(gCurrentLevelContainer, other);
     gCurrentLevelContainer = container_;
     delete other;
@@ -136,10 +151,13 @@ TEST_F(SoundClassTest, TheImposeTeardownDestroysEveryPlacedSoundAndStopsEveryVoi
     }
     EXPECT_EQ(watcher.notices[1].object, placed[0]);
 
-    real.soundReleaseAll();
     for (int32_t v = 0; v < RY_SOUND_VOICES; ++v)
         EXPECT_FALSE(RyVoiceIsPlaying(v)) << v;
-    real.destroyPlacedSounds(nullptr); // no container: nothing
+    gGameFramework->impose.Remove(&page, 0);
+    gLevelContainerManager->globalContainer = nullptr;
+    Framework_DestroyPlacedSounds(nullptr); // no container: nothing
+    gLevelContainerManager->globalContainer = savedGlobal;
+    gLevelContainerManager = savedManager;
     CMListBase::RemoveItem(&gGameFramework->listeners, &watcher);
 }
 

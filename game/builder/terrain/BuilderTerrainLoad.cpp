@@ -377,8 +377,7 @@ void BuilderTerrain_UpdateAreaCentre(BuilderTerrain* t, WorldInfo* world)
     if (!t)
         return;
     const float minZ = t->bounds[2];
-    BuilderLevelRecord* r = world && gBuilderSessionServices.levelRecord ? gBuilderSessionServices.levelRecord(world)
-                                                                         : nullptr;
+    BuilderLevelRecord* r = Builder_LevelRecord(world);
     float x = 0.0f, z = 0.0f;
     if (r && (r->flags & kBuilderCustomWalls)) {
         x = (r->wallLeftX + r->wallRightX) / 2;
