@@ -9,6 +9,7 @@
 #include "ry2api/rysound3/rystreamthread.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cstdio>
@@ -24,14 +25,20 @@ using ry::test::WavSpec;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done)
+bool WaitFor(const std::function<bool()>& done, int tries = 500)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < tries; ++i) {
         if (done()) return true;
         host::events::LoopEvent event;
         host::events::ReceiveNextEvent(nullptr, 0, 0.01, &event);
     }
     return done();
+}
+
+size_t FileBytes(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? size_t(st.st_size) : 0;
 }
 
 std::string Tone(size_t frames)
@@ -374,7 +381,9 @@ protected:
         std::remove(file_.c_str());
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        // The disk driver writes at the device's own pace, so the refills on the
+        // event loop keep up however loaded the machine is.
+        unsetenv("SDL_DISKAUDIODELAY");
         SoundSystemTest::SetUp();
     }
     void TearDown() override
@@ -395,8 +404,10 @@ TEST_F(DiskOutputTest, ASampleAndAStreamedTrackReachTheOutputAndShutdownEndsTheT
     const RyStereoRequest track = {0, 0, 0.0f, 16383, 1};
     RySoundPlayStereo(&track);
     ASSERT_TRUE(WaitFor([&] { return RyStreamStatus(0) == 1; }));
-    // Let both sound for a while, the refill timer ticking on the event loop.
-    WaitFor([] { return false; });
+    // Let both sound until the output holds six seconds, the refill timer ticking on
+    // the event loop.
+    std::vector<int16_t> pcm(44100 * 2 * 6);
+    ASSERT_TRUE(WaitFor([&] { return FileBytes(file_) >= pcm.size() * 2; }, 60000));
     RySoundShutdown();
     EXPECT_EQ(ryStreams[0], nullptr);
     EXPECT_EQ(ryStreams[1], nullptr);
@@ -405,7 +416,6 @@ TEST_F(DiskOutputTest, ASampleAndAStreamedTrackReachTheOutputAndShutdownEndsTheT
 
     FILE* f = std::fopen(file_.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    std::vector<int16_t> pcm(44100 * 2 * 6);
     const size_t got = std::fread(pcm.data(), 2, pcm.size(), f);
     std::fclose(f);
     ASSERT_GT(got, 44100u);
