@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr float kDoorProbeReach = 1000.0f;
 constexpr uint32_t kLevel2KeepsCutscenes = 0x40;
 constexpr uint32_t kLevel2PriorityExit = 0x8000000 | 0x200;
 constexpr int32_t kDoorFadeType = 6;
@@ -198,10 +197,6 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.groundHeight)
-        d.groundHeight = [](const float* point) {
-            return Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask);
-        };
     if (!d.queueCutscene)
         d.queueCutscene = QueueCutscene;
     if (!d.drawMarker)
