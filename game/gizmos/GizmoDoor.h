@@ -185,7 +185,6 @@ struct GizmoDoorHooks {
     void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
-    void (*worldText)(const char* text, const float* position);
     // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*setTransitionFlag)(uint32_t bit);

@@ -205,10 +205,6 @@ void Doors_InstallGameHooks()
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
         };
-    if (!d.worldText)
-        d.worldText = [](const char* text, const float* position) {
-            WorldText_AddSimple(text, position, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
-        };
     // Players 1 and 2 changing form by potion may not leave through doors.
     if (!d.doorsRefused)
         d.doorsRefused = [] {
