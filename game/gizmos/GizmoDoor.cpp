@@ -15,6 +15,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/hud/WorldText.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
@@ -646,11 +647,10 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
             return;
         if (gGizmoDoor.drawLineLoop)
             gGizmoDoor.drawLineLoop(corners, 4, 0x80006000u); // (0, 0.75, 0, 1) x 128 as ARGB
-        if (gGizmoDoor.worldText) {
-            char text[40];
-            std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);
-            gGizmoDoor.worldText(text, point);
-        }
+        // The door's name, grey, marked while it is touched.
+        char text[40];
+        std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);
+        WorldText_AddSimple(text, point, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
     });
 }
 

@@ -14,6 +14,8 @@
 
 constexpr int32_t kDoorMaxEntries = 8;
 constexpr int32_t kDoorCharacterTable = 64;
+// How far below its point the approach looks for the ground.
+constexpr float kDoorProbeReach = 1000.0f;
 
 constexpr uint16_t kDoorOneWay = 0x1;
 constexpr uint16_t kDoorCameraBlend = 0x2;
@@ -167,8 +169,6 @@ struct GizmoDoorHooks {
     void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
     uint32_t defaultMask[2];
     bool maskSwitchOff;
-    // The ground height below a point (Character_GetGroundHeight with the game's probe settings).
-    float (*groundHeight)(const float* point);
     // The exit choice: whether an area is reachable from the current one, whether an area's record
     // closes it to exits (bit 0x20 of its byte 147), the game's exit-weight factor (null: none), the level
     // a destination's linked cutscene gives (-1 when its record has none of the bits 0xE0), and whether a
@@ -185,7 +185,6 @@ struct GizmoDoorHooks {
     void (*drawMarker)(WorldInfo* world, const float* matrix);
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
-    void (*worldText)(const char* text, const float* position);
     // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*setTransitionFlag)(uint32_t bit);

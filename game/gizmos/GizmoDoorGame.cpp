@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr float kDoorProbeReach = 1000.0f;
 constexpr uint32_t kLevel2KeepsCutscenes = 0x40;
 constexpr uint32_t kLevel2PriorityExit = 0x8000000 | 0x200;
 constexpr int32_t kDoorFadeType = 6;
@@ -198,10 +197,6 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.groundHeight)
-        d.groundHeight = [](const float* point) {
-            return Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask);
-        };
     if (!d.queueCutscene)
         d.queueCutscene = QueueCutscene;
     if (!d.drawMarker)
@@ -209,10 +204,6 @@ void Doors_InstallGameHooks()
     if (!d.drawLineLoop)
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
-        };
-    if (!d.worldText)
-        d.worldText = [](const char* text, const float* position) {
-            WorldText_AddSimple(text, position, 0.75f, nullptr, 0.0f, 128, 128, 128, 135, 0.0f);
         };
     // Players 1 and 2 changing form by potion may not leave through doors.
     if (!d.doorsRefused)

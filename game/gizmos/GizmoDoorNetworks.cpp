@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDoorNetworks.h"
 
 #include "game/gizmos/GizmoDoor.h"
+#include "game/levels/GroundProbe.h"
 #include "game/gizmos/GizmoDoorGame.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -84,8 +85,7 @@ bool GizmoDoor_GetApproach(float* point, const GizmoDoor* door, float (*corners)
     for (int32_t k = 0; k < 3; ++k)
         point[k] = door->position[k] - d * door->normal[k];
     point[1] += door->shape == 1 ? door->height * 0.5f : door->size;
-    if (gGizmoDoor.groundHeight)
-        point[1] = gGizmoDoor.groundHeight(point) + 0.002f;
+    point[1] = Character_GetGroundHeight(nullptr, point, kDoorProbeReach, gGroundProbeSettings.levelSurfaceMask) + 0.002f;
     // side = (-normal) x up; forward = -normal.
     const float f[3] = {-door->normal[0], -door->normal[1], -door->normal[2]};
     const float s[3] = {-f[2], 0.0f, f[0]};

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/DoorTablesTestSupport_test.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -88,14 +89,18 @@ TEST_F(DoorNetworkTest, TheApproachStandsInFrontByTheNetworksMode)
     EXPECT_FALSE(GizmoDoor_GetApproach(point, &door, nullptr, nullptr, nullptr));
     door.network = &net;
     float corners[4][3], side[3], forward[3];
-    ASSERT_TRUE(GizmoDoor_GetApproach(point, &door, corners, side, forward));
-    EXPECT_FLOAT_EQ(point[2], -0.6f);
-    EXPECT_FLOAT_EQ(point[1], 0.5f); // raised by the size without a ground probe
+    // The point is raised by the door's size, then set down just above the ground below it.
+    {
+        gizmo_test::FloorScene floor(0.3f);
+        ASSERT_TRUE(GizmoDoor_GetApproach(point, &door, corners, side, forward));
+        EXPECT_FLOAT_EQ(point[2], -0.6f);
+        EXPECT_NEAR(point[1], 0.302f, 1e-4f);
+    }
     net.mode = 1;
-    gGizmoDoor.groundHeight = [](const float*) { return 2.0f; };
+    gizmo_test::FloorScene floor(-1.5f);
     GizmoDoor_GetApproach(point, &door, corners, side, forward);
     EXPECT_FLOAT_EQ(point[2], -0.3f);
-    EXPECT_FLOAT_EQ(point[1], 2.002f);
+    EXPECT_NEAR(point[1], -1.498f, 1e-4f);
     EXPECT_FLOAT_EQ(forward[2], -0.4f);
     EXPECT_FLOAT_EQ(side[0], 0.75f);
     // Corner 0 is behind and to the left, corner 2 ahead and to the right.

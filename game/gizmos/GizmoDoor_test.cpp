@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/PlayerStart.h"
 #include "game/characters/Players.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
@@ -655,7 +656,18 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     gGizmoDoor.drawMarker = [](WorldInfo*, const float* m) { gDoorCalls.push_back("marker " + std::to_string(m[13])); };
     gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
     gGizmoDoor.drawLineLoop = [](const float (*)[3], int32_t count, uint32_t) { gDoorCalls.push_back("loop " + std::to_string(count)); };
-    gGizmoDoor.worldText = [](const char* text, const float*) { gDoorCalls.push_back(text); };
+    std::vector<uint8_t> textPool(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    uint8_t* cursor = textPool.data();
+    uint8_t* const poolEnd = textPool.data() + textPool.size();
+    WorldTextEntry* const keptPool = gWorldTextPool;
+    ASSERT_EQ(WorldText_AllocPool(&cursor, &poolEnd), 1);
+    const auto labels = [] {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse)
+                texts.push_back(gWorldTextPool[i].text);
+        return texts;
+    };
     GameFramework* const keptFramework = gGameFramework;
     const int32_t keptPaused = gKuboGameFramework.frame.paused;
     gGameFramework = &gKuboGameFramework;
@@ -666,7 +678,8 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     d->network = &net;
     d->networkTouchBits = 1;
     Doors()->Draw(&world, 0.0f);
-    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4", "-gate-"}));
+    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"-gate-"})) << "the touched door's name, marked";
     EXPECT_EQ(d->markerEmitter, 7);
     EXPECT_NEAR(d->markerMatrix[5], 1.0f, 1e-6f) << "paused, the marker stands still";
     gKuboGameFramework.frame.paused = 0;
@@ -678,8 +691,12 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     d->SetActive(0);
     d->network = nullptr;
     gDoorCalls.clear();
+    const size_t shown = labels().size();
     Doors()->Draw(&world, 0.0f);
     EXPECT_TRUE(gDoorCalls.empty());
+    EXPECT_EQ(labels().size(), shown) << "a door without a network has no label";
+    gWorldTextPool = keptPool;
+    gWorldTextCursor = 0;
 }
 } // namespace
 
