@@ -101,8 +101,7 @@ void Vehicle_EmitEffect(const VehicleInstance* vi, int32_t n, const float* p, fl
         return;
     const VehicleServices& s = gVehicleServices;
     if (id & 0x10000u) {
-        if (s.startTimedEffect)
-            s.startTimedEffect(int32_t(id & 0xFFFFu), p);
+        Vehicles_StartTimedEffect(int32_t(id & 0xFFFFu), p);
     } else if (s.startEmitterScaled) {
         s.startEmitterScaled(int32_t(id & 0xFFFFu), p, scale);
     }
@@ -116,8 +115,7 @@ void Vehicle_BurstEffect(const VehicleInstance* vi, int32_t n, const float* p, c
         return;
     const VehicleServices& s = gVehicleServices;
     if (id & 0x10000u) {
-        if (s.startTimedEffect)
-            s.startTimedEffect(int32_t(id & 0xFFFFu), p);
+        Vehicles_StartTimedEffect(int32_t(id & 0xFFFFu), p);
     } else if (s.burstParticles) {
         s.burstParticles(int32_t(id & 0xFFFFu), p, vel, count, Game_FrameTime, scale);
     }

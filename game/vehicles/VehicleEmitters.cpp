@@ -71,8 +71,7 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
     const float point[3] = {p.x, p.y, p.z};
     if (!(e->flags & kFinite)) {
         if (timed) {
-            if (s.startTimedEffect)
-                s.startTimedEffect(effect, point);
+            Vehicles_StartTimedEffect(effect, point);
             return;
         }
         if (!s.emitParticles)
@@ -95,8 +94,8 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
     if ((e->flags & kVelocityLinked) && Vehicle_MotionMeasure(vi) < 0.01f)
         return;
     if (timed) {
-        if (s.startTimedEffect && !EffectsSystemSuspendedWord)
-            s.startTimedEffect(effect, point);
+        if (!EffectsSystemSuspendedWord)
+            Vehicles_StartTimedEffect(effect, point);
         return;
     }
     // The emitter's own turn, then the vehicle's: its forward row is the direction.

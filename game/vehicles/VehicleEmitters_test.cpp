@@ -10,6 +10,7 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/effects/objects/part/TimedFxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@ namespace {
 using vehicletest::At;
 
 std::vector<int32_t> gCounts;
-int32_t gTimed = 0;
 
 class VehicleEmitterTest : public vehicletest::VehicleScene {
 protected:
@@ -66,8 +66,7 @@ protected:
         ASSERT_GE(Particles_LoadTypeFile("stuff\\vehicle.ptl", 2, nullptr), 0);
         trail_ = Particles_FindType("J_L_TRAIL_01");
         ASSERT_GT(trail_, 0);
-        gTimed = 0;
-        gVehicleServices.startTimedEffect = [](int32_t, const float*) { ++gTimed; };
+        partest::DefineFountain(); // timed effect 0
         vi = &m->instances[0];
         vi->manager = m.get();
         Make(vehicletest::kCarSetup, At(0, 1, 0));
@@ -86,6 +85,7 @@ protected:
     {
         vi->controller = nullptr;
         gVehicleServices = saved;
+        TimedFx_Reset();
         VehicleScene::TearDown();
     }
 };
@@ -146,20 +146,20 @@ TEST_F(VehicleEmitterTest, AFiniteLinkedEffectWaitsForTheWheelsToTurn)
 TEST_F(VehicleEmitterTest, AnOrientedTimedEffectWaitsWhileTheEffectsAreSuspended)
 {
     e.flags = 0x2 | 0x4;
-    e.effect = 0x10000u | 7u; // a timed-effect definition
+    e.effect = 0x10000u | 0u; // a timed-effect definition
     EffectsSystemSuspendedWord = 1;
     Vehicle_UpdateEmitter(vi, &e);
-    EXPECT_EQ(gTimed, 0);
+    EXPECT_EQ(timedFx.instanceCount, 0);
     EffectsSystemSuspendedWord = 0;
     Vehicle_UpdateEmitter(vi, &e);
-    EXPECT_EQ(gTimed, 1);
+    EXPECT_EQ(timedFx.instanceCount, 1);
     EXPECT_EQ(m->emitterCount, 0) << "a timed effect takes no pool record";
     // A continuous timed effect does not ask.
     e.flags = 0x2;
     EffectsSystemSuspendedWord = 1;
     Vehicle_UpdateEmitter(vi, &e);
     EffectsSystemSuspendedWord = 0;
-    EXPECT_EQ(gTimed, 2);
+    EXPECT_EQ(timedFx.instanceCount, 2);
 }
 
 TEST_F(VehicleEmitterTest, TheRayToABodyMeasuresToItsSurface)

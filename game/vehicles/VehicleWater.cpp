@@ -149,8 +149,7 @@ void Vehicle_FollowPathSpline(VehicleInstance* vi)
     const float point[3] = {at.x, at.y, at.z};
     const int32_t effect = int32_t(m->effectIds[14] & 0xFFFFu);
     if (m->effectIds[14] & 0x10000u) {
-        if (gVehicleServices.startTimedEffect)
-            gVehicleServices.startTimedEffect(effect, point);
+        Vehicles_StartTimedEffect(effect, point);
     } else if (gVehicleServices.emitParticles) {
         const int32_t count = int32_t(std::max(std::fabs(vi->forwardSpeed) * 120.0f, 0.0f));
         gVehicleServices.emitParticles(effect, point, nullptr, count, Game_FrameTime);

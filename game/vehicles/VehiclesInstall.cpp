@@ -78,7 +78,6 @@ void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t
     Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
 }
 
-void StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
 
 void StartEmitterScaled(int32_t effect, const float* point, float scale)
 {
@@ -150,6 +149,8 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+void Vehicles_StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
 
 int32_t Vehicles_StartEmitter(uint32_t effect, const float* point, const float* dir, uint32_t flags)
 {
@@ -287,7 +288,6 @@ void Vehicles_InstallServices()
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
     s.emitParticles = EmitParticles;
-    s.startTimedEffect = StartTimedEffect;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.killed = Killed;
