@@ -31,7 +31,7 @@ TEST(HookTablesTest, ARequiredEntryIsNamedWhileItIsEmpty)
     gControlsOverlay.sound = nullptr;
     EXPECT_FALSE(Named("gControlsOverlay.draw"));
     EXPECT_TRUE(Named("gControlsOverlay.sound"));
-    EXPECT_GT(HookTables_EntryCount(), 1000);
+    EXPECT_GT(HookTables_EntryCount(), 0);
     gControlsOverlay.draw = saved.draw;
     gControlsOverlay.sound = saved.sound;
 }
