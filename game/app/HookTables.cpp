@@ -446,8 +446,8 @@ const HookTable kHookTables[] = {
     // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
-    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, animFrame, takeHit, kill,
-             zapObjectLoaded, zapAnimMatrix, drawZapObject, groundBelow),
+    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, takeHit, kill, zapObjectLoaded,
+             zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, drawAtMatrix),

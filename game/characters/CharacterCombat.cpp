@@ -236,7 +236,7 @@ void Character_UpdateGrab(CharacterInstance* c)
         return;
     bool inWindow;
     if (HasAnim(c, a.animation)) {
-        const float frame = s.animFrame ? s.animFrame(c) : 0.0f;
+        const float frame = Combo_AnimFrame(c);
         const float k1 = CharDef_GetAnimKeyFrame(c->record, a.animation, 1);
         const float k2 = CharDef_GetAnimKeyFrame(c->record, a.animation, 2);
         inWindow = k1 >= 1.0f && k2 >= 1.0f && frame >= k1 && frame <= k2;
@@ -376,7 +376,7 @@ void Character_UpdateEat(CharacterInstance* c)
         return;
     }
     const float key = CharDef_GetAnimKeyFrame(c->record, a.animation, 0);
-    if (!s.animFrame || key < 1.0f || s.animFrame(c) < key)
+    if (key < 1.0f || Combo_AnimFrame(c) < key)
         return;
     if (a.target && s.kill)
         s.kill(a.target, c);
@@ -498,7 +498,7 @@ void Character_DrawZapObject(CharacterInstance* c)
         !s.zapObjectLoaded || !s.zapObjectLoaded() || !s.zapAnimMatrix || !s.drawZapObject)
         return;
     float anim[16];
-    s.zapAnimMatrix(s.animFrame ? s.animFrame(c) : 0.0f, anim);
+    s.zapAnimMatrix(Combo_AnimFrame(c), anim);
     // The object's axes turned about y to face back along the heading.
     const float sine = Angle_Sin16(c->yaw + 0x8000u), cosine = Angle_Cos16(c->yaw + 0x8000u);
     float m[16];

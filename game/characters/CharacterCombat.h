@@ -96,7 +96,6 @@ struct CharCombatServices {
     // The held item's clash sound, -1 for none or no item.
     int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
     void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
-    float (*animFrame)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
     void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
     // The zap object: loaded; its own animation's matrix at a frame; drawn at a matrix.

@@ -358,10 +358,8 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     EXPECT_EQ(c.typeBlock.action.id, -1);
 
     static int32_t gKills = 0;
-    static float gFrame = 0.0f;
-    gKills = 0, gFrame = 0.0f;
+    gKills = 0;
     gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
-    gCharCombatServices.animFrame = [](const CharacterInstance*) { return gFrame; };
     // The eating animation bites at its key frame 4.
     actiontest::TypeAnims eaterType;
     eaterType.Add(6, 1.0f);
@@ -369,12 +367,14 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     eaterType.Give(&c);
     c.typeBlock.action = CharActionBlock{};
     c.typeBlock.action.animation = 6;
+    c.animation.current = 6; // its controller plays it
+    c.animation.state = 0;
     c.typeBlock.action.target = victim.get();
     c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
     pad.requested = 0x10;
     int32_t frames = 0;
     while (c.typeBlock.action.target && frames < 20) {
-        gFrame = static_cast<float>(frames * 2); // the key frame is reached on the third update
+        c.animation.frame = static_cast<float>(frames * 2); // the key frame is reached on the third update
         Character_UpdateEat(&c);
         ++frames;
     }

@@ -281,7 +281,6 @@ CharCombatServices CharCombatServices_Defaults()
                                                                                                  : -1;
     };
     s.playEngineSound = [](int32_t sound, const float* at) { GameSfx_PlaySoundDefault(sound, at, 0u); };
-    s.animFrame = ActionFrame;
     s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
     // The zap object: row 286 of the world's things table, posed by its own animation.
     s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
