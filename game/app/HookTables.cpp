@@ -380,6 +380,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
+    // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,

@@ -24,7 +24,7 @@ struct BuilderHudServices {
                       uint8_t b, float width, int32_t lines, uint8_t alpha);
     // Timer 1 and timer 2 of the game, in seconds.
     float (*timer)(int32_t which);
-    int32_t (*isGamepad)(int32_t player);
+    int32_t (*isGamepad)(int32_t player); // stays: it asks the pad layer, which no test can drive
     // Screen objects of the marker: the player's ring (or the shared one) and the glow.
     void (*drawRing)(int32_t player, float x, float y, float z, float size, float alpha);
     void (*drawGlow)(float x, float y, float z, float size, float alpha);
