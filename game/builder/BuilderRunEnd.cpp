@@ -44,7 +44,6 @@ GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
     const float origin[3] = {};
     return GizmoObstacle_FindByMask(w, origin, mask, nullptr, false, dynamic_cast<GizmoObstacle*>(excluded));
 }
-float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
 // The complex gizmos are set up by the world's load; a test run (1) and the
 // builder's mode 0 (2) take the level's sound set again, with the pieces the
@@ -90,7 +89,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 
 } // namespace
 
-BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  RecordTime,   Builder_ExitToGame,
+BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  Builder_ExitToGame,
                                                 Builder_BindPieces, Character_ChangeType, RemoveItems, SetUpPasses};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
@@ -128,8 +127,9 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
         Push(kBuilderScreenWinner, PlayerSlots[1]);
     else
         Push(kBuilderScreenLevelComplete, PlayerSlots[0]);
-    if (gBuilderMode == 0 && S().recordTime)
-        gBuilderFinishingTime = S().recordTime(w);
+    // The level keeps its time as its best when it is better.
+    if (gBuilderMode == 0)
+        gBuilderFinishingTime = w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f;
 }
 
 void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)

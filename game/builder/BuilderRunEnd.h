@@ -26,8 +26,6 @@ struct BuilderRunEndServices {
     uint32_t (*doorPlayers)(GizmoBase* door);
     // A trigger other than excluded whose goal flags share a bit with mask.
     GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
-    // The level's time, kept as its best when better.
-    float (*recordTime)(WorldInfo* world);
     int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
     // The level (re)start's set-up passes: the bound pieces, a character's
     // new type and its items taken away, and the complex-gizmo, socket,

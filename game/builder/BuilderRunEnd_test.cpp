@@ -2,6 +2,7 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderScreens.h"
+#include "game/builder/LevelBestTimeTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
@@ -75,7 +76,6 @@ struct RunEndFixture : TwoPlayersFixture {
                     return gizmo;
             return nullptr;
         };
-        s.recordTime = [](WorldInfo*) { return 42.0f; };
         s.exitToGame = [](WorldInfo*, int32_t) {
             ++exits;
             return 0;
@@ -111,12 +111,16 @@ TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
     // With one goal only, the level is complete; mode 0 records the time.
+    game::test::LevelBestTimeScope bestTimes(42.0f);
+    world.level = &bestTimes.level;
     goals.erase(goals.begin());
     ClearScreens();
     gBuilderMode = 0;
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
+    world.level = nullptr;
     EXPECT_EQ(Screens(), std::vector<int32_t>{30});
     EXPECT_FLOAT_EQ(gBuilderFinishingTime, 42.0f);
+    EXPECT_FLOAT_EQ(bestTimes.Best(), 42.0f) << "the level keeps it as its best";
 }
 
 TEST_F(RunEndFixture, EndDoorPiecesCountAsGoals)
