@@ -378,7 +378,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
-    RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, exitToGame, bindPieces,
+    RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
              changeType, removeItems, setUpPasses),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),

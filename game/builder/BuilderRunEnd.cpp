@@ -89,7 +89,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 
 } // namespace
 
-BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  Builder_ExitToGame,
+BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   FindTrigger,  Builder_ExitToGame,
                                                 Builder_BindPieces, Character_ChangeType, RemoveItems, SetUpPasses};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
@@ -148,7 +148,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
     if (!b)
         return;
     gBuilderFinishingTime = 0.0f;
-    const uint32_t players = S().doorPlayers ? S().doorPlayers(door) : 0;
+    const uint32_t players = DoorPlayers(door);
     const bool twoPlayerGoal = Builder_LevelHasGoal(b, w, kBuilderGoalPlayer2, nullptr) != 0;
     if (gBuilderMode == 0) {
         gBuilderFinishingCharacter = nullptr;

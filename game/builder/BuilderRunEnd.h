@@ -21,9 +21,8 @@ extern float gBuilderFinishingTime;
 extern int32_t gBuilderResultScreens;
 
 struct BuilderRunEndServices {
-    // The goal flags of a trigger gizmo and the player bits (1, 2) of a door.
+    // The goal flags of a trigger gizmo.
     uint32_t (*goalFlags)(GizmoBase* trigger);
-    uint32_t (*doorPlayers)(GizmoBase* door);
     // A trigger other than excluded whose goal flags share a bit with mask.
     GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
     int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);

@@ -6,6 +6,7 @@
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/levels/AreaTable.h"
 #include "game/app/GameRuleHooks.h"
@@ -52,7 +53,6 @@ struct RunEndFixture : TwoPlayersFixture {
     static void ClearScreens() { Menu_ResetStack(); }
     static inline int32_t exits = 0;
     static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
-    static inline uint32_t doorBits = 0;
 
     void SetUp() override
     {
@@ -60,7 +60,6 @@ struct RunEndFixture : TwoPlayersFixture {
         pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{27, 28, 29, 30, 31});
         goals.clear();
         exits = 0;
-        doorBits = 0;
         world.builderRecord = &record;
         BuilderRunEndServices& s = gBuilderRunEndServices;
         s.goalFlags = [](GizmoBase* g) {
@@ -69,7 +68,6 @@ struct RunEndFixture : TwoPlayersFixture {
                     return flags;
             return 0u;
         };
-        s.doorPlayers = [](GizmoBase*) { return doorBits; };
         s.findTrigger = [](WorldInfo*, uint32_t mask, GizmoBase* excluded) -> GizmoBase* {
             for (auto& [gizmo, flags] : goals)
                 if (gizmo != excluded && (flags & mask))
@@ -186,18 +184,20 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
 {
     gBuilderMode = 0;
     Trigger(kBuilderGoalPlayer2);
-    doorBits = 2;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    // The exit belongs to the second player.
+    GizmoDoor door;
+    door.doorFlags |= kDoorBuilder200;
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_TRUE(Screens().empty()) << "no result screens asked for";
     EXPECT_EQ(exits, 1);
     gBuilderResultScreens = 1;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
     EXPECT_EQ(exits, 1);
     // Without a character in slot 1 it still leaves.
     PlayerSlots[1] = nullptr;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(exits, 2);
 }
 
