@@ -379,7 +379,7 @@ const HookTable kHookTables[] = {
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
-             changeType, removeItems, setUpPasses),
+             changeType, removeItems),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),

@@ -90,7 +90,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 } // namespace
 
 BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   FindTrigger,  Builder_ExitToGame,
-                                                Builder_BindPieces, Character_ChangeType, RemoveItems, SetUpPasses};
+                                                Builder_BindPieces, Character_ChangeType, RemoveItems};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
@@ -202,9 +202,8 @@ void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
         const bool testRun = pending == 2 || pending == 3 ||
                              (pending == 0 && w->area && (w->area->flags & kAreaCanUseBuilder) &&
                               (gBuilderMode == 2 || gBuilderMode == 3));
-        if (S().setUpPasses)
-            S().setUpPasses(w, testRun ? 1 : 0);
-    } else if (S().setUpPasses) {
-        S().setUpPasses(w, 2);
+        SetUpPasses(w, testRun ? 1 : 0);
+    } else {
+        SetUpPasses(w, 2);
     }
 }

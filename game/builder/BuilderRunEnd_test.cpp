@@ -208,9 +208,8 @@ namespace {
 TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
 {
     static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
-    static int32_t passes = -1, emptied = 0;
+    static int32_t emptied = 0;
     changes.clear();
-    passes = -1;
     emptied = 0;
     BuilderRunEndServices& s = gBuilderRunEndServices;
     s.bindPieces = [](BuilderEditor*, WorldInfo*) {};
@@ -219,9 +218,14 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
         return 1;
     };
     s.removeItems = [](CharacterInstance*) { ++emptied; };
-    s.setUpPasses = [](WorldInfo*, int32_t testRun) { passes = testRun; };
     LevelRecord level;
     world.level = &level;
+    // A test run takes the level's sound set again; a build does not.
+    ry::test::SoundScope sounds({"sfxnone", "lift_hum"});
+    const uint32_t hum = sounds.sound()->samples[sounds.Index("lift_hum")].Handle();
+    const auto humNeeded = [&] { return (sounds.sound()->needed[hum >> 4] >> (hum & 15)) & 1; };
+    LevelSfxList_Clear(&world.levelSfx);
+    LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
     const int16_t kept[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
     const int32_t keptPending = gBuilderPendingMode;
     gBuilderCharacters[0] = 5;
@@ -240,14 +244,14 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
     EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
     EXPECT_EQ(emptied, 2);
-    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(humNeeded(), 0) << "a build takes no sounds again";
     // A test run asked for: the test set-up; an inactive player keeps its type.
     changes.clear();
     gBuilderPendingMode = 3;
     Player(1)->stateFlags = 0;
     Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_EQ(changes.size(), 1u);
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(humNeeded(), 1) << "a test run takes the level's sounds again";
     gBuilderCharacters[0] = kept[0];
     gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
