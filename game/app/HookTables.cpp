@@ -378,9 +378,10 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
              createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
-    RY_HOOKS(gBuilderRunEndServices, goalFlags, doorPlayers, findTrigger, recordTime, exitToGame, bindPieces,
-             changeType, removeItems, setUpPasses),
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, postMarker, drawRing, drawGlow),
+    RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
+             changeType, removeItems),
+    // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
+    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
              hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,

@@ -2,9 +2,8 @@
 #include "game/builder/BuilderStartup.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/builder/LevelBestTimeTestSupport_test.h"
 #include "game/camera/GameCamera.h"
-#include "game/levels/LevelSelection.h"
-#include "game/levels/LevelTable.h"
 #include "game/progress/SaveData.h"
 #include "game/levels/WorldLoad.h"
 #include "game/characters/CharacterPool.h"
@@ -246,7 +245,6 @@ struct BuilderSession : ::testing::Test {
     BuilderEntryWords savedEntry = gBuilderEntry;
     // The level's progress entry in a save block of the test's own.
     SaveData keptSave = gSaveData;
-    LevelRecord level;
     alignas(4) uint8_t progress[SaveLayout::kLevelEntryBytes] = {};
     uint32_t Progress() const
     {
@@ -255,10 +253,8 @@ struct BuilderSession : ::testing::Test {
         return word;
     }
     // The level's best time, recorded at the time now.
-    LevelSelectionState keptSelection = gLevelSelection;
-    LevelBestTime* keptTimes = gLevelBestTimes;
-    int32_t keptTimeCount = gLevelBestTimeCount;
-    LevelBestTime times[1];
+    game::test::LevelBestTimeScope bestTimes{42.5f};
+    LevelRecord& level = bestTimes.level;
     // The players' camera, which a session end blends back.
     GameCamera camera;
     GameCamera* keptCamera = gGameCamDefault;
@@ -266,20 +262,11 @@ struct BuilderSession : ::testing::Test {
     {
         camera.mode = kCamModePlain;
         gGameCamDefault = &camera;
-        level.index = 0;
         gSaveData.levels = progress;
-        gLevelSelection.builderMode = 0;
-        gLevelSelection.bestTimeBlocked = 0;
-        gLevelSelection.currentTime = 42.5f;
-        gLevelBestTimes = times;
-        gLevelBestTimeCount = 1;
     }
     void TearDown() override
     {
         gBuilderEntry = savedEntry;
-        gLevelSelection = keptSelection;
-        gLevelBestTimes = keptTimes;
-        gLevelBestTimeCount = keptTimeCount;
         gGameCamDefault = keptCamera;
         gSaveData = keptSave;
         gBuilderLevelTime = 0.0f;
@@ -294,7 +281,7 @@ TEST_F(BuilderSession, StoredLevelRecordsItsTimeAndCompletion)
     world.builderRecord = &rec.record;
     EXPECT_EQ(Builder_EndSession(nullptr, &world), nullptr);
     EXPECT_EQ(Progress(), 1u << 24);
-    EXPECT_EQ(times[0].bestTime, 42.5f) << "the level keeps the time as its best";
+    EXPECT_EQ(bestTimes.Best(), 42.5f) << "the level keeps the time as its best";
     EXPECT_EQ(gBuilderLevelTime, 42.5f);
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{30});
     EXPECT_EQ(camera.blendStarted, 1) << "the camera blends back to the players";
@@ -311,7 +298,7 @@ TEST_F(BuilderSession, ValidationRunMarksTheRecordOnly)
     EXPECT_EQ(Builder_EndSession(nullptr, &world), &rec.record);
     EXPECT_EQ(rec.record.state, kBuilderRecordValidated);
     EXPECT_EQ(Progress(), 0u);
-    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
+    EXPECT_EQ(bestTimes.Best(), 0.0f) << "no time recorded";
     EXPECT_EQ(pages.Pages(), std::vector<int32_t>{27});
 }
 
@@ -322,7 +309,7 @@ TEST_F(BuilderSession, EditingSessionCompletesWithoutATime)
     world.level = &level;
     Builder_EndSession(nullptr, &world);
     EXPECT_EQ(Progress(), 1u << 24);
-    EXPECT_EQ(times[0].bestTime, 0.0f) << "no time recorded";
+    EXPECT_EQ(bestTimes.Best(), 0.0f) << "no time recorded";
 }
 
 TEST_F(BuilderSession, EndingASessionClearsWhoEnteredTheBuilder)

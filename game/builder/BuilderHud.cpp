@@ -56,23 +56,6 @@ void MarkerCallback(void*, WorldTextEntry* entry, const float* position, float s
     const int32_t owner = entry && entry->owner < kBuilderPlayers ? entry->owner : -1;
     Builder_DrawPieceMarker(theBuilderEditor, owner, position[0], position[1], position[2], size);
 }
-bool PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner)
-{
-    WorldTextRequest r;
-    // The marker is drawn by its callback; a bank without the key's text
-    // must not make the world text refuse it.
-    const char* text = Builder_Text("BUILDER_MARKER", nullptr);
-    r.text = text && text[0] ? text : nullptr;
-    r.position = position;
-    r.size = r.endSize = 2.5f + extra;
-    for (int32_t i = 0; i < 4; ++i)
-        r.colour[i] = colour[i];
-    r.flags = flags;
-    r.owner = static_cast<uint8_t>(owner);
-    r.category = kBuilderMarkerKind;
-    r.draw = MarkerCallback;
-    return WorldText_Add(&r) != nullptr;
-}
 void ScreenObject(const RyHSpecial* object, float x, float y, float z, float size, float alpha)
 {
     if (RySpecialIsValid(object))
@@ -122,7 +105,25 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print, PrintBox, Timer, IsGamepad, PostMarker, Ring, Glow};
+BuilderHudServices gBuilderHudServices = {Print, PrintBox, Timer, IsGamepad, Ring, Glow};
+
+bool Builder_PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner)
+{
+    WorldTextRequest r;
+    // The marker is drawn by its callback; a bank without the key's text
+    // must not make the world text refuse it.
+    const char* text = Builder_Text("BUILDER_MARKER", nullptr);
+    r.text = text && text[0] ? text : nullptr;
+    r.position = position;
+    r.size = r.endSize = 2.5f + extra;
+    for (int32_t i = 0; i < 4; ++i)
+        r.colour[i] = colour[i];
+    r.flags = flags;
+    r.owner = static_cast<uint8_t>(owner);
+    r.category = kBuilderMarkerKind;
+    r.draw = MarkerCallback;
+    return WorldText_Add(&r) != nullptr;
+}
 
 float Builder_BannerFade(float e, float d)
 {
@@ -277,7 +278,7 @@ void Builder_ShowPieceMarker(CharacterInstance* c, GizmoBase* g, int32_t highlig
     static constexpr float kPeriods[3] = {3.1f, 2.7f, 2.3f};
     for (int32_t k = 0; k < 3; ++k)
         at[k] += 0.0125f * Pulse(2, kPeriods[k]);
-    if (!S().postMarker || !S().postMarker(at, colour, highlight ? 0x4007u : 0x87u, highlight ? 0.15f : 0.0f, p))
+    if (!Builder_PostMarker(at, colour, highlight ? 0x4007u : 0x87u, highlight ? 0.15f : 0.0f, p))
         return;
     BuilderPieceMarker& m = gBuilderPieceMarkers[p];
     m.gizmo = g;

@@ -24,14 +24,14 @@ struct BuilderHudServices {
                       uint8_t b, float width, int32_t lines, uint8_t alpha);
     // Timer 1 and timer 2 of the game, in seconds.
     float (*timer)(int32_t which);
-    int32_t (*isGamepad)(int32_t player);
-    // Posts the marker world text; false when the pool had no slot.
-    bool (*postMarker)(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner);
+    int32_t (*isGamepad)(int32_t player); // stays: it asks the pad layer, which no test can drive
     // Screen objects of the marker: the player's ring (or the shared one) and the glow.
     void (*drawRing)(int32_t player, float x, float y, float z, float size, float alpha);
     void (*drawGlow)(float x, float y, float z, float size, float alpha);
 };
 extern BuilderHudServices gBuilderHudServices;
+// Posts the marker world text, drawn by its callback; false when the pool had no slot.
+bool Builder_PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner);
 
 // The banner's fade at e seconds of a d-second screen (0 hidden).
 float Builder_BannerFade(float e, float d);

@@ -4,6 +4,7 @@
 #include "game/builder/BuilderPages.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
+#include "game/hud/WorldText.h"
 #include "game/app/GameServices.h"
 #include "gameapi/framework/MenuStack.h"
 
@@ -21,14 +22,18 @@ struct HudFixture : BuilderLevelFixture {
     BuilderHudServices kept = gBuilderHudServices;
     static inline std::vector<Printed> printed;
     static inline int32_t gamepad = 1;
-    static inline int32_t posted = 0;
+    // The markers are posted into the game's world text.
+    std::vector<uint8_t> textPool = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
+    WorldTextEntry* keptTextPool = gWorldTextPool;
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
         printed.clear();
         gamepad = 1;
-        posted = 0;
+        uint8_t* cursor = textPool.data();
+        uint8_t* const poolEnd = textPool.data() + textPool.size();
+        ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
         BuilderHudServices& s = gBuilderHudServices;
         s.print = [](const char* t, float x, float y, float, uint8_t, uint8_t, uint8_t, uint8_t a) {
             printed.push_back({t, x, y, a});
@@ -40,16 +45,13 @@ struct HudFixture : BuilderLevelFixture {
         };
         s.timer = [](int32_t) { return 0.0f; }; // every pulse at its middle
         s.isGamepad = [](int32_t) { return gamepad; };
-        s.postMarker = [](const float*, const uint8_t*, uint32_t, float, int32_t) {
-            ++posted;
-            return true;
-        };
         s.drawRing = nullptr;
         s.drawGlow = nullptr;
     }
     void TearDown() override
     {
         gBuilderHudServices = kept;
+        gWorldTextPool = keptTextPool;
         gBuilderPieceMarkers[0] = gBuilderPieceMarkers[1] = BuilderPieceMarker{};
         BuilderLevelFixture::TearDown();
     }
@@ -156,7 +158,8 @@ TEST_F(HudFixture, MarkerGlyphSidesAndTheLockedLabel)
         EXPECT_EQ(printed[0].text, "[[square]]");
         EXPECT_FLOAT_EQ(printed[0].x, p == 0 ? 0.84f : 1.16f) << "player 1 left, player 2 right";
     }
-    EXPECT_EQ(posted, 2);
+    for (int32_t p : {0, 1})
+        EXPECT_EQ(WorldText_FindByOwner(p, 0, 0, kBuilderMarkerKind, nullptr, nullptr, 0), 1) << "posted for " << p;
     // A fading marker shows no glyph.
     Builder_ShowPieceMarker(Player(0), g, 0, 1.0f, 0.0f);
     printed.clear();

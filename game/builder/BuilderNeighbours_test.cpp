@@ -237,8 +237,8 @@ TEST_F(NeighboursFixture, ClearingTheEditsTurnsOffTheBuildersMarkers)
     ASSERT_NE(WorldText_AllocPool(&cursor, &poolEnd), 0);
     const float at[3] = {1.0f, 2.0f, 3.0f};
     const uint8_t colour[4] = {255, 255, 255, 128};
-    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 0));
-    ASSERT_TRUE(gBuilderHudServices.postMarker(at, colour, 0x87, 0.0f, 1));
+    ASSERT_TRUE(Builder_PostMarker(at, colour, 0x87, 0.0f, 0));
+    ASSERT_TRUE(Builder_PostMarker(at, colour, 0x87, 0.0f, 1));
     WorldTextRequest other;
     other.text = "other";
     other.owner = 0;

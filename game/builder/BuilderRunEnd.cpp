@@ -44,7 +44,6 @@ GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
     const float origin[3] = {};
     return GizmoObstacle_FindByMask(w, origin, mask, nullptr, false, dynamic_cast<GizmoObstacle*>(excluded));
 }
-float RecordTime(WorldInfo* w) { return w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f; }
 void RemoveItems(CharacterInstance* c) { Character_RemoveItems(c, 1, 1, 0, 0, 0); }
 // The complex gizmos are set up by the world's load; a test run (1) and the
 // builder's mode 0 (2) take the level's sound set again, with the pieces the
@@ -90,8 +89,8 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 
 } // namespace
 
-BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   DoorPlayers, FindTrigger,  RecordTime,   Builder_ExitToGame,
-                                                Builder_BindPieces, Character_ChangeType, RemoveItems, SetUpPasses};
+BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   FindTrigger,  Builder_ExitToGame,
+                                                Builder_BindPieces, Character_ChangeType, RemoveItems};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
@@ -128,8 +127,9 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
         Push(kBuilderScreenWinner, PlayerSlots[1]);
     else
         Push(kBuilderScreenLevelComplete, PlayerSlots[0]);
-    if (gBuilderMode == 0 && S().recordTime)
-        gBuilderFinishingTime = S().recordTime(w);
+    // The level keeps its time as its best when it is better.
+    if (gBuilderMode == 0)
+        gBuilderFinishingTime = w && w->level ? Level_RecordTime(w->level, nullptr) : 0.0f;
 }
 
 void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)
@@ -148,7 +148,7 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
     if (!b)
         return;
     gBuilderFinishingTime = 0.0f;
-    const uint32_t players = S().doorPlayers ? S().doorPlayers(door) : 0;
+    const uint32_t players = DoorPlayers(door);
     const bool twoPlayerGoal = Builder_LevelHasGoal(b, w, kBuilderGoalPlayer2, nullptr) != 0;
     if (gBuilderMode == 0) {
         gBuilderFinishingCharacter = nullptr;
@@ -202,9 +202,8 @@ void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
         const bool testRun = pending == 2 || pending == 3 ||
                              (pending == 0 && w->area && (w->area->flags & kAreaCanUseBuilder) &&
                               (gBuilderMode == 2 || gBuilderMode == 3));
-        if (S().setUpPasses)
-            S().setUpPasses(w, testRun ? 1 : 0);
-    } else if (S().setUpPasses) {
-        S().setUpPasses(w, 2);
+        SetUpPasses(w, testRun ? 1 : 0);
+    } else {
+        SetUpPasses(w, 2);
     }
 }

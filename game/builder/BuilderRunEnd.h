@@ -21,22 +21,16 @@ extern float gBuilderFinishingTime;
 extern int32_t gBuilderResultScreens;
 
 struct BuilderRunEndServices {
-    // The goal flags of a trigger gizmo and the player bits (1, 2) of a door.
+    // The goal flags of a trigger gizmo.
     uint32_t (*goalFlags)(GizmoBase* trigger);
-    uint32_t (*doorPlayers)(GizmoBase* door);
     // A trigger other than excluded whose goal flags share a bit with mask.
     GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
-    // The level's time, kept as its best when better.
-    float (*recordTime)(WorldInfo* world);
     int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
-    // The level (re)start's set-up passes: the bound pieces, a character's
-    // new type and its items taken away, and the complex-gizmo, socket,
-    // progress, body-part and sound passes of a build (0), a test run (1) or a
-    // stored level played as a level (2).
+    // The level (re)start's set-up passes: the bound pieces, and a character's
+    // new type and its items taken away.
     void (*bindPieces)(BuilderEditor* builder, WorldInfo* world);
     int32_t (*changeType)(CharacterInstance* character, int32_t type, int32_t avoid);
     void (*removeItems)(CharacterInstance* character);
-    void (*setUpPasses)(WorldInfo* world, int32_t testRun);
 };
 extern BuilderRunEndServices gBuilderRunEndServices;
 

@@ -2,9 +2,11 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/builder/BuilderScreens.h"
+#include "game/builder/LevelBestTimeTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoObstacleSim_test.h"
 #include "game/levels/AreaTable.h"
 #include "game/app/GameRuleHooks.h"
@@ -51,7 +53,6 @@ struct RunEndFixture : TwoPlayersFixture {
     static void ClearScreens() { Menu_ResetStack(); }
     static inline int32_t exits = 0;
     static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
-    static inline uint32_t doorBits = 0;
 
     void SetUp() override
     {
@@ -59,7 +60,6 @@ struct RunEndFixture : TwoPlayersFixture {
         pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{27, 28, 29, 30, 31});
         goals.clear();
         exits = 0;
-        doorBits = 0;
         world.builderRecord = &record;
         BuilderRunEndServices& s = gBuilderRunEndServices;
         s.goalFlags = [](GizmoBase* g) {
@@ -68,14 +68,12 @@ struct RunEndFixture : TwoPlayersFixture {
                     return flags;
             return 0u;
         };
-        s.doorPlayers = [](GizmoBase*) { return doorBits; };
         s.findTrigger = [](WorldInfo*, uint32_t mask, GizmoBase* excluded) -> GizmoBase* {
             for (auto& [gizmo, flags] : goals)
                 if (gizmo != excluded && (flags & mask))
                     return gizmo;
             return nullptr;
         };
-        s.recordTime = [](WorldInfo*) { return 42.0f; };
         s.exitToGame = [](WorldInfo*, int32_t) {
             ++exits;
             return 0;
@@ -111,12 +109,16 @@ TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(0));
     // With one goal only, the level is complete; mode 0 records the time.
+    game::test::LevelBestTimeScope bestTimes(42.0f);
+    world.level = &bestTimes.level;
     goals.erase(goals.begin());
     ClearScreens();
     gBuilderMode = 0;
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
+    world.level = nullptr;
     EXPECT_EQ(Screens(), std::vector<int32_t>{30});
     EXPECT_FLOAT_EQ(gBuilderFinishingTime, 42.0f);
+    EXPECT_FLOAT_EQ(bestTimes.Best(), 42.0f) << "the level keeps it as its best";
 }
 
 TEST_F(RunEndFixture, EndDoorPiecesCountAsGoals)
@@ -182,18 +184,20 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
 {
     gBuilderMode = 0;
     Trigger(kBuilderGoalPlayer2);
-    doorBits = 2;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    // The exit belongs to the second player.
+    GizmoDoor door;
+    door.doorFlags |= kDoorBuilder200;
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_TRUE(Screens().empty()) << "no result screens asked for";
     EXPECT_EQ(exits, 1);
     gBuilderResultScreens = 1;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
     EXPECT_EQ(exits, 1);
     // Without a character in slot 1 it still leaves.
     PlayerSlots[1] = nullptr;
-    Builder_OnExitDoor(builder.get(), &world, Player(0), nullptr);
+    Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(exits, 2);
 }
 
@@ -204,9 +208,8 @@ namespace {
 TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
 {
     static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
-    static int32_t passes = -1, emptied = 0;
+    static int32_t emptied = 0;
     changes.clear();
-    passes = -1;
     emptied = 0;
     BuilderRunEndServices& s = gBuilderRunEndServices;
     s.bindPieces = [](BuilderEditor*, WorldInfo*) {};
@@ -215,9 +218,14 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
         return 1;
     };
     s.removeItems = [](CharacterInstance*) { ++emptied; };
-    s.setUpPasses = [](WorldInfo*, int32_t testRun) { passes = testRun; };
     LevelRecord level;
     world.level = &level;
+    // A test run takes the level's sound set again; a build does not.
+    ry::test::SoundScope sounds({"sfxnone", "lift_hum"});
+    const uint32_t hum = sounds.sound()->samples[sounds.Index("lift_hum")].Handle();
+    const auto humNeeded = [&] { return (sounds.sound()->needed[hum >> 4] >> (hum & 15)) & 1; };
+    LevelSfxList_Clear(&world.levelSfx);
+    LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
     const int16_t kept[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
     const int32_t keptPending = gBuilderPendingMode;
     gBuilderCharacters[0] = 5;
@@ -236,14 +244,14 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
     EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
     EXPECT_EQ(emptied, 2);
-    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(humNeeded(), 0) << "a build takes no sounds again";
     // A test run asked for: the test set-up; an inactive player keeps its type.
     changes.clear();
     gBuilderPendingMode = 3;
     Player(1)->stateFlags = 0;
     Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_EQ(changes.size(), 1u);
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(humNeeded(), 1) << "a test run takes the level's sounds again";
     gBuilderCharacters[0] = kept[0];
     gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
