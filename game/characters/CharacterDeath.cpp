@@ -26,6 +26,7 @@
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
+#include "game/sound/GameSfx.h"
 
 #include "gameapi/charsys/CharInstance.h"
 
@@ -104,8 +105,7 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
         return;
     if (Character_TestStateBit20(c)) {
         Vehicles_EmitDamageBurstFor(gVehicleManager, c);
-        if (S().playSound)
-            S().playSound(120, c->centre);
+        GameSfx_Play(120, c->centre, 0u);
         return;
     }
     if (S().breakLayers)

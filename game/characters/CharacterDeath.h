@@ -13,7 +13,6 @@ struct CharacterDeathServices {
     // The piece spawner over the model's layers.
     void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
                         float launch) = nullptr;
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
     // Releases the player's trail emitter of the vehicle areas.
     void (*releaseTrail)(int32_t player) = nullptr;

@@ -280,7 +280,6 @@ TEST_F(CharacterDeathTest, AGhostNeverBreaksIntoPieces)
     static int broken;
     broken = 0;
     gCharacterDeathServices.breakLayers = [](CharacterInstance*, int32_t, int32_t, uint32_t, float) { ++broken; };
-    gCharacterDeathServices.playSound = [](int32_t, const float*) { ++broken; };
     CharacterInstance* c = Live();
     params[0].traits |= kTypeGhost;
     Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
