@@ -27,6 +27,7 @@
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/sound/GameSfx.h"
+#include "game/levels/EffectSlots.h"
 
 #include "gameapi/charsys/CharInstance.h"
 
@@ -197,10 +198,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
             const float half[3] = {c->velocity[0] * 0.5f, c->velocity[1] * 0.5f, c->velocity[2] * 0.5f};
             const bool vehicle = (c->entry->kindFlags & kVehicleCategory) != 0;
             for (const char* name : kBlasts) {
-                if (vehicle && S().spawnMovingEffect)
-                    S().spawnMovingEffect(name, c->centre, half);
-                else if (!vehicle && S().spawnEffect)
-                    S().spawnEffect(name, c->centre, 0);
+                if (vehicle)
+                    Effect_EmitBurst(Effect_FindParticleType(name), c->centre, 1, half);
+                else
+                    Effect_Spawn(Effect_FindParticleType(name), c->centre, 0);
             }
         }
     }
@@ -246,8 +247,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (player) {
         if (c->studContainer) {
             for (int32_t i = 0; i < c->studContainer->studs; ++i)
-                if (S().spawnEffect)
-                    S().spawnEffect("PhotonExplode", c->centre, 30);
+                Effect_EmitBurst(Effect_FindParticleType("PhotonExplode"), c->centre, 30, nullptr);
             c->studContainer->studs = 0;
         }
         const CharacterInstance* carrier = (c->sideFlags & kCharInert) ? nullptr : c->typeBlock.standOn;

@@ -1,4 +1,6 @@
 #include "game/camera/CharacterCamera.h"
+#include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/camera/GameCamera.h"
 #include "game/actions/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
@@ -6,6 +8,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -25,6 +28,69 @@ using chartest::Calls;
 
 namespace {
 
+// The death's blasts land in a real particle system: the game's named
+// effects over particle types of the same names and indices.
+class DeathEffects : public actiontest::ActionNeighboursTest {
+public:
+    DeathEffects()
+    {
+        SetUp();
+        savedNames_ = effectNames;
+        const std::vector<int32_t> types = UseParticleTypes(
+            {"first", "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"});
+        const char* const names[] = {"first", "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B",
+                                     "ExplodeOrange_2C"};
+        for (size_t i = 0; i < types.size(); ++i) {
+            EXPECT_GE(types[i], 0) << names[i];
+            if (types[i] < 0 || types[i] >= int32_t(kMax))
+                continue;
+            std::snprintf(defs_[types[i]].name, sizeof defs_[0].name, "%s", names[i]);
+            byName_.push_back({names[i], types[i]});
+        }
+        for (size_t i = 0; i < kMax; ++i)
+            entries_[i] = &defs_[i];
+        effectNames.entries = entries_;
+        effectNames.count = int32_t(kMax);
+    }
+    ~DeathEffects() override
+    {
+        effectNames = savedNames_;
+        TearDown();
+    }
+    void TestBody() override {}
+    using ActionNeighboursTest::EmittersOf;
+    int32_t Type(const std::string& name) const
+    {
+        for (const auto& [n, t] : byName_)
+            if (n == name)
+                return t;
+        return -1;
+    }
+    // Emitters started for the named type (its own effect), not its bursts.
+    size_t Started(const std::string& name) const
+    {
+        return EmittersOf(Type(name)).size() - Bursts(name).size();
+    }
+    // The burst emitters of the named type in use.
+    std::vector<const ParticleEmitter*> Bursts(const std::string& name) const
+    {
+        std::vector<const ParticleEmitter*> out;
+        const int32_t type = Type(name);
+        if (const ParticleType* t = type >= 0 ? Particles_TypeAt(type) : nullptr)
+            for (int16_t index : t->burstEmitters)
+                if (const ParticleEmitter* e = Particles_EmitterAt(index); e && e->inUse)
+                    out.push_back(e);
+        return out;
+    }
+
+private:
+    static constexpr size_t kMax = 8;
+    EffectNameList savedNames_;
+    EffectDefinition defs_[kMax] = {};
+    EffectDefinition* entries_[kMax] = {};
+    std::vector<std::pair<std::string, int32_t>> byName_;
+};
+
 class CharacterDeathTest : public CharacterLevelTest {
 protected:
     void SetUp() override
@@ -41,9 +107,6 @@ protected:
         gCharacterHitServices.scriptMessage = [](CharacterInstance*, const char* state) {
             Calls().push_back(state);
             return 1;
-        };
-        gCharacterDeathServices.spawnEffect = [](const char* name, const float*, int32_t) {
-            Calls().push_back(name);
         };
         gCharacterDeadServices.spawnEffect = [](const char* name, const float*) { Calls().push_back(name); };
         gCharacterDeadServices.playSound = [](int32_t sound, const float*) {
@@ -214,48 +277,49 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
 // its velocity; the skip switch and other types give none.
 TEST_F(CharacterDeathTest, AnExplosiveTypeBlowsUpAndAVehiclesBlastsFlyOn)
 {
-    static std::vector<float> speeds;
-    speeds.clear();
-    gCharacterDeathServices.spawnMovingEffect = [](const char* name, const float*, const float* v) {
-        Calls().push_back(std::string("moving ") + name);
-        speeds.push_back(v[0]);
-    };
+    DeathEffects effects;
+    const std::vector<std::string> blasts = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
     entries[0].kindFlags = 1u << 26;
     CharacterInstance* c = Live();
     c->entry = &entries[0];
-    Calls().clear();
+    c->centre[0] = 4.0f;
     Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
-    const std::vector<std::string> blasts = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
-    std::vector<std::string> seen;
-    for (const std::string& call : Calls())
-        if (call.find("Explode") != std::string::npos)
-            seen.push_back(call);
-    EXPECT_EQ(seen, blasts);
+    for (const std::string& name : blasts) {
+        const auto at = effects.EmittersOf(effects.Type(name));
+        ASSERT_EQ(at.size(), 1u) << name;
+        EXPECT_EQ(at[0][0], 4.0f) << name << " at the centre";
+        EXPECT_TRUE(effects.Bursts(name).empty()) << name << " stands still";
+    }
 
     entries[0].kindFlags = (1u << 26) | (1u << 13);
     CharacterInstance* v = Live();
     v->entry = &entries[0];
     v->velocity[0] = 6.0f;
-    Calls().clear();
+    // A particle step long enough for a one-particle burst to give one.
+    const float keptStep = RyGetParticleTimeStep();
+    RySetParticleTimeStep(0.1f);
     Character_Killed(v, 3, nullptr, 0, 0, 0.0f, 0);
-    seen.clear();
-    for (const std::string& call : Calls())
-        if (call.find("Explode") != std::string::npos)
-            seen.push_back(call);
-    EXPECT_EQ(seen, (std::vector<std::string>{"moving ExplodeOrange_2A", "moving ExplodeOrange_2B",
-                                              "moving ExplodeOrange_2C"}));
-    EXPECT_EQ(speeds, (std::vector<float>{3.0f, 3.0f, 3.0f})) << "half the vehicle's velocity";
+    RySetParticleTimeStep(keptStep);
+    for (const std::string& name : blasts) {
+        const auto bursts = effects.Bursts(name);
+        ASSERT_FALSE(bursts.empty()) << name;
+        EXPECT_FLOAT_EQ(bursts[0]->particleVelocity[0], 3.0f) << name << " flies on at half the vehicle's velocity";
+        EXPECT_EQ(effects.Started(name), 1u) << name << " starts no emitter of its own";
+    }
     EXPECT_FLOAT_EQ(v->velocity[0], 3.0f) << "and the vehicle keeps half its own";
 
     for (const bool skip : {true, false}) {
         entries[0].kindFlags = skip ? (1u << 26) : 0u;
         CharacterInstance* d = Live();
         d->entry = &entries[0];
+        d->centre[0] = 9.0f;
         gSkipDeathEffects = skip ? 1 : 0;
-        Calls().clear();
         Character_Killed(d, 3, nullptr, 0, 0, 0.0f, 0);
-        for (const std::string& call : Calls())
-            EXPECT_EQ(call.find("Explode"), std::string::npos) << (skip ? "skipped" : "not explosive");
+        for (const std::string& name : blasts) {
+            const auto at = effects.EmittersOf(effects.Type(name));
+            EXPECT_TRUE(std::none_of(at.begin(), at.end(), [](const auto& p) { return p[0] == 9.0f; }))
+                << name << (skip ? " skipped" : " not explosive");
+        }
     }
 }
 
@@ -266,11 +330,19 @@ TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
     StudContainer studs;
     studs.studs = 3;
     p->studContainer = &studs;
+    DeathEffects effects;
     Character_Killed(p, 3, nullptr, 0, 0, 0.0f, 0);
-    int bursts = 0;
-    for (const std::string& call : Calls())
-        bursts += call == "PhotonExplode";
-    EXPECT_EQ(bursts, 3);
+    const auto particles = [&] {
+        int32_t n = 0;
+        for (const ParticleEmitter* e : effects.Bursts("PhotonExplode"))
+            n += e->capacity;
+        return n;
+    };
+    const int32_t three = particles();
+    // One more burst of thirty there adds a third as many again.
+    ASSERT_NE(Effect_EmitBurst(effects.Type("PhotonExplode"), p->centre, 30, nullptr), 0u);
+    EXPECT_GT(three, 0);
+    EXPECT_EQ(particles() * 3, three * 4) << "three bursts of thirty";
     EXPECT_EQ(studs.studs, 0);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BeenKilled"), 1);
 }

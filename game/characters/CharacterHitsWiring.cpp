@@ -122,17 +122,6 @@ CharacterDeathServices CharacterDeathServices_Defaults()
             GizItem::ReturnHome(item);
         }
     };
-    // Effects by particle type name: a burst of the given particles, else the type's own emitter.
-    s.spawnEffect = [](const char* name, const float* position, int32_t particles) {
-        const int32_t type = Effect_FindParticleType(name);
-        if (particles > 0)
-            Effect_EmitBurst(type, position, particles, nullptr);
-        else
-            Effect_Spawn(type, position, 0);
-    };
-    s.spawnMovingEffect = [](const char* name, const float* position, const float* velocity) {
-        Effect_EmitBurst(Effect_FindParticleType(name), position, 1, velocity);
-    };
     return s;
 }
 
