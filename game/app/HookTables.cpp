@@ -859,8 +859,6 @@ const HookTable kHookTables[] = {
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons, randomCandidate),
-    // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
-    // release.
     RY_HOOKS(gCharacterDeathServices, breakLayers, dropItem),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.

@@ -302,11 +302,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         c->ai.aiState = 1;
         c->ai.delayTimer = 1.0f;
     }
-    // A computer-driven character's stud container goes; in a vehicle area a player's trail is released.
+    // A computer-driven character's stud container goes. The game keeps no player trail emitters in its
+    // vehicle areas, so a player's death there has none to release.
     if (!player && c->studContainer)
         c->studContainer = nullptr;
-    if (gVehicleAreaFlag && (c->playerIndex == 0 || c->playerIndex == 1) && S().releaseTrail)
-        S().releaseTrail(c->playerIndex);
     return 1;
 }
 

@@ -13,8 +13,6 @@ struct CharacterDeathServices {
     void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
                         float launch) = nullptr;
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
-    // Releases the player's trail emitter of the vehicle areas.
-    void (*releaseTrail)(int32_t player) = nullptr;
     // An item of the type at the point, put on the ground below and sent home.
     void (*dropItem)(int32_t itemType, const float* position) = nullptr;
 };

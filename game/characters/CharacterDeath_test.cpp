@@ -452,9 +452,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     Keep(gPlayerDeathCount[0]);
     Keep(gPlayerDeathCount[1]);
     Keep(gVehicleAreaFlag);
-    static std::vector<int32_t> trails;
-    trails.clear();
-    gCharacterDeathServices.releaseTrail = [](int32_t player) { trails.push_back(player); };
     const int32_t before = gPlayerDeathCount[0];
     CharacterInstance* carrier = Live();
     carrier->position[0] = 7.0f;
@@ -472,7 +469,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     EXPECT_FLOAT_EQ(p->position[0], 7.0f);
     EXPECT_FLOAT_EQ(p->previousPosition[0], 7.0f);
     EXPECT_EQ(gPlayerDeathCount[0], before + 1);
-    EXPECT_EQ(trails, std::vector<int32_t>{1});
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "temp 2"), 1);
 
     // With another rider on the carrier the player goes back to its respawn point.
@@ -485,7 +481,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     gVehicleAreaFlag = 0;
     Character_Killed(q, 3, nullptr, 0, 0, 0.0f, 0);
     EXPECT_FLOAT_EQ(q->position[0], -3.0f);
-    EXPECT_EQ(trails.size(), 1u);
 }
 
 TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
