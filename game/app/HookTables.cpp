@@ -836,8 +836,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, spawnEffect, playSound, setSpawnerMode,
-             reactivateAtSpawner, runScript),
+    RY_HOOKS(gCharacterDeadServices, spawner, setSpawnerMode, reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid

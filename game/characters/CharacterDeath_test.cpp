@@ -1,5 +1,7 @@
 #include "game/camera/CharacterCamera.h"
-#include "game/actions/ActionNeighboursTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/camera/GameCamera.h"
 #include "game/actions/AlterEgo.h"
@@ -20,7 +22,10 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/PlayModes.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using chartest::CharacterLevelTest;
@@ -28,37 +33,55 @@ using chartest::Calls;
 
 namespace {
 
-// The death's blasts land in a real particle system: the game's named
-// effects over particle types of the same names and indices.
-class DeathEffects : public actiontest::ActionNeighboursTest {
+using game::test::GameSounds;
+
+// The death's and the crate's effects land in a real particle system: the
+// game's named effects over particle types of the same names and indices.
+class DeathEffects {
 public:
-    DeathEffects()
+    DeathEffects() : savedNames_(effectNames), savedWorld_(gCurrentWorld)
     {
-        SetUp();
-        savedNames_ = effectNames;
-        const std::vector<int32_t> types = UseParticleTypes(
-            {"first", "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"});
-        const char* const names[] = {"first", "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B",
-                                     "ExplodeOrange_2C"};
-        for (size_t i = 0; i < types.size(); ++i) {
-            EXPECT_GE(types[i], 0) << names[i];
-            if (types[i] < 0 || types[i] >= int32_t(kMax))
+        if (!ry::test::TestFileRoot())
+            ownRoot_ = std::make_unique<ry::test::FileLayerRoot>();
+        particles_ = std::make_unique<ParticleSystemScope>();
+        if (!gCurrentWorld)
+            gCurrentWorld = &world_; // effects start only in a loaded level
+        // Type 0 stands for none: a first type holds that slot.
+        const char* const names[] = {"first",           "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B",
+                                     "ExplodeOrange_2C", "CRATE_POP",     "CRATE_PART"};
+        std::vector<ptltest::TypeFields> types;
+        for (const char* name : names) {
+            ptltest::TypeFields t;
+            t.name = name;
+            t.off = 0.0f;
+            t.rateDivisor = 1.0f;
+            types.push_back(t);
+        }
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        ry::test::TestFileRoot()->Write("stuff/death.ptl", std::string(file.b.begin(), file.b.end()));
+        EXPECT_GE(Particles_LoadTypeFile("stuff\\death.ptl", 2, nullptr), 0);
+        for (const char* name : names) {
+            const int32_t type = Particles_FindType(name);
+            EXPECT_GE(type, 0) << name;
+            if (type < 0 || type >= int32_t(kMax))
                 continue;
-            std::snprintf(defs_[types[i]].name, sizeof defs_[0].name, "%s", names[i]);
-            byName_.push_back({names[i], types[i]});
+            std::snprintf(defs_[type].name, sizeof defs_[0].name, "%s", name);
+            byName_.push_back({name, type});
         }
         for (size_t i = 0; i < kMax; ++i)
             entries_[i] = &defs_[i];
         effectNames.entries = entries_;
         effectNames.count = int32_t(kMax);
     }
-    ~DeathEffects() override
+    ~DeathEffects()
     {
         effectNames = savedNames_;
-        TearDown();
+        gCurrentWorld = savedWorld_;
+        particles_.reset();
     }
-    void TestBody() override {}
-    using ActionNeighboursTest::EmittersOf;
+    DeathEffects(const DeathEffects&) = delete;
+    DeathEffects& operator=(const DeathEffects&) = delete;
+
     int32_t Type(const std::string& name) const
     {
         for (const auto& [n, t] : byName_)
@@ -66,11 +89,17 @@ public:
                 return t;
         return -1;
     }
-    // Emitters started for the named type (its own effect), not its bursts.
-    size_t Started(const std::string& name) const
+    // Where the emitters of the named type in use stand, its bursts' among them.
+    std::vector<std::array<float, 3>> EmittersOf(int32_t type) const
     {
-        return EmittersOf(Type(name)).size() - Bursts(name).size();
+        std::vector<std::array<float, 3>> out;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                out.push_back({e->position[0], e->position[1], e->position[2]});
+        return out;
     }
+    // Emitters started for the named type (its own effect), not its bursts.
+    size_t Started(const std::string& name) const { return EmittersOf(Type(name)).size() - Bursts(name).size(); }
     // The burst emitters of the named type in use.
     std::vector<const ParticleEmitter*> Bursts(const std::string& name) const
     {
@@ -86,6 +115,10 @@ public:
 private:
     static constexpr size_t kMax = 8;
     EffectNameList savedNames_;
+    WorldInfo* savedWorld_;
+    WorldInfo world_;
+    std::unique_ptr<ry::test::FileLayerRoot> ownRoot_;
+    std::unique_ptr<ParticleSystemScope> particles_;
     EffectDefinition defs_[kMax] = {};
     EffectDefinition* entries_[kMax] = {};
     std::vector<std::pair<std::string, int32_t>> byName_;
@@ -107,10 +140,6 @@ protected:
         gCharacterHitServices.scriptMessage = [](CharacterInstance*, const char* state) {
             Calls().push_back(state);
             return 1;
-        };
-        gCharacterDeadServices.spawnEffect = [](const char* name, const float*) { Calls().push_back(name); };
-        gCharacterDeadServices.playSound = [](int32_t sound, const float*) {
-            Calls().push_back("sound " + std::to_string(sound));
         };
         Game_FrameTime = 0.1f;
     }
@@ -379,7 +408,11 @@ TEST_F(CharacterDeathTest, SpawnerDelaysAndLimitsByDifficulty)
 
 TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRevivesTheCreature)
 {
+    DeathEffects effects;
+    GameSounds sounds({137});
+    ASSERT_TRUE(sounds.ok());
     CharacterInstance* c = Live();
+    c->centre[0] = 6.0f; // the crate stands over it
     CratePart part;
     // A level without a crate model shuts no one in: the creature stays active.
     const uint8_t before = c->ai.aiState;
@@ -398,8 +431,12 @@ TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRe
     EXPECT_EQ(Crate_IsBroken(&part), 1);
     Crate_Pop(&part);
     EXPECT_EQ(c->ai.aiState, 2);
-    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "CRATE_POP"), Calls().end());
-    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "sound 137"), Calls().end());
+    for (const char* name : {"CRATE_POP", "CRATE_PART"}) {
+        const auto at = effects.EmittersOf(effects.Type(name));
+        ASSERT_EQ(at.size(), 1u) << name;
+        EXPECT_EQ(at[0][0], 6.0f) << name << " where the crate stood";
+    }
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137}) << "the crate's breaking sound";
     CratePart timed;
     Character_CrateDrop(c, 0, 0.25f, &timed);
     EXPECT_EQ(Crate_IsBroken(&timed), 0);

@@ -51,11 +51,6 @@ uint32_t PlayerMask(int32_t player)
     return player >= 0 && player < 32 ? 1u << player : 0u;
 }
 
-void PlaySound(int32_t sound, const float* position)
-{
-    GameSfx_Play(sound, position, 0u);
-}
-
 uint16_t Random16()
 {
     return static_cast<uint16_t>(Game_Random());
@@ -128,17 +123,10 @@ CharacterDeathServices CharacterDeathServices_Defaults()
 CharacterDeadServices CharacterDeadServices_Defaults()
 {
     CharacterDeadServices s;
-    s.playSound = PlaySound;
     s.spawner = AISpawners_RespawnInfo;
     s.setSpawnerMode = AISpawners_SetMode;
     s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
     s.runScript = AIGame_RunCharacterScript;
-    // The crate's pop effect and its pieces, each when the level has it.
-    s.spawnEffect = [](const char* name, const float* position) {
-        const int32_t type = Effect_FindParticleType(name);
-        if (type >= 0)
-            Effect_Spawn(type, position, 0);
-    };
     return s;
 }
 
