@@ -586,7 +586,7 @@ const HookTable kHookTables[] = {
     // press.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
-    RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
+    RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
