@@ -70,7 +70,6 @@ struct BlastServices {
     // Pads, camera, effects and sounds.
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
     void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
 };
 extern BlastServices gBlastServices;
 BlastServices BlastServices_Defaults();

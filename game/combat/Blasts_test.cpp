@@ -7,13 +7,16 @@
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -24,14 +27,13 @@ struct BlastsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     static inline std::vector<CharacterInstance*> characters;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits; // (victim, amount)
-    static inline std::vector<int32_t> effects, sounds;
+    static inline std::vector<int32_t> effects;
 
     void SetUp() override
     {
         characters.clear();
         hits.clear();
         effects.clear();
-        sounds.clear();
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gBlastServices.characters = [](int32_t* n) {
@@ -43,7 +45,6 @@ struct BlastsTest : ::testing::Test {
             return 1;
         };
         gBlastServices.spawnEffect = [](int32_t slot, const float*) { effects.push_back(slot); };
-        gBlastServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
@@ -230,12 +231,20 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     GameCamera* const savedCamera = gGameCamDefault;
     GameCamera camera{};
     gGameCamDefault = &camera;
+    // The explosion sound on a resident sample of its own: the voices started tell how often it played.
+    game::test::GameSounds sound({kSoundExplosion});
+    ASSERT_TRUE(sound.ok());
+    size_t heard = 0;
+    const auto played = [&] {
+        const std::vector<int32_t> all = sound.Playing();
+        return std::vector<int32_t>(all.begin() + std::ptrdiff_t(std::min(heard, all.size())), all.end());
+    };
     const float at[3] = {1.0f, 2.0f, 3.0f};
     Game_Explosion(at, 0, 2.0f);
     EXPECT_EQ(camera.joltAxis, 0);
     Blasts_Clear();
     effects.clear();
-    sounds.clear();
+    heard = sound.Playing().size();
     Blast* b = Game_Explosion(at, kBlastBig | kBlastDamage, 4.0f);
     EXPECT_EQ(camera.joltAxis, 2);
     EXPECT_FLOAT_EQ(camera.shakeStrength, 2.0f) << "a big explosion shakes the camera twice as hard";
@@ -244,16 +253,16 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     EXPECT_FLOAT_EQ(b->duration, 0.875f);
     EXPECT_EQ(b->options, kBlastBig | kBlastDamage | kBlastRumble);
     EXPECT_EQ(b->source, nullptr);
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(played(), (std::vector<int32_t>{kSoundExplosion, kSoundExplosion})) << "a big one sounds twice";
     const std::vector<int32_t> slots = {73, 74, 75};
     EXPECT_EQ(effects, slots);
 
     effects.clear();
-    sounds.clear();
+    heard = sound.Playing().size();
     camera.shakeStrength = 0.0f;
     EXPECT_EQ(Game_Explosion(at, 0, 0.0f), nullptr);
     EXPECT_EQ(effects, slots);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundExplosion});
+    EXPECT_EQ(played(), std::vector<int32_t>{kSoundExplosion});
     EXPECT_FLOAT_EQ(camera.shakeStrength, 1.0f) << "the camera shakes once, at strength 1";
     Blast* small = Game_Explosion(at, 0, 2.0f);
     gGameCamDefault = savedCamera;
