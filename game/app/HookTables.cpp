@@ -605,7 +605,7 @@ const HookTable kHookTables[] = {
     // canLightUp optional: the type's light-up flag is not given; without it scripts start no light-up.
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
-    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect),
+    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
     // hold optional: the framework keeps no hold state; without it off-screen bolts are culled as usual.
     RY_HOOKS(gBoltDrawServices, draw),
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,

@@ -254,7 +254,6 @@ BlastServices BlastServices_Defaults()
     s.takeHit = DefaultTakeHit;
     s.shieldHit = DefaultShieldHit;
     s.rumbleAll = GamePad_RumbleAllPlayers;
-    s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
     s.characters = ActionAsk_Characters;
     // The level's destroyables in the box, hit as an attack of the blast's kind.
     s.breakablesInArea = [](CharacterInstance* source, const float centre[3], float radius, const float min[3],
@@ -344,9 +343,8 @@ void Blasts_Update()
 Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
 {
     const BlastServices& s = S();
-    if (s.spawnEffect)
-        for (int32_t slot : kSlotDetonate)
-            s.spawnEffect(slot, position);
+    for (int32_t slot : kSlotDetonate)
+        Effect_SpawnRef(gEffectSlots[slot], position, 0);
     // The level effect whose index is the slot's particle type.
     if (gCurrentWorld)
         ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[kSlotDetonate[0]].index, position);
