@@ -514,7 +514,7 @@ const HookTable kHookTables[] = {
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached, playSound),
+    RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),
@@ -576,7 +576,7 @@ const HookTable kHookTables[] = {
     // press.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
              launch, playerSlot, stickLevel, rumbleAll),
-    RY_HOOKS(gDetonatorServices, playSound, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
+    RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
@@ -594,8 +594,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
-    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll, spawnEffect,
-             playSound),
+    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
     RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
              castRay, createPart, killPart, findOwned, ground, water, playSample),
@@ -816,8 +815,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, spawnEffect, playSound, setSpawnerMode,
-             reactivateAtSpawner, runScript),
+    RY_HOOKS(gCharacterDeadServices, spawner, setSpawnerMode, reactivateAtSpawner, runScript),
     // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
     RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
@@ -839,9 +837,7 @@ const HookTable kHookTables[] = {
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons, randomCandidate),
-    // releaseTrail optional: the game keeps no player trail emitters of the vehicle areas; there is nothing to
-    // release.
-    RY_HOOKS(gCharacterDeathServices, spawnEffect, breakLayers, playSound, dropItem, spawnMovingEffect),
+    RY_HOOKS(gCharacterDeathServices, breakLayers, dropItem),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

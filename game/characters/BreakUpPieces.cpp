@@ -25,14 +25,13 @@
 #include <cstring>
 
 // The model's pieces, the part pool, the head's draw, the hit on characters
-// and the clatter are the game's own; tests put their own in.
+// are the game's own; tests put their own in.
 PieceServices gPieceServices = [] {
     PieceServices s;
     s.pieces = Character_ModelPieces;
     s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
     s.killPart = [](EffectPart* part, int32_t reason) { Part_Kill(part, reason); };
     s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
-    s.playSound = [](int32_t sound, const float at[3], float volume) { GameSfx_PlayVolume(sound, at, volume); };
     return s;
 }();
 float gPiecePull[3] = {};
@@ -318,8 +317,7 @@ void Piece_Update(EffectPart* part)
             part->velocity[k] += pull[k];
     if (gClatterGuard <= 0.0f && speed > 0.0f) {
         const float volume = speed > 1.0f ? 1.0f : RySinAngle(static_cast<int32_t>((1.0f - speed) * 16384.0f) + 16384);
-        if (gPieceServices.playSound)
-            gPieceServices.playSound(kSoundClatter, part->position, volume);
+        GameSfx_PlayVolume(kSoundClatter, part->position, volume);
         gClatterGuard = 0.1f;
     }
 }

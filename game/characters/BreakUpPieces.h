@@ -40,9 +40,8 @@ struct PieceServices {
     void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
     // The game's piece mode word.
     int32_t pieceMode = 0;
-    // The attached head model's draw at the part's matrix (null: Piece_DrawHead); game sound 82.
+    // The attached head model's draw at the part's matrix (null: Piece_DrawHead).
     void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3], float volume) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;
     // The game's shared light set (three colours, three directions, ambient), used instead of

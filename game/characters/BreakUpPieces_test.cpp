@@ -5,6 +5,8 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/extras/Extras.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -239,11 +241,17 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
 
 TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)
 {
-    static std::vector<float> volumes;
-    volumes.clear();
-    gPieceServices.playSound = [](int32_t id, const float*, float volume) {
-        EXPECT_EQ(id, kSoundClatter);
-        volumes.push_back(volume);
+    // The clatter is the game's sound 82 on a resident sample of its own.
+    ry::test::SoundScope sound({"none", "clatter"});
+    ASSERT_TRUE(sound.ok());
+    const int16_t keptSample = gGameSfx.samples[kSoundClatter];
+    gGameSfx.samples[kSoundClatter] = static_cast<int16_t>(sound.Index("clatter"));
+    const auto volumes = [&] {
+        std::vector<float> out;
+        for (const SfxVoiceSlot& slot : sound.sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sound.Index("clatter"))
+                out.push_back(slot.object->volumeFactor);
+        return out;
     };
     EffectPart p{};
     p.flags = PART_FLAG_ACTIVE;
@@ -256,8 +264,9 @@ TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)
     EXPECT_FLOAT_EQ(Piece_PullCount(&p), 10.0f);
     Piece_Update(&p);
     EXPECT_EQ(kills, 1);
-    ASSERT_EQ(volumes.size(), 1u); // the guard stays up
-    EXPECT_NEAR(volumes[0], std::sin(static_cast<float>(uint16_t(8192 + 16384)) * 6.2831853f / 65536.0f), 1e-4f);
+    gGameSfx.samples[kSoundClatter] = keptSample;
+    ASSERT_EQ(volumes().size(), 1u); // the guard stays up
+    EXPECT_NEAR(volumes()[0], std::sin(static_cast<float>(uint16_t(8192 + 16384)) * 6.2831853f / 65536.0f), 1e-4f);
     EXPECT_GT(p.velocity[0], 0.5f);
 }
 

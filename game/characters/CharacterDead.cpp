@@ -8,11 +8,13 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/levels/EffectSlots.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 
 #include <cstring>
 
@@ -188,10 +190,8 @@ void Character_RespawnInPlace(CharacterInstance* c)
     c->flags4536 |= 0x8000u;
     if (c->playerIndex >= 0) {
         c->protectionTimer = 2.5f;
-        if (S().playSound) {
-            const uint16_t r = static_cast<uint16_t>(Game_Random());
-            S().playSound(static_cast<float>(r) / 65536.0f >= 0.5f ? 55 : 54, c->centre);
-        }
+        const uint16_t r = static_cast<uint16_t>(Game_Random());
+        GameSfx_Play(static_cast<float>(r) / 65536.0f >= 0.5f ? 55 : 54, c->centre, 0u);
     }
 }
 
@@ -311,12 +311,11 @@ void Crate_Pop(CratePart* part)
 {
     if (!part || !part->owner)
         return;
-    if (S().spawnEffect) {
-        S().spawnEffect("CRATE_POP", part->position);
-        S().spawnEffect("CRATE_PART", part->position);
-    }
+    // The pop effect and the pieces, each when the level has it.
+    for (const char* name : {"CRATE_POP", "CRATE_PART"})
+        if (const int32_t type = Effect_FindParticleType(name); type >= 0)
+            Effect_Spawn(type, part->position, 0);
     part->owner->ai.aiState = kAIActiveAgain;
     ResetBody(part->owner, 1);
-    if (S().playSound)
-        S().playSound(137, part->position);
+    GameSfx_Play(137, part->position, 0u);
 }

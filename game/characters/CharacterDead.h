@@ -32,8 +32,6 @@ struct CratePart {
 struct CharacterDeadServices {
     // The character's spawner, null without one.
     const CharSpawnerInfo* (*spawner)(uint8_t index) = nullptr;
-    void (*spawnEffect)(const char* name, const float* position) = nullptr;
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
     // The part system takes the crate (0: the level has no crate model).
     int32_t (*createCrate)(CratePart*) = nullptr;
     // Whether the first player stands in the spawner's trigger area.

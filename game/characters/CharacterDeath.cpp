@@ -26,6 +26,8 @@
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
+#include "game/sound/GameSfx.h"
+#include "game/levels/EffectSlots.h"
 
 #include "gameapi/charsys/CharInstance.h"
 
@@ -104,8 +106,7 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
         return;
     if (Character_TestStateBit20(c)) {
         Vehicles_EmitDamageBurstFor(gVehicleManager, c);
-        if (S().playSound)
-            S().playSound(120, c->centre);
+        GameSfx_Play(120, c->centre, 0u);
         return;
     }
     if (S().breakLayers)
@@ -197,10 +198,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
             const float half[3] = {c->velocity[0] * 0.5f, c->velocity[1] * 0.5f, c->velocity[2] * 0.5f};
             const bool vehicle = (c->entry->kindFlags & kVehicleCategory) != 0;
             for (const char* name : kBlasts) {
-                if (vehicle && S().spawnMovingEffect)
-                    S().spawnMovingEffect(name, c->centre, half);
-                else if (!vehicle && S().spawnEffect)
-                    S().spawnEffect(name, c->centre, 0);
+                if (vehicle)
+                    Effect_EmitBurst(Effect_FindParticleType(name), c->centre, 1, half);
+                else
+                    Effect_Spawn(Effect_FindParticleType(name), c->centre, 0);
             }
         }
     }
@@ -246,8 +247,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (player) {
         if (c->studContainer) {
             for (int32_t i = 0; i < c->studContainer->studs; ++i)
-                if (S().spawnEffect)
-                    S().spawnEffect("PhotonExplode", c->centre, 30);
+                Effect_EmitBurst(Effect_FindParticleType("PhotonExplode"), c->centre, 30, nullptr);
             c->studContainer->studs = 0;
         }
         const CharacterInstance* carrier = (c->sideFlags & kCharInert) ? nullptr : c->typeBlock.standOn;
@@ -302,11 +302,10 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
         c->ai.aiState = 1;
         c->ai.delayTimer = 1.0f;
     }
-    // A computer-driven character's stud container goes; in a vehicle area a player's trail is released.
+    // A computer-driven character's stud container goes. The game keeps no player trail emitters in its
+    // vehicle areas, so a player's death there has none to release.
     if (!player && c->studContainer)
         c->studContainer = nullptr;
-    if (gVehicleAreaFlag && (c->playerIndex == 0 || c->playerIndex == 1) && S().releaseTrail)
-        S().releaseTrail(c->playerIndex);
     return 1;
 }
 

@@ -9,18 +9,12 @@ struct CharacterInstance;
 
 // The neighbours the death sequence reaches; a null entry does nothing.
 struct CharacterDeathServices {
-    void (*spawnEffect)(const char* name, const float* position, int32_t particles) = nullptr;
     // The piece spawner over the model's layers.
     void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
                         float launch) = nullptr;
-    void (*playSound)(int32_t sound, const float* position) = nullptr;
     void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
-    // Releases the player's trail emitter of the vehicle areas.
-    void (*releaseTrail)(int32_t player) = nullptr;
     // An item of the type at the point, put on the ground below and sent home.
     void (*dropItem)(int32_t itemType, const float* position) = nullptr;
-    // The named effect carried along with the velocity.
-    void (*spawnMovingEffect)(const char* name, const float* position, const float* velocity) = nullptr;
 };
 // The two character types a level with revival (second level flag bit 1)
 // brings back after their death; -1 none.

@@ -1,4 +1,8 @@
 #include "game/camera/CharacterCamera.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/camera/GameCamera.h"
 #include "game/actions/AlterEgo.h"
 #include "game/characters/CharacterCreate.h"
@@ -6,6 +10,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -17,13 +22,107 @@
 #include "game/levels/LevelTable.h"
 #include "game/app/PlayModes.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using chartest::CharacterLevelTest;
 using chartest::Calls;
 
 namespace {
+
+using game::test::GameSounds;
+
+// The death's and the crate's effects land in a real particle system: the
+// game's named effects over particle types of the same names and indices.
+class DeathEffects {
+public:
+    DeathEffects() : savedNames_(effectNames), savedWorld_(gCurrentWorld)
+    {
+        if (!ry::test::TestFileRoot())
+            ownRoot_ = std::make_unique<ry::test::FileLayerRoot>();
+        particles_ = std::make_unique<ParticleSystemScope>();
+        if (!gCurrentWorld)
+            gCurrentWorld = &world_; // effects start only in a loaded level
+        // Type 0 stands for none: a first type holds that slot.
+        const char* const names[] = {"first",           "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B",
+                                     "ExplodeOrange_2C", "CRATE_POP",     "CRATE_PART"};
+        std::vector<ptltest::TypeFields> types;
+        for (const char* name : names) {
+            ptltest::TypeFields t;
+            t.name = name;
+            t.off = 0.0f;
+            t.rateDivisor = 1.0f;
+            types.push_back(t);
+        }
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        ry::test::TestFileRoot()->Write("stuff/death.ptl", std::string(file.b.begin(), file.b.end()));
+        EXPECT_GE(Particles_LoadTypeFile("stuff\\death.ptl", 2, nullptr), 0);
+        for (const char* name : names) {
+            const int32_t type = Particles_FindType(name);
+            EXPECT_GE(type, 0) << name;
+            if (type < 0 || type >= int32_t(kMax))
+                continue;
+            std::snprintf(defs_[type].name, sizeof defs_[0].name, "%s", name);
+            byName_.push_back({name, type});
+        }
+        for (size_t i = 0; i < kMax; ++i)
+            entries_[i] = &defs_[i];
+        effectNames.entries = entries_;
+        effectNames.count = int32_t(kMax);
+    }
+    ~DeathEffects()
+    {
+        effectNames = savedNames_;
+        gCurrentWorld = savedWorld_;
+        particles_.reset();
+    }
+    DeathEffects(const DeathEffects&) = delete;
+    DeathEffects& operator=(const DeathEffects&) = delete;
+
+    int32_t Type(const std::string& name) const
+    {
+        for (const auto& [n, t] : byName_)
+            if (n == name)
+                return t;
+        return -1;
+    }
+    // Where the emitters of the named type in use stand, its bursts' among them.
+    std::vector<std::array<float, 3>> EmittersOf(int32_t type) const
+    {
+        std::vector<std::array<float, 3>> out;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                out.push_back({e->position[0], e->position[1], e->position[2]});
+        return out;
+    }
+    // Emitters started for the named type (its own effect), not its bursts.
+    size_t Started(const std::string& name) const { return EmittersOf(Type(name)).size() - Bursts(name).size(); }
+    // The burst emitters of the named type in use.
+    std::vector<const ParticleEmitter*> Bursts(const std::string& name) const
+    {
+        std::vector<const ParticleEmitter*> out;
+        const int32_t type = Type(name);
+        if (const ParticleType* t = type >= 0 ? Particles_TypeAt(type) : nullptr)
+            for (int16_t index : t->burstEmitters)
+                if (const ParticleEmitter* e = Particles_EmitterAt(index); e && e->inUse)
+                    out.push_back(e);
+        return out;
+    }
+
+private:
+    static constexpr size_t kMax = 8;
+    EffectNameList savedNames_;
+    WorldInfo* savedWorld_;
+    WorldInfo world_;
+    std::unique_ptr<ry::test::FileLayerRoot> ownRoot_;
+    std::unique_ptr<ParticleSystemScope> particles_;
+    EffectDefinition defs_[kMax] = {};
+    EffectDefinition* entries_[kMax] = {};
+    std::vector<std::pair<std::string, int32_t>> byName_;
+};
 
 class CharacterDeathTest : public CharacterLevelTest {
 protected:
@@ -41,13 +140,6 @@ protected:
         gCharacterHitServices.scriptMessage = [](CharacterInstance*, const char* state) {
             Calls().push_back(state);
             return 1;
-        };
-        gCharacterDeathServices.spawnEffect = [](const char* name, const float*, int32_t) {
-            Calls().push_back(name);
-        };
-        gCharacterDeadServices.spawnEffect = [](const char* name, const float*) { Calls().push_back(name); };
-        gCharacterDeadServices.playSound = [](int32_t sound, const float*) {
-            Calls().push_back("sound " + std::to_string(sound));
         };
         Game_FrameTime = 0.1f;
     }
@@ -214,48 +306,49 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
 // its velocity; the skip switch and other types give none.
 TEST_F(CharacterDeathTest, AnExplosiveTypeBlowsUpAndAVehiclesBlastsFlyOn)
 {
-    static std::vector<float> speeds;
-    speeds.clear();
-    gCharacterDeathServices.spawnMovingEffect = [](const char* name, const float*, const float* v) {
-        Calls().push_back(std::string("moving ") + name);
-        speeds.push_back(v[0]);
-    };
+    DeathEffects effects;
+    const std::vector<std::string> blasts = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
     entries[0].kindFlags = 1u << 26;
     CharacterInstance* c = Live();
     c->entry = &entries[0];
-    Calls().clear();
+    c->centre[0] = 4.0f;
     Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
-    const std::vector<std::string> blasts = {"ExplodeOrange_2A", "ExplodeOrange_2B", "ExplodeOrange_2C"};
-    std::vector<std::string> seen;
-    for (const std::string& call : Calls())
-        if (call.find("Explode") != std::string::npos)
-            seen.push_back(call);
-    EXPECT_EQ(seen, blasts);
+    for (const std::string& name : blasts) {
+        const auto at = effects.EmittersOf(effects.Type(name));
+        ASSERT_EQ(at.size(), 1u) << name;
+        EXPECT_EQ(at[0][0], 4.0f) << name << " at the centre";
+        EXPECT_TRUE(effects.Bursts(name).empty()) << name << " stands still";
+    }
 
     entries[0].kindFlags = (1u << 26) | (1u << 13);
     CharacterInstance* v = Live();
     v->entry = &entries[0];
     v->velocity[0] = 6.0f;
-    Calls().clear();
+    // A particle step long enough for a one-particle burst to give one.
+    const float keptStep = RyGetParticleTimeStep();
+    RySetParticleTimeStep(0.1f);
     Character_Killed(v, 3, nullptr, 0, 0, 0.0f, 0);
-    seen.clear();
-    for (const std::string& call : Calls())
-        if (call.find("Explode") != std::string::npos)
-            seen.push_back(call);
-    EXPECT_EQ(seen, (std::vector<std::string>{"moving ExplodeOrange_2A", "moving ExplodeOrange_2B",
-                                              "moving ExplodeOrange_2C"}));
-    EXPECT_EQ(speeds, (std::vector<float>{3.0f, 3.0f, 3.0f})) << "half the vehicle's velocity";
+    RySetParticleTimeStep(keptStep);
+    for (const std::string& name : blasts) {
+        const auto bursts = effects.Bursts(name);
+        ASSERT_FALSE(bursts.empty()) << name;
+        EXPECT_FLOAT_EQ(bursts[0]->particleVelocity[0], 3.0f) << name << " flies on at half the vehicle's velocity";
+        EXPECT_EQ(effects.Started(name), 1u) << name << " starts no emitter of its own";
+    }
     EXPECT_FLOAT_EQ(v->velocity[0], 3.0f) << "and the vehicle keeps half its own";
 
     for (const bool skip : {true, false}) {
         entries[0].kindFlags = skip ? (1u << 26) : 0u;
         CharacterInstance* d = Live();
         d->entry = &entries[0];
+        d->centre[0] = 9.0f;
         gSkipDeathEffects = skip ? 1 : 0;
-        Calls().clear();
         Character_Killed(d, 3, nullptr, 0, 0, 0.0f, 0);
-        for (const std::string& call : Calls())
-            EXPECT_EQ(call.find("Explode"), std::string::npos) << (skip ? "skipped" : "not explosive");
+        for (const std::string& name : blasts) {
+            const auto at = effects.EmittersOf(effects.Type(name));
+            EXPECT_TRUE(std::none_of(at.begin(), at.end(), [](const auto& p) { return p[0] == 9.0f; }))
+                << name << (skip ? " skipped" : " not explosive");
+        }
     }
 }
 
@@ -266,11 +359,19 @@ TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
     StudContainer studs;
     studs.studs = 3;
     p->studContainer = &studs;
+    DeathEffects effects;
     Character_Killed(p, 3, nullptr, 0, 0, 0.0f, 0);
-    int bursts = 0;
-    for (const std::string& call : Calls())
-        bursts += call == "PhotonExplode";
-    EXPECT_EQ(bursts, 3);
+    const auto particles = [&] {
+        int32_t n = 0;
+        for (const ParticleEmitter* e : effects.Bursts("PhotonExplode"))
+            n += e->capacity;
+        return n;
+    };
+    const int32_t three = particles();
+    // One more burst of thirty there adds a third as many again.
+    ASSERT_NE(Effect_EmitBurst(effects.Type("PhotonExplode"), p->centre, 30, nullptr), 0u);
+    EXPECT_GT(three, 0);
+    EXPECT_EQ(particles() * 3, three * 4) << "three bursts of thirty";
     EXPECT_EQ(studs.studs, 0);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BeenKilled"), 1);
 }
@@ -280,7 +381,6 @@ TEST_F(CharacterDeathTest, AGhostNeverBreaksIntoPieces)
     static int broken;
     broken = 0;
     gCharacterDeathServices.breakLayers = [](CharacterInstance*, int32_t, int32_t, uint32_t, float) { ++broken; };
-    gCharacterDeathServices.playSound = [](int32_t, const float*) { ++broken; };
     CharacterInstance* c = Live();
     params[0].traits |= kTypeGhost;
     Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
@@ -308,7 +408,11 @@ TEST_F(CharacterDeathTest, SpawnerDelaysAndLimitsByDifficulty)
 
 TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRevivesTheCreature)
 {
+    DeathEffects effects;
+    GameSounds sounds({137});
+    ASSERT_TRUE(sounds.ok());
     CharacterInstance* c = Live();
+    c->centre[0] = 6.0f; // the crate stands over it
     CratePart part;
     // A level without a crate model shuts no one in: the creature stays active.
     const uint8_t before = c->ai.aiState;
@@ -327,8 +431,12 @@ TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRe
     EXPECT_EQ(Crate_IsBroken(&part), 1);
     Crate_Pop(&part);
     EXPECT_EQ(c->ai.aiState, 2);
-    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "CRATE_POP"), Calls().end());
-    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "sound 137"), Calls().end());
+    for (const char* name : {"CRATE_POP", "CRATE_PART"}) {
+        const auto at = effects.EmittersOf(effects.Type(name));
+        ASSERT_EQ(at.size(), 1u) << name;
+        EXPECT_EQ(at[0][0], 6.0f) << name << " where the crate stood";
+    }
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137}) << "the crate's breaking sound";
     CratePart timed;
     Character_CrateDrop(c, 0, 0.25f, &timed);
     EXPECT_EQ(Crate_IsBroken(&timed), 0);
@@ -381,9 +489,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     Keep(gPlayerDeathCount[0]);
     Keep(gPlayerDeathCount[1]);
     Keep(gVehicleAreaFlag);
-    static std::vector<int32_t> trails;
-    trails.clear();
-    gCharacterDeathServices.releaseTrail = [](int32_t player) { trails.push_back(player); };
     const int32_t before = gPlayerDeathCount[0];
     CharacterInstance* carrier = Live();
     carrier->position[0] = 7.0f;
@@ -401,7 +506,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     EXPECT_FLOAT_EQ(p->position[0], 7.0f);
     EXPECT_FLOAT_EQ(p->previousPosition[0], 7.0f);
     EXPECT_EQ(gPlayerDeathCount[0], before + 1);
-    EXPECT_EQ(trails, std::vector<int32_t>{1});
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "temp 2"), 1);
 
     // With another rider on the carrier the player goes back to its respawn point.
@@ -414,7 +518,6 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
     gVehicleAreaFlag = 0;
     Character_Killed(q, 3, nullptr, 0, 0, 0.0f, 0);
     EXPECT_FLOAT_EQ(q->position[0], -3.0f);
-    EXPECT_EQ(trails.size(), 1u);
 }
 
 TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)

@@ -51,11 +51,6 @@ uint32_t PlayerMask(int32_t player)
     return player >= 0 && player < 32 ? 1u << player : 0u;
 }
 
-void PlaySound(int32_t sound, const float* position)
-{
-    GameSfx_Play(sound, position, 0u);
-}
-
 uint16_t Random16()
 {
     return static_cast<uint16_t>(Game_Random());
@@ -104,7 +99,6 @@ CharacterHitServices CharacterHitServices_Defaults()
 CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
-    s.playSound = PlaySound;
     // The spawner adds a single layer's extra lift itself.
     s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
         Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
@@ -123,34 +117,16 @@ CharacterDeathServices CharacterDeathServices_Defaults()
             GizItem::ReturnHome(item);
         }
     };
-    // Effects by particle type name: a burst of the given particles, else the type's own emitter.
-    s.spawnEffect = [](const char* name, const float* position, int32_t particles) {
-        const int32_t type = Effect_FindParticleType(name);
-        if (particles > 0)
-            Effect_EmitBurst(type, position, particles, nullptr);
-        else
-            Effect_Spawn(type, position, 0);
-    };
-    s.spawnMovingEffect = [](const char* name, const float* position, const float* velocity) {
-        Effect_EmitBurst(Effect_FindParticleType(name), position, 1, velocity);
-    };
     return s;
 }
 
 CharacterDeadServices CharacterDeadServices_Defaults()
 {
     CharacterDeadServices s;
-    s.playSound = PlaySound;
     s.spawner = AISpawners_RespawnInfo;
     s.setSpawnerMode = AISpawners_SetMode;
     s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
     s.runScript = AIGame_RunCharacterScript;
-    // The crate's pop effect and its pieces, each when the level has it.
-    s.spawnEffect = [](const char* name, const float* position) {
-        const int32_t type = Effect_FindParticleType(name);
-        if (type >= 0)
-            Effect_Spawn(type, position, 0);
-    };
     return s;
 }
 

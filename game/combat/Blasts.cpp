@@ -254,8 +254,6 @@ BlastServices BlastServices_Defaults()
     s.takeHit = DefaultTakeHit;
     s.shieldHit = DefaultShieldHit;
     s.rumbleAll = GamePad_RumbleAllPlayers;
-    s.spawnEffect = [](int32_t slot, const float at[3]) { Effect_SpawnRef(gEffectSlots[slot], at, 0); };
-    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.characters = ActionAsk_Characters;
     // The level's destroyables in the box, hit as an attack of the blast's kind.
     s.breakablesInArea = [](CharacterInstance* source, const float centre[3], float radius, const float min[3],
@@ -345,23 +343,20 @@ void Blasts_Update()
 Blast* Game_Explosion(const float position[3], uint32_t options, float radius)
 {
     const BlastServices& s = S();
-    if (s.spawnEffect)
-        for (int32_t slot : kSlotDetonate)
-            s.spawnEffect(slot, position);
+    for (int32_t slot : kSlotDetonate)
+        Effect_SpawnRef(gEffectSlots[slot], position, 0);
     // The level effect whose index is the slot's particle type.
     if (gCurrentWorld)
         ObjTable_StartEffectByIndex(gCurrentWorld->effectTable, gEffectSlots[kSlotDetonate[0]].index, position);
     if (s.rumbleAll)
         s.rumbleAll(0.5f, 0.0f, 2);
-    if (s.playSound)
-        s.playSound(kSoundExplosion, position);
+    GameSfx_Play(kSoundExplosion, position, 0);
     const bool big = (options & kBlastBig) != 0;
     if (big) {
         radius *= 1.75f;
         GameCam_Jolt(gGameCamDefault, (Game_Random() & 0xFFFF) < 32768 ? 2.0f : -2.0f, 2, position);
         GameCam_SetShake(gGameCamDefault, 2.0f, 1.0f, 1.0f, 0);
-        if (s.playSound)
-            s.playSound(kSoundExplosion, position);
+        GameSfx_Play(kSoundExplosion, position, 0);
     } else {
         GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0);
     }

@@ -67,10 +67,8 @@ struct BlastServices {
                                 const float max[3], int32_t kind) = nullptr;
     int32_t (*partsInBox)(CharacterInstance* source, const float centre[3], const float min[3],
                           const float max[3]) = nullptr;
-    // Pads, camera, effects and sounds.
+    // Every pad's rumble.
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
-    void (*spawnEffect)(int32_t slot, const float at[3]) = nullptr;
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
 };
 extern BlastServices gBlastServices;
 BlastServices BlastServices_Defaults();

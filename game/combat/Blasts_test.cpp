@@ -7,31 +7,104 @@
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
 #include "game/combat/ShockWave.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/levels/EffectSlots.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The detonation slots of the game's effect table on real particle types of
+// their own: the emitters in use show where each slot's effect started.
+class DetonationEffects {
+public:
+    DetonationEffects() : keptWorld_(gCurrentWorld)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            kept_[i] = gEffectSlots[kSlots[i]];
+        if (!ry::test::TestFileRoot())
+            ownRoot_ = std::make_unique<ry::test::FileLayerRoot>();
+        particles_ = std::make_unique<ParticleSystemScope>();
+        if (!gCurrentWorld)
+            gCurrentWorld = &world_; // effects start only in a loaded level
+        // Type 0 stands for none: a first type holds that slot.
+        const char* const names[] = {"first", "Detonate73", "Detonate74", "Detonate75"};
+        std::vector<ptltest::TypeFields> types;
+        for (const char* name : names) {
+            ptltest::TypeFields t;
+            t.name = name;
+            t.off = 0.0f;
+            t.rateDivisor = 1.0f;
+            types.push_back(t);
+        }
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        ry::test::TestFileRoot()->Write("stuff/detonate.ptl", std::string(file.b.begin(), file.b.end()));
+        EXPECT_GE(Particles_LoadTypeFile("stuff\\detonate.ptl", 2, nullptr), 0);
+        for (size_t i = 0; i < 3; ++i) {
+            types_[i] = Particles_FindType(names[i + 1]);
+            EXPECT_GT(types_[i], 0) << names[i + 1];
+            gEffectSlots[kSlots[i]] = EffectRef{uint16_t(types_[i] < 0 ? kEffectNone : types_[i]), 0};
+        }
+    }
+    ~DetonationEffects()
+    {
+        for (size_t i = 0; i < 3; ++i)
+            gEffectSlots[kSlots[i]] = kept_[i];
+        gCurrentWorld = keptWorld_;
+        particles_.reset();
+    }
+    DetonationEffects(const DetonationEffects&) = delete;
+    DetonationEffects& operator=(const DetonationEffects&) = delete;
+
+    // How many effects of each slot stand at x, in slot order.
+    std::vector<int32_t> StartedAt(float x) const
+    {
+        std::vector<int32_t> out;
+        for (int32_t type : types_) {
+            int32_t n = 0;
+            for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+                if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                    n += e->position[0] == x;
+            out.push_back(n);
+        }
+        return out;
+    }
+
+    static constexpr int32_t kSlots[3] = {73, 74, 75};
+
+private:
+    EffectRef kept_[3];
+    WorldInfo* keptWorld_;
+    WorldInfo world_;
+    std::unique_ptr<ry::test::FileLayerRoot> ownRoot_;
+    std::unique_ptr<ParticleSystemScope> particles_;
+    int32_t types_[3] = {-1, -1, -1};
+};
 
 struct BlastsTest : ::testing::Test {
     BlastServices saved = gBlastServices;
     float savedFrame = Game_FrameTime;
     static inline std::vector<CharacterInstance*> characters;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits; // (victim, amount)
-    static inline std::vector<int32_t> effects, sounds;
 
     void SetUp() override
     {
         characters.clear();
         hits.clear();
-        effects.clear();
-        sounds.clear();
         Blasts_Clear();
         gBlastServices = BlastServices{};
         gBlastServices.characters = [](int32_t* n) {
@@ -42,8 +115,6 @@ struct BlastsTest : ::testing::Test {
             hits.emplace_back(v, amount);
             return 1;
         };
-        gBlastServices.spawnEffect = [](int32_t slot, const float*) { effects.push_back(slot); };
-        gBlastServices.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
@@ -230,12 +301,20 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     GameCamera* const savedCamera = gGameCamDefault;
     GameCamera camera{};
     gGameCamDefault = &camera;
+    // The explosion sound on a resident sample of its own: the voices started tell how often it played.
+    game::test::GameSounds sound({kSoundExplosion});
+    ASSERT_TRUE(sound.ok());
+    DetonationEffects effects;
+    size_t heard = 0;
+    const auto played = [&] {
+        const std::vector<int32_t> all = sound.Playing();
+        return std::vector<int32_t>(all.begin() + std::ptrdiff_t(std::min(heard, all.size())), all.end());
+    };
     const float at[3] = {1.0f, 2.0f, 3.0f};
     Game_Explosion(at, 0, 2.0f);
     EXPECT_EQ(camera.joltAxis, 0);
     Blasts_Clear();
-    effects.clear();
-    sounds.clear();
+    heard = sound.Playing().size();
     Blast* b = Game_Explosion(at, kBlastBig | kBlastDamage, 4.0f);
     EXPECT_EQ(camera.joltAxis, 2);
     EXPECT_FLOAT_EQ(camera.shakeStrength, 2.0f) << "a big explosion shakes the camera twice as hard";
@@ -244,16 +323,15 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     EXPECT_FLOAT_EQ(b->duration, 0.875f);
     EXPECT_EQ(b->options, kBlastBig | kBlastDamage | kBlastRumble);
     EXPECT_EQ(b->source, nullptr);
-    EXPECT_EQ(sounds.size(), 2u);
-    const std::vector<int32_t> slots = {73, 74, 75};
-    EXPECT_EQ(effects, slots);
+    EXPECT_EQ(played(), (std::vector<int32_t>{kSoundExplosion, kSoundExplosion})) << "a big one sounds twice";
+    EXPECT_EQ(effects.StartedAt(1.0f), (std::vector<int32_t>{2, 2, 2})) << "each detonation slot's effect, twice";
 
-    effects.clear();
-    sounds.clear();
+    heard = sound.Playing().size();
     camera.shakeStrength = 0.0f;
-    EXPECT_EQ(Game_Explosion(at, 0, 0.0f), nullptr);
-    EXPECT_EQ(effects, slots);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundExplosion});
+    const float elsewhere[3] = {5.0f, 2.0f, 3.0f};
+    EXPECT_EQ(Game_Explosion(elsewhere, 0, 0.0f), nullptr);
+    EXPECT_EQ(effects.StartedAt(5.0f), (std::vector<int32_t>{1, 1, 1})) << "a blast of no size still shows";
+    EXPECT_EQ(played(), std::vector<int32_t>{kSoundExplosion});
     EXPECT_FLOAT_EQ(camera.shakeStrength, 1.0f) << "the camera shakes once, at strength 1";
     Blast* small = Game_Explosion(at, 0, 2.0f);
     gGameCamDefault = savedCamera;

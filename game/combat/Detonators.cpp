@@ -80,8 +80,8 @@ bool Live(const CharacterInstance* c) { return (c->stateFlags & 0x3u) == 0x3u &&
 
 void Sound(int32_t id, const float at[3])
 {
-    if (id >= 0 && S().playSound)
-        S().playSound(id, at);
+    if (id >= 0)
+        GameSfx_Play(id, at, 0);
 }
 
 // base + (0, lift, 0) turned by the roll about Z, then by the pitch about X.
@@ -234,7 +234,6 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.playSound = [](int32_t sound, const float at[3]) { GameSfx_Play(sound, at, 0); };
     s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)

@@ -100,7 +100,6 @@ struct DetonatorTable {
 
 // What the table reaches; an empty entry answers as the neighbour being absent.
 struct DetonatorServices {
-    void (*playSound)(int32_t sound, const float at[3]) = nullptr;
     // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
     float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
     // The character's animations.

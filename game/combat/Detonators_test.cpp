@@ -14,10 +14,15 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include "game/extras/Extras.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,7 +33,16 @@ struct DetonatorsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     FixedActionIds savedIds = gFixedActions;
     alignas(16) uint8_t region[4096] = {};
-    static inline std::vector<int32_t> sounds;
+    // The game's sounds the detonators play, each on a resident sample of its own.
+    std::unique_ptr<game::test::GameSounds> gameSounds;
+    size_t heard = 0;
+    // The sounds started since the last ClearSounds, in order.
+    std::vector<int32_t> Sounds() const
+    {
+        const std::vector<int32_t> all = gameSounds->Playing();
+        return std::vector<int32_t>(all.begin() + std::ptrdiff_t(std::min(heard, all.size())), all.end());
+    }
+    void ClearSounds() { heard = gameSounds->Playing().size(); }
     // The players' pad and their type (detonator type 0 unless a test says otherwise).
     static inline GamePadState pad;
     static inline CharacterParams params;
@@ -44,7 +58,9 @@ struct DetonatorsTest : ::testing::Test {
 
     void SetUp() override
     {
-        sounds.clear();
+        gameSounds = std::make_unique<game::test::GameSounds>(
+            std::initializer_list<int32_t>{kSoundDetonatorRefused, 51, 138, 139, 140, 141, 142});
+        ASSERT_TRUE(gameSounds->ok());
         pad = GamePadState{};
         params = CharacterParams{};
         params.detonatorType = 0;
@@ -64,7 +80,6 @@ struct DetonatorsTest : ::testing::Test {
         gBlastServices = BlastServices{};
         gDetonatorServices = DetonatorServices{};
         DetonatorServices& s = gDetonatorServices;
-        s.playSound = [](int32_t id, const float*) { sounds.push_back(id); };
         s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
         s.nearestPath = DetonatorServices_Defaults().nearestPath; // the level's own path table
         s.typeLoaded = [](int32_t) { return true; };
@@ -92,6 +107,7 @@ struct DetonatorsTest : ::testing::Test {
         Game_FrameTime = savedFrame;
         gFixedActions = savedIds;
         Blasts_Clear();
+        gameSounds.reset();
     }
     // The detonator button on the players' pad: held down, and pressed this frame.
     static void Buttons(bool held, bool pressed)
@@ -155,7 +171,7 @@ TEST_F(DetonatorsTest, ATableOfNoRecordsDoesNothing)
     CharacterInstance c;
     Player(c);
     EXPECT_EQ(Detonator_Place(nullptr, &c), nullptr);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
     EXPECT_EQ(Thing_FindOwnedBy(&c, 0.0f), nullptr);
     Detonators_Draw();
     Detonators_Update(nullptr);
@@ -274,39 +290,39 @@ TEST_F(DetonatorsTest, PlacingNeedsSpaceAndAFreeAllowance)
     Player(c);
     TapAt(c, 0.0f);
     ASSERT_EQ(InUse(), 1);
-    EXPECT_TRUE(sounds.empty() || sounds.back() != kSoundDetonatorRefused);
+    EXPECT_TRUE(Sounds().empty() || Sounds().back() != kSoundDetonatorRefused);
     TapAt(c, 0.15f); // within 0.155 of the first
     EXPECT_EQ(InUse(), 1);
-    ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), kSoundDetonatorRefused);
+    ASSERT_FALSE(Sounds().empty());
+    EXPECT_EQ(Sounds().back(), kSoundDetonatorRefused);
     TapAt(c, 1.0f);
     TapAt(c, 2.0f);
     EXPECT_EQ(InUse(), 3);
-    sounds.clear();
+    ClearSounds();
     TapAt(c, 3.0f); // the fourth
     EXPECT_EQ(InUse(), 3);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
 
     moreDetonators.on = 1;
     TapAt(c, 4.0f);
     TapAt(c, 5.0f);
     TapAt(c, 6.0f);
     EXPECT_EQ(InUse(), 6);
-    sounds.clear();
+    ClearSounds();
     TapAt(c, 7.0f); // the seventh
     EXPECT_EQ(InUse(), 6);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
 
     // Another owner may not crowd them either; too high above the ground is refused.
     CharacterInstance other;
     Player(other);
-    sounds.clear();
+    ClearSounds();
     TapAt(other, 0.1f);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
     other.bottomPoint[1] = 0.155f;
-    sounds.clear();
+    ClearSounds();
     TapAt(other, 9.0f);
-    EXPECT_EQ(sounds, std::vector<int32_t>{kSoundDetonatorRefused});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{kSoundDetonatorRefused});
 }
 
 // Standing is the on-ground byte, a running ground contact timer or ground
@@ -327,7 +343,7 @@ TEST_F(DetonatorsTest, OnlyAStandingCharacterPlaces)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Detonators_Clear();
-        sounds.clear();
+        ClearSounds();
         CharacterInstance c;
         Player(c);
         c.onGround = k.onGround;
@@ -336,7 +352,7 @@ TEST_F(DetonatorsTest, OnlyAStandingCharacterPlaces)
         TapAt(c, 0.0f);
         EXPECT_EQ(InUse(), k.placed);
         if (!k.placed) {
-            EXPECT_TRUE(sounds.empty());
+            EXPECT_TRUE(Sounds().empty());
         }
     }
 }
