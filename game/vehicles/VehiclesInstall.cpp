@@ -119,19 +119,25 @@ void EjectRiders(CharacterInstance* c)
 void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 
-// The engine pad's sticks, centred on 128, as -1..1 with forward positive;
-// the buttons as the pad layer keeps them.
+// A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
+// without one gives the sticks and the speed limit its AI control step set.
+// The buttons as the pad layer keeps them.
 bool ReadPad(const CharacterInstance* c, VehiclePad* out)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    if (!pad || !pad->enginePad)
+    if (!pad || (!pad->enginePad && !pad->valid))
         return false;
-    auto axis = [](uint8_t v) { return std::clamp((float(v) - 128.0f) / 127.0f, -1.0f, 1.0f); };
-    out->stickX = axis(pad->enginePad->stickX);
-    out->stickY = -axis(pad->enginePad->stickY);
+    if (pad->enginePad) {
+        auto axis = [](uint8_t v) { return std::clamp((float(v) - 128.0f) / 127.0f, -1.0f, 1.0f); };
+        out->stickX = axis(pad->enginePad->stickX);
+        out->stickY = -axis(pad->enginePad->stickY);
+    } else {
+        out->stickX = pad->stickX;
+        out->stickY = pad->stickY;
+    }
     out->pressed = pad->requested;
     out->held = pad->words[1];
-    out->aiSpeedLimit = 0.0f;
+    out->aiSpeedLimit = pad->aiSpeedLimit;
     return true;
 }
 
