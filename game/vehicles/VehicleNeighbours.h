@@ -37,8 +37,6 @@ struct VehicleServices {
                       uint32_t rumble) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
-    // Emits count particles of a particle effect over dt (vel null: the type's own).
-    void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
     void (*startEmitterScaled)(int32_t effect, const float* point, float scale) = nullptr;
     // A burst of count particles of a type over dt at a scale (vel null: the type's own).
@@ -84,6 +82,8 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// Emits count particles a second of a particle type over dt (vel null: none added).
+void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt);
 // Starts timed effect n at a point, once.
 void Vehicles_StartTimedEffect(int32_t effect, const float* point);
 // A particle emitter of the resolved effect id at a point (dir may be null), flags 1 a one-shot; the handle,

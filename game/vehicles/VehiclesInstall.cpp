@@ -73,12 +73,6 @@ void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 // ---- particles and timed effects
 
 
-void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
-{
-    Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
-}
-
-
 void StartEmitterScaled(int32_t effect, const float* point, float scale)
 {
     int16_t handle = -1;
@@ -155,6 +149,11 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
+{
+    Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
+}
 
 void Vehicles_StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
 
@@ -293,7 +292,6 @@ void Vehicles_InstallServices()
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
-    s.emitParticles = EmitParticles;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.killed = Killed;
