@@ -94,8 +94,7 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     const VehicleServices& s = gVehicleServices;
     if (ch->stateFlags & kCharNoHeartLoss)
         return;
-    if (s.ejectRiders)
-        s.ejectRiders(ch);
+    Vehicles_EjectRiders(ch);
     const bool quiet = Player(vi) && s.suppressWreckEffects && s.suppressWreckEffects(ch);
     KineMatrix m;
     if (!quiet && effect && Vehicle_GetMatrix(effect, m)) {

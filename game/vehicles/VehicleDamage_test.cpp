@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleContacts.h"
+#include "game/actions/ControlSwap.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -27,7 +28,6 @@ struct Record {
     std::vector<float> scales;
     std::vector<int32_t> counts;
     int kills = 0;
-    int ejects = 0;
     int hits = 0;
 };
 Record* gRecord = nullptr;
@@ -65,7 +65,6 @@ protected:
             gRecord->counts.push_back(count);
         };
         gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
-        gVehicleServices.ejectRiders = [](CharacterInstance*) { ++gRecord->ejects; };
         gVehicleServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) { ++gRecord->hits; };
         gVehicleManager = manager.get();
         Game_FrameTime = 0.1f;
@@ -245,9 +244,14 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
     v[0]->throttleInput = 1.0f;
     pvs[0]->bodyState->velocity = KineVec(0, 0, 0, 0);
+    // The driver has taken the vehicle over; neither holds a player slot here.
+    CharacterInstance driver;
+    driver.playerIndex = chars[0]->playerIndex = -1;
+    TakeOver_Partner(chars[0].get()) = &driver;
+    TakeOver_Partner(&driver) = chars[0].get();
     float t = 0.0f;
     float firstSpark = -1.0f;
-    while (record.ejects == 0 && t < 10.0f) {
+    while (TakeOver_Partner(chars[0].get()) && t < 10.0f) {
         Vehicle_UpdateStuck(v[0]);
         t += Game_FrameTime;
         if (firstSpark < 0.0f && !record.effects.empty())
@@ -258,6 +262,7 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     EXPECT_EQ(record.effects[0], 54);
     EXPECT_EQ(record.counts[0], 30) << "30 sparks over the frame";
     EXPECT_NEAR(t, 5.15f, 0.11f) << "ejected once past 5 s";
+    EXPECT_EQ(TakeOver_Partner(&driver), nullptr) << "the driver is out";
     EXPECT_EQ(chars[0]->hitPoints, 0);
     EXPECT_EQ(v[0]->stuckTimer, 0.0f);
 }

@@ -98,18 +98,6 @@ void DrawPart(void* special, const float* matrix16)
 
 // ---- characters, players and items
 
-// The character's taken-over partner goes first, then its rider's.
-void EjectRiders(CharacterInstance* c)
-{
-    if (!c)
-        return;
-    CharacterInstance* rider = c->controlling;
-    if (TakeOver_Partner(c))
-        TakeOver_Release(c, nullptr);
-    if (rider && rider != c && TakeOver_Partner(rider))
-        TakeOver_Release(rider, nullptr);
-}
-
 void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 
@@ -153,6 +141,18 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
 {
     Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
+}
+
+// The character's taken-over partner goes first, then its rider's.
+void Vehicles_EjectRiders(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharacterInstance* rider = c->controlling;
+    if (TakeOver_Partner(c))
+        TakeOver_Release(c, nullptr);
+    if (rider && rider != c && TakeOver_Partner(rider))
+        TakeOver_Release(rider, nullptr);
 }
 
 void Vehicles_StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
@@ -295,8 +295,6 @@ void Vehicles_InstallServices()
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.killed = Killed;
-    s.ejectRiders = EjectRiders;
-    s.throwRiderOff = EjectRiders;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the
