@@ -5,6 +5,7 @@
 #include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/Players.h"
 #include "game/vehicles/VehicleOrientation.h"
 #include "physics/Entity.h"
@@ -125,8 +126,7 @@ void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, Vehicle
         return;
     }
     ++v->knockCount;
-    if (s.takeHit)
-        s.takeHit(x->character, v->character, knock ? 10 : hp, 1);
+    Character_TakeHit(x->character, v->character, knock ? 10 : hp, 1, 0);
     Vehicle_CheckDestroyed(v, v);
 }
 
@@ -241,8 +241,8 @@ void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c)
     CharacterInstance* ch = vi->character;
     if (!Armoured(ch)) {
         ++vi->knockCount;
-        if (gVehicleServices.takeHit && ch)
-            gVehicleServices.takeHit(PlayerSlots[0], ch, 1, 1);
+        if (ch)
+            Character_TakeHit(PlayerSlots[0], ch, 1, 1, 0);
         Vehicle_CheckDestroyed(vi, vi);
     } else if (c.impactSpeed >= cls.minImpactArmour) {
         vi->flags |= VEHICLE_ARMOUR_OFF;

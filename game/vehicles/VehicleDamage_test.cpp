@@ -28,7 +28,6 @@ struct Record {
     std::vector<float> scales;
     std::vector<int32_t> counts;
     int kills = 0;
-    int hits = 0;
 };
 Record* gRecord = nullptr;
 
@@ -65,7 +64,6 @@ protected:
             gRecord->counts.push_back(count);
         };
         gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
-        gVehicleServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) { ++gRecord->hits; };
         gVehicleManager = manager.get();
         Game_FrameTime = 0.1f;
         Parse(kCarSetup);
@@ -148,11 +146,9 @@ TEST_F(VehicleCollisions, AHardBumpKnocksTheStruckVehicleByTwoAndByThreeWhenItTo
     EXPECT_EQ(v[1]->collisionCooldown, 1.0f) << "the hit starts its cooldown";
 }
 
-// With the game's own entry a damaging bump takes the struck character's
-// hit points.
+// A damaging bump takes the struck character's hit points.
 TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
 {
-    gVehicleServices.takeHit = savedServices.takeHit;
     gVehicleServices.vehicleCombat = [](const CharacterInstance*) { return true; };
     v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
     chars[1]->stateFlags |= kCharStateMask; // in the level and alive
@@ -169,7 +165,8 @@ TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoi
 {
     for (bool armoured : {false, true}) {
         SCOPED_TRACE(armoured);
-        record.hits = 0;
+        chars[1]->stateFlags |= kCharStateMask; // in the level and alive
+        chars[1]->hitPoints = 4;
         v[1]->flags &= ~VEHICLE_ARMOUR_OFF;
         chars[1]->vehicleFlags = armoured ? kCharVehicleArmoured : 0u;
         VehicleContact c{};
@@ -181,7 +178,7 @@ TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoi
         pvs[1]->absForwardSpeed = 2.0f;
         pvs[1]->bodyState->velocity = KineVec(2.0f, 0, 0, 0);
         Vehicle_CheckTerrainImpact(v[1], c);
-        EXPECT_EQ(record.hits, armoured ? 0 : 1);
+        EXPECT_EQ(chars[1]->hitPoints, armoured ? 4 : 3);
         EXPECT_EQ(chars[1]->vehicleFlags & kCharVehicleArmoured, 0u);
         EXPECT_EQ((v[1]->flags & VEHICLE_ARMOUR_OFF) != 0, armoured);
     }

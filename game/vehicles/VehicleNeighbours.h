@@ -19,9 +19,6 @@ struct VehiclePad {
 struct VehicleServices {
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
-    // The character's hit from an attacker (damage, flags), as the character code takes it.
-    void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
-                    uint32_t flags) = nullptr;
     // The character killed by its vehicle's wreck.
     void (*killed)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
