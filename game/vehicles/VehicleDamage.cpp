@@ -103,8 +103,7 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
         for (int32_t e : {39, 40, 41})
             Vehicle_EmitEffect(effect, e, effect->effectPosition.Data(), 1.0f);
     }
-    if (s.killed)
-        s.killed(ch);
+    Vehicles_Killed(ch);
     vi->flags |= VEHICLE_WRECKED;
     vi->contactCount = vi->strongestContact = 0;
 }

@@ -27,7 +27,6 @@ struct Record {
     std::vector<int32_t> effects;
     std::vector<float> scales;
     std::vector<int32_t> counts;
-    int kills = 0;
 };
 Record* gRecord = nullptr;
 
@@ -63,7 +62,6 @@ protected:
             gRecord->effects.push_back(e);
             gRecord->counts.push_back(count);
         };
-        gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
         gVehicleManager = manager.get();
         Game_FrameTime = 0.1f;
         Parse(kCarSetup);
@@ -193,11 +191,12 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     chars[0]->typeBlock.action.id = 0;
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_TRUE(v[0]->flags & VEHICLE_WRECKED);
-    EXPECT_EQ(record.kills, 1);
+    EXPECT_EQ(chars[0]->stateFlags >> 24, 3u) << "the character is dying";
     EXPECT_EQ(record.effects, (std::vector<int32_t>{39, 40, 41}));
     EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    chars[0]->stateFlags &= 0x00FFFFFFu;
     Vehicle_CheckDestroyed(v[0], v[0]);
-    EXPECT_EQ(record.kills, 1) << "a wrecked vehicle is not wrecked again";
+    EXPECT_EQ(chars[0]->stateFlags >> 24, 0u) << "a wrecked vehicle is not wrecked again";
 }
 
 // A vehicle character that breaks into pieces bursts as a vehicle: its two

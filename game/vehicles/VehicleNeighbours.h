@@ -19,8 +19,6 @@ struct VehiclePad {
 struct VehicleServices {
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
-    // The character killed by its vehicle's wreck.
-    void (*killed)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
@@ -78,6 +76,8 @@ bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
 void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt);
 // Ends the take-overs of a vehicle's character and of its rider, ejecting the riders.
 void Vehicles_EjectRiders(struct CharacterInstance* character);
+// The character killed by its vehicle's wreck, broken into pieces.
+void Vehicles_Killed(struct CharacterInstance* character);
 // Starts timed effect n at a point, once.
 void Vehicles_StartTimedEffect(int32_t effect, const float* point);
 // A particle emitter of the resolved effect id at a point (dir may be null), flags 1 a one-shot; the handle,

@@ -98,7 +98,6 @@ void DrawPart(void* special, const float* matrix16)
 
 // ---- characters, players and items
 
-void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 
 // A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
@@ -154,6 +153,8 @@ void Vehicles_EjectRiders(CharacterInstance* c)
     if (rider && rider != c && TakeOver_Partner(rider))
         TakeOver_Release(rider, nullptr);
 }
+
+void Vehicles_Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 void Vehicles_StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
 
@@ -294,7 +295,6 @@ void Vehicles_InstallServices()
     s.playVoice = PlayVoice;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
-    s.killed = Killed;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the
