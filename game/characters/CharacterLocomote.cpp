@@ -248,6 +248,7 @@ void Character_Locomote(CharacterInstance* c)
             FillVehicleSticks(c, pad);
         } else {
             ReadPlayer(c, pad, menu);
+            pad->valid = 0; // a player's vehicle reads the controller itself
         }
 
         const int32_t slot = FirstTwoSlotsOf(c);
