@@ -93,6 +93,23 @@ void SteerAI(CharacterInstance* c, GamePadState* pad)
     pad->mirror = 0;
 }
 
+// A vehicle driven by the AI steers towards the request: the sticks are the request's
+// direction in the vehicle's own frame, and its speed is the limit to keep.
+void FillVehicleSticks(const CharacterInstance* c, GamePadState* pad)
+{
+    pad->valid = 1;
+    pad->aiSpeedLimit = pad->stickMagnitude;
+    pad->stickX = pad->stickY = 0.0f;
+    if (pad->stickMagnitude <= 0.0f)
+        return;
+    // The AI's direction is (z, x).
+    const float x = pad->dirZ, z = pad->dirX;
+    const float yaw = c->yaw / kRadiansToAngle;
+    const float s = std::sin(yaw), k = std::cos(yaw);
+    pad->stickX = x * k - z * s;
+    pad->stickY = x * s + z * k;
+}
+
 // The speed band of a request of length m.
 float SpeedForMagnitude(const CharacterInstance* c, float m)
 {
@@ -228,8 +245,10 @@ void Character_Locomote(CharacterInstance* c)
             } else {
                 SteerAI(c, pad);
             }
+            FillVehicleSticks(c, pad);
         } else {
             ReadPlayer(c, pad, menu);
+            pad->valid = 0; // a player's vehicle reads the controller itself
         }
 
         const int32_t slot = FirstTwoSlotsOf(c);

@@ -66,6 +66,12 @@ struct GamePadState {
     float previousMagnitude = 0.0f;
     float handOverFloat = 0.0f;
     const float* lookAtPoint = nullptr; // the point the character is told to face; null none
+    // What a vehicle reads of a pad that no controller drives: set by the control step of an
+    // AI character, which steers by the sticks and keeps to the speed limit.
+    uint8_t valid = 0;
+    float aiSpeedLimit = 0.0f;
+    float stickX = 0.0f; // steer, -1..1, right positive
+    float stickY = 0.0f; // throttle, -1..1, forward positive
 };
 using GamePadSlot = GamePadState;
 

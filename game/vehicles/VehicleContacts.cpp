@@ -106,8 +106,7 @@ void Vehicle_UpdateStuck(VehicleInstance* vi)
         return;
     const float dt = Game_FrameTime;
     if (vi->stuckTimer > 5.0f) {
-        if (gVehicleServices.ejectRiders)
-            gVehicleServices.ejectRiders(vi->character);
+        Vehicles_EjectRiders(vi->character);
         if (vi->character)
             vi->character->hitPoints = 0;
         vi->stuckTimer = vi->bumpCooldown = 0.0f;

@@ -5,6 +5,7 @@
 #include "game/vehicles/VehicleDraw.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/Players.h"
 #include "game/vehicles/VehicleOrientation.h"
 #include "physics/Entity.h"
@@ -94,8 +95,7 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     const VehicleServices& s = gVehicleServices;
     if (ch->stateFlags & kCharNoHeartLoss)
         return;
-    if (s.ejectRiders)
-        s.ejectRiders(ch);
+    Vehicles_EjectRiders(ch);
     const bool quiet = Player(vi) && s.suppressWreckEffects && s.suppressWreckEffects(ch);
     KineMatrix m;
     if (!quiet && effect && Vehicle_GetMatrix(effect, m)) {
@@ -103,8 +103,7 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
         for (int32_t e : {39, 40, 41})
             Vehicle_EmitEffect(effect, e, effect->effectPosition.Data(), 1.0f);
     }
-    if (s.killed)
-        s.killed(ch);
+    Vehicles_Killed(ch);
     vi->flags |= VEHICLE_WRECKED;
     vi->contactCount = vi->strongestContact = 0;
 }
@@ -126,8 +125,7 @@ void Vehicle_ApplyVehicleDamage(VehicleInstance* vi, VehicleInstance* x, Vehicle
         return;
     }
     ++v->knockCount;
-    if (s.takeHit)
-        s.takeHit(x->character, v->character, knock ? 10 : hp, 1);
+    Character_TakeHit(x->character, v->character, knock ? 10 : hp, 1, 0);
     Vehicle_CheckDestroyed(v, v);
 }
 
@@ -242,8 +240,8 @@ void Vehicle_CheckTerrainImpact(VehicleInstance* vi, const VehicleContact& c)
     CharacterInstance* ch = vi->character;
     if (!Armoured(ch)) {
         ++vi->knockCount;
-        if (gVehicleServices.takeHit && ch)
-            gVehicleServices.takeHit(PlayerSlots[0], ch, 1, 1);
+        if (ch)
+            Character_TakeHit(PlayerSlots[0], ch, 1, 1, 0);
         Vehicle_CheckDestroyed(vi, vi);
     } else if (c.impactSpeed >= cls.minImpactArmour) {
         vi->flags |= VEHICLE_ARMOUR_OFF;

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleContacts.h"
+#include "game/actions/ControlSwap.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
@@ -26,9 +27,6 @@ struct Record {
     std::vector<int32_t> effects;
     std::vector<float> scales;
     std::vector<int32_t> counts;
-    int kills = 0;
-    int ejects = 0;
-    int hits = 0;
 };
 Record* gRecord = nullptr;
 
@@ -64,9 +62,6 @@ protected:
             gRecord->effects.push_back(e);
             gRecord->counts.push_back(count);
         };
-        gVehicleServices.killed = [](CharacterInstance*) { ++gRecord->kills; };
-        gVehicleServices.ejectRiders = [](CharacterInstance*) { ++gRecord->ejects; };
-        gVehicleServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t, uint32_t) { ++gRecord->hits; };
         gVehicleManager = manager.get();
         Game_FrameTime = 0.1f;
         Parse(kCarSetup);
@@ -149,11 +144,9 @@ TEST_F(VehicleCollisions, AHardBumpKnocksTheStruckVehicleByTwoAndByThreeWhenItTo
     EXPECT_EQ(v[1]->collisionCooldown, 1.0f) << "the hit starts its cooldown";
 }
 
-// With the game's own entry a damaging bump takes the struck character's
-// hit points.
+// A damaging bump takes the struck character's hit points.
 TEST_F(VehicleCollisions, AHitFromTheGamesEntryCostsTheStruckCharacterHitPoints)
 {
-    gVehicleServices.takeHit = savedServices.takeHit;
     gVehicleServices.vehicleCombat = [](const CharacterInstance*) { return true; };
     v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
     chars[1]->stateFlags |= kCharStateMask; // in the level and alive
@@ -170,7 +163,8 @@ TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoi
 {
     for (bool armoured : {false, true}) {
         SCOPED_TRACE(armoured);
-        record.hits = 0;
+        chars[1]->stateFlags |= kCharStateMask; // in the level and alive
+        chars[1]->hitPoints = 4;
         v[1]->flags &= ~VEHICLE_ARMOUR_OFF;
         chars[1]->vehicleFlags = armoured ? kCharVehicleArmoured : 0u;
         VehicleContact c{};
@@ -182,7 +176,7 @@ TEST_F(VehicleCollisions, AScriptArmouredVehicleLosesItsArmourOnAKnockNotAHitPoi
         pvs[1]->absForwardSpeed = 2.0f;
         pvs[1]->bodyState->velocity = KineVec(2.0f, 0, 0, 0);
         Vehicle_CheckTerrainImpact(v[1], c);
-        EXPECT_EQ(record.hits, armoured ? 0 : 1);
+        EXPECT_EQ(chars[1]->hitPoints, armoured ? 4 : 3);
         EXPECT_EQ(chars[1]->vehicleFlags & kCharVehicleArmoured, 0u);
         EXPECT_EQ((v[1]->flags & VEHICLE_ARMOUR_OFF) != 0, armoured);
     }
@@ -197,11 +191,12 @@ TEST_F(VehicleCollisions, AWreckHappensOnceAndNeverInAction42)
     chars[0]->typeBlock.action.id = 0;
     Vehicle_CheckDestroyed(v[0], v[0]);
     EXPECT_TRUE(v[0]->flags & VEHICLE_WRECKED);
-    EXPECT_EQ(record.kills, 1);
+    EXPECT_EQ(chars[0]->stateFlags >> 24, 3u) << "the character is dying";
     EXPECT_EQ(record.effects, (std::vector<int32_t>{39, 40, 41}));
     EXPECT_EQ(record.scales, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    chars[0]->stateFlags &= 0x00FFFFFFu;
     Vehicle_CheckDestroyed(v[0], v[0]);
-    EXPECT_EQ(record.kills, 1) << "a wrecked vehicle is not wrecked again";
+    EXPECT_EQ(chars[0]->stateFlags >> 24, 0u) << "a wrecked vehicle is not wrecked again";
 }
 
 // A vehicle character that breaks into pieces bursts as a vehicle: its two
@@ -245,9 +240,14 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     v[0]->flags |= VEHICLE_PLAYER_DRIVEN;
     v[0]->throttleInput = 1.0f;
     pvs[0]->bodyState->velocity = KineVec(0, 0, 0, 0);
+    // The driver has taken the vehicle over; neither holds a player slot here.
+    CharacterInstance driver;
+    driver.playerIndex = chars[0]->playerIndex = -1;
+    TakeOver_Partner(chars[0].get()) = &driver;
+    TakeOver_Partner(&driver) = chars[0].get();
     float t = 0.0f;
     float firstSpark = -1.0f;
-    while (record.ejects == 0 && t < 10.0f) {
+    while (TakeOver_Partner(chars[0].get()) && t < 10.0f) {
         Vehicle_UpdateStuck(v[0]);
         t += Game_FrameTime;
         if (firstSpark < 0.0f && !record.effects.empty())
@@ -258,6 +258,7 @@ TEST_F(VehicleCollisions, APlayerHeldAgainstAWallSparksThenLosesItsDriver)
     EXPECT_EQ(record.effects[0], 54);
     EXPECT_EQ(record.counts[0], 30) << "30 sparks over the frame";
     EXPECT_NEAR(t, 5.15f, 0.11f) << "ejected once past 5 s";
+    EXPECT_EQ(TakeOver_Partner(&driver), nullptr) << "the driver is out";
     EXPECT_EQ(chars[0]->hitPoints, 0);
     EXPECT_EQ(v[0]->stuckTimer, 0.0f);
 }

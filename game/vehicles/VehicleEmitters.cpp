@@ -67,15 +67,12 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
     if (effect < 0)
         return;
     const bool timed = (e->effect & 0x10000u) != 0;
-    const VehicleServices& s = gVehicleServices;
     const float point[3] = {p.x, p.y, p.z};
     if (!(e->flags & kFinite)) {
         if (timed) {
             Vehicles_StartTimedEffect(effect, point);
             return;
         }
-        if (!s.emitParticles)
-            return;
         const int32_t rate = VehicleEmitter_Rate(vi, e);
         const float dt = Game_FrameTime;
         if (e->flags & kHasVelocity) {
@@ -85,9 +82,9 @@ void Vehicle_UpdateEmitter(VehicleInstance* vi, VehicleEmitterDef* e)
                                        : nullptr;
             const float vel[3] = {(v.x + (body ? body->x : 0.0f)) * dt, (v.y + (body ? body->y : 0.0f)) * dt,
                                   (v.z + (body ? body->z : 0.0f)) * dt};
-            s.emitParticles(effect, point, vel, rate, dt);
+            Vehicles_EmitParticles(effect, point, vel, rate, dt);
         } else {
-            s.emitParticles(effect, point, nullptr, rate, dt);
+            Vehicles_EmitParticles(effect, point, nullptr, rate, dt);
         }
         return;
     }

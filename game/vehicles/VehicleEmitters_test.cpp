@@ -23,8 +23,6 @@ namespace {
 
 using vehicletest::At;
 
-std::vector<int32_t> gCounts;
-
 class VehicleEmitterTest : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleManager> m = std::make_unique<VehicleManager>();
@@ -35,6 +33,18 @@ protected:
     ed::test::DataRoot root_;
     ParticleSystemScope particles_;
     int32_t trail_ = -1;
+    float savedDt_ = 0.0f;
+
+    // The particles the trail's burst emitter was given since the last look, which lets it go.
+    int32_t Emitted() const
+    {
+        int16_t burst = Particles_TypeAt(trail_)->burstEmitters[0];
+        const ParticleEmitter* e = Particles_EmitterAt(burst);
+        const int32_t n = e ? e->cursor : 0;
+        if (burst >= 0)
+            Particles_ReleaseEmitter(&burst);
+        return n;
+    }
 
     // The particle system's emitters of the trail in use.
     int32_t LiveTrails() const
@@ -50,13 +60,14 @@ protected:
     {
         VehicleScene::SetUp();
         saved = gVehicleServices;
-        gCounts.clear();
-        gVehicleServices.emitParticles = [](int32_t, const float*, const float*, int32_t n, float) {
-            gCounts.push_back(n);
-        };
-        // The level's particle types hold the vehicle's trail.
+        savedDt_ = Game_FrameTime;
+        // A second's emission: a rate is that many particles.
+        Game_FrameTime = 1.001f;
+        // The level's particle types hold the vehicle's trail, emitted at its rate.
         std::vector<ptltest::TypeFields> types(1);
         types[0].name = "J_L_TRAIL_01";
+        types[0].off = 0.0f;
+        types[0].rateDivisor = 1.0f;
         const ptltest::PtlBytes file = ptltest::File(51, types);
         std::filesystem::create_directories(root_.root() / "stuff");
         FILE* f = std::fopen((root_.root() / "stuff" / "vehicle.ptl").string().c_str(), "wb");
@@ -85,6 +96,7 @@ protected:
     {
         vi->controller = nullptr;
         gVehicleServices = saved;
+        Game_FrameTime = savedDt_;
         TimedFx_Reset();
         VehicleScene::TearDown();
     }
@@ -94,21 +106,21 @@ TEST_F(VehicleEmitterTest, AVelocityLinkedEmitterFollowsTheSpeedFraction)
 {
     vi->speedFraction = 0.5f;
     Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(Emitted(), 6);
     vi->speedFraction = 1.7f;
     Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(Emitted(), 10);
     e.flags = 0x2;
     vi->speedFraction = 0.0f;
     Vehicle_UpdateEmitter(vi, &e);
-    ASSERT_EQ(gCounts.size(), 3u);
-    EXPECT_EQ(gCounts[0], 6);
-    EXPECT_EQ(gCounts[1], 10);
-    EXPECT_EQ(gCounts[2], 10) << "not linked: the maximum";
+    EXPECT_EQ(Emitted(), 10) << "not linked: the maximum";
     e.flags = 0x1;
     Vehicle_UpdateEmitter(vi, &e);
+    EXPECT_EQ(Emitted(), 0) << "inactive";
     e.flags = 0x2;
     e.effect = 0xFFFF;
     Vehicle_UpdateEmitter(vi, &e);
-    EXPECT_EQ(gCounts.size(), 3u) << "inactive, or no effect";
+    EXPECT_EQ(Emitted(), 0) << "no effect";
 }
 
 TEST_F(VehicleEmitterTest, AWaterOnlyEmitterStopsForABoatOutOfTheWaterButNotForACar)
@@ -121,12 +133,11 @@ TEST_F(VehicleEmitterTest, AWaterOnlyEmitterStopsForABoatOutOfTheWaterButNotForA
     };
     for (const Case& k : {Case{VEHICLE_BOAT, 0.8f, true}, Case{VEHICLE_BOAT, 0.5f, false},
                           Case{VEHICLE_CAR, 0.0f, true}, Case{VEHICLE_AMPHIBIOUS, 0.2f, false}}) {
-        gCounts.clear();
         vi->type = k.type;
         vi->waterFraction = k.water;
         vi->displayMatrix = At(0, 1, 0);
         Vehicle_UpdateEmitter(vi, &e);
-        EXPECT_EQ(gCounts.size(), k.emits ? 1u : 0u) << k.type << " " << k.water;
+        EXPECT_EQ(Emitted(), k.emits ? 10 : 0) << k.type << " " << k.water;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "game/vehicles/VehicleMotion.h"
+#include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 using vehicletest::At;
 
-int gThrownOff = 0;
 bool gHeld = false;
 
 class VehicleMotionTest : public vehicletest::VehicleScene {
@@ -35,9 +35,7 @@ protected:
         saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.05f;
-        gThrownOff = 0;
         gHeld = false;
-        gVehicleServices.throwRiderOff = [](CharacterInstance*) { ++gThrownOff; };
         // A definition that paddles its boat (flag word C, bit 25).
         params.flagWords[kFlagWordC] |= 1u << 25;
         entry.params = &params;
@@ -91,6 +89,11 @@ TEST_F(VehicleMotionTest, ABikeOnItsSideWipesOutTumblingAndThrowsItsRiderOff)
     side.row[1] = KineVec(-1, 0, 0, 0);
     Use(side, VEHICLE_BIKE);
     vi->flags |= VEHICLE_PLAYER_DRIVEN;
+    // The rider has taken the bike over; neither holds a player slot here.
+    CharacterInstance player;
+    player.playerIndex = c.playerIndex = -1;
+    TakeOver_Partner(&c) = &player;
+    TakeOver_Partner(&player) = &c;
     pv->body->state->angularVelocity = KineVec(0, 2, -7, 0);
     Bike_UpdateMotion(vi.get());
     const KineVec4& w = pv->body->state->angularVelocity;
@@ -99,12 +102,12 @@ TEST_F(VehicleMotionTest, ABikeOnItsSideWipesOutTumblingAndThrowsItsRiderOff)
     EXPECT_FLOAT_EQ(w.z, -7.0f);
     EXPECT_NE(vi->flags & (1u << 29), 0u);
     EXPECT_NE(pv->flags & POVEHICLE_WIPED_OUT, 0u);
-    EXPECT_EQ(gThrownOff, 1);
+    EXPECT_EQ(TakeOver_Partner(&c), nullptr) << "the rider is thrown off";
+    EXPECT_EQ(TakeOver_Partner(&player), nullptr);
     EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f);
     // Lying there it stays at 3.0 (less this frame's step).
     Bike_UpdateMotion(vi.get());
     EXPECT_NEAR(vi->bikeWipeOutTimer, 3.0f - 0.05f, 1e-6f);
-    EXPECT_EQ(gThrownOff, 1);
 }
 
 TEST_F(VehicleMotionTest, APaddleBoatHeldTiresToHalfItsTopSpeed)

@@ -19,13 +19,6 @@ struct VehiclePad {
 struct VehicleServices {
     // Stops one sound voice.
     void (*stopVoice)(uint32_t voice) = nullptr;
-    // The character's hit from an attacker (damage, flags), as the character code takes it.
-    void (*takeHit)(struct CharacterInstance* attacker, struct CharacterInstance* victim, int32_t damage,
-                    uint32_t flags) = nullptr;
-    // The character killed by its vehicle's wreck.
-    void (*killed)(struct CharacterInstance* character) = nullptr;
-    // Ends the take-over of a vehicle's character, ejecting its riders.
-    void (*ejectRiders)(struct CharacterInstance* character) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
@@ -37,8 +30,6 @@ struct VehicleServices {
                       uint32_t rumble) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
-    // Emits count particles of a particle effect over dt (vel null: the type's own).
-    void (*emitParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
     void (*startEmitterScaled)(int32_t effect, const float* point, float scale) = nullptr;
     // A burst of count particles of a type over dt at a scale (vel null: the type's own).
@@ -53,9 +44,6 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
-    // Ends a player's take-over of the vehicle, throwing the rider off,
-    // unless the definition says the rider stays.
-    void (*throwRiderOff)(struct CharacterInstance* character) = nullptr;
     // Pickups for the attacker at a point raised by the offset; the hook sets
     // each spawned pickup's value.
     void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
@@ -84,6 +72,12 @@ bool Vehicles_DefinitionNotDrivable(const struct CharacterInstance* character);
 bool Vehicles_Paddles(const struct CharacterInstance* character);
 // True while the character does one of the two special-move actions.
 bool Vehicles_InSpecialMove(const struct CharacterInstance* character);
+// Emits count particles a second of a particle type over dt (vel null: none added).
+void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt);
+// Ends the take-overs of a vehicle's character and of its rider, ejecting the riders.
+void Vehicles_EjectRiders(struct CharacterInstance* character);
+// The character killed by its vehicle's wreck, broken into pieces.
+void Vehicles_Killed(struct CharacterInstance* character);
 // Starts timed effect n at a point, once.
 void Vehicles_StartTimedEffect(int32_t effect, const float* point);
 // A particle emitter of the resolved effect id at a point (dir may be null), flags 1 a one-shot; the handle,

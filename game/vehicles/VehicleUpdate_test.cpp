@@ -1,4 +1,6 @@
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/controls/GamePads.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
@@ -10,6 +12,7 @@
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/vehicles/VehicleTestSupport_test.h"
+#include "game/vehicles/VehiclesInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,49 @@ TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSec
     EXPECT_FLOAT_EQ(vi->steerInput, 0.0f);
     EXPECT_FLOAT_EQ(vi->throttleInput, 0.0f);
     EXPECT_FLOAT_EQ(vi->topSpeed, 20.0f) << "the AI limit is above the base";
+}
+
+// An AI rider's pad has no controller: the character's own control step steers it
+// towards the AI target, and the vehicle reads that through the real pad read.
+TEST_F(VehicleFrame, AnAIDrivenVehicleSteersTowardsItsTargetAndKeepsToItsSpeed)
+{
+    struct Case {
+        uint16_t yaw;
+        float targetX, targetZ;
+        float steer, throttle, topSpeed;
+    } cases[] = {
+        {0, 0.0f, 5.0f, 0.0f, 1.0f, 8.0f},        // ahead: full throttle at the run speed
+        {0, 5.0f, 0.0f, 1.0f, 0.0f, 8.0f},        // to the right: full steer
+        {0x4000, 5.0f, 0.0f, 0.0f, 1.0f, 8.0f},   // facing +x, the same point is ahead
+        {0, 0.0f, 0.05f, 0.0f, 1.0f, 4.0f},       // nearly there: half the run speed
+        {0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0001f},     // arrived: stands
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.yaw);
+        SCOPED_TRACE(k.targetX + 10.0f * k.targetZ);
+        Drive(At(0, 1, 0));
+        Vehicles_InstallServices();
+        params.runSpeed = 8.0f;
+        params.walkSpeed = 4.0f;
+        params.tiptoeSpeed = 1.0f;
+        entry.kindFlags |= 0x2000;
+        GamePadState pad;
+        CharacterInstance rider;
+        c->typeBlock.control = &pad;
+        c->controlling = &rider;
+        c->yaw = k.yaw;
+        c->position[0] = c->position[1] = c->position[2] = 0.0f;
+        c->ai.aiTarget[0] = k.targetX;
+        c->ai.aiTarget[1] = 0.0f;
+        c->ai.aiTarget[2] = k.targetZ;
+        Character_Locomote(c.get());
+        Vehicle_Update(vi);
+        EXPECT_NEAR(vi->steerInput, k.steer, 1e-4f);
+        EXPECT_NEAR(vi->throttleInput, k.throttle, 1e-4f);
+        EXPECT_FLOAT_EQ(vi->topSpeed, k.topSpeed);
+        c->typeBlock.control = nullptr;
+        c->controlling = nullptr;
+    }
 }
 
 TEST_F(VehicleFrame, ABoostAddsTheMissingSpeedAlongTheForwardAxis)

@@ -150,8 +150,8 @@ void Vehicle_FollowPathSpline(VehicleInstance* vi)
     const int32_t effect = int32_t(m->effectIds[14] & 0xFFFFu);
     if (m->effectIds[14] & 0x10000u) {
         Vehicles_StartTimedEffect(effect, point);
-    } else if (gVehicleServices.emitParticles) {
+    } else {
         const int32_t count = int32_t(std::max(std::fabs(vi->forwardSpeed) * 120.0f, 0.0f));
-        gVehicleServices.emitParticles(effect, point, nullptr, count, Game_FrameTime);
+        Vehicles_EmitParticles(effect, point, nullptr, count, Game_FrameTime);
     }
 }

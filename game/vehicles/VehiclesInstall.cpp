@@ -73,12 +73,6 @@ void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 // ---- particles and timed effects
 
 
-void EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
-{
-    Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
-}
-
-
 void StartEmitterScaled(int32_t effect, const float* point, float scale)
 {
     int16_t handle = -1;
@@ -104,34 +98,27 @@ void DrawPart(void* special, const float* matrix16)
 
 // ---- characters, players and items
 
-// The character's taken-over partner goes first, then its rider's.
-void EjectRiders(CharacterInstance* c)
-{
-    if (!c)
-        return;
-    CharacterInstance* rider = c->controlling;
-    if (TakeOver_Partner(c))
-        TakeOver_Release(c, nullptr);
-    if (rider && rider != c && TakeOver_Partner(rider))
-        TakeOver_Release(rider, nullptr);
-}
-
-void Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 
-// The engine pad's sticks, centred on 128, as -1..1 with forward positive;
-// the buttons as the pad layer keeps them.
+// A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
+// without one gives the sticks and the speed limit its AI control step set.
+// The buttons as the pad layer keeps them.
 bool ReadPad(const CharacterInstance* c, VehiclePad* out)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    if (!pad || !pad->enginePad)
+    if (!pad || (!pad->enginePad && !pad->valid))
         return false;
-    auto axis = [](uint8_t v) { return std::clamp((float(v) - 128.0f) / 127.0f, -1.0f, 1.0f); };
-    out->stickX = axis(pad->enginePad->stickX);
-    out->stickY = -axis(pad->enginePad->stickY);
+    if (pad->enginePad) {
+        auto axis = [](uint8_t v) { return std::clamp((float(v) - 128.0f) / 127.0f, -1.0f, 1.0f); };
+        out->stickX = axis(pad->enginePad->stickX);
+        out->stickY = -axis(pad->enginePad->stickY);
+    } else {
+        out->stickX = pad->stickX;
+        out->stickY = pad->stickY;
+    }
     out->pressed = pad->requested;
     out->held = pad->words[1];
-    out->aiSpeedLimit = 0.0f;
+    out->aiSpeedLimit = pad->aiSpeedLimit;
     return true;
 }
 
@@ -149,6 +136,25 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
+{
+    Particles_EmitVel(effect, point, vel, count, dt, nullptr, nullptr);
+}
+
+// The character's taken-over partner goes first, then its rider's.
+void Vehicles_EjectRiders(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharacterInstance* rider = c->controlling;
+    if (TakeOver_Partner(c))
+        TakeOver_Release(c, nullptr);
+    if (rider && rider != c && TakeOver_Partner(rider))
+        TakeOver_Release(rider, nullptr);
+}
+
+void Vehicles_Killed(CharacterInstance* c) { Character_Killed(c, 5, nullptr, 1, 1, 1.0f, 0); }
 
 void Vehicles_StartTimedEffect(int32_t effect, const float* point) { TimedFx_Start(effect, point, 1); }
 
@@ -287,12 +293,8 @@ void Vehicles_InstallServices()
     s.drawPart = DrawPart;
     s.stopVoice = StopVoice;
     s.playVoice = PlayVoice;
-    s.emitParticles = EmitParticles;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
-    s.killed = Killed;
-    s.ejectRiders = EjectRiders;
-    s.throwRiderOff = EjectRiders;
     s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the

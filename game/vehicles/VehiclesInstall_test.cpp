@@ -183,9 +183,6 @@ TEST_F(VehicleSoundPlayer, TheLevelsGlobalSpecialsAndTheNoDamageBitReachTheVehic
     gCurrentWorld = savedWorld;
     SpecialNames_Reset();
 
-    static int kills;
-    kills = 0;
-    gVehicleServices.killed = [](CharacterInstance*) { ++kills; };
     VehicleManager manager;
     CharacterInstance c;
     VehicleInstance& vi = manager.instances[0];
@@ -196,11 +193,11 @@ TEST_F(VehicleSoundPlayer, TheLevelsGlobalSpecialsAndTheNoDamageBitReachTheVehic
     c.stateFlags |= kCharNoHeartLoss;
     Vehicle_CheckDestroyed(&vi, &vi);
     EXPECT_FALSE(vi.flags & VEHICLE_WRECKED);
-    EXPECT_EQ(kills, 0);
+    EXPECT_EQ(c.stateFlags >> 24, 0u) << "alive";
     c.stateFlags &= ~kCharNoHeartLoss;
     Vehicle_CheckDestroyed(&vi, &vi);
     EXPECT_TRUE(vi.flags & VEHICLE_WRECKED);
-    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(c.stateFlags >> 24, 3u) << "dying";
 }
 
 } // namespace
