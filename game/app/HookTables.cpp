@@ -801,9 +801,9 @@ const HookTable kHookTables[] = {
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices
-    // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
-    // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
-    RY_HOOKS(gPickServices, viewClass),
+    // aimPoint optional: no cast step asks the pointer aim (the spell record's pickOnScreen has no reader);
+    // casts aim by the sight cone.
+    RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.
