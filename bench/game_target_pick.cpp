@@ -1,6 +1,5 @@
-// Target_PickOnScreen with 64 characters and 500 magic-target, obstacle and
-// destroyable candidates, beside projecting the same points with
-// RyViewProjectPoints alone.
+// Target_PickOnScreen over 564 characters, beside projecting the same points
+// with RyViewProjectPoints alone.
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -15,22 +14,19 @@
 #include <vector>
 
 namespace {
-constexpr int kCharacters = 64;
-constexpr int kCandidates = 500;
+constexpr int kCharacters = 564;
 
 struct PickBench {
     RYCAMERA camera{};
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(kCharacters);
     std::vector<CharacterInstance*> list;
-    std::vector<PickCandidate> passes[kPickPasses];
-    std::vector<float> points; // every candidate's point, for the plain projection
+    std::vector<float> points; // every character's point, for the plain projection
     int world = 0;
-    // The caster's record: the lift ability (bit 24).
+    // The caster's record.
     CharacterParams params;
     CharListEntry entry;
     PickBench()
     {
-        params.abilities[0] = 1u << 24;
         entry.params = &params;
         for (int i = 0; i < 16; ++i)
             camera.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -51,17 +47,6 @@ struct PickBench {
             list.push_back(&c);
             points.insert(points.end(), c.centre, c.centre + 3);
         }
-        const uint8_t kinds[3] = {8, 6, 5};
-        const int32_t passOf[3] = {kPickLiftTargets, kPickObstacles, kPickDestroyables};
-        for (int i = 0; i < kCandidates; ++i) {
-            PickCandidate p;
-            p.point[0] = next(-8.0f, 8.0f);
-            p.point[1] = next(-3.0f, 3.0f);
-            p.point[2] = next(4.0f, 18.0f);
-            p.kind = kinds[i % 3];
-            passes[passOf[i % 3]].push_back(p);
-            points.insert(points.end(), p.point, p.point + 3);
-        }
     }
 };
 PickBench* gBench = nullptr;
@@ -70,10 +55,6 @@ void Install(PickBench& b)
 {
     gBench = &b;
     PickServices s;
-    s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
-        *out = gBench->passes[pass].data();
-        return static_cast<int32_t>(gBench->passes[pass].size());
-    };
     s.aimPoint = [](const CharacterInstance*, float out[2]) {
         out[0] = 0.01f;
         out[1] = -0.02f;
@@ -105,7 +86,7 @@ void BM_TargetPickOnScreen(benchmark::State& state)
         benchmark::DoNotOptimize(Target_PickOnScreen(&b.world, b.list[0], nullptr, &out));
         benchmark::DoNotOptimize(out.object);
     }
-    state.SetItemsProcessed(state.iterations() * (kCharacters + kCandidates));
+    state.SetItemsProcessed(state.iterations() * kCharacters);
     gPickServices = keptServices;
     GameFramework_SetViewCamera(nullptr, keptView, 0, 0);
     gCharacterInstances = keptInstances;

@@ -5,6 +5,8 @@
 #include "game/basics/GameAngles.h"
 #include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -26,7 +28,13 @@ cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
 
 namespace {
 
-const char* NoClassName(const FrameworkEventData*) { return nullptr; }
+// An object event's class, by its number in the running class registry.
+const char* ObjectEventClassName(const FrameworkEventData* event)
+{
+    const int32_t n = event ? static_cast<const FrameworkEventObjectClassData*>(event)->classNumber : -1;
+    const EdClassRecord* c = EdClassRegistry_GetClass(&gEdClassRegistry, n);
+    return c ? c->name : nullptr;
+}
 bool NoAnimation(const char*, const char*, VadadazFoundAnim*) { return false; }
 bool NoGrid(float, float, VadadazGroundPlane*, float*, float*) { return false; }
 // The type's model with its animation at the member's time.
@@ -70,7 +78,6 @@ float RandomFloat() { return RyRandFloat(); }
 } // namespace
 
 VadadazServices gVadadazServices = {
-    .objectClassName = NoClassName,
     .findAnimation = NoAnimation,
     .cellPlane = NoGrid,
     .drawMember = DrawMember,
@@ -578,7 +585,7 @@ void cVadadazManager::Render(ThingRenderData* data, const int32_t*, int32_t)
 int32_t cVadadazManager::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     if (type == 0x8009 || type == kEventObjectCreated || type == kEventObjectDestroying) {
-        const char* name = event && gVadadazServices.objectClassName ? gVadadazServices.objectClassName(event) : nullptr;
+        const char* name = ObjectEventClassName(event);
         if (name && std::strcmp(name, "Placeable") == 0)
             rebuildRequest = 1;
         return 1;

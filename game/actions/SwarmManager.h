@@ -152,8 +152,6 @@ extern cGameKreepyKrawlyComplexHandler gKreepyKrawlyHandler;
 
 // What the manager reaches of neighbours not built here.
 struct VadadazServices {
-    // The class name of an object an object event is about (null: unknown).
-    const char* (*objectClassName)(const FrameworkEventData* event) = nullptr;
     // A special object's animation of a name; false when either is missing.
     bool (*findAnimation)(const char* objectName, const char* animationName, VadadazFoundAnim* out) = nullptr;
     // The ground plane of the grid cell under (x, z) and the fractional

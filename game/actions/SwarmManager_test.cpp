@@ -6,6 +6,7 @@
 #include "game/app/KuboGame.h"
 #include "game/levels/LevelPaths.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -37,10 +38,6 @@ bool Plane(float, float, VadadazGroundPlane* p, float* fx, float* fz)
     *fx = *fz = 0.0f;
     return true;
 }
-const char* PlaceableAt7(const FrameworkEventData* e)
-{
-    return static_cast<const FrameworkEventObjectClassData*>(e)->classNumber == 7 ? "Placeable" : "Other";
-}
 
 class SwarmTest : public ::testing::Test {
 protected:
@@ -51,7 +48,6 @@ protected:
         gVadadazServices.randomInt = FixedInt;
         gVadadazServices.randomFloat = FixedFloat;
         gVadadazServices.cellPlane = Plane;
-        gVadadazServices.objectClassName = PlaceableAt7;
         gVadadazServices.drawMember = nullptr;
         gHasPlane = false;
         gPlane = VadadazGroundPlane{};
@@ -465,11 +461,21 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
     framework.ProcessThings(&data);
     EXPECT_EQ(m->started, 1);
 
-    // An object event about a placeable asks for a rebuild; another class does not.
+    // An object event about a placeable (its class named in the running
+    // registry) asks for a rebuild; another class or an unknown number does not.
+    ed::test::RegistryScope registry;
+    const int32_t other = EdClassRegistry_IndexOf(
+        registry.get(), EdClassRegistry_AddClass(registry.get(), "Other", nullptr, 0, nullptr, nullptr, 1.0f));
+    const int32_t placeable = EdClassRegistry_IndexOf(
+        registry.get(), EdClassRegistry_AddClass(registry.get(), "Placeable", nullptr, 0, nullptr, nullptr, 1.0f));
+    ASSERT_GE(other, 0);
+    ASSERT_GE(placeable, 0);
     int object = 0;
-    framework.SendCreateEvent(&object, 3, nullptr, 0, 0, 0, 0, nullptr);
+    framework.SendCreateEvent(&object, other, nullptr, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(m->rebuildRequest, 0);
-    framework.SendCreateEvent(&object, 7, nullptr, 0, 0, 0, 0, nullptr);
+    framework.SendCreateEvent(&object, placeable + 1, nullptr, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(m->rebuildRequest, 0);
+    framework.SendCreateEvent(&object, placeable, nullptr, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(m->rebuildRequest, 1);
     framework.ProcessThings(&data);
     EXPECT_EQ(m->rebuildRequest, 0);

@@ -699,7 +699,7 @@ const HookTable kHookTables[] = {
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, objectClassName, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
+    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
              listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathSteering),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // pairing is optional.
@@ -789,9 +789,9 @@ const HookTable kHookTables[] = {
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices
-    // chestPoint, candidates, aimPoint, grantsLessonKinds, plainMagicOnly optional: no cast step asks the
-    // pointer aim (the spell record's pickOnScreen has no reader); casts aim by the sight cone.
-    RY_HOOKS(gPickServices, viewClass),
+    // aimPoint optional: no cast step asks the pointer aim (the spell record's pickOnScreen has no reader);
+    // casts aim by the sight cone.
+    RY_HOOKS(gPickServices),
     // game/characters, game/chartypes, game/aiscript, gameapi/ai: characters and AI
     // takeCarriedObject, startSinkStep, stopItemUse optional: the carried-object bit, the sink step and the item-use
     // stop are not given; a sinking character then drops what it uses and a take-off keeps its item.

@@ -1,5 +1,6 @@
 #include "game/items/ItemUse.h"
 #include "game/actions/AimCursor.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
@@ -79,6 +80,7 @@ protected:
     {
         ItemTypesFixture::SetUp();
         use_ = gItemUseServices;
+        qfont_ = ryQFntState;
         character_ = gCharacterServices;
         death_ = gCharacterDeathServices;
         settings_ = gItemSettings;
@@ -126,6 +128,7 @@ protected:
     void TearDown() override
     {
         gItemUseServices = use_;
+        ryQFntState = qfont_; // a drawing test sets the printer's mode, scale and offset
         gGizItemHooks = gizHooks_;
         gCharacterServices = character_;
         gCharacterDeathServices = death_;
@@ -166,6 +169,7 @@ protected:
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemUseServices use_;
+    RyQFntState qfont_{};
     GizItemHooks gizHooks_;
     CharacterServices character_;
     CharacterDeathServices death_;

@@ -240,33 +240,22 @@ int32_t PickQualifies(const CharacterInstance* caster, const CharacterInstance* 
     return 1;
 }
 
-// A character winner is a levitation-lesson target for a caster in spell mode 2, or when it is
-// the forest spider.
-int32_t PickLessonTarget(const CharacterInstance* caster, const CharacterInstance* winner)
-{
-    const int16_t spider = gPickServices.forestSpider;
-    return caster->spellMode == 2 || (spider >= 0 && winner->typeId == spider);
-}
+// A character winner is a levitation-lesson target for a caster in spell mode 2 (no type of the
+// game's is the forest spider, so that second case never arises).
+int32_t PickLessonTarget(const CharacterInstance* caster, const CharacterInstance*) { return caster->spellMode == 2; }
 
 } // namespace
 
-PickServices gPickServices = [] {
-    PickServices s;
-    s.viewClass = PickViewClass;
-    return s;
-}();
+PickServices gPickServices;
 
 namespace {
 
-constexpr uint64_t kBitLift = uint64_t{1} << 24;
-constexpr uint64_t kBitBlasting = uint64_t{1} << 31;
 constexpr int32_t kPickBatch = 64;
 
 struct PickBest {
     float score = 10000.0f;
-    const CharacterInstance* character = nullptr;
-    PickCandidate candidate;
-    bool found = false;
+    CharacterInstance* character = nullptr;
+    float point[3] = {};
 };
 
 // Projects the points in batches and keeps the one nearest the aim point inside the window.
@@ -303,14 +292,12 @@ void ScanBatch(const CharacterInstance* caster, const float aim[2], int32_t n, P
 
 int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetRecord* out)
 {
-    const PickServices& s = gPickServices;
     if (!world || !c || !out)
         return 0;
     *out = TargetRecord{};
     float aim[2];
-    if (!s.aimPoint || !s.aimPoint(c, aim))
+    if (!gPickServices.aimPoint || !gPickServices.aimPoint(c, aim))
         return 0;
-    const uint64_t abilities = Character_GetSpellAbilities(c);
     PickBest best;
 
     int32_t count = 0;
@@ -322,69 +309,32 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
                 const CharacterInstance* o = list[i];
                 if (!o || o == c || !PickQualifies(c, o))
                     return false;
-                if (!s.chestPoint || !s.chestPoint(o, p))
-                    for (int k = 0; k < 3; ++k)
-                        p[k] = o->centre[k];
+                // The characters keep no chest locator: the centre is the point.
+                for (int k = 0; k < 3; ++k)
+                    p[k] = o->centre[k];
                 return true;
             },
             [&](int32_t i, const float* p) {
-                best.found = true;
                 best.character = list[i];
-                best.candidate = PickCandidate{};
-                best.candidate.object = list[i];
-                best.candidate.kind = 2;
                 for (int k = 0; k < 3; ++k)
-                    best.candidate.point[k] = p[k];
+                    best.point[k] = p[k];
             },
             best);
 
-    for (int32_t pass = 0; pass < kPickPasses && s.candidates; ++pass) {
-        if (pass == kPickLiftTargets && !(abilities & kBitLift))
-            continue;
-        if (pass == kPickLessonKinds && !(s.grantsLessonKinds && s.grantsLessonKinds(c)))
-            continue;
-        const PickCandidate* items = nullptr;
-        const int32_t n = s.candidates(pass, c, &items);
-        if (!items || n <= 0)
-            continue;
-        ScanBatch(
-            c, aim, n,
-            [&](int32_t i, float* p) {
-                for (int k = 0; k < 3; ++k)
-                    p[k] = items[i].point[k];
-                return true;
-            },
-            [&](int32_t i, const float*) {
-                best.found = true;
-                best.character = nullptr;
-                best.candidate = items[i];
-                if ((pass == kPickObstacles || pass == kPickDestroyables) && (abilities & kBitBlasting))
-                    best.candidate.bolt = kBoltAutomatic;
-            },
-            best);
-    }
-    if (!best.found)
+    // The obstacles, destroyables, lift targets and lesson pieces list no candidates of their
+    // own: the characters are the only pass.
+    if (!best.character)
         return 0;
 
-    const PickCandidate& w = best.candidate;
-    out->object = w.object;
-    out->word = w.kind & kTargetKindMask;
+    out->object = best.character;
+    out->word = 2;
     for (int k = 0; k < 3; ++k)
-        out->position[k] = w.point[k];
-    out->value = w.value;
-    out->bolt = w.bolt;
-    if (w.subIndex >= 0) {
-        out->word |= kTargetHasSub;
-        out->subIndex = static_cast<uint8_t>(w.subIndex);
-    }
-    if (best.character) {
-        out->value = -1;
-        out->bolt = kBoltAutomatic;
-        if (PickLessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
-            out->bolt = kBoltLesson;
-        else if (!(abilities & kBitBlasting) && s.plainMagicOnly && s.plainMagicOnly(c, best.character))
-            out->bolt = 0;
-    }
+        out->position[k] = best.point[k];
+    out->value = -1;
+    out->bolt = kBoltAutomatic;
+    // No plain-magic-only rule is kept for a character winner: its bolt stays automatic.
+    if (PickLessonTarget(c, best.character) && Target_CanLockOn(c, best.character))
+        out->bolt = kBoltLesson;
 
     // The eye: the centre's x and z at the mean of the centre and head heights.
     const float eye[3] = {c->centre[0], (c->centre[1] + c->topPoint[1]) * 0.5f, c->centre[2]};
@@ -398,19 +348,15 @@ int32_t Target_PickOnScreen(void* world, CharacterInstance* c, void*, TargetReco
         setClass(2);
         return 0;
     }
-    const int32_t cls = s.viewClass ? s.viewClass(c, eye, out, 0) : 0;
+    const int32_t cls = PickViewClass(c, eye, out, 0);
     setClass(cls);
     if (cls == 0)
         return 1;
     if (cls != 1)
         return 0;
-    const int32_t fromCamera = s.viewClass ? s.viewClass(c, eye, out, 1) : -1;
+    const int32_t fromCamera = PickViewClass(c, eye, out, 1);
     if (fromCamera != 0)
         return 0;
-    if ((out->word & kTargetKindMask) == 8) {
-        setClass(2);
-        return 0;
-    }
     setClass(0);
     out->word |= kTargetFromCamera;
     return 1;

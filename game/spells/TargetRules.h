@@ -66,38 +66,12 @@ constexpr uint8_t kBoltAutomatic = 0xFD;
 constexpr uint8_t kBoltLesson = 0x17;
 constexpr uint8_t kBoltFixed = 0x18;
 
-// One candidate of a pass of the pointer aim, as its owner module lists it (already filtered by
-// placement, visibility and state): its object, point, kind, value, bolt byte and sub-index.
-struct PickCandidate {
-    void* object = nullptr;
-    float point[3] = {};
-    uint8_t kind = 0;
-    int32_t value = -1;
-    uint8_t bolt = 0;
-    int16_t subIndex = -1;
-};
-// The passes after the characters: obstacles, destroyables, lift magic targets (ability bit
-// 24) and the lesson kinds 9-11 (the magic interface's ability hook).
-enum PickPass : int32_t { kPickObstacles, kPickDestroyables, kPickLiftTargets, kPickLessonKinds, kPickPasses };
-
-// The character pass runs over the pool's characters in use.
-// The character pass takes visible, live team mates (full, actions, snare zone, creature-form
-// holder) at their point (chest locator, else centre); the points are projected with the
-// caster's view.
+// The pointer aim takes visible, live team mates (full, actions, snare zone, creature-form
+// holder) at their centre, projected with the caster's view.
 struct PickServices {
-    int32_t (*chestPoint)(const CharacterInstance* character, float out[3]) = nullptr;
-    int32_t (*candidates)(int32_t pass, const CharacterInstance* caster, const PickCandidate** out) = nullptr;
-    // The caster's aim point on screen; false without one.
+    // The caster's aim point on screen; false without one. It reads the pointer device, which a
+    // test cannot drive.
     int32_t (*aimPoint)(const CharacterInstance* caster, float out[2]) = nullptr;
-    int32_t (*grantsLessonKinds)(const CharacterInstance* caster) = nullptr; // the ability hook's bit 23
-    // The line-of-sight class (0 clear, 1 hidden, 2 rejected, 3 unseen zone) of the record from
-    // the eye (with the zone test) or from the camera; -1 when the camera view is missing.
-    int32_t (*viewClass)(const CharacterInstance* caster, const float eye[3], const TargetRecord* target,
-                         int32_t fromCamera) = nullptr;
-    // The character winner is a lesson target in spell mode 2 or when it is the forest spider
-    // (its type, -1 absent); the magic-vulnerable exception (1: the bolt byte becomes 0).
-    int16_t forestSpider = -1;
-    int32_t (*plainMagicOnly)(const CharacterInstance* caster, const CharacterInstance* winner) = nullptr;
 };
 extern PickServices gPickServices;
 

@@ -78,20 +78,15 @@ TEST(TargetRules, ConeDefaultsAndAimWindow)
 // aim at 0. The scene's characters are the pool's, each in use.
 struct PickScene {
     std::vector<CharacterInstance> characters = std::vector<CharacterInstance>(3);
-    std::vector<PickCandidate> passes[kPickPasses];
     CharacterParams params;
     CharListEntry entry;
-    int32_t eyeClass = 0;
-    int32_t cameraClass = 0;
 };
-PickScene* gPick = nullptr;
 
 class TargetPick : public ::testing::Test {
 protected:
     void SetUp() override
     {
         saved_ = gPickServices;
-        gPick = &scene_;
         for (CharacterInstance& c : scene_.characters) {
             c.centre[0] = 5.0f; // off the aim window unless moved
             c.stateFlags = kCharInUse;
@@ -100,19 +95,11 @@ protected:
         savedCount_ = gCharacterCount;
         gCharacterInstances = scene_.characters.data();
         gCharacterCount = int32_t(scene_.characters.size());
-        PickServices s;
-        s.candidates = [](int32_t pass, const CharacterInstance*, const PickCandidate** out) {
-            *out = gPick->passes[pass].data();
-            return static_cast<int32_t>(gPick->passes[pass].size());
-        };
-        s.aimPoint = [](const CharacterInstance*, float out[2]) {
+        // The pointer device's aim: the middle of the screen.
+        gPickServices.aimPoint = [](const CharacterInstance*, float out[2]) {
             out[0] = out[1] = 0.0f;
             return 1;
         };
-        s.viewClass = [](const CharacterInstance*, const float*, const TargetRecord*, int32_t camera) {
-            return camera ? gPick->cameraClass : gPick->eyeClass;
-        };
-        gPickServices = s;
         // The caster's spell abilities are its record's mask.
         scene_.entry.params = &scene_.params;
         Caster().entry = &scene_.entry;
@@ -120,99 +107,83 @@ protected:
     void TearDown() override
     {
         gPickServices = saved_;
-        gPick = nullptr;
         gCharacterInstances = savedPool_;
         gCharacterCount = savedCount_;
     }
     CharacterInstance* savedPool_ = nullptr;
     int32_t savedCount_ = 0;
     CharacterInstance& Caster() { return scene_.characters[0]; }
-    static PickCandidate At(float x, float y, uint8_t kind)
-    {
-        PickCandidate p;
-        p.point[0] = x;
-        p.point[1] = y;
-        p.kind = kind;
-        return p;
-    }
-    // A live, visible character: the game's own character pass takes it.
-    static void Live(CharacterInstance& c)
+    // A live, visible character at (x, y) on the screen: the character pass takes it.
+    static void Live(CharacterInstance& c, float x = 0.0f, float y = 0.0f)
     {
         c.stateFlags = 3u;
         c.visible = 1;
+        c.centre[0] = x;
+        c.centre[1] = y;
     }
     PickServices saved_;
     PickScene scene_;
     int world_ = 0;
     IdentityView view_;
+    // The level's collision, empty unless a test adds a wall: the sight rays are real.
+    SightWalls walls_;
 };
 
 TEST_F(TargetPick, TheWindowIsOpenBelowATenthAcross)
 {
     TargetRecord out;
     EXPECT_EQ(Target_PickOnScreen(nullptr, &Caster(), nullptr, &out), 0);
-    scene_.passes[kPickObstacles] = {At(0.1f, 0.0f, 6), At(0.0f, 0.2f, 6)};
+    Live(scene_.characters[1], 0.1f, 0.0f);
+    Live(scene_.characters[2], 0.0f, 0.2f);
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
     EXPECT_EQ(out.word, 1u); // cleared to no target
-    scene_.passes[kPickObstacles].push_back(At(0.099f, 0.0f, 6));
+    scene_.characters[2].centre[0] = 0.099f;
+    scene_.characters[2].centre[1] = 0.0f;
     EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
-    EXPECT_EQ(out.word & kTargetKindMask, 6u);
+    EXPECT_EQ(out.object, &scene_.characters[2]);
+    EXPECT_EQ(out.word & kTargetKindMask, 2u);
     EXPECT_FLOAT_EQ(out.position[0], 0.099f);
+    // Without an aim point nothing is picked.
+    gPickServices.aimPoint = nullptr;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
 }
 
-TEST_F(TargetPick, LaterPassesReplaceOnlyANearerWinner)
+TEST_F(TargetPick, TheNearestToTheAimWinsAndNeverTheCaster)
 {
-    scene_.characters[1].centre[0] = 0.05f;
-    Live(scene_.characters[1]);
-    scene_.passes[kPickDestroyables] = {At(0.06f, 0.0f, 5)};
-    scene_.passes[kPickLiftTargets] = {At(0.0f, 0.01f, 8)}; // needs ability bit 24
+    Live(scene_.characters[1], 0.05f);
+    Live(scene_.characters[2], 0.0f, 0.01f);
     TargetRecord out;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
-    EXPECT_EQ(out.object, &scene_.characters[1]);
-    EXPECT_EQ(out.word & kTargetKindMask, 2u);
+    EXPECT_EQ(out.object, &scene_.characters[2]);
     EXPECT_EQ(out.bolt, kBoltAutomatic);
     EXPECT_EQ(out.value, -1);
-    scene_.params.abilities[0] = 1u << 24;
+    scene_.characters[1].centre[0] = 0.001f;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
-    EXPECT_EQ(out.word & kTargetKindMask, 8u);
-    // The caster is never its own target.
+    EXPECT_EQ(out.object, &scene_.characters[1]);
+    // The caster is never its own target, however near the aim.
     Caster().centre[0] = 0.0f;
-    scene_.params.abilities[0] = 0;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
     EXPECT_EQ(out.object, &scene_.characters[1]);
 }
 
-TEST_F(TargetPick, LineOfSightClasses)
+TEST_F(TargetPick, AWinnerFartherThanTwentyFromTheEyeIsRejected)
 {
-    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 6)};
+    CharacterInstance& t = scene_.characters[1];
+    Live(t);
+    t.centre[2] = 20.5f;
+    Caster().centre[0] = 1.0f; // off the window itself
     TargetRecord out;
-    scene_.eyeClass = 1; // hidden from the eye, seen from the camera
-    ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
-    EXPECT_NE(out.word & kTargetFromCamera, 0u);
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
+    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
+    t.centre[2] = 19.5f;
+    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1);
     EXPECT_EQ(out.word >> kTargetViewShift & 3, 0u);
-    scene_.cameraClass = -1; // no camera view
-    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
-    scene_.cameraClass = 0;
-    scene_.passes[kPickObstacles] = {At(0.0f, 0.0f, 8)}; // a magic target seen only from the camera
-    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
-    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
-    scene_.eyeClass = 3;
-    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
-    // Farther than 20 from the eye: rejected whatever the view.
-    scene_.eyeClass = 0;
-    PickCandidate far = At(0.0f, 0.0f, 6);
-    far.point[2] = 20.5f;
-    scene_.passes[kPickObstacles] = {far};
-    EXPECT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 0);
-    EXPECT_EQ(out.word >> kTargetViewShift & 3, 2u);
 }
 
 // The game's own view classes: the sight ray from the eye, then from the camera the caster is
 // seen through, both meeting a wall of the level's collision.
 TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
 {
-    ASSERT_NE(saved_.viewClass, nullptr);
-    gPickServices.viewClass = saved_.viewClass;
     GameCamera* const savedCamera = gGameCamDefault;
     CharacterInstance& seen = scene_.characters[1];
     Live(seen);
@@ -221,7 +192,7 @@ TEST_F(TargetPick, TheDefaultClassesASightRayFromTheEyeThenFromTheCamera)
     seen.scaledRadius = 0.5f;
     Caster().centre[0] = 1.0f; // off the window itself
     TargetRecord out;
-    SightWalls walls;
+    SightWalls& walls = walls_;
     ASSERT_EQ(Target_PickOnScreen(&world_, &Caster(), nullptr, &out), 1) << "nothing blocks";
     EXPECT_EQ(out.object, &seen);
     EXPECT_EQ(out.word & (kTargetFromCamera | 3u << kTargetViewShift), 0u);
