@@ -918,7 +918,8 @@ int32_t GameAnimSet_TransformObjects(GameAnimSet* set, const float* from, const 
         if ((o->flags & kGameAnimObjNotTransformed) || !object)
             return;
         float m[16];
-        if (matrixMode == 2)
+        // An object without an animation has no animated matrix: its own is its pose.
+        if (matrixMode == 2 && o->special->Anim())
             o->special->GetMatrixAtTime(o->special->GetAnimTime(), m, 0, 0, 0);
         else
             object->GetMatrix(m);

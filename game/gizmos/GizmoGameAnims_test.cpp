@@ -515,9 +515,16 @@ TEST_F(GizmoGameAnimsTest, ThePreviewDrawsTheObjectsAroundThePlacement)
         EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{4, 0, -3})) << withCharacters;
         EXPECT_EQ(std::vector<float>(r, r + 3), (std::vector<float>{6, 0, -3})) << withCharacters;
     }
-    // Shown with its characters, a piece that ends its run is drawn from its end pose.
+    // Shown with its characters, a piece that ends its run is drawn from its end pose;
+    // objects without an animation end where they stand.
     o->obstacleFlags = 0x1000000;
+    std::memset(left->object->drawn.cachedPosition, 0, sizeof left->object->drawn.cachedPosition);
+    std::memset(right->object->drawn.cachedPosition, 0, sizeof right->object->drawn.cachedPosition);
     EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80FFFFFFu, true));
+    const float* l = left->object->drawn.cachedPosition;
+    const float* r = right->object->drawn.cachedPosition;
+    EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{4, 0, -3})) << "end pose";
+    EXPECT_EQ(std::vector<float>(r, r + 3), (std::vector<float>{6, 0, -3})) << "end pose";
     EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the preview leaves the objects where they stand";
     EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
 }
