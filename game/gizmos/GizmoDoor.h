@@ -177,9 +177,7 @@ struct GizmoDoorHooks {
     bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
     bool (*queueCutscene)(WorldInfo* world, const char* name);
-    // The character test: the game's reasons to refuse doors (front end, transformation, letter
-    // delivery), and the "Doomed" and "Teleport" action ids.
-    bool (*doorsRefused)();
+    // The character test's "Doomed" and "Teleport" action ids.
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
     void (*drawMarker)(WorldInfo* world, const float* matrix);
@@ -219,6 +217,8 @@ struct DoorPlacement {
 extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
 // Both the first and the second player slot hold player-controlled characters.
+// The game's reason to refuse doors: player 1 or 2 changing form by potion.
+bool GizmoDoor_DoorsRefused();
 bool GizmoDoor_TwoPlayers();
 int32_t GizmoDoor_CutsceneLevel(int32_t level);
 bool GizmoDoor_PriorityLevel(int32_t level);

@@ -205,20 +205,21 @@ void Doors_InstallGameHooks()
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
         };
-    // Players 1 and 2 changing form by potion may not leave through doors.
-    if (!d.doorsRefused)
-        d.doorsRefused = [] {
-            const int32_t potion = ActionType_FindByName("Potion Transformation");
-            for (int32_t i = 0; i < 2 && potion >= 0; ++i)
-                if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
-                    return true;
-            return false;
-        };
     if (!d.guideDoorUsed)
         d.guideDoorUsed = [](GizmoDoor* door, void* character) {
             if (gGuideManager)
                 gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
         };
+}
+
+// Players 1 and 2 changing form by potion may not leave through doors.
+bool GizmoDoor_DoorsRefused()
+{
+    const int32_t potion = ActionType_FindByName("Potion Transformation");
+    for (int32_t i = 0; i < 2 && potion >= 0; ++i)
+        if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
+            return true;
+    return false;
 }
 
 bool GizmoDoor_TwoPlayers()

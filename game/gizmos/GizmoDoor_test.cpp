@@ -555,9 +555,30 @@ namespace {
 struct LevelLog {
     bool covering = false;
     std::vector<std::string> queued;
-    bool refused = false;
 };
 LevelLog gLevel;
+
+// Player 1 in the middle of a potion's change of form, with the game's action table.
+struct PotionPlayer {
+    PotionPlayer()
+    {
+        ActionTypes_Install();
+        player.typeBlock.action.id = int16_t(ActionType_FindByName("Potion Transformation"));
+        PlayerSlots[0] = &player;
+    }
+    ~PotionPlayer()
+    {
+        PlayerSlots[0] = savedSlot;
+        gActionTypes = savedTypes;
+        gActionTypeCount = savedTypeCount;
+    }
+    PotionPlayer(const PotionPlayer&) = delete;
+    PotionPlayer& operator=(const PotionPlayer&) = delete;
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedTypeCount = gActionTypeCount;
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    CharacterInstance player;
+};
 
 class DoorLevelTest : public DoorLookupTest {
 protected:
@@ -571,7 +592,6 @@ protected:
             gLevel.queued.push_back(name);
             return true;
         };
-        gGizmoDoor.doorsRefused = [] { return gLevel.refused; };
         gGizmoDoor.doomedAction = 40;
         gGizmoDoor.teleportAction = 41;
     }
@@ -623,10 +643,13 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
     k.lastPosition[2] = -0.5f;
     k.position[2] = 0.5f;
     k.raise = 0.5f;
-    gLevel.refused = true; // refused: a player is put back instead
-    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
-    EXPECT_TRUE(gEntered.empty());
-    gLevel.refused = false;
+    {
+        // Refused while player 1 changes form: the door is not used.
+        PotionPlayer potion;
+        ASSERT_GE(potion.player.typeBlock.action.id, 0);
+        Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+        EXPECT_TRUE(gEntered.empty());
+    }
     k.putBack = false;
     Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
     ASSERT_EQ(gEntered.size(), 1u);
