@@ -486,7 +486,7 @@ const HookTable kHookTables[] = {
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, queueCutscene, drawMarker, drawLineLoop, guideDoorUsed),
+    RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
     // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
     // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
     // pieces is given; carried pieces follow no controller.

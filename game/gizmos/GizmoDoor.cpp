@@ -465,7 +465,7 @@ void GizmoDoorManager::Update(WorldInfo*, float)
             return;
         if (GizmoDoor_GetDestLevel(d) == here && GizmoDoor_LevelKeepsCutscene(world))
             return;
-        if (gGizmoDoor.queueCutscene && gGizmoDoor.queueCutscene(world, d->cutsceneName))
+        if (GizmoDoor_QueueCutscene(world, d->cutsceneName))
             d->fadePending = 0;
     });
 }

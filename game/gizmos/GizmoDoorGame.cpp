@@ -58,11 +58,15 @@ LevelCutscene* WorldCutscene(WorldInfo* world, const char* name)
                : nullptr;
 }
 
-bool QueueCutscene(WorldInfo* world, const char* name)
+} // namespace
+
+bool GizmoDoor_QueueCutscene(WorldInfo* world, const char* name)
 {
     LevelCutscene* cutscene = WorldCutscene(world, name);
     return cutscene && Cutscene_Queue(cutscene, world->cutscenes, name);
 }
+
+namespace {
 
 // The door's cutscene instead of the level change: skipped in a level that
 // keeps its cutscenes when the door leads to its other level; a door that
@@ -197,8 +201,6 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.queueCutscene)
-        d.queueCutscene = QueueCutscene;
     if (!d.drawMarker)
         d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
     if (!d.drawLineLoop)

@@ -2,6 +2,8 @@
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderScreens.h"
@@ -552,11 +554,6 @@ TEST_F(DoorLookupTest, StreamingTakesTheExitAheadOfTheFirstPlayer)
 } // namespace
 
 namespace {
-struct LevelLog {
-    bool covering = false;
-    std::vector<std::string> queued;
-};
-LevelLog gLevel;
 
 // Player 1 in the middle of a potion's change of form, with the game's action table.
 struct PotionPlayer {
@@ -585,13 +582,6 @@ protected:
     void SetUp() override
     {
         DoorLookupTest::SetUp();
-        gLevel = LevelLog{};
-        gGizmoDoor.queueCutscene = [](WorldInfo*, const char* name) {
-            if (!gLevel.covering)
-                return false;
-            gLevel.queued.push_back(name);
-            return true;
-        };
         gGizmoDoor.doomedAction = 40;
         gGizmoDoor.teleportAction = 41;
     }
@@ -612,8 +602,25 @@ TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
     world.startDoor = nullptr;
 }
 
-TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
+// A door's pending fade queues its cutscene with the level's cutscenes; while
+// that cutscene still plays it cannot be queued and the fade stays pending.
+TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceItCanBeQueued)
 {
+    char outroName[] = "outro";
+    CutsceneDef def;
+    def.name = outroName;
+    LevelCutscene outro;
+    outro.def = &def;
+    LevelCutscene* objects[] = {&outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 1;
+    LevelCutsceneSet* const savedSet = world.cutscenes;
+    const CutsceneState savedState = gCutscenes;
+    world.cutscenes = &set;
+    gCutscenes = CutsceneState{};
+    gCutscenes.current = &outro; // still playing
+
     GizmoDoor* d = Named(Make(1.0f), "a", 0.0f, 3);
     std::strcpy(d->cutsceneName, "outro");
     d->fadePending = 1;
@@ -621,10 +628,15 @@ TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
     Doors()->Update(&world, 0.0f);
     EXPECT_EQ(d->fadePending, 1);
     EXPECT_EQ(d->networkTouchBits, 2u); // touched in the previous frame
-    gLevel.covering = true;
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    gCutscenes.current = nullptr;
     Doors()->Update(&world, 0.0f);
     EXPECT_EQ(d->fadePending, 0);
-    EXPECT_EQ(gLevel.queued, (std::vector<std::string>{"outro"}));
+    ASSERT_EQ(gCutscenes.queueCount, 1);
+    EXPECT_EQ(gCutscenes.queue[0], &outro);
+
+    gCutscenes = savedState;
+    world.cutscenes = savedSet;
 }
 
 TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
