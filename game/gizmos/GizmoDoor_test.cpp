@@ -33,6 +33,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -1148,12 +1149,16 @@ TEST_F(DoorGameTest, TheNextLevelsStartPlacesThePlayersAtTheNamesakeDoor)
     WorldInfo* savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
     const PlayerStartSources savedSources = gPlayerStartSources;
+    PlayerStartPoint savedPoints[kMaxPlayers];
+    std::copy(gPlayerStartPoints, gPlayerStartPoints + kMaxPlayers, savedPoints);
     gPlayerStartSources = PlayerStartSources{};
     Players_PlaceAtLevelStart(&world, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(gPlayerStartPoints[0].position, there->entries[0].position);
     EXPECT_EQ(gPlayerStartPoints[1].position, there->entries[1].position);
     EXPECT_EQ(gPlayerStartPoints[1].yaw, 0x4000);
     EXPECT_EQ(gPlayerStartPoints[2].position, there->entries[0].position);
+    // The points name the door's entries, which go with the test's level.
+    std::copy(savedPoints, savedPoints + kMaxPlayers, gPlayerStartPoints);
     gPlayerStartSources = savedSources;
     gCurrentWorld = savedWorld;
 }
