@@ -569,7 +569,6 @@ TEST_F(CharacterAnimDefaultsTest, AHeartRumblesItsPlayersPad)
 constexpr GizmoTypeTableRow kDoorTypes[] = {
     {gizmo_test::RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
 std::vector<void*> gEntered;
-bool gRefused = false;
 
 class CharacterDoorDefaultsTest : public gizmo_test::GizmoFixture {
 protected:
@@ -585,9 +584,7 @@ protected:
         savedLevel_ = gCharacterLevel;
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoDoor.enter = [](GizmoDoor*, WorldInfo*, void* character) { gEntered.push_back(character); };
-        gGizmoDoor.doorsRefused = [] { return gRefused; };
         gEntered.clear();
-        gRefused = false;
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
         gCharacterServices = CharacterServices_Defaults();
@@ -681,13 +678,23 @@ TEST_F(CharacterDoorDefaultsTest, ADoomedPlayerDoesNotUseDoors)
     gActionTypeCount = typeCount;
 }
 
-// A refused door puts a player back where it was last frame and pushes it
-// away along the door's normal.
+// A refused door (player 2 is changing form by potion) puts a player back
+// where it was last frame and pushes it away along the door's normal.
 TEST_F(CharacterDoorDefaultsTest, ARefusedDoorPutsThePlayerBackAndPushesItAway)
 {
-    gRefused = true;
+    ActionType* const types = gActionTypes;
+    const int32_t typeCount = gActionTypeCount;
+    ActionTypes_Install();
+    CharacterInstance* const savedSlot = PlayerSlots[1];
+    CharacterInstance changing;
+    changing.typeBlock.action.id = int16_t(ActionType_FindByName("Potion Transformation"));
+    ASSERT_GE(changing.typeBlock.action.id, 0);
+    PlayerSlots[1] = &changing;
     CharacterInstance* c = Walker(true, 0);
     Characters_ExtrasPass();
+    PlayerSlots[1] = savedSlot;
+    gActionTypes = types;
+    gActionTypeCount = typeCount;
     EXPECT_TRUE(gEntered.empty());
     EXPECT_FLOAT_EQ(c->position[2], -0.5f);
     EXPECT_FLOAT_EQ(c->push[0], -10.0f * door->normal[0]);

@@ -810,7 +810,10 @@ uint32_t GameAnimSet_CountQuery(GameAnimSet* set, uint32_t query)
 
 // --- placement and drawing ----------------------------------------------------
 
-void GameAnimSet_ApplyMatrix(GameAnimSet* set, const float* origin, const float* matrix)
+namespace {
+// Moves the owned copies by -origin, then by the matrix, each from its own
+// pose or (fromTemplates) from its template's.
+void MoveCopies(GameAnimSet* set, const float* origin, const float* matrix, bool fromTemplates)
 {
     if (!matrix)
         return;
@@ -820,8 +823,9 @@ void GameAnimSet_ApplyMatrix(GameAnimSet* set, const float* origin, const float*
         KuboSpecial* s = o->special;
         if (!s->IsInstanceObject())
             return;
+        KuboSpecial* pose = fromTemplates && s->templateSpecial && s->templateSpecial->object ? s->templateSpecial : s;
         float m[16];
-        std::memcpy(m, s->GetMatrix(), sizeof m);
+        std::memcpy(m, pose->GetMatrix(), sizeof m);
         for (int c = 0; c < 3; ++c)
             m[12 + c] -= from[c];
         if (o->flags & kGameAnimObjAnimated) {
@@ -834,6 +838,17 @@ void GameAnimSet_ApplyMatrix(GameAnimSet* set, const float* origin, const float*
         RyMtxMul(moved, m, matrix);
         s->SetMatrix(moved);
     });
+}
+} // namespace
+
+void GameAnimSet_ApplyMatrix(GameAnimSet* set, const float* origin, const float* matrix)
+{
+    MoveCopies(set, origin, matrix, false);
+}
+
+void GameAnimSet_PlaceFromTemplates(GameAnimSet* set, const float* origin, const float* matrix)
+{
+    MoveCopies(set, origin, matrix, true);
 }
 
 void GameAnimSet_PlaceAt(GameAnimSet* set, const float* origin, float* out, const float* position, uint16_t ax,
@@ -848,7 +863,7 @@ void GameAnimSet_PlaceAt(GameAnimSet* set, const float* origin, float* out, cons
         std::memcpy(from, origin, sizeof from);
     else
         GameAnimSet_GetAveragePosition(set, from, 1, 1, 1, 0);
-    GameAnimSet_ApplyMatrix(set, from, m);
+    GameAnimSet_PlaceFromTemplates(set, from, m);
 }
 
 void GameAnimSet_Translate(GameAnimSet* set, const float* offset)
@@ -903,7 +918,8 @@ int32_t GameAnimSet_TransformObjects(GameAnimSet* set, const float* from, const 
         if ((o->flags & kGameAnimObjNotTransformed) || !object)
             return;
         float m[16];
-        if (matrixMode == 2)
+        // An object without an animation has no animated matrix: its own is its pose.
+        if (matrixMode == 2 && o->special->Anim())
             o->special->GetMatrixAtTime(o->special->GetAnimTime(), m, 0, 0, 0);
         else
             object->GetMatrix(m);

@@ -236,12 +236,15 @@ uint32_t GameAnimSet_CountQuery(GameAnimSet* set, uint32_t query);
 
 // The owned copies' matrices moved by -origin, then by the matrix.
 void GameAnimSet_ApplyMatrix(GameAnimSet* set, const float* origin, const float* matrix);
+// The same from each copy's template's matrix (its own without a template), so
+// that placing a set again from its template's origin does not add up.
+void GameAnimSet_PlaceFromTemplates(GameAnimSet* set, const float* origin, const float* matrix);
 inline void GameAnimSet_SetMatrix(GameAnimSet* set, const float* origin, const float* matrix)
 {
     GameAnimSet_ApplyMatrix(set, origin, matrix);
 }
 // The matrix from three 16-bit angles (z, then x, then y) and the position
-// (written to out when given), applied from the origin.
+// (written to out when given), applied from the origin to the copies' templates' poses.
 void GameAnimSet_PlaceAt(GameAnimSet* set, const float* origin, float* out, const float* position, uint16_t ax,
                          uint16_t ay, uint16_t az);
 void GameAnimSet_Translate(GameAnimSet* set, const float* offset);

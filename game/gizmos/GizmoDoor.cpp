@@ -465,7 +465,7 @@ void GizmoDoorManager::Update(WorldInfo*, float)
             return;
         if (GizmoDoor_GetDestLevel(d) == here && GizmoDoor_LevelKeepsCutscene(world))
             return;
-        if (gGizmoDoor.queueCutscene && gGizmoDoor.queueCutscene(world, d->cutsceneName))
+        if (GizmoDoor_QueueCutscene(world, d->cutsceneName))
             d->fadePending = 0;
     });
 }
@@ -499,7 +499,7 @@ void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* c)
 {
     if (!manager || !c || Level_IsNoChangePending() == 0)
         return;
-    const bool allowed = !(gGizmoDoor.doorsRefused && gGizmoDoor.doorsRefused()) && !c->doorBlocked;
+    const bool allowed = !GizmoDoor_DoorsRefused() && !c->doorBlocked;
     float previous[3], current[3];
     std::memcpy(previous, c->lastPosition, sizeof previous);
     std::memcpy(current, c->position, sizeof current);

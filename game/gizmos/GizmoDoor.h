@@ -176,10 +176,7 @@ struct GizmoDoorHooks {
     bool (*areaReachable)(int32_t fromArea, int32_t toArea);
     bool (*areaClosed)(int32_t area);
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door); // optional: the game installs none
-    bool (*queueCutscene)(WorldInfo* world, const char* name);
-    // The character test: the game's reasons to refuse doors (front end, transformation, letter
-    // delivery), and the "Doomed" and "Teleport" action ids.
-    bool (*doorsRefused)();
+    // The character test's "Doomed" and "Teleport" action ids.
     int32_t doomedAction = -1; // -1 until the action table is installed
     int32_t teleportAction = -1;
     void (*drawMarker)(WorldInfo* world, const float* matrix);
@@ -219,12 +216,16 @@ struct DoorPlacement {
 extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
 // Both the first and the second player slot hold player-controlled characters.
+// The game's reason to refuse doors: player 1 or 2 changing form by potion.
+bool GizmoDoor_DoorsRefused();
 bool GizmoDoor_TwoPlayers();
 int32_t GizmoDoor_CutsceneLevel(int32_t level);
 bool GizmoDoor_PriorityLevel(int32_t level);
 // The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
-// and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
+// and the queueing of the door's cutscene with the level's cutscenes (false: none, or it cannot be
+// queued yet).
 bool GizmoDoor_LevelKeepsCutscene(WorldInfo* world);
+bool GizmoDoor_QueueCutscene(WorldInfo* world, const char* name);
 // The marker and the network overlay: the game time and freeze switch, the marker draw, its particle
 // emitter (a handle), the approach area's line loop and the door's name as world text.
 float GizmoDoor_GameTime();

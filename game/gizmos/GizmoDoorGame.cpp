@@ -58,11 +58,15 @@ LevelCutscene* WorldCutscene(WorldInfo* world, const char* name)
                : nullptr;
 }
 
-bool QueueCutscene(WorldInfo* world, const char* name)
+} // namespace
+
+bool GizmoDoor_QueueCutscene(WorldInfo* world, const char* name)
 {
     LevelCutscene* cutscene = WorldCutscene(world, name);
     return cutscene && Cutscene_Queue(cutscene, world->cutscenes, name);
 }
+
+namespace {
 
 // The door's cutscene instead of the level change: skipped in a level that
 // keeps its cutscenes when the door leads to its other level; a door that
@@ -197,28 +201,27 @@ void Doors_PlaceArrivals()
 void Doors_InstallGameHooks()
 {
     GizmoDoorHooks& d = gGizmoDoor;
-    if (!d.queueCutscene)
-        d.queueCutscene = QueueCutscene;
     if (!d.drawMarker)
         d.drawMarker = [](WorldInfo* world, const float* matrix) { Game_DrawThing(world, kDoorMarkerThing, matrix); };
     if (!d.drawLineLoop)
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
         };
-    // Players 1 and 2 changing form by potion may not leave through doors.
-    if (!d.doorsRefused)
-        d.doorsRefused = [] {
-            const int32_t potion = ActionType_FindByName("Potion Transformation");
-            for (int32_t i = 0; i < 2 && potion >= 0; ++i)
-                if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
-                    return true;
-            return false;
-        };
     if (!d.guideDoorUsed)
         d.guideDoorUsed = [](GizmoDoor* door, void* character) {
             if (gGuideManager)
                 gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
         };
+}
+
+// Players 1 and 2 changing form by potion may not leave through doors.
+bool GizmoDoor_DoorsRefused()
+{
+    const int32_t potion = ActionType_FindByName("Potion Transformation");
+    for (int32_t i = 0; i < 2 && potion >= 0; ++i)
+        if (PlayerSlots[i] && PlayerSlots[i]->typeBlock.action.id == potion)
+            return true;
+    return false;
 }
 
 bool GizmoDoor_TwoPlayers()

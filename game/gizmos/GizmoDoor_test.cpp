@@ -2,6 +2,8 @@
 #include "game/gizmos/GizmoDoorGame.h"
 #include "game/actions/ActionTypes.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderRunEnd.h"
 #include "game/builder/BuilderScreens.h"
@@ -31,6 +33,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -552,26 +555,34 @@ TEST_F(DoorLookupTest, StreamingTakesTheExitAheadOfTheFirstPlayer)
 } // namespace
 
 namespace {
-struct LevelLog {
-    bool covering = false;
-    std::vector<std::string> queued;
-    bool refused = false;
+
+// Player 1 in the middle of a potion's change of form, with the game's action table.
+struct PotionPlayer {
+    PotionPlayer()
+    {
+        ActionTypes_Install();
+        player.typeBlock.action.id = int16_t(ActionType_FindByName("Potion Transformation"));
+        PlayerSlots[0] = &player;
+    }
+    ~PotionPlayer()
+    {
+        PlayerSlots[0] = savedSlot;
+        gActionTypes = savedTypes;
+        gActionTypeCount = savedTypeCount;
+    }
+    PotionPlayer(const PotionPlayer&) = delete;
+    PotionPlayer& operator=(const PotionPlayer&) = delete;
+    ActionType* const savedTypes = gActionTypes;
+    const int32_t savedTypeCount = gActionTypeCount;
+    CharacterInstance* const savedSlot = PlayerSlots[0];
+    CharacterInstance player;
 };
-LevelLog gLevel;
 
 class DoorLevelTest : public DoorLookupTest {
 protected:
     void SetUp() override
     {
         DoorLookupTest::SetUp();
-        gLevel = LevelLog{};
-        gGizmoDoor.queueCutscene = [](WorldInfo*, const char* name) {
-            if (!gLevel.covering)
-                return false;
-            gLevel.queued.push_back(name);
-            return true;
-        };
-        gGizmoDoor.doorsRefused = [] { return gLevel.refused; };
         gGizmoDoor.doomedAction = 40;
         gGizmoDoor.teleportAction = 41;
     }
@@ -592,8 +603,25 @@ TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
     world.startDoor = nullptr;
 }
 
-TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
+// A door's pending fade queues its cutscene with the level's cutscenes; while
+// that cutscene still plays it cannot be queued and the fade stays pending.
+TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceItCanBeQueued)
 {
+    char outroName[] = "outro";
+    CutsceneDef def;
+    def.name = outroName;
+    LevelCutscene outro;
+    outro.def = &def;
+    LevelCutscene* objects[] = {&outro};
+    LevelCutsceneSet set;
+    set.objects = objects;
+    set.count = 1;
+    LevelCutsceneSet* const savedSet = world.cutscenes;
+    const CutsceneState savedState = gCutscenes;
+    world.cutscenes = &set;
+    gCutscenes = CutsceneState{};
+    gCutscenes.current = &outro; // still playing
+
     GizmoDoor* d = Named(Make(1.0f), "a", 0.0f, 3);
     std::strcpy(d->cutsceneName, "outro");
     d->fadePending = 1;
@@ -601,10 +629,15 @@ TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
     Doors()->Update(&world, 0.0f);
     EXPECT_EQ(d->fadePending, 1);
     EXPECT_EQ(d->networkTouchBits, 2u); // touched in the previous frame
-    gLevel.covering = true;
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    gCutscenes.current = nullptr;
     Doors()->Update(&world, 0.0f);
     EXPECT_EQ(d->fadePending, 0);
-    EXPECT_EQ(gLevel.queued, (std::vector<std::string>{"outro"}));
+    ASSERT_EQ(gCutscenes.queueCount, 1);
+    EXPECT_EQ(gCutscenes.queue[0], &outro);
+
+    gCutscenes = savedState;
+    world.cutscenes = savedSet;
 }
 
 TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
@@ -623,10 +656,13 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
     k.lastPosition[2] = -0.5f;
     k.position[2] = 0.5f;
     k.raise = 0.5f;
-    gLevel.refused = true; // refused: a player is put back instead
-    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
-    EXPECT_TRUE(gEntered.empty());
-    gLevel.refused = false;
+    {
+        // Refused while player 1 changes form: the door is not used.
+        PotionPlayer potion;
+        ASSERT_GE(potion.player.typeBlock.action.id, 0);
+        Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+        EXPECT_TRUE(gEntered.empty());
+    }
     k.putBack = false;
     Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
     ASSERT_EQ(gEntered.size(), 1u);
@@ -1113,12 +1149,16 @@ TEST_F(DoorGameTest, TheNextLevelsStartPlacesThePlayersAtTheNamesakeDoor)
     WorldInfo* savedWorld = gCurrentWorld;
     gCurrentWorld = &world;
     const PlayerStartSources savedSources = gPlayerStartSources;
+    PlayerStartPoint savedPoints[kMaxPlayers];
+    std::copy(gPlayerStartPoints, gPlayerStartPoints + kMaxPlayers, savedPoints);
     gPlayerStartSources = PlayerStartSources{};
     Players_PlaceAtLevelStart(&world, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(gPlayerStartPoints[0].position, there->entries[0].position);
     EXPECT_EQ(gPlayerStartPoints[1].position, there->entries[1].position);
     EXPECT_EQ(gPlayerStartPoints[1].yaw, 0x4000);
     EXPECT_EQ(gPlayerStartPoints[2].position, there->entries[0].position);
+    // The points name the door's entries, which go with the test's level.
+    std::copy(savedPoints, savedPoints + kMaxPlayers, gPlayerStartPoints);
     gPlayerStartSources = savedSources;
     gCurrentWorld = savedWorld;
 }

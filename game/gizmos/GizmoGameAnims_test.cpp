@@ -439,7 +439,9 @@ TEST_F(GizmoGameAnimsTest, AnObstaclesObjectsAreMovedTogetherToAPoint)
 }
 
 // An instance's copies of the root's objects follow its placement, turned about
-// the root objects' average; its trigger point keeps the root's offset from it.
+// the root objects' average; each placement starts from the root objects' pose,
+// so placing again lands in the same spot. Its trigger point keeps the root's
+// offset from that average.
 TEST_F(GizmoGameAnimsTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
 {
     KuboSpecial* left = Still("left", 0.0f);
@@ -458,30 +460,35 @@ TEST_F(GizmoGameAnimsTest, AnInstanceFollowsItsPlacementFromTheRootsOrigin)
     ASSERT_EQ(g->templateGizmo, root);
     ASSERT_NE(g->animSetPtr, nullptr);
     ASSERT_EQ(g->animSetPtr->objectCount, 2);
-
-    std::vector<std::vector<float>> before;
     for (GameAnimObj* obj = g->animSetPtr->objects; obj; obj = obj->next) {
         ASSERT_NE(obj->special, nullptr);
         EXPECT_NE(obj->special, left);
         EXPECT_NE(obj->special, right);
-        const float* m = obj->special->GetMatrix();
-        before.push_back({m[12], m[13], m[14]});
     }
-    g->SetAngleY(0x4000); // a quarter turn: +x becomes -z
-    // Each copy is moved from the root's average (1, 0, 0), turned and set down at the placement.
-    size_t k = 0;
-    for (GameAnimObj* obj = g->animSetPtr->objects; obj; obj = obj->next, ++k) {
-        const float* m = obj->special->GetMatrix();
-        const float dx = before[k][0] - 1.0f, dz = before[k][2];
-        EXPECT_NEAR(m[12], at[0] + dz, 1e-4f);
-        EXPECT_NEAR(m[13], before[k][1], 1e-4f);
-        EXPECT_NEAR(m[14], at[2] - dx, 1e-4f);
-    }
-    EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the root's own objects stay";
+    auto expectCopies = [&](const char* what, const float (&leftAt)[3], const float (&rightAt)[3]) {
+        for (GameAnimObj* obj = g->animSetPtr->objects; obj; obj = obj->next) {
+            const bool isLeft = obj->special->templateSpecial == left;
+            const float* want = isLeft ? leftAt : rightAt;
+            const float* m = obj->special->GetMatrix();
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(m[12 + c], want[c], 1e-4f) << what << (isLeft ? ": left" : ": right") << " axis " << c;
+        }
+    };
+    // Unturned, each copy keeps its offset from the average (1, 0, 0) around the placement.
+    expectCopies("placed", {9, 0, 20}, {11, 0, 20});
+    // A quarter turn takes +x to -z about the placement.
+    g->SetAngleY(0x4000);
+    expectCopies("turned", {10, 0, 21}, {10, 0, 19});
+    g->SetAngleY(0x4000);
+    expectCopies("turned again", {10, 0, 21}, {10, 0, 19});
     EXPECT_NEAR(g->triggerPoint[0], 10.0f, 1e-4f);
     EXPECT_NEAR(g->triggerPoint[1], 0.5f, 1e-4f);
-    EXPECT_NEAR(std::fabs(g->triggerPoint[2] - 20.0f), 2.0f, 1e-4f);
+    EXPECT_NEAR(g->triggerPoint[2], 18.0f, 1e-4f);
     EXPECT_EQ(g->boxAngle, 0x4100);
+    g->SetAngleY(0);
+    expectCopies("turned back", {9, 0, 20}, {11, 0, 20});
+    EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the root's own objects stay";
+    EXPECT_EQ(right->GetMatrix()[12], 2.0f) << "the root's own objects stay";
 }
 
 // The builder's preview draws the objects moved from their average to the
@@ -509,9 +516,16 @@ TEST_F(GizmoGameAnimsTest, ThePreviewDrawsTheObjectsAroundThePlacement)
         EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{4, 0, -3})) << withCharacters;
         EXPECT_EQ(std::vector<float>(r, r + 3), (std::vector<float>{6, 0, -3})) << withCharacters;
     }
-    // Shown with its characters, a piece that ends its run is drawn from its end pose.
+    // Shown with its characters, a piece that ends its run is drawn from its end pose;
+    // objects without an animation end where they stand.
     o->obstacleFlags = 0x1000000;
+    std::memset(left->object->drawn.cachedPosition, 0, sizeof left->object->drawn.cachedPosition);
+    std::memset(right->object->drawn.cachedPosition, 0, sizeof right->object->drawn.cachedPosition);
     EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80FFFFFFu, true));
+    const float* l = left->object->drawn.cachedPosition;
+    const float* r = right->object->drawn.cachedPosition;
+    EXPECT_EQ(std::vector<float>(l, l + 3), (std::vector<float>{4, 0, -3})) << "end pose";
+    EXPECT_EQ(std::vector<float>(r, r + 3), (std::vector<float>{6, 0, -3})) << "end pose";
     EXPECT_EQ(left->GetMatrix()[12], 0.0f) << "the preview leaves the objects where they stand";
     EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
 }

@@ -620,7 +620,7 @@ void GizmoObstacle::OnPlacementChanged()
     if (linked) {
         GetObjectMatrix(this, m, nullptr, false);
         if (animSetPtr)
-            GameAnimSet_ApplyMatrix(animSetPtr, origin, m);
+            GameAnimSet_PlaceFromTemplates(animSetPtr, origin, m);
     } else if (animSetPtr) {
         GameAnimSet_PlaceAt(animSetPtr, origin, nullptr, position, angleX, angleY, AngleZ());
     }

@@ -135,11 +135,14 @@ void GizmoPushblock_InstallGameHooks()
     GizmoPushblockHooks& h = gGizmoPushblock;
     // The block's special.
     h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
+    // The tracks' own move at the time: sampled over the identity, so the special's
+    // translation, which the targets add, is not counted twice.
     h.animTranslation = [](KuboSpecial* s, float time, float* out) {
         if (!s || !s->Anim())
             return false;
+        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         float m[16];
-        s->GetMatrixAtTime(time, m, 0, 0, 0);
+        SceneObjectAnim_SampleMatrix(s->Anim(), time, m, kIdentity, 1, 0);
         out[0] = m[12], out[1] = m[13], out[2] = m[14];
         return true;
     };

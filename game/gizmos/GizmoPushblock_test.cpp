@@ -1,4 +1,6 @@
 #include "game/gizmos/GizmoPushblock.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "gameapi/scene/SceneObjectAnim.h"
 #include "game/levels/Terrain.h"
 #include "game/characters/CharacterInstance.h"
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace gizmo_test;
@@ -133,6 +136,32 @@ TEST_F(PushblockTest, BlocksWithoutASpecialGoWithTheirInstancesAtTheEndOfTheLoad
     for (GizmoBase* g = Blocks()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         EXPECT_NE(static_cast<GizmoPushblock*>(g)->special, nullptr) << g->name;
     EXPECT_EQ(Blocks()->gizmos.count, 1u);
+}
+
+// With the game's own reading of the special, an animation whose key tracks
+// add nothing puts every target at the block's translation, not at twice it.
+TEST_F(PushblockTest, TargetsOfAnAnimationWithoutKeyTracksStandAtTheBlocksTranslation)
+{
+    GizmoPushblock_InstallGameHooks();
+    SceneObject object(nullptr, RyHSpecial{}, 3);
+    SceneObjectAnim anim;
+    anim.owner = &object;
+    anim.frameCount = 3;
+    const float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 1, -2, 1};
+    std::memcpy(anim.matrix, at, sizeof at);
+    object.anim = &anim;
+    KuboSpecial special(&object);
+    auto* b = static_cast<GizmoPushblock*>(GizmoManager::CreateGizmo(Blocks(), &world, nullptr, 0, 0));
+    ASSERT_NE(b, nullptr);
+    b->special = &special;
+    b->ComputeTargets();
+    ASSERT_EQ(b->targetCount, 3);
+    for (int32_t k = 0; k < b->targetCount; ++k)
+        EXPECT_EQ(std::vector<float>(b->targets[k], b->targets[k] + 3), (std::vector<float>{4, 1, -2})) << k;
+    b->special = nullptr;
+    special.object = nullptr;
+    object.special = nullptr;
+    object.anim = nullptr;
 }
 
 TEST_F(PushblockTest, AVersion10SectionTakesTargetsFromTheAnimationAndRoundTrips)

@@ -342,7 +342,7 @@ void GizSwitch::OnPlacementChanged()
     } else {
         float m[16];
         FollowMatrix(this, m);
-        GameAnimSet_ApplyMatrix(animSet, origin, m);
+        GameAnimSet_PlaceFromTemplates(animSet, origin, m);
     }
     MeasureOrigin(this);
 }
