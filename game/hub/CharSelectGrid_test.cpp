@@ -28,6 +28,7 @@
 #include "game/transitions/Fade.h"
 #include "game/app/EngineSteps.h"
 #include "game/app/GameIdentity.h"
+#include "game/app/PlayModes.h"
 #include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/levels/ResourceLoader.h"
@@ -376,6 +377,8 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     // The level change marks the game as loading, which stops any later load.
     const uint8_t savedLoading = gGameLoading;
     const int32_t savedAbort = gLoadAbort, savedEngineAbort = gEngineLoadAbort;
+    // The pick starts the level in free play.
+    const PlayState savedPlay = gPlayState;
 
     LevelRecord levels[3];
     for (int32_t i = 0; i < 3; ++i)
@@ -448,6 +451,7 @@ TEST_F(CharSelectGrid, APickOnTheRealMenuStackStartsTheSelectedLevelAfterTheLine
     gGameLoading = savedLoading;
     gLoadAbort = savedAbort;
     gEngineLoadAbort = savedEngineAbort;
+    gPlayState = savedPlay;
 }
 
 } // namespace

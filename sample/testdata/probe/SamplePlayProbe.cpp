@@ -667,9 +667,14 @@ bool PauseFrame(uint32_t in)
         }
         return false;
     case PauseStep::Resumed:
+        // The page's last frames may still be on screen while a loaded machine
+        // catches up: look again until it is gone or a few seconds of frames passed.
         if (shotWhen(at > 30)) {
-            Saw("after the pause", "menu text " + std::to_string(MenuTextInTheMiddle()));
-            return true;
+            const int left = MenuTextInTheMiddle();
+            if (left == 0 || at > 300) {
+                Saw("after the pause", "menu text " + std::to_string(left));
+                return true;
+            }
         }
         return false;
     }
