@@ -270,6 +270,8 @@ protected:
         // The played level's rebuild has a test of its own.
         gBuilderUndoServices.prepareForPlay = nullptr;
         heroes_.Install();
+        // No walls stand on the recording terrain: a rebuild leaves the walls as they are.
+        terraintest::gDoubles = &levelDoubles_;
         gBuilderTerrainServices = terraintest::Recording();
         gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
         gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
@@ -290,6 +292,7 @@ protected:
     {
         BuilderTerrain_Release(terrain.get());
         gBuilderTerrainServices = savedTerrain_;
+        terraintest::gDoubles = nullptr;
         gBuilderLevelServices = savedLevel_;
         gBuilderUndoServices = savedUndo_;
         gBuilderMode = savedMode_;
@@ -338,6 +341,7 @@ private:
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
+    terraintest::Doubles levelDoubles_;
 };
 
 // A level played from its block (no builder session) gets progress records
@@ -347,7 +351,6 @@ TEST_F(LevelBlockTest, APlayedRebuildMakesTheProgressRecordsForTheNewGizmos)
     MakeLevel();
     ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
     gBuilderUndoServices.prepareForPlay = savedUndo_.prepareForPlay;
-    gBuilderUndoServices.placeWalls = nullptr;
     gBuilderUndoServices.markersOff = [] { return 0; };
     KuboProgressAllocateProgress(&world, 0, 0);
     LevelProgress* loaded = LevelProgress_Get(&world, 0);
@@ -757,8 +760,7 @@ struct UndoTest : LevelBlockTest {
         gCurrentWorld = &world;
         gBuilderUndoServices.removeItems = [](CharacterInstance*) { ++itemCalls; };
         gBuilderUndoServices.giveDefaultItems = [](CharacterInstance*) { ++itemCalls; };
-        gBuilderUndoServices.placeWalls = nullptr;
-        gBuilderUndoServices.markersOff = [] { return 0; };
+            gBuilderUndoServices.markersOff = [] { return 0; };
         gBuilderUndoServices.saveReady = [] { return 1; };
         gBuilderUndoServices.createDefaultObjects = nullptr;
         builder->editStart = builder->editWrite = edit.data();
@@ -986,8 +988,7 @@ protected:
         self = this;
         keptStart_ = gBuilderStartServices;
         keptLevel_ = gBuilderLevelServices;
-        gBuilderUndoServices.placeWalls = nullptr;
-        gBuilderUndoServices.markersOff = [] { return 0; };
+            gBuilderUndoServices.markersOff = [] { return 0; };
         CMListBase::PushBack(&listeners, static_cast<IFrameworkEventListener*>(builder.get()));
         slot = BuilderLevelRecord{};
         gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 5 ? &self->slot : nullptr; };

@@ -122,7 +122,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 
 } // namespace
 
-BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems,        Builder_PlaceWalls,
+BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems,
                                             MarkersOff,     Builder_SaveSystemReady, Builder_CreateDefaultObjects,
                                             PrepareForPlay};
 
@@ -174,8 +174,7 @@ int32_t Builder_BuildLevelFromBlock(BuilderEditor* b, WorldInfo* world, const ui
     if (Builder_GetBE32(image + kBlockGizmos) && world && world->gizmoSys)
         Builder_RebuildPlacements(b, world);
     Builder_ClearPlayerEdits(b, world);
-    if (gBuilderUndoServices.placeWalls)
-        gBuilderUndoServices.placeWalls(b, world);
+    Builder_PlaceWalls(b, world);
     if (gBuilderMode == 0 && world && world->gizmoSys && gBuilderUndoServices.prepareForPlay)
         gBuilderUndoServices.prepareForPlay(world);
     return 1;
@@ -306,8 +305,7 @@ void Builder_ResetLevel(BuilderEditor* b, WorldInfo* world)
     if (gBuilderLevelServices.rebuildFlow && world->gizmoSys)
         gBuilderLevelServices.rebuildFlow(world);
     Builder_ClearPlayerEdits(b, world);
-    if (gBuilderUndoServices.placeWalls)
-        gBuilderUndoServices.placeWalls(b, world);
+    Builder_PlaceWalls(b, world);
     Builder_RefillObstacleGroups(b, world, RecordOf(world));
     if (BuilderTerrain* terrain = BuilderTerrain_Of(world))
         BuilderTerrain_LiftPlayers(terrain);

@@ -41,7 +41,6 @@ void Builder_RebuildPlateMap(BuilderEditor* builder, WorldInfo* world);
 struct BuilderUndoServices {
     void (*removeItems)(CharacterInstance* character);
     void (*giveDefaultItems)(CharacterInstance* character);
-    void (*placeWalls)(BuilderEditor* builder, WorldInfo* world);
     int32_t (*markersOff)();
     int32_t (*saveReady)();
     void (*createDefaultObjects)(BuilderEditor* builder, WorldInfo* world);
