@@ -375,8 +375,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
-    RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, markersOff, saveReady,
-             createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
              changeType, removeItems),
