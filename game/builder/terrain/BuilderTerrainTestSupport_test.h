@@ -66,10 +66,7 @@ inline BuilderTerrainServices Recording()
     s.player = [](int32_t slot) { return gDoubles->players[slot]; };
     s.wandTip = nullptr;
     s.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
-    s.effectIndex = [](const char*) { return -1; };
     s.drawRowMesh = [](RYMTL*, const float*, RyRenderMesh*) { ++gDoubles->meshDraws; };
-    s.pulseValue = [] { return 0.0f; };
-    s.emitWandParticles = [](int32_t, const float*) {};
     return s;
 }
 
