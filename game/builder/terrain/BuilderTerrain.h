@@ -113,8 +113,6 @@ struct BuilderTerrainServices {
     // Wall i (0 left, 1 right, 2 back): its position; 0 when the world has no such wall.
     int32_t (*wallPosition)(WorldInfo* world, int32_t wall, float* out);
     void (*moveWall)(WorldInfo* world, const float* from, const float* to, int32_t wall, int32_t flags);
-    // The two player characters (null: none).
-    CharacterInstance* (*player)(int32_t slot);
     // The character's wand tip (its wand locator), or its position when it has none.
     void (*wandTip)(CharacterInstance* character, float* out);
     // Special objects by name: the builder's and the level's, then the world's specials.

@@ -3,6 +3,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/rysettings.h"
@@ -173,10 +174,10 @@ void BuilderTerrain_Draw(BuilderTerrain* t)
                 if (RyRenderMesh* mesh = t->rowMeshes[r][pass].built)
                     gBuilderTerrainServices.drawRowMesh(pass < 3 ? t->grassMaterial : t->rockMaterial, matrix, mesh);
     }
-    if (!theBuilderEditor || !Builder_IsEditorActive(t->world) || !gBuilderTerrainServices.player)
+    if (!theBuilderEditor || !Builder_IsEditorActive(t->world))
         return;
     for (int32_t p = 0; p < 2; ++p) {
-        CharacterInstance* ch = gBuilderTerrainServices.player(p);
+        CharacterInstance* ch = PlayerSlots[p];
         const int32_t* a = t->activeRange;
         if (!ch || ch->playerIndex < 0 || t->cursorI[p] < a[0] || t->cursorI[p] >= a[1] || t->cursorJ[p] < a[2] ||
             t->cursorJ[p] >= a[3])

@@ -121,7 +121,6 @@ int32_t WallPosition(WorldInfo*, int32_t index, float* out)
     std::copy(wall->position, wall->position + 3, out);
     return 1;
 }
-CharacterInstance* PlayerInSlot(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 // The wand locator's point when the model has one, else the character's position.
 void WandTip(CharacterInstance* c, float* out)
 {
@@ -224,7 +223,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 BuilderTerrainServices gBuilderTerrainServices = {
     Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PadRepeatWord,
     FlattenHeld, TerrainAbility, WallPushState,   WallPosition,     BuilderWalls_Move,
-    PlayerInSlot,   WandTip, SpecialMaterial,   QueueMesh,
+    WandTip, SpecialMaterial,   QueueMesh,
 };
 
 uint8_t gTerrainShadeTable[kTerrainShades][4];
