@@ -375,8 +375,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
              canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
-    RY_HOOKS(gBuilderUndoServices, removeItems, giveDefaultItems, placeWalls, markersOff, saveReady,
-             createDefaultObjects, prepareForPlay),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
              changeType, removeItems),
@@ -384,8 +382,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
     RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
-             hasTerrainAbility, wallPushState, wallPosition, moveWall, player, wandTip, findMaterial, effectIndex,
-             drawRowMesh, pulseValue, emitWandParticles),
+             hasTerrainAbility, wallPushState, wallPosition, moveWall, wandTip, findMaterial, drawRowMesh),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.

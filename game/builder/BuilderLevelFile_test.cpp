@@ -265,11 +265,10 @@ protected:
         GizmoFixture::SetUp();
         savedTerrain_ = gBuilderTerrainServices;
         savedLevel_ = gBuilderLevelServices;
-        savedUndo_ = gBuilderUndoServices;
         savedMode_ = gBuilderMode;
-        // The played level's rebuild has a test of its own.
-        gBuilderUndoServices.prepareForPlay = nullptr;
         heroes_.Install();
+        // No walls stand on the recording terrain: a rebuild leaves the walls as they are.
+        terraintest::gDoubles = &levelDoubles_;
         gBuilderTerrainServices = terraintest::Recording();
         gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
         gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
@@ -290,8 +289,8 @@ protected:
     {
         BuilderTerrain_Release(terrain.get());
         gBuilderTerrainServices = savedTerrain_;
+        terraintest::gDoubles = nullptr;
         gBuilderLevelServices = savedLevel_;
-        gBuilderUndoServices = savedUndo_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
         GizmoFixture::TearDown();
@@ -331,13 +330,13 @@ protected:
     std::unique_ptr<BuilderTerrain> terrain;
     std::unique_ptr<BuilderEditor> builder;
     std::vector<uint8_t> block, image;
-    BuilderUndoServices savedUndo_{};
 
 private:
     BuilderTerrainServices savedTerrain_{};
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
+    terraintest::Doubles levelDoubles_;
 };
 
 // A level played from its block (no builder session) gets progress records
@@ -346,9 +345,6 @@ TEST_F(LevelBlockTest, APlayedRebuildMakesTheProgressRecordsForTheNewGizmos)
 {
     MakeLevel();
     ASSERT_GT(Builder_PackLevel(builder.get(), &world, block.data(), image.data()), 0u);
-    gBuilderUndoServices.prepareForPlay = savedUndo_.prepareForPlay;
-    gBuilderUndoServices.placeWalls = nullptr;
-    gBuilderUndoServices.markersOff = [] { return 0; };
     KuboProgressAllocateProgress(&world, 0, 0);
     LevelProgress* loaded = LevelProgress_Get(&world, 0);
     ASSERT_NE(loaded, nullptr);
@@ -725,13 +721,11 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
 // for the players' items, sounds and the save system.
 struct UndoTest : LevelBlockTest {
     static inline std::vector<int32_t> sounds;
-    static inline int32_t itemCalls = 0;
     static inline std::vector<int32_t> requests;
     CharacterInstance player;
     terraintest::Doubles doubles; // no players on the terrain
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
     BuilderPlayerServices keptPlayer_ = gBuilderPlayerServices;
-    BuilderUndoServices keptUndo_ = gBuilderUndoServices;
     float keptFrameTime_ = Game_FrameTime;
     WorldInfo* keptWorld_ = nullptr;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
@@ -742,7 +736,6 @@ struct UndoTest : LevelBlockTest {
         terraintest::gDoubles = &doubles;
         sounds.clear();
         requests.clear();
-        itemCalls = 0;
         gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
             requests.push_back(kind);
@@ -755,12 +748,6 @@ struct UndoTest : LevelBlockTest {
         PlayerSlots[0] = &player;
         keptWorld_ = gCurrentWorld;
         gCurrentWorld = &world;
-        gBuilderUndoServices.removeItems = [](CharacterInstance*) { ++itemCalls; };
-        gBuilderUndoServices.giveDefaultItems = [](CharacterInstance*) { ++itemCalls; };
-        gBuilderUndoServices.placeWalls = nullptr;
-        gBuilderUndoServices.markersOff = [] { return 0; };
-        gBuilderUndoServices.saveReady = [] { return 1; };
-        gBuilderUndoServices.createDefaultObjects = nullptr;
         builder->editStart = builder->editWrite = edit.data();
         builder->editEnd = edit.data() + edit.size();
         builder->blockBuffer = block.data();
@@ -771,7 +758,6 @@ struct UndoTest : LevelBlockTest {
     void TearDown() override
     {
         gBuilderPlayerServices = keptPlayer_;
-        gBuilderUndoServices = keptUndo_;
         std::copy(keptSlots_, keptSlots_ + kMaxPlayers, PlayerSlots);
         Game_FrameTime = keptFrameTime_;
         terraintest::gDoubles = nullptr;
@@ -848,10 +834,11 @@ TEST_F(UndoTest, MenuCommandsGiveFeedbackAndRefuseWithSound71)
 {
     MakeLevel();
     Snapshot();
+    const gizmo_test::TestGizmo* crate = Crate();
     EXPECT_EQ(Builder_MenuUndo(builder.get(), &world, &player, 5), 0);
     EXPECT_EQ(sounds, std::vector<int32_t>{71});
     EXPECT_EQ(builder->playerState[0], kBuilderRoaming) << "a refusal leaves the state";
-    EXPECT_EQ(itemCalls, 0) << "nor touches the items";
+    EXPECT_EQ(Crate(), crate) << "nor rebuilds the level";
 
     Crate()->value = 99;
     Snapshot();
@@ -890,6 +877,17 @@ TEST_F(UndoTest, AResetEmptiesTheLevelAndCanBeUndone)
 
 TEST_F(UndoTest, TheAutomaticCommitReloadsTheShownLevelThenSavesItsSlot)
 {
+    // A save system with nothing queued or running.
+    struct IdleSave {
+        RySaveSystem::RySaveCore* kept = RySave.core;
+        std::unique_ptr<RySaveSystem::RySaveCore> core{RySaveCoreCreate()};
+        ~IdleSave()
+        {
+            core.reset();
+            RySave.core = kept;
+        }
+    } idle;
+    RySave.readIndex = RySave.writeIndex = 0;
     static std::vector<int32_t> slots;
     slots.clear();
     gBuilderLevelServices.slotRecord = [](int32_t n) -> BuilderLevelRecord* {
@@ -986,8 +984,6 @@ protected:
         self = this;
         keptStart_ = gBuilderStartServices;
         keptLevel_ = gBuilderLevelServices;
-        gBuilderUndoServices.placeWalls = nullptr;
-        gBuilderUndoServices.markersOff = [] { return 0; };
         CMListBase::PushBack(&listeners, static_cast<IFrameworkEventListener*>(builder.get()));
         slot = BuilderLevelRecord{};
         gBuilderLevelServices.slotRecord = [](int32_t n) { return n == 5 ? &self->slot : nullptr; };

@@ -10,6 +10,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderUndo.h"
+#include "game/builder/BuilderWallPlacement.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/characters/CharacterPool.h"
@@ -75,8 +76,7 @@ void Builder_OnLevelStart(BuilderEditor* b, WorldInfo* w, int32_t skip)
         const bool testing = BuilderArea(w) && (gBuilderMode == 2 || gBuilderMode == 3);
         if ((testing || gBuilderMode == 0) && !skip)
             Builder_SpawnPieceCreatures(b, w);
-        if (gBuilderUndoServices.placeWalls)
-            gBuilderUndoServices.placeWalls(b, w);
+        Builder_PlaceWalls(b, w);
         if (BuilderTerrain* terrain = BuilderTerrain_Of(w))
             BuilderTerrain_ComputeRaisedBounds(terrain);
         Builder_ResetSurface(b, w);

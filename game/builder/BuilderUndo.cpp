@@ -41,7 +41,8 @@ int32_t MarkersOff()
     return n;
 }
 
-
+// A rebuilt level that is played, not built or tested: its complex gizmos are
+// bound again and its progress records are made for the new gizmos.
 void PrepareForPlay(WorldInfo* world)
 {
     ComplexGizmos_Build(world, false);
@@ -72,15 +73,15 @@ void AfterStep(BuilderEditor* b, WorldInfo* world)
     b->shownLength = static_cast<int32_t>(b->packedDataLength);
     b->shownChecksum = b->packedDataChecksum;
     for (int32_t p = 0; p < kBuilderPlayers; ++p)
-        if (CharacterInstance* c = Player(p); c && gBuilderUndoServices.giveDefaultItems)
-            gBuilderUndoServices.giveDefaultItems(c);
+        if (CharacterInstance* c = Player(p); c)
+            GiveDefaultItems(c);
 }
 
 void BeforeStep()
 {
     for (int32_t p = 0; p < kBuilderPlayers; ++p)
-        if (CharacterInstance* c = Player(p); c && gBuilderUndoServices.removeItems)
-            gBuilderUndoServices.removeItems(c);
+        if (CharacterInstance* c = Player(p); c)
+            RemoveItems(c);
 }
 
 int32_t Step(BuilderEditor* b, WorldInfo* world, bool back)
@@ -121,10 +122,6 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
 }
 
 } // namespace
-
-BuilderUndoServices gBuilderUndoServices = {RemoveItems,    GiveDefaultItems,        Builder_PlaceWalls,
-                                            MarkersOff,     Builder_SaveSystemReady, Builder_CreateDefaultObjects,
-                                            PrepareForPlay};
 
 void Builder_RebuildPlateMap(BuilderEditor* b, WorldInfo* world)
 {
@@ -174,10 +171,9 @@ int32_t Builder_BuildLevelFromBlock(BuilderEditor* b, WorldInfo* world, const ui
     if (Builder_GetBE32(image + kBlockGizmos) && world && world->gizmoSys)
         Builder_RebuildPlacements(b, world);
     Builder_ClearPlayerEdits(b, world);
-    if (gBuilderUndoServices.placeWalls)
-        gBuilderUndoServices.placeWalls(b, world);
-    if (gBuilderMode == 0 && world && world->gizmoSys && gBuilderUndoServices.prepareForPlay)
-        gBuilderUndoServices.prepareForPlay(world);
+    Builder_PlaceWalls(b, world);
+    if (gBuilderMode == 0 && world && world->gizmoSys)
+        PrepareForPlay(world);
     return 1;
 }
 
@@ -229,7 +225,7 @@ int32_t Builder_ClearPlayerEdits(BuilderEditor* b, WorldInfo* world)
             }
         }
     b->restGizmo = nullptr;
-    return gBuilderUndoServices.markersOff ? gBuilderUndoServices.markersOff() : 0;
+    return MarkersOff();
 }
 
 int32_t Builder_UpdateAutoCommit(BuilderEditor* b, WorldInfo* world)
@@ -238,7 +234,7 @@ int32_t Builder_UpdateAutoCommit(BuilderEditor* b, WorldInfo* world)
         return 0;
     switch (b->autoState) {
     case 0:
-        if (gBuilderUndoServices.saveReady && gBuilderUndoServices.saveReady())
+        if (Builder_SaveSystemReady())
             b->autoState = 1;
         break;
     case 1:
@@ -286,8 +282,8 @@ void Builder_ResetLevel(BuilderEditor* b, WorldInfo* world)
     if (b->layoutDirty && !b->changed)
         Builder_TakeSnapshot(b, world);
     for (int32_t p = 0; p < kBuilderPlayers; ++p)
-        if (CharacterInstance* c = Player(p); c && gBuilderUndoServices.removeItems)
-            gBuilderUndoServices.removeItems(c);
+        if (CharacterInstance* c = Player(p); c)
+            RemoveItems(c);
     if (BuilderTerrain* terrain = BuilderTerrain_Of(world)) {
         BuilderTerrain_Clear(terrain);
         BuilderTerrain_ComputeRaisedBounds(terrain);
@@ -300,14 +296,12 @@ void Builder_ResetLevel(BuilderEditor* b, WorldInfo* world)
         }
         return true;
     });
-    if (gBuilderUndoServices.createDefaultObjects)
-        gBuilderUndoServices.createDefaultObjects(b, world);
+    Builder_CreateDefaultObjects(b, world);
     Builder_RebuildPlacements(b, world);
     if (gBuilderLevelServices.rebuildFlow && world->gizmoSys)
         gBuilderLevelServices.rebuildFlow(world);
     Builder_ClearPlayerEdits(b, world);
-    if (gBuilderUndoServices.placeWalls)
-        gBuilderUndoServices.placeWalls(b, world);
+    Builder_PlaceWalls(b, world);
     Builder_RefillObstacleGroups(b, world, RecordOf(world));
     if (BuilderTerrain* terrain = BuilderTerrain_Of(world))
         BuilderTerrain_LiftPlayers(terrain);
@@ -316,7 +310,7 @@ void Builder_ResetLevel(BuilderEditor* b, WorldInfo* world)
     if (BuilderLevelRecord* record = RecordOf(world))
         record->state = 1;
     for (int32_t p = 0; p < kBuilderPlayers; ++p)
-        if (CharacterInstance* c = Player(p); c && gBuilderUndoServices.giveDefaultItems)
-            gBuilderUndoServices.giveDefaultItems(c);
+        if (CharacterInstance* c = Player(p); c)
+            GiveDefaultItems(c);
     b->layoutDirty = 1;
 }

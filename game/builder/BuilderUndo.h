@@ -35,18 +35,3 @@ void Builder_RebuildPlacements(BuilderEditor* builder, WorldInfo* world);
 // The base-plate occupancy rows from the placed base plates.
 void Builder_RebuildPlateMap(BuilderEditor* builder, WorldInfo* world);
 
-// What a rebuild reaches outside the builder: the players' items, the walls,
-// the builder's world markers, the save system's readiness and the level's
-// default start points and exit.
-struct BuilderUndoServices {
-    void (*removeItems)(CharacterInstance* character);
-    void (*giveDefaultItems)(CharacterInstance* character);
-    void (*placeWalls)(BuilderEditor* builder, WorldInfo* world);
-    int32_t (*markersOff)();
-    int32_t (*saveReady)();
-    void (*createDefaultObjects)(BuilderEditor* builder, WorldInfo* world);
-    // A rebuilt level that is played, not built or tested: its complex gizmos
-    // are bound again and its progress records are made for the new gizmos.
-    void (*prepareForPlay)(WorldInfo* world);
-};
-extern BuilderUndoServices gBuilderUndoServices;

@@ -99,12 +99,11 @@ TEST_F(WallPlacementTest, WithoutTerrainOrCustomWallsTheyStayAndAMissingWallIsSk
     Builder_PlaceWalls(nullptr, &world);
     EXPECT_FLOAT_EQ(walls[0].position[0], left);
     EXPECT_FLOAT_EQ(walls[2].position[2], back);
-    // The same through a rebuild's wall step, with custom walls and no terrain.
+    // Custom walls need no terrain.
     record.flags = kBuilderCustomWalls;
     record.wallLeftX = -1.0f;
     record.wallBackZ = 2.0f;
-    ASSERT_NE(gBuilderUndoServices.placeWalls, nullptr);
-    gBuilderUndoServices.placeWalls(nullptr, &world);
+    Builder_PlaceWalls(nullptr, &world);
     EXPECT_FLOAT_EQ(walls[0].position[0], -1.0f);
     EXPECT_FLOAT_EQ(walls[2].position[2], 2.0f);
     Builder_PlaceWalls(nullptr, nullptr);

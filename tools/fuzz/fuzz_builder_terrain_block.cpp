@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.bufferStart = world.bufferCursor = arena;
     world.bufferEnd = arena + kArena;
     gBuilderTerrainServices.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
-    gBuilderTerrainServices.effectIndex = [](const char*) { return -1; };
     BuilderTerrain_LevelLoad(&world, text.c_str());
     BuilderTerrain* t = world.builderTerrain;
     if (!t)

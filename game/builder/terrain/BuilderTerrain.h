@@ -113,20 +113,12 @@ struct BuilderTerrainServices {
     // Wall i (0 left, 1 right, 2 back): its position; 0 when the world has no such wall.
     int32_t (*wallPosition)(WorldInfo* world, int32_t wall, float* out);
     void (*moveWall)(WorldInfo* world, const float* from, const float* to, int32_t wall, int32_t flags);
-    // The two player characters (null: none).
-    CharacterInstance* (*player)(int32_t slot);
     // The character's wand tip (its wand locator), or its position when it has none.
     void (*wandTip)(CharacterInstance* character, float* out);
     // Special objects by name: the builder's and the level's, then the world's specials.
     RYMTL* (*findMaterial)(WorldInfo* world, const char* name);
-    // A particle effect's index by name (-1 when absent).
-    int32_t (*effectIndex)(const char* name);
     // Queues a built row mesh for drawing with the terrain matrix.
     void (*drawRowMesh)(RYMTL* material, const float* matrix, RyRenderMesh* mesh);
-    // The game's pulse value (a sine of the game clock, period 0.5 s).
-    float (*pulseValue)();
-    // Emits the wand effect's particles at a point.
-    void (*emitWandParticles)(int32_t effect, const float* at);
 };
 extern BuilderTerrainServices gBuilderTerrainServices;
 

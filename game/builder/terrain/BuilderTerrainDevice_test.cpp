@@ -5,6 +5,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/DeviceFrame_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
@@ -18,6 +19,7 @@
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -136,7 +138,10 @@ TEST_F(BuilderTerrainOnTheDevice, TheRaisedCellShowsInTheFrame)
     gBuilderMode = 1;
     auto player = std::make_unique<CharacterInstance>();
     player->playerIndex = 0;
-    terraintest::gDoubles->players[0] = player.get();
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
+    std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
+    PlayerSlots[0] = player.get();
     terrain->cursorI[0] = 2;
     terrain->cursorJ[0] = 2;
     terrain->brushRadius[0] = 2;
@@ -148,7 +153,7 @@ TEST_F(BuilderTerrainOnTheDevice, TheRaisedCellShowsInTheFrame)
     EXPECT_EQ(Frame(2, 2), flat);
     gBuilderMode = savedMode;
     theBuilderEditor = savedEditor;
-    terraintest::gDoubles->players[0] = nullptr;
+    std::copy(keptSlots, keptSlots + kMaxPlayers, PlayerSlots);
     terrain->world = nullptr;
 
     RyMtlRelease(gGrass);

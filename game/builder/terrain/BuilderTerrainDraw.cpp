@@ -3,7 +3,9 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryprim.h"
@@ -23,9 +25,16 @@ struct BrushColours {
     uint32_t fill, border, beamBrush, beamTip;
 };
 
+// The game's pulse: a sine of the game clock with a period of half a second.
+float Pulse()
+{
+    constexpr float kTwoPi = 6.28318531f;
+    return std::sin(kTwoPi * std::fmod(Builder_GameClock(), 0.5f) / 0.5f);
+}
+
 BrushColours Colours(const BuilderTerrain* t, int32_t p)
 {
-    const float pulse = gBuilderTerrainServices.pulseValue ? gBuilderTerrainServices.pulseValue() : 0.0f;
+    const float pulse = Pulse();
     const uint32_t a = uint32_t(int32_t((0.25f * pulse + 0.75f) * 40.0f));
     const uint32_t beam = uint32_t(6 * std::max<int32_t>(t->pulse[p], 0)) << 24;
     if (t->brushStepped[p])
@@ -106,8 +115,9 @@ void DrawBrush(BuilderTerrain* t, int32_t p, const float* matrix)
     const BrushColours colours = Colours(t, p);
     RyPrimBegin(0, RY_VERTEX_FORMAT_PC, t->cursorMaterial, matrix, count, 0, kBrushContext, nullptr);
     if (t->pulse[p]) {
-        if (gBuilderTerrainServices.emitWandParticles)
-            gBuilderTerrainServices.emitWandParticles(t->wandEffect[t->brushStepped[p] ? 0 : 1], t->wandTip[p]);
+        // The wand effect at the tip, as much as this frame's time asks for.
+        Particles_EmitVel(t->wandEffect[t->brushStepped[p] ? 0 : 1], t->wandTip[p], nullptr, -1, Game_FrameTime,
+                          nullptr, nullptr);
         static constexpr int32_t kSides[4][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}};
         for (const auto& side : kSides) {
             BuilderTerrainVertex& a = t->cursorCorner[side[0]][p];
@@ -164,10 +174,10 @@ void BuilderTerrain_Draw(BuilderTerrain* t)
                 if (RyRenderMesh* mesh = t->rowMeshes[r][pass].built)
                     gBuilderTerrainServices.drawRowMesh(pass < 3 ? t->grassMaterial : t->rockMaterial, matrix, mesh);
     }
-    if (!theBuilderEditor || !Builder_IsEditorActive(t->world) || !gBuilderTerrainServices.player)
+    if (!theBuilderEditor || !Builder_IsEditorActive(t->world))
         return;
     for (int32_t p = 0; p < 2; ++p) {
-        CharacterInstance* ch = gBuilderTerrainServices.player(p);
+        CharacterInstance* ch = PlayerSlots[p];
         const int32_t* a = t->activeRange;
         if (!ch || ch->playerIndex < 0 || t->cursorI[p] < a[0] || t->cursorI[p] >= a[1] || t->cursorJ[p] < a[2] ||
             t->cursorJ[p] >= a[3])

@@ -121,7 +121,6 @@ int32_t WallPosition(WorldInfo*, int32_t index, float* out)
     std::copy(wall->position, wall->position + 3, out);
     return 1;
 }
-CharacterInstance* PlayerInSlot(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 // The wand locator's point when the model has one, else the character's position.
 void WandTip(CharacterInstance* c, float* out)
 {
@@ -130,7 +129,6 @@ void WandTip(CharacterInstance* c, float* out)
         point = c->position;
     std::copy(point, point + 3, out);
 }
-int32_t EffectIndex(const char* name) { return name ? Particles_FindType(name) : -1; }
 
 // The first scene part's material of a named special: the builder's and the
 // level's objects first, then the world's specials without instances.
@@ -213,14 +211,6 @@ void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
     const RyDListDrawItem item{RY_DL_GEOMETRY, mesh};
     RyDListRecordDraw(material, record, &item, matrix, 0, nullptr, 1.0f);
 }
-// The game's pulse: a sine of the game clock with a period of half a second.
-float Pulse()
-{
-    constexpr float kTwoPi = 6.28318531f;
-    return std::sin(kTwoPi * std::fmod(Builder_GameClock(), 0.5f) / 0.5f);
-}
-// The wand effect at the tip, as much as this frame's time asks for.
-void WandParticles(int32_t effect, const float* at) { Particles_EmitVel(effect, at, nullptr, -1, Game_FrameTime, nullptr, nullptr); }
 
 } // namespace
 
@@ -233,8 +223,7 @@ const RyParCommand kBuilderTerrainKeywords[] = {
 BuilderTerrainServices gBuilderTerrainServices = {
     Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PadRepeatWord,
     FlattenHeld, TerrainAbility, WallPushState,   WallPosition,     BuilderWalls_Move,
-    PlayerInSlot,   WandTip, SpecialMaterial,   EffectIndex,   QueueMesh,
-    Pulse,   WandParticles,
+    WandTip, SpecialMaterial,   QueueMesh,
 };
 
 uint8_t gTerrainShadeTable[kTerrainShades][4];
@@ -266,9 +255,7 @@ void BuilderTerrain_LevelLoad(WorldInfo* world, const char* text)
     t->initialised = 0;
     t->gridSize = t->tileWidth = 0;
     for (int32_t p = 0; p < 2; ++p)
-        t->wandEffect[p] = gBuilderTerrainServices.effectIndex
-                               ? gBuilderTerrainServices.effectIndex(p == 0 ? "wand_tip1" : "wand_tip2")
-                               : -1;
+        t->wandEffect[p] = Particles_FindType(p == 0 ? "wand_tip1" : "wand_tip2");
     world->builderTerrain = t;
     t->world = world; // also when the text cannot be read: the unload finds it
     gBuilderTerrainBlock = BuilderTerrainBlock{};

@@ -33,7 +33,6 @@ struct Doubles {
     int32_t supportPasses = 0;
     int32_t snapshots = 0;
     int32_t meshDraws = 0;
-    CharacterInstance* players[2] = {};
 };
 inline Doubles* gDoubles = nullptr;
 
@@ -63,13 +62,9 @@ inline BuilderTerrainServices Recording()
         std::memcpy(gDoubles->walls[w], to, sizeof(float) * 3);
         ++gDoubles->moves;
     };
-    s.player = [](int32_t slot) { return gDoubles->players[slot]; };
     s.wandTip = nullptr;
     s.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
-    s.effectIndex = [](const char*) { return -1; };
     s.drawRowMesh = [](RYMTL*, const float*, RyRenderMesh*) { ++gDoubles->meshDraws; };
-    s.pulseValue = [] { return 0.0f; };
-    s.emitWandParticles = [](int32_t, const float*) {};
     return s;
 }
 

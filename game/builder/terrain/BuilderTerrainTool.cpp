@@ -5,6 +5,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/basics/GameMaths.h"
 
 #include <algorithm>
@@ -146,10 +147,10 @@ void BuilderTerrain_UpdatePlayerTool(BuilderTerrain* t, CharacterInstance* ch)
 
 void BuilderTerrain_LiftPlayers(BuilderTerrain* t)
 {
-    if (!t || !gBuilderTerrainServices.player)
+    if (!t)
         return;
     for (int32_t slot = 0; slot < 2; ++slot) {
-        CharacterInstance* ch = gBuilderTerrainServices.player(slot);
+        CharacterInstance* ch = PlayerSlots[slot];
         int32_t i = 0, j = 0;
         if (!ch || !BuilderTerrain_WorldToCell(t, ch->position, &i, &j) || i >= kTerrainStore || j >= kTerrainStore)
             continue;

@@ -8,6 +8,7 @@
 #include "game/controls/GamePads.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 
+#include <algorithm>
 #include <cstring>
 
 using terraintest::BuilderTerrainTest;
@@ -156,8 +157,12 @@ TEST_F(BuilderTerrainToolTest, RisingGroundLiftsTheCharacterAndRebuildsLiftThePl
     player->playerIndex = -1; // the lift comes before the player test
     BuilderTerrain_UpdatePlayerTool(terrain.get(), player.get());
     EXPECT_FLOAT_EQ(player->position[1], 5 * 0.03048f);
-    doubles.players[0] = player.get();
+    CharacterInstance* kept[kMaxPlayers];
+    std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, kept);
+    std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
+    PlayerSlots[0] = player.get();
     BuilderTerrain_LiftPlayers(terrain.get());
+    std::copy(kept, kept + kMaxPlayers, PlayerSlots);
     EXPECT_FLOAT_EQ(player->position[1], 8 * 0.03048f);
 }
 
@@ -226,7 +231,6 @@ TEST_F(BuilderTerrainToolTest, WallsGlideOntoTheCellLines)
 
 TEST_F(BuilderTerrainToolTest, WithoutDoublesThePlayerSlotsAndThePositionServe)
 {
-    gBuilderTerrainServices.player = defaults.player;
     gBuilderTerrainServices.wandTip = defaults.wandTip;
     CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
     PlayerSlots[0] = nullptr;
