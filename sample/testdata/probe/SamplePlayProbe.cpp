@@ -478,13 +478,20 @@ constexpr struct {
 } kCoveringFades[] = {{0, "faded"}, {6, "faded black cross"}};
 size_t gFadeAt = 0;
 uint32_t gFadeFrom = 0;
+uint32_t gCoveredAt = 0;
 bool FadeFrame(uint32_t in)
 {
     const auto& fade = kCoveringFades[gFadeAt];
-    if (in == gFadeFrom + 1)
+    if (in == gFadeFrom + 1) {
         Transition_Start(fade.kind, 2, 0.0f);
+        gCoveredAt = 0;
+    }
     if (!gShotTaken.load(std::memory_order_acquire)) {
-        if (!ryFrameEndCallback && Transition_Level() >= 1.0f && gScreenFadeDelay == 0)
+        // The frame that reached full cover may have drawn before it did; the
+        // shot is of a later frame, drawn covered from its start.
+        if (Transition_Level() >= 1.0f && gScreenFadeDelay == 0 && gCoveredAt == 0)
+            gCoveredAt = in;
+        if (!ryFrameEndCallback && gCoveredAt != 0 && in > gCoveredAt)
             ryFrameEndCallback = TakeShot;
         if (in > gFadeFrom + 600) {
             Saw(fade.name, "never covered");
