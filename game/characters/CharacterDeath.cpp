@@ -278,9 +278,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (player && c->ai.target)
         gFightTimer = 2.5f;
     c->ai.target = nullptr;
-    // The game's own death hook.
-    if (S().onDeathHook)
-        S().onDeathHook(c);
+    // The game's own death hook: nothing in the game installs one, so none is called.
     // Others let go of it; a magic push on it ends.
     if (CharacterInstance* all = gCharacterInstances)
         for (int32_t i = 0; i < gCharacterCount; ++i) {
