@@ -27,6 +27,7 @@
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/sound/GameSfx.h"
+#include "game/characters/BreakUpPieces.h"
 #include "game/levels/EffectSlots.h"
 
 #include "gameapi/charsys/CharInstance.h"
@@ -109,8 +110,8 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
         GameSfx_Play(120, c->centre, 0u);
         return;
     }
-    if (S().breakLayers)
-        S().breakLayers(c, onlyLayer, skipLayer, partFlag ? 0x90u : 0x480u, launch + (onlyLayer >= 0 ? 1.0f : 0.0f));
+    // The piece spawner adds a single layer's extra lift itself.
+    Character_SpawnPieces(c, onlyLayer, skipLayer, partFlag ? 1 : 0, launch, 0, nullptr, 0.0f, 0);
 }
 
 int16_t gRevivableCharacterIds[2] = {-1, -1};
