@@ -27,6 +27,7 @@
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/sound/GameSfx.h"
+#include "game/characters/BreakUpPieces.h"
 #include "game/levels/EffectSlots.h"
 
 #include "gameapi/charsys/CharInstance.h"
@@ -109,8 +110,8 @@ void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t 
         GameSfx_Play(120, c->centre, 0u);
         return;
     }
-    if (S().breakLayers)
-        S().breakLayers(c, onlyLayer, skipLayer, partFlag ? 0x90u : 0x480u, launch + (onlyLayer >= 0 ? 1.0f : 0.0f));
+    // The piece spawner adds a single layer's extra lift itself.
+    Character_SpawnPieces(c, onlyLayer, skipLayer, partFlag ? 1 : 0, launch, 0, nullptr, 0.0f, 0);
 }
 
 int16_t gRevivableCharacterIds[2] = {-1, -1};
@@ -278,9 +279,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     if (player && c->ai.target)
         gFightTimer = 2.5f;
     c->ai.target = nullptr;
-    // The game's own death hook.
-    if (S().onDeathHook)
-        S().onDeathHook(c);
+    // The game's own death hook: nothing in the game installs one, so none is called.
     // Others let go of it; a magic push on it ends.
     if (CharacterInstance* all = gCharacterInstances)
         for (int32_t i = 0; i < gCharacterCount; ++i) {

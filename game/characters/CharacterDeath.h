@@ -9,10 +9,6 @@ struct CharacterInstance;
 
 // The neighbours the death sequence reaches; a null entry does nothing.
 struct CharacterDeathServices {
-    // The piece spawner over the model's layers.
-    void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
-                        float launch) = nullptr;
-    void (*onDeathHook)(CharacterInstance*) = nullptr; // optional: the game's on-death hook
     // An item of the type at the point, put on the ground below and sent home.
     void (*dropItem)(int32_t itemType, const float* position) = nullptr;
 };

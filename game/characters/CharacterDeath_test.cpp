@@ -13,6 +13,7 @@
 #include "game/levels/EffectSlots.h"
 #include "game/characters/CharacterHits.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
+#include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
@@ -378,16 +379,14 @@ TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
 
 TEST_F(CharacterDeathTest, AGhostNeverBreaksIntoPieces)
 {
-    static int broken;
-    broken = 0;
-    gCharacterDeathServices.breakLayers = [](CharacterInstance*, int32_t, int32_t, uint32_t, float) { ++broken; };
+    BodyPiecesScope pieces;
     CharacterInstance* c = Live();
     params[0].traits |= kTypeGhost;
     Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
-    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(BodyPiecesScope::PiecesOf(c), 0);
     params[0].traits = 0;
     Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
-    EXPECT_EQ(broken, 1);
+    EXPECT_EQ(BodyPiecesScope::PiecesOf(c), 1);
 }
 
 TEST_F(CharacterDeathTest, SpawnerDelaysAndLimitsByDifficulty)

@@ -6,9 +6,11 @@
 #include "game/characters/CharacterDead.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
+#include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/app/GameRules.h"
 
+#include <memory>
 #include <algorithm>
 #include <string>
 
@@ -34,9 +36,7 @@ protected:
             return 1;
         };
         gCharacterDeathServices = CharacterDeathServices{};
-        gCharacterDeathServices.breakLayers = [](CharacterInstance* c, int32_t, int32_t, uint32_t, float) {
-            Calls().push_back(std::to_string(c->index) + " pieces");
-        };
+        pieces_ = std::make_unique<BodyPiecesScope>();
         gCharacterDeadServices = CharacterDeadServices{};
         Game_FrameTime = 0.1f;
     }
@@ -55,7 +55,13 @@ protected:
         Character_PlaceAt(c, p, 0, 0);
         return c;
     }
+    void TearDown() override
+    {
+        pieces_.reset();
+        CharacterLevelTest::TearDown();
+    }
     static bool Sent(const std::string& m) { return std::find(Calls().begin(), Calls().end(), m) != Calls().end(); }
+    std::unique_ptr<BodyPiecesScope> pieces_;
 };
 
 TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)
@@ -74,7 +80,7 @@ TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)
     ASSERT_EQ(creature->body->scene, scene);
 
     EXPECT_EQ(Character_TakeHit(player, creature, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 2);
-    EXPECT_TRUE(Sent("1 pieces"));
+    EXPECT_EQ(BodyPiecesScope::PiecesOf(creature), 1);
     EXPECT_TRUE(Sent("1 BeenKilled"));
     EXPECT_EQ(creature->stateFlags >> 24, 3u);
 

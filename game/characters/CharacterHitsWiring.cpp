@@ -99,11 +99,6 @@ CharacterHitServices CharacterHitServices_Defaults()
 CharacterDeathServices CharacterDeathServices_Defaults()
 {
     CharacterDeathServices s;
-    // The spawner adds a single layer's extra lift itself.
-    s.breakLayers = [](CharacterInstance* c, int32_t only, int32_t skip, uint32_t flags, float launch) {
-        Character_SpawnPieces(c, only, skip, flags == 0x90u ? 1 : 0, only >= 0 ? launch - 1.0f : launch, 0, nullptr,
-                              0.0f, 0);
-    };
     s.dropItem = [](int32_t itemType, const float* position) {
         ItemType* type = ItemType_GetByIndex(gCurrentWorld, itemType);
         if (!type || !position)

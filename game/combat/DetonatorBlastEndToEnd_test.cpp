@@ -52,7 +52,6 @@ protected:
 
         gCharacterHitServices = CharacterHitServices{};
         gCharacterDeathServices = CharacterDeathServices{};
-        gCharacterDeathServices.breakLayers = CharacterDeathServices_Defaults().breakLayers; // the piece spawner
 
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
