@@ -68,18 +68,8 @@ protected:
         particles_ = std::make_unique<ParticleSystemScope>();
         if (!gCurrentWorld)
             gCurrentWorld = &world_; // effects start only in a loaded level
-        std::vector<ptltest::TypeFields> types;
-        for (const char* name : names) {
-            ptltest::TypeFields t;
-            t.name = name;
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-            types.push_back(t);
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        root_.Write("stuff/actions.ptl", std::string(file.b.begin(), file.b.end()));
         std::vector<int32_t> out;
-        EXPECT_GE(Particles_LoadTypeFile("stuff\\actions.ptl", 2, nullptr), 0);
+        EXPECT_GE(ptltest::LoadPlainTypes(root_.root(), "stuff\\actions.ptl", {names.begin(), names.end()}), 0);
         for (const char* name : names)
             out.push_back(Particles_FindType(name));
         return out;

@@ -79,17 +79,7 @@ TEST_F(HomingPartTest, ReachingTheTargetTurnsToFreeFlightOnceAndLeavesATrail)
     // The trail's particle type, loaded from a particle file of its own.
     ed::test::DataRoot root;
     ParticleSystemScope scope;
-    std::vector<ptltest::TypeFields> types(1);
-    types[0].name = "HomingTrail";
-    types[0].off = 0.0f;
-    types[0].rateDivisor = 1.0f;
-    const ptltest::PtlBytes file = ptltest::File(51, types);
-    std::filesystem::create_directories(root.root() / "stuff");
-    FILE* f = std::fopen((root.root() / "stuff" / "trail.ptl").string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(file.b.data(), 1, file.b.size(), f);
-    std::fclose(f);
-    ASSERT_GE(Particles_LoadTypeFile("stuff\\trail.ptl", 2, nullptr), 0);
+    ASSERT_GE(ptltest::LoadPlainTypes(root.root(), "stuff\\trail.ptl", {"HomingTrail"}), 0);
     const int32_t type = Particles_FindType("HomingTrail");
     ASSERT_GT(type, 0);
     gHomingPartTrailEffect = type;

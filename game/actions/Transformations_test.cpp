@@ -47,17 +47,9 @@ protected:
         TransformRecords_ResetTrails();
 
         // The character fixture's effect slot has the particle system running below its data root.
-        std::vector<ptltest::TypeFields> types(2);
-        types[0].name = "TrailOne";
-        types[1].name = "TrailTwo";
-        for (ptltest::TypeFields& t : types) {
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
         ASSERT_NE(ry::test::TestFileRoot(), nullptr);
-        ry::test::TestFileRoot()->Write("stuff/trails.ptl", std::string(file.b.begin(), file.b.end()));
-        ASSERT_GE(Particles_LoadTypeFile("stuff\\trails.ptl", 1, nullptr), 0);
+        ASSERT_GE(ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\trails.ptl", {"TrailOne", "TrailTwo"}, 1),
+                  0);
         trailOne_ = Particles_FindType("TrailOne");
         trailTwo_ = Particles_FindType("TrailTwo");
         ASSERT_GT(trailOne_, 0);

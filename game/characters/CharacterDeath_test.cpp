@@ -50,17 +50,9 @@ public:
         // Type 0 stands for none: a first type holds that slot.
         const char* const names[] = {"first",           "PhotonExplode", "ExplodeOrange_2A", "ExplodeOrange_2B",
                                      "ExplodeOrange_2C", "CRATE_POP",     "CRATE_PART"};
-        std::vector<ptltest::TypeFields> types;
-        for (const char* name : names) {
-            ptltest::TypeFields t;
-            t.name = name;
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-            types.push_back(t);
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        ry::test::TestFileRoot()->Write("stuff/death.ptl", std::string(file.b.begin(), file.b.end()));
-        EXPECT_GE(Particles_LoadTypeFile("stuff\\death.ptl", 2, nullptr), 0);
+        EXPECT_GE(ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\death.ptl",
+                                          {std::begin(names), std::end(names)}),
+                  0);
         for (const char* name : names) {
             const int32_t type = Particles_FindType(name);
             EXPECT_GE(type, 0) << name;

@@ -311,17 +311,7 @@ TEST_F(CharacterMoveTimersTest, ThePlayerInTheMudGivesOffTheGamesMudParticles)
     using namespace ptltest;
     ed::test::DataRoot root;
     ParticleSystemScope scope;
-    std::vector<TypeFields> types(1);
-    types[0].name = "CharMud";
-    types[0].off = 0.0f;
-    types[0].rateDivisor = 1.0f;
-    const PtlBytes file = ptltest::File(51, types);
-    std::filesystem::create_directories(root.root() / "stuff");
-    FILE* f = std::fopen((root.root() / "stuff" / "mud.ptl").string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(file.b.data(), 1, file.b.size(), f);
-    std::fclose(f);
-    ASSERT_GE(Particles_LoadTypeFile("stuff\\mud.ptl", 2, nullptr), 0);
+    ASSERT_GE(LoadPlainTypes(root.root(), "stuff\\mud.ptl", {"CharMud"}), 0);
     const int32_t type = Particles_FindType("CharMud");
     ASSERT_GT(type, 0);
     gEffectSlots[168] = EffectRef{static_cast<uint16_t>(type), 0};

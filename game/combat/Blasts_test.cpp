@@ -43,17 +43,9 @@ public:
             gCurrentWorld = &world_; // effects start only in a loaded level
         // Type 0 stands for none: a first type holds that slot.
         const char* const names[] = {"first", "Detonate73", "Detonate74", "Detonate75"};
-        std::vector<ptltest::TypeFields> types;
-        for (const char* name : names) {
-            ptltest::TypeFields t;
-            t.name = name;
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-            types.push_back(t);
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        ry::test::TestFileRoot()->Write("stuff/detonate.ptl", std::string(file.b.begin(), file.b.end()));
-        EXPECT_GE(Particles_LoadTypeFile("stuff\\detonate.ptl", 2, nullptr), 0);
+        EXPECT_GE(ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\detonate.ptl",
+                                          {std::begin(names), std::end(names)}),
+                  0);
         for (size_t i = 0; i < 3; ++i) {
             types_[i] = Particles_FindType(names[i + 1]);
             EXPECT_GT(types_[i], 0) << names[i + 1];

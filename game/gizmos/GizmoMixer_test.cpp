@@ -55,17 +55,10 @@ public:
         if (!ry::test::TestFileRoot())
             ownRoot_ = std::make_unique<ry::test::FileLayerRoot>();
         particles_ = std::make_unique<ParticleSystemScope>();
-        std::vector<ptltest::TypeFields> types;
-        for (int32_t slot : slots) {
-            ptltest::TypeFields t;
-            t.name = names_.emplace_back("Slot" + std::to_string(slot)).c_str();
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-            types.push_back(t);
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        ry::test::TestFileRoot()->Write("stuff/mixereffects.ptl", std::string(file.b.begin(), file.b.end()));
-        loaded_ = Particles_LoadTypeFile("stuff\\mixereffects.ptl", 2, nullptr) >= 0;
+        for (int32_t slot : slots)
+            names_.push_back("Slot" + std::to_string(slot));
+        loaded_ = ptltest::LoadPlainTypes(ry::test::TestFileRoot()->root(), "stuff\\mixereffects.ptl",
+                                          {names_.begin(), names_.end()}) >= 0;
         size_t i = 0;
         for (int32_t slot : slots) {
             const int32_t type = Particles_FindType(names_[i++].c_str());

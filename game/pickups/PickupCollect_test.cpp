@@ -743,17 +743,7 @@ TEST_F(PickupCollectTest, AVehicleSweepsItsCollectEffectAcrossHalfItsExtent)
     using namespace ptltest;
     ed::test::DataRoot root;
     ParticleSystemScope scope;
-    std::vector<TypeFields> types(1);
-    types[0].name = "Sweep";
-    types[0].off = 0.0f;
-    types[0].rateDivisor = 1.0f;
-    const PtlBytes file = ptltest::File(51, types);
-    std::filesystem::create_directories(root.root() / "stuff");
-    FILE* f = std::fopen((root.root() / "stuff" / "sweep.ptl").string().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(file.b.data(), 1, file.b.size(), f);
-    std::fclose(f);
-    ASSERT_GE(Particles_LoadTypeFile("stuff\\sweep.ptl", 2, nullptr), 0);
+    ASSERT_GE(LoadPlainTypes(root.root(), "stuff\\sweep.ptl", {"Sweep"}), 0);
     const int32_t type = Particles_FindType("Sweep");
     ASSERT_GT(type, 0);
     constexpr int32_t kEntry = 77;

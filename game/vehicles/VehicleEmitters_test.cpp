@@ -64,17 +64,7 @@ protected:
         // A second's emission: a rate is that many particles.
         Game_FrameTime = 1.001f;
         // The level's particle types hold the vehicle's trail, emitted at its rate.
-        std::vector<ptltest::TypeFields> types(1);
-        types[0].name = "J_L_TRAIL_01";
-        types[0].off = 0.0f;
-        types[0].rateDivisor = 1.0f;
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        std::filesystem::create_directories(root_.root() / "stuff");
-        FILE* f = std::fopen((root_.root() / "stuff" / "vehicle.ptl").string().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(file.b.data(), 1, file.b.size(), f);
-        std::fclose(f);
-        ASSERT_GE(Particles_LoadTypeFile("stuff\\vehicle.ptl", 2, nullptr), 0);
+        ASSERT_GE(ptltest::LoadPlainTypes(root_.root(), "stuff\\vehicle.ptl", {"J_L_TRAIL_01"}), 0);
         trail_ = Particles_FindType("J_L_TRAIL_01");
         ASSERT_GT(trail_, 0);
         partest::DefineFountain(); // timed effect 0

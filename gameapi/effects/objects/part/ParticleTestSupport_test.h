@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 class ParticleSystemScope {
@@ -198,6 +199,31 @@ inline PtlBytes File(uint32_t v, const std::vector<TypeFields>& types, int place
         for (int i = 0; i < placements; ++i) WritePlacement(w, v, types.empty() ? "" : types[0].name, float(i));
     }
     return w;
+}
+
+// Types of these names that emit from the start, one particle per unit of rate,
+// written as the version-51 type file at the game path `gamePath` below `dataRoot`
+// and loaded into `group`: the load's result.
+inline int32_t LoadPlainTypes(const std::filesystem::path& dataRoot, const std::string& gamePath,
+                              const std::vector<std::string>& names, int32_t group = 2)
+{
+    std::vector<TypeFields> types(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        types[i].name = names[i].c_str();
+        types[i].off = 0.0f;
+        types[i].rateDivisor = 1.0f;
+    }
+    const PtlBytes file = File(51, types);
+    std::string relative = gamePath;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::filesystem::path path = dataRoot / relative;
+    std::filesystem::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f)
+        return -1;
+    std::fwrite(file.b.data(), 1, file.b.size(), f);
+    std::fclose(f);
+    return Particles_LoadTypeFile(gamePath.c_str(), group, nullptr);
 }
 
 // One version-51 type "Glow": 60 a second, always on, 1 s lives; no group
