@@ -471,7 +471,7 @@ const HookTable kHookTables[] = {
     // query or stage, and no socket holds an obstacle; sets play both ways.
     RY_HOOKS(gGizmoObstacle, findSample, playState, play, stopAndSettle, jumpToEnd, playedFrames, resetToStart, started,
              studCounter, characters, playerHasFirstAbility, playerCharacter, blowUp, boltBody, findDestroyable,
-             setState, inPlayList, updateState, bounds, showObjects, findCharacter, findSpecial, playSound, sampleFlag,
+             setState, inPlayList, updateState, bounds, showObjects, findCharacter, playSound, sampleFlag,
              shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw, drawMirrored, createSet, copySet, releaseSet,
              specialPosition, cameraTarget, frameRange, moveToFrame, markHint, bodyId, averagePosition, sweepBolt,
              deflectBolt, rumbleAndJolt, characterCentre, builderFill, designatedLevel),

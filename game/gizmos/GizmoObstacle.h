@@ -314,9 +314,8 @@ struct GizmoObstacleHooks {
     // Grows centre and radius over the objects at the current frame; false when the set has no objects.
     bool (*bounds)(GameAnimSet* set, float* centre, float* radius);
     void (*showObjects)(GameAnimSet* set, int32_t on);
-    // The trigger character and scene object by name (null when unknown).
+    // The trigger character by name (null when unknown).
     const void* (*findCharacter)(WorldInfo* level, const char* name);
-    const void* (*findSpecial)(WorldInfo* level, const char* name);
     // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
     void (*playSound)(int32_t sound, const float* centre, uint32_t state);
     bool (*sampleFlag)(int32_t sound);

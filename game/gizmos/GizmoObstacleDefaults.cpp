@@ -219,9 +219,6 @@ void GizmoObstacle_InstallGameHooks()
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
-    h.findSpecial = [](WorldInfo* level, const char* name) -> const void* {
-        return level && level->specialSystem ? SpecialSystem_FindSpecial(level->specialSystem, name, 0) : nullptr;
-    };
     h.specialPosition = [](const void* special, float* out) {
         const float* m = const_cast<KuboSpecial*>(static_cast<const KuboSpecial*>(special))->GetMatrix();
         if (!m)

@@ -7,6 +7,8 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/PlantPots.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"
@@ -165,8 +167,9 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
         o->runtimeFlags &= ~kObstacleWaitsCharacter;
     }
     if ((o->runtimeFlags & kObstacleWaitsSpecial) && level) {
-        o->triggerSpecial = gGizmoObstacle.findSpecial ? gGizmoObstacle.findSpecial(level, o->triggerSpecialName)
-                                                       : nullptr;
+        o->triggerSpecial = level->specialSystem
+                                ? SpecialSystem_FindSpecial(level->specialSystem, o->triggerSpecialName, 0)
+                                : nullptr;
         o->runtimeFlags &= ~kObstacleWaitsSpecial;
     }
     if (o->animSetPtr && (o->obstacleFlags & 0x40000) && gGizmoObstacle.updateState &&
