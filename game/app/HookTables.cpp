@@ -499,7 +499,6 @@ const HookTable kHookTables[] = {
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
-    // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
