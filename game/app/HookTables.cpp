@@ -680,14 +680,8 @@ const HookTable kHookTables[] = {
     // do not fire.
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gSpecialControlServices, rumble),
-    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
-    // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
-    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
-    // are not given; without them a vehicle is never held and never idles.
-    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing
-    // by touch.
-    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
-    // vehicle scraping a wall neither sounds nor rumbles.
+    // guide, pathDirection, sideViewMove optional: steering zones, level paths and side-view zone updates are not
+    // given; without them a vehicle steers by its stick alone.
     RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.
