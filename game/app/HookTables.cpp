@@ -680,8 +680,7 @@ const HookTable kHookTables[] = {
     // do not fire.
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gSpecialControlServices, rumble),
-    // guide, pathDirection, sideViewMove optional: steering zones, level paths and side-view zone updates are not
-    // given; without them a vehicle steers by its stick alone.
+    // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.

@@ -363,8 +363,7 @@ void SideViewMove(Frame& f)
         RyVecRotateY(want, local, int32_t(CharAction_SideViewYaw(c)));
     }
     std::copy(want, want + 3, c->desiredVelocity);
-    if (S().sideViewMove)
-        S().sideViewMove(c, f.pad);
+    // The camera zone's own updates are not built; the zone's direction alone moves the vehicle.
     const float r = f.p->acceleration;
     c->velocity[0] = Blend(c->velocity[0], want[0], r);
     c->velocity[2] = Blend(c->velocity[2], want[2], r);
@@ -513,11 +512,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     f.speedScale = Vehicle_PilotSkill(c, 0);
     f.liftScale = Vehicle_PilotSkill(c, 2);
 
-    if (const VehicleGuide* g = S().guide ? S().guide(c) : nullptr) {
-        const float dx = c->centre[0] - g->centre[0], dy = c->centre[1] - g->centre[1], dz = c->centre[2] - g->centre[2];
-        if (dx * dx + dy * dy + dz * dz < g->radius * g->radius)
-            f.guide = g;
-    }
+    // No level gives steering zones, so f.guide stays empty and the guide rules wait for one.
     uint16_t pathYaw = 0;
     c->pathMode = S().pathDirection && S().pathDirection(c, &pathYaw) ? 1 : 0;
     if (c->pathMode)

@@ -26,11 +26,8 @@ constexpr uint32_t kGuideTurnToYaw = 0x2;
 // What vehicle locomotion asks of its neighbours; an empty entry answers as
 // the neighbour being absent.
 struct VehicleLocomoteServices {
-    const VehicleGuide* (*guide)(const CharacterInstance* c) = nullptr;
     // The direction of the level path the vehicle runs along (false: none).
     bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
-    // The camera zone's updates while a vehicle moves in a side-view zone.
-    void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
 
