@@ -387,8 +387,7 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
 // No levitation controller is built, so a held piece has no held point and nothing is written.
 void Character_GetLocomoteHoldPoint(LocomoteCaster*, void*, float*) {}
 
-void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, LocomoteCaster* c, float* out,
-                                     int32_t blend)
+void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, LocomoteCaster*, float* out, int32_t)
 {
     if (!piece || !out)
         return;
@@ -397,8 +396,6 @@ void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, Locom
     for (int i = 0; i < 3; ++i)
         out[i] = m[12 + i];
     // With no levitation controller there is no held point to lean toward: the view point stays the piece's own.
-    (void)c;
-    (void)blend;
 }
 
 LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c, GizmoPieceNode** node,
