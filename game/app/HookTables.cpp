@@ -496,7 +496,6 @@ const HookTable kHookTables[] = {
     // takeHit, pushArea, shine optional: the pile type is not in this game's gizmo table and no character fills its
     // builder slots; they never run.
     RY_HOOKS(gGizmoBuildIt),
-    // heldPoint optional: no controller for levitation is given; a carried piece has no held point.
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
@@ -675,14 +674,7 @@ const HookTable kHookTables[] = {
     // do not fire.
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gSpecialControlServices, rumble),
-    // guide, pathDirection, sideViewMove, glide, probeAhead optional: steering zones, level paths, side-view zone
-    // updates, glide values and probes ahead are not given; without them a vehicle steers by its stick alone.
-    // dragged, carriedNotReleased, areaAllowsIdling optional: the dragged and carried marks and the areas' idling rule
-    // are not given; without them a vehicle is never held and never idles.
-    // destroyables optional: which characters break objects by touch is not given; without it a vehicle breaks nothing
-    // by touch.
-    // scrapeSound, introTime optional: no scrape sound of a type nor the game's intro time is given; without them a
-    // vehicle scraping a wall neither sounds nor rumbles.
+    // pathDirection optional: the level's paths are not given; without it a vehicle never runs along a path.
     RY_HOOKS(gVehicleLocomoteServices),
     // targetListHolds, targetListEmpty, setPaused, restart, arm, inArea, shake, prompt optional: no level object
     // registers a seat, so in play no seat is offered, taken or worked.

@@ -1396,25 +1396,21 @@ TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheCon
     EXPECT_EQ(GizmoLocomoteManager_FindScreenPiece(Locomotes(), &c, 1.0f, 1.0f, &node, &inRange), nullptr)
         << "behind the view";
 
-    // Hold and view points: nothing without a held piece; the view point leans toward the held point.
-    gLocomoteCaster.heldPoint = [](LocomoteCaster*, float* out) {
-        out[0] = 2.0f;
-        out[1] = 4.0f;
-        out[2] = -4.0f;
-        return true;
-    };
+    // Hold and view points: with no levitation controller a held piece has no held point, and the view point is the
+    // piece's own position whether blended or not.
     float held[3] = {9, 9, 9}, view[3];
     Character_GetLocomoteHoldPoint(&c, nullptr, held);
     EXPECT_FLOAT_EQ(held[0], 9.0f) << "no piece held";
     c.carried = a;
-    Character_GetLocomoteHoldPoint(&c, nullptr, held);
-    EXPECT_FLOAT_EQ(held[1], 4.0f);
     a->highlight = 0.25f;
-    GizmoLocomote_GetPieceViewPoint(g, a, &c, view, 0);
-    EXPECT_FLOAT_EQ(view[1], 0.0f);
-    GizmoLocomote_GetPieceViewPoint(g, a, &c, view, 1);
-    EXPECT_FLOAT_EQ(view[0], 0.5f + 0.25f * 1.5f);
-    EXPECT_FLOAT_EQ(view[1], 1.0f);
+    Character_GetLocomoteHoldPoint(&c, nullptr, held);
+    EXPECT_FLOAT_EQ(held[1], 9.0f) << "no held point to write";
+    for (int32_t blend : {0, 1}) {
+        GizmoLocomote_GetPieceViewPoint(g, a, &c, view, blend);
+        EXPECT_FLOAT_EQ(view[0], M(a)[12]) << blend;
+        EXPECT_FLOAT_EQ(view[1], M(a)[13]) << blend;
+        EXPECT_FLOAT_EQ(view[2], M(a)[14]) << blend;
+    }
 }
 
 TEST_F(LocomoteCharacterTest, IdlePieceStartsHigherThanAClickedOneUnderOthers)

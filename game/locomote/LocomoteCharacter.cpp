@@ -384,14 +384,10 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
         Character_BeginLocomote(m, c, OwnerOf(m, piece), piece, 0, 0, nullptr);
 }
 
-void Character_GetLocomoteHoldPoint(LocomoteCaster* c, void*, float* out)
-{
-    if (c && c->carried && out && C().heldPoint)
-        C().heldPoint(c, out);
-}
+// No levitation controller is built, so a held piece has no held point and nothing is written.
+void Character_GetLocomoteHoldPoint(LocomoteCaster*, void*, float*) {}
 
-void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, LocomoteCaster* c, float* out,
-                                     int32_t blend)
+void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, LocomoteCaster*, float* out, int32_t)
 {
     if (!piece || !out)
         return;
@@ -399,11 +395,7 @@ void GizmoLocomote_GetPieceViewPoint(GizmoLocomote*, LocomotePiece* piece, Locom
     LocomotePart_Matrix(piece, m);
     for (int i = 0; i < 3; ++i)
         out[i] = m[12 + i];
-    float held[3];
-    if (!c || !blend || !c->carried || !C().heldPoint || !C().heldPoint(c, held))
-        return;
-    for (int i = 0; i < 3; ++i)
-        out[i] += (held[i] - out[i]) * piece->highlight;
+    // With no levitation controller there is no held point to lean toward: the view point stays the piece's own.
 }
 
 LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c, GizmoPieceNode** node,

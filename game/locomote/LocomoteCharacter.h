@@ -44,8 +44,6 @@ struct LocomoteCasterHooks {
     int32_t locomoteAction = -1;   // "Locomote", 128
     int32_t superCarryAction = -1; // "SuperCarry", 84
     int32_t forceAnim = -1;        // "force"
-    // The levitation controller's held point; false when it has none.
-    bool (*heldPoint)(LocomoteCaster* c, float* out);
     float frameTime = 1.0f / 60.0f;
 };
 extern LocomoteCasterHooks gLocomoteCaster;

@@ -50,8 +50,6 @@ const VehicleLocomoteServices& S() { return gVehicleLocomoteServices; }
 const VehicleLocomoteSettings& G() { return gVehicleLocomoteSettings; }
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 bool Has(const CharacterInstance* c, const char* keyword) { return c->entry && CharText_HasFlag(c->entry, keyword); }
-bool Ask(int32_t (*f)(const CharacterInstance*), const CharacterInstance* c) { return f && f(c); }
-bool Ask(int32_t (*f)()) { return f && f(); }
 // A vehicle worked through a techno gizmo answers to the player operating it.
 const CharacterInstance* TechnoOperator(const CharacterInstance* c)
 {
@@ -148,7 +146,8 @@ void Heading(Frame& f)
     const bool turnmul = Has(c, "use_turnmul");
     const bool stunting = c->animation.current == kAnimFlip || c->animation.current == kAnimJump;
     const bool deactivatedStill = f.action == kDeactivated && !(c->driveBits & kDriveWake);
-    const bool steers = f.pushed && !Ask(S().dragged, c) && f.action != kLoop && f.action != kDropIn &&
+    // No dragged mark is built, so a vehicle is never held from steering.
+    const bool steers = f.pushed && f.action != kLoop && f.action != kDropIn &&
                         f.action != kDropOut && !deactivatedStill && !stunting;
     if (steers) {
         float rate = TurnRate(f, FractionFor(f));
@@ -227,16 +226,7 @@ void WallBounce(Frame& f)
         c->turnHold = 0.1f;
         return;
     }
-    // The collision turn of a player's vehicle.
-    if (!Character_IsPlayerControlled(c) || c->hoverHeight < 0.0f || (c->driveBits & kDriveCollisionTurn) || !S().probeAhead)
-        return;
-    float hit[2] = {};
-    if (S().probeAhead(c, hit) && !(c->driveBits & (kDriveHold | kDriveSlide))) {
-        if (!Character_YawLocked(c))
-            c->targetYaw = uint16_t(Angle_YawOfXZ(hit[0], hit[1]) + 32768);
-        c->turnHold = 0.1f;
-        c->driveBits |= kDriveSlide;
-    }
+    // No probe ahead is built, so no collision turn follows.
 }
 
 // The throttle a stunt action sets by itself; false for other actions.
@@ -278,8 +268,8 @@ void Throttle(Frame& f)
     float target = Vehicle_ThrottleFromStick(c, ask);
     const bool braking = (c->driveBits & kDriveBrake) != 0;
     if (!f.pushed && braking) {
-        const bool idles = Ask(S().areaAllowsIdling) && !c->pathMode && !(c->stopMark & 1u);
-        target = idles && p->runSpeed > 0.0f ? p->idleSpeed / p->runSpeed : 0.0f;
+        // No area idling rule is built, so a braking vehicle with the stick released winds down to a stop.
+        target = 0.0f;
     }
     if (c->pathMode && G().pathBoost > 0.0f) {
         const bool boosted = std::any_of(PlayerSlots, PlayerSlots + 2, [](const CharacterInstance* pc) {
@@ -373,8 +363,7 @@ void SideViewMove(Frame& f)
         RyVecRotateY(want, local, int32_t(CharAction_SideViewYaw(c)));
     }
     std::copy(want, want + 3, c->desiredVelocity);
-    if (S().sideViewMove)
-        S().sideViewMove(c, f.pad);
+    // The camera zone's own updates are not built; the zone's direction alone moves the vehicle.
     const float r = f.p->acceleration;
     c->velocity[0] = Blend(c->velocity[0], want[0], r);
     c->velocity[2] = Blend(c->velocity[2], want[2], r);
@@ -397,11 +386,9 @@ void VerticalPull(Frame& f)
         return;
     }
     if (f.action == kGlide) {
-        float want = 0.0f, rate = 0.0f;
+        // Only the glide move gives glide values; no other glide routine is built.
         if (f.glided)
             c->velocity[1] = Blend(c->velocity[1], c->desiredVelocity[1], f.glideRates[1]);
-        else if (S().glide && S().glide(c, &want, &rate))
-            c->velocity[1] = Blend(c->velocity[1], want, rate);
         return;
     }
     if (f.action == kFloat) {
@@ -454,26 +441,6 @@ void Leans(Frame& f)
         const float target = p->runSpeed > 0.0f ? f.stick / p->runSpeed * -3640.0f : 0.0f;
         c->noseTilt = uint16_t(int32_t(Blend(SignedAngle(c->noseTilt), target, 3.0f)));
     }
-}
-
-void Scrape(Frame& f)
-{
-    CharacterInstance* c = f.c;
-    const float run = f.p->runSpeed;
-    const float* n = c->groundNormal;
-    if (!Character_IsPlayerControlled(c) || !(f.action == -1 || f.action == kBarrelRoll) || Character_TestStateBit20(c) ||
-        !(S().introTime && S().introTime() >= 1.0f) || !c->contactsFlag || !(n[1] > -0.574f && n[1] < 0.574f))
-        return;
-    const float len = std::sqrt(n[0] * n[0] + n[2] * n[2]);
-    if (len <= 0.0f)
-        return;
-    // Along the wall: the normal turned a quarter turn in the ground plane.
-    const float along = std::fabs(c->velocity[0] * (n[2] / len) - c->velocity[2] * (n[0] / len));
-    if (along > run * 0.125f && S().scrapeSound)
-        S().scrapeSound(c, std::min(1.0f, (along - run / 8.0f) / (run - run / 8.0f)));
-    const int32_t level = along > run * 0.666f ? 2 : along > run * 0.333f ? 1 : 0;
-    if (level && f.pad && f.pad->engineRecord)
-        GamePad_RumbleStrength(f.pad->engineRecord, float(level));
 }
 
 } // namespace
@@ -545,20 +512,15 @@ void Vehicle_Locomote(CharacterInstance* c)
     f.speedScale = Vehicle_PilotSkill(c, 0);
     f.liftScale = Vehicle_PilotSkill(c, 2);
 
-    if (const VehicleGuide* g = S().guide ? S().guide(c) : nullptr) {
-        const float dx = c->centre[0] - g->centre[0], dy = c->centre[1] - g->centre[1], dz = c->centre[2] - g->centre[2];
-        if (dx * dx + dy * dy + dz * dz < g->radius * g->radius)
-            f.guide = g;
-    }
+    // No level gives steering zones, so f.guide stays empty and the guide rules wait for one.
     uint16_t pathYaw = 0;
     c->pathMode = S().pathDirection && S().pathDirection(c, &pathYaw) ? 1 : 0;
     if (c->pathMode)
         c->pathYaw = pathYaw;
-    if (!Ask(S().dragged, c)) {
-        c->driveBits &= ~kDriveSlide;
-        if (f.action != kLoop && f.action != kBarrelRoll)
-            c->boostTimer = std::max(0.0f, c->boostTimer - Game_FrameTime);
-    }
+    // No dragged mark is built, so every frame clears the slide and runs the boost timer down.
+    c->driveBits &= ~kDriveSlide;
+    if (f.action != kLoop && f.action != kBarrelRoll)
+        c->boostTimer = std::max(0.0f, c->boostTimer - Game_FrameTime);
 
     f.stick = f.pad ? f.pad->stickMagnitude : 0.0f;
     if (const CharacterInstance* op = TechnoOperator(c)) {
@@ -575,11 +537,7 @@ void Vehicle_Locomote(CharacterInstance* c)
     }
     f.pushed = f.stick > 0.0f;
 
-    if (Ask(S().carriedNotReleased, c)) {
-        for (int32_t i = 0; i < 3; ++i)
-            c->desiredVelocity[i] = c->velocity[i] = 0.0f;
-        return;
-    }
+    // No carried mark is built, so a vehicle is never held still as carried.
     if (c->followPlayers && f.action != kDropIn && f.action != kDropOut) {
         const CharacterInstance* lead = nullptr;
         for (CharacterInstance* slot : PlayerSlots)
@@ -597,8 +555,7 @@ void Vehicle_Locomote(CharacterInstance* c)
         }
         VerticalPull(f);
         Leans(f);
-        if (S().destroyables)
-            S().destroyables(c);
+        // No rule of which characters break objects by touch is built: nothing breaks.
         c->driveBits &= ~kDriveCollisionTurn;
         return;
     }
@@ -616,13 +573,12 @@ void Vehicle_Locomote(CharacterInstance* c)
     DesiredVelocity(f);
     VerticalPull(f);
     Leans(f);
-    if (S().destroyables)
-        S().destroyables(c);
+    // No rule of which characters break objects by touch is built: nothing breaks.
     const bool vehicleType = f.p->traits & kTypeVehicle;
     if (!(gVehicleAreaFlag != 0) && !vehicleType) {
         c->driveBits &= ~kDriveCollisionTurn;
         return;
     }
-    Scrape(f);
+    // The scrape sound and rumble wait for the game's intro time, which no routine gives: a scraping vehicle is silent.
     c->driveBits &= ~kDriveCollisionTurn;
 }

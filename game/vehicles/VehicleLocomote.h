@@ -26,21 +26,8 @@ constexpr uint32_t kGuideTurnToYaw = 0x2;
 // What vehicle locomotion asks of its neighbours; an empty entry answers as
 // the neighbour being absent.
 struct VehicleLocomoteServices {
-    const VehicleGuide* (*guide)(const CharacterInstance* c) = nullptr;
     // The direction of the level path the vehicle runs along (false: none).
     bool (*pathDirection)(const CharacterInstance* c, uint16_t* yaw) = nullptr;
-    int32_t (*dragged)(const CharacterInstance* c) = nullptr;
-    int32_t (*carriedNotReleased)(const CharacterInstance* c) = nullptr;
-    // The camera zone's updates while a vehicle moves in a side-view zone.
-    void (*sideViewMove)(CharacterInstance* c, GamePadState* pad) = nullptr;
-    int32_t (*areaAllowsIdling)() = nullptr;
-    // The glide's desired vertical speed and rate (false: no glide values).
-    bool (*glide)(const CharacterInstance* c, float* verticalSpeed, float* rate) = nullptr;
-    // Probes ahead at the two probe distances: true with the hit direction (x, z).
-    bool (*probeAhead)(CharacterInstance* c, float* hitDirection) = nullptr;
-    void (*destroyables)(CharacterInstance* c) = nullptr;
-    void (*scrapeSound)(CharacterInstance* c, float strength) = nullptr;
-    float (*introTime)() = nullptr;
 };
 extern VehicleLocomoteServices gVehicleLocomoteServices;
 

@@ -366,13 +366,10 @@ TEST_F(VehicleLocomoteTest, TheVerticalPullOfFloatsAndLockedHovercraft)
 
 namespace {
 
-int32_t gZoneUpdates = 0;
 const float kLookAt[3] = {10.0f, 0.0f, 0.0f};
 
 TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPlaneOfTheZone)
 {
-    gZoneUpdates = 0;
-    gVehicleLocomoteServices.sideViewMove = [](CharacterInstance*, GamePadState*) { ++gZoneUpdates; };
     actiontest::SideViewZone zone;
     params.acceleration = 100.0f; // the velocity takes the desired one at once
     struct Case {
@@ -394,7 +391,6 @@ TEST_F(VehicleLocomoteTest, InASideViewZoneTheStickMovesTheVehicleInTheScreenPla
         EXPECT_NEAR(c->velocity[0], k.x, 1e-4f);
         EXPECT_EQ(c->velocity[1], 0.0f) << "a vehicle nobody rides keeps its own vertical speed";
     }
-    EXPECT_EQ(gZoneUpdates, 3) << "the zone updates run every frame";
     CharacterInstance rider;
     c->typeBlock.controller = &rider;
     Vehicle_Locomote(c.get());
