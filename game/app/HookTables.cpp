@@ -455,7 +455,7 @@ const HookTable kHookTables[] = {
              zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, drawAtMatrix),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
