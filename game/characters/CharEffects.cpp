@@ -80,7 +80,6 @@ CharEffectsServices Defaults()
     CharEffectsServices s;
     s.locatorPosition = LocatorPosition;
     s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
-    s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
     s.bladePair = BladePair;
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
@@ -173,8 +172,7 @@ void StrikeEffects(CharacterInstance* c)
         !Ask(s.locatorPosition, static_cast<const CharacterInstance*>(c), int32_t(c->hitLocator), at))
         return;
     // The hit effects are always on: the game has no setting that turns them off.
-    if (s.spawnEffect)
-        s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
+    Effect_Spawn(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
     if (c->strikeHit && Extras_IsOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = bolt::Random16() / 4682u;

@@ -29,8 +29,6 @@ struct CharEffectsServices {
     int32_t (*castBlade)(const CharacterInstance* c, const float* from, const float* to, float* hit) = nullptr;
     void (*contactSparks)(CharacterInstance* c, const float* at) = nullptr; // 50 per second
     void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
-    // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
-    void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
 
     // Weapon trails: the type's blade-trails flag and the segment a trail
     // grows by (Trail_AddSegment).
