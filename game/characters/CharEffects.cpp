@@ -79,7 +79,6 @@ CharEffectsServices Defaults()
 {
     CharEffectsServices s;
     s.locatorPosition = LocatorPosition;
-    s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
     s.bladePair = BladePair;
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
@@ -343,8 +342,7 @@ void BladeContact(CharacterInstance* c)
         // The clank's refusals are not given: every touch outside the clank's delay clanks.
         if (!touched || gBladeClankTimer > 0.0f)
             continue;
-        if (s.playSfx)
-            s.playSfx(c, kSfxBladeClank, at);
+        Character_PlaySfx(kSfxBladeClank, c, at);
         gBladeClankTimer = 0.3f + 0.3f * Random01();
         if (Area_GetCurrentId() == -1)
             Character_RumbleStrength(c, 0.2f + 0.2f * Random01());

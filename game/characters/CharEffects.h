@@ -28,7 +28,6 @@ struct CharEffectsServices {
     int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;
     int32_t (*castBlade)(const CharacterInstance* c, const float* from, const float* to, float* hit) = nullptr;
     void (*contactSparks)(CharacterInstance* c, const float* at) = nullptr; // 50 per second
-    void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
 
     // Weapon trails: the type's blade-trails flag and the segment a trail
     // grows by (Trail_AddSegment).

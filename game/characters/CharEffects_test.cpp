@@ -27,6 +27,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,6 @@ private:
 struct EffectsRig {
     std::vector<CharacterInstance*> list;
     int32_t sparks = 0;
-    int32_t clanks = 0;
 };
 EffectsRig* gFx = nullptr;
 
@@ -123,7 +123,6 @@ protected:
             return int32_t(1);
         };
         s.contactSparks = [](CharacterInstance*, const float*) { ++gFx->sparks; };
-        s.playSfx = [](CharacterInstance*, int32_t id, const float*) { gFx->clanks += id == kSfxBladeClank; };
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
         };
@@ -246,17 +245,27 @@ TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
 
 TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 {
+    std::vector<std::string> samples; // the clank is sample 90 of the level's table
+    for (int32_t i = 0; i <= kSfxBladeClank; ++i)
+        samples.push_back("s" + std::to_string(i));
+    ry::test::SoundScope sound(samples);
+    ASSERT_TRUE(sound.ok());
+    const std::string clank = "s" + std::to_string(kSfxBladeClank);
     c->bladeIntensity = 1.0f;
     NextDraw(0); // the timer becomes 0.3 s
     Characters_UpdateEffects();
     EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
+    EXPECT_EQ(sound.Voices(clank.c_str()), 1);
     gBladeClankTimer -= 0.2f; // the world update counts it down
     Characters_UpdateEffects();
     EXPECT_EQ(rig.sparks, 4) << "both rays spark both times";
-    EXPECT_EQ(rig.clanks, 1);
+    EXPECT_FLOAT_EQ(gBladeClankTimer, 0.1f) << "no second clank within the clank time";
+    EXPECT_EQ(sound.Voices(clank.c_str()), 1) << "one clank within the clank time";
     gBladeClankTimer = 0.0f;
+    NextDraw(0);
     Characters_UpdateEffects();
-    EXPECT_EQ(rig.clanks, 2);
+    EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
+    EXPECT_EQ(sound.Voices(clank.c_str()), 2) << "the time out: it clanks again";
     c->bladeIntensity = 0.99f;
     Characters_UpdateEffects();
     EXPECT_EQ(rig.sparks, 6) << "a blade not fully out touches nothing";
