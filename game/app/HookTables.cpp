@@ -674,7 +674,7 @@ const HookTable kHookTables[] = {
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
     RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, addTrail,
-             animTrailLocator, particleType, emitParticles, addBeam),
+             animTrailLocator, particleType, emitParticles),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),

@@ -101,7 +101,6 @@ CharEffectsServices Defaults()
     s.emitParticles = [](int32_t type, float perSecond, const float* at) {
         Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
     };
-    s.addBeam = [](const float* from, const float* to, const BeamLook& look) { Effect_DrawBolt(from, to, look.colour); };
     return s;
 }
 
@@ -245,12 +244,9 @@ void Beam(CharacterInstance* c)
 {
     const CharEffectsServices& s = gCharEffectsServices;
     float from[3], to[3];
-    if (!s.addBeam || !s.beamEnds || !s.beamEnds(c, from, to))
+    if (!s.beamEnds || !s.beamEnds(c, from, to))
         return;
-    BeamLook look;
-    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    look.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    s.addBeam(from, to, look);
+    Effect_DrawBolt(from, to, BeamLook{}.colour);
 }
 
 // A homing projectile thrown from the projectile locator, or from the

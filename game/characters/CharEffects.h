@@ -41,7 +41,6 @@ struct CharEffectsServices {
     void (*emitParticles)(int32_t type, float perSecond, const float* at) = nullptr;
     // The beam to the action target: from the effect origin to its centre.
     int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
-    void (*addBeam)(const float* from, const float* to, const BeamLook& look) = nullptr;
     // The dust trail: the type's dust bit, the ground points (1 the middle,
     // 2 the feet), and emitting.
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;

@@ -28,6 +28,7 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 
 #include <gtest/gtest.h>
 
@@ -407,23 +408,25 @@ TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
 
 TEST_F(CharEffectStepsTest, TheBeamSpansToTheTarget)
 {
-    static BeamLook seen;
-    static int32_t beams = 0;
-    beams = 0;
+    const RyEffectBeamBlock keptBeams = ryEffectBeams;
+    ryEffectBeams.count = 0;
     gCharEffectsServices.beamEnds = [](const CharacterInstance*, float* from, float* to) {
         from[0] = from[1] = from[2] = 0.0f;
         to[0] = 3.0f, to[1] = 0.0f, to[2] = 4.0f;
         return int32_t(1);
     };
-    gCharEffectsServices.addBeam = [](const float*, const float*, const BeamLook& look) {
-        seen = look;
-        ++beams;
-    };
     Characters_UpdateEffects();
+    // The engine's beam list holds it, from the origin to the target.
+    const int32_t beams = ryEffectBeams.count;
+    const RyEffectInstance beam = ryEffectBeams.records[0];
+    ryEffectBeams = keptBeams;
     ASSERT_EQ(beams, 1);
-    EXPECT_FLOAT_EQ(seen.length, 5.0f);
-    EXPECT_EQ(seen.colour, 0xFF808040u);
-    EXPECT_FLOAT_EQ(seen.size, 0.02f);
+    EXPECT_FLOAT_EQ(beam.start[0], 0.0f);
+    EXPECT_FLOAT_EQ(beam.end[0], 3.0f);
+    EXPECT_FLOAT_EQ(beam.end[2], 4.0f);
+    EXPECT_FLOAT_EQ(beam.taperDistance, 5.0f) << "its length";
+    EXPECT_EQ(beam.colour, 0xFF808040u);
+    EXPECT_FLOAT_EQ(beam.width, 0.02f);
 }
 
 TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
