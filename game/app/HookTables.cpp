@@ -448,7 +448,7 @@ const HookTable kHookTables[] = {
              zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
-    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject, drawAtMatrix),
+    RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),
     // gZorezir's finishHook is optional (null finishes a pop-up at the counter).
     // game/actions: control swap, take-overs, special moves, hover and horns
     // playerChange optional: the game's player-change hook, asked only while the game enables it; none is given.
@@ -665,8 +665,8 @@ const HookTable kHookTables[] = {
     // launched (its update callback is built).
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
-    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, playSfx, spawnEffect, addTrail,
-             animTrailLocator, particleType, emitParticles, addBeam),
+    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, addTrail,
+             animTrailLocator, particleType, emitParticles),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),

@@ -79,8 +79,6 @@ CharEffectsServices Defaults()
 {
     CharEffectsServices s;
     s.locatorPosition = LocatorPosition;
-    s.playSfx = [](CharacterInstance* c, int32_t id, const float* at) { Character_PlaySfx(id, c, at); };
-    s.spawnEffect = [](int32_t id, const float* at, int32_t parameter) { Effect_Spawn(id, at, parameter); };
     s.bladePair = BladePair;
     s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
                     int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
@@ -103,7 +101,6 @@ CharEffectsServices Defaults()
     s.emitParticles = [](int32_t type, float perSecond, const float* at) {
         Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
     };
-    s.addBeam = [](const float* from, const float* to, const BeamLook& look) { Effect_DrawBolt(from, to, look.colour); };
     return s;
 }
 
@@ -173,8 +170,7 @@ void StrikeEffects(CharacterInstance* c)
         !Ask(s.locatorPosition, static_cast<const CharacterInstance*>(c), int32_t(c->hitLocator), at))
         return;
     // The hit effects are always on: the game has no setting that turns them off.
-    if (s.spawnEffect)
-        s.spawnEffect(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
+    Effect_Spawn(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
     if (c->strikeHit && Extras_IsOn("CHEAT_HITBUBBLES")) {
         // 65535 / 4682 is 13: the last word comes up slightly less often.
         const uint32_t word = bolt::Random16() / 4682u;
@@ -248,12 +244,9 @@ void Beam(CharacterInstance* c)
 {
     const CharEffectsServices& s = gCharEffectsServices;
     float from[3], to[3];
-    if (!s.addBeam || !s.beamEnds || !s.beamEnds(c, from, to))
+    if (!s.beamEnds || !s.beamEnds(c, from, to))
         return;
-    BeamLook look;
-    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    look.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    s.addBeam(from, to, look);
+    Effect_DrawBolt(from, to, BeamLook{}.colour);
 }
 
 // A homing projectile thrown from the projectile locator, or from the
@@ -345,8 +338,7 @@ void BladeContact(CharacterInstance* c)
         // The clank's refusals are not given: every touch outside the clank's delay clanks.
         if (!touched || gBladeClankTimer > 0.0f)
             continue;
-        if (s.playSfx)
-            s.playSfx(c, kSfxBladeClank, at);
+        Character_PlaySfx(kSfxBladeClank, c, at);
         gBladeClankTimer = 0.3f + 0.3f * Random01();
         if (Area_GetCurrentId() == -1)
             Character_RumbleStrength(c, 0.2f + 0.2f * Random01());

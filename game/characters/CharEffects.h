@@ -28,9 +28,6 @@ struct CharEffectsServices {
     int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;
     int32_t (*castBlade)(const CharacterInstance* c, const float* from, const float* to, float* hit) = nullptr;
     void (*contactSparks)(CharacterInstance* c, const float* at) = nullptr; // 50 per second
-    void (*playSfx)(CharacterInstance* c, int32_t id, const float* at) = nullptr;
-    // Where the hit effect and the word go: Effect_Spawn and WorldText_AddSimple.
-    void (*spawnEffect)(int32_t id, const float* at, int32_t parameter) = nullptr;
 
     // Weapon trails: the type's blade-trails flag and the segment a trail
     // grows by (Trail_AddSegment).
@@ -44,7 +41,6 @@ struct CharEffectsServices {
     void (*emitParticles)(int32_t type, float perSecond, const float* at) = nullptr;
     // The beam to the action target: from the effect origin to its centre.
     int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
-    void (*addBeam)(const float* from, const float* to, const BeamLook& look) = nullptr;
     // The dust trail: the type's dust bit, the ground points (1 the middle,
     // 2 the feet), and emitting.
     int32_t (*dusty)(const CharacterInstance* c) = nullptr;

@@ -23,6 +23,12 @@
 #include "game/controls/GamePads.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +38,55 @@
 
 namespace {
 
+// The level's particle types up to the strike effects' ids, loaded from a
+// file of the test's own in a level that counts as loaded: the emitters of a
+// type show where its effects started.
+class StrikeEffectTypes {
+public:
+    StrikeEffectTypes() : keptWorld_(gCurrentWorld)
+    {
+        gCurrentWorld = &world_;
+        std::vector<ptltest::TypeFields> types;
+        for (int32_t i = 0; i <= kEffectStrikeHit; ++i)
+            names_.push_back("fx" + std::to_string(i));
+        for (const std::string& name : names_) {
+            ptltest::TypeFields t;
+            t.name = name.c_str();
+            t.off = 0.0f;
+            t.rateDivisor = 1.0f;
+            types.push_back(t);
+        }
+        const ptltest::PtlBytes file = ptltest::File(51, types);
+        root_.Write("stuff/strikes.ptl", std::string(file.b.begin(), file.b.end()));
+        loaded_ = Particles_LoadTypeFile("stuff\\strikes.ptl", 2, nullptr) >= 0;
+    }
+    ~StrikeEffectTypes() { gCurrentWorld = keptWorld_; }
+    StrikeEffectTypes(const StrikeEffectTypes&) = delete;
+    StrikeEffectTypes& operator=(const StrikeEffectTypes&) = delete;
+
+    bool ok() const { return loaded_ && Particles_TypeAt(kEffectStrikeHit) && Particles_TypeAt(kEffectStrikeMiss); }
+    // How many effects of the type are in use.
+    static int32_t Started(int32_t type)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                ++n;
+        return n;
+    }
+
+private:
+    ry::test::FileLayerRoot root_;
+    ParticleSystemScope particles_;
+    std::vector<std::string> names_;
+    WorldInfo world_;
+    WorldInfo* keptWorld_;
+    bool loaded_ = false;
+};
+
 struct EffectsRig {
     std::vector<CharacterInstance*> list;
-    std::vector<int32_t> effects;
     int32_t sparks = 0;
-    int32_t clanks = 0;
 };
 EffectsRig* gFx = nullptr;
 
@@ -63,7 +113,6 @@ protected:
             out[0] = out[1] = out[2] = 1.0f;
             return int32_t(1);
         };
-        s.spawnEffect = [](int32_t id, const float*, int32_t) { gFx->effects.push_back(id); };
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
         s.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
             a[0] = a[1] = a[2] = 0.0f;
@@ -75,7 +124,6 @@ protected:
             return int32_t(1);
         };
         s.contactSparks = [](CharacterInstance*, const float*) { ++gFx->sparks; };
-        s.playSfx = [](CharacterInstance*, int32_t id, const float*) { gFx->clanks += id == kSfxBladeClank; };
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
         };
@@ -154,19 +202,24 @@ private:
 
 TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
 {
+    StrikeEffectTypes fx;
+    ASSERT_TRUE(fx.ok());
     Strike(true);
     Characters_UpdateEffects();
+    EXPECT_EQ(fx.Started(kEffectStrikeHit), 1);
+    EXPECT_EQ(fx.Started(kEffectStrikeMiss), 0);
     Strike(false);
     Characters_UpdateEffects();
-    EXPECT_EQ(rig.effects, (std::vector<int32_t>{kEffectStrikeHit, kEffectStrikeMiss}));
+    EXPECT_EQ(fx.Started(kEffectStrikeHit), 1);
+    EXPECT_EQ(fx.Started(kEffectStrikeMiss), 1);
     EXPECT_TRUE(Words().empty()) << "no word without the extra";
 
     c->playerIndex = -1; // a computer character's strike spawns neither
-    rig.effects.clear();
     bubbles.on = 1;
     Strike(true);
     Characters_UpdateEffects();
-    EXPECT_TRUE(rig.effects.empty());
+    EXPECT_EQ(fx.Started(kEffectStrikeHit), 1);
+    EXPECT_EQ(fx.Started(kEffectStrikeMiss), 1);
     EXPECT_TRUE(Words().empty());
 }
 
@@ -193,17 +246,27 @@ TEST_F(CharEffectsTest, TheComicWordComesFromTheRandomNumber)
 
 TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 {
+    std::vector<std::string> samples; // the clank is sample 90 of the level's table
+    for (int32_t i = 0; i <= kSfxBladeClank; ++i)
+        samples.push_back("s" + std::to_string(i));
+    ry::test::SoundScope sound(samples);
+    ASSERT_TRUE(sound.ok());
+    const std::string clank = "s" + std::to_string(kSfxBladeClank);
     c->bladeIntensity = 1.0f;
     NextDraw(0); // the timer becomes 0.3 s
     Characters_UpdateEffects();
     EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
+    EXPECT_EQ(sound.Voices(clank.c_str()), 1);
     gBladeClankTimer -= 0.2f; // the world update counts it down
     Characters_UpdateEffects();
     EXPECT_EQ(rig.sparks, 4) << "both rays spark both times";
-    EXPECT_EQ(rig.clanks, 1);
+    EXPECT_FLOAT_EQ(gBladeClankTimer, 0.1f) << "no second clank within the clank time";
+    EXPECT_EQ(sound.Voices(clank.c_str()), 1) << "one clank within the clank time";
     gBladeClankTimer = 0.0f;
+    NextDraw(0);
     Characters_UpdateEffects();
-    EXPECT_EQ(rig.clanks, 2);
+    EXPECT_FLOAT_EQ(gBladeClankTimer, 0.3f);
+    EXPECT_EQ(sound.Voices(clank.c_str()), 2) << "the time out: it clanks again";
     c->bladeIntensity = 0.99f;
     Characters_UpdateEffects();
     EXPECT_EQ(rig.sparks, 6) << "a blade not fully out touches nothing";
@@ -211,6 +274,8 @@ TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
 
 TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
 {
+    StrikeEffectTypes fx;
+    ASSERT_TRUE(fx.ok());
     c->visible = 0;
     bubbles.on = 1;
     c->bladeIntensity = 1.0f;
@@ -220,7 +285,7 @@ TEST_F(CharEffectsTest, ACharacterNotDrawnGetsNoEffects)
     gCharEffectsServices.characterHook = [](CharacterInstance*) { ++*gHooks; };
     Strike(true);
     Characters_UpdateEffects();
-    EXPECT_TRUE(rig.effects.empty());
+    EXPECT_EQ(fx.Started(kEffectStrikeHit), 0);
     EXPECT_TRUE(Words().empty());
     EXPECT_EQ(rig.sparks, 0);
     EXPECT_EQ(hooks, 0) << "nor are its bolts of the frame fired";
@@ -343,23 +408,25 @@ TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
 
 TEST_F(CharEffectStepsTest, TheBeamSpansToTheTarget)
 {
-    static BeamLook seen;
-    static int32_t beams = 0;
-    beams = 0;
+    const RyEffectBeamBlock keptBeams = ryEffectBeams;
+    ryEffectBeams.count = 0;
     gCharEffectsServices.beamEnds = [](const CharacterInstance*, float* from, float* to) {
         from[0] = from[1] = from[2] = 0.0f;
         to[0] = 3.0f, to[1] = 0.0f, to[2] = 4.0f;
         return int32_t(1);
     };
-    gCharEffectsServices.addBeam = [](const float*, const float*, const BeamLook& look) {
-        seen = look;
-        ++beams;
-    };
     Characters_UpdateEffects();
+    // The engine's beam list holds it, from the origin to the target.
+    const int32_t beams = ryEffectBeams.count;
+    const RyEffectInstance beam = ryEffectBeams.records[0];
+    ryEffectBeams = keptBeams;
     ASSERT_EQ(beams, 1);
-    EXPECT_FLOAT_EQ(seen.length, 5.0f);
-    EXPECT_EQ(seen.colour, 0xFF808040u);
-    EXPECT_FLOAT_EQ(seen.size, 0.02f);
+    EXPECT_FLOAT_EQ(beam.start[0], 0.0f);
+    EXPECT_FLOAT_EQ(beam.end[0], 3.0f);
+    EXPECT_FLOAT_EQ(beam.end[2], 4.0f);
+    EXPECT_FLOAT_EQ(beam.taperDistance, 5.0f) << "its length";
+    EXPECT_EQ(beam.colour, 0xFF808040u);
+    EXPECT_FLOAT_EQ(beam.width, 0.02f);
 }
 
 TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)

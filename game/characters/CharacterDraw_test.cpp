@@ -9,6 +9,7 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/UseTargets.h"
 #include "game/items/GizItem.h"
@@ -1742,16 +1743,20 @@ TEST_F(CharacterExtrasTest, ATypesLoadedRecordIsDrawnAtTheCharactersLocatorOrAGi
 // the character's mirror matrix; bit 11 means a vehicle decoration instead.
 TEST_F(CharacterExtrasTest, TheWeaponIsTheTypesSceneObjectAtItsToolLocatorOrItsModelMatrix)
 {
-    Keep(gCharIconServices);
     Keep(gBonusAreaFlag);
-    static std::vector<float> at;
-    at.clear();
-    gCharIconServices.drawAtMatrix = [](const RyHSpecial*, const float* m) { at.push_back(m[12]); };
-    int scene = 0, object = 0;
+    gizmo_test::LitDrawScene lit; // the type's scene object, drawn through the engine
+    lit.Piece(nullptr, "weapon");
     CharLevelScenes scenes;
     scenes.entries.resize(1);
-    scenes.entries[0].scene = reinterpret_cast<RyGScene*>(&scene);
-    scenes.entries[0].object = {reinterpret_cast<RyGScene*>(&scene), reinterpret_cast<RySpecial*>(&object)};
+    scenes.entries[0].scene = lit.Scene();
+    scenes.entries[0].object = {lit.Scene(), &lit.Scene()->displayRecord->specials[0]};
+    auto at = [&lit] {
+        std::vector<float> out;
+        for (const gizmo_test::LitDraw& d : lit.Draws())
+            out.push_back(d.at[0]);
+        lit.Clear();
+        return out;
+    };
     world.charScenes = &scenes;
     CharacterInstance* c = Make(0, 0, 0);
     std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
@@ -1778,18 +1783,17 @@ TEST_F(CharacterExtrasTest, TheWeaponIsTheTypesSceneObjectAtItsToolLocatorOrItsM
         {"a vehicle decoration instead", (1u << 10) | (1u << 11), 5, 1, {}},
     };
     for (const Case& k : cases) {
-        at.clear();
         params[0].flagWords[kFlagWordB] = k.flags;
         params[0].toolLocator = k.toolLocator;
         c->mirrorValid = k.mirror;
         Character_DrawExtras(c);
-        EXPECT_EQ(at, k.drawn) << k.label;
+        EXPECT_EQ(at(), k.drawn) << k.label;
     }
     // In a vehicle bonus area the decoration draws instead, never the object.
     gVehicleAreaFlag = gBonusAreaFlag = 1;
-    at.clear();
+    at();
     Character_DrawExtras(c);
-    EXPECT_TRUE(at.empty());
+    EXPECT_TRUE(at().empty());
     params[0].flagWords[kFlagWordB] = 0;
     params[0].toolLocator = -1;
     world.charScenes = nullptr;

@@ -102,7 +102,6 @@ CharIconServices CharIcons_DefaultServices()
     CharIconServices s;
     s.loadScene = [](const char* path, uint8_t** arena, uint8_t* end) { return RySceneLoad(arena, end, path); };
     s.releaseScene = RySceneRelease;
-    s.drawAtMatrix = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
     s.drawObject = [](const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) {
         Game_DrawScreenObjectAlpha(x, y, depth, scale, scale, scale, 0, 0, 0, object, 2, alpha);
     };
@@ -298,8 +297,8 @@ int32_t CharScene_Draw(const CharLevelScenes* level, int32_t id, const float* ma
     if (!object)
         return 0;
     for (const float* m : {matrix1, matrix2})
-        if (m && gCharIconServices.drawAtMatrix)
-            gCharIconServices.drawAtMatrix(object, m);
+        if (m)
+            RySpecialDraw(object, m, nullptr);
     return 1;
 }
 

@@ -44,8 +44,6 @@ struct CharIconServices {
     RyGScene* (*loadScene)(const char* path, uint8_t** arena, uint8_t* arenaEnd) = nullptr;
     void (*releaseScene)(RyGScene* scene) = nullptr;
     void (*drawObject)(const RyHSpecial* object, float x, float y, float depth, float scale, float alpha) = nullptr;
-    // A character's scene object at a world matrix.
-    void (*drawAtMatrix)(const RyHSpecial* object, const float* matrix) = nullptr;
 };
 extern CharIconServices gCharIconServices;
 CharIconServices CharIcons_DefaultServices();

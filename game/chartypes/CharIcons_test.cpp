@@ -44,6 +44,7 @@ struct CharIconsTest : ::testing::Test {
     std::vector<std::string> loads;
     std::vector<RyGScene*> released;
     RyGScene* iconXScene = nullptr; // a drawable scene in place of icon_x's, when set
+    RyGScene* charBScene = nullptr;  // a drawable scene in place of b's character scene, when set
     struct Drawn {
         std::string name;
         float alpha;
@@ -75,6 +76,8 @@ struct CharIconsTest : ::testing::Test {
             self->loads.push_back(path);
             if (self->iconXScene && std::string(path) == "stuff\\icons\\icon_x.gsc")
                 return self->iconXScene;
+            if (self->charBScene && std::string(path) == "chars\\f\\b.gsc")
+                return self->charBScene;
             auto it = self->files.find(path);
             return it == self->files.end() ? nullptr : &it->second->scene;
         };
@@ -297,11 +300,10 @@ TEST_F(CharIconsTest, CharacterScenesGlobalFirstThenTheLevels)
 
 TEST_F(CharIconsTest, ACharactersSceneObjectIsDrawnAtEachGivenMatrix)
 {
-    static std::vector<std::pair<std::string, float>> atMatrix;
-    atMatrix.clear();
-    gCharIconServices.drawAtMatrix = [](const RyHSpecial* h, const float* m) {
-        atMatrix.push_back({RySpecialGetName(h), m[12]});
-    };
+    gizmo_test::LitDrawScene lit;
+    lit.Piece(nullptr, "a");
+    lit.Piece(nullptr, "b");
+    charBScene = lit.Scene();
     params[1].flagWords[kFlagWordB] = 1u << 10;
     CharLevelScenes level;
     level.usesCharacter = [](int32_t id) { return id == 1 ? 1 : 0; };
@@ -310,12 +312,16 @@ TEST_F(CharIconsTest, ACharactersSceneObjectIsDrawnAtEachGivenMatrix)
     float b[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, 0, 0, 1};
     EXPECT_EQ(CharScene_Draw(&level, 1, a, b), 1);
     EXPECT_EQ(CharScene_Draw(&level, 1, a, nullptr), 1);
-    EXPECT_EQ(atMatrix, (std::vector<std::pair<std::string, float>>{{"b", 2.0f}, {"b", -2.0f}, {"b", 2.0f}}));
-    atMatrix.clear();
+    std::vector<std::pair<int32_t, float>> drawn;
+    for (const gizmo_test::LitDraw& d : lit.Draws())
+        drawn.push_back({d.piece, d.at[0]});
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, float>>{{1, 2.0f}, {1, -2.0f}, {1, 2.0f}})) << "b's object";
+    lit.Clear();
     EXPECT_EQ(CharScene_Draw(&level, 0, a, b), 0) << "a type without a scene object";
     EXPECT_EQ(CharScene_Draw(nullptr, 1, a, b), 0) << "no level table";
-    EXPECT_TRUE(atMatrix.empty());
+    EXPECT_TRUE(lit.Draws().empty());
     CharScenes_ReleaseLevel(&level);
+    charBScene = nullptr;
 }
 
 } // namespace
