@@ -46,19 +46,10 @@ public:
     StrikeEffectTypes() : keptWorld_(gCurrentWorld)
     {
         gCurrentWorld = &world_;
-        std::vector<ptltest::TypeFields> types;
+        std::vector<std::string> names;
         for (int32_t i = 0; i <= kEffectStrikeHit; ++i)
-            names_.push_back("fx" + std::to_string(i));
-        for (const std::string& name : names_) {
-            ptltest::TypeFields t;
-            t.name = name.c_str();
-            t.off = 0.0f;
-            t.rateDivisor = 1.0f;
-            types.push_back(t);
-        }
-        const ptltest::PtlBytes file = ptltest::File(51, types);
-        root_.Write("stuff/strikes.ptl", std::string(file.b.begin(), file.b.end()));
-        loaded_ = Particles_LoadTypeFile("stuff\\strikes.ptl", 2, nullptr) >= 0;
+            names.push_back("fx" + std::to_string(i));
+        loaded_ = ptltest::LoadPlainTypes(root_.root(), "stuff\\strikes.ptl", names) >= 0;
     }
     ~StrikeEffectTypes() { gCurrentWorld = keptWorld_; }
     StrikeEffectTypes(const StrikeEffectTypes&) = delete;
@@ -78,7 +69,6 @@ public:
 private:
     ry::test::FileLayerRoot root_;
     ParticleSystemScope particles_;
-    std::vector<std::string> names_;
     WorldInfo world_;
     WorldInfo* keptWorld_;
     bool loaded_ = false;
