@@ -412,7 +412,6 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
-    s.playerControlled = Character_IsPlayerControlled;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -424,7 +423,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
-    s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
     s.surfaceFlags = TerrainBoltFlags;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
@@ -599,7 +597,7 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         ahead[i] = b->direction[i] * b->speed * 0.2f;
     if (b->gravity != 0.0f)
         ahead[1] = 0.2f * b->velocity[1] + b->gravity * 0.5f * 0.04f;
-    const float backOff = owner ? 3.0f * (gBoltWorldServices.size ? gBoltWorldServices.size(owner) : 1.0f) : 0.01f;
+    const float backOff = owner ? 3.0f * owner->scaledRadius : 0.01f;
     b->castRadius = b->halfLength;
     b->lookAheadTimer = 0.2f;
     b->lookAheadStep = 0.2f;

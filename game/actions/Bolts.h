@@ -120,8 +120,6 @@ extern Bolt* gLastCharacterBolt;
 struct BoltWorldServices {
     // Characters.
     CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus

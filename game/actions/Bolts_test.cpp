@@ -216,7 +216,7 @@ TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
 
     Bolts_Reset();
     CharacterInstance* player = Character(0, 1, -5, 0);
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+    player->stateFlags |= kCharPlayerControlled;
     for (int32_t i = 0; i < 32; ++i)
         ASSERT_NE(Fire(0, 0, 1, 0, player), nullptr);
     EXPECT_EQ(gBolts[3].flags & (kBoltNoSteal | kBoltNoOffscreenCull | kBoltFiredByPlayer0),
@@ -247,7 +247,7 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
 {
     Box(0, 1, 1.5f, 5, 2, 0.5f); // faces at z = 1.0 and 2.0
     CharacterInstance* owner = Character(0, 0.5f, 0.0f);
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 1.0f; };
+    owner->scaledRadius = 1.0f;
     Bolt* b = Fire(0, 0, 1, 1.05f, owner);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->state & kBoltLive, 0u);
@@ -566,11 +566,11 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     extra.on = 1;
     gExtras.list = &extra;
     gExtras.count = 1;
-    static CharacterInstance* player = nullptr;
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    CharacterInstance* player = nullptr;
     types_[0].flags2 |= kBolt2ImpactDetonate;
     types_[0].duration = 0.05f;
     player = Character(10, 0, 0, 0);
+    player->stateFlags |= kCharPlayerControlled;
     CharacterInstance* other = Character(-10, 0, 0);
 
     Fire(0, 0, 1, 0, other);
@@ -621,13 +621,13 @@ TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
 
 TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
 {
-    static CharacterInstance* player = nullptr;
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    CharacterInstance* player = nullptr;
     gBoltWorldServices.torpedoWaterHeight = [](const WorldInfo*, const CharacterInstance*, float* h) {
         *h = 0.25f;
         return int32_t(1);
     };
     player = Character(5, 0, 0, 0);
+    player->stateFlags |= kCharPlayerControlled;
     CharacterInstance* other = Character(-5, 0, 0);
     // Both run at 2 along their facing, with a sideways drift the bolt does not take.
     CharacterParams params;
@@ -1416,7 +1416,7 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     static int aimed = 0;
     c->targetRecord.object = &aimed;
     c->targetRecord.word = kBoltTargetIsObject;
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
+    c->scaledRadius = 0.0f;
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_FLOAT_EQ(gBolts[0].endTime, 0.5f);
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
@@ -1467,7 +1467,7 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     CharacterInstance* shooter = Character(0, 0, 0, 0);
     shooter->stateFlags |= kCharPlayerControlled;
     shooter->boxMax[1] = 2.0f;
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.1f; };
+    shooter->scaledRadius = 0.1f;
     Box(0, 1, 6.5f, 5, 2, 0.5f); // a wall 6 units ahead
     ASSERT_EQ(Character_ShootBolts(shooter, 0, 0), 1);
     Bolt* b = &gBolts[0];
