@@ -579,8 +579,7 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
-             launch, playerSlot, stickLevel, rumbleAll),
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the

@@ -149,8 +149,6 @@ void Magic_InstallGameHooks()
         t.emitSparkles = EmitSparkles;
 
     MagicCastHooks& m = gMagicCast;
-    if (!m.playGameSound)
-        m.playGameSound = PlayGameSound;
     if (!m.rumble)
         m.rumble = [](MagicCaster* c, float amount) {
             if (c)
