@@ -591,7 +591,7 @@ const HookTable kHookTables[] = {
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, releaseTakeOver, cameraBlend,
              takeOverBegin, resetAIScript,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
