@@ -64,10 +64,8 @@ using bolt::PlayerIndex;
 using bolt::Present;
 using bolt::Random16;
 using bolt::Rumble;
-uint32_t SurfaceFlags(int32_t surface)
-{
-    return surface >= 0 && surface < 32 && gBoltWorldServices.surfaceFlags ? gBoltWorldServices.surfaceFlags(surface) : 0;
-}
+uint32_t TerrainBoltFlags(int32_t surface);
+uint32_t SurfaceFlags(int32_t surface) { return surface >= 0 && surface < 32 ? TerrainBoltFlags(surface) : 0; }
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void Normalise(float* v)
@@ -423,7 +421,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
-    s.surfaceFlags = TerrainBoltFlags;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
     return s;

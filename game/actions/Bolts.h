@@ -124,7 +124,6 @@ struct BoltWorldServices {
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
     // The world and the effects.
-    uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     // Emits count particles of a moving debris effect along the flight, turned by yaw
     // (after the quarter turn about X; -1 without an owner).

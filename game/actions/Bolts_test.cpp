@@ -48,6 +48,16 @@
 
 namespace {
 
+// The index of the terrain table's surface of that name, -1 for none.
+int32_t TerrainIndex(const char* name)
+{
+    for (int32_t i = 0; i < kTerrainCount; ++i)
+        if (std::strcmp(gTerrain[i].name, name) == 0)
+            return i;
+    ADD_FAILURE() << "no surface " << name;
+    return -1;
+}
+
 RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 
 struct Recorded {
@@ -380,7 +390,7 @@ TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
         bool copy;
         bool exact;
     } cases[] = {{"deflecto", true, false}, {"trampoline", true, true}, {"default", false, false},
-                 {"reflect", false, false}};
+                 {"reflect", false, false}, {"killreflect", false, false}};
     for (const Case& k : cases) {
         Bolts_Reset();
         Bolt* b = Fire(0);
@@ -392,18 +402,16 @@ TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
             EXPECT_NEAR(gBolts[1].direction[2], -1.0f, 1e-5f) << k.name;
         }
     }
-    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("reflect")), kSurfaceReflective);
-    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("killreflect")), kSurfaceReflective);
 }
 
-// A bolt flying over a "reflect" floor takes the floor as its mirror plane at
-// its next look-ahead; over plain ground it has none.
+// A bolt flying over a "reflect" or "killreflect" floor takes the floor as its
+// mirror plane at its next look-ahead; over plain ground it has none.
 TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
 {
     types_[0].duration = 2.0f;
     types_[0].speed = 2.0f;
     Entity* floor = owned[0]; // the level's floor, its top at 0
-    for (const char* name : {"reflect", "default"}) {
+    for (const char* name : {"reflect", "killreflect", "default"}) {
         int32_t surface = -1;
         for (int32_t i = 0; i < kTerrainCount; ++i)
             if (std::strcmp(gTerrain[i].name, name) == 0)
@@ -414,8 +422,8 @@ TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
         Bolt* b = Fire(0, 0, 0.5f, 0);
         Frames(15);
         ASSERT_TRUE(b->state & kBoltLive) << name;
-        if (std::strcmp(name, "reflect") == 0) {
-            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f);
+        if (std::strcmp(name, "default") != 0) {
+            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f) << name;
         } else {
             EXPECT_EQ(b->reflectionHeight, kBoltNoHeight);
         }
@@ -484,13 +492,13 @@ TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)
 
 TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
 {
-    static uint32_t surfaceFlags = kSurfaceBounce;
-    gBoltWorldServices.surfaceFlags = [](int32_t) { return surfaceFlags; };
+    // A bounce surface and a ricochet one of the terrain table.
+    int32_t surface = TerrainIndex("trampoline");
     uint32_t seed = 0;
     auto bounceOnce = [&](float* out) {
         Bolts_Reset();
         Bolt* b = Fire(0);
-        b->hitSurface = 3;
+        b->hitSurface = uint8_t(surface);
         Game_SetRandomSeed(seed);
         const float d[3] = {0.6f, 0.0f, 0.8f}, n[3] = {0.0f, 0.0f, -1.0f};
         Bolt_Ricochet(b, d, n);
@@ -505,7 +513,7 @@ TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
     EXPECT_NEAR(r[0], 0.6f, 1e-3f);
     EXPECT_NEAR(r[1], 0.0f, 1e-3f);
     EXPECT_NEAR(r[2], -0.8f, 1e-3f);
-    surfaceFlags = kSurfaceRicochet;
+    surface = TerrainIndex("deflecto");
     // A seed whose next two draws (the pitch's and the yaw's) both lie in [lo, hi].
     auto seedDrawing = [](uint32_t lo, uint32_t hi) {
         for (uint32_t s = 0; s < 65536; ++s) {
@@ -773,10 +781,10 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
 {
     static int32_t gizmoAnswer = 1;
     gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
-    gBoltWorldServices.surfaceFlags = [](int32_t s) { return s == 4 ? kSurfaceRicochet : 0u; };
+    const int32_t deflecting = TerrainIndex("deflecto");
     Bolt* b = Fire(0);
     b->collisionMask |= 0x800;
-    b->hitSurface = 4;
+    b->hitSurface = uint8_t(deflecting);
     b->hitNormal[2] = -1.0f;
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
@@ -788,7 +796,7 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
     types_[0].flags |= kBoltNoDeflect;
     Bolts_Reset();
     b = Fire(0);
-    b->hitSurface = 4;
+    b->hitSurface = uint8_t(deflecting);
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
 }
