@@ -579,6 +579,7 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
+    // rumble, rumbleAll stay: the pad rumble is a device.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),

@@ -73,7 +73,7 @@ struct MagicCastHooks {
     bool (*allMagic)(MagicCaster* c) = nullptr;
     // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
     bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
-    void (*rumble)(MagicCaster* c, float amount) = nullptr;
+    void (*rumble)(MagicCaster* c, float amount) = nullptr; // stays: the pad rumble is a device
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
     // The collision object of the level's special character (-1 none).
@@ -90,7 +90,7 @@ struct MagicCastHooks {
     uint32_t cancelButtons = 0;
     // The game's release flag (a target playing by itself leaves that mode).
     bool (*releaseFlag)() = nullptr;
-    // The impact's rumble of every player (left, right, time).
+    // The impact's rumble of every player (left, right, time); stays: a device.
     void (*rumbleAll)(float left, float right, float time) = nullptr;
 };
 extern MagicCastHooks gMagicCast;
