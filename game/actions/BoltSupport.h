@@ -26,7 +26,7 @@ inline int32_t PlayerIndex(const CharacterInstance* c)
 }
 inline int32_t PlayerControlled(const CharacterInstance* c)
 {
-    return c && (gBoltWorldServices.playerControlled ? gBoltWorldServices.playerControlled(c) : Character_IsPlayerControlled(c));
+    return Character_IsPlayerControlled(c) != 0;
 }
 inline void Rumble(CharacterInstance* c, float strength)
 {

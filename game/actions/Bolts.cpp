@@ -64,10 +64,8 @@ using bolt::PlayerIndex;
 using bolt::Present;
 using bolt::Random16;
 using bolt::Rumble;
-uint32_t SurfaceFlags(int32_t surface)
-{
-    return surface >= 0 && surface < 32 && gBoltWorldServices.surfaceFlags ? gBoltWorldServices.surfaceFlags(surface) : 0;
-}
+uint32_t TerrainBoltFlags(int32_t surface);
+uint32_t SurfaceFlags(int32_t surface) { return surface >= 0 && surface < 32 ? TerrainBoltFlags(surface) : 0; }
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void Normalise(float* v)
@@ -412,7 +410,6 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.character = ListCharacter;
-    s.playerControlled = Character_IsPlayerControlled;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -424,8 +421,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
-    s.size = [](const CharacterInstance* c) { return c->scaledRadius; };
-    s.surfaceFlags = TerrainBoltFlags;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
     return s;
@@ -599,7 +594,7 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
         ahead[i] = b->direction[i] * b->speed * 0.2f;
     if (b->gravity != 0.0f)
         ahead[1] = 0.2f * b->velocity[1] + b->gravity * 0.5f * 0.04f;
-    const float backOff = owner ? 3.0f * (gBoltWorldServices.size ? gBoltWorldServices.size(owner) : 1.0f) : 0.01f;
+    const float backOff = owner ? 3.0f * owner->scaledRadius : 0.01f;
     b->castRadius = b->halfLength;
     b->lookAheadTimer = 0.2f;
     b->lookAheadStep = 0.2f;

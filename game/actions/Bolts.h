@@ -120,13 +120,10 @@ extern Bolt* gLastCharacterBolt;
 struct BoltWorldServices {
     // Characters.
     CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
-    int32_t (*playerControlled)(const CharacterInstance* c) = nullptr;
-    float (*size)(const CharacterInstance* c) = nullptr;         // the look-ahead back-off per unit
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
     // The world and the effects.
-    uint32_t (*surfaceFlags)(int32_t surface) = nullptr; // kSurfaceRicochet, kSurfaceBounce, kSurfaceReflective
     void (*startDebris)(int32_t effect, const float* at, const float* velocity) = nullptr;
     // Emits count particles of a moving debris effect along the flight, turned by yaw
     // (after the quarter turn about X; -1 without an owner).

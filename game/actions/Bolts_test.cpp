@@ -48,6 +48,16 @@
 
 namespace {
 
+// The index of the terrain table's surface of that name, -1 for none.
+int32_t TerrainIndex(const char* name)
+{
+    for (int32_t i = 0; i < kTerrainCount; ++i)
+        if (std::strcmp(gTerrain[i].name, name) == 0)
+            return i;
+    ADD_FAILURE() << "no surface " << name;
+    return -1;
+}
+
 RySpecial* const kModel = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
 
 struct Recorded {
@@ -216,7 +226,7 @@ TEST_F(BoltsTest, FiringTakesTheSlotsInTurnAndPlayerBoltsAreNeverStolen)
 
     Bolts_Reset();
     CharacterInstance* player = Character(0, 1, -5, 0);
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
+    player->stateFlags |= kCharPlayerControlled;
     for (int32_t i = 0; i < 32; ++i)
         ASSERT_NE(Fire(0, 0, 1, 0, player), nullptr);
     EXPECT_EQ(gBolts[3].flags & (kBoltNoSteal | kBoltNoOffscreenCull | kBoltFiredByPlayer0),
@@ -247,7 +257,7 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
 {
     Box(0, 1, 1.5f, 5, 2, 0.5f); // faces at z = 1.0 and 2.0
     CharacterInstance* owner = Character(0, 0.5f, 0.0f);
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 1.0f; };
+    owner->scaledRadius = 1.0f;
     Bolt* b = Fire(0, 0, 1, 1.05f, owner);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->state & kBoltLive, 0u);
@@ -380,7 +390,7 @@ TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
         bool copy;
         bool exact;
     } cases[] = {{"deflecto", true, false}, {"trampoline", true, true}, {"default", false, false},
-                 {"reflect", false, false}};
+                 {"reflect", false, false}, {"killreflect", false, false}};
     for (const Case& k : cases) {
         Bolts_Reset();
         Bolt* b = Fire(0);
@@ -392,18 +402,16 @@ TEST_F(BoltsTest, TheContactSurfacesOfTheTerrainTableDecideRicochets)
             EXPECT_NEAR(gBolts[1].direction[2], -1.0f, 1e-5f) << k.name;
         }
     }
-    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("reflect")), kSurfaceReflective);
-    EXPECT_EQ(gBoltWorldServices.surfaceFlags(surface("killreflect")), kSurfaceReflective);
 }
 
-// A bolt flying over a "reflect" floor takes the floor as its mirror plane at
-// its next look-ahead; over plain ground it has none.
+// A bolt flying over a "reflect" or "killreflect" floor takes the floor as its
+// mirror plane at its next look-ahead; over plain ground it has none.
 TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
 {
     types_[0].duration = 2.0f;
     types_[0].speed = 2.0f;
     Entity* floor = owned[0]; // the level's floor, its top at 0
-    for (const char* name : {"reflect", "default"}) {
+    for (const char* name : {"reflect", "killreflect", "default"}) {
         int32_t surface = -1;
         for (int32_t i = 0; i < kTerrainCount; ++i)
             if (std::strcmp(gTerrain[i].name, name) == 0)
@@ -414,8 +422,8 @@ TEST_F(BoltsTest, ABoltOverAReflectingFloorIsMirroredInIt)
         Bolt* b = Fire(0, 0, 0.5f, 0);
         Frames(15);
         ASSERT_TRUE(b->state & kBoltLive) << name;
-        if (std::strcmp(name, "reflect") == 0) {
-            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f);
+        if (std::strcmp(name, "default") != 0) {
+            EXPECT_NEAR(b->reflectionHeight, 0.0f, 1e-3f) << name;
         } else {
             EXPECT_EQ(b->reflectionHeight, kBoltNoHeight);
         }
@@ -484,13 +492,13 @@ TEST_F(BoltsTest, DamageAndFreezeOnTheRealCharacter)
 
 TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
 {
-    static uint32_t surfaceFlags = kSurfaceBounce;
-    gBoltWorldServices.surfaceFlags = [](int32_t) { return surfaceFlags; };
+    // A bounce surface and a ricochet one of the terrain table.
+    int32_t surface = TerrainIndex("trampoline");
     uint32_t seed = 0;
     auto bounceOnce = [&](float* out) {
         Bolts_Reset();
         Bolt* b = Fire(0);
-        b->hitSurface = 3;
+        b->hitSurface = uint8_t(surface);
         Game_SetRandomSeed(seed);
         const float d[3] = {0.6f, 0.0f, 0.8f}, n[3] = {0.0f, 0.0f, -1.0f};
         Bolt_Ricochet(b, d, n);
@@ -505,7 +513,7 @@ TEST_F(BoltsTest, RicochetsMirrorOffBounceSurfacesAndWanderOffOthers)
     EXPECT_NEAR(r[0], 0.6f, 1e-3f);
     EXPECT_NEAR(r[1], 0.0f, 1e-3f);
     EXPECT_NEAR(r[2], -0.8f, 1e-3f);
-    surfaceFlags = kSurfaceRicochet;
+    surface = TerrainIndex("deflecto");
     // A seed whose next two draws (the pitch's and the yaw's) both lie in [lo, hi].
     auto seedDrawing = [](uint32_t lo, uint32_t hi) {
         for (uint32_t s = 0; s < 65536; ++s) {
@@ -566,11 +574,11 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     extra.on = 1;
     gExtras.list = &extra;
     gExtras.count = 1;
-    static CharacterInstance* player = nullptr;
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    CharacterInstance* player = nullptr;
     types_[0].flags2 |= kBolt2ImpactDetonate;
     types_[0].duration = 0.05f;
     player = Character(10, 0, 0, 0);
+    player->stateFlags |= kCharPlayerControlled;
     CharacterInstance* other = Character(-10, 0, 0);
 
     Fire(0, 0, 1, 0, other);
@@ -621,13 +629,13 @@ TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
 
 TEST_F(BoltsTest, TorpedoesKeepToTheWaterAndOwnersLendTheirSpeedByTheirFlags)
 {
-    static CharacterInstance* player = nullptr;
-    gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c == player); };
+    CharacterInstance* player = nullptr;
     gBoltWorldServices.torpedoWaterHeight = [](const WorldInfo*, const CharacterInstance*, float* h) {
         *h = 0.25f;
         return int32_t(1);
     };
     player = Character(5, 0, 0, 0);
+    player->stateFlags |= kCharPlayerControlled;
     CharacterInstance* other = Character(-5, 0, 0);
     // Both run at 2 along their facing, with a sideways drift the bolt does not take.
     CharacterParams params;
@@ -773,10 +781,10 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
 {
     static int32_t gizmoAnswer = 1;
     gBoltWorldServices.gizmoBoltHit = [](Bolt*, WorldInfo*) { return gizmoAnswer; };
-    gBoltWorldServices.surfaceFlags = [](int32_t s) { return s == 4 ? kSurfaceRicochet : 0u; };
+    const int32_t deflecting = TerrainIndex("deflecto");
     Bolt* b = Fire(0);
     b->collisionMask |= 0x800;
-    b->hitSurface = 4;
+    b->hitSurface = uint8_t(deflecting);
     b->hitNormal[2] = -1.0f;
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
@@ -788,7 +796,7 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
     types_[0].flags |= kBoltNoDeflect;
     Bolts_Reset();
     b = Fire(0);
-    b->hitSurface = 4;
+    b->hitSurface = uint8_t(deflecting);
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a no_deflect type stops";
 }
@@ -1416,7 +1424,7 @@ TEST_F(BoltFireTest, AnAimedVolleyConvergesAtTheAimDistance)
     static int aimed = 0;
     c->targetRecord.object = &aimed;
     c->targetRecord.word = kBoltTargetIsObject;
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.0f; };
+    c->scaledRadius = 0.0f;
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 2);
     EXPECT_FLOAT_EQ(gBolts[0].endTime, 0.5f);
     EXPECT_FLOAT_EQ(gBolts[1].endTime, 0.5f);
@@ -1467,7 +1475,7 @@ TEST_F(BoltFireTest, EndToEndAWallAndACharacterInTheRealScene)
     CharacterInstance* shooter = Character(0, 0, 0, 0);
     shooter->stateFlags |= kCharPlayerControlled;
     shooter->boxMax[1] = 2.0f;
-    gBoltWorldServices.size = [](const CharacterInstance*) { return 0.1f; };
+    shooter->scaledRadius = 0.1f;
     Box(0, 1, 6.5f, 5, 2, 0.5f); // a wall 6 units ahead
     ASSERT_EQ(Character_ShootBolts(shooter, 0, 0), 1);
     Bolt* b = &gBolts[0];

@@ -49,9 +49,9 @@ protected:
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
         };
-        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
         c = Make(0.0f, 0.0f);
         c->playerIndex = 0;
+        c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.action.id = -1;
         pad.engineRecord = &padRecord;
         c->typeBlock.control = &pad;
@@ -287,6 +287,7 @@ TEST_F(ComboTest, TheAttackSearchsSideHeightAndLaterHitRules)
     c->boxMax[1] = 2.0f;
     CharacterInstance* friendPlayer = Make(0.0f, 1.0f);
     friendPlayer->playerIndex = 1;
+    friendPlayer->stateFlags |= kCharPlayerControlled;
     CharacterInstance* baddie = Make(0.5f, 2.0f);
     baddie->sideFlags |= kCharSideBaddie;
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 1, 0), baddie) << "filter 1 passes players not on the other side";
@@ -306,6 +307,7 @@ TEST_F(ComboTest, TheAttackSearchsSideHeightAndLaterHitRules)
     c->comboHit = 1;
     CharacterInstance* left = Make(-1.0f, 0.0f);
     left->playerIndex = 2;
+    left->stateFlags |= kCharPlayerControlled;
     for (CharacterInstance* o : {friendPlayer, baddie, above, ai})
         o->position[1] = 10.0f; // out of range
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 1, 2, 0), left) << "a later combo hit takes one behind";
@@ -569,6 +571,7 @@ TEST_F(AttackTargetRulesTest, TheStickConeKeepsToTheStickSideDuringALaterHit)
     CharacterInstance* s = Player(0.0f, 0.0f);
     CharacterInstance* other = At(1, -1.0f, 0.0f); // on the left, behind the stick
     other->playerIndex = 1;
+    other->stateFlags |= kCharPlayerControlled;
     other->sideFlags = kCharSideBaddie; // an opponent in either side filter
     pad.stickMagnitude = 1.0f;
     pad.stickAngle = 16384; // +x

@@ -42,8 +42,8 @@ protected:
         };
         // Each strike's contact test reports its result.
         gCombatSettings.contactResult = [](CharacterInstance*, const float*) { ++gPunchRig->strikes; };
-        gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(1); };
         c = std::make_unique<CharacterInstance>();
+        c->stateFlags |= kCharPlayerControlled;
         c->onGround = 1;
         c->typeBlock.action.id = -1;
         c->record = &model.record; // the type's loaded punches
@@ -123,7 +123,7 @@ TEST_F(PunchTest, AttackStylesSevenAndSix)
 TEST_F(PunchTest, AComputerCharacterWithoutATargetDoesNotPunch)
 {
     Anims({kAnimPunch1_1});
-    gBoltWorldServices.playerControlled = [](const CharacterInstance*) { return int32_t(0); };
+    c->stateFlags &= ~kCharPlayerControlled;
     Update(1);
     EXPECT_EQ(c->typeBlock.action.id, -1);
     c->attackMode = 5; // forces the press and the punch

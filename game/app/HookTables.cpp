@@ -554,7 +554,7 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, character, playerControlled, size, targetPoint, surfaceFlags,
+    RY_HOOKS(gBoltWorldServices, character, targetPoint,
              startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
@@ -578,8 +578,8 @@ const HookTable kHookTables[] = {
     // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
     // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
     // press.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, frameNumber, rumble, playGameSound,
-             launch, playerSlot, stickLevel, rumbleAll),
+    // rumble, rumbleAll stay: the pad rumble is a device.
+    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
              nearestPath, wallProbe),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
@@ -591,7 +591,7 @@ const HookTable kHookTables[] = {
     // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
     // lifts run singly and end as usual.
     // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, playGameSound, releaseTakeOver, cameraBlend,
+    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, releaseTakeOver, cameraBlend,
              takeOverBegin, resetAIScript,
              showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.

@@ -117,9 +117,8 @@ protected:
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
         };
-        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
         c = std::make_unique<CharacterInstance>();
-        c->stateFlags = 3;
+        c->stateFlags = 3 | kCharPlayerControlled;
         c->playerIndex = 0;
         c->visible = 1; // drawn this frame
         // The world text the comic words go up in.
@@ -205,6 +204,7 @@ TEST_F(CharEffectsTest, APlayersStrikeSpawnsTheHitOrMissEffect)
     EXPECT_TRUE(Words().empty()) << "no word without the extra";
 
     c->playerIndex = -1; // a computer character's strike spawns neither
+    c->stateFlags &= ~kCharPlayerControlled;
     bubbles.on = 1;
     Strike(true);
     Characters_UpdateEffects();
@@ -392,6 +392,7 @@ TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
     EXPECT_TRUE(trails.empty()) << "a follow-through without a hit this frame";
     c->typeBlock.action.flags = 0;
     c->playerIndex = -1;
+    c->stateFlags &= ~kCharPlayerControlled;
     Characters_UpdateEffects();
     EXPECT_TRUE(trails.empty()) << "players only";
 }
@@ -483,6 +484,7 @@ TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
     c->bladeIntensity = 1.0f;
     c->bladeColour[0] = 2;
     c->playerIndex = -1; // computer characters spark too
+    c->stateFlags &= ~kCharPlayerControlled;
     c->typeBlock.action.id = 31;
     c->comboStep = 2; // the well-timed second hit
     Characters_UpdateEffects();
@@ -515,6 +517,7 @@ TEST_F(CharEffectStepsTest, AThrownProjectileLeavesTheCentreTippedUpAndFacingBac
     c->centre[0] = 1.0f, c->centre[1] = 2.0f, c->centre[2] = 3.0f;
     Characters_UpdateEffects();
     c->playerIndex = -1;
+    c->stateFlags &= ~kCharPlayerControlled;
     Characters_UpdateEffects();
     ASSERT_EQ(launched.size(), 2u);
     const ProjectileLaunch& p = launched[0];
@@ -551,9 +554,8 @@ protected:
         gBoltWorldServices = BoltWorldServices{};
         gList = &list_;
         gBoltWorldServices.character = [](int32_t i) { return i < int32_t(gList->size()) ? (*gList)[i] : nullptr; };
-        gBoltWorldServices.playerControlled = [](const CharacterInstance* c) { return int32_t(c->playerIndex >= 0); };
         record_.definition = &definition_;
-        c_.stateFlags = 3;
+        c_.stateFlags = 3 | kCharPlayerControlled;
         c_.playerIndex = 0;
         c_.record = &record_;
         c_.typeBlock.locators[3][12] = 4.0f;
@@ -780,7 +782,7 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
         const int32_t savedCount = gCharacterCount;
         gCharacterInstances = &c; // slot 0 of a pool of one
         gCharacterCount = 1;
-        c.stateFlags = 3;
+        c.stateFlags = 3 | kCharPlayerControlled;
         c.visible = 1;
         c.playerIndex = 0;
         c.record = &record;
@@ -793,7 +795,6 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
         c.typeBlock.action.animation = 30;
         gBoltWorldServices = BoltWorldServices{};
         gBoltWorldServices.character = [](int32_t i) { return i == 0 ? one : nullptr; };
-        gBoltWorldServices.playerControlled = [](const CharacterInstance* k) { return int32_t(k->playerIndex >= 0); };
 
         Characters_UpdateEffects();
         StreakTrail** handle = Character_TrailHandle(&c, 1);

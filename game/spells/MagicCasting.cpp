@@ -10,6 +10,11 @@
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/GizmoMagicInterface.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "game/app/GameHooks.h"
+#include "game/app/GameModes.h"
+#include "game/levels/GameWorld.h"
+#include "game/sound/GameSfx.h"
+#include "game/spells/MagicCharacter.h"
 
 #include <cmath>
 #include <cstring>
@@ -24,7 +29,15 @@ constexpr uint32_t kMagicSetMovingWord = 0x70000;
 constexpr uint32_t kMagicCastPadFlag = 0x10000000;
 constexpr int32_t kThrowSound = 226;
 constexpr int32_t kImpactSound = 137;
+constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 constexpr float kMagicStickCancel = 0.85f;
+
+// The stick does not cancel casts in the game's current special level.
+bool StickIgnoredLevel()
+{
+    const LevelRecord* special = gGameHookState.specialLevelA;
+    return special && gCurrentWorld && gCurrentWorld->level == special;
+}
 
 struct Candidate {
     GizmoMagic* target;
@@ -215,7 +228,7 @@ void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
                 winner = &k;
     } else {
         // The oldest stamp takes this frame's ray (stamps compare by difference, through the wrap).
-        const uint32_t now = C().frameNumber ? C().frameNumber() : 0;
+        const uint32_t now = Game_EngineFrame();
         const Candidate* oldest = nullptr;
         uint32_t oldestAge = 0;
         for (const Candidate& k : candidates) {
@@ -299,7 +312,7 @@ void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed,
         stop = stop || Finished(t) || CarriesTag(c, t);
         // A player pushing the stick well forward or back walks out of the cast.
         if (!stop && c->player && c->stickAmount > 0.0f && std::fabs(c->stickForward) > kMagicStickCancel &&
-            !(C().stickLevel && C().stickLevel()))
+            !StickIgnoredLevel())
             stop = true;
         if (stop) {
             Stop(c);
@@ -325,8 +338,7 @@ void GizmoMagic_Throw(MagicCaster* c, GizmoMagic* t, float speed, float gravity)
     c->projectile = C().launch ? C().launch(c, t, at, speed, gravity) : nullptr;
     if (C().rumble)
         C().rumble(c, 0.5f);
-    if (C().playGameSound)
-        C().playGameSound(kThrowSound, c->centre);
+    GameSfx_Play(kThrowSound, c->centre, kEveryPlayer);
     if (t->animSet && gGizmoMagic.setVisible)
         gGizmoMagic.setVisible(t->animSet, 0);
     t->magicState |= kMagicDestroyed;
@@ -371,8 +383,7 @@ void GizmoMagic_ThrowImpact(const float* at)
     MagicCast_CameraShake((Game_Random() & 1) ? 0.4f : -0.4f);
     if (C().rumbleAll)
         C().rumbleAll(0.6f, 0.6f, 1.0f);
-    if (C().playGameSound)
-        C().playGameSound(kImpactSound, at);
+    GameSfx_Play(kImpactSound, at, kEveryPlayer);
 }
 
 void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, float dt)
@@ -404,8 +415,8 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
     MagicCaster* victim = nullptr;
     for (int32_t pass = 0; pass < 2 && !victim; ++pass) {
         float best = 0.0f;
-        for (int32_t s = 0; s < 8 && C().playerSlot; ++s) {
-            MagicCaster* v = C().playerSlot(s);
+        for (int32_t s = 0; s < 8; ++s) {
+            MagicCaster* v = MagicCaster_OfPlayerSlot(s);
             // The slots' records are copies: the caster is told by its character.
             if (!v || v == c || (v->character && v->character == c->character) || !v->active || !v->visible)
                 continue;

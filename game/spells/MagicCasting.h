@@ -73,15 +73,11 @@ struct MagicCastHooks {
     bool (*allMagic)(MagicCaster* c) = nullptr;
     // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
     bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
-    uint32_t (*frameNumber)() = nullptr;
-    void (*rumble)(MagicCaster* c, float amount) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
+    void (*rumble)(MagicCaster* c, float amount) = nullptr; // stays: the pad rumble is a device
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
     // The collision object of the level's special character (-1 none).
     intptr_t (*specialTag)() = nullptr;
-    // The eight player slots (null for an empty slot).
-    MagicCaster* (*playerSlot)(int32_t slot) = nullptr;
     // The character's definition has the throw ability (and not its block
     // flag): a press at a throwable target throws it instead of casting.
     bool (*throwAbility)(MagicCaster* c) = nullptr;
@@ -92,11 +88,9 @@ struct MagicCastHooks {
     // The game's magic buttons (read in the hold-back mode) and the buttons that cancel a cast.
     uint32_t magicButtons = 0;
     uint32_t cancelButtons = 0;
-    // The game's release flag (a target playing by itself leaves that mode) and
-    // whether the level is the one whose stick does not cancel casts.
+    // The game's release flag (a target playing by itself leaves that mode).
     bool (*releaseFlag)() = nullptr;
-    bool (*stickLevel)() = nullptr;
-    // The impact's rumble of every player (left, right, time).
+    // The impact's rumble of every player (left, right, time); stays: a device.
     void (*rumbleAll)(float left, float right, float time) = nullptr;
 };
 extern MagicCastHooks gMagicCast;

@@ -7,6 +7,11 @@
 #include "game/gizmos/GizmoMagic.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoMagicInterface.h"
+#include "game/app/GameHooks.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/levels/GameWorld.h"
+#include "game/characters/Players.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +50,6 @@ struct Heard {
     std::vector<std::string> events;
     int32_t rays = 0;
     bool wall = false;
-    uint32_t frame = 0;
     std::vector<std::string> anims = {"force"};
     float launchSpeed = 0, launchGravity = 0;
 };
@@ -58,6 +62,11 @@ public:
     {
         savedMagic_ = gGizmoMagic;
         savedCast_ = gMagicCast;
+        savedFramework_ = gGameFramework;
+        savedFrameCount_ = gKuboGameFramework.frame.frameCount;
+        savedSpecialLevel_ = gGameHookState.specialLevelA;
+        gGameFramework = &gKuboGameFramework;
+        gKuboGameFramework.frame.frameCount = 0;
         savedAnswers_ = gGizmoMagicInterface;
         GizmoFixture::SetUp();
         gHeard = &heard;
@@ -84,14 +93,12 @@ public:
             gHeard->events.push_back("action " + std::to_string(a) + " " + std::to_string(anim));
         };
         gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
-        gMagicCast.frameNumber = [] { return gHeard->frame; };
         // A wall on the left hides the points there.
         gMagicCast.castRay = [](const float*, const float* to, intptr_t* hit) {
             ++gHeard->rays;
             *hit = 999;
             return gHeard->wall && to[0] < 0.0f;
         };
-        gMagicCast.playGameSound = [](int32_t s, const float*) { gHeard->events.push_back("sound " + std::to_string(s)); };
         gMagicCast.launch = [](MagicCaster*, GizmoMagic*, const float*, float v, float g) -> void* {
             gHeard->launchSpeed = v;
             gHeard->launchGravity = g;
@@ -108,6 +115,9 @@ public:
         GizmoFixture::TearDown();
         gGizmoMagic = savedMagic_;
         gMagicCast = savedCast_;
+        gGameHookState.specialLevelA = savedSpecialLevel_;
+        gKuboGameFramework.frame.frameCount = savedFrameCount_;
+        gGameFramework = savedFramework_;
         gGizmoMagicInterface = savedAnswers_;
         gHeard = nullptr;
     }
@@ -152,6 +162,9 @@ public:
     std::vector<Set*> sets_;
     GizmoMagicHooks savedMagic_;
     MagicCastHooks savedCast_;
+    GameFramework* savedFramework_ = nullptr;
+    uint32_t savedFrameCount_ = 0;
+    const LevelRecord* savedSpecialLevel_ = nullptr;
     GizmoMagicInterface* savedAnswers_ = nullptr;
 };
 
@@ -221,7 +234,7 @@ TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
     const uint32_t frames[] = {0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0u, 1u};
     const int32_t expected[] = {-1, 1, 1, 0, 0};
     for (int32_t f = 0; f < 5; ++f) {
-        heard.frame = frames[f];
+        gKuboGameFramework.frame.frameCount = frames[f];
         if (f == 1)
             heard.wall = false; // gone, but object 0 stays invalid until its next turn
         const int32_t raysBefore = heard.rays;
@@ -234,7 +247,7 @@ TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
     heard.wall = true;
     S(t->animSet)->ids[0] = 999;
     Character_ClearMagicBlock(&block);
-    heard.frame = 7;
+    gKuboGameFramework.frame.frameCount = 7;
     Character_FindMagicTarget(&world, &caster);
     EXPECT_EQ(caster.magicTargetObject, 0);
 }
@@ -294,8 +307,8 @@ TEST_F(CastTest, APlayersCastEndsOnReleaseCancelOrAFullStickAndHoldBackReadsTheM
     constexpr uint32_t kMagicButton = 0x20, kCancel = 0x80;
     gMagicCast.magicButtons = kMagicButton;
     gMagicCast.cancelButtons = kCancel;
-    static bool gStickLevel = false;
-    gMagicCast.stickLevel = [] { return gStickLevel; };
+    // The level that ignores the stick is the game's special level while it is the one played.
+    LevelRecord elsewhere;
     struct Case {
         const char* what;
         bool pressed, held;
@@ -336,7 +349,7 @@ TEST_F(CastTest, APlayersCastEndsOnReleaseCancelOrAFullStickAndHoldBackReadsTheM
         caster.stickAmount = c.stickAmount;
         caster.stickForward = c.stickForward;
         gGizmoMagicSettings.holdBack = c.holdBack ? 1 : 0;
-        gStickLevel = c.stickLevel;
+        gGameHookState.specialLevelA = c.stickLevel ? world.level : &elsewhere;
         Character_UpdateMagicAction(&world, &caster, c.pressed, c.held);
         EXPECT_EQ(caster.actionId == 11, c.keeps);
         EXPECT_EQ(caster.magicTarget == t, c.keeps);
@@ -350,17 +363,31 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
 {
     GizmoMagic* t = Target(0.0f, 2.0f);
     t->magicFlags |= kMagicThrowable;
-    MagicCaster victim;
-    victim.centre[2] = 5.0f;
-    static MagicCaster* gVictim;
-    gVictim = &victim;
-    gMagicCast.playerSlot = [](int32_t s) { return s == 3 ? gVictim : nullptr; };
+    game::test::GameSounds sounds{226};
+    ASSERT_TRUE(sounds.ok());
+    // The victim is the one character in the player slots, active and visible.
+    struct SlotsKept {
+        CharacterInstance* saved[kMaxPlayers];
+        SlotsKept()
+        {
+            std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), saved);
+            std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        }
+        ~SlotsKept() { std::copy(std::begin(saved), std::end(saved), PlayerSlots); }
+    } slotsKept;
+    CharacterInstance victimBody;
+    victimBody.stateFlags = kCharActive;
+    victimBody.visible = 1;
+    victimBody.centre[2] = 5.0f;
+    PlayerSlots[3] = &victimBody;
     caster.player = true;
     caster.playerIndex = 0;
     Character_UpdateMagicThrow(&world, &caster, true, 0.0f);
     ASSERT_EQ(caster.actionId, 12);
     EXPECT_EQ(caster.actionTime, 2.0f);
-    EXPECT_EQ(caster.victim, &victim);
+    ASSERT_NE(caster.victim, nullptr);
+    EXPECT_EQ(caster.victim->character, &victimBody);
+    EXPECT_EQ(caster.victim->centre[2], 5.0f);
     float elapsed = 0.0f;
     while (caster.actionId == 12 && elapsed < 3.0f) {
         Character_UpdateMagicThrow(&world, &caster, false, 0.25f);
@@ -375,7 +402,7 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
     EXPECT_EQ(heard.launchGravity, -2.5f);
     EXPECT_EQ(caster.projectile, &heard);
     EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
-    EXPECT_NE(std::find(heard.events.begin(), heard.events.end(), "sound 226"), heard.events.end());
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{226});
     EXPECT_EQ(heard.events.back(), "action -1 -1"); // ended at 0
     // A target that is not throwable starts nothing.
     t->magicFlags &= ~kMagicThrowable;

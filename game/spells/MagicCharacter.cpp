@@ -16,8 +16,6 @@
 #include "game/spells/MagicHookup.h"
 #include "game/spells/SpellCharacterLink.h"
 #include "game/levels/GameWorld.h"
-#include "game/app/GameHooks.h"
-#include "game/app/GameModes.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -42,15 +40,6 @@ std::unordered_map<const CharacterInstance*, ThrowState> gThrows;
 // the victim of the throw being stepped (records of this frame only).
 MagicCaster gSlotCasters[kMaxPlayers];
 MagicCaster gVictim;
-
-MagicCaster* PlayerSlotCaster(int32_t slot)
-{
-    CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
-    if (!c)
-        return nullptr;
-    MagicCaster_Read(c, &gSlotCasters[slot]);
-    return &gSlotCasters[slot];
-}
 
 CharacterInstance* CharacterOf(const MagicCaster* m) { return m ? m->character : nullptr; }
 
@@ -79,8 +68,6 @@ bool CastRay(const float* from, const float* to, intptr_t* hitObject)
     return true;
 }
 
-uint32_t FrameNumber() { return Game_EngineFrame(); }
-
 bool UserInMagic(CharacterInstance* c)
 {
     return c && gMagicCast.magicAction >= 0 && c->typeBlock.action.id == gMagicCast.magicAction;
@@ -97,6 +84,15 @@ void DropUser(CharacterInstance* c)
 }
 
 } // namespace
+
+MagicCaster* MagicCaster_OfPlayerSlot(int32_t slot)
+{
+    CharacterInstance* c = slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr;
+    if (!c)
+        return nullptr;
+    MagicCaster_Read(c, &gSlotCasters[slot]);
+    return &gSlotCasters[slot];
+}
 
 void MagicCaster_Read(CharacterInstance* c, MagicCaster* out)
 {
@@ -229,8 +225,6 @@ void MagicCharacter_InstallHooks()
         h.setAction = SetAction;
     if (!h.castRay)
         h.castRay = CastRay;
-    if (!h.frameNumber)
-        h.frameNumber = FrameNumber;
     // A refused cast plays its animation at once, when the character has it.
     if (!h.playAnimOnce)
         h.playAnimOnce = [](MagicCaster* m, const char* name) {
@@ -238,14 +232,6 @@ void MagicCharacter_InstallHooks()
             if (anim >= 0)
                 ActionAsk_PlayAnim(m->character, anim);
         };
-    // The stick does not cancel casts in the game's current special level.
-    if (!h.stickLevel)
-        h.stickLevel = [] {
-            const LevelRecord* special = gGameHookState.specialLevelA;
-            return special && gCurrentWorld && gCurrentWorld->level == special;
-        };
-    if (!h.playerSlot)
-        h.playerSlot = PlayerSlotCaster;
     // A throw flies the target's first object, in its own model, from where it stands.
     if (!h.launch)
         h.launch = [](MagicCaster* c, GizmoMagic* t, const float* at, float speed, float gravity) -> void* {

@@ -19,6 +19,8 @@ void MagicCaster_Read(CharacterInstance* character, MagicCaster* out);
 // wiped), then its animation, time and flags; the facing unless locked; the
 // chosen target.
 void MagicCaster_Write(const MagicCaster& caster, CharacterInstance* character);
+// The player slot's character as a caster record of this frame, null for an empty slot.
+MagicCaster* MagicCaster_OfPlayerSlot(int32_t slot);
 
 // One frame of casting for the character: the search, the start on a press,
 // keeping the cast while held, the end. held: the use button is down;

@@ -149,8 +149,6 @@ void Magic_InstallGameHooks()
         t.emitSparkles = EmitSparkles;
 
     MagicCastHooks& m = gMagicCast;
-    if (!m.playGameSound)
-        m.playGameSound = PlayGameSound;
     if (!m.rumble)
         m.rumble = [](MagicCaster* c, float amount) {
             if (c)
@@ -160,8 +158,6 @@ void Magic_InstallGameHooks()
         m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
 
     SpellCharacterHooks& s = gSpellCharacters;
-    if (!s.playGameSound)
-        s.playGameSound = PlayGameSound;
     if (!s.cameraBlend)
         s.cameraBlend = [](SpellCharacter* c, float time) { Magic_EaseCamera(c ? c->character : nullptr, time); };
     // The non-player take-over and its release are the take-over code's.

@@ -24,6 +24,7 @@
 #include "gameapi/ai/AIScript.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -168,13 +169,11 @@ void PickFallClass()
     }
 }
 
-std::vector<int32_t>* gSounds = nullptr;
-
 TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrowsIt)
 {
-    std::vector<int32_t> sounds;
-    gSounds = &sounds;
-    gSpellCharacters.playGameSound = [](int32_t sound, const float*) { gSounds->push_back(sound); };
+    // Only the steering and throw sounds are heard.
+    game::test::GameSounds heard{kPushSteerSound, kPushThrowSound};
+    ASSERT_TRUE(heard.ok());
     CharacterInstance* caster = At(0, 0);
     CharacterInstance* target = At(0, 1);
     caster->facingYaw = 0x4000; // facing +x: the stick's forward is +x, its right -z
@@ -183,7 +182,6 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
     PickFallClass();
     Character_StartMagicPush(s, t);
     ASSERT_EQ(s->spellFlags & kSpellLiftFall, kSpellLiftFall);
-    sounds.clear();
     const float start[3] = {s->holdPoint[0], s->holdPoint[1], s->holdPoint[2]};
     SpellPushInput in;
     in.held = true;
@@ -191,16 +189,16 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
     // Settling: the stick does nothing yet.
     EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
     EXPECT_FLOAT_EQ(s->holdPoint[0], start[0]);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(heard.Playing().empty());
     // Then it carries the hold point forward, rising, never beyond 2.5.
     EXPECT_TRUE(Character_UpdateMagicPush(s, in, 0.1f));
-    EXPECT_EQ(sounds, std::vector<int32_t>{kPushSteerSound});
+    EXPECT_EQ(heard.Playing(), std::vector<int32_t>{kPushSteerSound});
     EXPECT_NEAR(s->holdPoint[0], 0.5f, 1e-5f);
     EXPECT_NEAR(s->holdPoint[1], start[1] + 0.08f, 1e-5f);
     for (int32_t f = 0; f < 8; ++f)
         Character_UpdateMagicPush(s, in, 0.1f);
     EXPECT_NEAR(std::hypot(s->holdPoint[0], s->holdPoint[2]), kPushReach, 1e-4f);
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(heard.Playing().size(), 1u);
     // The lifted character follows the hold point.
     SpellCharacter_For(target);
     EXPECT_EQ(Move(target), kActionHandled | kActionAllAxes);
@@ -222,7 +220,7 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
     EXPECT_LE(frames, 30);
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     EXPECT_EQ(target->typeBlock.action.id, -1);
-    EXPECT_EQ(sounds.size(), 1u) << "dropped, not thrown";
+    EXPECT_EQ(heard.Playing().size(), 1u) << "dropped, not thrown";
 
     // Let go with the stick pushed hard to the right: thrown that way at 5.0.
     SpellCharacter_For(caster);
@@ -234,13 +232,12 @@ TEST_F(SpellCharacterLinkTest, TheCasterSteersTheLiftedCharacterThenDropsOrThrow
     in.held = false;
     in.stickX = 0.9f;
     EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
-    EXPECT_EQ(sounds.back(), kPushThrowSound);
+    EXPECT_EQ(heard.Playing().back(), kPushThrowSound);
     EXPECT_NEAR(t->moveVelocity[2], -kPushThrowSpeed, 1e-4f);
     EXPECT_NEAR(t->moveVelocity[0], 0.0f, 1e-4f);
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     // Without a partner there is nothing to hold.
     EXPECT_FALSE(Character_UpdateMagicPush(s, in, 0.1f));
-    gSounds = nullptr;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <utility>
@@ -15,6 +16,10 @@ ForcePoint gForcePoints[kForcePoints];
 
 namespace {
 const SpellCharacterHooks& K() { return gSpellCharacters; }
+
+// Spell sounds are heard by every player.
+void Sound(int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); }
+
 int32_t gNextForcePoint = 0;
 
 bool Has(SpellCharacter* c, const char* anim) { return K().hasAnim && K().hasAnim(c, anim); }
@@ -182,8 +187,7 @@ void Character_UpdateForcePoints(SpellCharacter* c, float dt)
         else
             for (int32_t k = 0; k < 3; ++k)
                 c->holdPoint[k] = p.position[k];
-        if (K().playGameSound)
-            K().playGameSound(226, c->centre);
+        Sound(226, c->centre);
         return;
     }
     // Out of every reach once the action time has run out: the action ends.
@@ -355,8 +359,7 @@ bool MindControl_Update(SpellCharacter* c, float dt)
             if (K().releaseTakeOver)
                 K().releaseTakeOver(controller);
             MindControl_End(controller);
-            if (K().playGameSound)
-                K().playGameSound(194, controller->centre);
+            Sound(194, controller->centre);
             return false;
         }
         float hand[3], head[3];
@@ -398,11 +401,6 @@ void Act(SpellCharacter* c, const char* action, const char* anim)
 {
     if (K().setAction)
         K().setAction(c, action, anim);
-}
-void Sound(int32_t sound, const float* at)
-{
-    if (K().playGameSound)
-        K().playGameSound(sound, at);
 }
 void Ease(SpellCharacter* c, float time)
 {

@@ -79,7 +79,6 @@ struct SpellCharacterHooks {
     bool (*hasAnim)(SpellCharacter* c, const char* name) = nullptr;
     bool (*inAction)(SpellCharacter* c, const char* name) = nullptr;
     void (*setAction)(SpellCharacter* c, const char* action, const char* anim) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
     // The link ends (the take-over is released).
     void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
     void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;

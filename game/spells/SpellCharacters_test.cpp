@@ -4,6 +4,7 @@
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -248,9 +249,6 @@ protected:
             gActing->action[c] = action ? action : "";
             gActing->anim[c] = anim ? anim : "";
         };
-        gSpellCharacters.playGameSound = [](int32_t s, const float*) {
-            gActing->events.push_back("sound " + std::to_string(s));
-        };
         gSpellCharacters.cameraBlend = [](SpellCharacter*, float t) {
             gActing->events.push_back("ease " + std::to_string(t).substr(0, 3));
         };
@@ -286,19 +284,21 @@ TEST_F(SpellActionTest, ALiftStartsThePairInTheTargetsClass)
         const char* targetAnim;
         uint32_t casterFlags;
         uint8_t subState;
-        const char* sound;
+        std::vector<int32_t> sounds; // the game sounds played
     };
     const Case cases[] = {
-        {"a deactivatable target is only marked", 0, 0x40, 0, "", "", kSpellLiftDeactivated, 0, "sound 228"},
+        {"a deactivatable target is only marked", 0, 0x40, 0, "", "", kSpellLiftDeactivated, 0, {228}},
         {"a fightless target floats by itself", 0x10, 0, 0, "MagicPushed", "levitated_idle", kSpellLiftFightless,
-         kLiftedBySpecial, ""},
-        {"picked a: attacked10", 0, 0, 30000, "MagicPushed", "attacked10", kSpellLiftAttacked, 0, "sound 226"},
-        {"picked b: fall", 0, 0, 50000, "MagicPushed", "fall", kSpellLiftFall, 0, "sound 226"},
+         kLiftedBySpecial, {}},
+        {"picked a: attacked10", 0, 0, 30000, "MagicPushed", "attacked10", kSpellLiftAttacked, 0, {226}},
+        {"picked b: fall", 0, 0, 50000, "MagicPushed", "fall", kSpellLiftFall, 0, {226}},
         {"picked neither: a target with \"deactivated\" is marked", 0, 0, 100, "", "", kSpellLiftDeactivated, 0,
-         "sound 228"},
+         {228}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        game::test::GameSounds sounds{226, 228};
+        ASSERT_TRUE(sounds.ok());
         acting = Acting{};
         SpellCharacter caster = At(0, 0), target = At(0, 1);
         target.definitionFlags = c.definitionFlags;
@@ -315,7 +315,7 @@ TEST_F(SpellActionTest, ALiftStartsThePairInTheTargetsClass)
         EXPECT_EQ(acting.anim[&target], c.targetAnim);
         EXPECT_EQ(caster.spellFlags, c.casterFlags);
         EXPECT_EQ(target.actionSubState, c.subState);
-        EXPECT_EQ(std::count(acting.events.begin(), acting.events.end(), std::string(c.sound)), c.sound[0] ? 1 : 0);
+        EXPECT_EQ(sounds.Playing(), c.sounds);
         if (std::string(c.targetAnim) == "fall" || std::string(c.targetAnim) == "attacked10") {
             EXPECT_EQ(caster.holdPoint[1], 0.5f) << "held where it stood";
         }
