@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/sound/GameSfx.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -648,50 +650,92 @@ protected:
     FakeSet set;
 };
 
-TEST_F(ObstaclePlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
+// Obstacles that play the level's real animation sets.
+class ObstacleSetPlayTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        sets = std::make_unique<ObstacleSets>(world);
+        const GizmoObstacleHooks fake = gGizmoObstacle;
+        GizmoObstacle_InstallGameHooks();
+        const GizmoObstacleHooks real = gGizmoObstacle;
+        gGizmoObstacle = fake;
+        gGizmoObstacle.playState = real.playState;
+        gGizmoObstacle.play = real.play;
+        gGizmoObstacle.stopAndSettle = real.stopAndSettle;
+        gGizmoObstacle.oneWay = [](GameAnimSet*) { return gOneWay; };
+        gOneWay = false;
+    }
+    void TearDown() override
+    {
+        ObstaclePlayTest::TearDown();
+        sets.reset(); // after the obstacles
+    }
+    GizmoObstacle* MakeWithSet(uint8_t kind)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        sets->Give(o);
+        return o;
+    }
+    static inline bool gOneWay = false;
+    std::unique_ptr<ObstacleSets> sets;
+};
+
+TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
 {
-    GizmoObstacle* o = MakePlaying(0);
+    GizmoObstacle* o = MakeWithSet(0);
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
     EXPECT_EQ(o->holdTimer, 1.5f);
     EXPECT_EQ(gLog.startStop[1], 0); // no gameFlags, no hooks
 
     o->gameFlags = 1;
     o->holdTimer = 0.0f;
     o->direction = -1.0f;
-    set.state = 4;
+    ObstacleSets::RestAt(o, kGameAnimBetween);
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
     EXPECT_EQ(gLog.startStop[1], 1);
-    EXPECT_EQ(gLog.startedBefore, 4);
+    EXPECT_EQ(gLog.startedBefore, kGameAnimBetween);
 
+    ObstacleSets::RestAt(o, kGameAnimBetween);
     o->direction = std::nanf("");
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
+    ObstacleSets::RestAt(o, kGameAnimBetween);
     o->direction = 1.0f;
     GizmoObstacle_Return(o);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(gLog.startStop[0], 1);
+    ObstacleSets::RestAt(o, kGameAnimBetween);
     o->direction = -1.0f;
     GizmoObstacle_Return(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
-    // A one-way set does not start again from its end nor return from its start.
-    set.oneWay = true;
-    const int32_t plays = set.plays;
-    set.state = 2;
-    GizmoObstacle_Start(o);
-    set.state = 0;
-    GizmoObstacle_Return(o);
-    EXPECT_EQ(set.plays, plays);
+    // A one-way set does not start again from its end nor return from its start
+    // (playing back from the end and forward from the start, which a two-way set does).
+    for (const bool oneWay : {false, true}) {
+        gOneWay = oneWay;
+        o->direction = -1.0f;
+        ObstacleSets::RestAt(o, kGameAnimAtEnd);
+        GizmoObstacle_Start(o);
+        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
+        ObstacleSets::RestAt(o, kGameAnimAtStart);
+        GizmoObstacle_Return(o);
+        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
+    }
 
     // Without an animation set nothing happens.
+    ObstacleSets::RestAt(o, kGameAnimAtStart);
     GizmoObstacle* bare = Make(0);
     GizmoObstacle_Start(bare);
     GizmoObstacle_Return(bare);
     GizmoObstacle_TriggerDriven(bare, 0.1f);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
+    EXPECT_EQ(bare->animSetPtr, nullptr);
 }
 
 TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
