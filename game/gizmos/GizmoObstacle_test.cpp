@@ -694,23 +694,23 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     o->gameFlags = 1;
     o->holdTimer = 0.0f;
     o->direction = -1.0f;
-    ObstacleSets::RestAt(o, kGameAnimBetween);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     GizmoObstacle_Start(o);
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
     EXPECT_EQ(gLog.startStop[1], 1);
     EXPECT_EQ(gLog.startedBefore, kGameAnimBetween);
 
-    ObstacleSets::RestAt(o, kGameAnimBetween);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = std::nanf("");
     GizmoObstacle_Start(o);
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
-    ObstacleSets::RestAt(o, kGameAnimBetween);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = 1.0f;
     GizmoObstacle_Return(o);
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(gLog.startStop[0], 1);
-    ObstacleSets::RestAt(o, kGameAnimBetween);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = -1.0f;
     GizmoObstacle_Return(o);
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
@@ -720,16 +720,16 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     for (const bool oneWay : {false, true}) {
         gOneWay = oneWay;
         o->direction = -1.0f;
-        ObstacleSets::RestAt(o, kGameAnimAtEnd);
+        ObstacleSets::PutAt(o, kGameAnimAtEnd);
         GizmoObstacle_Start(o);
         EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
-        ObstacleSets::RestAt(o, kGameAnimAtStart);
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_Return(o);
         EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
     }
 
     // Without an animation set nothing happens.
-    ObstacleSets::RestAt(o, kGameAnimAtStart);
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     GizmoObstacle* bare = Make(0);
     GizmoObstacle_Start(bare);
     GizmoObstacle_Return(bare);
@@ -738,23 +738,24 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     EXPECT_EQ(bare->animSetPtr, nullptr);
 }
 
-TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
+TEST_F(ObstacleSetPlayTest, AutoAfterStartAndDrivenKinds)
 {
-    GizmoObstacle* o = MakePlaying(0);
-    for (const int32_t state : {0, 1, 2, 3, 4}) {
-        set.state = state;
-        const int32_t plays = set.plays;
+    GizmoObstacle* o = MakeWithSet(0);
+    // Only a set at rest away from its end starts; a playing one keeps its speed.
+    for (const int32_t state :
+         {kGameAnimAtStart, kGameAnimForwards, kGameAnimAtEnd, kGameAnimBackwards, kGameAnimBetween}) {
+        ObstacleSets::PutAt(o, state);
+        ASSERT_EQ(o->PlayState(), state);
         GizmoObstacle_TriggerAuto(o);
-        EXPECT_EQ(set.plays - plays, state == 0 || state == 4) << state;
+        EXPECT_EQ(ObstacleSets::Speed(o) == 2.0f, state == kGameAnimAtStart || state == kGameAnimBetween) << state;
     }
     o->obstacleFlags = 0x800;
-    set.state = 0;
-    const int32_t plays = set.plays;
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     GizmoObstacle_TriggerAuto(o);
     EXPECT_TRUE(o->stateFlags & 0x08);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 
-    GizmoObstacle* after = MakePlaying(3);
+    GizmoObstacle* after = MakeWithSet(3);
     GizmoObstacle_TriggerAfterStart(after);
     EXPECT_EQ(after->stateFlags & 0x08, 0); // waits at the start
     after->stateFlags = 0x04;
@@ -762,33 +763,33 @@ TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
     EXPECT_TRUE(after->stateFlags & 0x08);
 
     // Kind 4: at the end the hold runs down while the set is held; a drive lasts one frame.
-    GizmoObstacle* d = MakePlaying(4);
-    set.state = 2;
+    GizmoObstacle* d = MakeWithSet(4);
+    ObstacleSets::PutAt(d, kGameAnimAtEnd);
     d->holdTimer = 0.05f;
     GizmoObstacle_Drive(d, 1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
     EXPECT_EQ(d->holdTimer, 0.0f);
-    EXPECT_EQ(set.stops, 1);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_TRUE(ObstacleSets::Stopped(d));
+    EXPECT_FALSE(ObstacleSets::Playing(d));
+    // The hold run out, the drive starts it again, its hold anew.
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(d), 2.0f);
     EXPECT_EQ(d->holdTimer, 1.5f);
-    set.state = 1; // the set leaves its end
     // The late update runs the drive of this frame, then the drive ends.
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_Drive(d, 1.0f);
     Obstacles()->PostUpdate(&world, 0.1f);
     EXPECT_EQ(d->runtimeFlags & kObstacleDriven, 0u);
-    const int32_t afterFrame = set.plays;
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, afterFrame);
-    const int32_t stops = set.stops;
+    EXPECT_FALSE(ObstacleSets::Playing(d));
     GizmoObstacle_Drive(d, 0.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.stops, stops + 1);
+    EXPECT_TRUE(ObstacleSets::Stopped(d));
     GizmoObstacle_Drive(d, -1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(d), -3.0f);
 }
 
 TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)

@@ -43,24 +43,34 @@ public:
     static float Speed(const GizmoObstacle* o) { return GameAnimSet_GetSpeed(o->animSetPtr); }
     static bool Playing(const GizmoObstacle* o) { return o->animSetPtr->updatingNode != nullptr; }
 
-    // Puts the set at rest at its start, its end or between them.
-    static void RestAt(GizmoObstacle* o, int32_t state)
+    // Whether the set was stopped since the level's last animation frame.
+    static bool Stopped(const GizmoObstacle* o) { return (o->animSetPtr->flags & kGameAnimSetStopped) != 0; }
+
+    // Puts the set at rest (speed 0, no stop pending) at its start, its end or
+    // between them, or playing forwards or backwards at speed 1 between them.
+    static void PutAt(GizmoObstacle* o, int32_t state)
     {
         GameAnimSet* set = o->animSetPtr;
         GameAnimSet_StopAll(set);
         GameAnimSet_StopUpdating(set);
-        if (state == kGameAnimAtEnd) {
+        if (state == kGameAnimAtEnd)
             GameAnimSet_JumpToEnd(set);
-            return;
-        }
-        GameAnimSet_JumpToStart(set);
-        if (state == kGameAnimBetween) {
-            for (GameAnimObj* obj = set->objects; obj; obj = obj->next) {
+        else
+            GameAnimSet_JumpToStart(set);
+        for (GameAnimObj* obj = set->objects; obj; obj = obj->next) {
+            if (state != kGameAnimAtStart && state != kGameAnimAtEnd) {
                 const float mid = 0.5f * (obj->startFrame + obj->endFrame);
                 obj->special->SetAnimTime(mid);
                 obj->special->GotoAnimTime(mid);
             }
-            GameAnimSet_UpdateState(set);
+            obj->special->SetAnimSpeed(0.0f);
+        }
+        GameAnimSet_UpdateState(set);
+        // A frame of the level's animations lets the stop go.
+        GameAnimSys_Update(set->system);
+        if (state == kGameAnimForwards || state == kGameAnimBackwards) {
+            GameAnimSet_Play(set, state == kGameAnimForwards ? 1.0f : -1.0f, 0, 0);
+            GameAnimSys_Update(set->system); // the frame that reports it playing
         }
     }
 
