@@ -792,9 +792,9 @@ TEST_F(ObstacleSetPlayTest, AutoAfterStartAndDrivenKinds)
     EXPECT_EQ(ObstacleSets::Speed(d), -3.0f);
 }
 
-TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
+TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
 {
-    GizmoObstacle* o = MakePlaying(8);
+    GizmoObstacle* o = MakeWithSet(8);
     const struct {
         uint8_t subKind;
         uint32_t studValue;
@@ -812,25 +812,24 @@ TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
         gLog.studs[0] = c.slot0;
         gLog.studs[1] = c.slot1;
         gLog.slotMissing = c.missing;
-        const int32_t plays = set.plays;
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
-        EXPECT_EQ(set.plays - plays, c.starts) << int(c.subKind) << " " << c.studValue;
+        EXPECT_EQ(ObstacleSets::Playing(o), c.starts) << int(c.subKind) << " " << c.studValue;
     }
     // Builder counter pairs: current not 0 and equal to the target.
     o->subKind = 3;
     for (const auto& p : {std::pair{0, 0}, std::pair{2, 3}, std::pair{3, 3}}) {
         gLog.pair[0] = p.first;
         gLog.pair[1] = p.second;
-        const int32_t plays = set.plays;
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
-        EXPECT_EQ(set.plays - plays, p.first == 3) << p.first;
+        EXPECT_EQ(ObstacleSets::Playing(o), p.first == 3) << p.first;
     }
     // Only at the start.
-    set.state = 1;
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     gLog.pair[0] = gLog.pair[1] = 3;
-    const int32_t plays = set.plays;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 }
 
 TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
@@ -856,18 +855,19 @@ TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
 } // namespace
 
 namespace {
-TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
+TEST_F(ObstacleSetPlayTest, SwitchingOffAndOnIsTwoPhase)
 {
-    GizmoObstacle* o = MakePlaying(1);
+    GizmoObstacle* o = MakeWithSet(1);
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     EXPECT_EQ(o->Switch(0, 0x1), 0u); // already on
     EXPECT_EQ(o->Switch(0, 0x5), 0u); // on and visible
     ASSERT_EQ(o->Switch(1, 0x1), 1u);
-    const int32_t plays = set.plays;
     EXPECT_EQ(o->Switch(1, 0), 1u);
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.speed, -3.0f); // switching off plays back
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f); // switching off plays back
     EXPECT_TRUE(o->stateFlags & 0x01);
     EXPECT_FALSE(o->flags & kGizmoActive);
+    sets->Report(); // playing back, it stays off
+    ASSERT_EQ(o->PlayState(), kGameAnimBackwards);
     EXPECT_EQ(o->Switch(1, 0x1), 0u);
     EXPECT_EQ(o->Switch(0, 0x1), 1u);
     EXPECT_EQ(o->Switch(0, 0), 1u);
@@ -876,8 +876,9 @@ TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
 
     // One that switches to its end starts instead.
     o->runtimeFlags |= 0x8000;
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     o->Switch(1, 0);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // Waiting at the start (0x04) it refuses to go off.
     o->stateFlags = 0x04;
     EXPECT_EQ(o->Switch(1, 0x1), 0u);

@@ -74,6 +74,9 @@ public:
         }
     }
 
+    // The level's animation frame that reports how the sets play; their objects do not move.
+    void Report() { GameAnimSys_Update(&anims.animSys); }
+
     static constexpr int32_t kFrames = 10;
 
 private:
