@@ -664,6 +664,8 @@ protected:
         gGizmoObstacle.playState = real.playState;
         gGizmoObstacle.play = real.play;
         gGizmoObstacle.stopAndSettle = real.stopAndSettle;
+        gGizmoObstacle.jumpToEnd = real.jumpToEnd;
+        gGizmoObstacle.resetToStart = real.resetToStart;
         gGizmoObstacle.oneWay = [](GameAnimSet*) { return gOneWay; };
         gOneWay = false;
     }
@@ -885,23 +887,21 @@ TEST_F(ObstacleSetPlayTest, SwitchingOffAndOnIsTwoPhase)
     EXPECT_TRUE(o->flags & kGizmoActive);
 }
 
-TEST_F(ObstaclePlayTest, SetActiveAndReset)
+TEST_F(ObstacleSetPlayTest, SetActiveAndReset)
 {
-    static int32_t ends, starts;
-    ends = starts = 0;
-    gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { ++ends; };
-    gGizmoObstacle.resetToStart = [](GameAnimSet*) { ++starts; };
-    GizmoObstacle* o = MakePlaying(13);
+    GizmoObstacle* o = MakeWithSet(13);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->SetActive(1); // already active: no jump
-    EXPECT_EQ(starts + ends, 0);
+    EXPECT_EQ(o->PlayState(), kGameAnimBetween);
     o->stateFlags = 0x91;
     o->runtimeFlags = 0x10080;
     o->SetActive(0);
-    EXPECT_EQ(set.stops, 1);
+    EXPECT_TRUE(ObstacleSets::Stopped(o));
+    EXPECT_EQ(o->PlayState(), kGameAnimBetween);
     EXPECT_FALSE(o->flags & kGizmoActive);
     EXPECT_EQ(o->runtimeFlags, 0x10000u);
     o->SetActive(1);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(o->PlayState(), kGameAnimAtStart);
     EXPECT_EQ(o->stateFlags, 0);
     EXPECT_EQ(o->runtimeFlags, 0u);
 
@@ -923,6 +923,15 @@ TEST_F(ObstaclePlayTest, SetActiveAndReset)
     EXPECT_EQ(o->currentCount, 0);
     EXPECT_EQ(o->countedSource, 0u);
     EXPECT_EQ(gLog.startStop[0], 1);
+
+    // One that switches to its end goes there both ways.
+    GizmoObstacle* toEnd = MakeWithSet(13);
+    toEnd->runtimeFlags = 0x8000; // switches to its end
+    toEnd->SetActive(0);
+    EXPECT_EQ(toEnd->PlayState(), kGameAnimAtEnd);
+    ObstacleSets::PutAt(toEnd, kGameAnimAtStart);
+    toEnd->SetActive(1);
+    EXPECT_EQ(toEnd->PlayState(), kGameAnimAtEnd);
 }
 } // namespace
 
