@@ -638,6 +638,8 @@ protected:
             return true;
         };
     }
+    // An obstacle of the kind with the fixture's kind of set.
+    virtual GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
     GizmoObstacle* MakePlaying(uint8_t kind)
     {
         GizmoObstacle* o = Make(kind);
@@ -680,6 +682,7 @@ protected:
         sets->Give(o);
         return o;
     }
+    GizmoObstacle* MakeObstacle(uint8_t kind) override { return MakeWithSet(kind); }
     static inline bool gOneWay = false;
     std::unique_ptr<ObstacleSets> sets;
 };
@@ -958,11 +961,12 @@ struct Crowd {
 };
 Crowd gCrowd;
 
-class ObstaclePresenceTest : public ObstaclePlayTest {
+template <class Base>
+class PresenceFixture : public Base {
 protected:
     void SetUp() override
     {
-        ObstaclePlayTest::SetUp();
+        Base::SetUp();
         gCrowd = Crowd{};
         gGizmoObstacle.characters = [](WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max) {
             gCrowd.playersOnlyAsked = playersOnly;
@@ -975,36 +979,39 @@ protected:
     void TearDown() override
     {
         GizmoObstacle_ClearPresences();
-        ObstaclePlayTest::TearDown();
+        Base::TearDown();
     }
     GizmoObstacle* Gate(uint8_t kind = 1)
     {
-        GizmoObstacle* o = MakePlaying(kind);
+        GizmoObstacle* o = this->MakeObstacle(kind);
         o->triggerRadius = 2.0f;
         o->mode = 1;
         return o;
     }
     bool Triggers(GizmoObstacle* o)
     {
-        GizmoObstacle_TriggerByPresence(&world, o, 0.25f);
+        GizmoObstacle_TriggerByPresence(&this->world, o, 0.25f);
         return (o->runtimeFlags & 0x80) != 0;
     }
 };
+class ObstaclePresenceTest : public PresenceFixture<ObstaclePlayTest> {};
+// Presence over the level's real animation sets.
+class ObstacleSetPresenceTest : public PresenceFixture<ObstacleSetPlayTest> {};
 
-TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
+TEST_F(ObstacleSetPresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
 {
     GizmoObstacle* o = Gate();
     gCrowd.Add(2.0f, 0); // exactly on the radius
     EXPECT_FALSE(Triggers(o));
-    EXPECT_EQ(set.forwards, 0);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     gCrowd.Add(1.5f, 1);
     gCrowd.Add(0.5f, 255);
     EXPECT_TRUE(Triggers(o));
     EXPECT_EQ(o->pusher, gCrowd.list[2].identity);
     EXPECT_EQ(gCrowd.touch[2], 0x80);
     EXPECT_EQ(gCrowd.touch[1], 0);
-    EXPECT_EQ(set.forwards, 1);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
     // Excluded characters and filters.
     gCrowd.list[1].excluded = gCrowd.list[2].excluded = true;
@@ -1020,7 +1027,7 @@ TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
     EXPECT_TRUE(gCrowd.playersOnlyAsked);
 }
 
-TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
+TEST_F(ObstacleSetPresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
 {
     GizmoObstacle* o = Gate();
     o->obstacleFlags = 0x2000;
@@ -1033,7 +1040,7 @@ TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
     EXPECT_TRUE(Triggers(o));
 }
 
-TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
+TEST_F(ObstacleSetPresenceTest, PresenceListAbsenceAndTheCountingKind)
 {
     GizmoObstacle* o = Gate(13);
     o->boxHalfSize[0] = o->boxHalfSize[1] = o->boxHalfSize[2] = 1.0f;
@@ -1058,43 +1065,40 @@ TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
     // Weight mode moves the set by frames; it neither plays it nor reads as presence.
     GizmoObstacle* plate = Gate();
     plate->obstacleFlags = 0x8000;
-    const int32_t plays = set.plays;
     EXPECT_FALSE(Triggers(plate));
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(plate));
 }
 
-TEST_F(ObstaclePresenceTest, PlaysToItsEndHoldsAndReturns)
+TEST_F(ObstacleSetPresenceTest, PlaysToItsEndHoldsAndReturns)
 {
     GizmoObstacle* o = Gate();
     o->gameFlags = 1;
     gCrowd.Add(1.0f, 0);
     EXPECT_TRUE(Triggers(o));
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     EXPECT_EQ(o->holdTimer, 1.5f);
-    set.state = 1;
-    const int32_t plays = set.plays;
+    ObstacleSets::PutAt(o, kGameAnimForwards);
     Triggers(o); // moving: nothing new
-    EXPECT_EQ(set.plays, plays);
-    set.state = 2;
+    EXPECT_EQ(ObstacleSets::Speed(o), 1.0f);
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     EXPECT_TRUE(Triggers(o)); // held at the end while someone is there
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.backs, 0);
-    set.state = 2;
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     gCrowd.list[0].point = nullptr; // gone
     for (int32_t frame = 0; frame < 5; ++frame)
         Triggers(o);
-    EXPECT_EQ(set.backs, 0);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     EXPECT_EQ(o->holdTimer, 0.25f);
     Triggers(o);
-    EXPECT_EQ(set.backs, 1);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f);
     EXPECT_EQ(gLog.startStop[0], 1);
 
     // Mode 0 stays at its end.
     o->mode = 0;
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     Triggers(o);
-    EXPECT_EQ(set.backs, 1);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 }
 } // namespace
 
