@@ -18,6 +18,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
 #include "game/sound/GameSfx.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -636,6 +638,8 @@ protected:
             return true;
         };
     }
+    // An obstacle of the kind with the fixture's kind of set.
+    virtual GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
     GizmoObstacle* MakePlaying(uint8_t kind)
     {
         GizmoObstacle* o = Make(kind);
@@ -648,69 +652,115 @@ protected:
     FakeSet set;
 };
 
-TEST_F(ObstaclePlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
+// Obstacles that play the level's real animation sets.
+class ObstacleSetPlayTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        sets = std::make_unique<ObstacleSets>(world);
+        const GizmoObstacleHooks fake = gGizmoObstacle;
+        GizmoObstacle_InstallGameHooks();
+        const GizmoObstacleHooks real = gGizmoObstacle;
+        gGizmoObstacle = fake;
+        gGizmoObstacle.playState = real.playState;
+        gGizmoObstacle.play = real.play;
+        gGizmoObstacle.stopAndSettle = real.stopAndSettle;
+        gGizmoObstacle.jumpToEnd = real.jumpToEnd;
+        gGizmoObstacle.resetToStart = real.resetToStart;
+        gGizmoObstacle.oneWay = [](GameAnimSet*) { return gOneWay; };
+        gOneWay = false;
+    }
+    void TearDown() override
+    {
+        ObstaclePlayTest::TearDown();
+        sets.reset(); // after the obstacles
+    }
+    GizmoObstacle* MakeWithSet(uint8_t kind)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        sets->Give(o);
+        return o;
+    }
+    GizmoObstacle* MakeObstacle(uint8_t kind) override { return MakeWithSet(kind); }
+    static inline bool gOneWay = false;
+    std::unique_ptr<ObstacleSets> sets;
+};
+
+TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
 {
-    GizmoObstacle* o = MakePlaying(0);
+    GizmoObstacle* o = MakeWithSet(0);
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
     EXPECT_EQ(o->holdTimer, 1.5f);
     EXPECT_EQ(gLog.startStop[1], 0); // no gameFlags, no hooks
 
     o->gameFlags = 1;
     o->holdTimer = 0.0f;
     o->direction = -1.0f;
-    set.state = 4;
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
     EXPECT_EQ(gLog.startStop[1], 1);
-    EXPECT_EQ(gLog.startedBefore, 4);
+    EXPECT_EQ(gLog.startedBefore, kGameAnimBetween);
 
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = std::nanf("");
     GizmoObstacle_Start(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = 1.0f;
     GizmoObstacle_Return(o);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(gLog.startStop[0], 1);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = -1.0f;
     GizmoObstacle_Return(o);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
-    // A one-way set does not start again from its end nor return from its start.
-    set.oneWay = true;
-    const int32_t plays = set.plays;
-    set.state = 2;
-    GizmoObstacle_Start(o);
-    set.state = 0;
-    GizmoObstacle_Return(o);
-    EXPECT_EQ(set.plays, plays);
+    // A one-way set does not start again from its end nor return from its start
+    // (playing back from the end and forward from the start, which a two-way set does).
+    for (const bool oneWay : {false, true}) {
+        gOneWay = oneWay;
+        o->direction = -1.0f;
+        ObstacleSets::PutAt(o, kGameAnimAtEnd);
+        GizmoObstacle_Start(o);
+        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
+        GizmoObstacle_Return(o);
+        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
+    }
 
     // Without an animation set nothing happens.
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     GizmoObstacle* bare = Make(0);
     GizmoObstacle_Start(bare);
     GizmoObstacle_Return(bare);
     GizmoObstacle_TriggerDriven(bare, 0.1f);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
+    EXPECT_EQ(bare->animSetPtr, nullptr);
 }
 
-TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
+TEST_F(ObstacleSetPlayTest, AutoAfterStartAndDrivenKinds)
 {
-    GizmoObstacle* o = MakePlaying(0);
-    for (const int32_t state : {0, 1, 2, 3, 4}) {
-        set.state = state;
-        const int32_t plays = set.plays;
+    GizmoObstacle* o = MakeWithSet(0);
+    // Only a set at rest away from its end starts; a playing one keeps its speed.
+    for (const int32_t state :
+         {kGameAnimAtStart, kGameAnimForwards, kGameAnimAtEnd, kGameAnimBackwards, kGameAnimBetween}) {
+        ObstacleSets::PutAt(o, state);
+        ASSERT_EQ(o->PlayState(), state);
         GizmoObstacle_TriggerAuto(o);
-        EXPECT_EQ(set.plays - plays, state == 0 || state == 4) << state;
+        EXPECT_EQ(ObstacleSets::Speed(o) == 2.0f, state == kGameAnimAtStart || state == kGameAnimBetween) << state;
     }
     o->obstacleFlags = 0x800;
-    set.state = 0;
-    const int32_t plays = set.plays;
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     GizmoObstacle_TriggerAuto(o);
     EXPECT_TRUE(o->stateFlags & 0x08);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 
-    GizmoObstacle* after = MakePlaying(3);
+    GizmoObstacle* after = MakeWithSet(3);
     GizmoObstacle_TriggerAfterStart(after);
     EXPECT_EQ(after->stateFlags & 0x08, 0); // waits at the start
     after->stateFlags = 0x04;
@@ -718,38 +768,38 @@ TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
     EXPECT_TRUE(after->stateFlags & 0x08);
 
     // Kind 4: at the end the hold runs down while the set is held; a drive lasts one frame.
-    GizmoObstacle* d = MakePlaying(4);
-    set.state = 2;
+    GizmoObstacle* d = MakeWithSet(4);
+    ObstacleSets::PutAt(d, kGameAnimAtEnd);
     d->holdTimer = 0.05f;
     GizmoObstacle_Drive(d, 1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
     EXPECT_EQ(d->holdTimer, 0.0f);
-    EXPECT_EQ(set.stops, 1);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_TRUE(ObstacleSets::Stopped(d));
+    EXPECT_FALSE(ObstacleSets::Playing(d));
+    // The hold run out, the drive starts it again, its hold anew.
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(d), 2.0f);
     EXPECT_EQ(d->holdTimer, 1.5f);
-    set.state = 1; // the set leaves its end
     // The late update runs the drive of this frame, then the drive ends.
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_Drive(d, 1.0f);
     Obstacles()->PostUpdate(&world, 0.1f);
     EXPECT_EQ(d->runtimeFlags & kObstacleDriven, 0u);
-    const int32_t afterFrame = set.plays;
+    ObstacleSets::PutAt(d, kGameAnimBetween);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, afterFrame);
-    const int32_t stops = set.stops;
+    EXPECT_FALSE(ObstacleSets::Playing(d));
     GizmoObstacle_Drive(d, 0.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.stops, stops + 1);
+    EXPECT_TRUE(ObstacleSets::Stopped(d));
     GizmoObstacle_Drive(d, -1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(ObstacleSets::Speed(d), -3.0f);
 }
 
-TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
+TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
 {
-    GizmoObstacle* o = MakePlaying(8);
+    GizmoObstacle* o = MakeWithSet(8);
     const struct {
         uint8_t subKind;
         uint32_t studValue;
@@ -767,25 +817,24 @@ TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
         gLog.studs[0] = c.slot0;
         gLog.studs[1] = c.slot1;
         gLog.slotMissing = c.missing;
-        const int32_t plays = set.plays;
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
-        EXPECT_EQ(set.plays - plays, c.starts) << int(c.subKind) << " " << c.studValue;
+        EXPECT_EQ(ObstacleSets::Playing(o), c.starts) << int(c.subKind) << " " << c.studValue;
     }
     // Builder counter pairs: current not 0 and equal to the target.
     o->subKind = 3;
     for (const auto& p : {std::pair{0, 0}, std::pair{2, 3}, std::pair{3, 3}}) {
         gLog.pair[0] = p.first;
         gLog.pair[1] = p.second;
-        const int32_t plays = set.plays;
+        ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
-        EXPECT_EQ(set.plays - plays, p.first == 3) << p.first;
+        EXPECT_EQ(ObstacleSets::Playing(o), p.first == 3) << p.first;
     }
     // Only at the start.
-    set.state = 1;
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     gLog.pair[0] = gLog.pair[1] = 3;
-    const int32_t plays = set.plays;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 }
 
 TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
@@ -811,18 +860,19 @@ TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
 } // namespace
 
 namespace {
-TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
+TEST_F(ObstacleSetPlayTest, SwitchingOffAndOnIsTwoPhase)
 {
-    GizmoObstacle* o = MakePlaying(1);
+    GizmoObstacle* o = MakeWithSet(1);
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     EXPECT_EQ(o->Switch(0, 0x1), 0u); // already on
     EXPECT_EQ(o->Switch(0, 0x5), 0u); // on and visible
     ASSERT_EQ(o->Switch(1, 0x1), 1u);
-    const int32_t plays = set.plays;
     EXPECT_EQ(o->Switch(1, 0), 1u);
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.speed, -3.0f); // switching off plays back
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f); // switching off plays back
     EXPECT_TRUE(o->stateFlags & 0x01);
     EXPECT_FALSE(o->flags & kGizmoActive);
+    sets->Report(); // playing back, it stays off
+    ASSERT_EQ(o->PlayState(), kGameAnimBackwards);
     EXPECT_EQ(o->Switch(1, 0x1), 0u);
     EXPECT_EQ(o->Switch(0, 0x1), 1u);
     EXPECT_EQ(o->Switch(0, 0), 1u);
@@ -831,31 +881,30 @@ TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
 
     // One that switches to its end starts instead.
     o->runtimeFlags |= 0x8000;
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     o->Switch(1, 0);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // Waiting at the start (0x04) it refuses to go off.
     o->stateFlags = 0x04;
     EXPECT_EQ(o->Switch(1, 0x1), 0u);
     EXPECT_TRUE(o->flags & kGizmoActive);
 }
 
-TEST_F(ObstaclePlayTest, SetActiveAndReset)
+TEST_F(ObstacleSetPlayTest, SetActiveAndReset)
 {
-    static int32_t ends, starts;
-    ends = starts = 0;
-    gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { ++ends; };
-    gGizmoObstacle.resetToStart = [](GameAnimSet*) { ++starts; };
-    GizmoObstacle* o = MakePlaying(13);
+    GizmoObstacle* o = MakeWithSet(13);
+    ObstacleSets::PutAt(o, kGameAnimBetween);
     o->SetActive(1); // already active: no jump
-    EXPECT_EQ(starts + ends, 0);
+    EXPECT_EQ(o->PlayState(), kGameAnimBetween);
     o->stateFlags = 0x91;
     o->runtimeFlags = 0x10080;
     o->SetActive(0);
-    EXPECT_EQ(set.stops, 1);
+    EXPECT_TRUE(ObstacleSets::Stopped(o));
+    EXPECT_EQ(o->PlayState(), kGameAnimBetween);
     EXPECT_FALSE(o->flags & kGizmoActive);
     EXPECT_EQ(o->runtimeFlags, 0x10000u);
     o->SetActive(1);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(o->PlayState(), kGameAnimAtStart);
     EXPECT_EQ(o->stateFlags, 0);
     EXPECT_EQ(o->runtimeFlags, 0u);
 
@@ -877,6 +926,15 @@ TEST_F(ObstaclePlayTest, SetActiveAndReset)
     EXPECT_EQ(o->currentCount, 0);
     EXPECT_EQ(o->countedSource, 0u);
     EXPECT_EQ(gLog.startStop[0], 1);
+
+    // One that switches to its end goes there both ways.
+    GizmoObstacle* toEnd = MakeWithSet(13);
+    toEnd->runtimeFlags = 0x8000; // switches to its end
+    toEnd->SetActive(0);
+    EXPECT_EQ(toEnd->PlayState(), kGameAnimAtEnd);
+    ObstacleSets::PutAt(toEnd, kGameAnimAtStart);
+    toEnd->SetActive(1);
+    EXPECT_EQ(toEnd->PlayState(), kGameAnimAtEnd);
 }
 } // namespace
 
@@ -903,11 +961,12 @@ struct Crowd {
 };
 Crowd gCrowd;
 
-class ObstaclePresenceTest : public ObstaclePlayTest {
+template <class Base>
+class PresenceFixture : public Base {
 protected:
     void SetUp() override
     {
-        ObstaclePlayTest::SetUp();
+        Base::SetUp();
         gCrowd = Crowd{};
         gGizmoObstacle.characters = [](WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max) {
             gCrowd.playersOnlyAsked = playersOnly;
@@ -920,36 +979,39 @@ protected:
     void TearDown() override
     {
         GizmoObstacle_ClearPresences();
-        ObstaclePlayTest::TearDown();
+        Base::TearDown();
     }
     GizmoObstacle* Gate(uint8_t kind = 1)
     {
-        GizmoObstacle* o = MakePlaying(kind);
+        GizmoObstacle* o = this->MakeObstacle(kind);
         o->triggerRadius = 2.0f;
         o->mode = 1;
         return o;
     }
     bool Triggers(GizmoObstacle* o)
     {
-        GizmoObstacle_TriggerByPresence(&world, o, 0.25f);
+        GizmoObstacle_TriggerByPresence(&this->world, o, 0.25f);
         return (o->runtimeFlags & 0x80) != 0;
     }
 };
+class ObstaclePresenceTest : public PresenceFixture<ObstaclePlayTest> {};
+// Presence over the level's real animation sets.
+class ObstacleSetPresenceTest : public PresenceFixture<ObstacleSetPlayTest> {};
 
-TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
+TEST_F(ObstacleSetPresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
 {
     GizmoObstacle* o = Gate();
     gCrowd.Add(2.0f, 0); // exactly on the radius
     EXPECT_FALSE(Triggers(o));
-    EXPECT_EQ(set.forwards, 0);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     gCrowd.Add(1.5f, 1);
     gCrowd.Add(0.5f, 255);
     EXPECT_TRUE(Triggers(o));
     EXPECT_EQ(o->pusher, gCrowd.list[2].identity);
     EXPECT_EQ(gCrowd.touch[2], 0x80);
     EXPECT_EQ(gCrowd.touch[1], 0);
-    EXPECT_EQ(set.forwards, 1);
-    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
     // Excluded characters and filters.
     gCrowd.list[1].excluded = gCrowd.list[2].excluded = true;
@@ -965,7 +1027,7 @@ TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
     EXPECT_TRUE(gCrowd.playersOnlyAsked);
 }
 
-TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
+TEST_F(ObstacleSetPresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
 {
     GizmoObstacle* o = Gate();
     o->obstacleFlags = 0x2000;
@@ -978,7 +1040,7 @@ TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
     EXPECT_TRUE(Triggers(o));
 }
 
-TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
+TEST_F(ObstacleSetPresenceTest, PresenceListAbsenceAndTheCountingKind)
 {
     GizmoObstacle* o = Gate(13);
     o->boxHalfSize[0] = o->boxHalfSize[1] = o->boxHalfSize[2] = 1.0f;
@@ -1003,43 +1065,40 @@ TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
     // Weight mode moves the set by frames; it neither plays it nor reads as presence.
     GizmoObstacle* plate = Gate();
     plate->obstacleFlags = 0x8000;
-    const int32_t plays = set.plays;
     EXPECT_FALSE(Triggers(plate));
-    EXPECT_EQ(set.plays, plays);
+    EXPECT_FALSE(ObstacleSets::Playing(plate));
 }
 
-TEST_F(ObstaclePresenceTest, PlaysToItsEndHoldsAndReturns)
+TEST_F(ObstacleSetPresenceTest, PlaysToItsEndHoldsAndReturns)
 {
     GizmoObstacle* o = Gate();
     o->gameFlags = 1;
     gCrowd.Add(1.0f, 0);
     EXPECT_TRUE(Triggers(o));
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     EXPECT_EQ(o->holdTimer, 1.5f);
-    set.state = 1;
-    const int32_t plays = set.plays;
+    ObstacleSets::PutAt(o, kGameAnimForwards);
     Triggers(o); // moving: nothing new
-    EXPECT_EQ(set.plays, plays);
-    set.state = 2;
+    EXPECT_EQ(ObstacleSets::Speed(o), 1.0f);
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     EXPECT_TRUE(Triggers(o)); // held at the end while someone is there
-    EXPECT_EQ(set.plays, plays + 1);
-    EXPECT_EQ(set.backs, 0);
-    set.state = 2;
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     gCrowd.list[0].point = nullptr; // gone
     for (int32_t frame = 0; frame < 5; ++frame)
         Triggers(o);
-    EXPECT_EQ(set.backs, 0);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     EXPECT_EQ(o->holdTimer, 0.25f);
     Triggers(o);
-    EXPECT_EQ(set.backs, 1);
-    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f);
     EXPECT_EQ(gLog.startStop[0], 1);
 
     // Mode 0 stays at its end.
     o->mode = 0;
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     Triggers(o);
-    EXPECT_EQ(set.backs, 1);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
 }
 } // namespace
 
