@@ -773,7 +773,7 @@ const HookTable kHookTables[] = {
              partMaskOf, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
-    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected, heartsOf),
+    RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, playSound, cameraBlend, cameraJolt, rumbleAll, drawStudCounters, printText,
              createCategory, hasLevelSelectDisplay),
