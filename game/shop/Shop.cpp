@@ -133,7 +133,6 @@ ShopServices ShopServices_Defaults()
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.drawStudCounters = DrawStudTotal;
     s.printText = PrintCentred;
-    s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
 }
@@ -284,7 +283,7 @@ void Shop_Create(Shop* shop, ShopSpecialEntry* specials, int32_t count, WorldInf
     const ShopServices& s = gShopServices;
     for (int32_t slot : kOrder)
         shop->slots[slot] = s.createCategory ? s.createCategory(slot, specials, count, world) : nullptr;
-    if (s.hasLevelSelectDisplay && s.hasLevelSelectDisplay() && s.createCategory)
+    if (HasLevelSelectDisplay() && s.createCategory)
         shop->slots[kShopSlotLevelSelect] = s.createCategory(kShopSlotLevelSelect, specials, count, world);
     shop->slotCount = kShopSlots;
     shop->current = nullptr;

@@ -146,7 +146,6 @@ struct ShopServices {
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,
                                         WorldInfo* world) = nullptr;
-    int32_t (*hasLevelSelectDisplay)() = nullptr;
 };
 extern ShopServices gShopServices;
 ShopServices ShopServices_Defaults();

@@ -1,5 +1,7 @@
 #include "game/shop/Shop.h"
 
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/StatusDisplay.h"
@@ -23,7 +25,6 @@ struct ShopLog {
     std::vector<uint32_t> prices;
     int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
     int32_t playMode = 0;
-    int32_t levelSelect = 0;
 };
 ShopLog gLog;
 
@@ -65,6 +66,7 @@ protected:
     {
         saved_ = gShopServices;
         gLog = ShopLog{};
+        theInteractiveDisplayManager.Reset(); // no level-select board unless a test places one
         // The studs are the game's shared total; the counter's flash the status display's.
         keptStuds_ = gPickupGame.sharedStuds;
         keptDisplay_ = gStatusDisplay;
@@ -85,7 +87,6 @@ protected:
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
         };
-        s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
         gShopServices = s;
         pages_.Open({int32_t(kShopMenuId)}); // the shop menu on top of the game's menu stack
         // The game text table: its locked word, placeholders elsewhere.
@@ -140,8 +141,25 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     Shop_Destroy(&world);
     EXPECT_EQ(world.shop, nullptr);
 
-    gLog.levelSelect = 1;
+    // The level's displays hold the level-select board: slot seven is made too.
+    std::vector<uint8_t> arena(1 << 14);
+    uint8_t* cursor = arena.data();
+    uint8_t* const end = arena.data() + arena.size();
+    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
+    ASSERT_NE(board, nullptr);
+    InteractiveDisplay* displays[1] = {board};
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+    struct Restore {
+        InteractiveDisplay* board;
+        ~Restore()
+        {
+            board->~InteractiveDisplay();
+            theInteractiveDisplayManager.Reset();
+        }
+    } restore{board};
     Shop_CreateForLevel(&world, nullptr, 0);
+    EXPECT_EQ(gLog.created, 6 + 7);
     EXPECT_EQ(Shop_SelectCategory(world.shop, 7), 1);
     EXPECT_EQ(Shop_IsLevelSelect(world.shop), 1);
     EXPECT_EQ(Shop_IsBrowsing(world.shop), 1);
