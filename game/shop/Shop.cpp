@@ -131,7 +131,6 @@ ShopServices ShopServices_Defaults()
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
-    s.drawStudCounters = DrawStudTotal;
     s.printText = PrintCentred;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
@@ -168,11 +167,7 @@ void ShopCategoryBase::RefreshItemStates()
     }
 }
 
-void ShopCategoryBase::DrawStudCounters()
-{
-    if (gShopServices.drawStudCounters)
-        gShopServices.drawStudCounters();
-}
+void ShopCategoryBase::DrawStudCounters() { DrawStudTotal(); }
 
 void ShopCategoryBase::PrintCaption(const char* text, int32_t emphasised, uint32_t colour)
 {

@@ -140,7 +140,6 @@ struct ShopServices {
     void (*cameraBlend)(float seconds) = nullptr;
     void (*cameraJolt)() = nullptr;
     void (*rumbleAll)() = nullptr;
-    void (*drawStudCounters)() = nullptr;
     void (*printText)(const char* text, float x, float y, float size, float spacing, float opacity,
                       uint32_t colour) = nullptr;
     // Category factories by slot (the derived categories register theirs).

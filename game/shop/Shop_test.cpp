@@ -3,6 +3,7 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
@@ -23,7 +24,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
+    int32_t jolts = 0, rumbles = 0, blends = 0, created = 0;
     int32_t playMode = 0;
 };
 ShopLog gLog;
@@ -78,7 +79,6 @@ protected:
         s.cameraBlend = [](float) { ++gLog.blends; };
         s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
-        s.drawStudCounters = [] { ++gLog.counters; };
         s.printText = [](const char* text, float, float, float, float, float, uint32_t colour) {
             gLog.texts.push_back(text);
             gLog.colours.push_back(colour);
@@ -274,6 +274,8 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
 
 TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
 {
+    game::test::PrintedText printed; // the stud total the HUD prints through the panel
+    gPickupGame.sharedStuds = 12345;
     Shop_CreateForLevel(&world, nullptr, 0);
     Shop* shop = world.shop;
     ASSERT_EQ(Shop_SelectCategory(shop, kShopSlotGoldBricks), 1);
@@ -296,7 +298,7 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
     Shop_DrawHud(shop);
     EXPECT_TRUE(gLog.texts.empty());
-    EXPECT_EQ(gLog.counters, 0);
+    EXPECT_TRUE(printed.Texts().empty()) << "no stud total";
     EXPECT_FLOAT_EQ(eye[0], 0.0f);
 
     gLog.playMode = 0;
@@ -307,7 +309,7 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     EXPECT_EQ(gLog.texts, std::vector<std::string>{"LOCKED"});
     EXPECT_EQ(gLog.colours[0], 0x0000FFu);
     EXPECT_FLOAT_EQ(c->captionPulse, 1.5f);
-    EXPECT_EQ(gLog.counters, 1);
+    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"12,345"}) << "the stud total, once";
 
     c->selected->state = kShopItemForSale;
     Shop_DrawHud(shop);
