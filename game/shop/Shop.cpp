@@ -43,15 +43,6 @@ uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c); }
 uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
 uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
 
-// Centred text of the GUI text box, the spacing its box width (0: the box's default);
-// opacity 128 is opaque.
-void PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour)
-{
-    const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
-    GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
-                       kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
-}
-
 // The stud total the purchases are paid from, where the HUD panel shows its counter.
 void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75f, 1, 0.7f, 255, 191, 0); }
 
@@ -123,6 +114,13 @@ MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
     return r;
 }
 
+void Shop_PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour)
+{
+    const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
+    GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
+                       kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
+}
+
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
@@ -131,7 +129,6 @@ ShopServices ShopServices_Defaults()
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
-    s.printText = PrintCentred;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
 }
@@ -171,11 +168,11 @@ void ShopCategoryBase::DrawStudCounters() { DrawStudTotal(); }
 
 void ShopCategoryBase::PrintCaption(const char* text, int32_t emphasised, uint32_t colour)
 {
-    if (!text || !gShopServices.printText)
+    if (!text)
         return;
     const float y = emphasised ? kCaptionEmphasisedY : kCaptionY;
     const float size = emphasised ? 0.8f * captionPulse : 0.6f;
-    gShopServices.printText(text, 0.0f, y, size, kCaptionSpacing, 128.0f * fade, colour);
+    Shop_PrintCentred(text, 0.0f, y, size, kCaptionSpacing, 128.0f * fade, colour);
 }
 
 void ShopCategoryBase::DrawHud()

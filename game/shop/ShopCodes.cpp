@@ -47,8 +47,8 @@ void Fall(float* value, float dt)
 
 void Print(const char* text, float x, float y, float size, uint32_t colour, float opacity)
 {
-    if (text && gShopServices.printText)
-        gShopServices.printText(text, x, y, size, 1.0f, opacity, colour);
+    if (text)
+        Shop_PrintCentred(text, x, y, size, 1.0f, opacity, colour);
 }
 
 } // namespace

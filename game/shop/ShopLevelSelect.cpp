@@ -37,8 +37,8 @@ int32_t Quadrant(float x, float y)
 
 void Prompt(const char* glyphs, float x, float y, float opacity)
 {
-    if (gShopServices.printText && opacity > 0.0f)
-        gShopServices.printText(glyphs, x, y, kPromptSize, 0.0f, opacity, kWhite);
+    if (opacity > 0.0f)
+        Shop_PrintCentred(glyphs, x, y, kPromptSize, 0.0f, opacity, kWhite);
 }
 
 } // namespace

@@ -79,10 +79,6 @@ protected:
         s.cameraBlend = [](float) { ++gLog.blends; };
         s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
-        s.printText = [](const char* text, float, float, float, float, float, uint32_t colour) {
-            gLog.texts.push_back(text);
-            gLog.colours.push_back(colour);
-        };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
@@ -297,8 +293,7 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     gLog.playMode = 1;
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
     Shop_DrawHud(shop);
-    EXPECT_TRUE(gLog.texts.empty());
-    EXPECT_TRUE(printed.Texts().empty()) << "no stud total";
+    EXPECT_TRUE(printed.Texts().empty()) << "no caption and no stud total";
     EXPECT_FLOAT_EQ(eye[0], 0.0f);
 
     gLog.playMode = 0;
@@ -306,14 +301,17 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     Shop_GetCamera(shop, eye, eye);
     EXPECT_FLOAT_EQ(eye[0], 42.0f);
     Shop_DrawHud(shop); // locked: the red "LOCKED" line
-    EXPECT_EQ(gLog.texts, std::vector<std::string>{"LOCKED"});
-    EXPECT_EQ(gLog.colours[0], 0x0000FFu);
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"LOCKED", "12,345"})) << "the caption, then the stud total";
+    ASSERT_FALSE(printed.runs().empty());
+    EXPECT_GT(printed.runs()[0].Red(), 0) << "red";
+    EXPECT_EQ(printed.runs()[0].Green(), 0);
+    EXPECT_EQ(printed.runs()[0].Blue(), 0);
     EXPECT_FLOAT_EQ(c->captionPulse, 1.5f);
-    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"12,345"}) << "the stud total, once";
 
     c->selected->state = kShopItemForSale;
+    printed.runs().clear();
     Shop_DrawHud(shop);
-    EXPECT_EQ(gLog.texts.back(), "item 0");
+    EXPECT_EQ(printed.Texts().front(), "item 0");
     EXPECT_EQ(gLog.prices, std::vector<uint32_t>{100});
 
     EXPECT_EQ(Shop_Update(shop, nullptr), 7);
