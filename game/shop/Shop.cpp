@@ -125,9 +125,8 @@ ShopServices ShopServices_Defaults()
 {
     ShopServices s;
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    // The default camera glides (no delay, angles too) and jolts.
+    // The default camera glides (no delay, angles too).
     s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
-    s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
@@ -247,8 +246,7 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     }
     gPickupGame.sharedStuds = studs - item->price;
     Play(kShopSoundBought);
-    if (s.cameraJolt)
-        s.cameraJolt();
+    GameCam_JoltSmall(nullptr);
     if (s.rumbleAll)
         s.rumbleAll();
     gStatusDisplay.counterFlash = kShopStudFlashSeconds;

@@ -1,6 +1,7 @@
 #include "game/shop/ShopCodes.h"
 
 #include "game/app/GameRuleHooks.h"
+#include "game/camera/GameCamera.h"
 #include "game/cutscenes/ClipList.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
@@ -22,7 +23,6 @@ struct CounterLog {
     std::vector<int32_t> sounds;
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
-    int32_t jolts = 0;
 };
 CounterLog gCounter;
 
@@ -43,11 +43,12 @@ protected:
         savedCount_ = gKuboapiText.count;
         gGameDataTimes.frameTime = 0.1f;
         gCounter = CounterLog{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera an accepted code jolts
         savedStuds_ = gPickupGame.sharedStuds;
         gPickupGame.sharedStuds = kStuds;
         ShopServices s;
         s.playSound = [](int32_t id) { gCounter.sounds.push_back(id); };
-        s.cameraJolt = [] { ++gCounter.jolts; };
         gShopServices = s;
         // The game's entered codes answer the check; no code is known yet.
         gRuleSlots.checkEnteredCode = ExtrasCode_Check;
@@ -71,6 +72,7 @@ protected:
     void TearDown() override
     {
         gShopServices = savedShop_;
+        gGameCamDefault = savedCamera_;
         gPickupGame.sharedStuds = savedStuds_;
         gGameDataTimes = savedTimes_;
         gEnteredCodes = savedCodes_;
@@ -100,6 +102,8 @@ protected:
     ClipList list_;
     uint8_t bought_[8] = {};
     uint8_t used_[4] = {};
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
     game::test::PrintedText printed_; // the texts as the real printer draws them
     // What the page prints besides the stud total every shop page shows.
     std::vector<std::string> Messages() const
@@ -190,10 +194,11 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     gEnteredCodes.characterCodes = kOwnCode;
     gEnteredCodes.characterCodeCount = 1;
     gEnteredCodes.usedCodeBits = used_;
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "refused codes do not jolt";
     codes.Update(&accept);
     EXPECT_EQ(used_[0], 1u) << "kept as used";
     EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundCodeOk1, kShopSoundCodeOk2}));
-    EXPECT_EQ(gCounter.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     gCodeWheels.messageTimer = 4.3f; // inside the blink's lit part
     printed_.runs().clear();
     codes.DrawHud();

@@ -1,5 +1,6 @@
 #include "game/shop/ShopLevelSelect.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
@@ -86,8 +87,7 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
             Play(kShopSoundAccept);
             Menu_Push(kLevelEntryMenuId, -1);
         } else {
-            if (gShopServices.cameraJolt)
-                gShopServices.cameraJolt();
+            GameCam_JoltSmall(nullptr);
             if (gShopServices.rumbleAll)
                 gShopServices.rumbleAll();
             Play(kShopSoundRefused);

@@ -3,6 +3,7 @@
 // menu stack, the refusals, and the corner prompts as the pointer moves.
 #include "game/shop/ShopLevelSelect.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
@@ -33,7 +34,7 @@ struct Log {
     std::vector<int32_t> sounds;
     std::vector<std::string> prompts;
     std::vector<float> opacities;
-    int32_t jolts = 0, rumbles = 0;
+    int32_t rumbles = 0;
 };
 Log gLog;
 
@@ -53,9 +54,10 @@ protected:
         savedSelection_ = gLevelMapSelection;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         gLog = Log{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera a refusal jolts
         ShopServices s;
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
@@ -102,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        gGameCamDefault = savedCamera_;
         counter_.reset();
         if (board_)
             board_->~InteractiveDisplay();
@@ -130,6 +133,8 @@ protected:
     }
 
     std::unique_ptr<ShopCategory_LevelSelectMap> counter_;
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
     game::test::PrintedText printed_; // the corner prompts as the real printer draws them
     InteractiveDisplay* board_ = nullptr;
     PointerHotspot hotspots_[2];
@@ -178,9 +183,10 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
 
     gLevelMapSelection = &hotspots_[1];
     AreaSave_SetOpened(2, 1); // only the first level's area
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f);
     EXPECT_EQ(Press(true, false), 0);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
-    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
 

@@ -2,6 +2,7 @@
 
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMap.h"
+#include "game/camera/GameCamera.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
@@ -24,7 +25,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t jolts = 0, rumbles = 0, blends = 0, created = 0;
+    int32_t rumbles = 0, blends = 0, created = 0;
     int32_t playMode = 0;
 };
 ShopLog gLog;
@@ -67,6 +68,8 @@ protected:
     {
         saved_ = gShopServices;
         gLog = ShopLog{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera the purchases jolt
         theInteractiveDisplayManager.Reset(); // no level-select board unless a test places one
         // The studs are the game's shared total; the counter's flash the status display's.
         keptStuds_ = gPickupGame.sharedStuds;
@@ -77,7 +80,6 @@ protected:
         s.playModeFlags = [] { return gLog.playMode; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
         s.cameraBlend = [](float) { ++gLog.blends; };
-        s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
@@ -100,6 +102,7 @@ protected:
     {
         Shop_Destroy(&world);
         gShopServices = saved_;
+        gGameCamDefault = savedCamera_;
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
         gKuboapiText.table = keptTable_;
@@ -108,6 +111,8 @@ protected:
     }
     LevelRecord level;
     WorldInfo world;
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
     game::test::PageStack pages_{0, 16, int32_t(kShopMenuId)}; // the game's menu stack
 
 private:
@@ -256,10 +261,11 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
 
     gLog.sounds.clear();
     gPickupGame.sharedStuds = item->price;
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "a refused purchase does not jolt";
     EXPECT_EQ(c.Purchase(item, 1), 1);
     EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
-    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(item->state, kShopItemOwned);
 
