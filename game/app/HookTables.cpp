@@ -775,7 +775,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, playSound, cameraBlend, rumbleAll, createCategory),
+    RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     // clearStateWord optional: customised characters keep their state word.

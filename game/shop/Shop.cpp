@@ -125,8 +125,6 @@ ShopServices ShopServices_Defaults()
 {
     ShopServices s;
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    // The default camera glides (no delay, angles too).
-    s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
@@ -227,8 +225,8 @@ int32_t ShopCategoryBase::MoveSelection(int32_t direction, int32_t resetFade)
     if (resetFade)
         fade = 0.0f;
     Play(kShopSoundMove);
-    if (gShopServices.cameraBlend)
-        gShopServices.cameraBlend(kCameraGlideSeconds);
+    // The default camera glides (no delay, angles too).
+    GameCam_StartBlend(nullptr, kCameraGlideSeconds, 0.0f, 1);
     return 1;
 }
 

@@ -137,7 +137,6 @@ struct Shop : ShopHeapObject {
 struct ShopServices {
     int32_t (*playModeFlags)() = nullptr; // either game-wide play-mode flag set
     void (*playSound)(int32_t id) = nullptr;
-    void (*cameraBlend)(float seconds) = nullptr;
     void (*rumbleAll)() = nullptr;
     // Category factories by slot (the derived categories register theirs).
     ShopCategoryBase* (*createCategory)(int32_t slot, ShopSpecialEntry* specials, int32_t count,

@@ -25,7 +25,7 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t rumbles = 0, blends = 0, created = 0;
+    int32_t rumbles = 0, created = 0;
     int32_t playMode = 0;
 };
 ShopLog gLog;
@@ -69,7 +69,8 @@ protected:
         saved_ = gShopServices;
         gLog = ShopLog{};
         savedCamera_ = gGameCamDefault;
-        gGameCamDefault = &camera_; // the game camera the purchases jolt
+        gGameCamDefault = &camera_; // the game camera the shop glides and jolts
+        camera_.mode = kCamModePlain;
         theInteractiveDisplayManager.Reset(); // no level-select board unless a test places one
         // The studs are the game's shared total; the counter's flash the status display's.
         keptStuds_ = gPickupGame.sharedStuds;
@@ -79,7 +80,6 @@ protected:
         ShopServices s;
         s.playModeFlags = [] { return gLog.playMode; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.cameraBlend = [](float) { ++gLog.blends; };
         s.rumbleAll = [] { ++gLog.rumbles; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
@@ -203,10 +203,13 @@ TEST_F(ShopTest, TheGridStopsAtItsEdgesWithoutWrapAndWrapsWithIt)
     EXPECT_EQ(c.MoveSelection(kShopDown, 1), 0);
     EXPECT_TRUE(gLog.sounds.empty());
     EXPECT_FLOAT_EQ(c.fade, 0.7f);
+    EXPECT_EQ(camera_.blendStarted, 0);
     EXPECT_EQ(c.MoveSelection(kShopRight, 1), 1);
     EXPECT_EQ(c.IndexOfSelected(), 1);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundMove});
-    EXPECT_EQ(gLog.blends, 1);
+    EXPECT_EQ(camera_.blendStarted, 1) << "the camera glides to the new item";
+    EXPECT_FLOAT_EQ(camera_.blendDuration, 0.5f);
+    EXPECT_EQ(camera_.blendMode, 2) << "angles too";
     EXPECT_FLOAT_EQ(c.fade, 0.0f);
 
     c.columns = 3;
