@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharIcon.h"
+#include "game/chartypes/CharList.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
@@ -29,6 +30,10 @@ namespace {
 using namespace GUITextAlign;
 
 constexpr uint32_t kCentred = kTop;
+// The class flag of a character type whose hearts may take two rows.
+constexpr uint32_t kCharKindTwoHeartRows = 0x20;
+// The draw mode (state bits 16-17) of a character that is not drawn.
+constexpr uint32_t kCharDrawHidden = 2;
 
 
 uint8_t Alpha128(float a)
@@ -43,15 +48,6 @@ void RealPrintBox(const char* text, float x, float y, float z, float hs, float v
     GUIText_PrintBox(text, x, y, z, hs, vs, ts, flags, r, g, b, width, lines, nullptr, false, alpha, false);
 }
 int32_t RealPadConnected(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) >= 0; }
-void RealHeartsOf(const CharacterInstance* c, PanelHeartView* v)
-{
-    v->maxHearts = c->maxHitPoints;
-    v->hearts = c->hitPoints < 0 ? 0 : c->hitPoints;
-    v->rides = c->riding & 1;
-    v->playerControlled = (c->stateFlags & kCharPlayerControlled) ? 1 : 0;
-    v->playerByte = static_cast<uint8_t>(c->playerIndex);
-}
-
 float CoverLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
 const char* Text(int32_t id)
 {
@@ -83,7 +79,6 @@ void Panel_ResetServices()
     s.printAlpha = GUIText_PrintAlpha;
     s.printBox = RealPrintBox;
     s.padConnected = RealPadConnected;
-    s.heartsOf = RealHeartsOf;
     // The hearts and the bar's segments are the current world's loaded things.
     s.specialValid = [](int32_t special) { return int32_t(Game_ThingLoaded(nullptr, special)); };
     s.drawSpecial = [](int32_t special, float x, float y, float z, float scale, float alpha) {
@@ -98,6 +93,18 @@ struct PanelServicesInit {
     PanelServicesInit() { Panel_ResetServices(); }
 } gPanelServicesInit;
 } // namespace
+
+void Panel_ReadHearts(const CharacterInstance* c, PanelHeartView* v)
+{
+    v->maxHearts = c->maxHitPoints;
+    v->hearts = c->hitPoints < 0 ? 0 : c->hitPoints;
+    v->twoRows = (c->entry && (c->entry->kindFlags & kCharKindTwoHeartRows)) ? 1 : 0;
+    v->rides = c->riding & 1;
+    v->playerControlled = (c->stateFlags & kCharPlayerControlled) ? 1 : 0;
+    v->hidden = ((c->flags4548 >> 16) & 3u) == kCharDrawHidden ? 1 : 0;
+    v->playerByte = static_cast<uint8_t>(c->playerIndex);
+    // hiddenState and drainFraction stay 0: the character keeps no heart drain, so none is shown.
+}
 
 Panel::Panel() { flags &= ~1u; }
 
@@ -162,10 +169,10 @@ void Panel_DrawNumberPair(float y, int32_t bright, int32_t brightSecond, float a
 int32_t Panel_DrawHearts(Panel* panel, const CharacterInstance* character, float x, float y, float size, float scale,
                          int32_t alignment, float alpha, int32_t beat, PanelHeartRecord* out)
 {
-    if (!character || !gPanelServices.heartsOf)
+    if (!character)
         return 0;
     PanelHeartView v;
-    gPanelServices.heartsOf(character, &v);
+    Panel_ReadHearts(character, &v);
     const int32_t special = gPanelLayout.heartSpecials[v.rides ? 1 : 0];
     // No level forbids a rider's hearts.
     if (special < 0 || (gPanelServices.specialValid && !gPanelServices.specialValid(special)))
@@ -244,10 +251,10 @@ void Panel_DrawTimeWithTarget(Panel* panel, float y, float time, float target, i
 
 int32_t Panel_DrawPlayerIcons(Panel* panel, const CharacterInstance* character, const CharacterInstance* second)
 {
-    if (!character || !gPanelServices.heartsOf)
+    if (!character)
         return 0;
     PanelHeartView v;
-    gPanelServices.heartsOf(character, &v);
+    Panel_ReadHearts(character, &v);
     if (v.hidden || v.playerControlled)
         return 0;
     if (CoverLevel() != 0.0f) {

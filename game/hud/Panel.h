@@ -65,7 +65,7 @@ struct PanelHeartRecord {
 extern PanelHeartRecord gPanelHeartBuffers[4];
 extern PanelHeartRecord gPanelIconHearts;
 
-// What the hearts read of a character.
+// What the hearts read of a character (Panel_ReadHearts).
 struct PanelHeartView {
     int32_t maxHearts = 0;
     int32_t hearts = 0;
@@ -90,9 +90,10 @@ struct PanelServices {
     void (*drawSpecial)(int32_t special, float x, float y, float z, float scale, float alpha) = nullptr;
     int32_t (*specialValid)(int32_t special) = nullptr;
     int32_t (*padConnected)(int32_t player) = nullptr;
-    void (*heartsOf)(const CharacterInstance* character, PanelHeartView* out) = nullptr;
 };
 extern PanelServices gPanelServices;
+// The heart counts and switches the panel reads of a character.
+void Panel_ReadHearts(const CharacterInstance* character, PanelHeartView* out);
 // The services back to the real printer, icons, transition and pads.
 void Panel_ResetServices();
 

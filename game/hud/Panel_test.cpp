@@ -1,6 +1,7 @@
 #include "game/hud/Panel.h"
 
 #include "game/chartypes/CharIcon.h"
+#include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/hub/DrawnIconsTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
@@ -37,7 +38,6 @@ struct Heart {
 struct Recorder {
     std::vector<Printed> printed;
     std::vector<Heart> hearts;
-    PanelHeartView view;
     int32_t pad = 1;
 };
 Recorder* rec;
@@ -90,7 +90,6 @@ struct PanelTest : ::testing::Test {
             rec->hearts.push_back({sp, x, y, z, sc, a});
         };
         s.padConnected = [](int32_t) { return rec->pad; };
-        s.heartsOf = [](const CharacterInstance*, PanelHeartView* v) { *v = rec->view; };
         gPanelServices = s;
         savedFade_ = gScreenFadeCurrent;
         gScreenFadeCurrent = &fade_;
@@ -102,6 +101,11 @@ struct PanelTest : ::testing::Test {
         gPanelLayout = PanelLayout{};
         gPanelLayout.heartSpecials[0] = 7;
         panel.scaleA[0] = panel.scaleA[1] = 1.0f;
+    }
+    void Hearts(int32_t max, int32_t current)
+    {
+        character->maxHitPoints = uint8_t(max);
+        character->hitPoints = int8_t(current);
     }
     void TearDown() override
     {
@@ -135,8 +139,7 @@ TEST_F(PanelTest, ConstructedWithItsStartValues)
 
 TEST_F(PanelTest, OneOfThreeHeartsBeatsFromOneAndAHalfToOne)
 {
-    r.view.maxHearts = 3;
-    r.view.hearts = 1;
+    Hearts(3, 1);
     for (float fraction : {0.0f, 0.25f, 0.4999f, 0.5f}) {
         r.hearts.clear();
         gGameTimers.hud.fraction = fraction;
@@ -159,14 +162,13 @@ TEST_F(PanelTest, OneOfThreeHeartsBeatsFromOneAndAHalfToOne)
 TEST_F(PanelTest, HalfHeartModeHalvesAPlayersHearts)
 {
     gPanelLayout.halfHearts = 1;
-    r.view.playerControlled = 1;
+    character->stateFlags |= kCharPlayerControlled;
     const struct {
         int32_t max, current, shownMax, shownFilled;
     } cases[] = {{5, 3, 3, 2}, {5, 5, 3, 2}, {4, 4, 2, 2}, {6, 1, 3, 1}};
     for (const auto& k : cases) {
         r.hearts.clear();
-        r.view.maxHearts = k.max;
-        r.view.hearts = k.current;
+        Hearts(k.max, k.current);
         Panel_DrawHearts(&panel, character.get(), 0.0f, 0.0f, 0.2f, 1.0f, 0, 0.5f, 0, nullptr);
         ASSERT_EQ(static_cast<int32_t>(r.hearts.size()), k.shownMax) << k.max << "/" << k.current;
         int32_t filled = 0;
@@ -178,8 +180,7 @@ TEST_F(PanelTest, HalfHeartModeHalvesAPlayersHearts)
 
 TEST_F(PanelTest, HeartsNeedAValidModelAndRecordIntoOtherBuffersWithoutDrawing)
 {
-    r.view.maxHearts = 2;
-    r.view.hearts = 2;
+    Hearts(2, 2);
     gPanelLayout.heartSpecials[0] = -1;
     EXPECT_EQ(Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr), 0);
     gPanelLayout.heartSpecials[0] = 7;
@@ -191,14 +192,44 @@ TEST_F(PanelTest, HeartsNeedAValidModelAndRecordIntoOtherBuffersWithoutDrawing)
     EXPECT_EQ(r.hearts.size(), 2u);
     // Two rows on request: the second row starts again at the first heart's x, lower.
     r.hearts.clear();
-    r.view.maxHearts = r.view.hearts = 4;
-    r.view.twoRows = 1;
+    Hearts(4, 4);
     panel.secondRowRequest = 1;
+    Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr);
+    EXPECT_EQ(panel.secondRowRequest, 1) << "a type without the two-row flag leaves the request";
+    ASSERT_EQ(r.hearts.size(), 4u);
+    EXPECT_FLOAT_EQ(r.hearts[2].y, r.hearts[0].y) << "one row";
+    r.hearts.clear();
+    CharListEntry twoRowType;
+    twoRowType.kindFlags = 0x20;
+    character->entry = &twoRowType;
     Panel_DrawHearts(&panel, character.get(), 0, 0, 0.2f, 1, 0, 1, 0, nullptr);
     EXPECT_EQ(panel.secondRowRequest, 0);
     ASSERT_EQ(r.hearts.size(), 4u);
     EXPECT_FLOAT_EQ(r.hearts[2].x, r.hearts[0].x);
     EXPECT_NEAR(r.hearts[2].y, -0.2f * 0.14f, 1e-6f);
+    character->entry = nullptr;
+}
+
+// A character drawn hidden (draw mode 2 of its state bits) shows no icons or
+// hearts; the see-through mode still does.
+TEST_F(PanelTest, AHiddenCharacterShowsNoIcons)
+{
+    Hearts(2, 2);
+    character->typeId = 9;
+    CharIcon_PrepareSlot(character.get(), 2);
+    const struct {
+        uint32_t drawMode;
+        int32_t drawn;
+    } cases[] = {{2, 0}, {1, 1}, {0, 1}};
+    for (const auto& k : cases) {
+        r.hearts.clear();
+        Icons().clear();
+        character->flags4548 = (character->flags4548 & ~0x30000u) | (k.drawMode << 16);
+        EXPECT_EQ(Panel_DrawPlayerIcons(&panel, character.get(), nullptr), k.drawn) << k.drawMode;
+        EXPECT_EQ(Icons().size(), size_t(k.drawn)) << k.drawMode;
+        EXPECT_EQ(r.hearts.size(), k.drawn ? 2u : 0u) << k.drawMode;
+    }
+    CharIcons_Reset();
 }
 
 TEST_F(PanelTest, PromptColumnsStackFromTheirCount)
@@ -291,7 +322,7 @@ TEST_F(PanelTest, TimeTurnsRedOnceItReachesItsTarget)
 
 TEST_F(PanelTest, PartlyCoveredScreenHidesIconsAndPrompts)
 {
-    r.view.maxHearts = r.view.hearts = 2;
+    Hearts(2, 2);
     PanelPrompts players[2];
     players[0].active = players[1].active = 1;
     players[0].accept = players[1].accept = 10;

@@ -43,15 +43,6 @@ uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c); }
 uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
 uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
 
-// Centred text of the GUI text box, the spacing its box width (0: the box's default);
-// opacity 128 is opaque.
-void PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour)
-{
-    const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
-    GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
-                       kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
-}
-
 // The stud total the purchases are paid from, where the HUD panel shows its counter.
 void DrawStudTotal() { Pickups_DrawStudCounter(Progress_StudTotal(), 0.79f, 0.75f, 1, 0.7f, 255, 191, 0); }
 
@@ -123,17 +114,18 @@ MenuPadRecord MenuPadRecord_FromMenu(const MenuState* state)
     return r;
 }
 
+void Shop_PrintCentred(const char* text, float x, float y, float size, float spacing, float opacity, uint32_t colour)
+{
+    const float alpha = opacity < 0.0f ? 0.0f : opacity > 255.0f ? 255.0f : opacity;
+    GUIText_PrintBoxEx(text, x, y, 0.0f, size, size, 1.0f, 0, Red(colour), Green(colour), Blue(colour), spacing,
+                       kGUITextBoxLines, nullptr, false, static_cast<uint8_t>(alpha), -1, 0, true);
+}
+
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
     s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    // The default camera glides (no delay, angles too) and jolts.
-    s.cameraBlend = [](float seconds) { GameCam_StartBlend(nullptr, seconds, 0.0f, 1); };
-    s.cameraJolt = [] { GameCam_JoltSmall(nullptr); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
-    s.drawStudCounters = DrawStudTotal;
-    s.printText = PrintCentred;
-    s.hasLevelSelectDisplay = HasLevelSelectDisplay;
     s.createCategory = ShopCategory_CreateBuilt;
     return s;
 }
@@ -169,19 +161,15 @@ void ShopCategoryBase::RefreshItemStates()
     }
 }
 
-void ShopCategoryBase::DrawStudCounters()
-{
-    if (gShopServices.drawStudCounters)
-        gShopServices.drawStudCounters();
-}
+void ShopCategoryBase::DrawStudCounters() { DrawStudTotal(); }
 
 void ShopCategoryBase::PrintCaption(const char* text, int32_t emphasised, uint32_t colour)
 {
-    if (!text || !gShopServices.printText)
+    if (!text)
         return;
     const float y = emphasised ? kCaptionEmphasisedY : kCaptionY;
     const float size = emphasised ? 0.8f * captionPulse : 0.6f;
-    gShopServices.printText(text, 0.0f, y, size, kCaptionSpacing, 128.0f * fade, colour);
+    Shop_PrintCentred(text, 0.0f, y, size, kCaptionSpacing, 128.0f * fade, colour);
 }
 
 void ShopCategoryBase::DrawHud()
@@ -237,8 +225,8 @@ int32_t ShopCategoryBase::MoveSelection(int32_t direction, int32_t resetFade)
     if (resetFade)
         fade = 0.0f;
     Play(kShopSoundMove);
-    if (gShopServices.cameraBlend)
-        gShopServices.cameraBlend(kCameraGlideSeconds);
+    // The default camera glides (no delay, angles too).
+    GameCam_StartBlend(nullptr, kCameraGlideSeconds, 0.0f, 1);
     return 1;
 }
 
@@ -256,8 +244,7 @@ uint8_t ShopCategoryBase::Purchase(ShopItemBase* item, int32_t refusedSound)
     }
     gPickupGame.sharedStuds = studs - item->price;
     Play(kShopSoundBought);
-    if (s.cameraJolt)
-        s.cameraJolt();
+    GameCam_JoltSmall(nullptr);
     if (s.rumbleAll)
         s.rumbleAll();
     gStatusDisplay.counterFlash = kShopStudFlashSeconds;
@@ -284,7 +271,7 @@ void Shop_Create(Shop* shop, ShopSpecialEntry* specials, int32_t count, WorldInf
     const ShopServices& s = gShopServices;
     for (int32_t slot : kOrder)
         shop->slots[slot] = s.createCategory ? s.createCategory(slot, specials, count, world) : nullptr;
-    if (s.hasLevelSelectDisplay && s.hasLevelSelectDisplay() && s.createCategory)
+    if (HasLevelSelectDisplay() && s.createCategory)
         shop->slots[kShopSlotLevelSelect] = s.createCategory(kShopSlotLevelSelect, specials, count, world);
     shop->slotCount = kShopSlots;
     shop->current = nullptr;

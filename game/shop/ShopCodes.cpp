@@ -1,4 +1,6 @@
 #include "game/shop/ShopCodes.h"
+
+#include "game/camera/GameCamera.h"
 #include "game/hud/KuboapiText.h"
 #include "game/shop/ShopLevelSelect.h"
 
@@ -47,8 +49,8 @@ void Fall(float* value, float dt)
 
 void Print(const char* text, float x, float y, float size, uint32_t colour, float opacity)
 {
-    if (text && gShopServices.printText)
-        gShopServices.printText(text, x, y, size, 1.0f, opacity, colour);
+    if (text)
+        Shop_PrintCentred(text, x, y, size, 1.0f, opacity, colour);
 }
 
 } // namespace
@@ -93,8 +95,7 @@ uint8_t ShopCategory_Codes::Update(const MenuPadRecord* pad)
             if (result == 1) {
                 Play(kShopSoundCodeOk1);
                 Play(kShopSoundCodeOk2);
-                if (gShopServices.cameraJolt)
-                    gShopServices.cameraJolt();
+                GameCam_JoltSmall(nullptr);
                 w.refused = 0;
             } else {
                 w.refused = 1;
@@ -162,8 +163,7 @@ uint8_t ShopCategory_CutScenesSelect::Update(const MenuPadRecord* pad)
             Play(kShopSoundClipChosen);
             if (gShopServices.rumbleAll)
                 gShopServices.rumbleAll();
-            if (gShopServices.cameraJolt)
-                gShopServices.cameraJolt();
+            GameCam_JoltSmall(nullptr);
             ClipList_Play(currentClip);
             return 0;
         }

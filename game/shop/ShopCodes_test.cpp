@@ -1,9 +1,12 @@
 #include "game/shop/ShopCodes.h"
 
 #include "game/app/GameRuleHooks.h"
+#include "game/camera/GameCamera.h"
 #include "game/cutscenes/ClipList.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/levels/LevelFlow.h"
+#include "game/pickups/PickupHooks.h"
 #include "game/progress/GameData.h"
 #include "game/shop/EnteredCodes.h"
 #include "game/shop/ShopRules.h"
@@ -20,7 +23,6 @@ struct CounterLog {
     std::vector<int32_t> sounds;
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
-    int32_t jolts = 0;
 };
 CounterLog gCounter;
 
@@ -41,13 +43,12 @@ protected:
         savedCount_ = gKuboapiText.count;
         gGameDataTimes.frameTime = 0.1f;
         gCounter = CounterLog{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera an accepted code jolts
+        savedStuds_ = gPickupGame.sharedStuds;
+        gPickupGame.sharedStuds = kStuds;
         ShopServices s;
         s.playSound = [](int32_t id) { gCounter.sounds.push_back(id); };
-        s.cameraJolt = [] { ++gCounter.jolts; };
-        s.printText = [](const char* text, float, float, float, float, float, uint32_t colour) {
-            gCounter.texts.push_back(text);
-            gCounter.colours.push_back(colour);
-        };
         gShopServices = s;
         // The game's entered codes answer the check; no code is known yet.
         gRuleSlots.checkEnteredCode = ExtrasCode_Check;
@@ -71,6 +72,8 @@ protected:
     void TearDown() override
     {
         gShopServices = savedShop_;
+        gGameCamDefault = savedCamera_;
+        gPickupGame.sharedStuds = savedStuds_;
         gGameDataTimes = savedTimes_;
         gEnteredCodes = savedCodes_;
         gShopRules = savedRules_;
@@ -99,9 +102,21 @@ protected:
     ClipList list_;
     uint8_t bought_[8] = {};
     uint8_t used_[4] = {};
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
+    game::test::PrintedText printed_; // the texts as the real printer draws them
+    // What the page prints besides the stud total every shop page shows.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts = printed_.Texts();
+        std::erase(texts, std::to_string(kStuds));
+        return texts;
+    }
+    static constexpr uint64_t kStuds = 7;
 
 private:
     ShopServices savedShop_;
+    uint64_t savedStuds_ = 0;
     GameDataTimes savedTimes_;
     EnteredCodeState savedCodes_;
     ShopRules savedRules_;
@@ -144,7 +159,7 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     EXPECT_EQ(gCounter.sounds, std::vector<int32_t>{kShopSoundRefused});
     EXPECT_EQ(gCodeWheels.message, nullptr);
     codes.DrawHud();
-    EXPECT_TRUE(gCounter.texts.empty());
+    EXPECT_TRUE(Messages().empty());
 
     // A spell code before the levitation lesson is known: recognised, refused.
     gCounter.sounds.clear();
@@ -155,20 +170,23 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     EXPECT_FLOAT_EQ(gCodeWheels.messageTimer, 5.0f);
     int shownFrames = 0;
     for (int frame = 0; frame < 60; ++frame) {
-        gCounter.texts.clear();
+        printed_.runs().clear();
         codes.DrawHud();
-        if (!gCounter.texts.empty()) {
+        if (!Messages().empty()) {
             ++shownFrames;
-            EXPECT_EQ(gCounter.texts, std::vector<std::string>{"t218"}) << "the levitation text";
-            EXPECT_EQ(gCounter.colours[0], 0x00BFFFu);
+            EXPECT_EQ(Messages(), std::vector<std::string>{"t218"}) << "the levitation text";
+            const auto& run = printed_.runs()[0];
+            EXPECT_GT(run.Red(), run.Green()) << "amber";
+            EXPECT_GT(run.Green(), 0);
+            EXPECT_EQ(run.Blue(), 0);
         }
         codes.Update(nullptr);
     }
     EXPECT_GT(shownFrames, 0);
     EXPECT_LE(gCodeWheels.messageTimer, 0.0f);
-    gCounter.texts.clear();
+    printed_.runs().clear();
     codes.DrawHud();
-    EXPECT_TRUE(gCounter.texts.empty());
+    EXPECT_TRUE(Messages().empty());
 
     // A character code: accepted.
     gEnteredCodes.spellCodes[0] = SpellCode{};
@@ -176,14 +194,15 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     gEnteredCodes.characterCodes = kOwnCode;
     gEnteredCodes.characterCodeCount = 1;
     gEnteredCodes.usedCodeBits = used_;
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "refused codes do not jolt";
     codes.Update(&accept);
     EXPECT_EQ(used_[0], 1u) << "kept as used";
     EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundCodeOk1, kShopSoundCodeOk2}));
-    EXPECT_EQ(gCounter.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     gCodeWheels.messageTimer = 4.3f; // inside the blink's lit part
-    gCounter.texts.clear();
+    printed_.runs().clear();
     codes.DrawHud();
-    EXPECT_EQ(gCounter.texts, (std::vector<std::string>{"UNLOCKED", "t215"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"UNLOCKED", "t215"}));
 }
 
 TEST_F(ShopCountersTest, OneClipStaysCurrentAndAnAvailableClipPlaysItsMovie)

@@ -1,5 +1,6 @@
 #include "game/shop/ShopLevelSelect.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
@@ -37,8 +38,8 @@ int32_t Quadrant(float x, float y)
 
 void Prompt(const char* glyphs, float x, float y, float opacity)
 {
-    if (gShopServices.printText && opacity > 0.0f)
-        gShopServices.printText(glyphs, x, y, kPromptSize, 0.0f, opacity, kWhite);
+    if (opacity > 0.0f)
+        Shop_PrintCentred(glyphs, x, y, kPromptSize, 0.0f, opacity, kWhite);
 }
 
 } // namespace
@@ -86,8 +87,7 @@ uint8_t ShopCategory_LevelSelectMap::Update(const MenuPadRecord* pad)
             Play(kShopSoundAccept);
             Menu_Push(kLevelEntryMenuId, -1);
         } else {
-            if (gShopServices.cameraJolt)
-                gShopServices.cameraJolt();
+            GameCam_JoltSmall(nullptr);
             if (gShopServices.rumbleAll)
                 gShopServices.rumbleAll();
             Play(kShopSoundRefused);

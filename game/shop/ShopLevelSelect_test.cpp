@@ -3,7 +3,9 @@
 // menu stack, the refusals, and the corner prompts as the pointer moves.
 #include "game/shop/ShopLevelSelect.h"
 
+#include "game/camera/GameCamera.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/hub/HubState.h"
 #include "game/levels/GameWorld.h"
@@ -32,7 +34,7 @@ struct Log {
     std::vector<int32_t> sounds;
     std::vector<std::string> prompts;
     std::vector<float> opacities;
-    int32_t jolts = 0, rumbles = 0;
+    int32_t rumbles = 0;
 };
 Log gLog;
 
@@ -52,14 +54,11 @@ protected:
         savedSelection_ = gLevelMapSelection;
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
         gLog = Log{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera a refusal jolts
         ShopServices s;
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
-        s.printText = [](const char* text, float, float, float, float, float opacity, uint32_t) {
-            gLog.prompts.push_back(text);
-            gLog.opacities.push_back(opacity);
-        };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.1f;
@@ -105,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        gGameCamDefault = savedCamera_;
         counter_.reset();
         if (board_)
             board_->~InteractiveDisplay();
@@ -133,6 +133,9 @@ protected:
     }
 
     std::unique_ptr<ShopCategory_LevelSelectMap> counter_;
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
+    game::test::PrintedText printed_; // the corner prompts as the real printer draws them
     InteractiveDisplay* board_ = nullptr;
     PointerHotspot hotspots_[2];
     LevelRecord levels_[2];
@@ -180,9 +183,10 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
 
     gLevelMapSelection = &hotspots_[1];
     AreaSave_SetOpened(2, 1); // only the first level's area
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f);
     EXPECT_EQ(Press(true, false), 0);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
-    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
 
@@ -206,38 +210,36 @@ TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
     LevelSelectMap* board = Board();
     board->pointer[0] = board->pointer[1] = 0.25f;
     counter_->DrawHud();
-    EXPECT_TRUE(gLog.prompts.empty()) << "no other year open: no way on";
+    EXPECT_TRUE(printed_.Texts().empty()) << "no other year open: no way on";
 
     board->yearUnlocked[1] = 1; // the second year: the way right
-    gLog.prompts.clear();
+    printed_.runs().clear();
     counter_->DrawHud();
-    ASSERT_EQ(gLog.prompts, std::vector<std::string>{">"});
-    const float early = gLog.opacities[0];
+    ASSERT_EQ(printed_.Texts(), std::vector<std::string>{">"});
+    const float early = printed_.runs()[0].Alpha();
 
     // Across to the top right: "<" fades in, ">" out on the same line.
     board->pointer[0] = 0.75f;
-    gLog.prompts.clear();
-    gLog.opacities.clear();
+    printed_.runs().clear();
     counter_->DrawHud();
     EXPECT_EQ(gShopShared.levelMapCorner[0], 1);
     EXPECT_EQ(gShopShared.levelMapCorner[1], 1);
     EXPECT_EQ(gShopShared.levelMapCorner[2], 0);
-    ASSERT_EQ(gLog.prompts, (std::vector<std::string>{"<", ">"}));
-    EXPECT_LT(gLog.opacities[0], gLog.opacities[1]) << "the new arrow starts faint";
+    ASSERT_EQ(printed_.Texts(), (std::vector<std::string>{"<", ">"}));
+    EXPECT_LT(printed_.runs()[0].Alpha(), printed_.runs()[1].Alpha()) << "the new arrow starts faint";
     for (int i = 0; i < 10; ++i)
         counter_->DrawHud();
-    gLog.prompts.clear();
-    gLog.opacities.clear();
+    printed_.runs().clear();
     counter_->DrawHud();
-    ASSERT_EQ(gLog.prompts.size(), 1u) << "the old arrow has faded out";
-    EXPECT_GT(gLog.opacities[0], early);
+    ASSERT_EQ(printed_.runs().size(), 1u) << "the old arrow has faded out";
+    EXPECT_GT(printed_.runs()[0].Alpha(), early);
 
     // Nothing once a level is chosen (the current-level handle is set).
     const int32_t keptLevel = gCurrentLevelIndex;
     gCurrentLevelIndex = 0;
-    gLog.prompts.clear();
+    printed_.runs().clear();
     counter_->DrawHud();
-    EXPECT_TRUE(gLog.prompts.empty());
+    EXPECT_TRUE(printed_.Texts().empty());
     gCurrentLevelIndex = keptLevel;
 
     // Nothing while a screen fade runs.
@@ -246,9 +248,9 @@ TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)
     } fade;
     fade.level = 0.5f;
     gScreenFadeCurrent = &fade;
-    gLog.prompts.clear();
+    printed_.runs().clear();
     counter_->DrawHud();
-    EXPECT_TRUE(gLog.prompts.empty());
+    EXPECT_TRUE(printed_.Texts().empty());
     gScreenFadeCurrent = nullptr;
 }
 

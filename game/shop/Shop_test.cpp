@@ -1,6 +1,10 @@
 #include "game/shop/Shop.h"
 
+#include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectMap.h"
+#include "game/camera/GameCamera.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/StatusDisplay.h"
 #include "game/pickups/PickupHooks.h"
@@ -21,9 +25,8 @@ struct ShopLog {
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
-    int32_t jolts = 0, rumbles = 0, blends = 0, counters = 0, created = 0;
+    int32_t rumbles = 0, created = 0;
     int32_t playMode = 0;
-    int32_t levelSelect = 0;
 };
 ShopLog gLog;
 
@@ -65,6 +68,10 @@ protected:
     {
         saved_ = gShopServices;
         gLog = ShopLog{};
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_; // the game camera the shop glides and jolts
+        camera_.mode = kCamModePlain;
+        theInteractiveDisplayManager.Reset(); // no level-select board unless a test places one
         // The studs are the game's shared total; the counter's flash the status display's.
         keptStuds_ = gPickupGame.sharedStuds;
         keptDisplay_ = gStatusDisplay;
@@ -73,19 +80,11 @@ protected:
         ShopServices s;
         s.playModeFlags = [] { return gLog.playMode; };
         s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
-        s.cameraBlend = [](float) { ++gLog.blends; };
-        s.cameraJolt = [] { ++gLog.jolts; };
         s.rumbleAll = [] { ++gLog.rumbles; };
-        s.drawStudCounters = [] { ++gLog.counters; };
-        s.printText = [](const char* text, float, float, float, float, float, uint32_t colour) {
-            gLog.texts.push_back(text);
-            gLog.colours.push_back(colour);
-        };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
             return new TestCategory(slot == kShopSlotLevelSelect ? "Level Select" : "Counter");
         };
-        s.hasLevelSelectDisplay = [] { return gLog.levelSelect; };
         gShopServices = s;
         pages_.Open({int32_t(kShopMenuId)}); // the shop menu on top of the game's menu stack
         // The game text table: its locked word, placeholders elsewhere.
@@ -103,6 +102,7 @@ protected:
     {
         Shop_Destroy(&world);
         gShopServices = saved_;
+        gGameCamDefault = savedCamera_;
         gPickupGame.sharedStuds = keptStuds_;
         gStatusDisplay = keptDisplay_;
         gKuboapiText.table = keptTable_;
@@ -111,6 +111,8 @@ protected:
     }
     LevelRecord level;
     WorldInfo world;
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
     game::test::PageStack pages_{0, 16, int32_t(kShopMenuId)}; // the game's menu stack
 
 private:
@@ -140,8 +142,25 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     Shop_Destroy(&world);
     EXPECT_EQ(world.shop, nullptr);
 
-    gLog.levelSelect = 1;
+    // The level's displays hold the level-select board: slot seven is made too.
+    std::vector<uint8_t> arena(1 << 14);
+    uint8_t* cursor = arena.data();
+    uint8_t* const end = arena.data() + arena.size();
+    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
+    ASSERT_NE(board, nullptr);
+    InteractiveDisplay* displays[1] = {board};
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
+    struct Restore {
+        InteractiveDisplay* board;
+        ~Restore()
+        {
+            board->~InteractiveDisplay();
+            theInteractiveDisplayManager.Reset();
+        }
+    } restore{board};
     Shop_CreateForLevel(&world, nullptr, 0);
+    EXPECT_EQ(gLog.created, 6 + 7);
     EXPECT_EQ(Shop_SelectCategory(world.shop, 7), 1);
     EXPECT_EQ(Shop_IsLevelSelect(world.shop), 1);
     EXPECT_EQ(Shop_IsBrowsing(world.shop), 1);
@@ -184,10 +203,13 @@ TEST_F(ShopTest, TheGridStopsAtItsEdgesWithoutWrapAndWrapsWithIt)
     EXPECT_EQ(c.MoveSelection(kShopDown, 1), 0);
     EXPECT_TRUE(gLog.sounds.empty());
     EXPECT_FLOAT_EQ(c.fade, 0.7f);
+    EXPECT_EQ(camera_.blendStarted, 0);
     EXPECT_EQ(c.MoveSelection(kShopRight, 1), 1);
     EXPECT_EQ(c.IndexOfSelected(), 1);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundMove});
-    EXPECT_EQ(gLog.blends, 1);
+    EXPECT_EQ(camera_.blendStarted, 1) << "the camera glides to the new item";
+    EXPECT_FLOAT_EQ(camera_.blendDuration, 0.5f);
+    EXPECT_EQ(camera_.blendMode, 2) << "angles too";
     EXPECT_FLOAT_EQ(c.fade, 0.0f);
 
     c.columns = 3;
@@ -242,10 +264,11 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
 
     gLog.sounds.clear();
     gPickupGame.sharedStuds = item->price;
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "a refused purchase does not jolt";
     EXPECT_EQ(c.Purchase(item, 1), 1);
     EXPECT_EQ(gPickupGame.sharedStuds, 0u);
     EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
-    EXPECT_EQ(gLog.jolts, 1);
+    EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(item->state, kShopItemOwned);
 
@@ -256,6 +279,8 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
 
 TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
 {
+    game::test::PrintedText printed; // the stud total the HUD prints through the panel
+    gPickupGame.sharedStuds = 12345;
     Shop_CreateForLevel(&world, nullptr, 0);
     Shop* shop = world.shop;
     ASSERT_EQ(Shop_SelectCategory(shop, kShopSlotGoldBricks), 1);
@@ -277,8 +302,7 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     gLog.playMode = 1;
     EXPECT_EQ(Shop_UsesShopCamera(shop), 0);
     Shop_DrawHud(shop);
-    EXPECT_TRUE(gLog.texts.empty());
-    EXPECT_EQ(gLog.counters, 0);
+    EXPECT_TRUE(printed.Texts().empty()) << "no caption and no stud total";
     EXPECT_FLOAT_EQ(eye[0], 0.0f);
 
     gLog.playMode = 0;
@@ -286,14 +310,17 @@ TEST_F(ShopTest, TheHudAndCameraActOnlyWhileTheShopMenuIsOnTop)
     Shop_GetCamera(shop, eye, eye);
     EXPECT_FLOAT_EQ(eye[0], 42.0f);
     Shop_DrawHud(shop); // locked: the red "LOCKED" line
-    EXPECT_EQ(gLog.texts, std::vector<std::string>{"LOCKED"});
-    EXPECT_EQ(gLog.colours[0], 0x0000FFu);
+    EXPECT_EQ(printed.Texts(), (std::vector<std::string>{"LOCKED", "12,345"})) << "the caption, then the stud total";
+    ASSERT_FALSE(printed.runs().empty());
+    EXPECT_GT(printed.runs()[0].Red(), 0) << "red";
+    EXPECT_EQ(printed.runs()[0].Green(), 0);
+    EXPECT_EQ(printed.runs()[0].Blue(), 0);
     EXPECT_FLOAT_EQ(c->captionPulse, 1.5f);
-    EXPECT_EQ(gLog.counters, 1);
 
     c->selected->state = kShopItemForSale;
+    printed.runs().clear();
     Shop_DrawHud(shop);
-    EXPECT_EQ(gLog.texts.back(), "item 0");
+    EXPECT_EQ(printed.Texts().front(), "item 0");
     EXPECT_EQ(gLog.prices, std::vector<uint32_t>{100});
 
     EXPECT_EQ(Shop_Update(shop, nullptr), 7);
