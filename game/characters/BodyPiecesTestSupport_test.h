@@ -14,6 +14,9 @@
 
 class BodyPiecesScope {
 public:
+    // The piece stands this high above the character's feet.
+    static constexpr float kPieceHeight = 0.6f;
+
     BodyPiecesScope()
     {
         gPieceServices = PieceServices{};
@@ -22,7 +25,7 @@ public:
             for (int i = 0; i < 4; ++i)
                 out[0].matrix[i * 5] = 1.0f;
             std::memcpy(out[0].matrix + 12, c->position, 3 * sizeof(float));
-            out[0].matrix[13] += 0.6f; // above the feet
+            out[0].matrix[13] += kPieceHeight;
             return 1;
         };
         effectParts = EffectPartPool{};

@@ -10,6 +10,7 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/combat/Blasts.h"
+#include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/BreakUpPieces.h"
 #include "game/combat/Detonators.h"
 #include "game/app/GameRules.h"
@@ -20,13 +21,14 @@
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using chartest::CharacterLevelTest;
 
 namespace {
 
-constexpr float kPieceHeight = 0.6f;
+constexpr float kPieceHeight = BodyPiecesScope::kPieceHeight;
 
 class DetonatorBlastEndToEnd : public CharacterLevelTest {
 protected:
@@ -41,9 +43,6 @@ protected:
         Keep(gFightSettings);
         Keep(gDetonatorServices);
         Keep(gBlastServices);
-        Keep(gPieceServices);
-        Keep(effectParts);
-        Keep(partModule);
         Keep(partSweep);
         MakeScene();
         savedWorld = Collision_GetWorld();
@@ -64,19 +63,7 @@ protected:
             return everyone;
         };
         // The model has one piece, above the character's feet; the part is the pool's own.
-        gPieceServices = PieceServices{};
-        gPieceServices.pieces = [](CharacterInstance* c, uint32_t, CharacterPiece* out, int32_t) {
-            out[0] = CharacterPiece{};
-            for (int i = 0; i < 4; ++i)
-                out[0].matrix[i * 5] = 1.0f;
-            std::memcpy(out[0].matrix + 12, c->position, 3 * sizeof(float));
-            out[0].matrix[13] += kPieceHeight; // a piece of the body, above the feet
-            return 1;
-        };
-        effectParts = EffectPartPool{};
-        partMemory.assign(sizeof(EffectPart) * 16 + 16, 0);
-        uint8_t* bump = partMemory.data();
-        Parts_Init(16, &bump, partMemory.data() + partMemory.size(), 0);
+        pieces.emplace();
         partSweep = PartSweepSettings{}; // the real sweep through the world
 
         gFixedActions.placeDetonator = 70;
@@ -92,6 +79,7 @@ protected:
         Blasts_Clear();
         TimedFx_Reset();
         Collision_SetWorld(savedWorld);
+        pieces.reset();
         CharacterLevelTest::TearDown();
     }
 
@@ -114,7 +102,7 @@ protected:
     }
 
     KineScene* savedWorld = nullptr;
-    std::vector<uint8_t> partMemory;
+    std::optional<BodyPiecesScope> pieces;
     alignas(16) uint8_t region[4096] = {};
 };
 

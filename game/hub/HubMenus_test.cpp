@@ -16,6 +16,7 @@
 #include "tools/testmain/TestSupport.h"
 #include "game/app/EngineSteps.h"
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectBoardTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/front-end/GameMenus.h"
 #include "game/front-end/MenuPages.h"
@@ -303,24 +304,9 @@ TEST_F(HubMenusTest, ChoosingTheStoryStartsTheMapsStoryLevelOnceTheDelayHasRunAn
     accept[0].present = accept[0].accept = true;
     const HubMenuPad idle[2];
     // The level-select board is up.
-    theInteractiveDisplayManager.Reset();
-    std::vector<uint8_t> arena(1 << 14);
-    uint8_t* cursor = arena.data();
-    uint8_t* const end = arena.data() + arena.size();
-    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
-    ASSERT_NE(board, nullptr);
-    InteractiveDisplay* displays[1] = {board};
-    theInteractiveDisplayManager.displays = displays;
-    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
-    struct Restore {
-        InteractiveDisplay* board;
-        ~Restore()
-        {
-            board->~InteractiveDisplay();
-            theInteractiveDisplayManager.Reset();
-        }
-    } restore{board};
-    static_cast<LevelSelectMap*>(board)->SetActive(true);
+    const LevelSelectBoard board;
+    ASSERT_TRUE(board.ok());
+    board.map()->SetActive(true);
 
     // No story level at the map location: the menu comes back.
     gHub.selectedLevel = -1;
@@ -346,7 +332,7 @@ TEST_F(HubMenusTest, ChoosingTheStoryStartsTheMapsStoryLevelOnceTheDelayHasRunAn
     EXPECT_EQ(gPlayState.freePlay, 0) << "a story start leaves free play";
     EXPECT_EQ(gPlayState.freePlay2, 0);
     EXPECT_EQ(TakeLevelChange(), 1) << "the map location's story level";
-    EXPECT_FALSE(static_cast<LevelSelectMap*>(board)->IsEngaged()) << "the board goes off";
+    EXPECT_FALSE(board.map()->IsEngaged()) << "the board goes off";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/shop/Shop.h"
 
 #include "game/displays/InteractiveDisplayManager.h"
+#include "game/displays/LevelSelectBoardTestSupport_test.h"
 #include "game/displays/LevelSelectMap.h"
 #include "game/camera/GameCamera.h"
 #include "game/front-end/PageStackTestSupport_test.h"
@@ -143,22 +144,8 @@ TEST_F(ShopTest, WithoutALevelSelectDisplaySlotSevenIsEmptyAsAreZeroAndSix)
     EXPECT_EQ(world.shop, nullptr);
 
     // The level's displays hold the level-select board: slot seven is made too.
-    std::vector<uint8_t> arena(1 << 14);
-    uint8_t* cursor = arena.data();
-    uint8_t* const end = arena.data() + arena.size();
-    InteractiveDisplay* board = LevelSelectMap_CreateDisplay(&cursor, &end);
-    ASSERT_NE(board, nullptr);
-    InteractiveDisplay* displays[1] = {board};
-    theInteractiveDisplayManager.displays = displays;
-    theInteractiveDisplayManager.count = theInteractiveDisplayManager.capacity = 1;
-    struct Restore {
-        InteractiveDisplay* board;
-        ~Restore()
-        {
-            board->~InteractiveDisplay();
-            theInteractiveDisplayManager.Reset();
-        }
-    } restore{board};
+    const LevelSelectBoard board;
+    ASSERT_TRUE(board.ok());
     Shop_CreateForLevel(&world, nullptr, 0);
     EXPECT_EQ(gLog.created, 6 + 7);
     EXPECT_EQ(Shop_SelectCategory(world.shop, 7), 1);
