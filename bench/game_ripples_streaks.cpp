@@ -1,4 +1,4 @@
-// Ripples_UpdatePool plus Ripples_DrawPool with 64 live ripples, and
+// Ripples_UpdatePool plus RippleEffects_Draw with 64 live ripples, and
 // Streaks_Age with 32 trails, each beside a plain loop writing the same
 // number of vertices to memory. Ripples draw into the engine's primitive
 // batches (a private frame arena and dynamic vertex buffer, emptied between
@@ -87,7 +87,7 @@ void BM_RipplesUpdateAndDraw(benchmark::State& state)
             Ripple_Add(pool, m, 0.1f, 1.0f, 1.0e6f, 0.0f, from, to, kRippleGrows | kRippleFades, material, nullptr);
         state.ResumeTiming();
         Ripples_UpdatePool(pool, 1.0f / 60.0f);
-        Ripples_DrawPool(pool);
+        RippleEffects_Draw(pool);
     }
     state.SetItemsProcessed(state.iterations() * kRipplePoolMax);
 }

@@ -1,5 +1,7 @@
 #include "game/gizmos/RippleEffects.h"
 
+#include "game/levels/Ripples.h"
+
 #include "ry2api/ry3d/ryprim_gen.h"
 
 namespace {
@@ -29,11 +31,14 @@ void RippleEffects_DrawOne(const float* matrix, float radius, uint32_t colour, R
     RyPrimDrawPoly(v, 4, matrix, material);
 }
 
-void RippleEffects_Draw(const RippleList* list)
+void RippleEffects_Draw(const RipplePool* pool)
 {
-    if (!list || !list->activeCount || !RippleEffects_Enabled())
+    if (!pool || !pool->activeCount || !RippleEffects_Enabled())
         return;
-    const RippleEntry* e = list->firstActive;
-    for (uint32_t i = 0; e && i < list->activeCount; ++i, e = e->next)
-        RippleEffects_DrawOne(e->matrix, e->radius, e->colour, e->material);
+    const Ripple* r = pool->activeHead;
+    for (int32_t i = 0; r && i < pool->activeCount; ++i, r = r->next) {
+        const uint32_t colour = uint32_t(r->colour[0]) | uint32_t(r->colour[1]) << 8 | uint32_t(r->colour[2]) << 16 |
+                                uint32_t(r->colour[3]) << 24;
+        RippleEffects_DrawOne(r->matrix, r->radius, colour, r->material);
+    }
 }

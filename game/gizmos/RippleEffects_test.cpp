@@ -38,15 +38,12 @@ protected:
     }
 };
 
-TEST_F(RippleTest, EachActiveRippleIsADiamondAtItsRadiusAndColour)
+TEST_F(RippleTest, ARippleIsADiamondAtItsRadiusAndColour)
 {
-    RippleEntry second{{}, &material_, 0.0f, 0x11223344, nullptr};
-    RippleEntry first{{}, &material_, 2.0f, 0xFF00FF00, &second};
-    RippleEntry unlisted{{}, &material_, 5.0f, 0, nullptr};
-    second.next = &unlisted; // past the count: not drawn
-    RippleList list{2, &first};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     ASSERT_TRUE(RippleEffects_Enabled());
-    RippleEffects_Draw(&list);
+    RippleEffects_DrawOne(identity, 2.0f, 0xFF00FF00, &material_);
+    RippleEffects_DrawOne(identity, 0.0f, 0x11223344, &material_);
     const std::vector<Strip> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 8u) << "two strips of four";
     const float corners[4][2] = {{0, 2}, {-2, 0}, {2, 0}, {0, -2}};
@@ -55,24 +52,15 @@ TEST_F(RippleTest, EachActiveRippleIsADiamondAtItsRadiusAndColour)
         EXPECT_EQ(drawn[k].position[0], corners[k][0]);
         EXPECT_EQ(drawn[k].position[1], corners[k][1]);
         EXPECT_EQ(drawn[k].position[2], 0.0f);
-        EXPECT_EQ(drawn[k].colour, 0xFF00FF00u) << "red and blue swapped into the stored form";
+        EXPECT_EQ(drawn[k].colour, 0xFF00FF00u);
         EXPECT_EQ(drawn[k].uv[0], uv[k][0]);
         EXPECT_EQ(drawn[k].uv[1], uv[k][1]);
     }
-    // Radius 0: a degenerate diamond at the entry's origin.
+    // Radius 0: a degenerate diamond at the origin; red and blue swapped into the stored form.
     for (int k = 4; k < 8; ++k) {
         EXPECT_EQ(drawn[k].position[0], 0.0f);
         EXPECT_EQ(drawn[k].position[1], 0.0f);
         EXPECT_EQ(drawn[k].colour, 0x11443322u);
     }
-}
-
-TEST_F(RippleTest, NoEntriesDrawNothing)
-{
-    RippleEntry e{{}, &material_, 1.0f, 0, nullptr};
-    RippleList empty{0, &e};
-    RippleEffects_Draw(&empty);
-    RippleEffects_Draw(nullptr);
-    EXPECT_EQ(ryDynamicVertexBuffer.used, 0u);
 }
 } // namespace

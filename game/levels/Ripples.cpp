@@ -185,15 +185,5 @@ void Ripples_UpdatePool(RipplePool* pool, float dt)
 void Ripples_Init() { Ripples_InitPool(&gRipplePool, PermBuffer_Cursor(), *PermBuffer_End(), kRipplePoolMax); }
 void Ripples_Update() { Ripples_UpdatePool(gRipplePool, Game_FrameTime); }
 
-void Ripples_DrawPool(const RipplePool* pool)
-{
-    if (!pool || !pool->activeCount || !RippleEffects_Enabled())
-        return;
-    const Ripple* r = pool->activeHead;
-    for (int32_t i = 0; r && i < pool->activeCount; ++i, r = r->next) {
-        const uint32_t colour = uint32_t(r->colour[0]) | uint32_t(r->colour[1]) << 8 | uint32_t(r->colour[2]) << 16 |
-                                uint32_t(r->colour[3]) << 24;
-        RippleEffects_DrawOne(r->matrix, r->radius, colour, r->material);
-    }
-}
-void Ripples_Draw() { Ripples_DrawPool(gRipplePool); }
+// The per-frame draw of the game's pool.
+void Ripples_Draw() { RippleEffects_Draw(gRipplePool); }

@@ -56,6 +56,3 @@ void Ripple_Add(RipplePool* pool, const float* matrix, float startRadius, float 
                 const float* velocity);
 // One frame of every active ripple; the expired go back to the free list.
 void Ripples_UpdatePool(RipplePool* pool, float frameTime);
-// Every active ripple from the newest, a diamond at its radius and colour
-// (the bytes in order as the vertex colour's low to high bytes).
-void Ripples_DrawPool(const RipplePool* pool);

@@ -172,12 +172,13 @@ std::vector<DrawnRipple> Drawn()
 
 TEST_F(RipplePoolTest, ThePoolDrawsItsActiveRipplesNewestFirst)
 {
+    RippleEffects_Draw(nullptr);
     RipplePool* pool = Build(4);
-    Ripples_DrawPool(pool);
+    RippleEffects_Draw(pool);
     EXPECT_TRUE(Drawn().empty());
     Add(pool, 1.0f, 0.0f, 0, 0.5f);
     Add(pool, 1.0f, 0.0f, 0, 2.0f);
-    Ripples_DrawPool(pool);
+    RippleEffects_Draw(pool);
     const std::vector<DrawnRipple> drawn = Drawn();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_FLOAT_EQ(drawn[0].radius, 2.0f);
