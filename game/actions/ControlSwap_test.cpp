@@ -413,22 +413,11 @@ TEST_F(ControlSwapTest, ForgettingAPartnerClearsOnlyLinksToIt)
 
 // ---- tagging ---------------------------------------------------------------
 
-// The real sound system beside the character pool: the test asks it which
-// samples a tag or the jump onto a mount started.
-class SoundBeside : public GameSoundTest {
-public:
-    SoundBeside() { SetUp(); }
-    ~SoundBeside() override { TearDown(); }
-    using GameSoundTest::Index;
-    using GameSoundTest::MapSound;
-    using GameSoundTest::Voices;
-    void TestBody() override {}
-};
 
 
 TEST_F(ControlSwapTest, ATagPressWithNoPartyMemberOnlyShowsTheIndicator)
 {
-    SoundBeside sound;
+    GameSoundBeside sound;
     sound.MapSound(kSoundTagFailed, "far");
     for (uint32_t flags : {0u, kTagFlagFailSound}) {
         SCOPED_TRACE(flags);
@@ -445,7 +434,7 @@ TEST_F(ControlSwapTest, ATagPressWithNoPartyMemberOnlyShowsTheIndicator)
 
 TEST_F(ControlSwapTest, ATagPressHandsThePadAndSlotToThePartyMember)
 {
-    SoundBeside sound;
+    GameSoundBeside sound;
     sound.MapSound(kSoundTagged, "hit");
     CharacterInstance* c = Make(0, true);
     CharacterInstance* party = Make(2, false, 3.0f, 0.0f);
@@ -763,7 +752,7 @@ TEST_F(ControlSwapTest, AMountMustBeInFrontAndNearerThanTheReach)
 
 TEST_F(ControlSwapTest, APressJumpsOntoTheMountAndLinks)
 {
-    SoundBeside sound;
+    GameSoundBeside sound;
     // The rider's type has a jump and a landing sample of its own.
     uint16_t samples[24];
     std::fill(std::begin(samples), std::end(samples), uint16_t(0xFFFF));
@@ -1719,7 +1708,7 @@ TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToT
     Magic_InstallGameHooks();
     Tag_Configure(3, 1.75f, 0);
     Taggable({0, 1, 2, 3});
-    SoundBeside sound;
+    GameSoundBeside sound;
     sound.MapSound(kSoundTagged, "hit");
     CharacterInstance* controller = Make(0, true, 0.0f, -4.0f);
     CharacterInstance* body = Make(-1, false, 0.0f, 0.0f, 1);

@@ -24,16 +24,6 @@
 
 namespace {
 
-// The real sound system beside the test: which samples were started.
-class SoundBeside : public GameSoundTest {
-public:
-    SoundBeside() { SetUp(); }
-    ~SoundBeside() override { TearDown(); }
-    using GameSoundTest::Busy;
-    using GameSoundTest::Index;
-    using GameSoundTest::Voices;
-    void TestBody() override {}
-};
 
 
 class Phobias : public ::testing::Test {
@@ -209,7 +199,7 @@ TEST_F(Phobias, TheActionTableInstallResolvesTheIds)
 // plays the "sfx_phobia" sample; a type without one is silent.
 TEST_F(Phobias, AFrightPlaysTheTypesScaredSound)
 {
-    SoundBeside sound;
+    GameSoundBeside sound;
     uint16_t sounds[24];
     std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
     sounds[16] = uint16_t(sound.Index("hit")); // "sfx_phobia"

@@ -22,15 +22,6 @@
 
 namespace {
 
-// The real sound system beside the test: which samples were started.
-class SoundBeside : public GameSoundTest {
-public:
-    SoundBeside() { SetUp(); }
-    ~SoundBeside() override { TearDown(); }
-    using GameSoundTest::MapSound;
-    using GameSoundTest::Voices;
-    void TestBody() override {}
-};
 
 class WaterTest : public ::testing::Test {
 protected:
@@ -97,7 +88,7 @@ TEST_F(WaterTest, WithWaterOffNobodyEntersOrLeavesTheFloat)
 TEST_F(WaterTest, OnlyAFastCrossingOfTheSurfaceSplashes)
 {
     // The splash sounds on the real sound system: into the water (deep or shallow) and out of it.
-    SoundBeside sound;
+    GameSoundBeside sound;
     sound.MapSound(100, "hit");
     sound.MapSound(102, "flat");
     sound.MapSound(101, "far");

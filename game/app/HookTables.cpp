@@ -131,7 +131,6 @@
 #include "game/hub/CharSelect.h"
 #include "game/hub/CharSelectDraw.h"
 #include "game/hub/HubHud.h"
-#include "game/hub/HubLevels.h"
 #include "game/hub/HubMenuDraw.h"
 #include "game/hub/HubMenus.h"
 #include "game/hub/HubPanels.h"
@@ -709,11 +708,6 @@ const HookTable kHookTables[] = {
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
     RY_HOOKS(gLevelEndServices),
-    // createWatcher optional: no spell-it watchers are built; no displays.
-    // noticeMenu, setNoticeNumber optional: no hub notice menu page is built; the notice trigger opens nothing.
-    // chosenEpisode optional: the episode door choice is not built; the hub focus stays off.
-    RY_HOOKS(gHubLevelServices, runScript, playersInZone, nearestEpisode, episodeStoryAreas, hasShop, shopBrowsing,
-             selectCategory, playSound),
     // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
     // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
     // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.

@@ -60,8 +60,6 @@ constexpr float kLevelDoorReachSquared = 6.25f;
 
 bool gConveyor = false;
 
-void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which);
-
 bool CountersHeldBack()
 {
     for (int32_t p = 0; p < 2 && p < kMaxPlayers; ++p)
@@ -86,24 +84,110 @@ bool NearLevelDoor()
     return false;
 }
 
-HubLevelServices DefaultServices()
+int32_t NearestEpisode(uint32_t players)
 {
-    HubLevelServices s{};
-    s.playersInZone = Players_OnTerrainFlags;
-    s.nearestEpisode = [](uint32_t players) {
-        const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
-        return p && p->episode ? int32_t(p->episodeId) : -1;
-    };
-    s.episodeStoryAreas = [](int32_t episode) { return Episode_Summarise(episode, -1); };
-    s.runScript = Hub_RunLabelScript;
-    s.hasShop = [] { return gCurrentWorld && gCurrentWorld->shop; };
-    s.shopBrowsing = [] { return gCurrentWorld && Shop_IsBrowsing(gCurrentWorld->shop); };
-    s.selectCategory = [](int32_t category) {
-        return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category);
-    };
-    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    return s;
+    const HubEpisodePoint* p = HubEpisodePoint_FindNearest(players);
+    return p && p->episode ? int32_t(p->episodeId) : -1;
 }
+
+void SetMessage(const char* name, float value)
+{
+    KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, name, 0, value, nullptr);
+}
+bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
+bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
+bool SelectCategory(int32_t category) { return gCurrentWorld && Shop_SelectCategory(gCurrentWorld->shop, category); }
+bool AnyMenuOpen() { return Menu_GetCurrentId() != -1; }
+float FrameTime() { return Game_FrameTime; }
+
+uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
+{
+    if (unionFlags)
+        *unionFlags = 0;
+    return Players_OnTerrainFlags(zone, unionFlags);
+}
+
+void OpenMenu(int32_t id)
+{
+    Players_SnapshotCharacters(0);
+    Hint_Dismiss();
+    Menu_Push(uint32_t(id), -1);
+}
+
+void EpisodeTrigger()
+{
+    const uint32_t players = PlayersIn(kZoneEpisodeDoor);
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
+    if (!Hub_TriggerStep(&latch, players != 0, AnyMenuOpen(), FrameTime()))
+        return;
+    EpisodeMenu_OpenForDoor(NearestEpisode(players));
+}
+
+// The shop zone: browsing a sales category at the shop menu empties it;
+// straight after a cutscene it is held occupied with the shop-only flag.
+bool ShopZone(uint32_t* flags)
+{
+    *flags = 0;
+    if (!gCurrentWorld || !gCurrentWorld->shop)
+        return false;
+    bool occupied = false;
+    const int32_t top = Menu_GetCurrentId();
+    // No arrived-from-cutscene flag is kept: the shop zone follows the players.
+    if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Shop_IsBrowsing(gCurrentWorld->shop)) {
+        Hub_ShowPanelCounters(kStudCounterBrowseTime, 1);
+    } else {
+        occupied = PlayersIn(kZoneShopMask, flags) != 0;
+    }
+    Shop_TickAll(gCurrentWorld->shop);
+    return occupied;
+}
+
+void NoticeTrigger(WorldInfo* world)
+{
+    const bool start = world && world->level && world->level == gStartHubLevel;
+    const bool occupied = start && PlayersIn(kZoneNotice) != 0;
+    const bool menuOpen = AnyMenuOpen();
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
+    if (latch.latched) {
+        if (!menuOpen && !occupied)
+            latch.latched = 0;
+        return;
+    }
+    if (!Hub_TriggerStep(&latch, occupied, menuOpen, FrameTime()))
+        return;
+    // No hub notice menu page is built: the trigger latches and opens nothing.
+    latch.latched = 1;
+}
+
+void ShopTrigger(bool occupied, uint32_t flags)
+{
+    HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
+    // The delay stands still while the system menu is up.
+    const float dt = SystemMenuActive() ? 0.0f : FrameTime();
+    if (!Hub_TriggerStep(&latch, occupied, AnyMenuOpen(), dt))
+        return;
+    if (gCurrentWorld && gCurrentWorld->shop && Hub_ShopOpens(flags, SelectCategory))
+        OpenMenu(kMenuShop);
+}
+
+void FocusStep()
+{
+    const float dt = FrameTime();
+    const bool transition = TransitionRunning();
+    if (transition || AnyMenuOpen()) {
+        Hub_ResetFocus();
+        return;
+    }
+    // The episode door choice is not built: no episode door is chosen.
+    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], -1, dt);
+    int32_t area = -1; // the area door choice is not built: no area door is chosen
+    const HubFocus& episode = gHub.focus[kHubFocusEpisode];
+    if (episode.index != -1 && episode.fade > 0.0f)
+        area = -1;
+    Hub_FocusStep(&gHub.focus[kHubFocusArea], area, dt);
+}
+
+} // namespace
 
 // The hub levels' label scripts: at play start each level finds the gizmos
 // its labels float over, and each frame the lock labels follow the players.
@@ -132,111 +216,6 @@ void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which)
         HubLabels_UpdateLocks();
     }
 }
-
-HubLevelServices& S() { return gHubLevelServices; }
-void SetMessage(const char* name, float value)
-{
-    KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), gCurrentWorld, name, 0, value, nullptr);
-}
-bool SystemMenuActive() { return gAPIMenuFlow && gAPIMenuFlow->IsMenuActive(); }
-bool TransitionRunning() { return ScreenFade_GetLevel(&gScreenFadeTable) > 0.0f; }
-bool Ask(bool (*query)()) { return query && query(); }
-bool AnyMenuOpen() { return Menu_GetCurrentId() != -1; }
-float FrameTime() { return Game_FrameTime; }
-
-uint32_t PlayersIn(uint32_t zone, uint32_t* unionFlags = nullptr)
-{
-    if (unionFlags)
-        *unionFlags = 0;
-    return S().playersInZone ? S().playersInZone(zone, unionFlags) : 0;
-}
-
-void OpenMenu(int32_t id)
-{
-    Players_SnapshotCharacters(0);
-    Hint_Dismiss();
-    Menu_Push(uint32_t(id), -1);
-}
-
-void EpisodeTrigger()
-{
-    const uint32_t players = PlayersIn(kZoneEpisodeDoor);
-    HubTriggerLatch& latch = gHub.triggers[kHubTriggerEpisode];
-    if (!Hub_TriggerStep(&latch, players != 0, AnyMenuOpen(), FrameTime()))
-        return;
-    EpisodeMenu_OpenForDoor(S().nearestEpisode ? S().nearestEpisode(players) : -1);
-}
-
-// The shop zone: browsing a sales category at the shop menu empties it;
-// straight after a cutscene it is held occupied with the shop-only flag.
-bool ShopZone(uint32_t* flags)
-{
-    *flags = 0;
-    if (!Ask(S().hasShop))
-        return false;
-    bool occupied = false;
-    const int32_t top = Menu_GetCurrentId();
-    // No arrived-from-cutscene flag is kept: the shop zone follows the players.
-    if (top == kMenuShop && !gPlayState.freePlay && !gPlayState.levelLaunch && Ask(S().shopBrowsing)) {
-        Hub_ShowPanelCounters(kStudCounterBrowseTime, 1);
-    } else {
-        occupied = PlayersIn(kZoneShopMask, flags) != 0;
-    }
-    if (gCurrentWorld)
-        Shop_TickAll(gCurrentWorld->shop);
-    return occupied;
-}
-
-void NoticeTrigger(WorldInfo* world)
-{
-    const bool start = world && world->level && world->level == gStartHubLevel;
-    const bool occupied = start && PlayersIn(kZoneNotice) != 0;
-    const bool menuOpen = AnyMenuOpen();
-    HubTriggerLatch& latch = gHub.triggers[kHubTriggerNotice];
-    if (latch.latched) {
-        if (!menuOpen && !occupied)
-            latch.latched = 0;
-        return;
-    }
-    if (!Hub_TriggerStep(&latch, occupied, menuOpen, FrameTime()))
-        return;
-    if (S().setNoticeNumber)
-        S().setNoticeNumber(kHubNoticeNumber);
-    if (S().noticeMenu)
-        Menu_Push(uint32_t(S().noticeMenu()), -1);
-    latch.latched = 1;
-}
-
-void ShopTrigger(bool occupied, uint32_t flags)
-{
-    HubTriggerLatch& latch = gHub.triggers[kHubTriggerShop];
-    // The delay stands still while the system menu is up.
-    const float dt = SystemMenuActive() ? 0.0f : FrameTime();
-    if (!Hub_TriggerStep(&latch, occupied, AnyMenuOpen(), dt))
-        return;
-    if (Ask(S().hasShop) && Hub_ShopOpens(flags, S().selectCategory))
-        OpenMenu(kMenuShop);
-}
-
-void FocusStep()
-{
-    const float dt = FrameTime();
-    const bool transition = TransitionRunning();
-    if (transition || AnyMenuOpen()) {
-        Hub_ResetFocus();
-        return;
-    }
-    Hub_FocusStep(&gHub.focus[kHubFocusEpisode], S().chosenEpisode ? S().chosenEpisode() : -1, dt);
-    int32_t area = -1; // the area door choice is not built: no area door is chosen
-    const HubFocus& episode = gHub.focus[kHubFocusEpisode];
-    if (episode.index != -1 && episode.fade > 0.0f)
-        area = -1;
-    Hub_FocusStep(&gHub.focus[kHubFocusArea], area, dt);
-}
-
-} // namespace
-
-HubLevelServices gHubLevelServices = DefaultServices();
 
 void Hub_ResolveLevels()
 {
@@ -280,8 +259,9 @@ void Hub_OnLevelLoad(WorldInfo* world)
 {
     const char* const* names = nullptr;
     const int32_t n = Hub_WatcherNames(Hub_LevelNumber(world ? world->level : nullptr), &names);
-    for (int32_t i = 0; i < n && S().createWatcher; ++i)
-        S().createWatcher(world, names[i]);
+    // No spell-it watcher objects are built: the names find nothing to make.
+    (void)names;
+    (void)n;
 }
 
 void Hub_OnLevelStarted(WorldInfo* world)
@@ -311,10 +291,10 @@ void Hub_OnLevelReset(WorldInfo* world)
     gPlayState.levelLaunch = 0;
     Hub_FindLocators(world);
     const int32_t hubLevel = Hub_LevelNumber(world ? world->level : nullptr);
-    if (hubLevel && S().runScript) {
-        S().runScript(world, hubLevel, 0);
+    if (hubLevel) {
+        Hub_RunLabelScript(world, hubLevel, 0);
         if (hubLevel == 1)
-            S().runScript(world, hubLevel, 1);
+            Hub_RunLabelScript(world, hubLevel, 1);
     }
     Completion_RecountCurrent();
 }
@@ -347,10 +327,10 @@ void Hub_Update(WorldInfo* world)
     }
     if (NearLevelDoor())
         Hub_ShowPanelCounters(kCounterShowTime, kPanelCounters);
-    if (hubLevel && S().runScript) {
-        S().runScript(world, hubLevel, 2);
+    if (hubLevel) {
+        Hub_RunLabelScript(world, hubLevel, 2);
         if (hubLevel == 1)
-            S().runScript(world, hubLevel, 3);
+            Hub_RunLabelScript(world, hubLevel, 3);
     }
 }
 
@@ -406,15 +386,14 @@ int32_t Hub_EnterThroughLevelDoor(LevelRecord* hubLevel)
     gHub.doorLevel = hubLevel;
     snprintf(gHub.doorName, sizeof gHub.doorName, "%s", hubLevel->doorName);
     Level_SetRequested(hubLevel);
-    if (S().playSound)
-        S().playSound(kHubDoorSound);
+    GameSfx_Play(kHubDoorSound, nullptr, 0);
     Menu_Push(uint32_t(gHub.levelDoorMenu), -1);
     return 1;
 }
 
 bool EpisodeMenu_OpenForDoor(int32_t episode)
 {
-    if (episode < 0 || !S().episodeStoryAreas || S().episodeStoryAreas(episode) < 1)
+    if (episode < 0 || Episode_Summarise(episode, -1) < 1)
         return false;
     gHub.openEpisode = episode;
     OpenMenu(kMenuEpisode);

@@ -15,7 +15,6 @@ struct LevelRecord;
 constexpr int32_t kHubLevels = 4;
 constexpr int32_t kMenuEpisode = 20;
 constexpr int32_t kMenuShop = 17;
-constexpr int32_t kHubNoticeNumber = 9;
 constexpr float kHubTriggerStartDelay = 3.0f;
 constexpr uint32_t kZoneEpisodeDoor = 0x08000000;
 constexpr uint32_t kZoneNotice = 0x00000800;
@@ -31,33 +30,12 @@ extern LevelRecord* gStartHubLevel;
 void Hub_ResolveLevels();
 // 1..4 for a hub level, 0 otherwise.
 int32_t Hub_LevelNumber(const LevelRecord* level);
+// The hub levels' label scripts: at play start each level finds the gizmos its labels float over
+// (which 0; 1 is level 1's second start step), and each frame (2; 3 the second step) the labels follow
+// the players.
+void Hub_RunLabelScript(WorldInfo* world, int32_t hubLevel, int32_t which);
 // The gizmo names of a hub level's spell-it watchers (number 1..4), and their count.
 int32_t Hub_WatcherNames(int32_t hubLevel, const char* const** names);
-
-// What the hooks reach beyond the hub. Each entry defaults to the game's
-// routine; tests replace the ones whose answer they set.
-struct HubLevelServices {
-    // Watchers: made in the world's list (false: the allocation failed).
-    bool (*createWatcher)(WorldInfo* world, const char* gizmoName);
-    // The per-level scripts.
-    void (*runScript)(WorldInfo* world, int32_t hubLevel, int32_t which); // 0 start, 1 second start, 2 frame, 3 second frame
-    // The zones.
-    uint32_t (*playersInZone)(uint32_t zoneFlags, uint32_t* unionFlags);
-    // The episode door nearest the players in an episode zone (-1 none) and its story areas.
-    int32_t (*nearestEpisode)(uint32_t players);
-    int32_t (*episodeStoryAreas)(int32_t episode);
-    // The shop: present, browsing, its categories, and the notice menu's id.
-    bool (*hasShop)();
-    bool (*shopBrowsing)();
-    bool (*selectCategory)(int32_t category);
-    int32_t (*noticeMenu)();
-    void (*setNoticeNumber)(int32_t n);
-    // The focus candidate: the chosen episode door (-1 none).
-    int32_t (*chosenEpisode)();
-    // Going to the hub through its door: the sound.
-    void (*playSound)(int32_t id);
-};
-extern HubLevelServices gHubLevelServices;
 
 // The hub level's lock locators (entries 0-13) and effect locators (15-24;
 // entry 14 stays empty), found in the level scene when its world is reset.

@@ -16,6 +16,10 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/hub/HubPoints.h"
+#include "game/hub/HubScripts.h"
+#include "game/hud/WorldText.h"
+#include "game/levels/Terrain.h"
+#include "game/sound/GameSoundTestSupport_test.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/Episodes.h"
 #include "game/app/PlayModes.h"
@@ -46,66 +50,91 @@
 
 namespace {
 
-struct Record {
-    std::vector<std::string> watchers;
-    std::vector<int32_t> categories;
-    std::vector<std::string> scripts;
-    uint32_t zonePlayers = 0;
-    uint32_t zoneFlags = 0;
-    bool selectable = true;
-};
-Record* gRec = nullptr;
+// The terrain the player stands on: its flags are the hub zones the player is in.
+constexpr int32_t kZoneTerrain = 5;
+// An action the hub's zones count a player in.
+constexpr int16_t kStandingAction = 40;
+// The episode whose door the player stands at, with one story area.
+constexpr uint16_t kDoorEpisode = 3;
 
+// A hub world on the game's own neighbours: the player stands in the zones
+// of its terrain, beside the marker of an episode door (episode 3 of the
+// game's episode table); a shop is opened on demand.
 class HubLevelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gHubLevelServices;
         savedHub_ = gHub;
         for (int i = 0; i < kHubLevels; ++i)
             savedLevels_[i] = gHubLevels[i];
-        gRec = &rec_;
-        HubLevelServices s{};
-        s.createWatcher = [](WorldInfo*, const char* name) {
-            gRec->watchers.push_back(name);
-            return true;
-        };
-        s.runScript = [](WorldInfo*, int32_t level, int32_t which) {
-            gRec->scripts.push_back(std::to_string(level) + ":" + std::to_string(which));
-        };
-        s.playersInZone = [](uint32_t zone, uint32_t* flags) -> uint32_t {
-            const uint32_t hit = gRec->zoneFlags & zone;
-            if (flags)
-                *flags = hit;
-            return hit ? gRec->zonePlayers : 0;
-        };
-        s.hasShop = [] { return true; };
-        s.selectCategory = [](int32_t category) {
-            gRec->categories.push_back(category);
-            return gRec->selectable;
-        };
-        s.nearestEpisode = [](uint32_t) { return 3; };
-        s.episodeStoryAreas = [](int32_t) { return 2; };
-        gHubLevelServices = s;
         keep_(Game_FrameTime, 0.25f);
         keep_(gPlayState);
         gPlayState.levelLaunch = 0;
         keep_(gCurrentLevelIndex, -1);
         keep_(gLevelChangePending, uint8_t{0});
         keep_(gLevelSelection);
+        keep_(gCurrentWorld, world_.get());
+        keep_(gTerrain[kZoneTerrain]).flags = 0;
+        keep_(gHubTerrainActions[0], kStandingAction);
+        keep_(gPlayerCount, 1);
+        keep_(PlayerSlots[0], &player_);
+        player_.stateFlags |= kCharPlayerControlled;
+        player_.onGround = 1;
+        player_.terrain = kZoneTerrain;
+        player_.typeBlock.action.id = kStandingAction;
+        areas_[0].flags = kAreaBonus;
+        episodes_[kDoorEpisode].areas[0] = 1;
+        episodes_[kDoorEpisode].areaCount = 1;
+        keep_(gAreas, areas_);
+        keep_(gAreaCount, 2);
+        keep_(gEpisodes, episodes_);
+        keep_(gEpisodeCount, int32_t(std::size(episodes_)));
+        points_[0].episodeId = kDoorEpisode;
+        points_[0].markerBName = "episodeDoor";
+        keep_(gHubEpisodePoints, points_);
+        LoadScene();
         gHub = HubState{};
         world_->level = &levels_[0];
         levels_[0].flags = kLevelHub;
     }
     void TearDown() override
     {
-        gHubLevelServices = saved_;
+        if (world_->shop)
+            Shop_Destroy(world_.get());
+        world_->levelScene = nullptr;
+        if (scene_)
+            RySceneDestroy(scene_);
         gHub = savedHub_;
         for (int i = 0; i < kHubLevels; ++i)
             gHubLevels[i] = savedLevels_[i];
-        gRec = nullptr;
+        gHubScripts = HubScriptState{};
         keep_.Restore();
     }
+    // The level scene holds the episode door's marker, where the player stands.
+    void LoadScene()
+    {
+        ry::test::SceneFile f;
+        ry::test::SceneNames names;
+        names.Add("hub");
+        ry::test::SceneSpecial marker;
+        marker.name = names.Add("episodeDoor");
+        f.names = names.Chunk();
+        f.display = ry::test::DisplayWithSpecials({marker});
+        sceneBytes_ = f.Bytes();
+        scene_ = RySceneLoadFile(nullptr, nullptr,
+                                 RyFileMemOpen(sceneBytes_.data(), uint32_t(sceneBytes_.size()), 0));
+        ASSERT_NE(scene_, nullptr);
+        world_->levelScene = scene_;
+    }
+    // The hub level keeps a shop with its sales categories.
+    void OpenShop()
+    {
+        levels_[0].flags |= kLevelShopFlag;
+        Shop_CreateForLevel(world_.get(), nullptr, 0);
+        ASSERT_NE(world_->shop, nullptr);
+    }
+    // The player stands in these zones (0: in none).
+    void Stand(uint32_t zones) { gTerrain[kZoneTerrain].flags = zones; }
     // The hub has started and its triggers' start delays have run out.
     void Start()
     {
@@ -113,12 +142,16 @@ protected:
         gHub.triggers[kHubTriggerEpisode].delay = 0.0f;
         gHub.triggers[kHubTriggerShop].delay = 0.0f;
     }
-    HubLevelServices saved_;
     ry::test::KeptGlobals keep_;
     HubState savedHub_;
     LevelRecord* savedLevels_[kHubLevels];
     LevelRecord levels_[2];
-    Record rec_;
+    CharacterInstance player_;
+    AreaRecord areas_[2];
+    EpisodeRecord episodes_[4];
+    HubEpisodePoint points_[2];
+    std::string sceneBytes_;
+    RyGScene* scene_ = nullptr;
     game::test::PageStack pages_{kMenuEpisode, kMenuShop, 26}; // the game's menu stack, empty to begin with
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
@@ -139,69 +172,66 @@ TEST_F(HubLevelsTest, OnlyHubFlaggedLevelsGetTheHubHooks)
     EXPECT_EQ(levels_[0].callbacks[9], Hub_OnLevelUnload);
 }
 
-TEST_F(HubLevelsTest, EachNamedHubLevelWatchesItsOwnSpellitsAndAnUnnamedOneNone)
+TEST_F(HubLevelsTest, EachNamedHubLevelNamesItsOwnSpellitsAndRunsItsLabelScript)
 {
-    Hub_OnLevelLoad(world_.get()); // not one of the four
+    const char* const* names = nullptr;
+    EXPECT_EQ(Hub_WatcherNames(0, &names), 0) << "not one of the four";
     Hub_OnLevelReset(world_.get());
-    EXPECT_TRUE(rec_.watchers.empty());
-    EXPECT_TRUE(rec_.scripts.empty());
+    EXPECT_EQ(gHubScripts.labelCount, 0) << "no label script";
     Start(); // the rest of the hub runs all the same
     EXPECT_EQ(gHub.counterLayout, kHubCounterLayoutHub);
 
-    gHubLevels[3] = &levels_[0];
-    Hub_OnLevelLoad(world_.get());
-    ASSERT_EQ(rec_.watchers.size(), 10u);
-    EXPECT_EQ(rec_.watchers.front(), "V1_LOCKSP");
-    EXPECT_EQ(rec_.watchers.back(), "V10_LOCKSP");
-    rec_.watchers.clear();
-    gHubLevels[3] = nullptr;
-    gHubLevels[1] = &levels_[0];
-    Hub_OnLevelLoad(world_.get());
-    EXPECT_EQ(rec_.watchers, (std::vector<std::string>{"spellitCOGS"}));
-    gHubLevels[1] = nullptr;
+    ASSERT_EQ(Hub_WatcherNames(4, &names), 10);
+    EXPECT_STREQ(names[0], "V1_LOCKSP");
+    EXPECT_STREQ(names[9], "V10_LOCKSP");
+    ASSERT_EQ(Hub_WatcherNames(2, &names), 1);
+    EXPECT_STREQ(names[0], "spellitCOGS");
+    // Hub level 1's reset finds its four super-kit labels; level 2's its one.
     gHubLevels[0] = &levels_[0];
     Hub_OnLevelReset(world_.get());
-    EXPECT_EQ(rec_.scripts, (std::vector<std::string>{"1:0", "1:1"}));
+    EXPECT_EQ(gHubScripts.labelCount, 4);
+    gHubLevels[0] = nullptr;
+    gHubLevels[1] = &levels_[0];
+    Hub_OnLevelReset(world_.get());
+    EXPECT_EQ(gHubScripts.labelCount, 1);
 }
 
 TEST_F(HubLevelsTest, ShopZoneFlagsChooseTheFirstCategoryAndTheShopOnlyFlagOpensTheMenu)
 {
+    OpenShop();
     Start();
-    rec_.zonePlayers = 1;
-    rec_.zoneFlags = 0x10000000 | 0x40000000;
+    Stand(0x10000000 | 0x40000000);
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.categories, (std::vector<int32_t>{1}));
+    EXPECT_EQ(world_->shop->current, world_->shop->slots[1]) << "the first category of the zone";
+    EXPECT_NE(world_->shop->current, nullptr);
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 
     // The shop-only zone opens the menu even when no category can be selected.
     gHub.triggers[kHubTriggerShop] = HubTriggerLatch{};
     Menu_ResetStack(); // the shop menu closed
-    rec_.categories.clear();
-    rec_.selectable = false;
-    rec_.zoneFlags = kZoneShopOnly;
+    world_->shop->current = nullptr;
+    Stand(kZoneShopOnly);
     Hub_Update(world_.get());
-    EXPECT_EQ(rec_.categories, (std::vector<int32_t>{-1}));
+    EXPECT_EQ(world_->shop->current, nullptr) << "no category";
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuShop}));
 }
 
 TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDelayHasPassed)
 {
     Start();
-    rec_.selectable = false; // the door's zone offers no shop category here
-    rec_.zonePlayers = 1;
-    rec_.zoneFlags = kZoneEpisodeDoor;
+    Stand(kZoneEpisodeDoor);
     Hub_Update(world_.get());
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
-    EXPECT_EQ(gHub.openEpisode, 3);
+    EXPECT_EQ(gHub.openEpisode, kDoorEpisode) << "the door whose marker the player stands at";
     // The episode menu closes and latches its trigger for 1.0 s.
     Menu_ResetStack();
     Hub_LatchTrigger(&gHub.triggers[kHubTriggerEpisode], 1.0f);
     for (int i = 0; i < 8; ++i)
         Hub_Update(world_.get()); // still standing in the zone
     EXPECT_TRUE(pages_.Pages().empty());
-    rec_.zoneFlags = 0; // leaves
+    Stand(0); // leaves
     Hub_Update(world_.get());
-    rec_.zoneFlags = kZoneEpisodeDoor; // and comes back: the delay runs first
+    Stand(kZoneEpisodeDoor); // and comes back: the delay runs first
     for (int i = 0; i < 4; ++i)
         Hub_Update(world_.get());
     EXPECT_TRUE(pages_.Pages().empty());
@@ -209,10 +239,24 @@ TEST_F(HubLevelsTest, LeavingTheEpisodeMenuLatchesItUntilThePlayerLeavesAndTheDe
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
 }
 
-TEST_F(HubLevelsTest, FocusIsDroppedWhileAMenuIsOpenAndFadesAtTwoPerSecond)
+TEST_F(HubLevelsTest, APlayerOffTheGroundOrNotUnderPlayerControlIsInNoZone)
 {
     Start();
-    gHubLevelServices.chosenEpisode = [] { return 2; };
+    Stand(kZoneEpisodeDoor);
+    player_.onGround = 0;
+    Hub_Update(world_.get());
+    player_.onGround = 1;
+    player_.stateFlags &= ~kCharPlayerControlled;
+    Hub_Update(world_.get());
+    EXPECT_TRUE(pages_.Pages().empty());
+    EXPECT_EQ(gHub.openEpisode, -1);
+}
+
+TEST_F(HubLevelsTest, WithNoDoorChosenTheFocusFadesAtTwoPerSecondAndDropsWhileAMenuIsOpen)
+{
+    Start();
+    gHub.focus[kHubFocusEpisode].index = 2;
+    gHub.focus[kHubFocusEpisode].fade = 0.5f;
     Game_FrameTime = 0.125f;
     Hub_Update(world_.get());
     EXPECT_EQ(gHub.focus[kHubFocusEpisode].index, 2);
@@ -229,9 +273,9 @@ namespace {
 
 TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsRegistered)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    gHubLevelServices.playSound = [](int32_t id) { calls.push_back("sound " + std::to_string(id)); };
+    GameSoundBeside sound;
+    constexpr int32_t kHubDoorSound = 69;
+    sound.MapSound(kHubDoorSound, "flat");
     snprintf(levels_[1].name, sizeof levels_[1].name, "hub1");
     levels_[1].index = 6;
 
@@ -242,7 +286,7 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     gHub.levelDoorMenu = -1;
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 0);
     EXPECT_EQ(Hub_EnterThroughLevelDoor(nullptr), 0);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(sound.Voices("flat"), 0);
     EXPECT_EQ(gLevelChangePending, 0) << "no level asked for";
     EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.doorLevel, nullptr);
@@ -251,7 +295,7 @@ TEST_F(HubLevelsTest, TheHubIsEnteredThroughItsDoorOnlyWhenTheLevelDoorMenuIsReg
     EXPECT_EQ(Hub_EnterThroughLevelDoor(&levels_[1]), 1);
     EXPECT_EQ(gCurrentLevelIndex, 6) << "the hub level is the game's target";
     EXPECT_EQ(gLevelChangePending, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound 69"}));
+    EXPECT_EQ(sound.Voices("flat"), 1) << "the door's sound";
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{26}));
     EXPECT_EQ(gHub.doorLevel, &levels_[1]);
     EXPECT_STREQ(gHub.doorName, "HubDoor");
@@ -263,7 +307,6 @@ namespace {
 
 TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 {
-    static int32_t stories = 0;
     // A hint on the screen, of the game's hint system: opening the menu dismisses it.
     const HintSystem keptHints = gHints;
     gHints = HintSystem{};
@@ -276,33 +319,22 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     Hint_ShowById(55, 0, 0);
     ASSERT_NE(gHints.current, nullptr);
     gHints.current->cooldown = 5.0f;
-    gHubLevelServices.episodeStoryAreas = [](int32_t) { return stories; };
     // The menus' snapshot of the players: player 1 plays type 12.
     const PlayerSnapshot keptSnapshot = gPlayerSnapshot;
-    static CharacterInstance player;
-    player = CharacterInstance{};
-    player.typeId = 12;
-    player.stateFlags |= kCharPlayerControlled;
-    CharacterInstance* const keptSlot = PlayerSlots[0];
-    PlayerSlots[0] = &player;
+    player_.typeId = 12;
     gPlayerSnapshot = PlayerSnapshot{};
-    for (int32_t episode : {-1, 4}) {
-        stories = 0;
+    for (int32_t episode : {-1, 0, 1, 2}) // no door; episodes without a story area
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
-    }
     EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_EQ(gHub.openEpisode, -1);
     EXPECT_EQ(gHints.current->cooldown, 5.0f) << "no menu, the hint stays";
-    stories = 1;
-    EXPECT_FALSE(EpisodeMenu_OpenForDoor(-1)) << "no door";
-    EXPECT_TRUE(EpisodeMenu_OpenForDoor(4));
+    EXPECT_TRUE(EpisodeMenu_OpenForDoor(kDoorEpisode));
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
-    EXPECT_EQ(gHub.openEpisode, 4);
+    EXPECT_EQ(gHub.openEpisode, kDoorEpisode);
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(gHints.current->cooldown, 0.0f) << "the hint dismissed";
     gHints = keptHints;
-    PlayerSlots[0] = keptSlot;
     gPlayerSnapshot = keptSnapshot;
 }
 
@@ -313,82 +345,50 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 // shop menu on the menu stack.
 TEST_F(HubLevelsTest, TheShopZoneOpensTheGamesShopMenuAtTheWorldsCounter)
 {
-    HubLevelServices s = saved_;
-    s.createWatcher = gHubLevelServices.createWatcher;
-    s.runScript = gHubLevelServices.runScript;
-    s.playersInZone = gHubLevelServices.playersInZone; // the zone data
-    gHubLevelServices = s;
-    WorldInfo* const savedWorld = gCurrentWorld;
-    LevelRecord shopLevel;
-    shopLevel.flags = kLevelHub | kLevelShopFlag;
-    world_->level = &shopLevel;
-    Shop_CreateForLevel(world_.get(), nullptr, 0);
-    ASSERT_NE(world_->shop, nullptr);
-    gCurrentWorld = world_.get();
+    OpenShop();
     GameMenus_Register();
     Menu_ResetStack();
     ASSERT_EQ(Menu_GetCurrentId(), -1);
 
     Start();
-    rec_.zonePlayers = 1;
-    rec_.zoneFlags = 0x10000000;
+    Stand(0x10000000);
     Hub_Update(world_.get());
     EXPECT_EQ(Menu_GetCurrentId(), kMenuShop);
     EXPECT_EQ(world_->shop->current, world_->shop->slots[1]);
     EXPECT_NE(world_->shop->current, nullptr);
-
     Menu_ResetStack();
-    Shop_Destroy(world_.get());
-    gCurrentWorld = savedWorld;
 }
 
 // The episode door asks the game's episode table whether the episode holds a
 // story area: an episode of bonus areas only, or none at all, keeps its menu shut.
 TEST_F(HubLevelsTest, AnEpisodeDoorCountsTheStoryAreasOfTheGamesEpisodeTable)
 {
-    gHubLevelServices.episodeStoryAreas = saved_.episodeStoryAreas;
-    AreaRecord* const keptAreas = gAreas;
-    const int32_t keptAreaCount = gAreaCount;
-    EpisodeRecord* const keptEpisodes = gEpisodes;
-    const int32_t keptEpisodeCount = gEpisodeCount;
-    static AreaRecord areas[2];
-    static EpisodeRecord episodes[2];
-    areas[0] = AreaRecord{};
-    areas[0].flags = kAreaBonus;
-    areas[1] = AreaRecord{};
-    episodes[0] = EpisodeRecord{};
-    episodes[0].areas[0] = 0;
-    episodes[0].areaCount = 1;
-    episodes[1] = EpisodeRecord{};
-    episodes[1].areas[0] = 0;
-    episodes[1].areas[1] = 1;
-    episodes[1].areaCount = 2;
-    gAreas = areas;
-    gAreaCount = 2;
-    gEpisodes = episodes;
-    gEpisodeCount = 2;
-
-    for (int32_t episode : {0, 2, -1})
+    episodes_[0].areas[0] = 0; // bonus areas only
+    episodes_[0].areaCount = 1;
+    episodes_[1].areas[0] = 0;
+    episodes_[1].areas[1] = 1;
+    episodes_[1].areaCount = 2;
+    for (int32_t episode : {0, 2, 4, -1})
         EXPECT_FALSE(EpisodeMenu_OpenForDoor(episode)) << episode;
     EXPECT_TRUE(pages_.Pages().empty());
     EXPECT_TRUE(EpisodeMenu_OpenForDoor(1));
     EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{kMenuEpisode}));
     EXPECT_EQ(gHub.openEpisode, 1);
-
-    gAreas = keptAreas;
-    gAreaCount = keptAreaCount;
-    gEpisodes = keptEpisodes;
-    gEpisodeCount = keptEpisodeCount;
 }
 
-// Without episode doors in the level no player stands at one.
-TEST_F(HubLevelsTest, NoEpisodeDoorIsNearestWhenTheLevelListsNone)
+// Without episode doors in the level, or away from the door's marker, no player stands at one.
+TEST_F(HubLevelsTest, NoEpisodeDoorOpensAwayFromItsMarkerOrWhenTheLevelListsNone)
 {
-    HubEpisodePoint* const kept = gHubEpisodePoints;
+    Start();
+    Stand(kZoneEpisodeDoor);
+    player_.position[0] = 50.0f;
+    Hub_Update(world_.get());
+    EXPECT_TRUE(pages_.Pages().empty()) << "far from the marker";
+    player_.position[0] = 0.0f;
     gHubEpisodePoints = nullptr;
-    ASSERT_NE(saved_.nearestEpisode, nullptr);
-    EXPECT_EQ(saved_.nearestEpisode(1), -1);
-    gHubEpisodePoints = kept;
+    Hub_Update(world_.get());
+    EXPECT_TRUE(pages_.Pages().empty()) << "no doors listed";
+    EXPECT_EQ(gHub.openEpisode, -1);
 }
 
 // A story launched from the hub's menus holds the shop's browsing counter
@@ -397,8 +397,10 @@ TEST_F(HubLevelsTest, ALaunchedStoryHoldsTheBrowsingCounterBackUntilTheHubIsRese
 {
     hubtest::ShownCounters counters;
     const PlayState keptPlay = gPlayState;
-    gHubLevelServices.shopBrowsing = [] { return true; };
-    pages_.Open({kMenuShop}); // the shop menu on top
+    OpenShop();
+    pages_.Open({kMenuShop}); // the shop menu on top, browsing a sales category
+    ASSERT_TRUE(Shop_SelectCategory(world_->shop, 1));
+    ASSERT_TRUE(Shop_IsBrowsing(world_->shop));
     gPlayState.freePlay = 0;
     gPlayState.levelLaunch = 1;
     Start();
@@ -428,7 +430,6 @@ protected:
         savedDoorId_ = GizmoDoor_TypeId;
         gGizmoDoor = GizmoDoorHooks{};
         GizmoFixture::SetUp();
-        saved_ = gHubLevelServices;
         savedHub_ = gHub;
         savedWorld_ = gCurrentWorld;
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
@@ -445,15 +446,20 @@ protected:
         player_.stateFlags |= kCharActive | kCharPlayerControlled;
         player_.typeBlock.action.id = -1;
         PlayerSlots[0] = &player_;
-        gScripts.clear();
-        HubLevelServices& s = gHubLevelServices;
-        s.runScript = [](WorldInfo*, int32_t level, int32_t which) { gScripts.push_back(level * 10 + which); };
-        s.playersInZone = [](uint32_t, uint32_t*) -> uint32_t { return 0; };
-        s.hasShop = [] { return false; };
+        // Hub level 1's frame script floats its first super-kit label over this gizmo.
+        label_ = GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 0), &world, nullptr, 0, 0);
+        gHubScripts.labelCount = 4;
+        gHubScripts.labels[0] = label_;
+        keep_(gWorldTextPool);
+        keep_(gWorldTextCursor);
+        uint8_t* c = pool_.data();
+        uint8_t* e = pool_.data() + pool_.size();
+        ASSERT_EQ(WorldText_AllocPool(&c, &e), 1);
     }
     void TearDown() override
     {
-        gHubLevelServices = saved_;
+        keep_.Restore();
+        gHubScripts = HubScriptState{};
         gHub = savedHub_;
         gCurrentWorld = savedWorld_;
         std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
@@ -464,23 +470,30 @@ protected:
         gGizmoDoor = savedDoor_;
         GizmoDoor_TypeId = savedDoorId_;
     }
-    static std::vector<int32_t> gScripts;
+    // Whether the frame's label script put the label up.
+    static bool LabelShown()
+    {
+        for (int32_t i = 0; i < kWorldTextEntries; ++i)
+            if (gWorldTextPool[i].inUse && gWorldTextPool[i].draw == SuperKitLabel_Draw)
+                return true;
+        return false;
+    }
     hubtest::ShownCounters counters_;
     GizmoDoor* door_ = nullptr;
+    GizmoBase* label_ = nullptr;
+    std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     CharacterInstance player_;
     game::test::PageStack pages_{kMenuShop}; // the game's menu stack, no menu open
 
 private:
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
-    HubLevelServices saved_;
     ry::test::KeptGlobals keep_;
     HubState savedHub_;
     WorldInfo* savedWorld_ = nullptr;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     LevelRecord* savedLevels_[kHubLevels];
 };
-std::vector<int32_t> HubLevelDoorTest::gScripts;
 
 TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterActionHidesThem)
 {
@@ -488,20 +501,21 @@ TEST_F(HubLevelDoorTest, ThePlayerByTheLevelsDoorShowsTheCountersAndTheCounterAc
         float x;
         int32_t action;
         std::vector<std::pair<float, int32_t>> shown;
-        std::vector<int32_t> scripts;
+        bool scriptsRun;
     } cases[] = {
-        {10.0f + 2.4f, -1, {{0.5f, 6}}, {12, 13}},
-        {10.0f + 2.6f, -1, {}, {12, 13}},
-        {10.0f, 155, {{0.0f, 6}}, {}},
+        {10.0f + 2.4f, -1, {{0.5f, 6}}, true},
+        {10.0f + 2.6f, -1, {}, true},
+        {10.0f, 155, {{0.0f, 6}}, false},
     };
     for (const auto& c : cases) {
         player_.position[0] = c.x;
         player_.typeBlock.action.id = int16_t(c.action);
+        label_->position[0] = c.x; // the label's gizmo where the player stands
+        WorldText_Clear();
         counters_.Mark();
-        gScripts.clear();
         Hub_Update(&world);
         EXPECT_EQ(counters_.Shown(), c.shown) << c.x << " " << c.action;
-        EXPECT_EQ(gScripts, c.scripts) << c.x << " " << c.action;
+        EXPECT_EQ(LabelShown(), c.scriptsRun) << c.x << " " << c.action;
     }
     // A level that names no door shows none.
     levelRecord.doorName[0] = 0;

@@ -195,11 +195,8 @@ void AnnounceSuperKit(int32_t slot, const GizmoBase* g)
     uint32_t& bits = AnnouncedBits();
     if (!kit || kit->state != kSpellItFinished || (bits & (1u << slot)))
         return;
+    // No hub notice menu page is built: the kit is marked announced and nothing opens.
     bits |= 1u << slot;
-    if (gHubLevelServices.setNoticeNumber)
-        gHubLevelServices.setNoticeNumber(kHubSuperKitMessage);
-    if (gHubLevelServices.noticeMenu)
-        Menu_Push(uint32_t(gHubLevelServices.noticeMenu()), -1);
 }
 
 void UpdateLabels(int32_t slots, float reach, WorldTextDrawCallback draw, bool superKits)

@@ -51,9 +51,8 @@ void HubLabels_FindLocks(WorldInfo* world);
 void HubLabels_FindSuperKits(WorldInfo* world);
 void HubLabels_FindSingle(WorldInfo* world, const char* name);
 void HubLabels_UpdateLocks();
-// The inn's labels; a kit found completed is announced once (hub message 19).
+// The inn's labels; a kit found completed is marked announced, once.
 void HubLabels_UpdateSuperKits();
-constexpr int32_t kHubSuperKitMessage = 19;
 uint32_t HubLabels_AnnouncedSuperKits();
 // "SUPERKIT1".."SUPERKIT4" of the "game" texts, looked up once (the key
 // when missing); forgetting them makes the next call look again.

@@ -57,7 +57,6 @@ protected:
         savedPlayerCount_ = gPlayerCount;
         savedFrame_ = Game_FrameTime;
         savedFreePlay_ = gPlayState.freePlay;
-        savedServices_ = gHubLevelServices;
         savedTerrain_[0] = gTerrain[kTerrainCounter];
         savedTerrain_[1] = gTerrain[kTerrainTower];
         // The built-in action table, whose rows allow use, whatever table another test loaded.
@@ -98,7 +97,6 @@ protected:
         gPlayerCount = savedPlayerCount_;
         Game_FrameTime = savedFrame_;
         gPlayState.freePlay = savedFreePlay_;
-        gHubLevelServices = savedServices_;
         gTerrain[kTerrainCounter] = savedTerrain_[0];
         gTerrain[kTerrainTower] = savedTerrain_[1];
         gActionTypes = savedTypes_;
@@ -117,7 +115,6 @@ protected:
     HubState savedHub_;
     int32_t savedPlayerCount_ = 0, savedFreePlay_ = 0;
     float savedFrame_ = 0.0f;
-    HubLevelServices savedServices_;
     TerrainEntry savedTerrain_[2];
     ActionType* savedTypes_ = nullptr;
     int32_t savedTypeCount_ = 0;

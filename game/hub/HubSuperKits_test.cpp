@@ -37,7 +37,6 @@ struct Drawn {
     uint8_t r, g, b, alpha;
 };
 struct Log {
-    std::vector<int32_t> notices;
     std::vector<Drawn> printed;
     std::vector<float> iconScales;
 };
@@ -50,7 +49,6 @@ protected:
     {
         savedType_ = gGizmoSpellItType;
         savedHooks_ = gGizmoSpellIt;
-        savedServices_ = gHubLevelServices;
         savedDraw_ = gHubPanelDraw;
         savedSources_ = gHubLabelSources;
         savedPool_ = gWorldTextPool;
@@ -60,8 +58,6 @@ protected:
         world.gizmoSys = sys;
         gGizmoSpellIt = GizmoSpellItHooks{};
         gLog = &log;
-        gHubLevelServices.setNoticeNumber = [](int32_t n) { gLog->notices.push_back(n); };
-        gHubLevelServices.noticeMenu = [] { return 31; };
         gHubPanelDraw.print = [](const char* t, float x, float y, float sx, float, uint8_t r, uint8_t g, uint8_t b,
                                  uint8_t a, float) { gLog->printed.push_back({t, x, y, sx, r, g, b, a}); };
         gHubPanelDraw.drawIcon = [](int32_t, float, float, float scale, int32_t, int32_t, float) {
@@ -83,7 +79,6 @@ protected:
         GizmoFixture::TearDown();
         gGizmoSpellIt = savedHooks_;
         gGizmoSpellItType = savedType_;
-        gHubLevelServices = savedServices_;
         gHubPanelDraw = savedDraw_;
         gGameFramework = savedFramework_;
         gKuboGameFramework.frame.totalTime = savedTotalTime_;
@@ -125,7 +120,6 @@ protected:
 private:
     int32_t savedType_ = -1;
     GizmoSpellItHooks savedHooks_;
-    HubLevelServices savedServices_;
     HubPanelDraw savedDraw_;
     GameFramework* savedFramework_ = nullptr;
     float savedTotalTime_ = 0.0f;
@@ -152,12 +146,11 @@ TEST_F(SuperKitLabels, ACompletedKitIsAnnouncedOnceWhereverThePlayersStand)
     first->state = kSpellItBuilding;
     third->state = kSpellItFinished;
     HubLabels_UpdateSuperKits();
-    EXPECT_EQ(log.notices, (std::vector<int32_t>{kHubSuperKitMessage}));
-    EXPECT_EQ(pages_.Pages(), (std::vector<int32_t>{31}));
     EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2);
     EXPECT_EQ(gLog_bits, 1u << 2) << "kept in the saved word";
+    EXPECT_TRUE(pages_.Pages().empty()) << "no notice menu page is built: the announcement opens nothing";
     HubLabels_UpdateSuperKits();
-    EXPECT_EQ(pages_.Pages().size(), 1u) << "announced once";
+    EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 2) << "announced once";
     EXPECT_EQ(Labels(), (std::vector<int32_t>{-1, -1, -1, -1})) << "no player within reach";
 }
 
@@ -268,13 +261,12 @@ TEST_F(SuperKitLabels, TheInnsFrameStepRunsTheKitLabels)
     LevelRecord inn;
     LevelRecord* const savedHub = gHubLevels[0];
     gHubLevels[0] = &inn;
-    ASSERT_NE(gHubLevelServices.runScript, nullptr);
-    gHubLevelServices.runScript(&world, 1, 0);
+    Hub_RunLabelScript(&world, 1, 0);
     EXPECT_EQ(gHubScripts.labels[3], kit);
     kit->state = kSpellItFinished;
     PlayerSlots[0] = &players_[0];
-    gHubLevelServices.runScript(&world, 1, 2);
-    EXPECT_EQ(pages_.Pages().size(), 1u);
+    Hub_RunLabelScript(&world, 1, 2);
+    EXPECT_EQ(HubLabels_AnnouncedSuperKits(), 1u << 3);
     EXPECT_EQ(Labels()[3], 128);
     gHubLevels[0] = savedHub;
 }

@@ -28,3 +28,16 @@ protected:
 private:
     std::map<int32_t, int16_t> kept_;
 };
+
+// The same sound system beside a test of another fixture: built and torn down
+// with the object, asked which samples were started.
+class GameSoundBeside : public GameSoundTest {
+public:
+    GameSoundBeside() { SetUp(); }
+    ~GameSoundBeside() override { TearDown(); }
+    using GameSoundTest::Busy;
+    using GameSoundTest::Index;
+    using GameSoundTest::MapSound;
+    using GameSoundTest::Voices;
+    void TestBody() override {}
+};
