@@ -223,14 +223,8 @@ TEST_F(PermDataTest, TheBuilderDefaultSceneStaysInTheSceneTableUnderThePathBuild
     EXPECT_EQ(gBuilderDefaultScene, nullptr);
     EXPECT_EQ(gBuilderDefaultSceneSlot, -1);
 
-    ry::test::SceneFile f;
-    ry::test::SceneNames names;
-    names.Add("x");
-    ry::test::SceneSpecial special;
-    special.name = names.Add("Floor");
-    f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials({special});
-    root_.Write("levels\\builder\\builderdefault\\builderdefault_ruv.gsc", f.Bytes()); // the platform name
+    root_.Write("levels\\builder\\builderdefault\\builderdefault_ruv.gsc",
+                ry::test::OneSpecialScene("Floor")); // the platform name
     Builder_LoadDefaultScene();
     ASSERT_NE(gBuilderDefaultScene, nullptr);
     EXPECT_TRUE(InArena(gBuilderDefaultScene));

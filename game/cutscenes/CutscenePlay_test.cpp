@@ -1148,19 +1148,6 @@ TEST_F(StartUpCutsceneTest, ItsActorsArePuppetsOfTheirEntriesDrawnAtTheirPlaceWi
     *PermBuffer_End() = savedEnd;
 }
 
-// A scene file holding the named specials.
-std::string LevelSceneWith(const std::string& special)
-{
-    ry::test::SceneFile f;
-    ry::test::SceneNames names;
-    names.Add("x");
-    ry::test::SceneSpecial sp;
-    sp.name = names.Add(special);
-    f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials({sp});
-    return f.Bytes();
-}
-
 // The smallest editor stream: its version only.
 std::string EmptyEditorStream()
 {
@@ -1199,7 +1186,7 @@ TEST_F(StartUpCutsceneTest, ItsLevelSceneBindsItsActorsItsLightingLoadsAndBeginO
     scene.Actors({{"Lamp", CU2_ACTOR_VISIBLE}});
     scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1});
     files_.Write("cut\\intro\\intro.cu2", scene.Text());
-    files_.Write("levels\\x\\x_ruv.gsc", LevelSceneWith("Lamp"));
+    files_.Write("levels\\x\\x_ruv.gsc", ry::test::OneSpecialScene("Lamp"));
     files_.Write("levels\\x\\x_LIGHTING.LED", EmptyEditorStream());
     files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n");
     std::vector<uint8_t> perm(1 << 20);
@@ -1415,24 +1402,11 @@ TEST_F(CutscenePlayTest, AStartHandsTheRendererTheScriptsBlurExposuresOrAHalfEac
     EXPECT_FLOAT_EQ(RyGetCharacterBlurExposure(), 0.5f);
 }
 
-// A scene file holding one named special.
-std::string SceneWithSpecial(const std::string& special)
-{
-    ry::test::SceneFile f;
-    ry::test::SceneNames names;
-    names.Add("x");
-    ry::test::SceneSpecial sp;
-    sp.name = names.Add(special);
-    f.names = names.Chunk();
-    f.display = ry::test::DisplayWithSpecials({sp});
-    return f.Bytes();
-}
-
 TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResolveTheCutscenesNames)
 {
     // Scene files carry the platform's resource suffix on disc.
-    files_.Write("CommonObjects\\Lamp_ruv.gsc", SceneWithSpecial("LampPost"));
-    files_.Write("CommonObjects\\Crate_ruv.gsc", SceneWithSpecial("Crate"));
+    files_.Write("CommonObjects\\Lamp_ruv.gsc", ry::test::OneSpecialScene("LampPost"));
+    files_.Write("CommonObjects\\Crate_ruv.gsc", ry::test::OneSpecialScene("Crate"));
     cu2test::Cu2 scene(12);
     scene.Actors({{"LampPost", CU2_ACTOR_VISIBLE}, {"Nobody", CU2_ACTOR_VISIBLE}});
     files_.Write("cut\\cs\\a.cu2", scene.Text());

@@ -113,14 +113,7 @@ protected:
     // The level scene holds the episode door's marker, where the player stands.
     void LoadScene()
     {
-        ry::test::SceneFile f;
-        ry::test::SceneNames names;
-        names.Add("hub");
-        ry::test::SceneSpecial marker;
-        marker.name = names.Add("episodeDoor");
-        f.names = names.Chunk();
-        f.display = ry::test::DisplayWithSpecials({marker});
-        sceneBytes_ = f.Bytes();
+        sceneBytes_ = ry::test::OneSpecialScene("episodeDoor");
         scene_ = RySceneLoadFile(nullptr, nullptr,
                                  RyFileMemOpen(sceneBytes_.data(), uint32_t(sceneBytes_.size()), 0));
         ASSERT_NE(scene_, nullptr);
