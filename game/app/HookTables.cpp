@@ -242,7 +242,6 @@
 #include "game/spells/TargetHolds.h"
 #include "game/spells/TargetRules.h"
 #include "game/actions/Targets.h"
-#include "game/combat/ThrownDetonators.h"
 #include "game/items/ThrownItems.h"
 #include "game/front-end/TitlesLevel.h"
 #include "game/actions/WallContact.h"
@@ -600,8 +599,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWandLight, rumbleFrames),
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
-    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
-             castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side
