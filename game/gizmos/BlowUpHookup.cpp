@@ -80,15 +80,15 @@ float GroundHeight(WorldInfo*, const float* at)
     return h == kNoGroundHeight ? kBlowUpNoGround : h;
 }
 
-bool BoltNoBounce(void* bolt)
+} // namespace
+
+bool BlowUp_BoltNoBounce(void* bolt)
 {
     const auto* b = static_cast<const Bolt*>(bolt);
     return b && (b->flags & kBoltNoBounce);
 }
 
-// Off the object: the bolt's flight mirrored about the way from the object's
-// centre to the bolt.
-void BounceBolt(void* bolt, BlowUp* from)
+void BlowUp_BounceBolt(void* bolt, BlowUp* from)
 {
     auto* b = static_cast<Bolt*>(bolt);
     if (!b || !b->type || !from)
@@ -101,6 +101,12 @@ void BounceBolt(void* bolt, BlowUp* from)
         v /= length;
     Bolt_Ricochet(b, b->direction, n);
 }
+
+uint32_t BlowUp_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
+
+float BlowUp_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
+namespace {
 
 void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
 {
@@ -179,14 +185,6 @@ void BlowUp_InstallGameHooks()
             // Sixty a second over the frame's share of a second.
             Particles_EmitScaled(type, at, 60, amount / 60.0f, nullptr, nullptr, 1.0f);
         };
-    if (!h.frameCounter)
-        h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    if (!h.clock)
-        h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    if (!h.boltNoBounce)
-        h.boltNoBounce = BoltNoBounce;
-    if (!h.bounceBolt)
-        h.bounceBolt = BounceBolt;
     if (!h.castRay)
         h.castRay = CastRay;
     if (!h.groundHeight)

@@ -4,6 +4,7 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/gizmos/BlowUpHookup.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -436,7 +437,7 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
 
 void BlowUpManager::Update(WorldInfo* level, float frameTime)
 {
-    const uint32_t frame = gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0;
+    const uint32_t frame = BlowUp_FrameCounter();
     auto marked = [](BlowUp* b) { return (b->state & kBlowUpBroken) && b->data && b->data->decalSpecial; };
     if (managerFlags & kBlowUpPlaceAllDecals) {
         ForEach(this, [&](BlowUp* b) { BlowUp_PlaceDecal(b, level, true); });
@@ -718,7 +719,7 @@ void DecalMatrix(const BlowUp* b, float* m)
 void BlowUpManager::Draw(WorldInfo* level, float)
 {
     const bool decalsOn = gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level);
-    const float clock = gBlowUpHooks.clock ? gBlowUpHooks.clock() : 0.0f;
+    const float clock = BlowUp_Clock();
     const float pulse = 0.8f + 0.2f * std::sin(6.2831853f * (clock - std::floor(clock)));
     ForEach(this, [&](BlowUp* b) {
         if (!b->data)
@@ -750,7 +751,7 @@ int32_t BlowUpManager::HitByBody(WorldInfo* level, const void* body, void* bolt,
         if (static_cast<const void*>(b->special->GetEngineObject()) == body)
             hit = b;
     });
-    if (!hit || (gBlowUpHooks.canBeHitBy && !gBlowUpHooks.canBeHitBy(level, hit, bolt)))
+    if (!hit || !BlowUp_CanBeHitBy(level, hit, bolt))
         return 0;
     return hit->TakeHit(level);
 }
@@ -911,12 +912,11 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     });
     if (!best)
         return 0;
-    if (!gBlowUpHooks.canBeHitBy || gBlowUpHooks.canBeHitBy(level, best, bolt)) {
+    if (BlowUp_CanBeHitBy(level, best, bolt)) {
         if (best->TakeHit(level) && character && gBlowUpHooks.rumbleAndJolt)
             gBlowUpHooks.rumbleAndJolt(character, 0.4f);
-    } else if (!Has(best, kBlowUpTypeNoBounce) && !(gBlowUpHooks.boltNoBounce && gBlowUpHooks.boltNoBounce(bolt)) &&
-             gBlowUpHooks.bounceBolt)
-        gBlowUpHooks.bounceBolt(bolt, best);
+    } else if (!Has(best, kBlowUpTypeNoBounce) && !BlowUp_BoltNoBounce(bolt))
+        BlowUp_BounceBolt(bolt, best);
     if (gBlowUpHooks.hitReport)
         gBlowUpHooks.hitReport(level, best, character);
     return 1;
@@ -1018,7 +1018,7 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
     constexpr float kReachSq = 10.0f * 10.0f;
     BlowUp* best = nullptr;
     int32_t bestSlot = -1;
-    const uint16_t now = uint16_t(gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0);
+    const uint16_t now = uint16_t(BlowUp_FrameCounter());
     int32_t slot = 0;
     auto mark = [&](int32_t i, bool on) {
         visits->bits[i / 32] = on ? visits->bits[i / 32] | (1u << (i % 32)) : visits->bits[i / 32] & ~(1u << (i % 32));

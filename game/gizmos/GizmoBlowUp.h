@@ -250,14 +250,6 @@ struct BlowUpHooks {
     // A continuous emitter's share of the frame (60 a second scale).
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
-    // The game's frame counter (the respawn blink, the AI visit stamps).
-    uint32_t (*frameCounter)() = nullptr;
-    // The bolt rules: whether the bolt may break the object; whether the
-    // bolt never bounces; the bounce off the object.
-    // Other units ask the same question through this entry.
-    bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = BlowUp_CanBeHitBy;
-    bool (*boltNoBounce)(void* bolt) = nullptr;
-    void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
     // The names the writer gives back for the tables' indices (null: none).
     const char* (*particleTypeName)(uint16_t type) = nullptr;
@@ -282,8 +274,6 @@ struct BlowUpHooks {
     bool (*decalsOn)(WorldInfo* level) = nullptr;
     // A random 16-bit value (the game's generator).
     uint32_t (*random)() = nullptr;
-    // The running game clock, in seconds (the shiny pulse).
-    float (*clock)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     void (*tintSpecial)(KuboSpecial* special, uint8_t grey, uint8_t alpha) = nullptr;
     // Whether a heart drops in place of part of a full break's studs, and the

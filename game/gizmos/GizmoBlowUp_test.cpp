@@ -41,6 +41,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,6 @@ struct Heard {
     std::vector<uint16_t> samples;
     std::vector<int32_t> studs;
     std::vector<uint16_t> particles;
-    uint32_t frame = 0;
 };
 Heard* gHeard = nullptr;
 
@@ -96,7 +96,6 @@ public:
         gBlowUpHooks.playSample = [](uint16_t s, const float*) { gHeard->samples.push_back(s); };
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
         gBlowUpHooks.startParticles = [](uint16_t t, const float*) { gHeard->particles.push_back(t); };
-        gBlowUpHooks.frameCounter = [] { return gHeard->frame; };
     }
     void TearDown() override
     {
@@ -125,8 +124,59 @@ public:
 
     SpecialSystem specials;
     Heard heard;
+    // The game's frame counter and clock.
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
     BlowUpHooks savedHooks_;
     SpecialHooks savedSpecialHooks_;
+};
+
+// The game's bolt table of one type and a bolt pool of the test's own: a
+// bounce off an object fires the deflected copy into it.
+struct BoltPoolScope {
+    BoltPoolScope()
+    {
+        type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+        type.speed = 10.0f;
+        type.duration = 1.0f;
+        type.hitSound = -2;
+        gBoltTypeTable = &table;
+        gBolts = pool.data();
+        gBoltHooks = BoltHooks{};
+    }
+    ~BoltPoolScope()
+    {
+        gBoltTypeTable = savedTable;
+        gBolts = savedPool;
+        gBoltHooks = savedHooks;
+    }
+    BoltPoolScope(const BoltPoolScope&) = delete;
+    BoltPoolScope& operator=(const BoltPoolScope&) = delete;
+    // The live deflected copies, each a bounce.
+    int32_t Bounces() const
+    {
+        int32_t n = 0;
+        for (const Bolt& b : pool)
+            n += (b.state & kBoltLive) && (b.flags & kBoltDeflectedCopy);
+        return n;
+    }
+    void Clear() { std::fill(pool.begin(), pool.end(), Bolt{}); }
+    // A bolt at the point heading along +x (not in the pool).
+    static Bolt At(BoltType* boltType, float x)
+    {
+        Bolt bolt{};
+        bolt.type = boltType;
+        bolt.position[0] = x;
+        bolt.direction[0] = 1.0f;
+        return bolt;
+    }
+
+    BoltType type;
+    BoltTypeTable table{&type, nullptr, 1};
+    std::vector<Bolt> pool = std::vector<Bolt>(kBoltSlots, Bolt{});
+    BoltTypeTable* savedTable = gBoltTypeTable;
+    Bolt* savedPool = gBolts;
+    BoltHooks savedHooks = gBoltHooks;
 };
 
 TEST_F(BlowUpTest, LayoutsByVersion)
@@ -235,10 +285,10 @@ TEST_F(BlowUpTest, RespawnsBlinkAndSpillATenthLater)
     EXPECT_EQ(heard.studs, std::vector<int32_t>{250});
     EXPECT_FLOAT_EQ(b->respawnTimer, 3.0f);
     Manager()->Update(&world, 1.5f); // 1.5 s left: blinking
-    heard.frame = 4;
+    framework_.frame.frameCount = 4;
     Manager()->Update(&world, 0.1f);
     EXPECT_FALSE(b->special->object->IsVisible());
-    heard.frame = 7;
+    framework_.frame.frameCount = 7;
     Manager()->Update(&world, 0.1f);
     EXPECT_TRUE(b->special->object->IsVisible());
     Manager()->Update(&world, 2.0f);
@@ -257,7 +307,7 @@ TEST_F(BlowUpTest, StaysVisibleWithTypeFlag23)
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->TakeHit(&world), 1);
     EXPECT_TRUE(b->special->object->IsVisible());
-    heard.frame = 4;
+    framework_.frame.frameCount = 4;
     Manager()->Update(&world, 2.0f);
     EXPECT_TRUE(b->special->object->IsVisible());
 }
@@ -289,15 +339,12 @@ TEST_F(BlowUpTest, ProgressBitsRoundTripAndDefaults)
 
 TEST_F(BlowUpTest, SweepsBreakTheNearestAndFlag20PassesWithoutBouncing)
 {
-    static int bounces;
-    static bool allow;
-    bounces = 0;
-    allow = true;
-    gBlowUpHooks.canBeHitBy = [](WorldInfo*, BlowUp*, void*) { return allow; };
-    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
+    BoltPoolScope bolts;
     const uint32_t target = kBlowUpTypeBoltTarget;
+    // The second wants a bolt that may break shiny things (flag 8) and one
+    // whose type has the water bit (flag 20); the plain bolt is neither.
     BlowUp* b = Load({Record(12, "near", "crate", target, 0, "", 0.0f, 1),
-                      Record(12, "flag20", "crate", target | kBlowUpTypeNoBounce, 0, "", 0.0f, 1)},
+                      Record(12, "flag20", "crate", target | kBlowUpTypeFlag8 | kBlowUpTypeNoBounce, 0, "", 0.0f, 1)},
                      12);
     ASSERT_NE(b, nullptr);
     auto* second = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(b));
@@ -313,14 +360,20 @@ TEST_F(BlowUpTest, SweepsBreakTheNearestAndFlag20PassesWithoutBouncing)
     EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
     EXPECT_TRUE(b->state & kBlowUpBroken);
 
-    allow = false;
     second->centre[0] = 1.0f;
-    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    BoltType plain;
+    Bolt bolt = BoltPoolScope::At(&plain, 0.0f);
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt), 1);
     EXPECT_FALSE(second->state & kBlowUpBroken);
-    EXPECT_EQ(bounces, 0);
+    EXPECT_EQ(bolts.Bounces(), 0);
     second->data->typeFlags &= ~kBlowUpTypeNoBounce;
-    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
-    EXPECT_EQ(bounces, 1);
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt), 1);
+    EXPECT_FALSE(second->state & kBlowUpBroken);
+    ASSERT_EQ(bolts.Bounces(), 1);
+    // Mirrored about the way from the object's centre back to the bolt.
+    const Bolt* copy = &*std::find_if(bolts.pool.begin(), bolts.pool.end(),
+                                      [](const Bolt& c) { return (c.state & kBoltLive) != 0; });
+    EXPECT_LT(copy->direction[0], 0.0f);
 }
 
 TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
@@ -340,12 +393,12 @@ TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
     BlowUpAIVisits visits;
     std::vector<BlowUp*> picked;
     for (uint32_t frame = 1; frame <= 4; ++frame) {
-        heard.frame = frame;
+        framework_.frame.frameCount = frame;
         picked.push_back(BlowUp_AISeekTarget(Manager(), at, &visits));
     }
     EXPECT_EQ(picked, (std::vector<BlowUp*>{a, b, a, b}));
     a->TakeHit(&world);
-    heard.frame = 5;
+    framework_.frame.frameCount = 5;
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
     b->TakeHit(&world);
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), nullptr);
@@ -587,9 +640,7 @@ const char* ParticleName(uint16_t t) { return t == 4 ? "burst" : t == 5 ? "other
 
 TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
 {
-    static int bounces;
-    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
-    gBlowUpHooks.boltNoBounce = [](void* bolt) { return (static_cast<Bolt*>(bolt)->flags & kBoltNoBounce) != 0; };
+    BoltPoolScope bolts;
     BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     auto* manager = static_cast<BlowUpManager*>(Manager());
@@ -616,17 +667,16 @@ TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
         b->Reset(&world);
         b->data->typeFlags = kBlowUpTypeBoltTarget | c.objectFlag;
         b->centre[0] = b->centre[1] = b->centre[2] = 0.0f;
-        bounces = 0;
+        bolts.Clear();
         BoltType type;
         type.flags2 = c.typeFlags2;
-        Bolt bolt{};
-        bolt.type = &type;
+        Bolt bolt = BoltPoolScope::At(&type, -1.0f);
         bolt.flags = c.boltFlags;
         bolt.flags2 = c.boltFlags2;
         EXPECT_EQ(BlowUp_CanBeHitBy(&world, b, &bolt), c.breaks);
         EXPECT_EQ(manager->TestBoltOverlap(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr), 1u);
         EXPECT_EQ((b->state & kBlowUpBroken) != 0, c.breaks);
-        EXPECT_EQ(bounces, c.bounces ? 1 : 0);
+        EXPECT_EQ(bolts.Bounces(), c.bounces ? 1 : 0);
         b->special->Restore(nullptr);
     }
     // No bolt at all (a sweep of the caller's own) meets no bolt rule.
@@ -1286,7 +1336,7 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
         EXPECT_EQ(alpha, 255);
         seen.tints.push_back(grey);
     };
-    gBlowUpHooks.clock = [] { return 3.25f; }; // a quarter turn: the brightest
+    framework_.frame.totalTime = 3.25f; // a quarter turn: the brightest
     BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     b->data->size = 1.0f;
