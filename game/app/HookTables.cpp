@@ -499,9 +499,9 @@ const HookTable kHookTables[] = {
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
-             emitParticles, spawnStuds, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
-             groundHeight, areaHit, castRay, glintType, random, drawSpecialAt, tintSpecial, rollHeartDrop,
-             spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
+             emitParticles, spawnStuds, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
+             dropItem, groundHeight, castRay, glintType, random, drawSpecialAt, rollHeartDrop, spawnValue,
+             rumbleAndJolt, aimBlocked, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.

@@ -106,9 +106,7 @@ uint32_t BlowUp_FrameCounter() { return gGameFramework ? gGameFramework->frame.f
 
 float BlowUp_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
 
-namespace {
-
-void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
+void BlowUp_TintSpecial(KuboSpecial* s, uint8_t grey, uint8_t alpha)
 {
     if (!s || !s->object)
         return;
@@ -117,6 +115,8 @@ void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
     drawn.zoneWord |= RY_INSTANCE_TINT_MULTIPLY;
     drawn.opacity = alpha;
 }
+
+namespace {
 
 void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
 {
@@ -138,13 +138,19 @@ void RumbleAndJolt(void* character, float strength)
         GameCam_JoltSmall(gGameCamDefault);
 }
 
-void DefaultEffect(const float* at)
+} // namespace
+
+void BlowUp_PlayDefaultEffectAt(const float* at)
 {
+    if (!at)
+        return;
     // The game effect table's default debris type, with a full orientation.
     const EffectRef ref{gEffectDefaultDebrisType >= 0 ? uint16_t(gEffectDefaultDebrisType) : kEffectNone, 0};
     if (ref.index != kEffectNone)
         Effect_SpawnRef(ref, at, 1);
 }
+
+namespace {
 
 // A sight ray from the point to the object's centre that stops on something
 // the object's own hit test does not take hides it.
@@ -189,22 +195,10 @@ void BlowUp_InstallGameHooks()
         h.castRay = CastRay;
     if (!h.groundHeight)
         h.groundHeight = GroundHeight;
-    // The break's blast joins the game's ring of blasts, from nobody in
-    // particular: it grows for the given time with the kind as its options.
-    if (!h.areaHit)
-        h.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
-            AreaHit_Add(at, radius, strength, nullptr, -1, static_cast<uint32_t>(kind), -1);
-        };
-    if (!h.tintSpecial)
-        h.tintSpecial = Tint;
     if (!h.drawSpecialFaded)
         h.drawSpecialFaded = DrawFaded;
     if (!h.rumbleAndJolt)
         h.rumbleAndJolt = RumbleAndJolt;
-    if (!h.defaultEffect)
-        h.defaultEffect = DefaultEffect;
-    if (!h.lineOfSightOn)
-        h.lineOfSightOn = [] { return gShootingSettings.lineOfSight != 0; };
     if (!h.aimBlocked)
         h.aimBlocked = AimBlocked;
     if (!h.glintType)

@@ -4,6 +4,7 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/combat/AreaHits.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -157,12 +158,6 @@ void ForEach(GizmoManager* m, Visit visit)
 }
 
 } // namespace
-
-void BlowUp_PlayDefaultEffectAt(const float* at)
-{
-    if (at && gBlowUpHooks.defaultEffect)
-        gBlowUpHooks.defaultEffect(at);
-}
 
 void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particlesOnly)
 {
@@ -430,8 +425,10 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
     }
     SpillStuds(this, level);
     DropItem(this, level);
-    if (data->blastRadius > 0.0f && gBlowUpHooks.areaHit)
-        gBlowUpHooks.areaHit(level, centre, data->blastRadius, 0.5f, kBlowUpAreaHitKind);
+    // The blast joins the game's ring of blasts, from nobody in particular:
+    // it grows for the given time with the kind as its options.
+    if (data->blastRadius > 0.0f)
+        AreaHit_Add(centre, data->blastRadius, 0.5f, nullptr, -1, uint32_t(kBlowUpAreaHitKind), -1);
     return 1;
 }
 
@@ -724,8 +721,8 @@ void BlowUpManager::Draw(WorldInfo* level, float)
     ForEach(this, [&](BlowUp* b) {
         if (!b->data)
             return;
-        if (Has(b, kBlowUpTypeShiny) && b->special && gBlowUpHooks.tintSpecial)
-            gBlowUpHooks.tintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
+        if (Has(b, kBlowUpTypeShiny) && b->special)
+            BlowUp_TintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
         if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
             !gBlowUpHooks.drawSpecialAt)
             return;

@@ -262,8 +262,6 @@ struct BlowUpHooks {
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The ground height under the point (kBlowUpNoGround for none).
     float (*groundHeight)(WorldInfo* level, const float* at) = nullptr;
-    // An area hit queued at the point.
-    void (*areaHit)(WorldInfo* level, const float* at, float radius, float strength, int32_t kind) = nullptr;
     // A ray from one point to another: the hit point and normal, and the
     // body hit (when asked).
     bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
@@ -275,7 +273,6 @@ struct BlowUpHooks {
     // A random 16-bit value (the game's generator).
     uint32_t (*random)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
-    void (*tintSpecial)(KuboSpecial* special, uint8_t grey, uint8_t alpha) = nullptr;
     // Whether a heart drops in place of part of a full break's studs, and the
     // studs (with those hearts) spilled from the object; without the second
     // the plain stud spill is used and no heart drops.
@@ -288,13 +285,10 @@ struct BlowUpHooks {
     void (*extrasReport)(void* character) = nullptr;
     // Whether the character's enabling word is set (type flag 24); null: set.
     bool (*characterEnabled)(void* character) = nullptr;
-    // Aiming: an AI character's visit block (null for others), the game's
-    // line-of-sight option and whether the object is hidden from the point.
+    // Aiming: an AI character's visit block (null for others) and, under the
+    // game's line-of-sight option, whether the object is hidden from the point.
     BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
-    bool (*lineOfSightOn)() = nullptr;
     bool (*aimBlocked)(WorldInfo* level, const float* from, BlowUp* target) = nullptr;
-    // The game's default break effect at a point.
-    void (*defaultEffect)(const float* at) = nullptr;
     // A special drawn at a matrix with an opacity (the editor's ghost).
     void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };

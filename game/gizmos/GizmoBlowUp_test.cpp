@@ -35,6 +35,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -868,15 +869,14 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     gBlowUpHooks.aiVisits = nullptr;
 
     // With the line-of-sight option a hidden one gives way, unless flag 18.
-    static bool sightOn;
-    sightOn = true;
-    gBlowUpHooks.lineOfSightOn = [] { return sightOn; };
+    const ShootingSettings keptShooting = gShootingSettings;
+    gShootingSettings.lineOfSight = 1;
     gBlowUpHooks.aimBlocked = [](WorldInfo*, const float*, BlowUp* b) { return std::string(b->name) == "near"; };
     EXPECT_EQ(aim(nullptr), far);
     near->data->typeFlags |= kBlowUpTypeNotSought;
     EXPECT_EQ(aim(nullptr), near);
     near->data->typeFlags &= ~kBlowUpTypeNotSought;
-    sightOn = false;
+    gShootingSettings.lineOfSight = 0;
     EXPECT_EQ(aim(nullptr), near);
 
     // Flag 24 leaves out an attacker whose enabling word is clear.
@@ -884,6 +884,7 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     gBlowUpHooks.characterEnabled = [](void*) { return false; };
     EXPECT_EQ(aim(&shooter), far);
     EXPECT_EQ(aim(nullptr), near);
+    gShootingSettings = keptShooting;
 }
 
 TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
@@ -946,13 +947,21 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
     ObjectLink_Free(b);
 
-    static std::vector<float> effects;
-    effects.clear();
+    // The default break effect is the game effect table's debris type; none
+    // without one.
+    game::test::EffectSlotScope debris(0);
+    ASSERT_TRUE(debris.ok());
+    const int32_t keptDebris = gEffectDefaultDebrisType;
+    gEffectDefaultDebrisType = -1;
     BlowUp_PlayDefaultEffectAt(at);
-    gBlowUpHooks.defaultEffect = [](const float* p) { effects.push_back(p[1]); };
+    EXPECT_TRUE(debris.Started().empty());
+    gEffectDefaultDebrisType = gEffectSlots[0].index;
     BlowUp_PlayDefaultEffectAt(at);
     BlowUp_PlayDefaultEffectAt(nullptr);
-    EXPECT_EQ(effects, std::vector<float>{5.0f});
+    const std::vector<std::array<float, 3>> started = debris.Started();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_FLOAT_EQ(started[0][1], 5.0f);
+    gEffectDefaultDebrisType = keptDebris;
 }
 
 
@@ -962,10 +971,12 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
 TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 {
     Blasts_Clear();
-    BlowUp_InstallGameHooks();
-    ASSERT_NE(gBlowUpHooks.areaHit, nullptr);
     const float at[3] = {1, 2, 3};
-    gBlowUpHooks.areaHit(&world, at, 2.5f, 0.5f, kBlowUpAreaHitKind);
+    BlowUp* b = Load({Record(12, "box", "crate", 0, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->blastRadius = 2.5f;
+    std::memcpy(b->centre, at, sizeof at);
+    ASSERT_EQ(b->TakeHit(&world), 1);
     const Blast* first = Blasts_Get(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(std::vector<float>(first->centre, first->centre + 3), std::vector<float>(at, at + 3));
@@ -1301,10 +1312,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 {
     struct Seen {
         std::vector<std::pair<int32_t, std::vector<float>>> items;
-        std::vector<std::vector<float>> blasts;
         std::vector<std::vector<float>> drawn;
-        std::vector<int> tints;
-        float ground = 0.25f;
+            float ground = 0.25f;
         bool decals = true;
     };
     static Seen seen;
@@ -1315,9 +1324,6 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.groundHeight = [](WorldInfo*, const float* at) {
         EXPECT_FLOAT_EQ(at[1], 2.2f) << "probed from 0.2 above the centre";
         return seen.ground;
-    };
-    gBlowUpHooks.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
-        seen.blasts.push_back({at[1], radius, strength, float(kind)});
     };
     gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
         EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
@@ -1332,10 +1338,6 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
         seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
     };
-    gBlowUpHooks.tintSpecial = [](KuboSpecial*, uint8_t grey, uint8_t alpha) {
-        EXPECT_EQ(alpha, 255);
-        seen.tints.push_back(grey);
-    };
     framework_.frame.totalTime = 3.25f; // a quarter turn: the brightest
     BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
@@ -1348,14 +1350,24 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     auto* manager = static_cast<BlowUpManager*>(Manager());
     manager->Draw(&world, 0.0f);
     EXPECT_TRUE(seen.drawn.empty()) << "no mark before the break";
-    EXPECT_EQ(seen.tints, std::vector<int>{128});
+    // The shiny pulse greys the special's drawn record.
+    EXPECT_EQ(b->special->object->drawn.tint, 0x808080u);
+    EXPECT_EQ(b->special->object->drawn.opacity, 255);
+    EXPECT_NE(b->special->object->drawn.zoneWord & RY_INSTANCE_TINT_MULTIPLY, 0u);
+    Blasts_Clear();
 
     ASSERT_EQ(b->TakeHit(&world), 1);
     ASSERT_EQ(seen.items.size(), 1u);
     EXPECT_EQ(seen.items[0].first, 5);
     EXPECT_EQ(seen.items[0].second, (std::vector<float>{1.0f, 0.25f, 3.0f}));
-    ASSERT_EQ(seen.blasts.size(), 1u);
-    EXPECT_EQ(seen.blasts[0], (std::vector<float>{2.0f, 3.0f, 0.5f, float(kBlowUpAreaHitKind)}));
+    const Blast* blast = Blasts_Get(0);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    EXPECT_FLOAT_EQ(blast->centre[1], 2.0f);
+    EXPECT_FLOAT_EQ(blast->radius, 3.0f);
+    EXPECT_FLOAT_EQ(blast->duration, 0.5f);
+    EXPECT_EQ(blast->options, uint32_t(kBlowUpAreaHitKind));
+    Blasts_Clear();
     // The hit point 1.5 below, pulled back up by the height offset.
     EXPECT_FLOAT_EQ(b->decalPosition[1], 2.0f - 1.5f + 0.02f);
     EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
