@@ -498,9 +498,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
-             emitParticles, spawnStuds, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName,
-             dropItem, groundHeight, castRay, glintType, random, drawSpecialAt, rollHeartDrop, spawnValue,
+    RY_HOOKS(gBlowUpHooks, findSample, playSample, playGameSound, startParticles, emitParticles, spawnStuds,
+             sampleName, dropItem, groundHeight, castRay, glintType, random, drawSpecialAt, rollHeartDrop, spawnValue,
              rumbleAndJolt, aimBlocked, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no

@@ -39,24 +39,11 @@ constexpr float kGroundRange = 100.0f;
 
 uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
 
-uint16_t FindTimedEffect(WorldInfo*, const char* name) { return Index16(TimedFx_FindByName(name)); }
-
-const char* TimedEffectName(WorldInfo*, uint16_t effect)
-{
-    return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
-}
-
 uint16_t FindSample(WorldInfo*, const char* name) { return Index16(GameSfx_FindSample(name)); }
 
 const char* SampleName(WorldInfo*, uint16_t sample)
 {
     return gSoundSystem && sample != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-}
-
-const char* ParticleTypeName(uint16_t type)
-{
-    const ParticleType* t = type != kBlowUpNone ? Particles_TypeAt(type) : nullptr;
-    return t && t->name[0] ? t->name : nullptr;
 }
 
 bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
@@ -168,14 +155,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.findParticleType)
-        h.findParticleType = [](const char* name) { return Index16(Particles_FindType(name)); };
-    if (!h.particleTypeName)
-        h.particleTypeName = ParticleTypeName;
-    if (!h.findTimedEffect)
-        h.findTimedEffect = FindTimedEffect;
-    if (!h.timedEffectName)
-        h.timedEffectName = TimedEffectName;
     if (!h.findSample)
         h.findSample = FindSample;
     if (!h.sampleName)

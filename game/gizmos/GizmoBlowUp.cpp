@@ -1,7 +1,10 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
 #include "game/actions/Bolts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/items/ItemTypes.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/combat/AreaHits.h"
@@ -34,9 +37,16 @@ namespace {
 constexpr int32_t kSoundShiny = 218;
 constexpr int32_t kSoundBreak = 137;
 
-uint16_t ParticleTypeNamed(const char* name)
+uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
+
+// The level's tables by name, and the names the writer gives back (null: none).
+uint16_t ParticleTypeNamed(const char* name) { return name[0] ? Index16(Particles_FindType(name)) : kBlowUpNone; }
+
+uint16_t TimedEffectNamed(const char* name) { return name[0] ? Index16(TimedFx_FindByName(name)) : kBlowUpNone; }
+
+const char* TimedEffectName(uint16_t effect)
 {
-    return name[0] && gBlowUpHooks.findParticleType ? gBlowUpHooks.findParticleType(name) : kBlowUpNone;
+    return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
 }
 
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
@@ -265,8 +275,7 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
         }
         for (uint16_t& effect : d.timedEffects) {
             GizmoFile_ReadString(text);
-            effect = text[0] && gBlowUpHooks.findTimedEffect ? gBlowUpHooks.findTimedEffect(level, text)
-                                                               : kBlowUpNone;
+            effect = TimedEffectNamed(text);
         }
         d.typeFlags2 = GizmoFile_ReadU32();
         d.typeFlags = GizmoFile_ReadU32();
@@ -313,7 +322,8 @@ const char* SpecialName(KuboSpecial* special) { return special ? special->Name()
 
 const char* ParticleName(uint16_t type)
 {
-    return type != kBlowUpNone && gBlowUpHooks.particleTypeName ? gBlowUpHooks.particleTypeName(type) : nullptr;
+    const ParticleType* t = type != kBlowUpNone ? Particles_TypeAt(type) : nullptr;
+    return t && t->name[0] ? t->name : nullptr;
 }
 
 } // namespace
@@ -332,9 +342,7 @@ bool BlowUp::SaveData(WorldInfo* level)
     for (uint16_t particle : d.particles)
         GizmoFile_WriteString(ParticleName(particle));
     for (uint16_t effect : d.timedEffects)
-        GizmoFile_WriteString(effect != kBlowUpNone && gBlowUpHooks.timedEffectName
-                                  ? gBlowUpHooks.timedEffectName(level, effect)
-                                  : nullptr);
+        GizmoFile_WriteString(TimedEffectName(effect));
     GizmoFile_WriteU32(d.typeFlags2);
     GizmoFile_WriteU32(d.typeFlags);
     GizmoFile_WriteS32(d.studValue);
@@ -373,15 +381,15 @@ void BlowUp::LoadExtraData(WorldInfo* level, int32_t sectionVersion)
     state = flag ? state | kBlowUpExtraFlag : state & ~kBlowUpExtraFlag;
     char item[32];
     GizmoFile_ReadString(item);
-    const int32_t type = item[0] && gBlowUpHooks.itemTypeByName ? gBlowUpHooks.itemTypeByName(level, item) : -1;
+    const int32_t type = item[0] ? ItemType_GetIdByName(level, item) : -1;
     itemType = int16_t(type >= 0 && type <= INT16_MAX ? type : -1);
 }
 
 void BlowUp::SaveExtraData(WorldInfo* level)
 {
     GizmoFile_WriteU8((state & kBlowUpExtraFlag) ? 1 : 0);
-    GizmoFile_WriteString(itemType >= 0 && gBlowUpHooks.itemTypeName ? gBlowUpHooks.itemTypeName(level, itemType)
-                                                                     : nullptr);
+    const ItemType* type = itemType >= 0 ? ItemType_GetByIndex(level, itemType) : nullptr;
+    GizmoFile_WriteString(type ? type->name : nullptr);
 }
 
 int32_t BlowUp::TakeHit(WorldInfo* level)

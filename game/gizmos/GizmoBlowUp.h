@@ -240,8 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    uint16_t (*findParticleType)(const char* name) = nullptr;
-    uint16_t (*findTimedEffect)(WorldInfo* level, const char* name) = nullptr;
     uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     // A sample of the level's table, or one of the game's sounds, at a point.
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
@@ -251,13 +249,8 @@ struct BlowUpHooks {
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
-    // The names the writer gives back for the tables' indices (null: none).
-    const char* (*particleTypeName)(uint16_t type) = nullptr;
-    const char* (*timedEffectName)(WorldInfo* level, uint16_t effect) = nullptr;
+    // The name the writer gives back for a sample (null: none).
     const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
-    // The item type table: an index by name (-1 none) and a name by index.
-    int32_t (*itemTypeByName)(WorldInfo* level, const char* name) = nullptr;
-    const char* (*itemTypeName)(WorldInfo* level, int32_t type) = nullptr;
     // An item of the type placed at the point as its home.
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The ground height under the point (kBlowUpNoGround for none).

@@ -16,6 +16,10 @@
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/EffectSlotScope_test.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
@@ -89,7 +93,23 @@ public:
         }
         gHeard = &heard;
         gBlowUpHooks = BlowUpHooks{};
-        gBlowUpHooks.findParticleType = [](const char* n) -> uint16_t { return std::string(n) == "burst" ? 4 : 5; };
+        // The level's particle types the records name, read from a file of their own.
+        particles_ = std::make_unique<ParticleSystemScope>();
+        {
+            std::unique_ptr<ry::test::FileLayerRoot> ownRoot;
+            if (!ry::test::TestFileRoot())
+                ownRoot = std::make_unique<ry::test::FileLayerRoot>();
+            ptltest::TypeFields burst, comeBack;
+            burst.name = "burst";
+            comeBack.name = "return";
+            const ptltest::PtlBytes file = ptltest::File(51, {burst, comeBack});
+            ry::test::TestFileRoot()->Write("stuff/blowup.ptl", std::string(file.b.begin(), file.b.end()));
+            ASSERT_GE(Particles_LoadTypeFile("stuff\\blowup.ptl", 2, nullptr), 0);
+        }
+        burst_ = Particles_FindType("burst");
+        return_ = Particles_FindType("return");
+        ASSERT_GT(burst_, 0);
+        ASSERT_GT(return_, 0);
         gBlowUpHooks.findSample = [](WorldInfo*, const char* n) -> uint16_t {
             return std::string(n) == "smash" ? 12 : kBlowUpNone;
         };
@@ -102,6 +122,7 @@ public:
     {
         GizmoFixture::TearDown();
         SpecialSystem_DeleteAll(&specials);
+        particles_.reset();
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
         gSpecialSceneClass = -1;
@@ -125,6 +146,8 @@ public:
 
     SpecialSystem specials;
     Heard heard;
+    std::unique_ptr<ParticleSystemScope> particles_;
+    int32_t burst_ = -1, return_ = -1;
     // The game's frame counter and clock.
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
@@ -190,8 +213,8 @@ TEST_F(BlowUpTest, LayoutsByVersion)
     EXPECT_EQ(b->data->decalSpecial, SpecialSystem_FindSpecial(&specials, "ScorchMark", 0));
     EXPECT_FLOAT_EQ(b->data->radius, 1.5f);
     EXPECT_EQ(b->data->soundWord, 77u);
-    EXPECT_EQ(b->data->particles[0], 4);
-    EXPECT_EQ(b->data->particles[3], 5);
+    EXPECT_EQ(b->data->particles[0], burst_);
+    EXPECT_EQ(b->data->particles[3], return_);
     EXPECT_EQ(b->data->typeFlags2, 5u);
     EXPECT_EQ(b->data->studValue, 100);
     EXPECT_EQ(b->data->multiplier, 2);
@@ -634,10 +657,6 @@ TEST_F(BlowUpTest, APlayersAttackSearchFallsBackToTheBreakableAhead)
 }
 
 namespace {
-
-// Names the tables give back, for the writer.
-const char* ParticleName(uint16_t t) { return t == 4 ? "burst" : t == 5 ? "other" : nullptr; }
-
 
 TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
 {
@@ -1152,14 +1171,33 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
 // its flag byte and dropped item. A block of version 10 carries neither.
 TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
 {
-    gBlowUpHooks.particleTypeName = ParticleName;
-    gBlowUpHooks.findTimedEffect = [](WorldInfo*, const char* n) -> uint16_t {
-        return std::string(n) == "flash" ? 3 : kBlowUpNone;
-    };
-    gBlowUpHooks.timedEffectName = [](WorldInfo*, uint16_t e) -> const char* { return e == 3 ? "flash" : nullptr; };
     gBlowUpHooks.sampleName = [](WorldInfo*, uint16_t s) -> const char* { return s == 12 ? "smash" : nullptr; };
-    gBlowUpHooks.itemTypeByName = [](WorldInfo*, const char* n) { return std::string(n) == "heart" ? 7 : -1; };
-    gBlowUpHooks.itemTypeName = [](WorldInfo*, int32_t t) -> const char* { return t == 7 ? "heart" : nullptr; };
+    // The timed effects: "flash" the fourth.
+    struct Kept {
+        std::unique_ptr<TimedFxState> fx = std::make_unique<TimedFxState>(timedFx);
+        ~Kept()
+        {
+            timedFx = *fx;
+            ItemTypes_RemoveAll();
+        }
+    } kept;
+    timedFx = *std::make_unique<TimedFxState>();
+    timedFx.defCount = 4;
+    std::strcpy(timedFx.defs[3].name, "flash");
+    // The item types: "heart" the second.
+    ItemTypes_RemoveAll();
+    static const char kItems[] = "item_type Key\n obj key_obj\n}\nitem_type heart\n obj heart_obj\n}\n";
+    alignas(16) static uint8_t itemRegion[4096];
+    uint8_t* itemCursor = itemRegion;
+    uint8_t* itemEnd = itemRegion + sizeof itemRegion;
+    ItemTypeTable* items = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kItems), uint32_t(std::strlen(kItems)),
+                                             &itemCursor, &itemEnd);
+    ASSERT_NE(items, nullptr);
+    ItemTypes_AddContainer(nullptr, items);
+    int32_t numbered = 0;
+    ItemTypes_ResolveScenes(&world, items, 0, &numbered); // numbered in order, no scenes looked for
+    const int32_t heart = ItemType_GetIdByName(&world, "heart");
+    ASSERT_EQ(heart, 1);
 
     Giz record = Record(12, "crate1", "crate", kBlowUpTypeBoltTarget | kBlowUpTypeShiny, 100, "smash", 4.0f, 3, "wall");
     auto reference = [](const std::string& name, int32_t version, bool flag, const std::string& item) {
@@ -1191,7 +1229,7 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     BlowUp* pot2 = find("pot2");
     ASSERT_NE(pot1, nullptr);
     ASSERT_NE(pot2, nullptr);
-    EXPECT_EQ(pot1->itemType, 7);
+    EXPECT_EQ(pot1->itemType, heart);
     EXPECT_TRUE(pot1->state & kBlowUpExtraFlag);
     EXPECT_EQ(pot2->itemType, -1) << "a version-10 block has no item";
     EXPECT_FALSE(pot2->state & kBlowUpExtraFlag);
@@ -1213,8 +1251,9 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_FLOAT_EQ(back->position[0], 1.0f);
     EXPECT_EQ(d.soundWord, 77u);
     EXPECT_FLOAT_EQ(d.radius, 1.5f);
-    EXPECT_EQ(d.particles[0], 4);
+    EXPECT_EQ(d.particles[0], burst_);
     EXPECT_EQ(d.particles[1], kBlowUpNone);
+    EXPECT_EQ(d.particles[3], return_);
     EXPECT_EQ(d.timedEffects[1], 3);
     EXPECT_EQ(d.typeFlags, kBlowUpTypeBoltTarget | kBlowUpTypeShiny);
     EXPECT_EQ(d.typeFlags2, 5u);
@@ -1229,7 +1268,7 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
     EXPECT_EQ(d.hitCount, 3);
     ASSERT_NE(find("pot1"), nullptr);
-    EXPECT_EQ(find("pot1")->itemType, 7);
+    EXPECT_EQ(find("pot1")->itemType, heart);
     EXPECT_TRUE(find("pot1")->state & kBlowUpExtraFlag);
     ASSERT_NE(find("pot2"), nullptr);
     EXPECT_EQ(find("pot2")->itemType, -1);
