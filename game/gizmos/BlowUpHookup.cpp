@@ -32,19 +32,9 @@
 namespace {
 
 constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
-// The effect slot of the shiny objects' glints ("GizBlowUp_Shiny1").
-constexpr int32_t kSlotGlint = 62;
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
 
-uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
-
-uint16_t FindSample(WorldInfo*, const char* name) { return Index16(GameSfx_FindSample(name)); }
-
-const char* SampleName(WorldInfo*, uint16_t sample)
-{
-    return gSoundSystem && sample != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-}
 
 bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
 {
@@ -155,10 +145,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.findSample)
-        h.findSample = FindSample;
-    if (!h.sampleName)
-        h.sampleName = SampleName;
     if (!h.playSample)
         h.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
     if (!h.playGameSound)
@@ -180,9 +166,4 @@ void BlowUp_InstallGameHooks()
         h.rumbleAndJolt = RumbleAndJolt;
     if (!h.aimBlocked)
         h.aimBlocked = AimBlocked;
-    if (!h.glintType)
-        h.glintType = [] {
-            const EffectRef ref = gEffectSlots[kSlotGlint];
-            return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : kBlowUpNone;
-        };
 }

@@ -5,6 +5,10 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/EffectSlots.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/combat/AreaHits.h"
@@ -36,6 +40,7 @@ namespace {
 
 constexpr int32_t kSoundShiny = 218;
 constexpr int32_t kSoundBreak = 137;
+constexpr int32_t kSlotGlint = 62;
 
 uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
 
@@ -303,7 +308,7 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
             if (length == 0)
                 d.sound = kBlowUpNone;
             else if (length > 0)
-                d.sound = gBlowUpHooks.findSample ? gBlowUpHooks.findSample(level, sample) : kBlowUpNone;
+                d.sound = Index16(GameSfx_FindSample(sample));
         }
     }
     if (v > 9)
@@ -328,7 +333,7 @@ const char* ParticleName(uint16_t type)
 
 } // namespace
 
-bool BlowUp::SaveData(WorldInfo* level)
+bool BlowUp::SaveData(WorldInfo*)
 {
     if (!data)
         return false;
@@ -357,8 +362,7 @@ bool BlowUp::SaveData(WorldInfo* level)
     GizmoFile_WriteS16(int16_t(d.sound));
     // The sample once more by name, so that another table finds it; a length
     // of 0 reads back as no sample.
-    const char* sample =
-        d.sound != kBlowUpNone && gBlowUpHooks.sampleName ? gBlowUpHooks.sampleName(level, d.sound) : nullptr;
+    const char* sample = gSoundSystem && d.sound != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, d.sound) : nullptr;
     size_t n = sample ? std::strlen(sample) : 0;
     if (n > 127)
         n = 127;
@@ -645,7 +649,9 @@ void BlowUpManager::DeleteAll()
 // point whose ray meets something else (it is hidden) stays dark.
 void BlowUpManager::Glint(WorldInfo* level, float frameTime)
 {
-    const uint16_t type = gBlowUpHooks.glintType ? gBlowUpHooks.glintType() : kBlowUpNone;
+    // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
+    const EffectRef glint = gEffectSlots[kSlotGlint];
+    const uint16_t type = glint.index != kEffectNone && !(glint.flags & kEffectRefVfx) ? glint.index : kBlowUpNone;
     if (type == kBlowUpNone || !gBlowUpHooks.random || !gBlowUpHooks.startParticles)
         return;
     BlowUp* candidates[kBlowUpGlintCandidates];

@@ -240,7 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     // A sample of the level's table, or one of the game's sounds, at a point.
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
@@ -249,8 +248,6 @@ struct BlowUpHooks {
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
-    // The name the writer gives back for a sample (null: none).
-    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
     // An item of the type placed at the point as its home.
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The ground height under the point (kBlowUpNoGround for none).
@@ -259,8 +256,6 @@ struct BlowUpHooks {
     // body hit (when asked).
     bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
                     const void** body) = nullptr;
-    // The game's glint particle type (kBlowUpNone: no glints).
-    uint16_t (*glintType)() = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
     // A random 16-bit value (the game's generator).

@@ -20,6 +20,7 @@
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
@@ -110,9 +111,11 @@ public:
         return_ = Particles_FindType("return");
         ASSERT_GT(burst_, 0);
         ASSERT_GT(return_, 0);
-        gBlowUpHooks.findSample = [](WorldInfo*, const char* n) -> uint16_t {
-            return std::string(n) == "smash" ? 12 : kBlowUpNone;
-        };
+        // The level's samples on the real sound player ("smash" the one the records name).
+        sounds_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "other", "smash"});
+        ASSERT_TRUE(sounds_->ok());
+        smash_ = uint16_t(sounds_->Index("smash"));
+        ASSERT_EQ(smash_, 2);
         gBlowUpHooks.playGameSound = [](int32_t s, const float*) { gHeard->gameSounds.push_back(s); };
         gBlowUpHooks.playSample = [](uint16_t s, const float*) { gHeard->samples.push_back(s); };
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
@@ -123,6 +126,7 @@ public:
         GizmoFixture::TearDown();
         SpecialSystem_DeleteAll(&specials);
         particles_.reset();
+        sounds_.reset();
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
         gSpecialSceneClass = -1;
@@ -148,6 +152,8 @@ public:
     Heard heard;
     std::unique_ptr<ParticleSystemScope> particles_;
     int32_t burst_ = -1, return_ = -1;
+    std::unique_ptr<ry::test::SoundScope> sounds_;
+    uint16_t smash_ = kBlowUpNone;
     // The game's frame counter and clock.
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
@@ -221,7 +227,7 @@ TEST_F(BlowUpTest, LayoutsByVersion)
     EXPECT_EQ(b->data->spare, 9);
     EXPECT_EQ(b->data->axis, 3);
     EXPECT_EQ(b->data->decalFlags, 1);
-    EXPECT_EQ(b->data->sound, 12);
+    EXPECT_EQ(b->data->sound, smash_) << "the name found in the sound table, over the stored 40";
     EXPECT_FLOAT_EQ(b->data->respawnDelay, 4.0f);
     EXPECT_EQ(b->data->hitCount, 3);
     EXPECT_EQ(b->hitsLeft, 3);
@@ -266,11 +272,11 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         uint8_t hits;
         uint32_t typeFlags;
         std::string sample;
-        int32_t sound; // game sound, or -sample
+        int32_t sound; // game sound, or -1: the named sample
         int32_t hitsToBreak;
     };
     const Case cases[] = {
-        {3, 0, "", 137, 3}, {0, 0, "", 137, 1}, {1, kBlowUpTypeShiny, "", 218, 1}, {1, 0, "smash", -12, 1}};
+        {3, 0, "", 137, 3}, {0, 0, "", 137, 1}, {1, kBlowUpTypeShiny, "", 218, 1}, {1, 0, "smash", -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.hits));
         GizmoSys_Destroy(sys);
@@ -288,7 +294,7 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         if (c.sound > 0)
             EXPECT_EQ(heard.gameSounds, std::vector<int32_t>{c.sound});
         else
-            EXPECT_EQ(heard.samples, std::vector<uint16_t>{uint16_t(-c.sound)});
+            EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
         EXPECT_EQ(b->GetOutput(0, 0), 1u);
         EXPECT_STREQ(b->GetOutputName(0), "BlownUp");
         EXPECT_STREQ(b->GetOutputName(3), "BeenPickedUp");
@@ -482,7 +488,7 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     ASSERT_NE(placed, nullptr);
     const float at[3] = {7, 0, 2};
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
@@ -1171,7 +1177,6 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
 // its flag byte and dropped item. A block of version 10 carries neither.
 TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
 {
-    gBlowUpHooks.sampleName = [](WorldInfo*, uint16_t s) -> const char* { return s == 12 ? "smash" : nullptr; };
     // The timed effects: "flash" the fourth.
     struct Kept {
         std::unique_ptr<TimedFxState> fx = std::make_unique<TimedFxState>(timedFx);
@@ -1264,7 +1269,7 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_FLOAT_EQ(d.decalScale, 0.5f);
     EXPECT_FLOAT_EQ(d.decalHeightOffset, 0.02f);
     EXPECT_EQ(d.decalFlags, 1);
-    EXPECT_EQ(d.sound, 12);
+    EXPECT_EQ(d.sound, smash_);
     EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
     EXPECT_EQ(d.hitCount, 3);
     ASSERT_NE(find("pot1"), nullptr);
@@ -1508,7 +1513,9 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     glints.clear();
     next = 0;
     hitKind = 0;
-    gBlowUpHooks.glintType = []() -> uint16_t { return 7; };
+    // The game effect table's glint slot names particle type 7.
+    const EffectRef keptGlint = gEffectSlots[62];
+    gEffectSlots[62] = EffectRef{7, 0};
     gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
     gBlowUpHooks.startParticles = [](uint16_t t, const float* at) {
         if (t == 7) // the break's own bursts aside
@@ -1552,6 +1559,7 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints.size(), 1u);
+    gEffectSlots[62] = keptGlint;
 }
 
 // What counts as hitting an object: its own body, or a point inside both its
@@ -1631,7 +1639,7 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     EXPECT_TRUE(heard.samples.empty());
     gate.blowUpRef->gizmo = placed;
     gGizmoObstacle.blowUp(&world, &gate);
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
     gGizmoObstacle = saved;
