@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/aiscript/AIGameScriptSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -384,12 +385,14 @@ TEST_F(AIGameSettingRows, PhobiaKindsGoToTheTargetOrEveryCharacterOfAType)
 TEST_F(AIGameSettingRows, DetonatorThrowTakesItsTargetFlagsAndAnimation)
 {
     const FixedActionIds keptIds = gFixedActions;
-    const ThrownDetonatorServices keptServices = gThrownDetonatorServices;
     gFixedActions.throwDetonator = 45;
-    gThrownDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) { return anim == kAnimThrow2 || anim == kAnimThrow; };
-    gThrownDetonatorServices.animTime = [](const CharacterInstance*, int32_t anim) { return anim == kAnimThrow2 ? 2.5f : 1.5f; };
+    // The thrower's type has the plain and the posed throw, of their own lengths.
+    actiontest::TypeAnims anims;
+    anims.Add(kAnimThrow, 1.5f);
+    anims.Add(kAnimThrow2, 2.5f);
 
     CharacterInstance* self = Make("Guard");
+    anims.Give(self);
     CharacterInstance* bob = Make("Bob");
     CharacterInstance* attacker = Make("Brute");
     self->lastAttacker = attacker;
@@ -424,12 +427,11 @@ TEST_F(AIGameSettingRows, DetonatorThrowTakesItsTargetFlagsAndAnimation)
     EXPECT_EQ(Run("ThrowDetonator", {}, self), 1);
     EXPECT_EQ(a.animation, int16_t(kAnimThrow));
     // Without animations the action lasts a second.
-    gThrownDetonatorServices.hasAnim = nullptr;
+    anims.Have({});
     EXPECT_EQ(Run("ThrowDetonator", {}, self), 1);
     EXPECT_FLOAT_EQ(a.timer, 1.0f);
     EXPECT_EQ(Run("ThrowDetonator", {}, nullptr), 1) << "a level script throws nothing";
 
-    gThrownDetonatorServices = keptServices;
     gFixedActions = keptIds;
 }
 

@@ -16,6 +16,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/spells/MagicCasting.h"
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionBlock.h"
 #include "game/levels/EffectSlots.h"
 #include "game/actions/FixedActionIds.h"
@@ -272,14 +273,13 @@ int32_t AIAct_ThrowDetonator(RY_AIACT_ARGS)
     else
         a.itemTargets[0] = object;
     a.bytes2[2] = uint8_t((targetable ? kThrowTargetable : 0) | (explode ? kThrowExplodes : 0));
-    const ThrownDetonatorServices& s = gThrownDetonatorServices;
     int32_t anim = (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
     if (c->recoilState.hoverState == 1)
         anim = CharAnim_FindActionByName("throw3");
-    if (anim < 0 || !s.hasAnim || !s.hasAnim(c, anim))
+    if (anim < 0 || !ActionAsk_HasAnim(c, anim))
         anim = kAnimThrow;
     a.animation = int16_t(anim);
     a.flags &= ~kThrownThisTime;
-    a.timer = s.hasAnim && s.hasAnim(c, anim) && s.animTime ? s.animTime(c, anim) : 1.0f;
+    a.timer = ActionAsk_HasAnim(c, anim) ? ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0) : 1.0f;
     return 1;
 }

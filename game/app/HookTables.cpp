@@ -241,7 +241,6 @@
 #include "game/spells/TargetHolds.h"
 #include "game/spells/TargetRules.h"
 #include "game/actions/Targets.h"
-#include "game/combat/ThrownDetonators.h"
 #include "game/items/ThrownItems.h"
 #include "game/front-end/TitlesLevel.h"
 #include "game/actions/WallContact.h"
@@ -498,11 +497,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    RY_HOOKS(gBlowUpHooks, findParticleType, findTimedEffect, findSample, playSample, playGameSound, startParticles,
-             emitParticles, spawnStuds, frameCounter, canBeHitBy, boltNoBounce,
-             bounceBolt, particleTypeName, timedEffectName, sampleName, itemTypeByName, itemTypeName, dropItem,
-             groundHeight, areaHit, castRay, glintType, random, clock, drawSpecialAt, tintSpecial, rollHeartDrop,
-             spawnValue, rumbleAndJolt, lineOfSightOn, aimBlocked, defaultEffect, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks, playSample, playGameSound, startParticles, emitParticles, spawnStuds, dropItem,
+             groundHeight, castRay, random, drawSpecialAt, rollHeartDrop, spawnValue, rumbleAndJolt, aimBlocked,
+             drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
@@ -599,8 +596,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gWandLight, rumbleFrames),
     RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
-    RY_HOOKS(gThrownDetonatorServices, bodyLoaded, hasAnim, animTime, throwLocator,
-             castRay, createPart, killPart, findOwned, ground, water, playSample),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
     // levels, camera, specials, cutscenes, builder, pickups, transitions, app and the framework side

@@ -62,37 +62,6 @@ void Rumble(CharacterInstance* c, int32_t frames)
 
 } // namespace
 
-// The game's own answers: the things list's objects, the character's game
-// data, pad and animations, the collision world, the part pool and the game
-// sounds; tests put their own in.
-ThrownDetonatorServices gThrownDetonatorServices = [] {
-    ThrownDetonatorServices s;
-    s.bodyLoaded = [] { return Game_ThingObject(nullptr, kThrownDetonatorBody) != nullptr; };
-    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
-    s.animTime = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0); };
-    s.castRay = [](const float from[3], const float to[3], float hit[3]) -> int32_t {
-        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
-            return 0;
-        for (int i = 0; i < 3; ++i)
-            hit[i] = from[i] + d[i];
-        return 1;
-    };
-    s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
-    s.killPart = Part_Kill;
-    s.findOwned = [](int32_t kind, const CharacterInstance* owner) {
-        return Parts_FindOwned(kind, reinterpret_cast<uintptr_t>(owner));
-    };
-    s.throwLocator = ThrownDetonator_ThrowLocator;
-    s.ground = ThrownDetonator_Ground;
-    s.water = ThrownDetonator_Water;
-    s.playSample = [](int32_t which, const float at[3]) {
-        if (which >= 0 && which < 3)
-            Sfx_PlayNamed(kThrownDetonatorSamples[which], at);
-    };
-    return s;
-}();
-
 bool ThrownDetonator_SuperOn() { return Extras_IsOn(kExtraSuperDetonators) != 0; }
 
 bool ThrownDetonator_ThrowLocator(const CharacterInstance* c, float matrix[16])
@@ -140,7 +109,6 @@ constexpr uint32_t kThrown = 0x40; // the action's state bit: thrown this time
 constexpr int32_t kSoundSplash = 100;
 constexpr float kNone = 2000000.0f;
 
-const ThrownDetonatorServices& S() { return gThrownDetonatorServices; }
 // The type's game data has "use_special".
 bool UseSpecial(const CharacterInstance* c) { return CharText_HasFlag(c->entry, "use_special"); }
 // The special button, pressed this frame.
@@ -151,12 +119,20 @@ bool ButtonPressed(const CharacterInstance* c)
 }
 
 
-void Kill(EffectPart* p)
+void Kill(EffectPart* p) { Part_Kill(p, 0); }
+bool BodyLoaded() { return ObjectLoaded(kThrownDetonatorBody); }
+bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
+// 0 beep, 1 attach, 2 bounce.
+void PlaySample(int32_t which, const float at[3]) { Sfx_PlayNamed(kThrownDetonatorSamples[which], at); }
+// The level's walls, every group: 1 on a hit, with its point.
+int32_t WallRay(const float from[3], const float to[3], float hit[3])
 {
-    if (S().killPart)
-        S().killPart(p, 0);
-    else
-        Part_Kill(p, 0);
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+        return 0;
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + d[i];
+    return 1;
 }
 
 // The owner word that keeps the ground height under the part.
@@ -180,7 +156,7 @@ void StartMatrix(const CharacterInstance* c, float m[16], bool* hasLocator)
 {
     static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(m, identity, sizeof identity);
-    *hasLocator = S().throwLocator && S().throwLocator(c, m);
+    *hasLocator = ThrownDetonator_ThrowLocator(c, m);
     if (*hasLocator) {
         for (int r = 0; r < 3; ++r) {
             const float l = std::sqrt(m[r * 4] * m[r * 4] + m[r * 4 + 1] * m[r * 4 + 1] + m[r * 4 + 2] * m[r * 4 + 2]);
@@ -198,11 +174,11 @@ void StartMatrix(const CharacterInstance* c, float m[16], bool* hasLocator)
 // The hand inside a wall: away from the wall at 2.0, from the centre's x and z.
 void WallCorrection(const CharacterInstance* c, bool hasLocator, float m[16], float v[3])
 {
-    if (!hasLocator || !S().castRay)
+    if (!hasLocator)
         return;
     const float from[3] = {c->centre[0], c->boxMin[1] + 0.75f * (c->boxMax[1] - c->boxMin[1]), c->centre[2]};
     float hit[3];
-    if (!S().castRay(from, m + 12, hit))
+    if (!WallRay(from, m + 12, hit))
         return;
     const uint16_t h = Action_YawTowards(c->centre[0] - hit[0], c->centre[2] - hit[2]);
     v[0] = 2.0f * RySinAngle(h);
@@ -226,7 +202,7 @@ EffectPart* Create(CharacterInstance* c, const float m[16], const float v[3], fl
     d.callbacks.onRest = ThrownDetonator_OnRest;
     d.callbacks.onUpdate = ThrownDetonator_Update;
     d.callbacks.onPostUpdate = Piece_Update;
-    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    EffectPart* p = Part_Create(&d, -1);
     if (!p)
         return nullptr;
     p->ownerWord = Character_GetTargetFlags(c);
@@ -249,7 +225,7 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
         return 0;
     CharActionBlock& a = c->typeBlock.action;
     if (InThrowAction(c)) {
-        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        const bool has = HasAnim(c, a.animation);
         a.timer -= Game_FrameTime;
         if (a.timer <= 0.0f) {
             const bool thrown = (a.flags & kThrown) != 0;
@@ -272,10 +248,9 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
         }
         return 0;
     }
-    if (!(S().bodyLoaded && S().bodyLoaded()) || !UseSpecial(c) || a.id >= 1)
+    if (!BodyLoaded() || !UseSpecial(c) || a.id >= 1)
         return 0;
-    EffectPart* live = S().findOwned ? S().findOwned(kThrownDetonatorKind, c)
-                                     : Parts_FindOwned(kThrownDetonatorKind, reinterpret_cast<uintptr_t>(c));
+    EffectPart* live = Parts_FindOwned(kThrownDetonatorKind, reinterpret_cast<uintptr_t>(c));
     if (live) {
         if (!ButtonPressed(c))
             return 0;
@@ -289,20 +264,20 @@ int32_t Character_UpdateThrowDetonator(CharacterInstance* c, int32_t strict)
     if (!ButtonPressed(c))
         return 0;
     int32_t anim = c->groundMode == 1 ? kAnimThrow3 : (c->flags4536 & 0x200000u) ? kAnimThrow2 : kAnimThrow;
-    if (S().hasAnim && !S().hasAnim(c, anim))
+    if (!HasAnim(c, anim))
         anim = kAnimThrow;
     Character_SetAction(&a, gFixedActions.throwDetonator);
     a.animation = static_cast<int16_t>(anim);
-    const bool has = S().hasAnim && S().hasAnim(c, anim);
+    const bool has = HasAnim(c, anim);
     if (has && c->animation.current == anim)
         ActionAsk_PlayAnim(c, anim);
-    a.timer = has && S().animTime ? S().animTime(c, anim) : 1.0f;
+    a.timer = has ? ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, 0) : 1.0f;
     return 0;
 }
 
 EffectPart* Character_ThrowDetonator(CharacterInstance* c)
 {
-    if (!c || gFixedActions.throwDetonator == -1 || !(S().bodyLoaded && S().bodyLoaded()))
+    if (!c || gFixedActions.throwDetonator == -1 || !BodyLoaded())
         return nullptr;
     float m[16];
     bool hasLocator = false;
@@ -330,7 +305,7 @@ EffectPart* Character_ThrowDetonator(CharacterInstance* c)
 
 int32_t Character_ThrowDetonatorSpread(CharacterInstance* c, int32_t mode, float spacing, int32_t)
 {
-    if (!c || !(S().bodyLoaded && S().bodyLoaded()))
+    if (!c || !BodyLoaded())
         return 0;
     const float first = mode == 3 ? -spacing : 0.0f;
     const float last = mode == 3 ? 2.0f * spacing : spacing;
@@ -387,20 +362,19 @@ void ThrownDetonator_Update(EffectPart* p)
         return;
     if (p->flags & kThrownAtRest) {
         if (!(p->flags & kThrownBeeped) && p->lifeLeft > 0.0f && p->lifeLeft < 1.0f) {
-            if (S().playSample)
-                S().playSample(0, p->position);
+            PlaySample(0, p->position);
             p->flags |= kThrownBeeped;
         }
         return;
     }
     p->flags &= ~kThrownShiny;
     bool sticky = false, shiny = false;
-    const float g = S().ground ? S().ground(p->position, &sticky, &shiny) : kNone;
+    const float g = ThrownDetonator_Ground(p->position, &sticky, &shiny);
     if (g < kNone && g < p->position[1] && shiny) {
         p->flags |= kThrownShiny;
         SetGround(p, g);
     }
-    const float w = S().water ? S().water(p->position) : kNone;
+    const float w = ThrownDetonator_Water(p->position);
     if (w < kNone && !(p->flags & kThrownUnderWater) && p->position[1] + p->radius < w)
         p->flags |= kThrownUnderWater;
 }
@@ -414,15 +388,13 @@ void ThrownDetonator_OnBounce(EffectPart* p)
         return;
     }
     bool sticky = false, shiny = false;
-    if (S().ground)
-        S().ground(p->position, &sticky, &shiny);
+    ThrownDetonator_Ground(p->position, &sticky, &shiny);
     bool stuck = false, splash = false;
     if (sticky) {
-        if (S().playSample)
-            S().playSample(1, p->position);
+        PlaySample(1, p->position);
         stuck = true;
     } else {
-        const float w = S().water ? S().water(p->position) : kNone;
+        const float w = ThrownDetonator_Water(p->position);
         if (w < kNone && w > p->position[1]) {
             GameSfx_Play(kSoundSplash, p->position, 0);
             splash = true;
@@ -433,11 +405,9 @@ void ThrownDetonator_OnBounce(EffectPart* p)
         if (p->callbacks.onRest)
             p->callbacks.onRest(p);
     }
-    if (!stuck && !(S().debrisSwitch > 0.0f)) {
-        // No debris bounce effect is given: a bounce only plays its sample.
-        if (S().playSample)
-            S().playSample(2, p->position);
-    }
+    // No debris bounce effect is given: a bounce off anything but a sticky surface only plays its sample.
+    if (!stuck)
+        PlaySample(2, p->position);
 }
 
 void ThrownDetonator_OnEnd(EffectPart* p, int32_t)

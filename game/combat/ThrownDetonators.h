@@ -9,7 +9,6 @@
 
 struct CharacterInstance;
 struct EffectPart;
-struct PartDesc;
 
 constexpr int32_t kThrownDetonatorKind = 1;
 // The throw animations: standing, with the pose bit 0x200000, and in ground mode 1.
@@ -21,23 +20,6 @@ constexpr uint32_t kThrownBeeped = 0x4000;
 constexpr uint32_t kThrownUnderWater = 0x8000;
 constexpr uint32_t kThrownShiny = 0x20000;
 
-struct ThrownDetonatorServices {
-    bool (*bodyLoaded)() = nullptr;
-    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(const CharacterInstance* c, int32_t anim) = nullptr;
-    // The throw locator's matrix (false without one) and the hand-in-wall ray (1 on a hit).
-    bool (*throwLocator)(const CharacterInstance* c, float matrix[16]) = nullptr;
-    int32_t (*castRay)(const float from[3], const float to[3], float hit[3]) = nullptr;
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
-    void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
-    EffectPart* (*findOwned)(int32_t kind, const CharacterInstance* owner) = nullptr; // null: Parts_FindOwned
-    // The ground and water under a part: height (2000000 none), sticky and shiny surfaces, water.
-    float (*ground)(const float at[3], bool* sticky, bool* shiny) = nullptr;
-    float (*water)(const float at[3]) = nullptr; // the water surface, 2000000 none
-    void (*playSample)(int32_t which, const float at[3]) = nullptr; // 0 beep, 1 attach, 2 bounce
-    float debrisSwitch = 0.0f;
-};
-extern ThrownDetonatorServices gThrownDetonatorServices;
 // Whether the super-detonators extra is on (a player's detonators blow up bigger).
 bool ThrownDetonator_SuperOn();
 

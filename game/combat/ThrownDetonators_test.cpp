@@ -9,7 +9,13 @@
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/levels/Terrain.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/SpecialNames.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
@@ -25,60 +31,70 @@
 
 namespace {
 
+// Throws on the real part pool, with the detonator's body among the level's
+// loaded things and its samples on the real sound player.
 struct ThrownDetonatorsTest : ::testing::Test {
-    ThrownDetonatorServices saved = gThrownDetonatorServices;
     BlastServices savedBlasts = gBlastServices;
     FixedActionIds savedIds = gFixedActions;
     float savedFrame = Game_FrameTime;
-    static inline std::deque<EffectPart> parts;
-    static inline int32_t beeps = 0, kills = 0;
+    WorldInfo* savedWorld = gCurrentWorld;
+    partest::PartPoolScope pool;
+    std::unique_ptr<ry::test::SoundScope> sounds;
+    std::vector<uint8_t> names;
+    std::vector<SpecialHandle> things;
+    RySpecial body{};
+    WorldInfo world;
 
     void SetUp() override
     {
-        parts.clear();
         pad = GamePadState{};
-        beeps = kills = 0;
         Blasts_Clear();
         gBlastServices = BlastServices{};
-        gThrownDetonatorServices = ThrownDetonatorServices{};
-        ThrownDetonatorServices& s = gThrownDetonatorServices;
-        s.bodyLoaded = [] { return true; };
-        s.createPart = [](const PartDesc* d) {
-            parts.emplace_back();
-            EffectPart& p = parts.back();
-            std::memset(static_cast<void*>(&p), 0, sizeof p);
-            p.flags = PART_FLAG_ACTIVE;
-            p.owner = d->owner;
-            p.lifeLeft = d->life;
-            p.partFlags = d->flags;
-            p.gravity = d->gravity;
-            p.callbacks = d->callbacks;
-            std::memcpy(p.position, d->matrix + 12, sizeof p.position);
-            std::memcpy(p.velocity, d->velocity, sizeof p.velocity);
-            return &p;
-        };
-        s.findOwned = [](int32_t kind, const CharacterInstance* owner) -> EffectPart* {
-            for (EffectPart& p : parts)
-                if ((p.flags & PART_FLAG_ACTIVE) && p.kind == kind && p.owner == reinterpret_cast<uintptr_t>(owner))
-                    return &p;
-            return nullptr;
-        };
-        s.killPart = [](EffectPart* p, int32_t reason) {
-            ++kills;
-            p->flags = 0;
-            ThrownDetonator_OnEnd(p, reason);
-        };
-        s.playSample = [](int32_t which, const float*) { beeps += which == 0; };
+        sounds = std::make_unique<ry::test::SoundScope>(
+            // Sample 0 first: the game sounds left at 0 (the blast's) are none of these.
+            std::vector<std::string>{"none", "Detonator_Beep", "Detonator_Stick", "Detonator_Bounce"});
+        ASSERT_TRUE(sounds->ok());
+        names.assign(kSpecialNamePoolBytes + 64, 0);
+        uint8_t* cursor = names.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor, names.data() + names.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+        things.assign(size_t(SpecialNames_Count()), SpecialHandle{});
+        ASSERT_GT(things.size(), size_t(kThrownDetonatorBody));
+        things[kThrownDetonatorBody].resolved = 1;
+        things[kThrownDetonatorBody].special.special = &body;
+        world.specialHandles = things.data();
+        gCurrentWorld = &world;
         gFixedActions.throwDetonator = 45;
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
-        gThrownDetonatorServices = saved;
+        pool.Clear();
+        gCurrentWorld = savedWorld;
+        SpecialNames_Reset();
+        sounds.reset();
         gBlastServices = savedBlasts;
         gFixedActions = savedIds;
         Game_FrameTime = savedFrame;
         Blasts_Clear();
+    }
+    // The voices started of the named sample.
+    int32_t Played(const char* name) const
+    {
+        const int32_t sample = sounds->Index(name);
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sounds->sound()->voices)
+            n += slot.object && slot.object->sampleAsked == sample;
+        return n;
+    }
+    static bool Live(const EffectPart* p) { return (p->flags & PART_STATE_LIVE) != 0; }
+    // The thrown parts, oldest first.
+    std::vector<EffectPart*> Parts() const
+    {
+        std::vector<EffectPart*> out;
+        for (const EffectPart* p : pool.Made())
+            out.push_back(const_cast<EffectPart*>(p));
+        return out;
     }
     // A player of a type with "use_special", on the test's pad.
     void Player(CharacterInstance& c)
@@ -108,8 +124,8 @@ TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
     Press(false);
     for (int i = 0; i < 90 && c.typeBlock.action.id != -1; ++i)
         Character_UpdateThrowDetonator(&c, 0);
-    ASSERT_EQ(parts.size(), 1u);
-    EffectPart& p = parts[0];
+    ASSERT_EQ(Parts().size(), 1u);
+    EffectPart& p = *Parts()[0];
     EXPECT_EQ(p.kind, kThrownDetonatorKind);
     EXPECT_FLOAT_EQ(p.lifeLeft, 10.0f);
     EXPECT_FLOAT_EQ(p.gravity, -5.0f);
@@ -118,11 +134,11 @@ TEST_F(ThrownDetonatorsTest, ATapThrowsItAndASecondTapAtRestSetsItOff)
     // Flying: a press does nothing.
     Press(true);
     EXPECT_EQ(Character_UpdateThrowDetonator(&c, 0), 0);
-    EXPECT_EQ(kills, 0);
+    EXPECT_TRUE(Live(&p));
     // At rest: the next press sets it off at once, and the explosion credits the player.
     p.flags |= kThrownAtRest;
     EXPECT_EQ(Character_UpdateThrowDetonator(&c, 0), 1);
-    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(Live(&p));
     const Blast* b = Blasts_Get(0);
     EXPECT_FLOAT_EQ(b->radius, 0.75f);
     EXPECT_EQ(b->options, 0x227u | kBlastRumble);
@@ -143,10 +159,7 @@ TEST_F(ThrownDetonatorsTest, TheCharactersRoutinesRunTheThrow)
 // bit, else "throw"; "throw" whenever the character lacks the one chosen.
 TEST_F(ThrownDetonatorsTest, TheThrowAnimationFollowsTheGroundModeAndThePose)
 {
-    static bool hasOthers = true;
-    gThrownDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) {
-        return anim == kAnimThrow || hasOthers;
-    };
+    actiontest::TypeAnims anims;
     struct Case {
         const char* what;
         uint8_t groundMode;
@@ -161,15 +174,20 @@ TEST_F(ThrownDetonatorsTest, TheThrowAnimationFollowsTheGroundModeAndThePose)
                  {"with the pose bit without throw2", 0, 0x200000, false, kAnimThrow}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hasOthers = k.others;
+        if (k.others)
+            anims.Have({kAnimThrow, kAnimThrow2, kAnimThrow3}, 2.0f);
+        else
+            anims.Have({kAnimThrow}, 2.0f);
         CharacterInstance c;
         Player(c);
+        anims.Give(&c);
         c.groundMode = k.groundMode;
         c.flags4536 = k.pose;
         Press(true);
         Character_UpdateThrowDetonator(&c, 0);
         EXPECT_EQ(c.typeBlock.action.id, gFixedActions.throwDetonator);
         EXPECT_EQ(c.typeBlock.action.animation, k.anim);
+        EXPECT_FLOAT_EQ(c.typeBlock.action.timer, 2.0f) << "the action lasts the animation";
     }
 }
 
@@ -187,40 +205,12 @@ TEST_F(ThrownDetonatorsTest, AtRestItBeepsOnceInItsLastSecondThenExplodes)
         p->lifeLeft -= Game_FrameTime; // the part module's countdown
         p->callbacks.onUpdate(p);
         if (p->lifeLeft <= 0.0f)
-            gThrownDetonatorServices.killPart(p, 0);
+            Part_Kill(p, 0);
         ++frames;
     }
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Played("Detonator_Beep"), 1);
     EXPECT_NEAR(frames * Game_FrameTime, 5.0f, 2.0f * Game_FrameTime);
     EXPECT_GT(Blasts_Get(0)->duration, 0.0f);
-}
-
-TEST_F(ThrownDetonatorsTest, WaterEndsItAtTheNextBounceAndAWallTurnsTheThrow)
-{
-    CharacterInstance c;
-    Player(c);
-    EffectPart* p = Character_ThrowDetonator(&c);
-    gThrownDetonatorServices.water = [](const float*) { return 5.0f; };
-    p->callbacks.onUpdate(p);
-    EXPECT_TRUE(p->flags & kThrownUnderWater);
-    p->callbacks.onHit(p);
-    EXPECT_EQ(kills, 1);
-
-    // A hand inside a wall: from the centre, away from the wall at 2.0.
-    gThrownDetonatorServices.throwLocator = [](const CharacterInstance*, float m[16]) {
-        m[12] = 0.0f, m[13] = 1.0f, m[14] = 0.5f;
-        return true;
-    };
-    gThrownDetonatorServices.castRay = [](const float*, const float*, float hit[3]) {
-        hit[0] = 0.0f, hit[1] = 1.0f, hit[2] = 0.4f; // the wall in front (+z)
-        return 1;
-    };
-    c.centre[1] = 1.0f;
-    EffectPart* q = Character_ThrowDetonator(&c);
-    ASSERT_NE(q, nullptr);
-    EXPECT_FLOAT_EQ(q->position[2], 0.0f);
-    EXPECT_NEAR(q->velocity[2], -2.0f, 1e-5f);
-    EXPECT_NEAR(q->velocity[0], 0.0f, 1e-5f);
 }
 
 TEST_F(ThrownDetonatorsTest, ASpreadThrowsThreeAndAnEmptyRangeNone)
@@ -228,9 +218,9 @@ TEST_F(ThrownDetonatorsTest, ASpreadThrowsThreeAndAnEmptyRangeNone)
     CharacterInstance c;
     Player(c);
     EXPECT_EQ(Character_ThrowDetonatorSpread(&c, 3, 6.0f, kThrownDetonatorBody), 3);
-    for (const EffectPart& p : parts) {
-        EXPECT_FLOAT_EQ(p.gravity, -7.5f);
-        EXPECT_EQ(p.partFlags, 0x390u);
+    for (const EffectPart* p : Parts()) {
+        EXPECT_FLOAT_EQ(p->gravity, -7.5f);
+        EXPECT_EQ(p->partFlags, 0x390u);
     }
     EXPECT_EQ(Character_ThrowDetonatorSpread(&c, 3, 0.0f, kThrownDetonatorBody), 0);
     EXPECT_EQ(Character_ThrowDetonatorSpread(&c, 1, 6.0f, kThrownDetonatorBody), 1);
@@ -248,8 +238,6 @@ struct ThrownDetonatorWorldTest : ThrownDetonatorsTest {
     void SetUp() override
     {
         ThrownDetonatorsTest::SetUp();
-        gThrownDetonatorServices.ground = saved.ground;
-        gThrownDetonatorServices.water = saved.water;
         Terrain_ResetBuiltIns();
         KineAgentTable_Fill();
         KineSolver::Create();
@@ -299,6 +287,7 @@ struct ThrownDetonatorWorldTest : ThrownDetonatorsTest {
     {
         Player(thrower);
         EffectPart* p = Character_ThrowDetonator(&thrower);
+        EXPECT_NE(p, nullptr);
         p->position[0] = x, p->position[1] = y, p->position[2] = 0.0f;
         p->radius = 0.1f;
         return p;
@@ -316,13 +305,17 @@ TEST_F(ThrownDetonatorWorldTest, ADetonatorSurfaceHoldsItAndAReflectingOneMirror
         const int8_t surface = SurfaceNamed(k.surface);
         ASSERT_GE(surface, 0);
         Build(surface);
+        const int32_t stuckBefore = Played("Detonator_Stick"), bouncedBefore = Played("Detonator_Bounce");
         EffectPart* p = Thrown(3.0f, 0.4f);
         p->callbacks.onUpdate(p); // flying over the floor
         EXPECT_EQ((p->flags & kThrownShiny) != 0, k.shiny);
         p->position[1] = 0.1f;
         p->callbacks.onHit(p);
         EXPECT_EQ((p->flags & kThrownAtRest) != 0, k.stuck);
-        EXPECT_EQ(kills, 0);
+        EXPECT_TRUE(Live(p));
+        // Sticking sounds the attach, anything else the bounce.
+        EXPECT_EQ(Played("Detonator_Stick") - stuckBefore, k.stuck ? 1 : 0);
+        EXPECT_EQ(Played("Detonator_Bounce") - bouncedBefore, k.stuck ? 0 : 1);
         Clear();
     }
 }
@@ -337,7 +330,41 @@ TEST_F(ThrownDetonatorWorldTest, InTheWaterItGoesUnderAndEndsAtTheNextBounce)
     wet->callbacks.onUpdate(wet);
     EXPECT_TRUE(wet->flags & kThrownUnderWater);
     wet->callbacks.onHit(wet);
-    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(Live(wet));
+    EXPECT_TRUE(Live(dry));
+}
+
+// A hand inside a wall: the throw starts from the centre, away from the wall
+// at 2.0; with the hand in the open it starts at the hand.
+TEST_F(ThrownDetonatorWorldTest, AWallBeforeTheHandTurnsTheThrow)
+{
+    // The type's model has the throw locator (its slot 7 names locator 3), the
+    // hand 0.5 ahead of the centre.
+    game::test::LocatorModel model(8);
+    params.namedLocators[7] = 3;
+    Player(thrower);
+    thrower.record = &model.record;
+    thrower.centre[1] = 1.0f;
+    thrower.boxMin[1] = 0.5f, thrower.boxMax[1] = 1.5f;
+    float* hand = thrower.typeBlock.locators[3];
+    hand[0] = hand[5] = hand[10] = hand[15] = 1.0f;
+    hand[12] = 0.0f, hand[13] = 1.0f, hand[14] = 0.5f;
+
+    EffectPart* open = Character_ThrowDetonator(&thrower);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FLOAT_EQ(open->position[2], 0.5f);
+    EXPECT_NEAR(open->velocity[2], 2.0f, 1e-5f);
+
+    // A wall whose face lies at z = 0.4, between the centre and the hand.
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(5, 5, 0.1f, 0), At(0, 1, 0.5f), 0.0f);
+    wall->layer = 5; // a layer the game's wall rays see
+    scene->AddEntity(wall);
+    bodies.push_back(wall);
+    EffectPart* q = Character_ThrowDetonator(&thrower);
+    ASSERT_NE(q, nullptr);
+    EXPECT_FLOAT_EQ(q->position[2], 0.0f);
+    EXPECT_NEAR(q->velocity[2], -2.0f, 1e-5f);
+    EXPECT_NEAR(q->velocity[0], 0.0f, 1e-5f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
 #include "game/actions/Bolts.h"
+#include "game/app/GameRules.h"
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/specials/KuboSpecial.h"
@@ -197,7 +198,7 @@ BlowUp* BlowUpManager::FindAimTarget(WorldInfo* level, void* character, const Gi
     // Nearest first; equal distances keep the list's order.
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    const bool sight = gBlowUpHooks.lineOfSightOn && gBlowUpHooks.lineOfSightOn() && gBlowUpHooks.aimBlocked;
+    const bool sight = gShootingSettings.lineOfSight != 0 && gBlowUpHooks.aimBlocked;
     for (const Candidate& c : found) {
         if (sight && !Has(c.b, kBlowUpTypeNotSought) && gBlowUpHooks.aimBlocked(level, scan.aim.origin, c.b))
             continue;

@@ -32,32 +32,9 @@
 namespace {
 
 constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
-// The effect slot of the shiny objects' glints ("GizBlowUp_Shiny1").
-constexpr int32_t kSlotGlint = 62;
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
 
-uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
-
-uint16_t FindTimedEffect(WorldInfo*, const char* name) { return Index16(TimedFx_FindByName(name)); }
-
-const char* TimedEffectName(WorldInfo*, uint16_t effect)
-{
-    return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
-}
-
-uint16_t FindSample(WorldInfo*, const char* name) { return Index16(GameSfx_FindSample(name)); }
-
-const char* SampleName(WorldInfo*, uint16_t sample)
-{
-    return gSoundSystem && sample != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, sample) : nullptr;
-}
-
-const char* ParticleTypeName(uint16_t type)
-{
-    const ParticleType* t = type != kBlowUpNone ? Particles_TypeAt(type) : nullptr;
-    return t && t->name[0] ? t->name : nullptr;
-}
 
 bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
 {
@@ -80,15 +57,15 @@ float GroundHeight(WorldInfo*, const float* at)
     return h == kNoGroundHeight ? kBlowUpNoGround : h;
 }
 
-bool BoltNoBounce(void* bolt)
+} // namespace
+
+bool BlowUp_BoltNoBounce(void* bolt)
 {
     const auto* b = static_cast<const Bolt*>(bolt);
     return b && (b->flags & kBoltNoBounce);
 }
 
-// Off the object: the bolt's flight mirrored about the way from the object's
-// centre to the bolt.
-void BounceBolt(void* bolt, BlowUp* from)
+void BlowUp_BounceBolt(void* bolt, BlowUp* from)
 {
     auto* b = static_cast<Bolt*>(bolt);
     if (!b || !b->type || !from)
@@ -102,7 +79,11 @@ void BounceBolt(void* bolt, BlowUp* from)
     Bolt_Ricochet(b, b->direction, n);
 }
 
-void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
+uint32_t BlowUp_FrameCounter() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
+
+float BlowUp_Clock() { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; }
+
+void BlowUp_TintSpecial(KuboSpecial* s, uint8_t grey, uint8_t alpha)
 {
     if (!s || !s->object)
         return;
@@ -111,6 +92,8 @@ void Tint(KuboSpecial* s, uint8_t grey, uint8_t alpha)
     drawn.zoneWord |= RY_INSTANCE_TINT_MULTIPLY;
     drawn.opacity = alpha;
 }
+
+namespace {
 
 void DrawFaded(KuboSpecial* s, const float* m, uint8_t alpha)
 {
@@ -132,13 +115,19 @@ void RumbleAndJolt(void* character, float strength)
         GameCam_JoltSmall(gGameCamDefault);
 }
 
-void DefaultEffect(const float* at)
+} // namespace
+
+void BlowUp_PlayDefaultEffectAt(const float* at)
 {
+    if (!at)
+        return;
     // The game effect table's default debris type, with a full orientation.
     const EffectRef ref{gEffectDefaultDebrisType >= 0 ? uint16_t(gEffectDefaultDebrisType) : kEffectNone, 0};
     if (ref.index != kEffectNone)
         Effect_SpawnRef(ref, at, 1);
 }
+
+namespace {
 
 // A sight ray from the point to the object's centre that stops on something
 // the object's own hit test does not take hides it.
@@ -156,18 +145,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.findParticleType)
-        h.findParticleType = [](const char* name) { return Index16(Particles_FindType(name)); };
-    if (!h.particleTypeName)
-        h.particleTypeName = ParticleTypeName;
-    if (!h.findTimedEffect)
-        h.findTimedEffect = FindTimedEffect;
-    if (!h.timedEffectName)
-        h.timedEffectName = TimedEffectName;
-    if (!h.findSample)
-        h.findSample = FindSample;
-    if (!h.sampleName)
-        h.sampleName = SampleName;
     if (!h.playSample)
         h.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
     if (!h.playGameSound)
@@ -179,39 +156,14 @@ void BlowUp_InstallGameHooks()
             // Sixty a second over the frame's share of a second.
             Particles_EmitScaled(type, at, 60, amount / 60.0f, nullptr, nullptr, 1.0f);
         };
-    if (!h.frameCounter)
-        h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
-    if (!h.clock)
-        h.clock = [] { return gGameFramework ? gGameFramework->frame.totalTime : 0.0f; };
-    if (!h.boltNoBounce)
-        h.boltNoBounce = BoltNoBounce;
-    if (!h.bounceBolt)
-        h.bounceBolt = BounceBolt;
     if (!h.castRay)
         h.castRay = CastRay;
     if (!h.groundHeight)
         h.groundHeight = GroundHeight;
-    // The break's blast joins the game's ring of blasts, from nobody in
-    // particular: it grows for the given time with the kind as its options.
-    if (!h.areaHit)
-        h.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
-            AreaHit_Add(at, radius, strength, nullptr, -1, static_cast<uint32_t>(kind), -1);
-        };
-    if (!h.tintSpecial)
-        h.tintSpecial = Tint;
     if (!h.drawSpecialFaded)
         h.drawSpecialFaded = DrawFaded;
     if (!h.rumbleAndJolt)
         h.rumbleAndJolt = RumbleAndJolt;
-    if (!h.defaultEffect)
-        h.defaultEffect = DefaultEffect;
-    if (!h.lineOfSightOn)
-        h.lineOfSightOn = [] { return gShootingSettings.lineOfSight != 0; };
     if (!h.aimBlocked)
         h.aimBlocked = AimBlocked;
-    if (!h.glintType)
-        h.glintType = [] {
-            const EffectRef ref = gEffectSlots[kSlotGlint];
-            return ref.index != kEffectNone && !(ref.flags & kEffectRefVfx) ? ref.index : kBlowUpNone;
-        };
 }

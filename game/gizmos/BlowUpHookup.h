@@ -1,5 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 // Fills the destroyable objects' empty hook entries with the game's own
 // services (entries a unit or a test installed are kept).
 void BlowUp_InstallGameHooks();
+
+class BlowUp;
+
+// The game's frame counter (the respawn blink, the AI visit stamps) and
+// running clock in seconds (the shiny pulse); 0 before the framework runs.
+uint32_t BlowUp_FrameCounter();
+float BlowUp_Clock();
+// Whether the bolt never bounces; the bounce off the object: the bolt's
+// flight mirrored about the way from the object's centre to the bolt.
+bool BlowUp_BoltNoBounce(void* bolt);
+void BlowUp_BounceBolt(void* bolt, BlowUp* from);
+class KuboSpecial;
+// The shiny objects' grey pulse on the special's drawn record.
+void BlowUp_TintSpecial(KuboSpecial* special, uint8_t grey, uint8_t alpha);

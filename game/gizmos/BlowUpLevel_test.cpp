@@ -293,7 +293,7 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
 
     // Shiny objects take the grey pulse on their drawn record.
     crate->object->drawn.zoneWord = 0;
-    gBlowUpHooks.tintSpecial(crate, 100, 255);
+    BlowUp_TintSpecial(crate, 100, 255);
     EXPECT_EQ(crate->object->drawn.tint, 0x646464u);
     EXPECT_NE(crate->object->drawn.zoneWord & RY_INSTANCE_TINT_MULTIPLY, 0u);
     Collision_SetWorld(before);

@@ -1,9 +1,18 @@
 #include "game/gizmos/GizmoBlowUp.h"
 
 #include "game/actions/Bolts.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/items/ItemTypes.h"
+#include "game/levels/EffectSlots.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 
 #include "game/characters/CharacterPool.h"
+#include "game/combat/AreaHits.h"
+#include "game/gizmos/BlowUpHookup.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -31,10 +40,18 @@ namespace {
 
 constexpr int32_t kSoundShiny = 218;
 constexpr int32_t kSoundBreak = 137;
+constexpr int32_t kSlotGlint = 62;
 
-uint16_t ParticleTypeNamed(const char* name)
+uint16_t Index16(int32_t index) { return index >= 0 && index < kBlowUpNone ? uint16_t(index) : kBlowUpNone; }
+
+// The level's tables by name, and the names the writer gives back (null: none).
+uint16_t ParticleTypeNamed(const char* name) { return name[0] ? Index16(Particles_FindType(name)) : kBlowUpNone; }
+
+uint16_t TimedEffectNamed(const char* name) { return name[0] ? Index16(TimedFx_FindByName(name)) : kBlowUpNone; }
+
+const char* TimedEffectName(uint16_t effect)
 {
-    return name[0] && gBlowUpHooks.findParticleType ? gBlowUpHooks.findParticleType(name) : kBlowUpNone;
+    return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
 }
 
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
@@ -157,12 +174,6 @@ void ForEach(GizmoManager* m, Visit visit)
 
 } // namespace
 
-void BlowUp_PlayDefaultEffectAt(const float* at)
-{
-    if (at && gBlowUpHooks.defaultEffect)
-        gBlowUpHooks.defaultEffect(at);
-}
-
 void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particlesOnly)
 {
     if (!data || !at)
@@ -269,8 +280,7 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
         }
         for (uint16_t& effect : d.timedEffects) {
             GizmoFile_ReadString(text);
-            effect = text[0] && gBlowUpHooks.findTimedEffect ? gBlowUpHooks.findTimedEffect(level, text)
-                                                               : kBlowUpNone;
+            effect = TimedEffectNamed(text);
         }
         d.typeFlags2 = GizmoFile_ReadU32();
         d.typeFlags = GizmoFile_ReadU32();
@@ -298,7 +308,7 @@ bool BlowUp::LoadData(WorldInfo* level, int32_t v)
             if (length == 0)
                 d.sound = kBlowUpNone;
             else if (length > 0)
-                d.sound = gBlowUpHooks.findSample ? gBlowUpHooks.findSample(level, sample) : kBlowUpNone;
+                d.sound = Index16(GameSfx_FindSample(sample));
         }
     }
     if (v > 9)
@@ -317,12 +327,13 @@ const char* SpecialName(KuboSpecial* special) { return special ? special->Name()
 
 const char* ParticleName(uint16_t type)
 {
-    return type != kBlowUpNone && gBlowUpHooks.particleTypeName ? gBlowUpHooks.particleTypeName(type) : nullptr;
+    const ParticleType* t = type != kBlowUpNone ? Particles_TypeAt(type) : nullptr;
+    return t && t->name[0] ? t->name : nullptr;
 }
 
 } // namespace
 
-bool BlowUp::SaveData(WorldInfo* level)
+bool BlowUp::SaveData(WorldInfo*)
 {
     if (!data)
         return false;
@@ -336,9 +347,7 @@ bool BlowUp::SaveData(WorldInfo* level)
     for (uint16_t particle : d.particles)
         GizmoFile_WriteString(ParticleName(particle));
     for (uint16_t effect : d.timedEffects)
-        GizmoFile_WriteString(effect != kBlowUpNone && gBlowUpHooks.timedEffectName
-                                  ? gBlowUpHooks.timedEffectName(level, effect)
-                                  : nullptr);
+        GizmoFile_WriteString(TimedEffectName(effect));
     GizmoFile_WriteU32(d.typeFlags2);
     GizmoFile_WriteU32(d.typeFlags);
     GizmoFile_WriteS32(d.studValue);
@@ -353,8 +362,7 @@ bool BlowUp::SaveData(WorldInfo* level)
     GizmoFile_WriteS16(int16_t(d.sound));
     // The sample once more by name, so that another table finds it; a length
     // of 0 reads back as no sample.
-    const char* sample =
-        d.sound != kBlowUpNone && gBlowUpHooks.sampleName ? gBlowUpHooks.sampleName(level, d.sound) : nullptr;
+    const char* sample = gSoundSystem && d.sound != kBlowUpNone ? Sfx_GetSampleName(gSoundSystem, d.sound) : nullptr;
     size_t n = sample ? std::strlen(sample) : 0;
     if (n > 127)
         n = 127;
@@ -377,15 +385,15 @@ void BlowUp::LoadExtraData(WorldInfo* level, int32_t sectionVersion)
     state = flag ? state | kBlowUpExtraFlag : state & ~kBlowUpExtraFlag;
     char item[32];
     GizmoFile_ReadString(item);
-    const int32_t type = item[0] && gBlowUpHooks.itemTypeByName ? gBlowUpHooks.itemTypeByName(level, item) : -1;
+    const int32_t type = item[0] ? ItemType_GetIdByName(level, item) : -1;
     itemType = int16_t(type >= 0 && type <= INT16_MAX ? type : -1);
 }
 
 void BlowUp::SaveExtraData(WorldInfo* level)
 {
     GizmoFile_WriteU8((state & kBlowUpExtraFlag) ? 1 : 0);
-    GizmoFile_WriteString(itemType >= 0 && gBlowUpHooks.itemTypeName ? gBlowUpHooks.itemTypeName(level, itemType)
-                                                                     : nullptr);
+    const ItemType* type = itemType >= 0 ? ItemType_GetByIndex(level, itemType) : nullptr;
+    GizmoFile_WriteString(type ? type->name : nullptr);
 }
 
 int32_t BlowUp::TakeHit(WorldInfo* level)
@@ -429,14 +437,16 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
     }
     SpillStuds(this, level);
     DropItem(this, level);
-    if (data->blastRadius > 0.0f && gBlowUpHooks.areaHit)
-        gBlowUpHooks.areaHit(level, centre, data->blastRadius, 0.5f, kBlowUpAreaHitKind);
+    // The blast joins the game's ring of blasts, from nobody in particular:
+    // it grows for the given time with the kind as its options.
+    if (data->blastRadius > 0.0f)
+        AreaHit_Add(centre, data->blastRadius, 0.5f, nullptr, -1, uint32_t(kBlowUpAreaHitKind), -1);
     return 1;
 }
 
 void BlowUpManager::Update(WorldInfo* level, float frameTime)
 {
-    const uint32_t frame = gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0;
+    const uint32_t frame = BlowUp_FrameCounter();
     auto marked = [](BlowUp* b) { return (b->state & kBlowUpBroken) && b->data && b->data->decalSpecial; };
     if (managerFlags & kBlowUpPlaceAllDecals) {
         ForEach(this, [&](BlowUp* b) { BlowUp_PlaceDecal(b, level, true); });
@@ -639,7 +649,9 @@ void BlowUpManager::DeleteAll()
 // point whose ray meets something else (it is hidden) stays dark.
 void BlowUpManager::Glint(WorldInfo* level, float frameTime)
 {
-    const uint16_t type = gBlowUpHooks.glintType ? gBlowUpHooks.glintType() : kBlowUpNone;
+    // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
+    const EffectRef glint = gEffectSlots[kSlotGlint];
+    const uint16_t type = glint.index != kEffectNone && !(glint.flags & kEffectRefVfx) ? glint.index : kBlowUpNone;
     if (type == kBlowUpNone || !gBlowUpHooks.random || !gBlowUpHooks.startParticles)
         return;
     BlowUp* candidates[kBlowUpGlintCandidates];
@@ -718,13 +730,13 @@ void DecalMatrix(const BlowUp* b, float* m)
 void BlowUpManager::Draw(WorldInfo* level, float)
 {
     const bool decalsOn = gBlowUpHooks.decalsOn && gBlowUpHooks.decalsOn(level);
-    const float clock = gBlowUpHooks.clock ? gBlowUpHooks.clock() : 0.0f;
+    const float clock = BlowUp_Clock();
     const float pulse = 0.8f + 0.2f * std::sin(6.2831853f * (clock - std::floor(clock)));
     ForEach(this, [&](BlowUp* b) {
         if (!b->data)
             return;
-        if (Has(b, kBlowUpTypeShiny) && b->special && gBlowUpHooks.tintSpecial)
-            gBlowUpHooks.tintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
+        if (Has(b, kBlowUpTypeShiny) && b->special)
+            BlowUp_TintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
         if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
             !gBlowUpHooks.drawSpecialAt)
             return;
@@ -750,7 +762,7 @@ int32_t BlowUpManager::HitByBody(WorldInfo* level, const void* body, void* bolt,
         if (static_cast<const void*>(b->special->GetEngineObject()) == body)
             hit = b;
     });
-    if (!hit || (gBlowUpHooks.canBeHitBy && !gBlowUpHooks.canBeHitBy(level, hit, bolt)))
+    if (!hit || !BlowUp_CanBeHitBy(level, hit, bolt))
         return 0;
     return hit->TakeHit(level);
 }
@@ -911,12 +923,11 @@ int32_t BlowUpManager::HitBySweep(WorldInfo* level, void* character, const float
     });
     if (!best)
         return 0;
-    if (!gBlowUpHooks.canBeHitBy || gBlowUpHooks.canBeHitBy(level, best, bolt)) {
+    if (BlowUp_CanBeHitBy(level, best, bolt)) {
         if (best->TakeHit(level) && character && gBlowUpHooks.rumbleAndJolt)
             gBlowUpHooks.rumbleAndJolt(character, 0.4f);
-    } else if (!Has(best, kBlowUpTypeNoBounce) && !(gBlowUpHooks.boltNoBounce && gBlowUpHooks.boltNoBounce(bolt)) &&
-             gBlowUpHooks.bounceBolt)
-        gBlowUpHooks.bounceBolt(bolt, best);
+    } else if (!Has(best, kBlowUpTypeNoBounce) && !BlowUp_BoltNoBounce(bolt))
+        BlowUp_BounceBolt(bolt, best);
     if (gBlowUpHooks.hitReport)
         gBlowUpHooks.hitReport(level, best, character);
     return 1;
@@ -1018,7 +1029,7 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
     constexpr float kReachSq = 10.0f * 10.0f;
     BlowUp* best = nullptr;
     int32_t bestSlot = -1;
-    const uint16_t now = uint16_t(gBlowUpHooks.frameCounter ? gBlowUpHooks.frameCounter() : 0);
+    const uint16_t now = uint16_t(BlowUp_FrameCounter());
     int32_t slot = 0;
     auto mark = [&](int32_t i, bool on) {
         visits->bits[i / 32] = on ? visits->bits[i / 32] | (1u << (i % 32)) : visits->bits[i / 32] & ~(1u << (i % 32));

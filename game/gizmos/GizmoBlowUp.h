@@ -240,9 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    uint16_t (*findParticleType)(const char* name) = nullptr;
-    uint16_t (*findTimedEffect)(WorldInfo* level, const char* name) = nullptr;
-    uint16_t (*findSample)(WorldInfo* level, const char* name) = nullptr;
     // A sample of the level's table, or one of the game's sounds, at a point.
     void (*playSample)(uint16_t sample, const float* at) = nullptr;
     void (*playGameSound)(int32_t sound, const float* at) = nullptr;
@@ -250,42 +247,20 @@ struct BlowUpHooks {
     // A continuous emitter's share of the frame (60 a second scale).
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
-    // The game's frame counter (the respawn blink, the AI visit stamps).
-    uint32_t (*frameCounter)() = nullptr;
-    // The bolt rules: whether the bolt may break the object; whether the
-    // bolt never bounces; the bounce off the object.
-    // Other units ask the same question through this entry.
-    bool (*canBeHitBy)(WorldInfo* level, BlowUp* target, void* bolt) = BlowUp_CanBeHitBy;
-    bool (*boltNoBounce)(void* bolt) = nullptr;
-    void (*bounceBolt)(void* bolt, BlowUp* target) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
-    // The names the writer gives back for the tables' indices (null: none).
-    const char* (*particleTypeName)(uint16_t type) = nullptr;
-    const char* (*timedEffectName)(WorldInfo* level, uint16_t effect) = nullptr;
-    const char* (*sampleName)(WorldInfo* level, uint16_t sample) = nullptr;
-    // The item type table: an index by name (-1 none) and a name by index.
-    int32_t (*itemTypeByName)(WorldInfo* level, const char* name) = nullptr;
-    const char* (*itemTypeName)(WorldInfo* level, int32_t type) = nullptr;
     // An item of the type placed at the point as its home.
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The ground height under the point (kBlowUpNoGround for none).
     float (*groundHeight)(WorldInfo* level, const float* at) = nullptr;
-    // An area hit queued at the point.
-    void (*areaHit)(WorldInfo* level, const float* at, float radius, float strength, int32_t kind) = nullptr;
     // A ray from one point to another: the hit point and normal, and the
     // body hit (when asked).
     bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
                     const void** body) = nullptr;
-    // The game's glint particle type (kBlowUpNone: no glints).
-    uint16_t (*glintType)() = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
     // A random 16-bit value (the game's generator).
     uint32_t (*random)() = nullptr;
-    // The running game clock, in seconds (the shiny pulse).
-    float (*clock)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
-    void (*tintSpecial)(KuboSpecial* special, uint8_t grey, uint8_t alpha) = nullptr;
     // Whether a heart drops in place of part of a full break's studs, and the
     // studs (with those hearts) spilled from the object; without the second
     // the plain stud spill is used and no heart drops.
@@ -298,13 +273,10 @@ struct BlowUpHooks {
     void (*extrasReport)(void* character) = nullptr;
     // Whether the character's enabling word is set (type flag 24); null: set.
     bool (*characterEnabled)(void* character) = nullptr;
-    // Aiming: an AI character's visit block (null for others), the game's
-    // line-of-sight option and whether the object is hidden from the point.
+    // Aiming: an AI character's visit block (null for others) and, under the
+    // game's line-of-sight option, whether the object is hidden from the point.
     BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
-    bool (*lineOfSightOn)() = nullptr;
     bool (*aimBlocked)(WorldInfo* level, const float* from, BlowUp* target) = nullptr;
-    // The game's default break effect at a point.
-    void (*defaultEffect)(const float* at) = nullptr;
     // A special drawn at a matrix with an opacity (the editor's ghost).
     void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };

@@ -16,6 +16,11 @@
 #include "game/controls/GamePads.h"
 #include "ry2api/rycore/rypad.h"
 #include "game/levels/EffectSlotScope_test.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypes.h"
+#include "gameapi/effects/objects/part/TimedFx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/gizmos/BlowUpHookup.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
@@ -35,12 +40,14 @@
 #include "game/specials/KuboSpecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +71,6 @@ struct Heard {
     std::vector<uint16_t> samples;
     std::vector<int32_t> studs;
     std::vector<uint16_t> particles;
-    uint32_t frame = 0;
 };
 Heard* gHeard = nullptr;
 
@@ -88,20 +94,39 @@ public:
         }
         gHeard = &heard;
         gBlowUpHooks = BlowUpHooks{};
-        gBlowUpHooks.findParticleType = [](const char* n) -> uint16_t { return std::string(n) == "burst" ? 4 : 5; };
-        gBlowUpHooks.findSample = [](WorldInfo*, const char* n) -> uint16_t {
-            return std::string(n) == "smash" ? 12 : kBlowUpNone;
-        };
+        // The level's particle types the records name, read from a file of their own.
+        particles_ = std::make_unique<ParticleSystemScope>();
+        {
+            std::unique_ptr<ry::test::FileLayerRoot> ownRoot;
+            if (!ry::test::TestFileRoot())
+                ownRoot = std::make_unique<ry::test::FileLayerRoot>();
+            ptltest::TypeFields burst, comeBack;
+            burst.name = "burst";
+            comeBack.name = "return";
+            const ptltest::PtlBytes file = ptltest::File(51, {burst, comeBack});
+            ry::test::TestFileRoot()->Write("stuff/blowup.ptl", std::string(file.b.begin(), file.b.end()));
+            ASSERT_GE(Particles_LoadTypeFile("stuff\\blowup.ptl", 2, nullptr), 0);
+        }
+        burst_ = Particles_FindType("burst");
+        return_ = Particles_FindType("return");
+        ASSERT_GT(burst_, 0);
+        ASSERT_GT(return_, 0);
+        // The level's samples on the real sound player ("smash" the one the records name).
+        sounds_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "other", "smash"});
+        ASSERT_TRUE(sounds_->ok());
+        smash_ = uint16_t(sounds_->Index("smash"));
+        ASSERT_EQ(smash_, 2);
         gBlowUpHooks.playGameSound = [](int32_t s, const float*) { gHeard->gameSounds.push_back(s); };
         gBlowUpHooks.playSample = [](uint16_t s, const float*) { gHeard->samples.push_back(s); };
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
         gBlowUpHooks.startParticles = [](uint16_t t, const float*) { gHeard->particles.push_back(t); };
-        gBlowUpHooks.frameCounter = [] { return gHeard->frame; };
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         SpecialSystem_DeleteAll(&specials);
+        particles_.reset();
+        sounds_.reset();
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
         gSpecialSceneClass = -1;
@@ -125,8 +150,63 @@ public:
 
     SpecialSystem specials;
     Heard heard;
+    std::unique_ptr<ParticleSystemScope> particles_;
+    int32_t burst_ = -1, return_ = -1;
+    std::unique_ptr<ry::test::SoundScope> sounds_;
+    uint16_t smash_ = kBlowUpNone;
+    // The game's frame counter and clock.
+    ry::test::FrameworkGlobalsKept keptFramework_;
+    GameFramework framework_;
     BlowUpHooks savedHooks_;
     SpecialHooks savedSpecialHooks_;
+};
+
+// The game's bolt table of one type and a bolt pool of the test's own: a
+// bounce off an object fires the deflected copy into it.
+struct BoltPoolScope {
+    BoltPoolScope()
+    {
+        type.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+        type.speed = 10.0f;
+        type.duration = 1.0f;
+        type.hitSound = -2;
+        gBoltTypeTable = &table;
+        gBolts = pool.data();
+        gBoltHooks = BoltHooks{};
+    }
+    ~BoltPoolScope()
+    {
+        gBoltTypeTable = savedTable;
+        gBolts = savedPool;
+        gBoltHooks = savedHooks;
+    }
+    BoltPoolScope(const BoltPoolScope&) = delete;
+    BoltPoolScope& operator=(const BoltPoolScope&) = delete;
+    // The live deflected copies, each a bounce.
+    int32_t Bounces() const
+    {
+        int32_t n = 0;
+        for (const Bolt& b : pool)
+            n += (b.state & kBoltLive) && (b.flags & kBoltDeflectedCopy);
+        return n;
+    }
+    void Clear() { std::fill(pool.begin(), pool.end(), Bolt{}); }
+    // A bolt at the point heading along +x (not in the pool).
+    static Bolt At(BoltType* boltType, float x)
+    {
+        Bolt bolt{};
+        bolt.type = boltType;
+        bolt.position[0] = x;
+        bolt.direction[0] = 1.0f;
+        return bolt;
+    }
+
+    BoltType type;
+    BoltTypeTable table{&type, nullptr, 1};
+    std::vector<Bolt> pool = std::vector<Bolt>(kBoltSlots, Bolt{});
+    BoltTypeTable* savedTable = gBoltTypeTable;
+    Bolt* savedPool = gBolts;
+    BoltHooks savedHooks = gBoltHooks;
 };
 
 TEST_F(BlowUpTest, LayoutsByVersion)
@@ -139,15 +219,15 @@ TEST_F(BlowUpTest, LayoutsByVersion)
     EXPECT_EQ(b->data->decalSpecial, SpecialSystem_FindSpecial(&specials, "ScorchMark", 0));
     EXPECT_FLOAT_EQ(b->data->radius, 1.5f);
     EXPECT_EQ(b->data->soundWord, 77u);
-    EXPECT_EQ(b->data->particles[0], 4);
-    EXPECT_EQ(b->data->particles[3], 5);
+    EXPECT_EQ(b->data->particles[0], burst_);
+    EXPECT_EQ(b->data->particles[3], return_);
     EXPECT_EQ(b->data->typeFlags2, 5u);
     EXPECT_EQ(b->data->studValue, 100);
     EXPECT_EQ(b->data->multiplier, 2);
     EXPECT_EQ(b->data->spare, 9);
     EXPECT_EQ(b->data->axis, 3);
     EXPECT_EQ(b->data->decalFlags, 1);
-    EXPECT_EQ(b->data->sound, 12);
+    EXPECT_EQ(b->data->sound, smash_) << "the name found in the sound table, over the stored 40";
     EXPECT_FLOAT_EQ(b->data->respawnDelay, 4.0f);
     EXPECT_EQ(b->data->hitCount, 3);
     EXPECT_EQ(b->hitsLeft, 3);
@@ -192,11 +272,11 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         uint8_t hits;
         uint32_t typeFlags;
         std::string sample;
-        int32_t sound; // game sound, or -sample
+        int32_t sound; // game sound, or -1: the named sample
         int32_t hitsToBreak;
     };
     const Case cases[] = {
-        {3, 0, "", 137, 3}, {0, 0, "", 137, 1}, {1, kBlowUpTypeShiny, "", 218, 1}, {1, 0, "smash", -12, 1}};
+        {3, 0, "", 137, 3}, {0, 0, "", 137, 1}, {1, kBlowUpTypeShiny, "", 218, 1}, {1, 0, "smash", -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.hits));
         GizmoSys_Destroy(sys);
@@ -214,7 +294,7 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         if (c.sound > 0)
             EXPECT_EQ(heard.gameSounds, std::vector<int32_t>{c.sound});
         else
-            EXPECT_EQ(heard.samples, std::vector<uint16_t>{uint16_t(-c.sound)});
+            EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
         EXPECT_EQ(b->GetOutput(0, 0), 1u);
         EXPECT_STREQ(b->GetOutputName(0), "BlownUp");
         EXPECT_STREQ(b->GetOutputName(3), "BeenPickedUp");
@@ -235,10 +315,10 @@ TEST_F(BlowUpTest, RespawnsBlinkAndSpillATenthLater)
     EXPECT_EQ(heard.studs, std::vector<int32_t>{250});
     EXPECT_FLOAT_EQ(b->respawnTimer, 3.0f);
     Manager()->Update(&world, 1.5f); // 1.5 s left: blinking
-    heard.frame = 4;
+    framework_.frame.frameCount = 4;
     Manager()->Update(&world, 0.1f);
     EXPECT_FALSE(b->special->object->IsVisible());
-    heard.frame = 7;
+    framework_.frame.frameCount = 7;
     Manager()->Update(&world, 0.1f);
     EXPECT_TRUE(b->special->object->IsVisible());
     Manager()->Update(&world, 2.0f);
@@ -257,7 +337,7 @@ TEST_F(BlowUpTest, StaysVisibleWithTypeFlag23)
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->TakeHit(&world), 1);
     EXPECT_TRUE(b->special->object->IsVisible());
-    heard.frame = 4;
+    framework_.frame.frameCount = 4;
     Manager()->Update(&world, 2.0f);
     EXPECT_TRUE(b->special->object->IsVisible());
 }
@@ -289,15 +369,12 @@ TEST_F(BlowUpTest, ProgressBitsRoundTripAndDefaults)
 
 TEST_F(BlowUpTest, SweepsBreakTheNearestAndFlag20PassesWithoutBouncing)
 {
-    static int bounces;
-    static bool allow;
-    bounces = 0;
-    allow = true;
-    gBlowUpHooks.canBeHitBy = [](WorldInfo*, BlowUp*, void*) { return allow; };
-    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
+    BoltPoolScope bolts;
     const uint32_t target = kBlowUpTypeBoltTarget;
+    // The second wants a bolt that may break shiny things (flag 8) and one
+    // whose type has the water bit (flag 20); the plain bolt is neither.
     BlowUp* b = Load({Record(12, "near", "crate", target, 0, "", 0.0f, 1),
-                      Record(12, "flag20", "crate", target | kBlowUpTypeNoBounce, 0, "", 0.0f, 1)},
+                      Record(12, "flag20", "crate", target | kBlowUpTypeFlag8 | kBlowUpTypeNoBounce, 0, "", 0.0f, 1)},
                      12);
     ASSERT_NE(b, nullptr);
     auto* second = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(b));
@@ -313,14 +390,20 @@ TEST_F(BlowUpTest, SweepsBreakTheNearestAndFlag20PassesWithoutBouncing)
     EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
     EXPECT_TRUE(b->state & kBlowUpBroken);
 
-    allow = false;
     second->centre[0] = 1.0f;
-    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
+    BoltType plain;
+    Bolt bolt = BoltPoolScope::At(&plain, 0.0f);
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt), 1);
     EXPECT_FALSE(second->state & kBlowUpBroken);
-    EXPECT_EQ(bounces, 0);
+    EXPECT_EQ(bolts.Bounces(), 0);
     second->data->typeFlags &= ~kBlowUpTypeNoBounce;
-    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, nullptr), 1);
-    EXPECT_EQ(bounces, 1);
+    EXPECT_EQ(manager->HitBySweep(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt), 1);
+    EXPECT_FALSE(second->state & kBlowUpBroken);
+    ASSERT_EQ(bolts.Bounces(), 1);
+    // Mirrored about the way from the object's centre back to the bolt.
+    const Bolt* copy = &*std::find_if(bolts.pool.begin(), bolts.pool.end(),
+                                      [](const Bolt& c) { return (c.state & kBoltLive) != 0; });
+    EXPECT_LT(copy->direction[0], 0.0f);
 }
 
 TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
@@ -340,12 +423,12 @@ TEST_F(BlowUpTest, AISeekingStaysWithinTenUnitsAndTakesTheOldestVisit)
     BlowUpAIVisits visits;
     std::vector<BlowUp*> picked;
     for (uint32_t frame = 1; frame <= 4; ++frame) {
-        heard.frame = frame;
+        framework_.frame.frameCount = frame;
         picked.push_back(BlowUp_AISeekTarget(Manager(), at, &visits));
     }
     EXPECT_EQ(picked, (std::vector<BlowUp*>{a, b, a, b}));
     a->TakeHit(&world);
-    heard.frame = 5;
+    framework_.frame.frameCount = 5;
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
     b->TakeHit(&world);
     EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), nullptr);
@@ -405,7 +488,7 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     ASSERT_NE(placed, nullptr);
     const float at[3] = {7, 0, 2};
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
@@ -581,15 +664,9 @@ TEST_F(BlowUpTest, APlayersAttackSearchFallsBackToTheBreakableAhead)
 
 namespace {
 
-// Names the tables give back, for the writer.
-const char* ParticleName(uint16_t t) { return t == 4 ? "burst" : t == 5 ? "other" : nullptr; }
-
-
 TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
 {
-    static int bounces;
-    gBlowUpHooks.bounceBolt = [](void*, BlowUp*) { ++bounces; };
-    gBlowUpHooks.boltNoBounce = [](void* bolt) { return (static_cast<Bolt*>(bolt)->flags & kBoltNoBounce) != 0; };
+    BoltPoolScope bolts;
     BlowUp* b = Load({Record(12, "box", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     auto* manager = static_cast<BlowUpManager*>(Manager());
@@ -616,17 +693,16 @@ TEST_F(BlowUpTest, TheBoltRulesDecideWhichBoltsBreakAndWhichBounce)
         b->Reset(&world);
         b->data->typeFlags = kBlowUpTypeBoltTarget | c.objectFlag;
         b->centre[0] = b->centre[1] = b->centre[2] = 0.0f;
-        bounces = 0;
+        bolts.Clear();
         BoltType type;
         type.flags2 = c.typeFlags2;
-        Bolt bolt{};
-        bolt.type = &type;
+        Bolt bolt = BoltPoolScope::At(&type, -1.0f);
         bolt.flags = c.boltFlags;
         bolt.flags2 = c.boltFlags2;
         EXPECT_EQ(BlowUp_CanBeHitBy(&world, b, &bolt), c.breaks);
         EXPECT_EQ(manager->TestBoltOverlap(&world, nullptr, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr), 1u);
         EXPECT_EQ((b->state & kBlowUpBroken) != 0, c.breaks);
-        EXPECT_EQ(bounces, c.bounces ? 1 : 0);
+        EXPECT_EQ(bolts.Bounces(), c.bounces ? 1 : 0);
         b->special->Restore(nullptr);
     }
     // No bolt at all (a sweep of the caller's own) meets no bolt rule.
@@ -818,15 +894,14 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     gBlowUpHooks.aiVisits = nullptr;
 
     // With the line-of-sight option a hidden one gives way, unless flag 18.
-    static bool sightOn;
-    sightOn = true;
-    gBlowUpHooks.lineOfSightOn = [] { return sightOn; };
+    const ShootingSettings keptShooting = gShootingSettings;
+    gShootingSettings.lineOfSight = 1;
     gBlowUpHooks.aimBlocked = [](WorldInfo*, const float*, BlowUp* b) { return std::string(b->name) == "near"; };
     EXPECT_EQ(aim(nullptr), far);
     near->data->typeFlags |= kBlowUpTypeNotSought;
     EXPECT_EQ(aim(nullptr), near);
     near->data->typeFlags &= ~kBlowUpTypeNotSought;
-    sightOn = false;
+    gShootingSettings.lineOfSight = 0;
     EXPECT_EQ(aim(nullptr), near);
 
     // Flag 24 leaves out an attacker whose enabling word is clear.
@@ -834,6 +909,7 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     gBlowUpHooks.characterEnabled = [](void*) { return false; };
     EXPECT_EQ(aim(&shooter), far);
     EXPECT_EQ(aim(nullptr), near);
+    gShootingSettings = keptShooting;
 }
 
 TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
@@ -896,13 +972,21 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
     EXPECT_FLOAT_EQ(drawn[0].matrix[14], -2.0f) << "the offset through the turned, scaled matrix";
     ObjectLink_Free(b);
 
-    static std::vector<float> effects;
-    effects.clear();
+    // The default break effect is the game effect table's debris type; none
+    // without one.
+    game::test::EffectSlotScope debris(0);
+    ASSERT_TRUE(debris.ok());
+    const int32_t keptDebris = gEffectDefaultDebrisType;
+    gEffectDefaultDebrisType = -1;
     BlowUp_PlayDefaultEffectAt(at);
-    gBlowUpHooks.defaultEffect = [](const float* p) { effects.push_back(p[1]); };
+    EXPECT_TRUE(debris.Started().empty());
+    gEffectDefaultDebrisType = gEffectSlots[0].index;
     BlowUp_PlayDefaultEffectAt(at);
     BlowUp_PlayDefaultEffectAt(nullptr);
-    EXPECT_EQ(effects, std::vector<float>{5.0f});
+    const std::vector<std::array<float, 3>> started = debris.Started();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_FLOAT_EQ(started[0][1], 5.0f);
+    gEffectDefaultDebrisType = keptDebris;
 }
 
 
@@ -912,10 +996,12 @@ TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
 TEST_F(BlowUpTest, TheGamesBlastJoinsTheRingOfBlasts)
 {
     Blasts_Clear();
-    BlowUp_InstallGameHooks();
-    ASSERT_NE(gBlowUpHooks.areaHit, nullptr);
     const float at[3] = {1, 2, 3};
-    gBlowUpHooks.areaHit(&world, at, 2.5f, 0.5f, kBlowUpAreaHitKind);
+    BlowUp* b = Load({Record(12, "box", "crate", 0, 0, "", 0.0f, 1)}, 12);
+    ASSERT_NE(b, nullptr);
+    b->data->blastRadius = 2.5f;
+    std::memcpy(b->centre, at, sizeof at);
+    ASSERT_EQ(b->TakeHit(&world), 1);
     const Blast* first = Blasts_Get(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(std::vector<float>(first->centre, first->centre + 3), std::vector<float>(at, at + 3));
@@ -1091,14 +1177,32 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
 // its flag byte and dropped item. A block of version 10 carries neither.
 TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
 {
-    gBlowUpHooks.particleTypeName = ParticleName;
-    gBlowUpHooks.findTimedEffect = [](WorldInfo*, const char* n) -> uint16_t {
-        return std::string(n) == "flash" ? 3 : kBlowUpNone;
-    };
-    gBlowUpHooks.timedEffectName = [](WorldInfo*, uint16_t e) -> const char* { return e == 3 ? "flash" : nullptr; };
-    gBlowUpHooks.sampleName = [](WorldInfo*, uint16_t s) -> const char* { return s == 12 ? "smash" : nullptr; };
-    gBlowUpHooks.itemTypeByName = [](WorldInfo*, const char* n) { return std::string(n) == "heart" ? 7 : -1; };
-    gBlowUpHooks.itemTypeName = [](WorldInfo*, int32_t t) -> const char* { return t == 7 ? "heart" : nullptr; };
+    // The timed effects: "flash" the fourth.
+    struct Kept {
+        std::unique_ptr<TimedFxState> fx = std::make_unique<TimedFxState>(timedFx);
+        ~Kept()
+        {
+            timedFx = *fx;
+            ItemTypes_RemoveAll();
+        }
+    } kept;
+    timedFx = *std::make_unique<TimedFxState>();
+    timedFx.defCount = 4;
+    std::strcpy(timedFx.defs[3].name, "flash");
+    // The item types: "heart" the second.
+    ItemTypes_RemoveAll();
+    static const char kItems[] = "item_type Key\n obj key_obj\n}\nitem_type heart\n obj heart_obj\n}\n";
+    alignas(16) static uint8_t itemRegion[4096];
+    uint8_t* itemCursor = itemRegion;
+    uint8_t* itemEnd = itemRegion + sizeof itemRegion;
+    ItemTypeTable* items = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kItems), uint32_t(std::strlen(kItems)),
+                                             &itemCursor, &itemEnd);
+    ASSERT_NE(items, nullptr);
+    ItemTypes_AddContainer(nullptr, items);
+    int32_t numbered = 0;
+    ItemTypes_ResolveScenes(&world, items, 0, &numbered); // numbered in order, no scenes looked for
+    const int32_t heart = ItemType_GetIdByName(&world, "heart");
+    ASSERT_EQ(heart, 1);
 
     Giz record = Record(12, "crate1", "crate", kBlowUpTypeBoltTarget | kBlowUpTypeShiny, 100, "smash", 4.0f, 3, "wall");
     auto reference = [](const std::string& name, int32_t version, bool flag, const std::string& item) {
@@ -1130,7 +1234,7 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     BlowUp* pot2 = find("pot2");
     ASSERT_NE(pot1, nullptr);
     ASSERT_NE(pot2, nullptr);
-    EXPECT_EQ(pot1->itemType, 7);
+    EXPECT_EQ(pot1->itemType, heart);
     EXPECT_TRUE(pot1->state & kBlowUpExtraFlag);
     EXPECT_EQ(pot2->itemType, -1) << "a version-10 block has no item";
     EXPECT_FALSE(pot2->state & kBlowUpExtraFlag);
@@ -1152,8 +1256,9 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_FLOAT_EQ(back->position[0], 1.0f);
     EXPECT_EQ(d.soundWord, 77u);
     EXPECT_FLOAT_EQ(d.radius, 1.5f);
-    EXPECT_EQ(d.particles[0], 4);
+    EXPECT_EQ(d.particles[0], burst_);
     EXPECT_EQ(d.particles[1], kBlowUpNone);
+    EXPECT_EQ(d.particles[3], return_);
     EXPECT_EQ(d.timedEffects[1], 3);
     EXPECT_EQ(d.typeFlags, kBlowUpTypeBoltTarget | kBlowUpTypeShiny);
     EXPECT_EQ(d.typeFlags2, 5u);
@@ -1164,11 +1269,11 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_FLOAT_EQ(d.decalScale, 0.5f);
     EXPECT_FLOAT_EQ(d.decalHeightOffset, 0.02f);
     EXPECT_EQ(d.decalFlags, 1);
-    EXPECT_EQ(d.sound, 12);
+    EXPECT_EQ(d.sound, smash_);
     EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
     EXPECT_EQ(d.hitCount, 3);
     ASSERT_NE(find("pot1"), nullptr);
-    EXPECT_EQ(find("pot1")->itemType, 7);
+    EXPECT_EQ(find("pot1")->itemType, heart);
     EXPECT_TRUE(find("pot1")->state & kBlowUpExtraFlag);
     ASSERT_NE(find("pot2"), nullptr);
     EXPECT_EQ(find("pot2")->itemType, -1);
@@ -1251,10 +1356,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 {
     struct Seen {
         std::vector<std::pair<int32_t, std::vector<float>>> items;
-        std::vector<std::vector<float>> blasts;
         std::vector<std::vector<float>> drawn;
-        std::vector<int> tints;
-        float ground = 0.25f;
+            float ground = 0.25f;
         bool decals = true;
     };
     static Seen seen;
@@ -1265,9 +1368,6 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.groundHeight = [](WorldInfo*, const float* at) {
         EXPECT_FLOAT_EQ(at[1], 2.2f) << "probed from 0.2 above the centre";
         return seen.ground;
-    };
-    gBlowUpHooks.areaHit = [](WorldInfo*, const float* at, float radius, float strength, int32_t kind) {
-        seen.blasts.push_back({at[1], radius, strength, float(kind)});
     };
     gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
         EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
@@ -1282,11 +1382,7 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
         seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
     };
-    gBlowUpHooks.tintSpecial = [](KuboSpecial*, uint8_t grey, uint8_t alpha) {
-        EXPECT_EQ(alpha, 255);
-        seen.tints.push_back(grey);
-    };
-    gBlowUpHooks.clock = [] { return 3.25f; }; // a quarter turn: the brightest
+    framework_.frame.totalTime = 3.25f; // a quarter turn: the brightest
     BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     b->data->size = 1.0f;
@@ -1298,14 +1394,24 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     auto* manager = static_cast<BlowUpManager*>(Manager());
     manager->Draw(&world, 0.0f);
     EXPECT_TRUE(seen.drawn.empty()) << "no mark before the break";
-    EXPECT_EQ(seen.tints, std::vector<int>{128});
+    // The shiny pulse greys the special's drawn record.
+    EXPECT_EQ(b->special->object->drawn.tint, 0x808080u);
+    EXPECT_EQ(b->special->object->drawn.opacity, 255);
+    EXPECT_NE(b->special->object->drawn.zoneWord & RY_INSTANCE_TINT_MULTIPLY, 0u);
+    Blasts_Clear();
 
     ASSERT_EQ(b->TakeHit(&world), 1);
     ASSERT_EQ(seen.items.size(), 1u);
     EXPECT_EQ(seen.items[0].first, 5);
     EXPECT_EQ(seen.items[0].second, (std::vector<float>{1.0f, 0.25f, 3.0f}));
-    ASSERT_EQ(seen.blasts.size(), 1u);
-    EXPECT_EQ(seen.blasts[0], (std::vector<float>{2.0f, 3.0f, 0.5f, float(kBlowUpAreaHitKind)}));
+    const Blast* blast = Blasts_Get(0);
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(Blasts_NextIndex(), 1);
+    EXPECT_FLOAT_EQ(blast->centre[1], 2.0f);
+    EXPECT_FLOAT_EQ(blast->radius, 3.0f);
+    EXPECT_FLOAT_EQ(blast->duration, 0.5f);
+    EXPECT_EQ(blast->options, uint32_t(kBlowUpAreaHitKind));
+    Blasts_Clear();
     // The hit point 1.5 below, pulled back up by the height offset.
     EXPECT_FLOAT_EQ(b->decalPosition[1], 2.0f - 1.5f + 0.02f);
     EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
@@ -1407,7 +1513,9 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     glints.clear();
     next = 0;
     hitKind = 0;
-    gBlowUpHooks.glintType = []() -> uint16_t { return 7; };
+    // The game effect table's glint slot names particle type 7.
+    const EffectRef keptGlint = gEffectSlots[62];
+    gEffectSlots[62] = EffectRef{7, 0};
     gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
     gBlowUpHooks.startParticles = [](uint16_t t, const float* at) {
         if (t == 7) // the break's own bursts aside
@@ -1451,6 +1559,7 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints.size(), 1u);
+    gEffectSlots[62] = keptGlint;
 }
 
 // What counts as hitting an object: its own body, or a point inside both its
@@ -1530,7 +1639,7 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     EXPECT_TRUE(heard.samples.empty());
     gate.blowUpRef->gizmo = placed;
     gGizmoObstacle.blowUp(&world, &gate);
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{12});
+    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
     gGizmoObstacle = saved;

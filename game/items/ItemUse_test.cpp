@@ -1167,7 +1167,6 @@ protected:
         }
         blasts_ = gBlastServices;
         gBlastServices = BlastServices{};
-        detonators_ = gThrownDetonatorServices;
         sight_ = gCharacterSight;
         world_ = gCurrentWorld;
         builderMode_ = gBuilderMode;
@@ -1186,7 +1185,6 @@ protected:
         for (int i = 0; i < kItemHookSlots; ++i)
             gItemHookSlots[i] = hookSlots_[i];
         gBlastServices = blasts_;
-        gThrownDetonatorServices = detonators_;
         gCharacterSight = sight_;
         gCurrentWorld = world_;
         gBuilderMode = builderMode_;
@@ -1215,7 +1213,6 @@ protected:
     LevelRecord record_;
     void* hookSlots_[kItemHookSlots] = {};
     BlastServices blasts_;
-    ThrownDetonatorServices detonators_;
     CharacterSightState sight_;
     WorldInfo* world_ = nullptr;
     int32_t builderMode_ = 0;

@@ -150,18 +150,6 @@ void Specials_InstallHooks()
     // What the destroyable objects find by name and make when they break;
     // entries a game unit already installed are kept.
     BlowUpHooks& blowUp = gBlowUpHooks;
-    if (!blowUp.findParticleType)
-        blowUp.findParticleType = [](const char* name) {
-            const int32_t type = Particles_FindType(name);
-            return type > 0 && type < kBlowUpNone ? uint16_t(type) : kBlowUpNone;
-        };
-    if (!blowUp.itemTypeByName)
-        blowUp.itemTypeByName = [](WorldInfo* level, const char* name) { return ItemType_GetIdByName(level, name); };
-    if (!blowUp.itemTypeName)
-        blowUp.itemTypeName = [](WorldInfo* level, int32_t type) -> const char* {
-            const ItemType* t = ItemType_GetByIndex(level, type);
-            return t ? t->name : nullptr;
-        };
     if (!blowUp.dropItem)
         blowUp.dropItem = [](WorldInfo* level, int32_t type, const float* at) {
             if (ItemType* t = ItemType_GetByIndex(level, type))
