@@ -525,11 +525,9 @@ const HookTable kHookTables[] = {
     // defaultLighting, drawGlow optional: no default-lighting routine or default glow objects are built; the cauldron
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
-    // inputFrozen optional: the game object keeps no input-freeze word; throw aiming always answers the pad.
-    RY_HOOKS(gItemUseServices, findAnim, animLength, keyFrame, frameOf, locatorMatrix, itemLocator, castRay,
-             createFlight, explode, kill, scatterStudLoss, playTypeSound, gameState, plugAccepts, plugInsert,
-             plugRelease, stopFlight, rumbleFor, findMeleeTargets, startComboAttack,
-             blowUpFireProtected, playActionSound, mixerActionUpdate, targetInReach, characterCount, characterAt,
+    // rumbleFor stays: the pad rumble is a device.
+    RY_HOOKS(gItemUseServices, castRay, createFlight, explode, kill, scatterStudLoss, playTypeSound, rumbleFor,
+             findMeleeTargets, startComboAttack, blowUpFireProtected, playActionSound, characterCount, characterAt,
              project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,

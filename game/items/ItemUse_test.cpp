@@ -1,4 +1,8 @@
 #include "game/items/ItemUse.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/AimCursor.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -64,13 +68,35 @@ using namespace ry::items_test;
 
 namespace {
 
+// The game object in a mode for the scope, made for it when there is none.
+struct GameModeScope {
+    explicit GameModeScope(int32_t mode)
+    {
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            built = true;
+        }
+        kept = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = mode;
+    }
+    ~GameModeScope()
+    {
+        KuboGameThing_Instance()->mode = kept;
+        if (built)
+            GameThingGlobals_Destroy();
+    }
+    GameModeScope(const GameModeScope&) = delete;
+    GameModeScope& operator=(const GameModeScope&) = delete;
+    bool built = false;
+    int32_t kept = 0;
+};
+
 struct Flight {
     GizItem* item;
     float velocity[3];
     int32_t mode;
 };
 std::vector<Flight> gFlights;
-float gHitFrame = 0.0f, gFrame = -1.0f;
 int gRayCalls = 0;
 std::vector<CharacterInstance*>* gOthers = nullptr;
 
@@ -95,18 +121,15 @@ protected:
         gizHooks_ = gGizItemHooks;
         gGizItemHooks = GizItemHooks{};
         gFlights.clear();
-        gHitFrame = 0.0f;
-        gFrame = -1.0f;
+        // The item action's animations by the game's own names.
+        namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
+        AnimationNames_Install();
         gRayCalls = 0;
         gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem* item,
                                            int32_t mode, const ItemFlightTarget*, float) -> void* {
             gFlights.push_back({item, {v[0], v[1], v[2]}, mode});
             return &gFlights;
         };
-        gItemUseServices.keyFrame = [](CharacterInstance*, int32_t, int32_t which) {
-            return which == 0 ? gHitFrame : 0.0f;
-        };
-        gItemUseServices.frameOf = [](CharacterInstance*, int32_t) { return gFrame; };
         gItemUseServices.castRay = [](const float*, const float*, float*, intptr_t*) {
             ++gRayCalls;
             return 0;
@@ -128,6 +151,8 @@ protected:
     void TearDown() override
     {
         gItemUseServices = use_;
+        if (!namesOn_)
+            CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         ryQFntState = qfont_; // a drawing test sets the printer's mode, scale and offset
         gGizItemHooks = gizHooks_;
         gCharacterServices = character_;
@@ -146,8 +171,24 @@ protected:
         c->playerIndex = player;
         c->stateFlags = kCharStateMask;
         c->typeBlock.action.id = -1;
+        anims_.Give(c);
         Character_InitItemSlots(Character_ItemArea(c));
         return c;
+    }
+    // The hit key frame of the character's action animation (a loaded one of a second unless the type has it).
+    void HitFrame(CharacterInstance* c, float hit)
+    {
+        const int32_t anim = c->typeBlock.action.animation;
+        ASSERT_GE(anim, 0);
+        if (!CharDef_HasAnim(c->record, anim))
+            anims_.Add(anim, 1.0f);
+        anims_.Data(anim).keyFrames[0] = static_cast<uint8_t>(hit);
+    }
+    // The action animation plays at the frame.
+    static void AtFrame(CharacterInstance* c, float frame)
+    {
+        CharAnim_SetNow(&c->animation, c->typeBlock.action.animation);
+        c->animation.frame = frame;
     }
     GizItem* Item(int32_t type)
     {
@@ -169,6 +210,8 @@ protected:
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemUseServices use_;
+    bool namesOn_ = false;
+    actiontest::TypeAnims anims_;
     RyQFntState qfont_{};
     GizItemHooks gizHooks_;
     CharacterServices character_;
@@ -201,13 +244,18 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
     for (int i = 0; i < kItemSlots; ++i)
         ASSERT_NE(Character_AddItem(c_, Item(1 + i % 3), 0, 0, 1, 0.0f, 0), nullptr);
     GizItem* lying = Item(0);
-    gItemUseServices.findAnim = [](const char*) { return 7; };
-    gItemUseServices.animLength = [](CharacterInstance*, int32_t) { return 1.0f; };
+    // The item type's own pick-up, which the character has, of a second.
+    const int32_t pickUp = CharAnim_FindActionByName("pickup");
+    ASSERT_GE(pickUp, 0);
+    table_->records[0].pickupAction = static_cast<uint16_t>(pickUp);
+    anims_.Add(pickUp, 1.0f);
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
     ASSERT_TRUE(Character_InItemAction(c_, kPhasePickUp));
+    EXPECT_EQ(c_->typeBlock.action.animation, pickUp);
+    EXPECT_FLOAT_EQ(c_->typeBlock.action.remaining, 1.0f) << "the animation's length";
     EXPECT_TRUE(lying->status & kGizItemBeingPickedUp);
-    gHitFrame = 4.0f;
-    gFrame = 5.0f; // the hit frame has come on the first frame
+    HitFrame(c_, 4.0f);
+    AtFrame(c_, 5.0f); // the hit frame has come on the first frame
     Character_UpdateItemUse(c_, 0, 0, 0);
     EXPECT_TRUE(c_->typeBlock.action.flags & kItemActionPickedUp);
     EXPECT_EQ(c_->typeBlock.action.object, lying) << "still the action item";
@@ -220,6 +268,7 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
     EXPECT_EQ(Character_FindSlotByItem(c_, lying), nullptr);
     // A slot freed meanwhile lets the next try succeed.
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
+    AtFrame(c_, 5.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     Character_RemoveItem(c_, Character_ItemArea(c_)->itemList.first, 0, 0);
     Character_UpdateItemUse(c_, 0, 0, 0);
@@ -229,12 +278,17 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
 TEST_F(ItemUseFixture, PickUpAtTheHitFrameGivesTheItem)
 {
     GizItem* lying = Item(3);
+    const int32_t pickUp = CharAnim_FindActionByName("pickup");
+    ASSERT_GE(pickUp, 0);
+    // The bottle is held in the left hand: its left-hand pick-up.
+    table_->records[3].pickupLeftAction = static_cast<uint16_t>(pickUp);
+    anims_.Add(pickUp, 1.0f);
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
-    gHitFrame = 4.0f;
-    gFrame = 2.0f;
+    HitFrame(c_, 4.0f);
+    AtFrame(c_, 2.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     EXPECT_EQ(Character_FindSlotByItem(c_, lying), nullptr) << "before the hit frame";
-    gFrame = 4.0f;
+    AtFrame(c_, 4.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     ItemSlot* s = Character_FindSlotByItem(c_, lying);
     ASSERT_NE(s, nullptr);
@@ -442,16 +496,14 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
     Items_InstallServices();
     ItemUseServices& u = gItemUseServices;
     u.createFlight = mine.createFlight;
-    static int stopped;
-    stopped = 0;
-    u.stopFlight = [](GizItem*) { ++stopped; };
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     GizItem* wrong = Item(3);
     wrong->plugMask = 0x4;
-    wrong->flight = wrong;
+    EffectPart flight{};
+    wrong->flight = &flight;
     EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, wrong, 2), 0);
-    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(flight.flags & PART_STATE_REST) << "the refused item's flight lies still";
     EXPECT_EQ(plug.pluggedBits, 0);
     wrong->flight = nullptr;
 
@@ -537,11 +589,13 @@ TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
 
 TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
 {
-    gItemUseServices.targetInReach = [](CharacterInstance*, CharacterInstance*, float) { return 1; };
     static int explosions;
     explosions = 0;
     gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
+    // The target stands in front, within reach.
     CharacterInstance* target = Make(-1);
+    target->scaledRadius = 0.3f;
+    target->position[2] = 0.5f;
     struct Case {
         int32_t isDefault;
         uint32_t immunity;
@@ -550,6 +604,7 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
     for (const Case& k : cases) {
         explosions = 0;
         CharacterInstance* c = Make(-1);
+        c->scaledRadius = 0.3f;
         target->immunityMask = k.immunity;
         ItemSlot* s = Give(c, 4, k.isDefault);
         ASSERT_NE(s, nullptr);
@@ -568,11 +623,6 @@ TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
 // radii takes it; one behind or beyond the reach leaves the item unused.
 TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
 {
-    const ItemUseServices fixture = gItemUseServices;
-    Items_InstallServices();
-    const auto reach = gItemUseServices.targetInReach;
-    gItemUseServices = fixture;
-    gItemUseServices.targetInReach = reach;
     static int explosions;
     gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
     CharacterInstance* target = Make(-1);
@@ -606,12 +656,20 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     };
     static std::vector<Drawn> drawn;
     drawn.clear();
-    gItemUseServices.itemLocator = [](const CharacterInstance*, uint16_t id) { return id == kItemNone ? 0 : 10 + id; };
-    gItemUseServices.locatorMatrix = [](CharacterInstance*, int32_t locator, float out[16]) {
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(locator), 0, 0, 1};
-        std::memcpy(out, m, sizeof m);
-        return 1;
-    };
+    // The type defines item locator n as the model's locator 10 + n, which stands at (10 + n, 0, 0).
+    static CharacterParams params;
+    params = CharacterParams{};
+    CharListEntry entry;
+    entry.params = &params;
+    game::test::LocatorModel model(20);
+    CharRecord* const own = c_->record;
+    c_->entry = &entry;
+    c_->record = &model.record;
+    for (int32_t id = 0; id < 8; ++id) {
+        params.definedLocators[id] = static_cast<uint8_t>(10 + id);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(10 + id), 0, 0, 1};
+        std::memcpy(c_->typeBlock.locators[10 + id], m, sizeof m);
+    }
     const GameServices savedGame = gGameServices;
     // The club's own scene object.
     RySpecial look{};
@@ -708,15 +766,15 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     EXPECT_FLOAT_EQ(muzzle[0], static_cast<float>(10 + pistol->type->hold.locatorId));
     EXPECT_FLOAT_EQ(muzzle[2], 0.25f * g->scale);
     table_->records[1].shootOffset[2] = 0.0f;
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    c_->entry = nullptr;
+    c_->record = own;
 }
 
 // An item handed to a techno gizmo becomes its crank unless it has one; an
 // ingredient goes into a mixer that accepts it, else flies out of the hand.
 TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
 {
-    gHitFrame = 2.0f;
-    gFrame = 3.0f; // the hit frame has come
-    gItemUseServices.findAnim = [](const char*) { return 1; };
     for (bool hadCrank : {false, true}) {
         SCOPED_TRACE(hadCrank);
         GizmoTechno techno;
@@ -726,6 +784,8 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         ASSERT_NE(s, nullptr);
         GizItem* crank = s->item;
         Character_StartItemAction(c_, kPhaseTechno, s, 1);
+        HitFrame(c_, 2.0f);
+        AtFrame(c_, 3.0f); // the hit frame has come
         c_->typeBlock.action.targetRecord = &techno;
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_TRUE(techno.CrankAttached());
@@ -751,14 +811,14 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         GizmoMixer mixer;
         mixer.potion = &potion;
         mixer.ingredients[0].itemTypeId = static_cast<uint16_t>(ingredient->type->typeId + (accept ? 0 : 1));
-        gFrame = 1.0f; // before the hit frame: only marked in use
         Character_StartItemAction(c_, kPhaseMixer, s, 1);
+        AtFrame(c_, 1.0f); // before the hit frame: only marked in use
         c_->typeBlock.action.targetRecord = &mixer;
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_NE(mixer.mixerFlags & kMixerInUse, 0);
         EXPECT_EQ(mixer.ingredients[0].added, 0);
         EXPECT_EQ(mixer.state, 0);
-        gFrame = 3.0f;
+        AtFrame(c_, 3.0f);
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_EQ(mixer.ingredients[0].added, accept);
         EXPECT_EQ(mixer.state, accept ? 3 : 2) << "complete, or disturbed";
@@ -774,15 +834,17 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
     }
 }
 
-// The mixer phase's movement is the mixer action's to decide.
+// The mixer phase's movement is the cauldron action's to decide: it moves
+// only a character in the cauldron's own deposit or drink action, so one in
+// the item's mixer phase keeps the velocity it wants.
 TEST_F(ItemUseFixture, TheMixerPhaseMovesAsTheMixerActionDecides)
 {
     ItemSlot* s = Give(c_, 3);
     ASSERT_NE(s, nullptr);
     Character_StartItemAction(c_, kPhaseMixer, s, -1);
-    EXPECT_EQ(GizItemAction_Update(c_), 0) << "without the mixer's handler";
-    gItemUseServices.mixerActionUpdate = [](CharacterInstance*) { return 1; };
-    EXPECT_EQ(GizItemAction_Update(c_), 1);
+    c_->desiredVelocity[0] = 0.5f;
+    EXPECT_EQ(GizItemAction_Update(c_), 0);
+    EXPECT_FLOAT_EQ(c_->desiredVelocity[0], 0.5f);
     Character_SetAction(&c_->typeBlock.action, -1);
 }
 
@@ -950,7 +1012,7 @@ TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideT
 
     EffectPart part{};
     club->item->flight = &part;
-    gItemUseServices.stopFlight(club->item);
+    ItemUse_StopFlight(club->item);
     EXPECT_TRUE(part.flags & PART_STATE_REST);
     club->item->flight = nullptr;
 
@@ -1440,17 +1502,16 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
 // the breakable punched, sounds the type's bash and rumbles the pad.
 TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
 {
-    static int32_t told, sound, rumbles;
+    static int32_t sound, rumbles;
     static float strength, seconds;
-    told = sound = rumbles = 0;
-    gItemUseServices.breakableHit = [](void*, GizItem*, int32_t) { ++told; };
+    sound = rumbles = 0;
     gItemUseServices.playTypeSound = [](CharacterInstance*, uint16_t s) { sound = s; };
     gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
         ++rumbles;
         strength = a;
         seconds = b;
     };
-    gItemUseServices.gameState = [] { return 12; };
+    GameModeScope playing(12);
     gCurrentWorld = &level_;
     ItemType club = bombs_->records[2];
     club.sounds[kItemSfxBash] = 7;
@@ -1463,20 +1524,19 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
         int32_t mode;
         uint64_t abilities;
         int32_t took;
-        bool told;
     } cases[] = {
-        {0x1840, kItemHitBash, 0, 1, true},                              // the kind's defaults
-        {0x0040, kItemHitBash, 0, 0, false},                             // shot-breakable only
-        {0x0040, kItemHitThrown, 0, 1, true},
-        {0x0800, kItemHitThrown, 0, 1, true},
-        {0x1000, kItemHitThrown, 0, 0, false},                           // neither
-        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0, false},
-        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1, true},    // refusing throws, not bashes
-        {0x10840, kItemHitBash, 0, 0, true},                             // the kind's shiny bit
-        {0x10840, kItemHitBash, kShiny, 1, true},
-        {0x00940, kItemHitBash, 0, 0, true},                             // the other shiny bit
-        {0x100840, kItemHitBash, kShiny, 0, true},                       // fire
-        {0x100840, kItemHitBash, kFire, 1, true},
+        {0x1840, kItemHitBash, 0, 1},                              // the kind's defaults
+        {0x0040, kItemHitBash, 0, 0},                              // shot-breakable only
+        {0x0040, kItemHitThrown, 0, 1},
+        {0x0800, kItemHitThrown, 0, 1},
+        {0x1000, kItemHitThrown, 0, 0},                            // neither
+        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0},
+        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1},    // refusing throws, not bashes
+        {0x10840, kItemHitBash, 0, 0},                             // the kind's shiny bit
+        {0x10840, kItemHitBash, kShiny, 1},
+        {0x00940, kItemHitBash, 0, 0},                             // the other shiny bit
+        {0x100840, kItemHitBash, kShiny, 0},                       // fire
+        {0x100840, kItemHitBash, kFire, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.flags << " mode " << k.mode);
@@ -1487,10 +1547,8 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
         b.flags |= kGizmoActive | kGizmoVisible;
         b.hitsLeft = 3;
         club.abilities = k.abilities;
-        told = 0;
         EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, k.mode), k.took);
         EXPECT_EQ(b.hitsLeft, k.took ? 2 : 3) << "the hit taken";
-        EXPECT_EQ(told, k.told ? 1 : 0);
         EXPECT_EQ((b.state & kBlowUpPunched) != 0, k.took && (k.mode & kItemHitBash));
         b.data = nullptr;
     }
@@ -1506,7 +1564,7 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     EXPECT_EQ(rumbles, 1);
     EXPECT_FLOAT_EQ(strength, 0.5f);
     EXPECT_FLOAT_EQ(seconds, 0.1f);
-    gItemUseServices.gameState = [] { return 3; };
+    KuboGameThing_Instance()->mode = 3;
     sound = rumbles = 0;
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
     EXPECT_EQ(sound, 0);
