@@ -526,7 +526,7 @@ const HookTable kHookTables[] = {
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, explode, kill, scatterStudLoss, playTypeSound, rumbleFor,
+    RY_HOOKS(gItemUseServices, castRay, createFlight, playTypeSound, rumbleFor,
              findMeleeTargets, startComboAttack, blowUpFireProtected, playActionSound, characterCount, characterAt,
              project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions

@@ -235,8 +235,7 @@ void BashPhase(CharacterInstance* c)
             if (s->item->type->abilities & kItemAbilitySmash) {
                 float m[16];
                 ItemSlot_GetLocatorMatrix(c, s, m);
-                if (S().explode)
-                    S().explode(s->item, 0, m, c);
+                ItemUse_Explode(s->item, m, c);
                 b.object = nullptr;
                 if (s->item->itemFlags & kGizItemDefault)
                     Character_PutAwayItem(c, s, 0, 0, 0);

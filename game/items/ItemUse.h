@@ -48,10 +48,6 @@ struct ItemUseServices {
     int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
-    void (*explode)(GizItem*, int32_t, const float* matrix, CharacterInstance*) = nullptr;
-    void (*kill)(CharacterInstance*, int32_t cause) = nullptr;
-    // A player's character killed by an item blowing up in its hand scatters the studs it loses.
-    void (*scatterStudLoss)(CharacterInstance*) = nullptr;
     void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
@@ -106,6 +102,8 @@ float ItemUse_FrameOf(CharacterInstance*, int32_t anim);
 float ItemUse_AnimLength(CharacterInstance*, int32_t anim);
 // A flight told to stop lies where it is.
 void ItemUse_StopFlight(GizItem*);
+// A bomb going off: the item settings' explosion at the matrix's place.
+void ItemUse_Explode(GizItem*, const float* matrix, CharacterInstance* owner);
 // The game plays (modes 11 and 12): item sounds are heard only then.
 int32_t ItemUse_GamePlaying();
 

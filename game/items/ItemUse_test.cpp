@@ -1,4 +1,5 @@
 #include "game/items/ItemUse.h"
+#include "game/pickups/StudValues.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationNames.h"
@@ -585,66 +586,6 @@ TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
         Character_UpdateThrowAiming(nullptr, c_);
     EXPECT_FLOAT_EQ(a.velocityX, 0.85f) << "held at the safe area";
     EXPECT_EQ(a.floats[0], 0.0f) << "its speed stopped there";
-}
-
-TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
-{
-    static int explosions;
-    explosions = 0;
-    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
-    // The target stands in front, within reach.
-    CharacterInstance* target = Make(-1);
-    target->scaledRadius = 0.3f;
-    target->position[2] = 0.5f;
-    struct Case {
-        int32_t isDefault;
-        uint32_t immunity;
-        bool kept, used;
-    } cases[] = {{0, 0, false, true}, {1, 0, true, true}, {0, 0xFFFF, true, false}};
-    for (const Case& k : cases) {
-        explosions = 0;
-        CharacterInstance* c = Make(-1);
-        c->scaledRadius = 0.3f;
-        target->immunityMask = k.immunity;
-        ItemSlot* s = Give(c, 4, k.isDefault);
-        ASSERT_NE(s, nullptr);
-        GizItem* mace = s->item;
-        Character_StartItemAction(c, kPhaseBash, s, -1);
-        c->typeBlock.action.target = target;
-        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
-            Character_UpdateItemUse(c, 0, 0, 0);
-        EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
-        EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
-        Character_RemoveItems(c, 1, 1, 0, 0, 0);
-    }
-}
-
-// The game's reach test decides the blow: a target in front within both
-// radii takes it; one behind or beyond the reach leaves the item unused.
-TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
-{
-    static int explosions;
-    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
-    CharacterInstance* target = Make(-1);
-    target->scaledRadius = 0.3f;
-    struct Case {
-        float z;
-        bool used;
-    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
-    for (const Case& k : cases) {
-        explosions = 0;
-        CharacterInstance* c = Make(-1);
-        c->scaledRadius = 0.3f;
-        target->position[2] = k.z;
-        ItemSlot* s = Give(c, 4);
-        ASSERT_NE(s, nullptr);
-        Character_StartItemAction(c, kPhaseBash, s, -1);
-        c->typeBlock.action.target = target;
-        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
-            Character_UpdateItemUse(c, 0, 0, 0);
-        EXPECT_EQ(explosions > 0, k.used) << k.z;
-        Character_RemoveItems(c, 1, 1, 0, 0, 0);
-    }
 }
 
 // Items drawn at their places on the character: locator n stands at (n, 0, 0).
@@ -1284,6 +1225,65 @@ protected:
     BuilderSurfaceState surface_;
 };
 
+// A smash item used up goes off through the item settings' explosion: an
+// explosive mace leaves a blast.
+TEST_F(ItemHookFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
+{
+    table_->records[4].abilities |= kItemAbilityExplode;
+    // The target stands in front, within reach.
+    CharacterInstance* target = Make(-1);
+    target->scaledRadius = 0.3f;
+    target->position[2] = 0.5f;
+    struct Case {
+        int32_t isDefault;
+        uint32_t immunity;
+        bool kept, used;
+    } cases[] = {{0, 0, false, true}, {1, 0, true, true}, {0, 0xFFFF, true, false}};
+    for (const Case& k : cases) {
+        Blasts_Clear();
+        CharacterInstance* c = Make(-1);
+        c->scaledRadius = 0.3f;
+        target->immunityMask = k.immunity;
+        ItemSlot* s = Give(c, 4, k.isDefault);
+        ASSERT_NE(s, nullptr);
+        GizItem* mace = s->item;
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
+        EXPECT_EQ(Blasts_NextIndex() > 0, k.used) << k.isDefault << " " << k.immunity;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
+// The game's reach test decides the blow: a target in front within both
+// radii takes it; one behind or beyond the reach leaves the item unused.
+TEST_F(ItemHookFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
+{
+    table_->records[4].abilities |= kItemAbilityExplode;
+    CharacterInstance* target = Make(-1);
+    target->scaledRadius = 0.3f;
+    struct Case {
+        float z;
+        bool used;
+    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
+    for (const Case& k : cases) {
+        Blasts_Clear();
+        CharacterInstance* c = Make(-1);
+        c->scaledRadius = 0.3f;
+        target->position[2] = k.z;
+        ItemSlot* s = Give(c, 4);
+        ASSERT_NE(s, nullptr);
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(Blasts_NextIndex() > 0, k.used) << k.z;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
 TEST_F(ItemHookFixture, ShootersItemRoutineHoldsTheBestItemAndTheHolderStateTellsTheHand)
 {
     EXPECT_EQ(Item_GetHolderState(nullptr), 0u);
@@ -1379,46 +1379,45 @@ TEST_F(ItemHookFixture, ADestroyedItemExplodesWhenExplosiveOrLitThenGoesHome)
     EXPECT_FALSE(rock->itemFlags & kGizItemAvailable);
 }
 
-TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheInstalledHook)
+TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheItemSettingsSlot)
 {
-    ASSERT_NE(gItemUseServices.explode, nullptr) << "installed because it was empty";
     ItemSlot* s = Character_AddItem(c_, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0);
     ASSERT_NE(s, nullptr);
     GizItem* bomb = s->item;
     Character_UpdateItems(c_);
     EXPECT_EQ(Character_FindSlotByItem(c_, bomb), nullptr);
     EXPECT_EQ(Blasts_NextIndex(), 1);
-    using Explode = void (*)(GizItem*, int32_t, const float*, CharacterInstance*);
-    const Explode own = [](GizItem*, int32_t, const float*, CharacterInstance*) {};
-    gItemUseServices.explode = own;
-    ItemHooks_Install();
-    EXPECT_EQ(gItemUseServices.explode, own) << "a game's own explosion hook is kept";
 }
 
 // The carrier of a bomb going off in its hand dies unless protected; a
 // player's character first scatters the studs it loses.
 TEST_F(ItemHookFixture, ABombInTheHandKillsItsCarrierAndAPlayersScattersItsStuds)
 {
-    static int32_t kills, scatters;
-    gItemUseServices.kill = [](CharacterInstance*, int32_t cause) { kills += cause == 3; };
-    gItemUseServices.scatterStudLoss = [](CharacterInstance*) { ++scatters; };
+    // The first player's studs are the ones lost; the death counts are the game's.
+    const uint64_t studs = gPlayerStudRecords[0].studs;
+    const int32_t deaths[2] = {gPlayerDeathCount[0], gPlayerDeathCount[1]};
     struct Case {
         bool player;
         float protection;
-        int32_t kills, scatters;
-    } cases[] = {{true, 0.0f, 1, 1}, {false, 0.0f, 1, 0}, {true, 1.0f, 0, 0}};
+        bool killed, scattered;
+    } cases[] = {{true, 0.0f, true, true}, {false, 0.0f, true, false}, {true, 1.0f, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.player << " " << k.protection);
-        kills = scatters = 0;
         CharacterInstance* c = Make(0); // a player slot; controlled by its player or not
         if (k.player)
             c->stateFlags |= kCharPlayerControlled;
+        Pickups_AttachStudRecord(c, 0);
+        gPlayerStudRecords[0].studs = 5000;
+        c->hitPoints = 4;
         c->protectionTimer = k.protection;
         ASSERT_NE(Character_AddItem(c, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0), nullptr);
         Character_UpdateItems(c);
-        EXPECT_EQ(kills, k.kills);
-        EXPECT_EQ(scatters, k.scatters);
+        EXPECT_EQ(c->hitPoints == 0, k.killed);
+        EXPECT_EQ(gPlayerStudRecords[0].studs < 5000, k.scattered) << "a blow of kind 3 costs studs";
     }
+    gPlayerStudRecords[0].studs = studs;
+    gPlayerDeathCount[0] = deaths[0];
+    gPlayerDeathCount[1] = deaths[1];
 }
 
 TEST_F(ItemHookFixture, ALyingItemUnderTheFloodOfABuilderLevelIsDestroyed)

@@ -171,15 +171,8 @@ void Items_InstallServices()
     };
     u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
     u.playActionSound = Character_PlayActionSfx;
-    // The studs a blow of kind 3 (coins dropped) would cost, through the characters' stud spill.
-    u.scatterStudLoss = [](CharacterInstance* c) {
-        if (gCharacterHitServices.spillStuds)
-            gCharacterHitServices.spillStuds(c, 3);
-    };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    // A bomb going off in the hand kills its carrier.
-    u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
     u.playTypeSound = [](CharacterInstance* c, uint16_t sound) { GameSfx_PlaySoundDefault(sound, c->centre, 0); };
     u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
         if (!c->typeBlock.control)
