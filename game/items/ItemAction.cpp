@@ -6,6 +6,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/MixerCharacter.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -971,10 +972,11 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
             found = p;
             kind = kThrowTargetPlug;
         });
-    const int32_t n = S().characterCount ? S().characterCount() : 0;
+    // Every character of the pool.
+    const int32_t n = gCharacterInstances ? gCharacterCount : 0;
     for (int32_t i = 0; i < n; ++i) {
-        CharacterInstance* o = S().characterAt(i);
-        if (!o || o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
+        CharacterInstance* o = &gCharacterInstances[i];
+        if (o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
             continue;
         if (!ItemUse_Targetable(c, o))
             continue;

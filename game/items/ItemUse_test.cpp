@@ -99,7 +99,6 @@ struct Flight {
 };
 std::vector<Flight> gFlights;
 int gRayCalls = 0;
-std::vector<CharacterInstance*>* gOthers = nullptr;
 
 class ItemUseFixture : public ItemTypesFixture {
 protected:
@@ -395,15 +394,18 @@ TEST_F(ItemUseFixture, ThrowPhaseReleasesTheItemAtTheHitFrame)
 
 TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
 {
-    std::vector<CharacterInstance*> others;
-    gItemUseServices.characterCount = [] { return static_cast<int32_t>(gOthers->size()); };
-    gItemUseServices.characterAt = [](int32_t i) { return (*gOthers)[i]; };
-    gOthers = &others;
+    // The one other character is the character pool's.
+    CharacterInstance* const keptPool = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    auto pool = std::make_unique<CharacterInstance[]>(1);
+    gCharacterInstances = pool.get();
+    gCharacterCount = 1;
     Give(c_, 3);
     c_->yaw = 0; // facing +z
-    CharacterInstance* o = Make(-1);
+    CharacterInstance* o = &pool[0];
+    o->stateFlags = kCharStateMask;
+    o->typeBlock.action.id = -1;
     o->sideFlags = kCharSideBaddie;
-    others = {o};
     struct Case {
         float x, z;
         int found;
@@ -435,7 +437,8 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 1);
     EXPECT_EQ(Character_ItemArea(c_)->throwWord, kThrowTargetCharacter | kThrowTargetFar);
     EXPECT_EQ(gRayCalls, 0);
-    gOthers = nullptr;
+    gCharacterInstances = keptPool;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)

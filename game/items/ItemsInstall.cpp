@@ -180,11 +180,7 @@ void Items_InstallServices()
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
         GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
     };
-    // The throw target search walks every character, sees through the thrower's player view.
-    u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
-    u.characterAt = [](int32_t i) -> CharacterInstance* {
-        return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
-    };
+    // The throw target search sees through the thrower's player view.
     u.project = [](CharacterInstance* c, const float* point, float out[2]) -> int32_t {
         float screen[3];
         if (!Player_ProjectToScreen(c, point, screen, nullptr))
