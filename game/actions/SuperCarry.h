@@ -73,14 +73,8 @@ extern SuperCarrySettings gSuperCarry;
 // The neighbours the super-carry asks; an empty entry answers as an absent
 // neighbour (no item, no animation, no locator, no hit, no ground).
 struct SuperCarryServices {
-    // Character data: the type's two hand locators (-1 none), locator presence, animations.
+    // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
-    int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
-    float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
-    float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
-    float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
                     uint32_t* surfaceFlags) = nullptr;

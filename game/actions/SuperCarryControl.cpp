@@ -33,10 +33,10 @@ void* UsedPickup(CharacterInstance* c)
 
 bool KeyFrameCome(const CharacterInstance* c, int32_t which)
 {
-    const float frame = S().frameCounter ? S().frameCounter(c) : -1.0f;
+    const float frame = FrameCounter(c);
     if (frame < 0.0f)
         return false;
-    int32_t key = S().keyFrame ? S().keyFrame(c, A(c).animation, which) : 1;
+    int32_t key = KeyFrame(c, A(c).animation, which);
     if (key < 1)
         key = 1;
     return frame >= static_cast<float>(key);
@@ -238,8 +238,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         a.timer = 0.0f;
         c->velocity[1] = 1.4f;
         float length;
-        if (HasAnim(c, anim) && S().animTime) {
-            length = S().animTime(c, anim, true);
+        if (HasAnim(c, anim)) {
+            length = AnimTime(c, anim, true);
         } else {
             const float gravity = AirGravity(c);
             length = gravity != 0.0f ? 2.0f * (-1.4f / gravity) : 0.0f;
@@ -267,7 +267,7 @@ void PutDown(CharacterInstance* c)
     CharActionBlock& a = A(c);
     a.timer -= Game_FrameTime;
     if (!(a.flags & kCarryReleased) && !(a.flags & kCarryInHands)) {
-        const bool noCounter = !S().frameCounter || S().frameCounter(c) < 0.0f;
+        const bool noCounter = FrameCounter(c) < 0.0f;
         if (noCounter || KeyFrameCome(c, 0) || a.timer <= 0.0f) {
             a.flags |= kCarryInHands;
             if (a.object) {
@@ -383,7 +383,7 @@ void SuperCarry_Update(void* world, CharacterInstance* character)
         SuperCarry_SetControlMode(c, 8, 0.5f);
     }
     CharActionBlock& a = A(c);
-    if (HasAnim(c, a.animation) && (!S().frameCounter || S().frameCounter(c) < 0.0f) && !waitsForCarry)
+    if (HasAnim(c, a.animation) && FrameCounter(c) < 0.0f && !waitsForCarry)
         return;
     switch (Phase(c)) {
     case kCarryPickUp: PickUp(c); break;
@@ -414,10 +414,10 @@ int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t
     } else if ((p == kCarryWalk || p == kCarryJump) && stick > 0.0f) {
         const int32_t anim = A(c).animation;
         float speed = 0.0f;
-        if (HasAnim(c, anim) && S().animZSpeed)
-            speed = S().animZSpeed(c, anim);
-        else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk) && S().animZSpeed)
-            speed = S().animZSpeed(c, gSuperCarryIds.walk);
+        if (HasAnim(c, anim))
+            speed = ActionAsk_AnimZSpeed(c, anim);
+        else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk))
+            speed = ActionAsk_AnimZSpeed(c, gSuperCarryIds.walk);
         if (speed <= 0.0f)
             speed = RunSpeed(c) * 0.5f;
         c->desiredVelocity[0] = Angle_Sin16(inputYaw) * speed;

@@ -83,7 +83,7 @@ TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
     gSuperCarryServices.actionAllowsUse = [](CharacterInstance*) { return true; };
     link.currentObject = &item;
     link.currentInfo = GLOW_PICKUP_ITEM;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 1);
     SuperCarry_BeginFrame();
     EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 0);
@@ -209,7 +209,7 @@ TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
 
 TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     EXPECT_EQ(Action().subState, kCarryPickUp);
     EXPECT_FLOAT_EQ(Action().timer, 1.0f);
@@ -225,38 +225,38 @@ TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
 
 TEST_F(SuperCarryTest, UsePressWhileWalkingPutsDownWhenThrowAndBashAreOff)
 {
-    anims[2] = Anim{};
+    HaveAnim(2);
     Holding();
     Press(0x20, 1.0f);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryPutDown);
     EXPECT_EQ(parts, 0);
 }
 
 TEST_F(SuperCarryTest, AlwaysThrowThrowsOnAStandingPress)
 {
-    anims[2] = Anim{};
-    anims[5] = Anim{};
+    HaveAnim(2);
+    HaveAnim(5);
     gGameConfig.superCarryThrow = 1;
     gGameConfig.superCarryAlwaysThrow = 1;
     Holding();
     Press(0x20, 0.0f);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryThrow);
     // The throw moment sets the release event for the action update.
     frame = 10.0f;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_TRUE(carrier->flags4536 & kCarryThrowRelease);
 }
 
 TEST_F(SuperCarryTest, APutDownPressInMidAirDoesNothing)
 {
-    anims[2] = Anim{};
+    HaveAnim(2);
     Holding();
     carrier->onGround = 0;
     carrier->position[1] = 1.0f;
     Press(0x20);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().id, 84);
     EXPECT_EQ(Action().object, &item);
     EXPECT_TRUE(Action().subState == kCarryStand || Action().subState == kCarryWalk);
@@ -268,7 +268,7 @@ TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
     Holding();
     rayHits = true;
     Press(0x20, 1.0f);
-    SuperCarry_Update(nullptr, carrier.get()); // no throw animation: released at once
+    Update(); // no throw animation: released at once
     ASSERT_EQ(parts, 1);
     EXPECT_NE(Action().id, 84);
     const float depth = boxMax[2] - boxMin[2];
@@ -344,7 +344,7 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
 
 TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     Character_DropCarriedItem(carrier.get());
     EXPECT_NE(Action().id, 84);
@@ -396,10 +396,10 @@ TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
         return true;
     };
     gSuperCarryServices.markUsed = [](void*) { ++used; };
-    anims[2] = Anim{}; // a put-down animation is not used at a socket
+    HaveAnim(2); // a put-down animation is not used at a socket
     Holding();
     Press(0x20);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(used, 1);
     EXPECT_NE(Action().id, 84);
@@ -413,16 +413,16 @@ TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
     gGameConfig.jumpEndTime = 0.1f;
     Holding();
     Press(0x40);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     ASSERT_EQ(Action().subState, kCarryJump);
     EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 10.0f + 0.1f);
     EXPECT_FLOAT_EQ(carrier->velocity[1], 1.4f);
     EXPECT_EQ(carrier->onGround, 0);
     Press(0, 1.0f);
     for (int i = 0; i < 10; ++i)
-        SuperCarry_Update(nullptr, carrier.get());
+        Update();
     carrier->onGround = 1;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryWalk); // a short jump with the stick held
     EXPECT_FALSE(Action().flags & kCarryLongJump);
 }
@@ -431,7 +431,7 @@ TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
 
 TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     SuperCarry_DrawCarried(carrier.get());
     EXPECT_TRUE(drawnY.empty()); // phase 0 before the in-hands bit
@@ -491,7 +491,7 @@ TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
     gGameConfig.jumpEndTime = 0.1f;
     Holding();
     Press(0x40);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     ASSERT_EQ(Action().subState, kCarryJump);
     EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 7.0f + 0.1f);
     SuperCarry_Move(carrier.get(), 0, 0, 1.0f);

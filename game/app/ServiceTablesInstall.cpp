@@ -87,7 +87,6 @@
 
 namespace {
 
-bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 
@@ -283,29 +282,6 @@ bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
 void SuperCarryServices_Install()
 {
     SuperCarryServices& s = gSuperCarryServices;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animZSpeed)
-        s.animZSpeed = ActionAsk_AnimZSpeed;
-    if (!s.animTime)
-        s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
-        };
-    if (!s.keyFrame)
-        s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
-            return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
-        };
-    if (!s.keyFrameTime)
-        s.keyFrameTime = [](const CharacterInstance* c, int32_t anim, int32_t which) {
-            const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
-            return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
-        };
-    if (!s.frameCounter)
-        s.frameCounter = [](const CharacterInstance* c) {
-            auto* controller = const_cast<CharAnimController*>(&c->animation);
-            const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
-            return frame ? *frame : -1.0f;
-        };
     // The world.
     if (!s.castRay)
         s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
