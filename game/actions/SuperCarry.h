@@ -93,10 +93,7 @@ struct SuperCarryServices {
     void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
         nullptr;
     bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
-    void (*markUsed)(void* item) = nullptr;
     // Actions, combat, control.
-    // A character waiting (NetWait) for the action: true, with its wait state.
-    bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
     CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
@@ -127,6 +124,8 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// A placed item used up: recorded as taken and no longer active.
+void SuperCarry_MarkUsed(void* item);
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/CharacterPredicates.h"
 
 using namespace supercarry;
 
@@ -59,7 +60,7 @@ void TakeUp(void* world, CharacterInstance* c)
     // The game's may-carry hook is not given: every carrier may carry.
     if (!automatic) {
         const bool inLightUp = gFixedActions.lightUp >= 0 && A(c).id == gFixedActions.lightUp && Phase(c) == 1;
-        const bool canUse = (SwimZone(c) || c->onGround) && S().actionAllowsUse && S().actionAllowsUse(c);
+        const bool canUse = (SwimZone(c) || c->onGround) && Character_ActionAllowsUse(c);
         if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !(canUse || inLightUp))
             return;
         if (!Character_NotUsingGizmo(c))

@@ -214,8 +214,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
         }
     }
     if (S().offerToSocket && S().offerToSocket(socket, item, yaw, plugFlag)) {
-        if (S().markUsed)
-            S().markUsed(item);
+        SuperCarry_MarkUsed(item);
         Hint(gSuperCarryIds.plugHint);
         Sfx(83, at);
     }

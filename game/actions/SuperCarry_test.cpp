@@ -80,7 +80,8 @@ TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
 {
     // Standing at an object it cannot take up yet (special button not held).
     items.push_back(&item);
-    gSuperCarryServices.actionAllowsUse = [](CharacterInstance*) { return true; };
+    // In no action the game's action table lets the carrier use things.
+    Action().id = -1;
     link.currentObject = &item;
     link.currentInfo = GLOW_PICKUP_ITEM;
     Update();
@@ -382,8 +383,8 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
 
 TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
 {
-    static int used = 0, offered = 0;
-    used = offered = 0;
+    static int offered = 0;
+    offered = 0;
     gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
         static int socket;
         *d2 = 0.25f;
@@ -395,13 +396,12 @@ TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
         offered += plugFlag == 1;
         return true;
     };
-    gSuperCarryServices.markUsed = [](void*) { ++used; };
     HaveAnim(2); // a put-down animation is not used at a socket
     Holding();
     Press(0x20);
     Update();
     EXPECT_EQ(offered, 1);
-    EXPECT_EQ(used, 1);
+    EXPECT_FALSE(item.flags & kGizmoActive) << "used up at the socket";
     EXPECT_NE(Action().id, 84);
     EXPECT_EQ(parts, 0);
     EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker

@@ -279,6 +279,14 @@ int32_t SuperCarry_Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF
 
 bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
 
+void SuperCarry_MarkUsed(void* item)
+{
+    GizItem* g = static_cast<GizItem*>(item);
+    if (g->type)
+        GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
+    g->SetActive(0);
+}
+
 void SuperCarryServices_Install()
 {
     SuperCarryServices& s = gSuperCarryServices;
@@ -310,8 +318,6 @@ void SuperCarryServices_Install()
                                        static_cast<uint32_t>(option));
         };
     // Combat, sounds and the camera.
-    if (!s.actionAllowsUse)
-        s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
     if (!s.findTarget)
         s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
             return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
@@ -393,14 +399,6 @@ void SuperCarryServices_Install()
             if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
                 return false;
             return true;
-        };
-    // A placed item used up: recorded as taken and no longer active.
-    if (!s.markUsed)
-        s.markUsed = [](void* item) {
-            GizItem* g = static_cast<GizItem*>(item);
-            if (g->type)
-                GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
-            g->SetActive(0);
         };
     // The flight part.
     if (!s.createPart)
