@@ -71,7 +71,7 @@ extern SuperCarryIds gSuperCarryIds;
 extern SuperCarrySettings gSuperCarry;
 
 // The neighbours the super-carry asks; an empty entry answers as an absent
-// neighbour (no item, no animation, no locator, no hit, no ground).
+// neighbour (no item, no locator, no hit, no ground).
 struct SuperCarryServices {
     // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;

@@ -1,5 +1,6 @@
 #include "game/items/ItemUse.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBase.h"
@@ -435,8 +436,7 @@ void Character_PlayItemPickupSound(CharacterInstance* c, const ItemType* type)
     if (!c || !type || !ItemUse_GamePlaying())
         return;
     if (type->sounds[kItemSfxPickup] != kItemNone && type->sounds[kItemSfxPickup] != 0) {
-        if (S().playTypeSound)
-            S().playTypeSound(c, type->sounds[kItemSfxPickup]);
+        GameSfx_PlaySoundDefault(type->sounds[kItemSfxPickup], c->centre, 0);
     } else {
         ItemUse_PlayGameSound(c, 153);
     }

@@ -41,14 +41,13 @@ struct ItemFlightTarget {
     int32_t kind = 0; // 2 a character, 5 a destroyable, 7 a plug
 };
 
-// The neighbours the item use still reaches through entries.
+// The neighbours the item use reaches through entries the start-up installs.
 struct ItemUseServices {
     // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
     // object (-1 none). The game's is the targets' sight ray.
     int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
-    void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
     // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.

@@ -1,4 +1,5 @@
 #include "game/items/ItemUse.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
@@ -1504,10 +1505,12 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
 // the breakable punched, sounds the type's bash and rumbles the pad.
 TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
 {
-    static int32_t sound, rumbles;
+    static int32_t rumbles;
     static float strength, seconds;
-    sound = rumbles = 0;
-    gItemUseServices.playTypeSound = [](CharacterInstance*, uint16_t s) { sound = s; };
+    rumbles = 0;
+    // The type's bash sound is a sample of the real sound system (sample 0 stands for none).
+    ry::test::SoundScope sound({"none", "bash"});
+    ASSERT_TRUE(sound.ok());
     gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
         ++rumbles;
         strength = a;
@@ -1516,7 +1519,7 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     GameModeScope playing(12);
     gCurrentWorld = &level_;
     ItemType club = bombs_->records[2];
-    club.sounds[kItemSfxBash] = 7;
+    club.sounds[kItemSfxBash] = static_cast<uint16_t>(sound.Index("bash"));
     GizItem* item = Lying(2, 0.0f);
     item->type = &club;
     CharacterInstance* c = Make(-1);
@@ -1561,15 +1564,17 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     b.flags |= kGizmoActive | kGizmoVisible;
     b.hitsLeft = 3;
     rumbles = 0;
+    int32_t before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
-    EXPECT_EQ(sound, 7);
+    EXPECT_EQ(sound.Voices("bash"), before + 1);
     EXPECT_EQ(rumbles, 1);
     EXPECT_FLOAT_EQ(strength, 0.5f);
     EXPECT_FLOAT_EQ(seconds, 0.1f);
     KuboGameThing_Instance()->mode = 3;
-    sound = rumbles = 0;
+    rumbles = 0;
+    before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
-    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(sound.Voices("bash"), before);
     EXPECT_EQ(rumbles, 0);
     // A slot's item stands for the one given; no breakable, or one without its kind, takes nothing.
     EXPECT_EQ(BlowUp_HitWithItem(nullptr, c, nullptr, item, kItemHitBash), 0);

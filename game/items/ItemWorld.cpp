@@ -1,5 +1,6 @@
 #include "game/items/ItemWorld.h"
 
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
@@ -222,8 +223,8 @@ int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizI
         b->state |= kBlowUpPunched;
         if (c && ItemUse_GamePlaying()) {
             const uint16_t sound = item && item->type ? item->type->sounds[kItemSfxBash] : kItemNone;
-            if (sound != kItemNone && sound != 0 && u.playTypeSound)
-                u.playTypeSound(c, sound);
+            if (sound != kItemNone && sound != 0)
+                GameSfx_PlaySoundDefault(sound, c->centre, 0);
             if (u.rumbleFor)
                 u.rumbleFor(c, 0.5f, 0.1f);
         }

@@ -137,7 +137,10 @@ float ItemUse_FrameOf(CharacterInstance* c, int32_t anim)
     return frame ? *frame : -1.0f;
 }
 
-float ItemUse_AnimLength(CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); }
+float ItemUse_AnimLength(CharacterInstance* c, int32_t anim)
+{
+    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
+}
 
 void ItemUse_StopFlight(GizItem* item)
 {
@@ -173,7 +176,6 @@ void Items_InstallServices()
     u.playActionSound = Character_PlayActionSfx;
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    u.playTypeSound = [](CharacterInstance* c, uint16_t sound) { GameSfx_PlaySoundDefault(sound, c->centre, 0); };
     u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
         if (!c->typeBlock.control)
             return;
