@@ -6,6 +6,7 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/gizmos/MixerCharacter.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoMixer.h"
@@ -805,8 +806,7 @@ bool AttackPass(CharacterInstance* c, bool attackIntent)
     b.itemTargets[0] = found.blowUp;
     b.flags &= ~kItemActionPickedUp;
     MarkBusy(slot);
-    if (S().playActionSound)
-        S().playActionSound(c);
+    Character_PlayActionSfx(c);
     return true;
 }
 } // namespace

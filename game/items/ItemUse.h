@@ -57,8 +57,6 @@ struct ItemUseServices {
     int32_t (*startComboAttack)(CharacterInstance*, ItemSlot*) = nullptr;
     // A destroyable's scene object is fire-protected.
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
-    // The character's own action sound.
-    void (*playActionSound)(CharacterInstance*) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
     // Game configuration of the "items" block.

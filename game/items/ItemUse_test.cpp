@@ -1,4 +1,6 @@
 #include "game/items/ItemUse.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -1032,7 +1034,12 @@ protected:
         ASSERT_NE(extra_, nullptr);
         gFound = {};
         gSearches.clear();
-        gCombos = gSounds = 0;
+        gCombos = 0;
+        // The attacker's grunt is a sample of the real sound system (sample 0 stands for none).
+        sound_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "grunt"});
+        ASSERT_TRUE(sound_->ok());
+        keptGrunt_ = gGameSfx.samples[kGameSfxBoyGrunt];
+        gGameSfx.samples[kGameSfxBoyGrunt] = static_cast<int16_t>(sound_->Index("grunt"));
         gComboStarts = 1;
         gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
                                                void** b) -> int32_t {
@@ -1042,12 +1049,18 @@ protected:
             return gFound.character || gFound.blowUp;
         };
         gItemUseServices.startComboAttack = [](CharacterInstance*, ItemSlot*) { return ++gCombos, gComboStarts; };
-        gItemUseServices.playActionSound = [](CharacterInstance*) { ++gSounds; };
         gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
         pad_.words[1] = 0;
         c_->typeBlock.control = &pad_;
         c_->stateFlags |= kCharPlayerControlled;
     }
+    void TearDown() override
+    {
+        gGameSfx.samples[kGameSfxBoyGrunt] = keptGrunt_;
+        sound_.reset();
+        ItemUseFixture::TearDown();
+    }
+    int32_t Grunts() const { return sound_->Voices("grunt"); }
     ItemSlot* GiveExtra(int32_t type)
     {
         items_.push_back(std::make_unique<GizItem>());
@@ -1062,10 +1075,12 @@ protected:
 
     static inline AttackFound gFound;
     static inline std::vector<std::pair<float, float>> gSearches;
-    static inline int32_t gCombos = 0, gComboStarts = 1, gSounds = 0;
+    static inline int32_t gCombos = 0, gComboStarts = 1;
     static inline int32_t gFireWall = 0, gWall = 0;
     ItemTypeTable* extra_ = nullptr;
     GamePadState pad_;
+    std::unique_ptr<ry::test::SoundScope> sound_;
+    int16_t keptGrunt_ = -1;
 };
 
 TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
@@ -1090,7 +1105,7 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
         }
         gFound = AttackFound{k.foeNear ? foe : nullptr, k.wallNear ? &gWall : nullptr};
         gSearches.clear();
-        gSounds = 0;
+        const int32_t grunts = Grunts();
         Character_UpdateItemUse(c_, k.attack, k.use, 0);
         ASSERT_EQ(Bashing(), k.bashes);
         ASSERT_FALSE(gSearches.empty());
@@ -1101,7 +1116,7 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
             EXPECT_EQ(b.target, gFound.character) << "the search's targets become the action's";
             EXPECT_EQ(b.itemTargets[0], gFound.blowUp);
             EXPECT_EQ(static_cast<ItemSlot*>(b.object)->item->type, &table_->records[2]);
-            EXPECT_EQ(gSounds, 1);
+            EXPECT_EQ(Grunts(), grunts + 1) << "the attacker's grunt";
         }
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
