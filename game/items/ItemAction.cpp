@@ -1,6 +1,7 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Combo.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterHits.h"
 #include "game/chartypes/CharDefAnims.h"
@@ -729,7 +730,7 @@ bool Behind(const CharacterInstance* c, const CharacterInstance* target)
 
 bool StartCombo(CharacterInstance* c, ItemSlot* s)
 {
-    if (!s || !S().startComboAttack || !S().startComboAttack(c, s))
+    if (!s || !CharAction_StartCombo(c))
         return false;
     MarkBusy(s);
     return true;

@@ -53,8 +53,6 @@ struct ItemUseServices {
     // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.
     int32_t (*findMeleeTargets)(CharacterInstance*, float distance, float spread, CharacterInstance** character,
                                 void** blowUp) = nullptr;
-    // The combo attack with the slot's item: 1 when it started.
-    int32_t (*startComboAttack)(CharacterInstance*, ItemSlot*) = nullptr;
     // A destroyable's scene object is fire-protected.
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.

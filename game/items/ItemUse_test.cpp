@@ -1,4 +1,6 @@
 #include "game/items/ItemUse.h"
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterSounds.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
@@ -1034,13 +1036,11 @@ protected:
         ASSERT_NE(extra_, nullptr);
         gFound = {};
         gSearches.clear();
-        gCombos = 0;
         // The attacker's grunt is a sample of the real sound system (sample 0 stands for none).
         sound_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "grunt"});
         ASSERT_TRUE(sound_->ok());
         keptGrunt_ = gGameSfx.samples[kGameSfxBoyGrunt];
         gGameSfx.samples[kGameSfxBoyGrunt] = static_cast<int16_t>(sound_->Index("grunt"));
-        gComboStarts = 1;
         gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
                                                void** b) -> int32_t {
             gSearches.push_back({d, s});
@@ -1048,7 +1048,6 @@ protected:
             *b = gFound.blowUp;
             return gFound.character || gFound.blowUp;
         };
-        gItemUseServices.startComboAttack = [](CharacterInstance*, ItemSlot*) { return ++gCombos, gComboStarts; };
         gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
         pad_.words[1] = 0;
         c_->typeBlock.control = &pad_;
@@ -1075,7 +1074,6 @@ protected:
 
     static inline AttackFound gFound;
     static inline std::vector<std::pair<float, float>> gSearches;
-    static inline int32_t gCombos = 0, gComboStarts = 1;
     static inline int32_t gFireWall = 0, gWall = 0;
     ItemTypeTable* extra_ = nullptr;
     GamePadState pad_;
@@ -1125,31 +1123,36 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
 
 TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandForbidsIt)
 {
+    // The game's combo starts when the type has its first combo set.
+    anims_.Add(kAnimCombo1, 1.0f);
+    auto comboing = [this] { return c_->typeBlock.action.id == kActionCombo; };
     ItemSlot* blade = GiveExtra(0);
     ASSERT_NE(blade, nullptr);
     ASSERT_NE(Give(c_, 2), nullptr); // a club as well
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 1);
+    EXPECT_TRUE(comboing());
     EXPECT_FALSE(Bashing()) << "the combo ended the pass";
     EXPECT_TRUE(blade->flags & kSlotTakenOutThisFrame);
-    // A combo that does not start leaves the club's bash.
-    gComboStarts = 0;
+    // A combo that does not start (the type has no combo) leaves the club's bash.
+    Character_SetAction(&c_->typeBlock.action, -1);
+    anims_.Remove(kAnimCombo1);
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 2);
+    EXPECT_FALSE(comboing());
     EXPECT_TRUE(Bashing());
     Character_SetAction(&c_->typeBlock.action, -1);
     Character_RemoveItems(c_, 1, 1, 0, 0, 0);
     // A held wand with the wand-combo switch off: nothing at all.
-    gComboStarts = 1;
-    gCombos = 0;
+    anims_.Add(kAnimCombo1, 1.0f);
     ASSERT_NE(GiveExtra(0), nullptr);
     ASSERT_NE(GiveExtra(1), nullptr);
     ASSERT_TRUE(Character_ItemArea(c_)->heldAbilities & (1ull << 20));
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 0);
+    EXPECT_FALSE(comboing());
+    EXPECT_FALSE(Bashing());
     gItemUseServices.wandCombo = 1;
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 1);
+    EXPECT_TRUE(comboing());
+    Character_SetAction(&c_->typeBlock.action, -1);
     Character_RemoveItems(c_, 1, 1, 0, 0, 0);
 }
 

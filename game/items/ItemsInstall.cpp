@@ -172,7 +172,6 @@ void Items_InstallServices()
         *blowUp = found.breakable;
         return found.character || found.breakable;
     };
-    u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
     u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
