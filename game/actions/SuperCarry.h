@@ -81,8 +81,6 @@ struct SuperCarryServices {
     bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
-    void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
-                     int32_t excludeCount, float strength, int32_t option) = nullptr;
     // The item and its special.
     void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterPredicates.h"
 
 using namespace supercarry;
@@ -435,12 +436,12 @@ uint32_t SuperCarry_ActionMove(CharacterInstance* character, uint16_t controlYaw
 
 void SuperCarry_ShoveAround(const float* point, CharacterInstance* character, float radius)
 {
-    if (!point || !character || !S().areaPush)
+    if (!point || !character)
         return;
     // The nearest character standing (or in a light beam) by the point would be shoved aside first, but the
     // characters' standing state is not given: only the push at the point runs, sparing the carrier.
     CharacterInstance* exclude[1] = {character};
-    S().areaPush(point, radius * 0.6f, nullptr, exclude, 1, 3.0f, 1);
+    Characters_ApplyAreaEffect(point, radius * 0.6f, nullptr, nullptr, nullptr, exclude, 1, 3.0f, 1);
 }
 
 void SuperCarry_ProbeObject(CharacterInstance* character)
@@ -492,8 +493,7 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
                 Rumble(c, 0.6f, 1);
                 return;
             }
-            if (S().areaPush)
-                S().areaPush(probe, 10.0f, c, nullptr, 0, 10.0f, 1);
+            Characters_ApplyAreaEffect(probe, 10.0f, nullptr, nullptr, c, nullptr, 0, 10.0f, 1);
         }
     }
     SuperCarry_ShoveAround(second, c, v->radius);

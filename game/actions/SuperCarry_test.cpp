@@ -367,17 +367,12 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
     EXPECT_EQ(item.owner, nullptr);
     EXPECT_NE(Action().id, 84);
 
-    // Any other hit pushes characters away from the probe point.
-    static int pushes = 0;
-    pushes = 0;
-    gSuperCarryServices.areaPush = [](const float*, float radius, CharacterInstance* source, CharacterInstance* const*,
-                                      int32_t, float strength, int32_t) {
-        pushes += radius == 10.0f && strength == 10.0f && source != nullptr;
-    };
+    // Any other hit pushes the carrier away from the probe point.
     Holding();
     raySurface = 0;
+    carrier->velocity[0] = carrier->velocity[2] = 0.0f;
     SuperCarry_ProbeObject(carrier.get());
-    EXPECT_EQ(pushes, 1);
+    EXPECT_GT(std::hypot(carrier->velocity[0], carrier->velocity[2]), 0.0f) << "pushed";
     EXPECT_EQ(Action().id, 84);
 }
 

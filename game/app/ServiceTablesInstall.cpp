@@ -311,12 +311,6 @@ void SuperCarryServices_Install()
             *terrain = Collision_GetGroundSurface3();
             return true;
         };
-    if (!s.areaPush)
-        s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
-                        CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
-            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, source, exclude, excludeCount, strength,
-                                       static_cast<uint32_t>(option));
-        };
     // Combat, sounds and the camera.
     if (!s.findTarget)
         s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
