@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/actions/Combo.h"
 #include "game/characters/AreaPush.h"
 #include "game/characters/CharacterPredicates.h"
 
@@ -184,11 +185,12 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         } else if (Pressed(c, gSuperCarry.specialButton)) {
             putDown = true;
         }
-        if (checked && g.superCarryBash && HasAnim(c, gSuperCarryIds.bash) && S().findTarget) {
+        if (checked && g.superCarryBash && HasAnim(c, gSuperCarryIds.bash)) {
+            // The game's attack search: in front first, then around.
             const float gap = gFightSettings.punchGapCharacters;
-            CharacterInstance* t = S().findTarget(c, 1.0f, gap, 1);
+            CharacterInstance* t = Character_FindAttackTarget(c, 1.0f, gap, 1, 0, 0);
             if (!t)
-                t = S().findTarget(c, 1.0f, gap, 2);
+                t = Character_FindAttackTarget(c, 1.0f, gap, 2, 0, 0);
             if (t) {
                 SetPhase(c, kCarryBash, gSuperCarryIds.bash);
                 a.target = t;

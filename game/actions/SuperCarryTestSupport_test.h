@@ -82,7 +82,6 @@ struct SuperCarryFixture : ::testing::Test {
     static inline bool groundFound = false;
     static inline float groundY = 0.0f;
     static inline int32_t groundSurface = 0, groundTerrain = 0;
-    static inline CharacterInstance* target = nullptr;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
@@ -123,7 +122,6 @@ struct SuperCarryFixture : ::testing::Test {
         groundY = 0.0f;
         groundSurface = groundTerrain = 0;
         link = UseLinkRecord{};
-        target = nullptr;
         drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
             savedSlots[i] = PlayerSlots[i];
@@ -175,7 +173,6 @@ struct SuperCarryFixture : ::testing::Test {
             p->flags = 0;
         };
         s.returnHome = [](void*) { ++homes; };
-        s.findTarget = [](CharacterInstance*, float, float, int32_t) { return target; };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);
             return true;

@@ -8,6 +8,7 @@
 #include "game/app/GameConfig.h"
 #include "game/app/GameServices.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -400,6 +401,38 @@ TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
     EXPECT_NE(Action().id, 84);
     EXPECT_EQ(parts, 0);
     EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
+}
+
+// With bashing on, a throw press next to a foe bashes it, found by the
+// game's attack search among the level's characters; with none near it is
+// no bash.
+TEST_F(SuperCarryTest, AThrowPressNextToAFoeBashesIt)
+{
+    CharacterInstance* const keptPool = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    auto pool = std::make_unique<CharacterInstance[]>(1);
+    CharacterInstance& foe = pool[0];
+    foe.stateFlags = kCharStateMask;
+    foe.sideFlags = kCharSideBaddie;
+    foe.typeBlock.action.id = -1;
+    foe.scaledRadius = 0.3f;
+    gCharacterInstances = pool.get();
+    gCharacterCount = 1;
+    gGameConfig.superCarryBash = 1;
+    HaveAnim(gSuperCarryIds.bash);
+    for (const float z : {0.8f, 5.0f}) {
+        SCOPED_TRACE(z);
+        foe.position[2] = z; // the carrier faces +z
+        Holding();
+        Press(0x20, 0.0f);
+        Update();
+        EXPECT_EQ(Action().id == gFixedActions.superCarry && Action().subState == kCarryBash, z < 1.0f);
+        EXPECT_EQ(Action().target, z < 1.0f ? &foe : nullptr);
+        Character_SetAction(&Action(), -1);
+        SetItemState(kCarryItemFree | kCarryItemAtRest);
+    }
+    gCharacterInstances = keptPool;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)

@@ -312,10 +312,6 @@ void SuperCarryServices_Install()
             return true;
         };
     // Combat, sounds and the camera.
-    if (!s.findTarget)
-        s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
-            return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
-        };
     // The level's items.
     if (!s.itemCount)
         s.itemCount = [](void* world) {
