@@ -48,8 +48,8 @@ const ItemType* TypeOf(CharacterInstance* c)
 
 bool Moment(const CharacterInstance* c)
 {
-    const int32_t key = S().keyFrame ? S().keyFrame(c, A(c).animation, 0) : 0;
-    const float frame = S().frameCounter ? S().frameCounter(c) : -1.0f;
+    const int32_t key = KeyFrame(c, A(c).animation, 0);
+    const float frame = FrameCounter(c);
     return (key > 1 && frame >= static_cast<float>(key)) || A(c).timer <= 0.0f;
 }
 
@@ -71,7 +71,7 @@ void SitInside(CharacterInstance* c, ItemSlot* slot)
     a.object = slot;
     a.subState = 1;
     a.animation = static_cast<int16_t>(type ? AnimOf(type->idleAction) : -1);
-    a.timer = S().animTime ? S().animTime(c, a.animation, false) : 0.0f;
+    a.timer = AnimTime(c, a.animation, false);
     c->targetYaw = c->yaw;
     FaceTo(c, c->yaw);
     a.remaining = 0.1f;
@@ -230,7 +230,7 @@ int32_t Barrel_Move(CharacterInstance* character)
     } else if (phase == 1 && SlotItem(c)) {
         SlotItem(c)->status |= kGizItemBeingPickedUp;
         if (Walking(c)) {
-            float speed = S().animZSpeed ? S().animZSpeed(c, A(c).animation) : 0.0f;
+            float speed = ActionAsk_AnimZSpeed(c, A(c).animation);
             if (speed <= 0.0f)
                 speed = Barrel_WalkSpeed(c);
             c->desiredVelocity[0] = Angle_Sin16(c->facingYaw) * speed;

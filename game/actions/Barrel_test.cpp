@@ -34,9 +34,9 @@ struct BarrelTest : SuperCarryFixture {
         barrel.itemFlags |= kGizItemAvailable;
         type.inAction = 20, type.idleAction = 21, type.walkAction = 22, type.outAction = 23;
         type.behaviour = kItemBehaviourHideInside;
-        anims[20] = Anim{};
-        anims[21] = Anim{};
-        anims[22] = Anim{};
+        HaveAnim(20);
+        HaveAnim(21);
+        HaveAnim(22);
         barrel.type = &type;
         carrier->scale = 1.0f;
     }
@@ -63,8 +63,10 @@ struct BarrelTest : SuperCarryFixture {
     }
     void RunFrames(int n)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            PlayAnim();
             Barrel_Update(carrier.get());
+        }
     }
 };
 
@@ -97,6 +99,7 @@ TEST_F(BarrelTest, TheItemUpdateRunsTheBarrelInItsFirstPass)
     ASSERT_GE(ItemAction_Id(), 0);
     Enter();
     frame = 10.0f; // the Hit key frame
+    PlayAnim();
     Character_UpdateItemUse(carrier.get(), 0, 0, 1);
     EXPECT_EQ(Action().object, &barrel);
     Character_UpdateItemUse(carrier.get(), 0, 0, 0);
@@ -126,7 +129,7 @@ TEST_F(BarrelTest, AnimationsSwitchAtMostEveryFifthOfASecond)
     EXPECT_NEAR(frames, 13, 1); // 0.2 s between changes
     // Walking inside: the barrel is in the hands and the character moves at its walk speed.
     pad->stickMagnitude = 1.0f;
-    anims[22].zSpeed = 2.0f;
+    typeAnims.Data(22).zSpeed = 2.0f;
     Action().animation = 22;
     Barrel_Move(carrier.get());
     EXPECT_FLOAT_EQ(carrier->desiredVelocity[2], 2.0f);

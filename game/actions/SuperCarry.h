@@ -71,24 +71,16 @@ extern SuperCarryIds gSuperCarryIds;
 extern SuperCarrySettings gSuperCarry;
 
 // The neighbours the super-carry asks; an empty entry answers as an absent
-// neighbour (no item, no animation, no locator, no hit, no ground).
+// neighbour (no item, no locator, no hit, no ground).
 struct SuperCarryServices {
-    // Character data: the type's two hand locators (-1 none), locator presence, animations.
+    // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
-    float (*animTime)(const CharacterInstance* c, int32_t anim, bool withBlendOut) = nullptr;
-    int32_t (*keyFrame)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr; // 0 Hit, 1 End
-    float (*keyFrameTime)(const CharacterInstance* c, int32_t anim, int32_t which) = nullptr;
-    float (*frameCounter)(const CharacterInstance* c) = nullptr; // < 0: the animation is not current
-    float (*animZSpeed)(const CharacterInstance* c, int32_t anim) = nullptr;
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
                     uint32_t* surfaceFlags) = nullptr;
     bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
-    void (*areaPush)(const float centre[3], float radius, CharacterInstance* source, CharacterInstance* const* exclude,
-                     int32_t excludeCount, float strength, int32_t option) = nullptr;
     // The item and its special.
     void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
@@ -99,11 +91,6 @@ struct SuperCarryServices {
     void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
         nullptr;
     bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
-    void (*markUsed)(void* item) = nullptr;
-    // Actions, combat, control.
-    // A character waiting (NetWait) for the action: true, with its wait state.
-    bool (*actionAllowsUse)(CharacterInstance* c) = nullptr;
-    CharacterInstance* (*findTarget)(CharacterInstance* c, float range, float gap, int32_t mode) = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
@@ -133,6 +120,8 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// A placed item used up: recorded as taken and no longer active.
+void SuperCarry_MarkUsed(void* item);
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

@@ -2,6 +2,9 @@
 
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/actions/Combo.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterPredicates.h"
 
 using namespace supercarry;
 
@@ -33,10 +36,10 @@ void* UsedPickup(CharacterInstance* c)
 
 bool KeyFrameCome(const CharacterInstance* c, int32_t which)
 {
-    const float frame = S().frameCounter ? S().frameCounter(c) : -1.0f;
+    const float frame = FrameCounter(c);
     if (frame < 0.0f)
         return false;
-    int32_t key = S().keyFrame ? S().keyFrame(c, A(c).animation, which) : 1;
+    int32_t key = KeyFrame(c, A(c).animation, which);
     if (key < 1)
         key = 1;
     return frame >= static_cast<float>(key);
@@ -59,7 +62,7 @@ void TakeUp(void* world, CharacterInstance* c)
     // The game's may-carry hook is not given: every carrier may carry.
     if (!automatic) {
         const bool inLightUp = gFixedActions.lightUp >= 0 && A(c).id == gFixedActions.lightUp && Phase(c) == 1;
-        const bool canUse = (SwimZone(c) || c->onGround) && S().actionAllowsUse && S().actionAllowsUse(c);
+        const bool canUse = (SwimZone(c) || c->onGround) && Character_ActionAllowsUse(c);
         if (waitsForItem || !PlayerControlled(c) || gSuperCarry.builderMode == 1 || !(canUse || inLightUp))
             return;
         if (!Character_NotUsingGizmo(c))
@@ -182,11 +185,12 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         } else if (Pressed(c, gSuperCarry.specialButton)) {
             putDown = true;
         }
-        if (checked && g.superCarryBash && HasAnim(c, gSuperCarryIds.bash) && S().findTarget) {
+        if (checked && g.superCarryBash && HasAnim(c, gSuperCarryIds.bash)) {
+            // The game's attack search: in front first, then around.
             const float gap = gFightSettings.punchGapCharacters;
-            CharacterInstance* t = S().findTarget(c, 1.0f, gap, 1);
+            CharacterInstance* t = Character_FindAttackTarget(c, 1.0f, gap, 1, 0, 0);
             if (!t)
-                t = S().findTarget(c, 1.0f, gap, 2);
+                t = Character_FindAttackTarget(c, 1.0f, gap, 2, 0, 0);
             if (t) {
                 SetPhase(c, kCarryBash, gSuperCarryIds.bash);
                 a.target = t;
@@ -238,8 +242,8 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
         a.timer = 0.0f;
         c->velocity[1] = 1.4f;
         float length;
-        if (HasAnim(c, anim) && S().animTime) {
-            length = S().animTime(c, anim, true);
+        if (HasAnim(c, anim)) {
+            length = AnimTime(c, anim, true);
         } else {
             const float gravity = AirGravity(c);
             length = gravity != 0.0f ? 2.0f * (-1.4f / gravity) : 0.0f;
@@ -267,7 +271,7 @@ void PutDown(CharacterInstance* c)
     CharActionBlock& a = A(c);
     a.timer -= Game_FrameTime;
     if (!(a.flags & kCarryReleased) && !(a.flags & kCarryInHands)) {
-        const bool noCounter = !S().frameCounter || S().frameCounter(c) < 0.0f;
+        const bool noCounter = FrameCounter(c) < 0.0f;
         if (noCounter || KeyFrameCome(c, 0) || a.timer <= 0.0f) {
             a.flags |= kCarryInHands;
             if (a.object) {
@@ -383,7 +387,7 @@ void SuperCarry_Update(void* world, CharacterInstance* character)
         SuperCarry_SetControlMode(c, 8, 0.5f);
     }
     CharActionBlock& a = A(c);
-    if (HasAnim(c, a.animation) && (!S().frameCounter || S().frameCounter(c) < 0.0f) && !waitsForCarry)
+    if (HasAnim(c, a.animation) && FrameCounter(c) < 0.0f && !waitsForCarry)
         return;
     switch (Phase(c)) {
     case kCarryPickUp: PickUp(c); break;
@@ -414,10 +418,10 @@ int32_t SuperCarry_Move(CharacterInstance* character, uint16_t inputYaw, int32_t
     } else if ((p == kCarryWalk || p == kCarryJump) && stick > 0.0f) {
         const int32_t anim = A(c).animation;
         float speed = 0.0f;
-        if (HasAnim(c, anim) && S().animZSpeed)
-            speed = S().animZSpeed(c, anim);
-        else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk) && S().animZSpeed)
-            speed = S().animZSpeed(c, gSuperCarryIds.walk);
+        if (HasAnim(c, anim))
+            speed = ActionAsk_AnimZSpeed(c, anim);
+        else if (p == kCarryJump && HasAnim(c, gSuperCarryIds.walk))
+            speed = ActionAsk_AnimZSpeed(c, gSuperCarryIds.walk);
         if (speed <= 0.0f)
             speed = RunSpeed(c) * 0.5f;
         c->desiredVelocity[0] = Angle_Sin16(inputYaw) * speed;
@@ -434,12 +438,12 @@ uint32_t SuperCarry_ActionMove(CharacterInstance* character, uint16_t controlYaw
 
 void SuperCarry_ShoveAround(const float* point, CharacterInstance* character, float radius)
 {
-    if (!point || !character || !S().areaPush)
+    if (!point || !character)
         return;
     // The nearest character standing (or in a light beam) by the point would be shoved aside first, but the
     // characters' standing state is not given: only the push at the point runs, sparing the carrier.
     CharacterInstance* exclude[1] = {character};
-    S().areaPush(point, radius * 0.6f, nullptr, exclude, 1, 3.0f, 1);
+    Characters_ApplyAreaEffect(point, radius * 0.6f, nullptr, nullptr, nullptr, exclude, 1, 3.0f, 1);
 }
 
 void SuperCarry_ProbeObject(CharacterInstance* character)
@@ -491,8 +495,7 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
                 Rumble(c, 0.6f, 1);
                 return;
             }
-            if (S().areaPush)
-                S().areaPush(probe, 10.0f, c, nullptr, 0, 10.0f, 1);
+            Characters_ApplyAreaEffect(probe, 10.0f, nullptr, nullptr, c, nullptr, 0, 10.0f, 1);
         }
     }
     SuperCarry_ShoveAround(second, c, v->radius);

@@ -120,7 +120,6 @@ protected:
         s = SuperCarryServices{};
         s.itemCount = [](void*) { return 1; };
         s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
-        s.actionAllowsUse = [](CharacterInstance*) { return true; };
         s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
             *h = 0.0f;
             *surface = 0;

@@ -20,6 +20,8 @@
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
 #include "game/hud/Hints.h"
+#include "game/actions/ActionAsks.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include <cmath>
 #include <cstring>
@@ -163,11 +165,35 @@ inline void Mul3x3(float out[16], const float a[16], const float b[16])
     std::memcpy(out, r, sizeof r);
 }
 
-inline bool HasAnim(const CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
+// The carrier's type record answers for its animations.
+inline bool HasAnim(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_HasAnim(c, anim) != 0; }
+// The length in seconds, with or without the blend-out.
+inline float AnimTime(const CharacterInstance* c, int32_t anim, bool withBlendOut)
+{
+    return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
+}
+// Key frame 0 (Hit) or 1 (End), 0 when the animation has none.
+inline int32_t KeyFrame(const CharacterInstance* c, int32_t anim, int32_t which)
+{
+    return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
+}
+// The time from the start to the key frame.
+inline float KeyFrameTime(const CharacterInstance* c, int32_t anim, int32_t which)
+{
+    const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+    return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
+}
+// The frame counter of the action's animation; < 0 when it is not the current one.
+inline float FrameCounter(const CharacterInstance* c)
+{
+    auto* controller = const_cast<CharAnimController*>(&c->animation);
+    const float* frame = CharAnim_GetFramePtr(controller, A(c).animation, 1, 1);
+    return frame ? *frame : -1.0f;
+}
 // The playing time: the whole animation less its blend-out; 0.5 when not positive.
 inline float PlayTime(const CharacterInstance* c, int32_t anim)
 {
-    const float t = S().animTime ? S().animTime(c, anim, false) : 0.0f;
+    const float t = AnimTime(c, anim, false);
     return t > 0.0f ? t : 0.5f;
 }
 inline bool SwimZone(const CharacterInstance* c) { return Character_InFlaggedZone(c); }

@@ -135,12 +135,11 @@ void Character_BeginSuperCarry(CharacterInstance* character, void* item, const f
     if (skip == 0 && HasAnim(c, pickup)) {
         A(c).subState = kCarryPickUp;
         A(c).animation = static_cast<int16_t>(pickup);
-        const float length = S().animTime ? S().animTime(c, pickup, false) : 0.0f;
+        const float length = AnimTime(c, pickup, false);
         A(c).timer = length;
         SetScratch(c, 5, length);
         auto keyTime = [&](int32_t which) {
-            const int32_t frame = S().keyFrame ? S().keyFrame(c, pickup, which) : 0;
-            return frame >= 1 && S().keyFrameTime ? S().keyFrameTime(c, pickup, which) : length;
+            return KeyFrame(c, pickup, which) >= 1 ? KeyFrameTime(c, pickup, which) : length;
         };
         if (levitates) {
             SetScratch(c, 3, 0.0f);
@@ -215,8 +214,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
         }
     }
     if (S().offerToSocket && S().offerToSocket(socket, item, yaw, plugFlag)) {
-        if (S().markUsed)
-            S().markUsed(item);
+        SuperCarry_MarkUsed(item);
         Hint(gSuperCarryIds.plugHint);
         Sfx(83, at);
     }

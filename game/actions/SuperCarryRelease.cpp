@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterPredicates.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "game/characters/AreaPush.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
@@ -249,8 +250,7 @@ void SuperCarry_FlightFollow(EffectPart* p)
         f->splashed = true;
         p->flags |= kPartSplashed;
     }
-    if (S().areaPush)
-        S().areaPush(v->current, p->radius, nullptr, nullptr, 0, 3.0f, 5);
+    Characters_ApplyAreaEffect(v->current, p->radius, nullptr, nullptr, nullptr, nullptr, 0, 3.0f, 5);
     if (p->age >= 6.0f)
         GoHome(f, p);
 }

@@ -2,13 +2,14 @@
 
 // A carrier and a carried object for the super-carry tests: the object is a
 // real item gizmo whose special is a scene object with a box, the carrier's
-// type runs at 4 and falls at -10, animations are answered from a small table,
+// type runs at 4 and falls at -10 and holds the animations a test gives it,
 // and the world's answers are recorded.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoUse.h"
 #include "game/actions/FixedActionIds.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
@@ -69,15 +70,8 @@ struct CarryCrate {
 };
 
 struct SuperCarryFixture : ::testing::Test {
-    struct Anim {
-        float time = 1.0f;      // playing time, blend-out taken off
-        float fullTime = 1.2f;
-        int32_t hit = 10, end = 20;
-        float hitTime = 0.3f, endTime = 0.6f;
-        float zSpeed = 0.0f;
-    };
-    static inline std::map<int32_t, Anim> anims;
-    static inline float frame = -1.0f; // the animation's frame counter, < 0 not current
+    // The frame the action's animation plays at in an update, < 0 none playing.
+    static inline float frame = -1.0f;
     static inline bool levitate = false;
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
@@ -88,10 +82,10 @@ struct SuperCarryFixture : ::testing::Test {
     static inline bool groundFound = false;
     static inline float groundY = 0.0f;
     static inline int32_t groundSurface = 0, groundTerrain = 0;
-    static inline CharacterInstance* target = nullptr;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
+    actiontest::TypeAnims typeAnims;
     CharacterParams carrierParams;
     CharListEntry carrierEntry;
     SuperCarryIds savedIds = gSuperCarryIds;
@@ -116,7 +110,6 @@ struct SuperCarryFixture : ::testing::Test {
 
     void SetUp() override
     {
-        anims.clear();
         frame = -1.0f;
         levitate = false;
         items.clear();
@@ -129,7 +122,6 @@ struct SuperCarryFixture : ::testing::Test {
         groundY = 0.0f;
         groundSurface = groundTerrain = 0;
         link = UseLinkRecord{};
-        target = nullptr;
         drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
             savedSlots[i] = PlayerSlots[i];
@@ -147,24 +139,6 @@ struct SuperCarryFixture : ::testing::Test {
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
-        s.hasAnim = [](const CharacterInstance*, int32_t a) { return anims.count(a) > 0; };
-        s.animTime = [](const CharacterInstance*, int32_t a, bool full) {
-            auto it = anims.find(a);
-            return it == anims.end() ? 0.0f : (full ? it->second.fullTime : it->second.time);
-        };
-        s.keyFrame = [](const CharacterInstance*, int32_t a, int32_t which) {
-            auto it = anims.find(a);
-            return it == anims.end() ? 0 : (which == 0 ? it->second.hit : it->second.end);
-        };
-        s.keyFrameTime = [](const CharacterInstance*, int32_t a, int32_t which) {
-            auto it = anims.find(a);
-            return it == anims.end() ? 0.0f : (which == 0 ? it->second.hitTime : it->second.endTime);
-        };
-        s.frameCounter = [](const CharacterInstance*) { return frame; };
-        s.animZSpeed = [](const CharacterInstance*, int32_t a) {
-            auto it = anims.find(a);
-            return it == anims.end() ? 0.0f : it->second.zSpeed;
-        };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
         s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
@@ -199,13 +173,13 @@ struct SuperCarryFixture : ::testing::Test {
             p->flags = 0;
         };
         s.returnHome = [](void*) { ++homes; };
-        s.findTarget = [](CharacterInstance*, float, float, int32_t) { return target; };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);
             return true;
         };
 
         CharacterInstance& c = *carrier;
+        typeAnims.Give(&c);
         // The carrier's type runs at 4 and falls at -10.
         carrierParams.runSpeed = 4.0f;
         carrierParams.airGravity = -10.0f;
@@ -238,10 +212,31 @@ struct SuperCarryFixture : ::testing::Test {
     }
 
     CharActionBlock& Action() { return carrier->typeBlock.action; }
+    // A loaded animation of the type: 1.25 s at 20 frames a second with a
+    // quarter-second blend-out (1.0 s to play), its Hit at frame 10 (0.45 s)
+    // and its End at frame 20 (0.95 s).
+    void HaveAnim(int32_t anim)
+    {
+        typeAnims.Add(anim, 1.25f, 20, 0.25f);
+        GameAnimData& data = typeAnims.Data(anim);
+        data.keyFrames[0] = 10;
+        data.keyFrames[1] = 20;
+    }
+    // The action's animation plays at the frame, as the animation system plays it.
+    void PlayAnim()
+    {
+        CharAnim_SetNow(&carrier->animation, frame >= 0.0f ? Action().animation : -1);
+        carrier->animation.frame = frame;
+    }
+    void Update()
+    {
+        PlayAnim();
+        SuperCarry_Update(nullptr, carrier.get());
+    }
     // The carrier in SuperCarry holding the object (phase 2, in the hands).
     void Holding()
     {
-        anims.erase(gSuperCarryIds.pickup);
+        typeAnims.Remove(gSuperCarryIds.pickup);
         Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
         ASSERT_EQ(Action().subState, kCarryStand);
         frame = 0.0f;

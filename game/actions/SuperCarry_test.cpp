@@ -8,6 +8,7 @@
 #include "game/app/GameConfig.h"
 #include "game/app/GameServices.h"
 #include "game/actions/SuperCarryTestSupport_test.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -80,10 +81,11 @@ TEST_F(SuperCarryTest, PickupPromptLastsOneFrameAndPlugPromptWatchesPlayers)
 {
     // Standing at an object it cannot take up yet (special button not held).
     items.push_back(&item);
-    gSuperCarryServices.actionAllowsUse = [](CharacterInstance*) { return true; };
+    // In no action the game's action table lets the carrier use things.
+    Action().id = -1;
     link.currentObject = &item;
     link.currentInfo = GLOW_PICKUP_ITEM;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 1);
     SuperCarry_BeginFrame();
     EXPECT_EQ(SuperCarry_PickupPromptCondition(nullptr), 0);
@@ -209,7 +211,7 @@ TEST_F(SuperCarryTest, ASecondPlayerTakesTheFirstPlayersObjectOnlyWhenShared)
 
 TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     EXPECT_EQ(Action().subState, kCarryPickUp);
     EXPECT_FLOAT_EQ(Action().timer, 1.0f);
@@ -225,38 +227,38 @@ TEST_F(SuperCarryTest, BeginChoosesThePickupTimesOrHoldsAtOnce)
 
 TEST_F(SuperCarryTest, UsePressWhileWalkingPutsDownWhenThrowAndBashAreOff)
 {
-    anims[2] = Anim{};
+    HaveAnim(2);
     Holding();
     Press(0x20, 1.0f);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryPutDown);
     EXPECT_EQ(parts, 0);
 }
 
 TEST_F(SuperCarryTest, AlwaysThrowThrowsOnAStandingPress)
 {
-    anims[2] = Anim{};
-    anims[5] = Anim{};
+    HaveAnim(2);
+    HaveAnim(5);
     gGameConfig.superCarryThrow = 1;
     gGameConfig.superCarryAlwaysThrow = 1;
     Holding();
     Press(0x20, 0.0f);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryThrow);
     // The throw moment sets the release event for the action update.
     frame = 10.0f;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_TRUE(carrier->flags4536 & kCarryThrowRelease);
 }
 
 TEST_F(SuperCarryTest, APutDownPressInMidAirDoesNothing)
 {
-    anims[2] = Anim{};
+    HaveAnim(2);
     Holding();
     carrier->onGround = 0;
     carrier->position[1] = 1.0f;
     Press(0x20);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().id, 84);
     EXPECT_EQ(Action().object, &item);
     EXPECT_TRUE(Action().subState == kCarryStand || Action().subState == kCarryWalk);
@@ -268,7 +270,7 @@ TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
     Holding();
     rayHits = true;
     Press(0x20, 1.0f);
-    SuperCarry_Update(nullptr, carrier.get()); // no throw animation: released at once
+    Update(); // no throw animation: released at once
     ASSERT_EQ(parts, 1);
     EXPECT_NE(Action().id, 84);
     const float depth = boxMax[2] - boxMin[2];
@@ -344,7 +346,7 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
 
 TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     Character_DropCarriedItem(carrier.get());
     EXPECT_NE(Action().id, 84);
@@ -366,24 +368,19 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
     EXPECT_EQ(item.owner, nullptr);
     EXPECT_NE(Action().id, 84);
 
-    // Any other hit pushes characters away from the probe point.
-    static int pushes = 0;
-    pushes = 0;
-    gSuperCarryServices.areaPush = [](const float*, float radius, CharacterInstance* source, CharacterInstance* const*,
-                                      int32_t, float strength, int32_t) {
-        pushes += radius == 10.0f && strength == 10.0f && source != nullptr;
-    };
+    // Any other hit pushes the carrier away from the probe point.
     Holding();
     raySurface = 0;
+    carrier->velocity[0] = carrier->velocity[2] = 0.0f;
     SuperCarry_ProbeObject(carrier.get());
-    EXPECT_EQ(pushes, 1);
+    EXPECT_GT(std::hypot(carrier->velocity[0], carrier->velocity[2]), 0.0f) << "pushed";
     EXPECT_EQ(Action().id, 84);
 }
 
 TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
 {
-    static int used = 0, offered = 0;
-    used = offered = 0;
+    static int offered = 0;
+    offered = 0;
     gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
         static int socket;
         *d2 = 0.25f;
@@ -395,16 +392,47 @@ TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
         offered += plugFlag == 1;
         return true;
     };
-    gSuperCarryServices.markUsed = [](void*) { ++used; };
-    anims[2] = Anim{}; // a put-down animation is not used at a socket
+    HaveAnim(2); // a put-down animation is not used at a socket
     Holding();
     Press(0x20);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(offered, 1);
-    EXPECT_EQ(used, 1);
+    EXPECT_FALSE(item.flags & kGizmoActive) << "used up at the socket";
     EXPECT_NE(Action().id, 84);
     EXPECT_EQ(parts, 0);
     EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
+}
+
+// With bashing on, a throw press next to a foe bashes it, found by the
+// game's attack search among the level's characters; with none near it is
+// no bash.
+TEST_F(SuperCarryTest, AThrowPressNextToAFoeBashesIt)
+{
+    CharacterInstance* const keptPool = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    auto pool = std::make_unique<CharacterInstance[]>(1);
+    CharacterInstance& foe = pool[0];
+    foe.stateFlags = kCharStateMask;
+    foe.sideFlags = kCharSideBaddie;
+    foe.typeBlock.action.id = -1;
+    foe.scaledRadius = 0.3f;
+    gCharacterInstances = pool.get();
+    gCharacterCount = 1;
+    gGameConfig.superCarryBash = 1;
+    HaveAnim(gSuperCarryIds.bash);
+    for (const float z : {0.8f, 5.0f}) {
+        SCOPED_TRACE(z);
+        foe.position[2] = z; // the carrier faces +z
+        Holding();
+        Press(0x20, 0.0f);
+        Update();
+        EXPECT_EQ(Action().id == gFixedActions.superCarry && Action().subState == kCarryBash, z < 1.0f);
+        EXPECT_EQ(Action().target, z < 1.0f ? &foe : nullptr);
+        Character_SetAction(&Action(), -1);
+        SetItemState(kCarryItemFree | kCarryItemAtRest);
+    }
+    gCharacterInstances = keptPool;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
@@ -413,16 +441,16 @@ TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
     gGameConfig.jumpEndTime = 0.1f;
     Holding();
     Press(0x40);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     ASSERT_EQ(Action().subState, kCarryJump);
     EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 10.0f + 0.1f);
     EXPECT_FLOAT_EQ(carrier->velocity[1], 1.4f);
     EXPECT_EQ(carrier->onGround, 0);
     Press(0, 1.0f);
     for (int i = 0; i < 10; ++i)
-        SuperCarry_Update(nullptr, carrier.get());
+        Update();
     carrier->onGround = 1;
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     EXPECT_EQ(Action().subState, kCarryWalk); // a short jump with the stick held
     EXPECT_FALSE(Action().flags & kCarryLongJump);
 }
@@ -431,7 +459,7 @@ TEST_F(SuperCarryTest, AJumpWithoutItsAnimationLastsTheFallTimeAndLandsWalking)
 
 TEST_F(SuperCarryTest, DrawingFollowsThePhaseAndTheInHandsBit)
 {
-    anims[1] = Anim{};
+    HaveAnim(1);
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     SuperCarry_DrawCarried(carrier.get());
     EXPECT_TRUE(drawnY.empty()); // phase 0 before the in-hands bit
@@ -491,7 +519,7 @@ TEST_F(SuperCarryTest, TheCarryReadsTheCarriersTypeRecord)
     gGameConfig.jumpEndTime = 0.1f;
     Holding();
     Press(0x40);
-    SuperCarry_Update(nullptr, carrier.get());
+    Update();
     ASSERT_EQ(Action().subState, kCarryJump);
     EXPECT_FLOAT_EQ(Action().remaining, 2.0f * 1.4f / 7.0f + 0.1f);
     SuperCarry_Move(carrier.get(), 0, 0, 1.0f);

@@ -87,7 +87,6 @@
 
 namespace {
 
-bool HasAnim(const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; }
 constexpr uint32_t kGreeterFlag = 0x1000; // of the sixth flag word
 bool AnimCurrent(const CharacterInstance* c, int32_t anim) { return anim >= 0 && ActionAsk_CurrentAnim(c) == anim; }
 
@@ -280,32 +279,17 @@ int32_t SuperCarry_Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF
 
 bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
 
+void SuperCarry_MarkUsed(void* item)
+{
+    GizItem* g = static_cast<GizItem*>(item);
+    if (g->type)
+        GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
+    g->SetActive(0);
+}
+
 void SuperCarryServices_Install()
 {
     SuperCarryServices& s = gSuperCarryServices;
-    if (!s.hasAnim)
-        s.hasAnim = HasAnim;
-    if (!s.animZSpeed)
-        s.animZSpeed = ActionAsk_AnimZSpeed;
-    if (!s.animTime)
-        s.animTime = [](const CharacterInstance* c, int32_t anim, bool withBlendOut) {
-            return ActionAsk_AnimTime(c, anim, 0.0f, -1.0f, withBlendOut ? 0 : 1);
-        };
-    if (!s.keyFrame)
-        s.keyFrame = [](const CharacterInstance* c, int32_t anim, int32_t which) {
-            return c->record ? static_cast<int32_t>(CharDef_GetAnimKeyFrame(c->record, anim, which)) : 0;
-        };
-    if (!s.keyFrameTime)
-        s.keyFrameTime = [](const CharacterInstance* c, int32_t anim, int32_t which) {
-            const float frame = c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
-            return ActionAsk_AnimTime(c, anim, 0.0f, frame, 0);
-        };
-    if (!s.frameCounter)
-        s.frameCounter = [](const CharacterInstance* c) {
-            auto* controller = const_cast<CharAnimController*>(&c->animation);
-            const float* frame = CharAnim_GetFramePtr(controller, c->typeBlock.action.animation, 1, 1);
-            return frame ? *frame : -1.0f;
-        };
     // The world.
     if (!s.castRay)
         s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
@@ -327,19 +311,7 @@ void SuperCarryServices_Install()
             *terrain = Collision_GetGroundSurface3();
             return true;
         };
-    if (!s.areaPush)
-        s.areaPush = [](const float centre[3], float radius, CharacterInstance* source,
-                        CharacterInstance* const* exclude, int32_t excludeCount, float strength, int32_t option) {
-            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, source, exclude, excludeCount, strength,
-                                       static_cast<uint32_t>(option));
-        };
     // Combat, sounds and the camera.
-    if (!s.actionAllowsUse)
-        s.actionAllowsUse = [](CharacterInstance* c) { return Character_ActionAllowsUse(c) != 0; };
-    if (!s.findTarget)
-        s.findTarget = [](CharacterInstance* c, float range, float gap, int32_t mode) {
-            return Character_FindAttackTarget(c, range, gap, mode, 0, 0);
-        };
     // The level's items.
     if (!s.itemCount)
         s.itemCount = [](void* world) {
@@ -417,14 +389,6 @@ void SuperCarryServices_Install()
             if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
                 return false;
             return true;
-        };
-    // A placed item used up: recorded as taken and no longer active.
-    if (!s.markUsed)
-        s.markUsed = [](void* item) {
-            GizItem* g = static_cast<GizItem*>(item);
-            if (g->type)
-                GizItemPersistence::TakeAway(&gGizItemPersistence, g->type->typeId, g->placement);
-            g->SetActive(0);
         };
     // The flight part.
     if (!s.createPart)

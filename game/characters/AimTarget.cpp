@@ -357,10 +357,11 @@ void ItemHooks_Install()
     gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(&ItemHook_Destroy);
     if (!gItemHookSlots[kItemHookExplode])
         gItemHookSlots[kItemHookExplode] = reinterpret_cast<void*>(&ItemHook_Explode);
-    // The item code's explosion hook and the flight's end are these slots.
-    if (!gItemUseServices.explode)
-        gItemUseServices.explode = [](GizItem* item, int32_t, const float* matrix, CharacterInstance* owner) {
-            if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[kItemHookExplode]); explode && matrix)
-                explode(item, nullptr, matrix + 12, owner);
-        };
+}
+
+// The item code's explosions go through the item settings' slot.
+void ItemUse_Explode(GizItem* item, const float* matrix, CharacterInstance* owner)
+{
+    if (auto explode = reinterpret_cast<ItemHookExplodeFn>(gItemHookSlots[kItemHookExplode]); explode && matrix)
+        explode(item, nullptr, matrix + 12, owner);
 }

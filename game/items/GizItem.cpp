@@ -1,5 +1,6 @@
 #include "game/items/GizItem.h"
 
+#include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -56,11 +57,10 @@ template <typename Visit> void ForEachItem(GizmoManager* m, Visit visit)
 // plug holds now; the records follow both.
 void ReturnToPlug(GizItem* item)
 {
-    const ItemUseServices& u = gItemUseServices;
-    if (GizItem* held = u.plugRelease ? u.plugRelease(item->plug) : nullptr)
+    auto* plug = static_cast<GizmoPlug*>(item->plug);
+    if (auto* held = dynamic_cast<GizItem*>(GizmoPlug_Eject(plug)))
         GizItemPersistence::Return(&gGizItemPersistence, held->placement);
-    if (u.plugInsert)
-        u.plugInsert(item->plug, nullptr, item, GizItem::GetItemFlags(item));
+    GizmoPlug_Insert(plug, nullptr, GizItem::GetItemFlags(item), item, item->type);
     item->status |= kGizItemInPlug;
     if (item->type)
         GizItemPersistence::TakeAway(&gGizItemPersistence, item->type->typeId, item->placement);

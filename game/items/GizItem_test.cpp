@@ -1,4 +1,5 @@
 #include "game/items/GizItem.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/items/GizItemPersistence.h"
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
@@ -531,7 +532,6 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
         ++flights;
         return nullptr;
     };
-    gItemUseServices.plugAccepts = [](GizmoBase*, uint16_t bits) -> int32_t { return (bits & 1) != 0; };
     world.gizmoSys = sys;
     Giz body;
     for (int i = 0; i < 2; ++i)
@@ -566,24 +566,20 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     EXPECT_EQ(Character_FindSlotByItem(hero.get(), crate), nullptr);
     EXPECT_TRUE(crate->itemFlags & kGizItemThrown);
 
-    GizmoBase plug;
+    // A plug taking bit 1 that keeps what it takes.
+    GizmoPlug plug;
+    plug.acceptMask = 0x1;
+    plug.plugFlags = kPlugKeepItem;
+    GizItem* other = First();
+    crate->plugMask = other->plugMask = 0x1;
     ASSERT_EQ(Character_PlugItem(&plug, nullptr, nullptr, crate, 2), 1);
     EXPECT_EQ(crate->plug, &plug);
+    EXPECT_EQ(plug.item, crate);
 
     // An item whose home is that plug takes its place again: the crate is
     // ejected and its record freed, the returning item is recorded as taken.
-    GizItem* other = First();
     ASSERT_TRUE(other->placement.persistent);
     other->plug = &plug;
-    static GizItem* held;
-    static GizItem* inserted;
-    held = crate;
-    inserted = nullptr;
-    gItemUseServices.plugRelease = [](GizmoBase*) { return held; };
-    gItemUseServices.plugInsert = [](GizmoBase*, CharacterInstance*, GizItem* item, uint16_t) {
-        inserted = item;
-        return 1;
-    };
     auto taken = [](const GizItem* item) {
         int32_t n = 0;
         for (GizitemPersistency* r : gGizItemPersistence.records)
@@ -592,17 +588,18 @@ TEST_F(GizItemTest, PickedUpThrownAndPluggedItemStaysHiddenAfterAReload)
     };
     ASSERT_EQ(taken(crate), 1);
     EXPECT_EQ(GizItem::ReturnHome(other), 1);
-    EXPECT_EQ(inserted, other);
+    EXPECT_EQ(plug.item, other) << "the plug holds the returning item";
+    EXPECT_FALSE(crate->status & kGizItemInPlug) << "the crate is out";
     EXPECT_TRUE(other->status & kGizItemInPlug);
     EXPECT_EQ(taken(crate), 0);
     EXPECT_EQ(taken(other), 1);
-    held = other;
     EXPECT_EQ(GizItem::ReturnHome(crate), 1) << "and back: the crate is home in the plug";
+    EXPECT_EQ(plug.item, crate);
+    EXPECT_TRUE(crate->status & kGizItemInPlug);
+    EXPECT_FALSE(other->status & kGizItemInPlug);
     EXPECT_EQ(taken(crate), 1);
     EXPECT_EQ(taken(other), 0);
     other->plug = nullptr;
-    gItemUseServices.plugRelease = nullptr;
-    gItemUseServices.plugInsert = nullptr;
 
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);

@@ -1,8 +1,14 @@
 #include "game/items/ItemUse.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/actions/Combo.h"
+#include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterHits.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/gizmos/MixerCharacter.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoMixer.h"
 #include "game/gizmos/GizmoPlug.h"
@@ -52,7 +58,7 @@ bool Held(const CharacterInstance* c, uint32_t bit) { return HasPad(c) && (c->ty
 uint32_t Lo(uint64_t m) { return static_cast<uint32_t>(m); }
 uint32_t Hi(uint64_t m) { return static_cast<uint32_t>(m >> 32); }
 
-int32_t Anim(const char* name) { return S().findAnim ? S().findAnim(name) : -1; }
+int32_t Anim(const char* name) { return CharAnim_FindActionByName(name); }
 bool HasAnim(CharacterInstance* c, int32_t anim) { return anim >= 0 && ItemUse_HasAnim(c, anim); }
 int32_t TypeAnim(CharacterInstance* c, uint16_t typeAnim, const char* fallback)
 {
@@ -62,10 +68,10 @@ int32_t TypeAnim(CharacterInstance* c, uint16_t typeAnim, const char* fallback)
 bool FrameCome(CharacterInstance* c, int32_t which)
 {
     const int32_t anim = B(c).animation;
-    if (anim < 0 || !S().keyFrame || !S().frameOf)
+    if (anim < 0)
         return false;
-    const float k = S().keyFrame(c, anim, which);
-    return k > 1.0f && S().frameOf(c, anim) >= k;
+    const float k = ItemUse_KeyFrame(c, anim, which);
+    return k > 1.0f && ItemUse_FrameOf(c, anim) >= k;
 }
 bool Acts(CharacterInstance* c) { return FrameCome(c, 0) || B(c).remaining <= 0.0f; }
 void End(CharacterInstance* c) { Character_SetAction(&B(c), -1); }
@@ -119,13 +125,13 @@ void Offer(CharacterInstance* c, int32_t kind, void* object, int32_t sub)
 void BlendScale(CharacterInstance* c, ItemSlot* s, float from, float to)
 {
     const int32_t anim = B(c).animation;
-    const float hit = S().keyFrame ? S().keyFrame(c, anim, 0) : 0.0f;
-    const float end = S().keyFrame ? S().keyFrame(c, anim, 1) : 0.0f;
-    if (anim < 0 || hit < 1.0f || end <= hit || !S().frameOf) {
+    const float hit = anim >= 0 ? ItemUse_KeyFrame(c, anim, 0) : 0.0f;
+    const float end = anim >= 0 ? ItemUse_KeyFrame(c, anim, 1) : 0.0f;
+    if (anim < 0 || hit < 1.0f || end <= hit) {
         s->scale = Math_Approach(s->scale, to, 2.0f * Game_FrameTime);
         return;
     }
-    const float f = S().frameOf(c, anim);
+    const float f = ItemUse_FrameOf(c, anim);
     if (f < 0.0f) {
         s->scale = from;
         return;
@@ -209,7 +215,7 @@ void ThrowPhase(CharacterInstance* c)
 bool HitCharacter(CharacterInstance* c, ItemSlot* s, CharacterInstance* target)
 {
     const ItemType* t = s->item->type;
-    if (!S().targetInReach || !S().targetInReach(c, target, gFightSettings.punchGapCharacters) ||
+    if (!Character_CanReachTarget(c, target, gFightSettings.punchGapCharacters) ||
         (target->immunityMask & t->hitKinds))
         return false;
     const uint32_t flags = Character_GetTargetFlags(c) | ((t->abilities & kItemAbilityWhip) ? 0xA000u : 0x2000u);
@@ -232,8 +238,7 @@ void BashPhase(CharacterInstance* c)
             if (s->item->type->abilities & kItemAbilitySmash) {
                 float m[16];
                 ItemSlot_GetLocatorMatrix(c, s, m);
-                if (S().explode)
-                    S().explode(s->item, 0, m, c);
+                ItemUse_Explode(s->item, m, c);
                 b.object = nullptr;
                 if (s->item->itemFlags & kGizItemDefault)
                     Character_PutAwayItem(c, s, 0, 0, 0);
@@ -362,8 +367,8 @@ void UnclipPhase(CharacterInstance* c)
 {
     CharActionBlock& b = B(c);
     auto* plug = static_cast<GizmoBase*>(b.targetRecord);
-    if (plug && Acts(c) && S().plugRelease) {
-        if (GizItem* item = S().plugRelease(plug)) {
+    if (plug && Acts(c)) {
+        if (GizItem* item = dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)))) {
             item->status &= static_cast<uint16_t>(~(kGizItemBeingPickedUp | kGizItemInPlug));
             item->plug = nullptr;
             GizItemPersistence::Return(&gGizItemPersistence, item->placement);
@@ -386,8 +391,8 @@ void PullPhase(CharacterInstance* c, int32_t attackForPull)
             Offer(c, GLOW_MAGICPULL_GIZITEM, item, 0);
         return;
     }
-    if (item && item->flight && S().stopFlight)
-        S().stopFlight(item);
+    if (item && item->flight)
+        ItemUse_StopFlight(item);
     End(c);
 }
 
@@ -611,7 +616,7 @@ void Character_StartItemAction(CharacterInstance* c, uint8_t phase, void* action
     b.subState = phase;
     b.object = actionItem;
     b.animation = static_cast<int16_t>(anim);
-    const float length = anim >= 0 && S().animLength ? S().animLength(c, anim) : 0.0f;
+    const float length = anim >= 0 ? ItemUse_AnimLength(c, anim) : 0.0f;
     b.remaining = length > 0.0f ? length : 0.5f;
     if (anim >= 0)
         ItemUse_PlayAnim(c, anim);
@@ -688,7 +693,8 @@ int32_t GizItemAction_Update(CharacterInstance* c)
         c->velocity[0] = 5.0f * (b.velocityX - c->position[0]);
         c->velocity[2] = 5.0f * (b.velocityZ - c->position[2]);
         return 1;
-    case kPhaseMixer: return S().mixerActionUpdate ? S().mixerActionUpdate(c) : 0;
+    // The mixer phase moves as the cauldron's own action does: onto its ring.
+    case kPhaseMixer: return MixerAction_MoveCharacter(c, 0, nullptr, 0.0f, nullptr) != 0 ? 1 : 0;
     default: return 0;
     }
 }
@@ -724,7 +730,7 @@ bool Behind(const CharacterInstance* c, const CharacterInstance* target)
 
 bool StartCombo(CharacterInstance* c, ItemSlot* s)
 {
-    if (!s || !S().startComboAttack || !S().startComboAttack(c, s))
+    if (!s || !CharAction_StartCombo(c))
         return false;
     MarkBusy(s);
     return true;
@@ -801,8 +807,7 @@ bool AttackPass(CharacterInstance* c, bool attackIntent)
     b.itemTargets[0] = found.blowUp;
     b.flags &= ~kItemActionPickedUp;
     MarkBusy(slot);
-    if (S().playActionSound)
-        S().playActionSound(c);
+    Character_PlayActionSfx(c);
     return true;
 }
 } // namespace
@@ -968,10 +973,11 @@ int32_t Character_FindThrowTarget(WorldInfo*, CharacterInstance* c, uint32_t nee
             found = p;
             kind = kThrowTargetPlug;
         });
-    const int32_t n = S().characterCount ? S().characterCount() : 0;
+    // Every character of the pool.
+    const int32_t n = gCharacterInstances ? gCharacterCount : 0;
     for (int32_t i = 0; i < n; ++i) {
-        CharacterInstance* o = S().characterAt(i);
-        if (!o || o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
+        CharacterInstance* o = &gCharacterInstances[i];
+        if (o == c || (o->stateFlags & kCharStateMask) != kCharStateMask)
             continue;
         if (!ItemUse_Targetable(c, o))
             continue;
@@ -1117,14 +1123,13 @@ void Aim(WorldInfo* world, CharacterInstance* c)
         End(c);
         return;
     }
-    if (S().inputFrozen && S().inputFrozen())
-        return;
+    // The game object keeps no input-freeze word: aiming always answers the pad.
     if (!Held(c, kPadAttack) && b.timer >= 1.0f) {
         FlashAimMarker(c);
         return;
     }
     const bool aimAnim = b.animation >= 0 && HasAnim(c, b.animation);
-    if (aimAnim && S().frameOf && S().frameOf(c, b.animation) < 0.0f) {
+    if (aimAnim && ItemUse_FrameOf(c, b.animation) < 0.0f) {
         ClampAimPoint(c);
         ShowAimMarker(c, nullptr, 0);
         return;

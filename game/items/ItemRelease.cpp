@@ -1,5 +1,7 @@
 #include "game/items/ItemUse.h"
 
+#include "game/sound/GameSfx.h"
+#include "game/gizmos/GizmoPlug.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/items/GizItem.h"
@@ -64,11 +66,11 @@ void NormaliseRows(float m[16])
 int32_t LocatorOf(const CharacterInstance* c, const ItemSlot* slot)
 {
     const uint16_t id = slot && slot->place ? slot->place->locatorId : kItemNone;
-    return S().itemLocator ? S().itemLocator(c, id) : -1;
+    return ItemUse_ItemLocator(c, id);
 }
 bool LocatorMatrix(CharacterInstance* c, int32_t locator, float out[16])
 {
-    return locator >= 0 && S().locatorMatrix && S().locatorMatrix(c, locator, out);
+    return locator >= 0 && ItemUse_LocatorMatrix(c, locator, out);
 }
 bool RayHits(const float* from, const float* to)
 {
@@ -172,7 +174,7 @@ int32_t ItemSlot_AttachToLocator(WorldInfo* level, CharacterInstance* c, ItemSlo
         object = slot->item->special->object->drawn.special;
     if (!RySpecialIsValid(&object))
         return 0;
-    const int32_t locator = S().itemLocator ? S().itemLocator(c, place->locatorId) : -1;
+    const int32_t locator = ItemUse_ItemLocator(c, place->locatorId);
     float rotation[16];
     if (place->flags & kItemLocatorRotation)
         PlaceRotation(place, rotation);
@@ -350,9 +352,10 @@ int32_t Character_PlugItem(GizmoBase* plug, CharacterInstance* c, ItemSlot* slot
     if (!plug || !item)
         return 0;
     const uint16_t bits = GizItem::GetItemFlags(item);
-    if (!S().plugAccepts || !S().plugAccepts(plug, bits)) {
-        if (item->flight && S().stopFlight)
-            S().stopFlight(item);
+    auto* socket = static_cast<GizmoPlug*>(plug);
+    if (!(socket->acceptMask & bits) || socket->pluggedBits) {
+        if (item->flight)
+            ItemUse_StopFlight(item);
         return 0;
     }
     if (item->flight)
@@ -366,8 +369,7 @@ int32_t Character_PlugItem(GizmoBase* plug, CharacterInstance* c, ItemSlot* slot
     }
     if (!item)
         return 0;
-    if (S().plugInsert)
-        S().plugInsert(plug, c, item, bits);
+    GizmoPlug_Insert(socket, c, bits, item, item->type);
     item->plug = plug;
     item->status |= kGizItemInPlug;
     if (item->placement.persistent)
@@ -431,12 +433,10 @@ void Character_DropItemsOnHit(CharacterInstance* c, int32_t cause)
 
 void Character_PlayItemPickupSound(CharacterInstance* c, const ItemType* type)
 {
-    const int32_t state = S().gameState ? S().gameState() : 0;
-    if (!c || !type || (state != 11 && state != 12))
+    if (!c || !type || !ItemUse_GamePlaying())
         return;
     if (type->sounds[kItemSfxPickup] != kItemNone && type->sounds[kItemSfxPickup] != 0) {
-        if (S().playTypeSound)
-            S().playTypeSound(c, type->sounds[kItemSfxPickup]);
+        GameSfx_PlaySoundDefault(type->sounds[kItemSfxPickup], c->centre, 0);
     } else {
         ItemUse_PlayGameSound(c, 153);
     }

@@ -1,6 +1,8 @@
 #include "game/items/ItemUse.h"
 
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/pickups/PickupsInstall.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
@@ -22,7 +24,6 @@ constexpr uint64_t kHandsOut = kItemAbilityGun | kItemAbilityBash | kItemAbility
                                (1ull << 4); // combo
 constexpr uint64_t kBlackSleep = 1ull << 16;
 
-ItemUseServices& S() { return gItemUseServices; }
 bool IsOut(const ItemSlot* s) { return s->state == kSlotTakingOut || s->state == kSlotHeld; }
 bool IsDefault(const ItemSlot* s) { return (s->item->itemFlags & kGizItemDefault) != 0; }
 uint8_t BlendMode(const ItemSlot* s) { return static_cast<uint8_t>((s->flags & kSlotBlendMask) >> 6); }
@@ -93,16 +94,15 @@ void Explode(CharacterInstance* c, ItemSlot* s)
     item->lifetime = 0.0f;
     float m[16];
     ItemSlot_GetLocatorMatrix(c, s, m);
-    if (S().explode)
-        S().explode(item, 0, m, nullptr);
+    ItemUse_Explode(item, m, nullptr);
     Character_RemoveItem(c, s, 1, 1);
     const bool protectedNow = (ItemUse_IsProtected(c)) || c->protectionTimer > 0.0f;
     if (protectedNow)
         return;
-    if ((c->stateFlags & kCharPlayerControlled) && S().scatterStudLoss)
-        S().scatterStudLoss(c);
-    if (S().kill)
-        S().kill(c, 3);
+    // A player's character first scatters the studs a blow of kind 3 (coins dropped) costs.
+    if (c->stateFlags & kCharPlayerControlled)
+        Pickups_SpillStuds(c, 3);
+    Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
 }
 
 } // namespace

@@ -41,59 +41,22 @@ struct ItemFlightTarget {
     int32_t kind = 0; // 2 a character, 5 a destroyable, 7 a plug
 };
 
-// The neighbours the item use reaches; an empty entry gives the neutral
-// answer (no animation, no locator, nothing found, nothing played).
+// The neighbours the item use reaches through entries the start-up installs.
 struct ItemUseServices {
-    int32_t (*findAnim)(const char* name) = nullptr;
-    float (*animLength)(CharacterInstance*, int32_t anim) = nullptr;
-    // Key frame 0 (hit) or 1 (end) of the animation, 0 when it has none.
-    float (*keyFrame)(CharacterInstance*, int32_t anim, int32_t which) = nullptr;
-    // The frame counter when the animation is the current one, else -1.
-    float (*frameOf)(CharacterInstance*, int32_t anim) = nullptr;
-    // The character's world matrix of one of its locators: 1 when it has it.
-    int32_t (*locatorMatrix)(CharacterInstance*, int32_t locator, float out[16]) = nullptr;
-    // The definition's locator byte for an item locator id (kItemNone: the default item locator).
-    int32_t (*itemLocator)(const CharacterInstance*, uint16_t locatorId) = nullptr;
     // A sight ray from one point to another: 1 when it hits, with the hit point and the hit
     // object (-1 none). The game's is the targets' sight ray.
     int32_t (*castRay)(const float* from, const float* to, float* hit, intptr_t* hitObject) = nullptr;
     void* (*createFlight)(CharacterInstance*, const float* matrix, const float* velocity, GizItem*, int32_t mode,
                           const ItemFlightTarget* target, float time) = nullptr;
-    void (*explode)(GizItem*, int32_t, const float* matrix, CharacterInstance*) = nullptr;
-    void (*kill)(CharacterInstance*, int32_t cause) = nullptr;
-    // A player's character killed by an item blowing up in its hand scatters the studs it loses.
-    void (*scatterStudLoss)(CharacterInstance*) = nullptr;
-    void (*playTypeSound)(CharacterInstance*, uint16_t sound) = nullptr;
-    int32_t (*gameState)() = nullptr;
-    // The plug gizmo code.
-    int32_t (*plugAccepts)(GizmoBase* plug, uint16_t bits) = nullptr;
-    int32_t (*plugInsert)(GizmoBase* plug, CharacterInstance*, GizItem*, uint16_t bits) = nullptr;
-    GizItem* (*plugRelease)(GizmoBase* plug) = nullptr;
-    void (*stopFlight)(GizItem*) = nullptr;
-    // The item settings' breakable-hit hook, told of each hit let through; optional (the game installs none).
-    void (*breakableHit)(void* blowUp, GizItem*, int32_t mode) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
     // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.
     int32_t (*findMeleeTargets)(CharacterInstance*, float distance, float spread, CharacterInstance** character,
                                 void** blowUp) = nullptr;
-    // The combo attack with the slot's item: 1 when it started.
-    int32_t (*startComboAttack)(CharacterInstance*, ItemSlot*) = nullptr;
     // A destroyable's scene object is fire-protected.
     int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
-    // The character's own action sound.
-    void (*playActionSound)(CharacterInstance*) = nullptr;
-    // The mixer action's own per-frame handler: 1 when it moved the character.
-    int32_t (*mixerActionUpdate)(CharacterInstance*) = nullptr;
-    // A blow's target character is within the margin of the attacker's reach.
-    int32_t (*targetInReach)(CharacterInstance*, CharacterInstance* target, float margin) = nullptr;
-    // The characters the throw target search walks.
-    int32_t (*characterCount)() = nullptr;
-    CharacterInstance* (*characterAt)(int32_t index) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
-    // Aiming a throw: the input freeze.
-    int32_t (*inputFrozen)() = nullptr;
     // Game configuration of the "items" block.
     uint8_t usingTargeting = 0, quickTargeting = 0, pickUpGetOut = 0;
     // The game's wand-combo switch: a held "wand" item lets combos start.
@@ -120,6 +83,21 @@ void ItemUse_PerItem(CharacterInstance*, ItemSlot*, float lifetime);
 int32_t ItemUse_PlugHasLink(GizmoBase* plug);
 void ItemUse_PlugPosition(GizmoBase* plug, float out[3]);
 int32_t ItemUse_Targetable(const CharacterInstance* thrower, const CharacterInstance* other);
+// The definition's locator byte for an item locator id (-1 none).
+int32_t ItemUse_ItemLocator(const CharacterInstance*, uint16_t locatorId);
+// The character's world matrix of one of its locators: 1 when it has it.
+int32_t ItemUse_LocatorMatrix(CharacterInstance*, int32_t locator, float out[16]);
+// Key frame 0 (hit) or 1 (end) of the animation, 0 when it has none.
+float ItemUse_KeyFrame(CharacterInstance*, int32_t anim, int32_t which);
+// The frame counter when the animation is the current one, else -1.
+float ItemUse_FrameOf(CharacterInstance*, int32_t anim);
+float ItemUse_AnimLength(CharacterInstance*, int32_t anim);
+// A flight told to stop lies where it is.
+void ItemUse_StopFlight(GizItem*);
+// A bomb going off: the item settings' explosion at the matrix's place.
+void ItemUse_Explode(GizItem*, const float* matrix, CharacterInstance* owner);
+// The game plays (modes 11 and 12): item sounds are heard only then.
+int32_t ItemUse_GamePlaying();
 
 // An action id by name, looked up again only when another table is put in use.
 struct ItemActionName {

@@ -1,4 +1,14 @@
 #include "game/items/ItemUse.h"
+#include "game/actions/ActionIds.h"
+#include "game/characters/AnimationIds.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "game/pickups/StudValues.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/actions/AimCursor.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -64,15 +74,36 @@ using namespace ry::items_test;
 
 namespace {
 
+// The game object in a mode for the scope, made for it when there is none.
+struct GameModeScope {
+    explicit GameModeScope(int32_t mode)
+    {
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            built = true;
+        }
+        kept = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = mode;
+    }
+    ~GameModeScope()
+    {
+        KuboGameThing_Instance()->mode = kept;
+        if (built)
+            GameThingGlobals_Destroy();
+    }
+    GameModeScope(const GameModeScope&) = delete;
+    GameModeScope& operator=(const GameModeScope&) = delete;
+    bool built = false;
+    int32_t kept = 0;
+};
+
 struct Flight {
     GizItem* item;
     float velocity[3];
     int32_t mode;
 };
 std::vector<Flight> gFlights;
-float gHitFrame = 0.0f, gFrame = -1.0f;
 int gRayCalls = 0;
-std::vector<CharacterInstance*>* gOthers = nullptr;
 
 class ItemUseFixture : public ItemTypesFixture {
 protected:
@@ -95,18 +126,15 @@ protected:
         gizHooks_ = gGizItemHooks;
         gGizItemHooks = GizItemHooks{};
         gFlights.clear();
-        gHitFrame = 0.0f;
-        gFrame = -1.0f;
+        // The item action's animations by the game's own names.
+        namesOn_ = CharAnim_FindActionByName("item_pickup") >= 0;
+        AnimationNames_Install();
         gRayCalls = 0;
         gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem* item,
                                            int32_t mode, const ItemFlightTarget*, float) -> void* {
             gFlights.push_back({item, {v[0], v[1], v[2]}, mode});
             return &gFlights;
         };
-        gItemUseServices.keyFrame = [](CharacterInstance*, int32_t, int32_t which) {
-            return which == 0 ? gHitFrame : 0.0f;
-        };
-        gItemUseServices.frameOf = [](CharacterInstance*, int32_t) { return gFrame; };
         gItemUseServices.castRay = [](const float*, const float*, float*, intptr_t*) {
             ++gRayCalls;
             return 0;
@@ -128,6 +156,8 @@ protected:
     void TearDown() override
     {
         gItemUseServices = use_;
+        if (!namesOn_)
+            CharAnim_SetActionNameTables(nullptr, 0, nullptr);
         ryQFntState = qfont_; // a drawing test sets the printer's mode, scale and offset
         gGizItemHooks = gizHooks_;
         gCharacterServices = character_;
@@ -146,8 +176,24 @@ protected:
         c->playerIndex = player;
         c->stateFlags = kCharStateMask;
         c->typeBlock.action.id = -1;
+        anims_.Give(c);
         Character_InitItemSlots(Character_ItemArea(c));
         return c;
+    }
+    // The hit key frame of the character's action animation (a loaded one of a second unless the type has it).
+    void HitFrame(CharacterInstance* c, float hit)
+    {
+        const int32_t anim = c->typeBlock.action.animation;
+        ASSERT_GE(anim, 0);
+        if (!CharDef_HasAnim(c->record, anim))
+            anims_.Add(anim, 1.0f);
+        anims_.Data(anim).keyFrames[0] = static_cast<uint8_t>(hit);
+    }
+    // The action animation plays at the frame.
+    static void AtFrame(CharacterInstance* c, float frame)
+    {
+        CharAnim_SetNow(&c->animation, c->typeBlock.action.animation);
+        c->animation.frame = frame;
     }
     GizItem* Item(int32_t type)
     {
@@ -169,6 +215,8 @@ protected:
     std::vector<std::unique_ptr<CharacterInstance>> characters_;
     std::vector<std::unique_ptr<GizItem>> items_;
     ItemUseServices use_;
+    bool namesOn_ = false;
+    actiontest::TypeAnims anims_;
     RyQFntState qfont_{};
     GizItemHooks gizHooks_;
     CharacterServices character_;
@@ -201,13 +249,18 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
     for (int i = 0; i < kItemSlots; ++i)
         ASSERT_NE(Character_AddItem(c_, Item(1 + i % 3), 0, 0, 1, 0.0f, 0), nullptr);
     GizItem* lying = Item(0);
-    gItemUseServices.findAnim = [](const char*) { return 7; };
-    gItemUseServices.animLength = [](CharacterInstance*, int32_t) { return 1.0f; };
+    // The item type's own pick-up, which the character has, of a second.
+    const int32_t pickUp = CharAnim_FindActionByName("pickup");
+    ASSERT_GE(pickUp, 0);
+    table_->records[0].pickupAction = static_cast<uint16_t>(pickUp);
+    anims_.Add(pickUp, 1.0f);
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
     ASSERT_TRUE(Character_InItemAction(c_, kPhasePickUp));
+    EXPECT_EQ(c_->typeBlock.action.animation, pickUp);
+    EXPECT_FLOAT_EQ(c_->typeBlock.action.remaining, 1.0f) << "the animation's length";
     EXPECT_TRUE(lying->status & kGizItemBeingPickedUp);
-    gHitFrame = 4.0f;
-    gFrame = 5.0f; // the hit frame has come on the first frame
+    HitFrame(c_, 4.0f);
+    AtFrame(c_, 5.0f); // the hit frame has come on the first frame
     Character_UpdateItemUse(c_, 0, 0, 0);
     EXPECT_TRUE(c_->typeBlock.action.flags & kItemActionPickedUp);
     EXPECT_EQ(c_->typeBlock.action.object, lying) << "still the action item";
@@ -220,6 +273,7 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
     EXPECT_EQ(Character_FindSlotByItem(c_, lying), nullptr);
     // A slot freed meanwhile lets the next try succeed.
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
+    AtFrame(c_, 5.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     Character_RemoveItem(c_, Character_ItemArea(c_)->itemList.first, 0, 0);
     Character_UpdateItemUse(c_, 0, 0, 0);
@@ -229,12 +283,17 @@ TEST_F(ItemUseFixture, PickUpWithEverySlotTakenKeepsTryingUntilTheTimerRunsOut)
 TEST_F(ItemUseFixture, PickUpAtTheHitFrameGivesTheItem)
 {
     GizItem* lying = Item(3);
+    const int32_t pickUp = CharAnim_FindActionByName("pickup");
+    ASSERT_GE(pickUp, 0);
+    // The bottle is held in the left hand: its left-hand pick-up.
+    table_->records[3].pickupLeftAction = static_cast<uint16_t>(pickUp);
+    anims_.Add(pickUp, 1.0f);
     ASSERT_EQ(Character_BeginPickUp(c_, lying), 1);
-    gHitFrame = 4.0f;
-    gFrame = 2.0f;
+    HitFrame(c_, 4.0f);
+    AtFrame(c_, 2.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     EXPECT_EQ(Character_FindSlotByItem(c_, lying), nullptr) << "before the hit frame";
-    gFrame = 4.0f;
+    AtFrame(c_, 4.0f);
     Character_UpdateItemUse(c_, 0, 0, 0);
     ItemSlot* s = Character_FindSlotByItem(c_, lying);
     ASSERT_NE(s, nullptr);
@@ -340,15 +399,18 @@ TEST_F(ItemUseFixture, ThrowPhaseReleasesTheItemAtTheHitFrame)
 
 TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
 {
-    std::vector<CharacterInstance*> others;
-    gItemUseServices.characterCount = [] { return static_cast<int32_t>(gOthers->size()); };
-    gItemUseServices.characterAt = [](int32_t i) { return (*gOthers)[i]; };
-    gOthers = &others;
+    // The one other character is the character pool's.
+    CharacterInstance* const keptPool = gCharacterInstances;
+    const int32_t keptCount = gCharacterCount;
+    auto pool = std::make_unique<CharacterInstance[]>(1);
+    gCharacterInstances = pool.get();
+    gCharacterCount = 1;
     Give(c_, 3);
     c_->yaw = 0; // facing +z
-    CharacterInstance* o = Make(-1);
+    CharacterInstance* o = &pool[0];
+    o->stateFlags = kCharStateMask;
+    o->typeBlock.action.id = -1;
     o->sideFlags = kCharSideBaddie;
-    others = {o};
     struct Case {
         float x, z;
         int found;
@@ -380,7 +442,8 @@ TEST_F(ItemUseFixture, ThrowTargetSearchSkipsNearAndSideTargetsAndMarksFarOnes)
     EXPECT_EQ(Character_FindThrowTarget(nullptr, c_, static_cast<uint32_t>(kItemAbilityThrow), 0), 1);
     EXPECT_EQ(Character_ItemArea(c_)->throwWord, kThrowTargetCharacter | kThrowTargetFar);
     EXPECT_EQ(gRayCalls, 0);
-    gOthers = nullptr;
+    gCharacterInstances = keptPool;
+    gCharacterCount = keptCount;
 }
 
 TEST_F(ItemUseFixture, WeaponClassWordsAndTheirImmunityAgainstHitKinds)
@@ -442,16 +505,14 @@ TEST_F(ItemUseFixture, APlugTakesOnlyItemsWhoseBitsItAcceptsAndStopsTheOthersFli
     Items_InstallServices();
     ItemUseServices& u = gItemUseServices;
     u.createFlight = mine.createFlight;
-    static int stopped;
-    stopped = 0;
-    u.stopFlight = [](GizItem*) { ++stopped; };
     GizmoPlug plug;
     plug.acceptMask = 0x2;
     GizItem* wrong = Item(3);
     wrong->plugMask = 0x4;
-    wrong->flight = wrong;
+    EffectPart flight{};
+    wrong->flight = &flight;
     EXPECT_EQ(Character_PlugItem(&plug, nullptr, nullptr, wrong, 2), 0);
-    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(flight.flags & PART_STATE_REST) << "the refused item's flight lies still";
     EXPECT_EQ(plug.pluggedBits, 0);
     wrong->flight = nullptr;
 
@@ -535,68 +596,6 @@ TEST_F(ItemUseFixture, AimingMovesTheCursorWithThePadUpToTheSafeArea)
     EXPECT_EQ(a.floats[0], 0.0f) << "its speed stopped there";
 }
 
-TEST_F(ItemUseFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
-{
-    gItemUseServices.targetInReach = [](CharacterInstance*, CharacterInstance*, float) { return 1; };
-    static int explosions;
-    explosions = 0;
-    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
-    CharacterInstance* target = Make(-1);
-    struct Case {
-        int32_t isDefault;
-        uint32_t immunity;
-        bool kept, used;
-    } cases[] = {{0, 0, false, true}, {1, 0, true, true}, {0, 0xFFFF, true, false}};
-    for (const Case& k : cases) {
-        explosions = 0;
-        CharacterInstance* c = Make(-1);
-        target->immunityMask = k.immunity;
-        ItemSlot* s = Give(c, 4, k.isDefault);
-        ASSERT_NE(s, nullptr);
-        GizItem* mace = s->item;
-        Character_StartItemAction(c, kPhaseBash, s, -1);
-        c->typeBlock.action.target = target;
-        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
-            Character_UpdateItemUse(c, 0, 0, 0);
-        EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
-        EXPECT_EQ(explosions > 0, k.used) << k.isDefault << " " << k.immunity;
-        Character_RemoveItems(c, 1, 1, 0, 0, 0);
-    }
-}
-
-// The game's reach test decides the blow: a target in front within both
-// radii takes it; one behind or beyond the reach leaves the item unused.
-TEST_F(ItemUseFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
-{
-    const ItemUseServices fixture = gItemUseServices;
-    Items_InstallServices();
-    const auto reach = gItemUseServices.targetInReach;
-    gItemUseServices = fixture;
-    gItemUseServices.targetInReach = reach;
-    static int explosions;
-    gItemUseServices.explode = [](GizItem*, int32_t, const float*, CharacterInstance*) { ++explosions; };
-    CharacterInstance* target = Make(-1);
-    target->scaledRadius = 0.3f;
-    struct Case {
-        float z;
-        bool used;
-    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
-    for (const Case& k : cases) {
-        explosions = 0;
-        CharacterInstance* c = Make(-1);
-        c->scaledRadius = 0.3f;
-        target->position[2] = k.z;
-        ItemSlot* s = Give(c, 4);
-        ASSERT_NE(s, nullptr);
-        Character_StartItemAction(c, kPhaseBash, s, -1);
-        c->typeBlock.action.target = target;
-        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
-            Character_UpdateItemUse(c, 0, 0, 0);
-        EXPECT_EQ(explosions > 0, k.used) << k.z;
-        Character_RemoveItems(c, 1, 1, 0, 0, 0);
-    }
-}
-
 // Items drawn at their places on the character: locator n stands at (n, 0, 0).
 TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
 {
@@ -606,12 +605,20 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     };
     static std::vector<Drawn> drawn;
     drawn.clear();
-    gItemUseServices.itemLocator = [](const CharacterInstance*, uint16_t id) { return id == kItemNone ? 0 : 10 + id; };
-    gItemUseServices.locatorMatrix = [](CharacterInstance*, int32_t locator, float out[16]) {
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(locator), 0, 0, 1};
-        std::memcpy(out, m, sizeof m);
-        return 1;
-    };
+    // The type defines item locator n as the model's locator 10 + n, which stands at (10 + n, 0, 0).
+    static CharacterParams params;
+    params = CharacterParams{};
+    CharListEntry entry;
+    entry.params = &params;
+    game::test::LocatorModel model(20);
+    CharRecord* const own = c_->record;
+    c_->entry = &entry;
+    c_->record = &model.record;
+    for (int32_t id = 0; id < 8; ++id) {
+        params.definedLocators[id] = static_cast<uint8_t>(10 + id);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(10 + id), 0, 0, 1};
+        std::memcpy(c_->typeBlock.locators[10 + id], m, sizeof m);
+    }
     const GameServices savedGame = gGameServices;
     // The club's own scene object.
     RySpecial look{};
@@ -708,15 +715,15 @@ TEST_F(ItemUseFixture, ItemsAreDrawnAtTheirPlacesTurnedMovedAndScaled)
     EXPECT_FLOAT_EQ(muzzle[0], static_cast<float>(10 + pistol->type->hold.locatorId));
     EXPECT_FLOAT_EQ(muzzle[2], 0.25f * g->scale);
     table_->records[1].shootOffset[2] = 0.0f;
+    Character_RemoveItems(c_, 1, 1, 0, 0, 0);
+    c_->entry = nullptr;
+    c_->record = own;
 }
 
 // An item handed to a techno gizmo becomes its crank unless it has one; an
 // ingredient goes into a mixer that accepts it, else flies out of the hand.
 TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
 {
-    gHitFrame = 2.0f;
-    gFrame = 3.0f; // the hit frame has come
-    gItemUseServices.findAnim = [](const char*) { return 1; };
     for (bool hadCrank : {false, true}) {
         SCOPED_TRACE(hadCrank);
         GizmoTechno techno;
@@ -726,6 +733,8 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         ASSERT_NE(s, nullptr);
         GizItem* crank = s->item;
         Character_StartItemAction(c_, kPhaseTechno, s, 1);
+        HitFrame(c_, 2.0f);
+        AtFrame(c_, 3.0f); // the hit frame has come
         c_->typeBlock.action.targetRecord = &techno;
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_TRUE(techno.CrankAttached());
@@ -751,14 +760,14 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
         GizmoMixer mixer;
         mixer.potion = &potion;
         mixer.ingredients[0].itemTypeId = static_cast<uint16_t>(ingredient->type->typeId + (accept ? 0 : 1));
-        gFrame = 1.0f; // before the hit frame: only marked in use
         Character_StartItemAction(c_, kPhaseMixer, s, 1);
+        AtFrame(c_, 1.0f); // before the hit frame: only marked in use
         c_->typeBlock.action.targetRecord = &mixer;
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_NE(mixer.mixerFlags & kMixerInUse, 0);
         EXPECT_EQ(mixer.ingredients[0].added, 0);
         EXPECT_EQ(mixer.state, 0);
-        gFrame = 3.0f;
+        AtFrame(c_, 3.0f);
         Character_UpdateItemUse(c_, 0, 0, 0);
         EXPECT_EQ(mixer.ingredients[0].added, accept);
         EXPECT_EQ(mixer.state, accept ? 3 : 2) << "complete, or disturbed";
@@ -774,15 +783,17 @@ TEST_F(ItemUseFixture, ItemsHandedToMechanismsAreUsedUpOrRefused)
     }
 }
 
-// The mixer phase's movement is the mixer action's to decide.
+// The mixer phase's movement is the cauldron action's to decide: it moves
+// only a character in the cauldron's own deposit or drink action, so one in
+// the item's mixer phase keeps the velocity it wants.
 TEST_F(ItemUseFixture, TheMixerPhaseMovesAsTheMixerActionDecides)
 {
     ItemSlot* s = Give(c_, 3);
     ASSERT_NE(s, nullptr);
     Character_StartItemAction(c_, kPhaseMixer, s, -1);
-    EXPECT_EQ(GizItemAction_Update(c_), 0) << "without the mixer's handler";
-    gItemUseServices.mixerActionUpdate = [](CharacterInstance*) { return 1; };
-    EXPECT_EQ(GizItemAction_Update(c_), 1);
+    c_->desiredVelocity[0] = 0.5f;
+    EXPECT_EQ(GizItemAction_Update(c_), 0);
+    EXPECT_FLOAT_EQ(c_->desiredVelocity[0], 0.5f);
     Character_SetAction(&c_->typeBlock.action, -1);
 }
 
@@ -950,7 +961,7 @@ TEST_F(ItemUseFixture, TheGamePlacesItemsAtTheDefinedLocatorAndGivesNoneOutsideT
 
     EffectPart part{};
     club->item->flight = &part;
-    gItemUseServices.stopFlight(club->item);
+    ItemUse_StopFlight(club->item);
     EXPECT_TRUE(part.flags & PART_STATE_REST);
     club->item->flight = nullptr;
 
@@ -1025,8 +1036,11 @@ protected:
         ASSERT_NE(extra_, nullptr);
         gFound = {};
         gSearches.clear();
-        gCombos = gSounds = 0;
-        gComboStarts = 1;
+        // The attacker's grunt is a sample of the real sound system (sample 0 stands for none).
+        sound_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "grunt"});
+        ASSERT_TRUE(sound_->ok());
+        keptGrunt_ = gGameSfx.samples[kGameSfxBoyGrunt];
+        gGameSfx.samples[kGameSfxBoyGrunt] = static_cast<int16_t>(sound_->Index("grunt"));
         gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
                                                void** b) -> int32_t {
             gSearches.push_back({d, s});
@@ -1034,13 +1048,18 @@ protected:
             *b = gFound.blowUp;
             return gFound.character || gFound.blowUp;
         };
-        gItemUseServices.startComboAttack = [](CharacterInstance*, ItemSlot*) { return ++gCombos, gComboStarts; };
-        gItemUseServices.playActionSound = [](CharacterInstance*) { ++gSounds; };
         gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
         pad_.words[1] = 0;
         c_->typeBlock.control = &pad_;
         c_->stateFlags |= kCharPlayerControlled;
     }
+    void TearDown() override
+    {
+        gGameSfx.samples[kGameSfxBoyGrunt] = keptGrunt_;
+        sound_.reset();
+        ItemUseFixture::TearDown();
+    }
+    int32_t Grunts() const { return sound_->Voices("grunt"); }
     ItemSlot* GiveExtra(int32_t type)
     {
         items_.push_back(std::make_unique<GizItem>());
@@ -1055,10 +1074,11 @@ protected:
 
     static inline AttackFound gFound;
     static inline std::vector<std::pair<float, float>> gSearches;
-    static inline int32_t gCombos = 0, gComboStarts = 1, gSounds = 0;
     static inline int32_t gFireWall = 0, gWall = 0;
     ItemTypeTable* extra_ = nullptr;
     GamePadState pad_;
+    std::unique_ptr<ry::test::SoundScope> sound_;
+    int16_t keptGrunt_ = -1;
 };
 
 TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
@@ -1083,7 +1103,7 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
         }
         gFound = AttackFound{k.foeNear ? foe : nullptr, k.wallNear ? &gWall : nullptr};
         gSearches.clear();
-        gSounds = 0;
+        const int32_t grunts = Grunts();
         Character_UpdateItemUse(c_, k.attack, k.use, 0);
         ASSERT_EQ(Bashing(), k.bashes);
         ASSERT_FALSE(gSearches.empty());
@@ -1094,7 +1114,7 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
             EXPECT_EQ(b.target, gFound.character) << "the search's targets become the action's";
             EXPECT_EQ(b.itemTargets[0], gFound.blowUp);
             EXPECT_EQ(static_cast<ItemSlot*>(b.object)->item->type, &table_->records[2]);
-            EXPECT_EQ(gSounds, 1);
+            EXPECT_EQ(Grunts(), grunts + 1) << "the attacker's grunt";
         }
         Character_SetAction(&c_->typeBlock.action, -1);
         Character_RemoveItems(c_, 1, 1, 0, 0, 0);
@@ -1103,31 +1123,36 @@ TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeld
 
 TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandForbidsIt)
 {
+    // The game's combo starts when the type has its first combo set.
+    anims_.Add(kAnimCombo1, 1.0f);
+    auto comboing = [this] { return c_->typeBlock.action.id == kActionCombo; };
     ItemSlot* blade = GiveExtra(0);
     ASSERT_NE(blade, nullptr);
     ASSERT_NE(Give(c_, 2), nullptr); // a club as well
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 1);
+    EXPECT_TRUE(comboing());
     EXPECT_FALSE(Bashing()) << "the combo ended the pass";
     EXPECT_TRUE(blade->flags & kSlotTakenOutThisFrame);
-    // A combo that does not start leaves the club's bash.
-    gComboStarts = 0;
+    // A combo that does not start (the type has no combo) leaves the club's bash.
+    Character_SetAction(&c_->typeBlock.action, -1);
+    anims_.Remove(kAnimCombo1);
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 2);
+    EXPECT_FALSE(comboing());
     EXPECT_TRUE(Bashing());
     Character_SetAction(&c_->typeBlock.action, -1);
     Character_RemoveItems(c_, 1, 1, 0, 0, 0);
     // A held wand with the wand-combo switch off: nothing at all.
-    gComboStarts = 1;
-    gCombos = 0;
+    anims_.Add(kAnimCombo1, 1.0f);
     ASSERT_NE(GiveExtra(0), nullptr);
     ASSERT_NE(GiveExtra(1), nullptr);
     ASSERT_TRUE(Character_ItemArea(c_)->heldAbilities & (1ull << 20));
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 0);
+    EXPECT_FALSE(comboing());
+    EXPECT_FALSE(Bashing());
     gItemUseServices.wandCombo = 1;
     Character_UpdateItemUse(c_, 1, 0, 0);
-    EXPECT_EQ(gCombos, 1);
+    EXPECT_TRUE(comboing());
+    Character_SetAction(&c_->typeBlock.action, -1);
     Character_RemoveItems(c_, 1, 1, 0, 0, 0);
 }
 
@@ -1218,6 +1243,65 @@ protected:
     int32_t builderMode_ = 0;
     BuilderSurfaceState surface_;
 };
+
+// A smash item used up goes off through the item settings' explosion: an
+// explosive mace leaves a blast.
+TEST_F(ItemHookFixture, ASmashBlowUsesTheItemUpUnlessTheTargetIsImmune)
+{
+    table_->records[4].abilities |= kItemAbilityExplode;
+    // The target stands in front, within reach.
+    CharacterInstance* target = Make(-1);
+    target->scaledRadius = 0.3f;
+    target->position[2] = 0.5f;
+    struct Case {
+        int32_t isDefault;
+        uint32_t immunity;
+        bool kept, used;
+    } cases[] = {{0, 0, false, true}, {1, 0, true, true}, {0, 0xFFFF, true, false}};
+    for (const Case& k : cases) {
+        Blasts_Clear();
+        CharacterInstance* c = Make(-1);
+        c->scaledRadius = 0.3f;
+        target->immunityMask = k.immunity;
+        ItemSlot* s = Give(c, 4, k.isDefault);
+        ASSERT_NE(s, nullptr);
+        GizItem* mace = s->item;
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(Character_FindSlotByItem(c, mace) != nullptr, k.kept) << k.isDefault << " " << k.immunity;
+        EXPECT_EQ(Blasts_NextIndex() > 0, k.used) << k.isDefault << " " << k.immunity;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
+
+// The game's reach test decides the blow: a target in front within both
+// radii takes it; one behind or beyond the reach leaves the item unused.
+TEST_F(ItemHookFixture, ASmashBlowLandsOnlyOnATargetTheGamesReachTestFindsInFront)
+{
+    table_->records[4].abilities |= kItemAbilityExplode;
+    CharacterInstance* target = Make(-1);
+    target->scaledRadius = 0.3f;
+    struct Case {
+        float z;
+        bool used;
+    } cases[] = {{0.5f, true}, {-0.5f, false}, {5.0f, false}};
+    for (const Case& k : cases) {
+        Blasts_Clear();
+        CharacterInstance* c = Make(-1);
+        c->scaledRadius = 0.3f;
+        target->position[2] = k.z;
+        ItemSlot* s = Give(c, 4);
+        ASSERT_NE(s, nullptr);
+        Character_StartItemAction(c, kPhaseBash, s, -1);
+        c->typeBlock.action.target = target;
+        for (int i = 0; i < 3 && Character_InItemAction(c, -1); ++i)
+            Character_UpdateItemUse(c, 0, 0, 0);
+        EXPECT_EQ(Blasts_NextIndex() > 0, k.used) << k.z;
+        Character_RemoveItems(c, 1, 1, 0, 0, 0);
+    }
+}
 
 TEST_F(ItemHookFixture, ShootersItemRoutineHoldsTheBestItemAndTheHolderStateTellsTheHand)
 {
@@ -1314,46 +1398,45 @@ TEST_F(ItemHookFixture, ADestroyedItemExplodesWhenExplosiveOrLitThenGoesHome)
     EXPECT_FALSE(rock->itemFlags & kGizItemAvailable);
 }
 
-TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheInstalledHook)
+TEST_F(ItemHookFixture, AnExplosiveItemRunningOutInTheHandBlowsUpThroughTheItemSettingsSlot)
 {
-    ASSERT_NE(gItemUseServices.explode, nullptr) << "installed because it was empty";
     ItemSlot* s = Character_AddItem(c_, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0);
     ASSERT_NE(s, nullptr);
     GizItem* bomb = s->item;
     Character_UpdateItems(c_);
     EXPECT_EQ(Character_FindSlotByItem(c_, bomb), nullptr);
     EXPECT_EQ(Blasts_NextIndex(), 1);
-    using Explode = void (*)(GizItem*, int32_t, const float*, CharacterInstance*);
-    const Explode own = [](GizItem*, int32_t, const float*, CharacterInstance*) {};
-    gItemUseServices.explode = own;
-    ItemHooks_Install();
-    EXPECT_EQ(gItemUseServices.explode, own) << "a game's own explosion hook is kept";
 }
 
 // The carrier of a bomb going off in its hand dies unless protected; a
 // player's character first scatters the studs it loses.
 TEST_F(ItemHookFixture, ABombInTheHandKillsItsCarrierAndAPlayersScattersItsStuds)
 {
-    static int32_t kills, scatters;
-    gItemUseServices.kill = [](CharacterInstance*, int32_t cause) { kills += cause == 3; };
-    gItemUseServices.scatterStudLoss = [](CharacterInstance*) { ++scatters; };
+    // The first player's studs are the ones lost; the death counts are the game's.
+    const uint64_t studs = gPlayerStudRecords[0].studs;
+    const int32_t deaths[2] = {gPlayerDeathCount[0], gPlayerDeathCount[1]};
     struct Case {
         bool player;
         float protection;
-        int32_t kills, scatters;
-    } cases[] = {{true, 0.0f, 1, 1}, {false, 0.0f, 1, 0}, {true, 1.0f, 0, 0}};
+        bool killed, scattered;
+    } cases[] = {{true, 0.0f, true, true}, {false, 0.0f, true, false}, {true, 1.0f, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.player << " " << k.protection);
-        kills = scatters = 0;
         CharacterInstance* c = Make(0); // a player slot; controlled by its player or not
         if (k.player)
             c->stateFlags |= kCharPlayerControlled;
+        Pickups_AttachStudRecord(c, 0);
+        gPlayerStudRecords[0].studs = 5000;
+        c->hitPoints = 4;
         c->protectionTimer = k.protection;
         ASSERT_NE(Character_AddItem(c, Lying(0, 0.0f), 1, 1, 0, 0.25f, 0), nullptr);
         Character_UpdateItems(c);
-        EXPECT_EQ(kills, k.kills);
-        EXPECT_EQ(scatters, k.scatters);
+        EXPECT_EQ(c->hitPoints == 0, k.killed);
+        EXPECT_EQ(gPlayerStudRecords[0].studs < 5000, k.scattered) << "a blow of kind 3 costs studs";
     }
+    gPlayerStudRecords[0].studs = studs;
+    gPlayerDeathCount[0] = deaths[0];
+    gPlayerDeathCount[1] = deaths[1];
 }
 
 TEST_F(ItemHookFixture, ALyingItemUnderTheFloodOfABuilderLevelIsDestroyed)
@@ -1437,20 +1520,21 @@ TEST_F(ItemHookFixture, AnItemMeetsABreakableByBoxOverlapOrByReach)
 // the breakable punched, sounds the type's bash and rumbles the pad.
 TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
 {
-    static int32_t told, sound, rumbles;
+    static int32_t rumbles;
     static float strength, seconds;
-    told = sound = rumbles = 0;
-    gItemUseServices.breakableHit = [](void*, GizItem*, int32_t) { ++told; };
-    gItemUseServices.playTypeSound = [](CharacterInstance*, uint16_t s) { sound = s; };
+    rumbles = 0;
+    // The type's bash sound is a sample of the real sound system (sample 0 stands for none).
+    ry::test::SoundScope sound({"none", "bash"});
+    ASSERT_TRUE(sound.ok());
     gItemUseServices.rumbleFor = [](CharacterInstance*, float a, float b) {
         ++rumbles;
         strength = a;
         seconds = b;
     };
-    gItemUseServices.gameState = [] { return 12; };
+    GameModeScope playing(12);
     gCurrentWorld = &level_;
     ItemType club = bombs_->records[2];
-    club.sounds[kItemSfxBash] = 7;
+    club.sounds[kItemSfxBash] = static_cast<uint16_t>(sound.Index("bash"));
     GizItem* item = Lying(2, 0.0f);
     item->type = &club;
     CharacterInstance* c = Make(-1);
@@ -1460,20 +1544,19 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
         int32_t mode;
         uint64_t abilities;
         int32_t took;
-        bool told;
     } cases[] = {
-        {0x1840, kItemHitBash, 0, 1, true},                              // the kind's defaults
-        {0x0040, kItemHitBash, 0, 0, false},                             // shot-breakable only
-        {0x0040, kItemHitThrown, 0, 1, true},
-        {0x0800, kItemHitThrown, 0, 1, true},
-        {0x1000, kItemHitThrown, 0, 0, false},                           // neither
-        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0, false},
-        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1, true},    // refusing throws, not bashes
-        {0x10840, kItemHitBash, 0, 0, true},                             // the kind's shiny bit
-        {0x10840, kItemHitBash, kShiny, 1, true},
-        {0x00940, kItemHitBash, 0, 0, true},                             // the other shiny bit
-        {0x100840, kItemHitBash, kShiny, 0, true},                       // fire
-        {0x100840, kItemHitBash, kFire, 1, true},
+        {0x1840, kItemHitBash, 0, 1},                              // the kind's defaults
+        {0x0040, kItemHitBash, 0, 0},                              // shot-breakable only
+        {0x0040, kItemHitThrown, 0, 1},
+        {0x0800, kItemHitThrown, 0, 1},
+        {0x1000, kItemHitThrown, 0, 0},                            // neither
+        {0x0840 | kBreakableRefusesThrown, kItemHitThrown, 0, 0},
+        {0x0840 | kBreakableRefusesThrown, kItemHitBash, 0, 1},    // refusing throws, not bashes
+        {0x10840, kItemHitBash, 0, 0},                             // the kind's shiny bit
+        {0x10840, kItemHitBash, kShiny, 1},
+        {0x00940, kItemHitBash, 0, 0},                             // the other shiny bit
+        {0x100840, kItemHitBash, kShiny, 0},                       // fire
+        {0x100840, kItemHitBash, kFire, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.flags << " mode " << k.mode);
@@ -1484,10 +1567,8 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
         b.flags |= kGizmoActive | kGizmoVisible;
         b.hitsLeft = 3;
         club.abilities = k.abilities;
-        told = 0;
         EXPECT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, k.mode), k.took);
         EXPECT_EQ(b.hitsLeft, k.took ? 2 : 3) << "the hit taken";
-        EXPECT_EQ(told, k.told ? 1 : 0);
         EXPECT_EQ((b.state & kBlowUpPunched) != 0, k.took && (k.mode & kItemHitBash));
         b.data = nullptr;
     }
@@ -1498,15 +1579,17 @@ TEST_F(ItemHookFixture, AnItemBreaksOnlyWhatItsHitKindAndAbilitiesMayBreak)
     b.flags |= kGizmoActive | kGizmoVisible;
     b.hitsLeft = 3;
     rumbles = 0;
+    int32_t before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
-    EXPECT_EQ(sound, 7);
+    EXPECT_EQ(sound.Voices("bash"), before + 1);
     EXPECT_EQ(rumbles, 1);
     EXPECT_FLOAT_EQ(strength, 0.5f);
     EXPECT_FLOAT_EQ(seconds, 0.1f);
-    gItemUseServices.gameState = [] { return 3; };
-    sound = rumbles = 0;
+    KuboGameThing_Instance()->mode = 3;
+    rumbles = 0;
+    before = sound.Voices("bash");
     ASSERT_EQ(BlowUp_HitWithItem(&b, c, nullptr, item, kItemHitBash), 1);
-    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(sound.Voices("bash"), before);
     EXPECT_EQ(rumbles, 0);
     // A slot's item stands for the one given; no breakable, or one without its kind, takes nothing.
     EXPECT_EQ(BlowUp_HitWithItem(nullptr, c, nullptr, item, kItemHitBash), 0);

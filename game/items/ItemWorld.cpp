@@ -1,5 +1,7 @@
 #include "game/items/ItemWorld.h"
 
+#include "game/sound/GameSfx.h"
+#include "game/chartypes/CharDefAnims.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
@@ -179,11 +181,9 @@ void Character_SummonItem(CharacterInstance* c, GizItem* item, int32_t mark)
     const ItemFlightTarget target{c, kThrowTargetCharacter};
     GizItem_StartFlight(item, 1, m, v, &target, c, item->lifetime);
     const char* anim = "force";
-    if (gItemUseServices.findAnim) {
-        if (ItemUse_HasAnim(c, gItemUseServices.findAnim("vorsa_cast")))
-            anim = "vorsa_cast";
-    }
-    Character_StartItemAction(c, kPhasePull, item, gItemUseServices.findAnim ? gItemUseServices.findAnim(anim) : -1);
+    if (ItemUse_HasAnim(c, CharAnim_FindActionByName("vorsa_cast")))
+        anim = "vorsa_cast";
+    Character_StartItemAction(c, kPhasePull, item, CharAnim_FindActionByName(anim));
     if (mark)
         c->typeBlock.action.flags |= 0x10000000u;
 }
@@ -211,8 +211,7 @@ int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizI
     if ((mode & kItemHitThrown) && (!(flags & (kBreakableBash | kBreakableShot)) || (flags & kBreakableRefusesThrown)))
         return 0;
     const ItemUseServices& u = gItemUseServices;
-    if (u.breakableHit)
-        u.breakableHit(b, item, mode);
+    // The item settings name no breakable-hit hook: nobody else is told of the hit.
     const uint64_t abilities = item && item->type ? item->type->abilities : 0;
     if ((flags & kBreakableShiny) && !(abilities & kItemAbilityDestroyShiny))
         return 0;
@@ -222,11 +221,10 @@ int32_t BlowUp_HitWithItem(BlowUp* b, CharacterInstance* c, ItemSlot* slot, GizI
         b->TakeHit(gCurrentWorld);
     if (mode & kItemHitBash) {
         b->state |= kBlowUpPunched;
-        const int32_t state = u.gameState ? u.gameState() : 0;
-        if (c && (state == 11 || state == 12)) {
+        if (c && ItemUse_GamePlaying()) {
             const uint16_t sound = item && item->type ? item->type->sounds[kItemSfxBash] : kItemNone;
-            if (sound != kItemNone && sound != 0 && u.playTypeSound)
-                u.playTypeSound(c, sound);
+            if (sound != kItemNone && sound != 0)
+                GameSfx_PlaySoundDefault(sound, c->centre, 0);
             if (u.rumbleFor)
                 u.rumbleFor(c, 0.5f, 0.1f);
         }

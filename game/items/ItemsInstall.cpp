@@ -116,49 +116,49 @@ int32_t Targetable(const CharacterInstance*, const CharacterInstance* o)
 
 } // namespace
 
+int32_t ItemUse_ItemLocator(const CharacterInstance* c, uint16_t locatorId) { return LocatorForPlace(c, locatorId); }
+
+int32_t ItemUse_LocatorMatrix(CharacterInstance* c, int32_t locator, float out[16])
+{
+    if (!Character_HasLocator(c, locator))
+        return 0;
+    std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
+    return 1;
+}
+
+float ItemUse_KeyFrame(CharacterInstance* c, int32_t anim, int32_t which)
+{
+    return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
+}
+
+float ItemUse_FrameOf(CharacterInstance* c, int32_t anim)
+{
+    const float* frame = CharAnim_GetFramePtr(&c->animation, anim, 1, 1);
+    return frame ? *frame : -1.0f;
+}
+
+float ItemUse_AnimLength(CharacterInstance* c, int32_t anim)
+{
+    return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1);
+}
+
+void ItemUse_StopFlight(GizItem* item)
+{
+    if (auto* part = static_cast<EffectPart*>(item->flight))
+        part->flags |= PART_STATE_REST;
+}
+
+int32_t ItemUse_GamePlaying()
+{
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    return thing && (thing->mode == 11 || thing->mode == 12);
+}
+
 int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_HasFlag(c->entry, "can_super_carry"); }
 
 void Items_InstallServices()
 {
-    // The item action reads the characters' animations and locators.
     ItemUseServices& u = gItemUseServices;
-    // The mixer phase moves as the cauldron's own action does: onto its ring.
-    u.mixerActionUpdate = [](CharacterInstance* c) -> int32_t {
-        return MixerAction_MoveCharacter(c, 0, nullptr, 0.0f, nullptr) != 0 ? 1 : 0;
-    };
-    u.itemLocator = LocatorForPlace;
-    // A flight told to stop lies where it is.
-    u.stopFlight = [](GizItem* item) {
-        if (auto* part = static_cast<EffectPart*>(item->flight))
-            part->flags |= PART_STATE_REST;
-    };
-    u.findAnim = CharAnim_FindActionByName;
-    u.animLength = [](CharacterInstance* c, int32_t anim) { return CharDef_GetAnimTime(c->typeId, anim, 0.0f, 0.0f, 1); };
-    u.keyFrame = [](CharacterInstance* c, int32_t anim, int32_t which) {
-        return c->record ? CharDef_GetAnimKeyFrame(c->record, anim, which) : 0.0f;
-    };
-    u.frameOf = [](CharacterInstance* c, int32_t anim) {
-        const float* frame = CharAnim_GetFramePtr(&c->animation, anim, 1, 1);
-        return frame ? *frame : -1.0f;
-    };
-    u.locatorMatrix = [](CharacterInstance* c, int32_t locator, float out[16]) -> int32_t {
-        if (!Character_HasLocator(c, locator))
-            return 0;
-        std::memcpy(out, c->typeBlock.locators[locator], 16 * sizeof(float));
-        return 1;
-    };
-
-    // Plugs take items: the plug side of the item code, and the item side of the plugs.
-    u.plugAccepts = [](GizmoBase* plug, uint16_t bits) -> int32_t {
-        auto* p = static_cast<GizmoPlug*>(plug);
-        return (p->acceptMask & bits) && !p->pluggedBits;
-    };
-    u.plugInsert = [](GizmoBase* plug, CharacterInstance* c, GizItem* item, uint16_t bits) -> int32_t {
-        return GizmoPlug_Insert(static_cast<GizmoPlug*>(plug), c, bits, item, item->type);
-    };
-    u.plugRelease = [](GizmoBase* plug) -> GizItem* {
-        return dynamic_cast<GizItem*>(GizmoPlug_Eject(static_cast<GizmoPlug*>(plug)));
-    };
     u.blowUpFireProtected = [](void* record) -> int32_t {
         BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
         return b && b->data && (b->data->typeFlags & kBreakableFire);
@@ -172,38 +172,15 @@ void Items_InstallServices()
         *blowUp = found.breakable;
         return found.character || found.breakable;
     };
-    u.startComboAttack = [](CharacterInstance* c, ItemSlot*) -> int32_t { return CharAction_StartCombo(c); };
-    u.playActionSound = Character_PlayActionSfx;
-    // The studs a blow of kind 3 (coins dropped) would cost, through the characters' stud spill.
-    u.scatterStudLoss = [](CharacterInstance* c) {
-        if (gCharacterHitServices.spillStuds)
-            gCharacterHitServices.spillStuds(c, 3);
-    };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
-    // A bomb going off in the hand kills its carrier.
-    u.kill = [](CharacterInstance* c, int32_t cause) { Character_Killed(c, cause, nullptr, 0, 0, 0.0f, 0); };
-    // A bash reaches the target in front within both radii and the margin.
-    u.targetInReach = [](CharacterInstance* c, CharacterInstance* target, float margin) {
-        return Character_CanReachTarget(c, target, margin);
-    };
-    // Sounds of the item types play only while the game plays (modes 11 and 12).
-    u.gameState = []() -> int32_t {
-        const KuboGameThing* thing = KuboGameThing_Instance();
-        return thing ? thing->mode : 0;
-    };
-    u.playTypeSound = [](CharacterInstance* c, uint16_t sound) { GameSfx_PlaySoundDefault(sound, c->centre, 0); };
     u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
         if (!c->typeBlock.control)
             return;
         GamePad_RumbleStrength(c->typeBlock.control->engineRecord, strength);
         GamePad_RumbleSeconds(c->typeBlock.control->engineRecord, seconds);
     };
-    // The throw target search walks every character, sees through the thrower's player view.
-    u.characterCount = []() -> int32_t { return gCharacterInstances ? gCharacterCount : 0; };
-    u.characterAt = [](int32_t i) -> CharacterInstance* {
-        return gCharacterInstances && i >= 0 && i < gCharacterCount ? &gCharacterInstances[i] : nullptr;
-    };
+    // The throw target search sees through the thrower's player view.
     u.project = [](CharacterInstance* c, const float* point, float out[2]) -> int32_t {
         float screen[3];
         if (!Player_ProjectToScreen(c, point, screen, nullptr))
@@ -254,8 +231,7 @@ void ItemSlots_ShowItem(GizItem* a0, int32_t on)
 // Take-out and put-away sounds at the character, while the game plays (modes 11 and 12).
 void ItemSlots_PlaySound(CharacterInstance* c, uint16_t sound)
 {
-    const int32_t mode = gItemUseServices.gameState ? gItemUseServices.gameState() : 0;
-    if (mode == 11 || mode == 12)
+    if (ItemUse_GamePlaying())
         GameSfx_PlaySoundDefault(sound, c->centre, 0);
 }
 

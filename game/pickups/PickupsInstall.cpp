@@ -27,17 +27,20 @@ void SpawnAt(int64_t value, int32_t hearts, const float* at)
 
 } // namespace
 
+void Pickups_SpillStuds(CharacterInstance* c, int32_t severity)
+{
+    const uint64_t lost = Character_GetStudLoss(c, severity);
+    if (c && lost)
+        Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
+}
+
 void Pickups_InstallServices()
 {
     CharacterHitServices& hits = gCharacterHitServices;
     if (!hits.spawnValue)
         hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
     if (!hits.spillStuds)
-        hits.spillStuds = [](CharacterInstance* c, int32_t severity) {
-            const uint64_t lost = Character_GetStudLoss(c, severity);
-            if (c && lost)
-                Pickups_SpawnValue(lost, 0, 0, c->centre, kUp, c->playerIndex, 1.0f, kPickupNoGround, nullptr, 0, 0);
-        };
+        hits.spillStuds = Pickups_SpillStuds;
     if (!gBlowUpHooks.spawnStuds)
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
     // A full break may drop a heart; the studs leave the object upwards.
