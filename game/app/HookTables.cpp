@@ -109,7 +109,6 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoPlatform.h"
-#include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -508,12 +507,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
-    // switch, and no builder marker draw is given; placed pieces link only their own sides.
-    RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
-             nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
-             addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
-             movingPartNodes, attachEvaluator, refreshGroup),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
