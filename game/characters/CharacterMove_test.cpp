@@ -398,8 +398,6 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
         return true;
     };
     gLinkTraversalServices.sphereVisible = [](const float*, float) { return false; };
-    gLinkTraversalServices.detach = nullptr;
-    gLinkTraversalServices.resetAction = nullptr;
 
     const float over[3] = {6.0f, -0.5f, 0.0f}; // the point on the low floor
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, over, nullptr), 1);

@@ -91,17 +91,11 @@ extern LinkTraversalTables gLinkTraversalTables;
 struct LinkTraversalServices {
     // The brain's current link state (false without brain, navigator or link state).
     bool (*linkState)(CharacterInstance* c, AILinkState* out) = nullptr;
-    void (*refreshLink)(CharacterInstance* c) = nullptr; // optional: the game reads the ends afresh
     // Whether the sphere lies in the current view.
     bool (*sphereVisible)(const float* centre, float radius) = nullptr;
     float (*bodyHeight)(const CharacterInstance* c) = nullptr;
-    void (*detach)(CharacterInstance* c) = nullptr;         // from its gizmos
-    void (*resetAction)(CharacterInstance* c) = nullptr;
-    bool (*ridesController)(const CharacterInstance* c) = nullptr;
     // The framework's clear-path test from a point to another for a body of that size.
     bool (*clearPath)(CharacterInstance* c, const float* from, const float* to, float forward, float height) = nullptr;
-    uint32_t jumpButton = 64;
-    uint32_t specialButton = 32;
     // The ledge code: a grip point near the point (on that ledge only when
     // given), and hanging from it.
     void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;

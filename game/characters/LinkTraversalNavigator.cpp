@@ -248,13 +248,8 @@ void LinkTraversal_InstallNavigator()
 {
     LinkTraversalServices& s = gLinkTraversalServices;
     s.linkState = LinkState;
-    // The ends are read afresh from the link (and its moving nodes) each time.
-    s.refreshLink = nullptr;
     s.sphereVisible = SphereInView;
     s.bodyHeight = AIGame_GetCharacterHeight;
-    s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    s.resetAction = Character_ResetActionState;
-    s.ridesController = [](const CharacterInstance* c) { return AIGame_GetRiddenController(c) != nullptr; };
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
     s.clearPath = ClearPath;

@@ -27,8 +27,7 @@ namespace {
 struct Navigator {
     AILinkState state;
     bool visible = false;
-    bool rides = false;
-    int32_t detached = 0, resets = 0, begun = 0;
+    int32_t begun = 0;
 };
 Navigator* gNav = nullptr;
 
@@ -67,9 +66,6 @@ protected:
         };
         s.sphereVisible = [](const float*, float) { return gNav->visible; };
         s.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
-        s.detach = [](CharacterInstance*) { ++gNav->detached; };
-        s.resetAction = [](CharacterInstance*) { ++gNav->resets; };
-        s.ridesController = [](const CharacterInstance*) { return gNav->rides; };
         nav.state.link = &nav;
         nav.state.objectBound = 1;
         nav.state.dest[0] = 5.0f;
@@ -140,19 +136,24 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
     nav.state.objectBound = 1;
     T(0).mode = 3;
     c.velocity[1] = -2.0f;
+    // Bits of a gizmo in use, which the detach clears.
+    c.typeBlock.flags3804 |= kCharDetachBits;
+    characters[1].typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 1);
     EXPECT_EQ(c.position[0], 5.0f);
     EXPECT_EQ(c.centre[2], 2.0f);
     EXPECT_EQ(c.velocity[1], 0.0f);
     EXPECT_EQ(gLastWarpPoint[0], 5.0f);
     EXPECT_EQ(T(0).mode, 0);
-    EXPECT_EQ(nav.detached, 1);
-    EXPECT_EQ(nav.resets, 1);
-    nav.rides = true;
+    EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, 0u) << "detached from its gizmos";
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "its action reset";
+    // A rider of a controller keeps its action and its gizmos.
+    characters[1].typeBlock.controller = &characters[2];
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[1], p, nullptr), 1);
     EXPECT_EQ(characters[1].position[0], 5.0f);
-    EXPECT_EQ(nav.detached, 1);
-    EXPECT_EQ(nav.resets, 1);
+    EXPECT_EQ(characters[1].typeBlock.flags3804 & kCharDetachBits, kCharDetachBits);
+    EXPECT_EQ(characters[1].typeBlock.action.id, 4);
+    characters[1].typeBlock.controller = nullptr;
     // Never-warp and hidden characters stay, unless told to warp always.
     T(2).hidden = 2;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[2], p, nullptr), 0);
@@ -492,6 +493,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
     EXPECT_EQ(c.position[0], 0.0f);
     nav.visible = false;
+    c.typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
     EXPECT_EQ(c.position[0], 3.0f);
     EXPECT_EQ(c.controlMode, 6);
@@ -499,7 +501,8 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlModeTarget, nullptr);
     EXPECT_EQ(rope.hangs, 1);
     EXPECT_EQ(rope.hungOn, &ledgeGizmo);
-    EXPECT_EQ(nav.resets, 0) << "the ledge callback placed it: no ground steps, no reset";
+    EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, kCharDetachBits)
+        << "the ledge callback placed it: no ground steps, no detach or reset";
     // The callback refuses a link without LedgeMove and a traversal in another mode.
     nav.state.flags = 1;
     EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
