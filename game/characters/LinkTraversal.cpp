@@ -113,9 +113,9 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
     if (t->warpAlways < 1.0f && (t->shown || (t->hidden & 2) || !(gAIWarpAllowance > 0.0f)))
         return 0;
     // Only where nobody looks: a body-sized sphere standing on the point must be out of view.
-    const float h = S().bodyHeight ? S().bodyHeight(c) : 0.0f;
+    const float h = AIGame_GetCharacterHeight(c);
     const float centre[3] = {p[0], p[1] + h, p[2]};
-    if (!S().sphereVisible || S().sphereVisible(centre, h))
+    if (LinkTraversal_SphereInView(centre, h))
         return 0;
     // The link's ends are read afresh from the route each time: nothing to refresh.
     if (callback && callback(c)) {

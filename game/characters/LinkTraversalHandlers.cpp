@@ -1,5 +1,7 @@
 #include "game/characters/LinkTraversal.h"
 
+#include "game/aiscript/AIGameHooks.h"
+
 #include "game/characters/CharacterBody.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
@@ -86,7 +88,7 @@ bool Floating(const CharacterInstance* c)
 {
     return In(c, gFixedActions.floatAction) || Character_InFlaggedZone(c);
 }
-float StandingHeight(const CharacterInstance* c) { return S().bodyHeight ? S().bodyHeight(c) : 0.0f; }
+float StandingHeight(const CharacterInstance* c) { return AIGame_GetCharacterHeight(c); }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 3u) == 3u && !(c->stateFlags >> 24); }
 
 // Whether another live character stands where the jump lands.

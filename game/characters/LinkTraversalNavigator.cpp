@@ -151,15 +151,6 @@ int32_t ControlTaken(AICreature* owner, int32_t onGround)
     return taken;
 }
 
-// In view of the current camera, or of any player's view on a split screen.
-bool SphereInView(const float* centre, float radius)
-{
-    VirtualSplitScreen* split = Framework_GetSplitScreen();
-    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, centre, radius, nullptr) != 0
-                           : RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
-    return !off;
-}
-
 void* LedgeGrip(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle)
 {
     return Ledge_FindGrabFor(c, from, static_cast<GizmoLedge*>(ledge), grip, angle);
@@ -185,6 +176,14 @@ bool ClearPath(CharacterInstance* c, const float* from, const float* to, float f
 }
 
 } // namespace
+
+bool LinkTraversal_SphereInView(const float* centre, float radius)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, centre, radius, nullptr) != 0
+                           : RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
+    return !off;
+}
 
 CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
 {
@@ -248,8 +247,6 @@ void LinkTraversal_InstallNavigator()
 {
     LinkTraversalServices& s = gLinkTraversalServices;
     s.linkState = LinkState;
-    s.sphereVisible = SphereInView;
-    s.bodyHeight = AIGame_GetCharacterHeight;
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
     s.clearPath = ClearPath;

@@ -1,8 +1,10 @@
-// Link dispatch over a small character array, a recording navigator and a
-// view that sees what the test says: the side rule, the begin table, the
+// Link dispatch over a small character array, a recording navigator and the
+// camera facing the links or turned away: the side rule, the begin table, the
 // warp out of view and the traversal timer.
 #include "game/characters/LinkTraversal.h"
 
+#include "game/characters/LinkViewTestSupport_test.h"
+#include "game/chartypes/CharList.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
@@ -26,7 +28,6 @@ namespace {
 
 struct Navigator {
     AILinkState state;
-    bool visible = false;
     int32_t begun = 0;
 };
 Navigator* gNav = nullptr;
@@ -64,8 +65,6 @@ protected:
             *out = gNav->state;
             return true;
         };
-        s.sphereVisible = [](const float*, float) { return gNav->visible; };
-        s.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
         nav.state.link = &nav;
         nav.state.objectBound = 1;
         nav.state.dest[0] = 5.0f;
@@ -74,6 +73,7 @@ protected:
             brains[i] = std::make_unique<Brain>(&characters[i].ai.creature); // no route: the navigator gives the link
             characters[i].brain = brains[i].get();
             characters[i].typeBlock.action.id = 4;
+            characters[i].entry = &entry;
             *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
         }
     }
@@ -95,6 +95,14 @@ protected:
     LinkTraversalState& T(int32_t i) { return *LinkTraversal_State(&characters[i]); }
 
     Navigator nav;
+    // Characters of a type half a unit tall.
+    CharListEntry entry = [] {
+        CharListEntry e;
+        e.bottom = 0.0f;
+        e.top = 0.5f;
+        return e;
+    }();
+    LinkView view;
     std::unique_ptr<CharacterInstance[]> characters;
     std::unique_ptr<Brain> brains[3];
     LinkTraversalTables savedTables;
@@ -125,9 +133,9 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
 {
     CharacterInstance& c = characters[0];
     const float p[3] = {5.0f, 0.0f, 2.0f};
-    nav.visible = true;
+    view.Look(true);
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
-    nav.visible = false;
+    view.Look(false);
     gAIWarpAllowance = 0.0f;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
     gAIWarpAllowance = 1.0f;
@@ -165,7 +173,7 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
 
 TEST_F(LinkDispatch, TheUpdateCountsEveryTimerDownAndStopsResetTheTraversal)
 {
-    nav.visible = true;
+    view.Look(true);
     const float target[3] = {1.0f, 2.0f, 3.0f};
     LinkTraversal_StartMode(&characters[1], 1, target, nullptr);
     EXPECT_EQ(T(1).active, 1);
@@ -204,7 +212,7 @@ protected:
         gLinkFlagBits.ledgeMove = 128;
         gLinkFlagBits.hatch = 2048;
         gLinkTraversalTables.begin = kJumpRows;
-        nav.visible = true; // nobody warps unless a test says so
+        view.Look(true); // nobody warps unless a test says so
         nav.state.flags = 1;
         nav.state.dest[0] = 3.0f;
         nav.state.dest[2] = 0.0f;
@@ -402,13 +410,13 @@ TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
     EXPECT_EQ(gLinkTraversalTables.forBaddies, 1024u);
     // A Door link meets no begin row: out of view it is warped to the link's end.
     nav.state.flags = 256;
-    nav.visible = false;
+    view.Look(false);
     T(0).brainFlags = kBrainLinkFree;
     EXPECT_EQ(LinkTraversal_Begin(&characters[0], 0), 0);
     EXPECT_EQ(characters[0].position[0], 3.0f);
     // A jump link takes the jump row.
     nav.state.flags = 1;
-    nav.visible = true;
+    view.Look(true);
     characters[1].position[0] = 0.0f;
     EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
     EXPECT_EQ(T(1).jumpApproach, 4);
@@ -492,7 +500,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlMode, 6);
     EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
     EXPECT_EQ(c.position[0], 0.0f);
-    nav.visible = false;
+    view.Look(false);
     c.typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
     EXPECT_EQ(c.position[0], 3.0f);
@@ -511,7 +519,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     // With a jump flag the ledge move is a ledge jump, or nothing when the character cannot jump.
     nav.state.flags = 128 | 1;
     T(2).capabilities = kLinkPlain | 128;
-    nav.visible = true;
+    view.Look(true);
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&characters[2], 1), 1);
     EXPECT_EQ(T(2).jumpApproach, 0);
 }
