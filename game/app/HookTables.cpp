@@ -396,7 +396,7 @@ const HookTable kHookTables[] = {
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
-    RY_HOOKS(gLinkTraversalServices, linkState, clearPath, ledgeGrip, startHang, grappleLink),
+    RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random),
     // game/gizmos: light beams, security doors

@@ -274,8 +274,7 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
                 near[0] += (c->position[0] - d[0]) / back * link.destRadius;
                 near[2] += (c->position[2] - d[2]) / back * link.destRadius;
             }
-            if (stateBit25 ||
-                (S().clearPath && S().clearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f)))
+            if (stateBit25 || LinkTraversal_ClearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f))
                 t->jumpApproach = 4;
             else
                 LinkTraversal_SnapToNearerEnd(c);

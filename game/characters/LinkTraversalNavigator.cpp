@@ -167,15 +167,15 @@ const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* d
                                   start, dest);
 }
 
-bool ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
+} // namespace
+
+bool LinkTraversal_ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
 {
     const uint8_t flags = Character_HideFromQueries(c);
     const bool clear = AI_IsPathClear(from, to, forward, height) != 0;
     Character_ShowToQueries(c, flags);
     return clear;
 }
-
-} // namespace
 
 bool LinkTraversal_SphereInView(const float* centre, float radius)
 {
@@ -249,7 +249,6 @@ void LinkTraversal_InstallNavigator()
     s.linkState = LinkState;
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
-    s.clearPath = ClearPath;
     s.grappleLink = GrappleLink;
 }
 

@@ -426,10 +426,9 @@ TEST_F(JumpLinkEndToEnd, AWarpedWalkerStandsOnTheGroundUnderTheLandingPoint)
 // just past the point closes it only for a walker whose front reaches it.
 TEST_F(JumpLinkEndToEnd, TheClearPathTestSeesTheWallsBetweenTheTwoPoints)
 {
-    ASSERT_NE(gLinkTraversalServices.clearPath, nullptr);
     const float from[3] = {0.5f, 0.0f, 0.0f}, to[3] = {3.0f, 0.0f, 0.0f};
     auto clear = [&](float forward, float height) {
-        return gLinkTraversalServices.clearPath(c, from, to, forward, height);
+        return LinkTraversal_ClearPath(c, from, to, forward, height);
     };
     EXPECT_TRUE(clear(0.2f, 1.1f));
     Box(3.4f, 1.0f, 0.1f); // a wall from x = 3.3 to 3.5 just past the point, up to y = 2

@@ -12,6 +12,9 @@
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -227,10 +230,6 @@ protected:
             T(i).capabilities = kLinkPlain | 0xFFFF;
             T(i).timer = -5.0f;
         }
-        gLinkTraversalServices.clearPath = [](CharacterInstance*, const float*, const float*, float, float) {
-            ++gNav->begun;
-            return false;
-        };
         Away(1);
         Away(2);
     }
@@ -267,18 +266,37 @@ TEST_F(LinkHandlers, AJumperWaitsWhileItsLandingPointIsTakenThenJumps)
     EXPECT_EQ(T(0).target[0], 3.0f);
 }
 
+// A wall stands between the jumper and the link's moving end, in the world the
+// clear-path test looks at.
 TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
 {
+    KineScene scene(16);
+    KineScene* const keptWorld = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(1.5f, 1.0f, 0.0f);
+    std::unique_ptr<RigidBody> wall(kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 3.0f, 0), pose, 0.0f));
+    scene.AddEntity(wall.get());
     CharacterInstance& c = characters[0];
     nav.state.movingEnd = 1;
     LinkTraversal_Begin(&c, 1);
     LinkTraversal_Begin(&c, 1);
-    EXPECT_EQ(nav.begun, 2) << "a moving end asks for a clear path each time";
-    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1) << "no clear path to the moving end";
     nav.state.flags = 1 | 32;
     LinkTraversal_Begin(&c, 1);
-    EXPECT_EQ(nav.begun, 2);
+    EXPECT_EQ(T(0).jumpApproach, 4) << "jump now: the wall is not asked about";
+    // Without the wall a moving end is asked about again, and jumped at.
+    scene.RemoveEntity(wall.get());
+    nav.state.flags = 1;
+    T(0) = LinkTraversalState{};
+    T(0).capabilities = kLinkPlain | 0xFFFF;
+    T(0).timer = -5.0f;
+    LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 4);
+    Collision_SetWorld(keptWorld);
+    T(0) = LinkTraversalState{};
+    T(0).capabilities = kLinkPlain | 0xFFFF;
+    T(0).timer = -5.0f;
     nav.state.flags = 1 | 64;
     for (int32_t i = 0; i < 5; ++i)
         LinkTraversal_Begin(&c, 1);
