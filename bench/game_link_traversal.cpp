@@ -45,7 +45,7 @@ struct LinkScene {
             out->dest[2] = c->position[2];
             return true;
         };
-        gLinkTraversalServices.sphereVisible = [](const float*, float) { return true; };
+        // The default camera culls nothing: every landing point is in view, so nobody warps.
         for (int i = 0; i < kCharacters; ++i) {
             CharacterInstance& c = characters[i];
             brains[i] = std::make_unique<Brain>(&c.ai.creature); // no route: the link state gives the link

@@ -109,7 +109,6 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoPlatform.h"
-#include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPortal.h"
 #include "game/gizmos/GizmoPullChain.h"
@@ -395,8 +394,7 @@ const HookTable kHookTables[] = {
     // game/hud, game/front-end, game/hub, game/shop, game/displays, gameapi/gui
     RY_HOOKS(gFrameworkFonts, drawGlyphs),
     // game/characters, game/actions, game/locomote, game/chartypes
-    RY_HOOKS(gLinkTraversalServices, linkState, sphereVisible, bodyHeight, detach, resetAction, ridesController,
-             clearPath, ledgeGrip, startHang, grappleLink),
+    RY_HOOKS(gLinkTraversalServices, linkState, ledgeGrip, startHang, grappleLink),
     // game/spells, the lightning of game/levels and the aim cursor of game/actions
     RY_HOOKS(gLightningHooks, random),
     // game/gizmos: light beams, security doors
@@ -504,12 +502,6 @@ const HookTable kHookTables[] = {
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
-    // reachable, followAnimation, drawMarker optional: the AI graph has no reachability query or frame-following group
-    // switch, and no builder marker draw is given; placed pieces link only their own sides.
-    RY_HOOKS(gGizmoNav, piece, pieceName, animObject, firstAnimObject, clearAnimSetFlag, clearObPartsFlag, pieceNode,
-             nodeCentre, nodeLinkable, findNodeAt, newEdgeGroup, newSideGroup, freeSideGroup, groupHasNode, dynamicLink,
-             addLinkToGroup, addToNodeGroup, forEachInNodeGroup, pathController, forEachLedgeNode, forEachObjectNode,
-             movingPartNodes, attachEvaluator, refreshGroup),
     // objectTransform, scale optional: nothing builds a cutscene object's transform, so a painting linked to a clip
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/LinkViewTestSupport_test.h"
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/levels/Terrain.h"
 #include "game/chartypes/CharRecords.h"
@@ -397,9 +398,8 @@ TEST_F(CharacterEdgeTest, AWarpedCharacterTakesItsBodyAlong)
         out->objectBound = 1;
         return true;
     };
-    gLinkTraversalServices.sphereVisible = [](const float*, float) { return false; };
-    gLinkTraversalServices.detach = nullptr;
-    gLinkTraversalServices.resetAction = nullptr;
+    LinkView view;
+    view.Look(false);
 
     const float over[3] = {6.0f, -0.5f, 0.0f}; // the point on the low floor
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, over, nullptr), 1);

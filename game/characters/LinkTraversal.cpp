@@ -4,6 +4,8 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 
@@ -111,18 +113,15 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
     if (t->warpAlways < 1.0f && (t->shown || (t->hidden & 2) || !(gAIWarpAllowance > 0.0f)))
         return 0;
     // Only where nobody looks: a body-sized sphere standing on the point must be out of view.
-    const float h = S().bodyHeight ? S().bodyHeight(c) : 0.0f;
+    const float h = AIGame_GetCharacterHeight(c);
     const float centre[3] = {p[0], p[1] + h, p[2]};
-    if (!S().sphereVisible || S().sphereVisible(centre, h))
+    if (LinkTraversal_SphereInView(centre, h))
         return 0;
+    // The link's ends are read afresh from the route each time: nothing to refresh.
     if (callback && callback(c)) {
-        if (S().refreshLink)
-            S().refreshLink(c);
         LinkTraversal_Stop(c);
         return 1;
     }
-    if (S().refreshLink)
-        S().refreshLink(c);
     for (int32_t k = 0; k < 3; ++k) {
         c->position[k] = c->centre[k] = c->previousCentre[k] = c->previousPosition[k] = p[k];
         gLastWarpPoint[k] = p[k];
@@ -137,11 +136,10 @@ int32_t LinkTraversal_WarpIfUnseen(CharacterInstance* c, const float* p, LinkWar
     t->mode = 0;
     t->subState = 0;
     t->jumpApproach = 0;
-    if (!(S().ridesController && S().ridesController(c))) {
-        if (S().detach)
-            S().detach(c);
-        if (S().resetAction)
-            S().resetAction(c);
+    // A rider keeps its action: the controller it rides moves it.
+    if (!AIGame_GetRiddenController(c)) {
+        Character_DetachFromGizmos(c, 0);
+        Character_ResetActionState(c);
     }
     return 1;
 }

@@ -91,17 +91,6 @@ extern LinkTraversalTables gLinkTraversalTables;
 struct LinkTraversalServices {
     // The brain's current link state (false without brain, navigator or link state).
     bool (*linkState)(CharacterInstance* c, AILinkState* out) = nullptr;
-    void (*refreshLink)(CharacterInstance* c) = nullptr; // optional: the game reads the ends afresh
-    // Whether the sphere lies in the current view.
-    bool (*sphereVisible)(const float* centre, float radius) = nullptr;
-    float (*bodyHeight)(const CharacterInstance* c) = nullptr;
-    void (*detach)(CharacterInstance* c) = nullptr;         // from its gizmos
-    void (*resetAction)(CharacterInstance* c) = nullptr;
-    bool (*ridesController)(const CharacterInstance* c) = nullptr;
-    // The framework's clear-path test from a point to another for a body of that size.
-    bool (*clearPath)(CharacterInstance* c, const float* from, const float* to, float forward, float height) = nullptr;
-    uint32_t jumpButton = 64;
-    uint32_t specialButton = 32;
     // The ledge code: a grip point near the point (on that ledge only when
     // given), and hanging from it.
     void* (*ledgeGrip)(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle) = nullptr;
@@ -111,6 +100,12 @@ struct LinkTraversalServices {
     const void* (*grappleLink)(const void* gizmo, uint32_t flag, float* start, float* dest) = nullptr;
 };
 extern LinkTraversalServices gLinkTraversalServices;
+
+// Whether the sphere lies in the current camera's view, or in any player's view on a split screen.
+bool LinkTraversal_SphereInView(const float* centre, float radius);
+// The framework's clear-path test from a point to another for a body reaching
+// that far forward and that tall, the character itself left out of it.
+bool LinkTraversal_ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height);
 
 // What the traversal reads of the character's brain and its route.
 // The link found at the character's navigation point (null outside the link's radius).

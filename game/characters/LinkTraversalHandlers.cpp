@@ -1,5 +1,7 @@
 #include "game/characters/LinkTraversal.h"
 
+#include "game/aiscript/AIGameHooks.h"
+
 #include "game/characters/CharacterBody.h"
 #include "game/characters/Players.h"
 #include "game/characters/CharacterInstance.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr float kArrivalTolerance = 0.1f;
 
 LinkTraversalServices& S() { return gLinkTraversalServices; }
+// The pad request bits of the jump and of the special move.
+constexpr uint32_t kJumpButton = 64;
+constexpr uint32_t kSpecialButton = 32;
 const LinkFlagBits& F() { return gLinkFlagBits; }
 const LinkTraversalModes& M() { return gLinkTraversalModes; }
 
@@ -83,7 +88,7 @@ bool Floating(const CharacterInstance* c)
 {
     return In(c, gFixedActions.floatAction) || Character_InFlaggedZone(c);
 }
-float StandingHeight(const CharacterInstance* c) { return S().bodyHeight ? S().bodyHeight(c) : 0.0f; }
+float StandingHeight(const CharacterInstance* c) { return AIGame_GetCharacterHeight(c); }
 bool Live(const CharacterInstance* c) { return (c->stateFlags & 3u) == 3u && !(c->stateFlags >> 24); }
 
 // Whether another live character stands where the jump lands.
@@ -245,7 +250,7 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
             break;
         }
         LinkTraversal_StartMode(c, M().takeOff, d, nullptr);
-        Press(c, S().jumpButton);
+        Press(c, kJumpButton);
         break;
     case 1:
         if (!atTakeOff)
@@ -269,8 +274,7 @@ int32_t LinkTraversal_BeginJump(CharacterInstance* c, int32_t flag)
                 near[0] += (c->position[0] - d[0]) / back * link.destRadius;
                 near[2] += (c->position[2] - d[2]) / back * link.destRadius;
             }
-            if (stateBit25 ||
-                (S().clearPath && S().clearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f)))
+            if (stateBit25 || LinkTraversal_ClearPath(c, c->position, near, c->scaledMass + 0.1f, c->scale + 0.1f))
                 t->jumpApproach = 4;
             else
                 LinkTraversal_SnapToNearerEnd(c);
@@ -292,7 +296,7 @@ int32_t LinkTraversal_UpdateTakeOff(void*, CharacterInstance* c)
     if (!State(c, &t, &link))
         return 0;
     if (!In(c, gFixedActions.jump)) {
-        Press(c, S().jumpButton);
+        Press(c, kJumpButton);
         t->requests |= kRequestUpdateSteered;
         return 1;
     }
@@ -340,7 +344,7 @@ int32_t LinkTraversal_UpdateAirborne(void*, CharacterInstance* c)
         return 0;
     }
     if (t->doubleJumpPending && c->verticalSpeed < 0.0f) {
-        Press(c, S().jumpButton);
+        Press(c, kJumpButton);
         t->doubleJumpPending = 0;
     }
     SteerTo(t, t->target);
@@ -404,7 +408,7 @@ int32_t LinkTraversal_BeginHatch(CharacterInstance* c, int32_t)
         LinkTraversal_StartMode(c, M().hatch, link.dest, nullptr);
     } else if (!LinkTraversal_WarpIfUnseen(c, link.dest, nullptr)) {
         SteerTo(t, link.start);
-        Press(c, S().specialButton, true);
+        Press(c, kSpecialButton, true);
         Character_SetControlMode(c, nullptr, 3, 1, 0.0f);
     }
     t->requests |= kRequestBeginSteered;
@@ -577,7 +581,7 @@ int32_t LinkTraversal_UpdateClimbUp(void*, CharacterInstance* c)
         return 0;
     // Over the top: a last jump press carries it onto the ledge.
     if (c->topPoint[1] - StandingHeight(c) * 0.5f > t->target[1] + link.height) {
-        Press(c, S().jumpButton);
+        Press(c, kJumpButton);
         LinkTraversal_StartMode(c, M().airborne, nullptr, nullptr);
         return 1;
     }
@@ -694,11 +698,11 @@ int32_t LinkTraversal_UpdateGrappleApproach(void*, CharacterInstance* c)
             std::memcpy(hook, Grapple(gizmo)->hookPoint, sizeof hook);
         SteerTo(t, hook);
         if (!jumping) {
-            Press(c, S().jumpButton);
+            Press(c, kJumpButton);
             t->doubleJumpPending = 1;
         }
         if (F().whipSwing && (LinkTraversal_EffectiveFlags(c, link) & F().whipSwing))
-            Press(c, S().specialButton);
+            Press(c, kSpecialButton);
         return 1;
     }
     LinkTraversal_Stop(c);
@@ -769,10 +773,10 @@ int32_t LinkTraversal_UpdateGrappleSwing(void*, CharacterInstance* c)
     if (OnGrapple(c, gizmo)) {
         // Let go at rest, or at the swing's near end.
         if (Grapple(gizmo)->swingFactor == 0.0f) {
-            Press(c, S().jumpButton);
+            Press(c, kJumpButton);
             t->requests |= kRequestUpdateSteered;
         } else if (Horizontal(c->position, t->target) <= 1.5f) {
-            Press(c, S().jumpButton);
+            Press(c, kJumpButton);
             t->requests |= kRequestUpdateSteered;
             t->doubleJumpPending = 1;
         }

@@ -151,15 +151,6 @@ int32_t ControlTaken(AICreature* owner, int32_t onGround)
     return taken;
 }
 
-// In view of the current camera, or of any player's view on a split screen.
-bool SphereInView(const float* centre, float radius)
-{
-    VirtualSplitScreen* split = Framework_GetSplitScreen();
-    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, centre, radius, nullptr) != 0
-                           : RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
-    return !off;
-}
-
 void* LedgeGrip(CharacterInstance* c, const float* from, void* ledge, float* grip, uint16_t* angle)
 {
     return Ledge_FindGrabFor(c, from, static_cast<GizmoLedge*>(ledge), grip, angle);
@@ -176,7 +167,9 @@ const void* GrappleLink(const void* gizmo, uint32_t flag, float* start, float* d
                                   start, dest);
 }
 
-bool ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
+} // namespace
+
+bool LinkTraversal_ClearPath(CharacterInstance* c, const float* from, const float* to, float forward, float height)
 {
     const uint8_t flags = Character_HideFromQueries(c);
     const bool clear = AI_IsPathClear(from, to, forward, height) != 0;
@@ -184,7 +177,13 @@ bool ClearPath(CharacterInstance* c, const float* from, const float* to, float f
     return clear;
 }
 
-} // namespace
+bool LinkTraversal_SphereInView(const float* centre, float radius)
+{
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    const bool off = split ? VirtualSplitScreen_IsSphereOffScreen(split, -1, centre, radius, nullptr) != 0
+                           : RyViewCullSphere(&ryFrameState.currentCamera, centre, radius, nullptr) != 0;
+    return !off;
+}
 
 CharacterInstance* LinkTraversal_CharacterOf(const AICreature* creature)
 {
@@ -248,16 +247,8 @@ void LinkTraversal_InstallNavigator()
 {
     LinkTraversalServices& s = gLinkTraversalServices;
     s.linkState = LinkState;
-    // The ends are read afresh from the link (and its moving nodes) each time.
-    s.refreshLink = nullptr;
-    s.sphereVisible = SphereInView;
-    s.bodyHeight = AIGame_GetCharacterHeight;
-    s.detach = [](CharacterInstance* c) { Character_DetachFromGizmos(c, 0); };
-    s.resetAction = Character_ResetActionState;
-    s.ridesController = [](const CharacterInstance* c) { return AIGame_GetRiddenController(c) != nullptr; };
     s.ledgeGrip = LedgeGrip;
     s.startHang = StartHang;
-    s.clearPath = ClearPath;
     s.grappleLink = GrappleLink;
 }
 

@@ -3,6 +3,7 @@
 // walker on a real physics floor jumps a gap along a jump link.
 #include "game/characters/LinkTraversal.h"
 
+#include "game/characters/LinkViewTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/combat/CombatTestSupport_test.h"
@@ -242,7 +243,6 @@ TEST_F(LinkOnBrain, ACharacterIsWarpedOverTheLinkOnlyWhenTheCameraLooksAway)
     RyCameraUpdate(&camera, 0);
     ryFrameState.currentCamera = camera;
     gAIWarpAllowance = 1.0f;
-    gLinkTraversalServices.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
 
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, link.max, nullptr), 0) << "the landing point is in view";
     EXPECT_EQ(c->position[0], 0.0f);
@@ -402,7 +402,8 @@ TEST_F(JumpLinkEndToEnd, AWarpedWalkerStandsOnTheGroundUnderTheLandingPoint)
     float savedPoint[3];
     std::copy(gLastWarpPoint, gLastWarpPoint + 3, savedPoint);
     gAIWarpAllowance = 1.0f;
-    gLinkTraversalServices.sphereVisible = [](const float*, float) { return false; };
+    LinkView view;
+    view.Look(false);
     c->groundHeight = 0.0f;
     c->position[1] = 0.0f;
     const float landing[3] = {4.0f, 0.3f, 0.0f}; // 0.3 above the far floor
@@ -425,10 +426,9 @@ TEST_F(JumpLinkEndToEnd, AWarpedWalkerStandsOnTheGroundUnderTheLandingPoint)
 // just past the point closes it only for a walker whose front reaches it.
 TEST_F(JumpLinkEndToEnd, TheClearPathTestSeesTheWallsBetweenTheTwoPoints)
 {
-    ASSERT_NE(gLinkTraversalServices.clearPath, nullptr);
     const float from[3] = {0.5f, 0.0f, 0.0f}, to[3] = {3.0f, 0.0f, 0.0f};
     auto clear = [&](float forward, float height) {
-        return gLinkTraversalServices.clearPath(c, from, to, forward, height);
+        return LinkTraversal_ClearPath(c, from, to, forward, height);
     };
     EXPECT_TRUE(clear(0.2f, 1.1f));
     Box(3.4f, 1.0f, 0.1f); // a wall from x = 3.3 to 3.5 just past the point, up to y = 2

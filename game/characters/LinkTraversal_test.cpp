@@ -1,8 +1,10 @@
-// Link dispatch over a small character array, a recording navigator and a
-// view that sees what the test says: the side rule, the begin table, the
+// Link dispatch over a small character array, a recording navigator and the
+// camera facing the links or turned away: the side rule, the begin table, the
 // warp out of view and the traversal timer.
 #include "game/characters/LinkTraversal.h"
 
+#include "game/characters/LinkViewTestSupport_test.h"
+#include "game/chartypes/CharList.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/actions/FixedActionIds.h"
@@ -10,6 +12,9 @@
 #include "game/actions/Jumping.h"
 #include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/Brain.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -26,9 +31,7 @@ namespace {
 
 struct Navigator {
     AILinkState state;
-    bool visible = false;
-    bool rides = false;
-    int32_t detached = 0, resets = 0, begun = 0;
+    int32_t begun = 0;
 };
 Navigator* gNav = nullptr;
 
@@ -65,11 +68,6 @@ protected:
             *out = gNav->state;
             return true;
         };
-        s.sphereVisible = [](const float*, float) { return gNav->visible; };
-        s.bodyHeight = [](const CharacterInstance*) { return 0.5f; };
-        s.detach = [](CharacterInstance*) { ++gNav->detached; };
-        s.resetAction = [](CharacterInstance*) { ++gNav->resets; };
-        s.ridesController = [](const CharacterInstance*) { return gNav->rides; };
         nav.state.link = &nav;
         nav.state.objectBound = 1;
         nav.state.dest[0] = 5.0f;
@@ -78,6 +76,7 @@ protected:
             brains[i] = std::make_unique<Brain>(&characters[i].ai.creature); // no route: the navigator gives the link
             characters[i].brain = brains[i].get();
             characters[i].typeBlock.action.id = 4;
+            characters[i].entry = &entry;
             *LinkTraversal_State(&characters[i]) = LinkTraversalState{};
         }
     }
@@ -99,6 +98,14 @@ protected:
     LinkTraversalState& T(int32_t i) { return *LinkTraversal_State(&characters[i]); }
 
     Navigator nav;
+    // Characters of a type half a unit tall.
+    CharListEntry entry = [] {
+        CharListEntry e;
+        e.bottom = 0.0f;
+        e.top = 0.5f;
+        return e;
+    }();
+    LinkView view;
     std::unique_ptr<CharacterInstance[]> characters;
     std::unique_ptr<Brain> brains[3];
     LinkTraversalTables savedTables;
@@ -129,9 +136,9 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
 {
     CharacterInstance& c = characters[0];
     const float p[3] = {5.0f, 0.0f, 2.0f};
-    nav.visible = true;
+    view.Look(true);
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
-    nav.visible = false;
+    view.Look(false);
     gAIWarpAllowance = 0.0f;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 0);
     gAIWarpAllowance = 1.0f;
@@ -140,19 +147,24 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
     nav.state.objectBound = 1;
     T(0).mode = 3;
     c.velocity[1] = -2.0f;
+    // Bits of a gizmo in use, which the detach clears.
+    c.typeBlock.flags3804 |= kCharDetachBits;
+    characters[1].typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&c, p, nullptr), 1);
     EXPECT_EQ(c.position[0], 5.0f);
     EXPECT_EQ(c.centre[2], 2.0f);
     EXPECT_EQ(c.velocity[1], 0.0f);
     EXPECT_EQ(gLastWarpPoint[0], 5.0f);
     EXPECT_EQ(T(0).mode, 0);
-    EXPECT_EQ(nav.detached, 1);
-    EXPECT_EQ(nav.resets, 1);
-    nav.rides = true;
+    EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, 0u) << "detached from its gizmos";
+    EXPECT_EQ(c.typeBlock.action.id, -1) << "its action reset";
+    // A rider of a controller keeps its action and its gizmos.
+    characters[1].typeBlock.controller = &characters[2];
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[1], p, nullptr), 1);
     EXPECT_EQ(characters[1].position[0], 5.0f);
-    EXPECT_EQ(nav.detached, 1);
-    EXPECT_EQ(nav.resets, 1);
+    EXPECT_EQ(characters[1].typeBlock.flags3804 & kCharDetachBits, kCharDetachBits);
+    EXPECT_EQ(characters[1].typeBlock.action.id, 4);
+    characters[1].typeBlock.controller = nullptr;
     // Never-warp and hidden characters stay, unless told to warp always.
     T(2).hidden = 2;
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(&characters[2], p, nullptr), 0);
@@ -164,7 +176,7 @@ TEST_F(LinkDispatch, OnlyAnUnseenCharacterIsWarpedAndARiderKeepsItsAction)
 
 TEST_F(LinkDispatch, TheUpdateCountsEveryTimerDownAndStopsResetTheTraversal)
 {
-    nav.visible = true;
+    view.Look(true);
     const float target[3] = {1.0f, 2.0f, 3.0f};
     LinkTraversal_StartMode(&characters[1], 1, target, nullptr);
     EXPECT_EQ(T(1).active, 1);
@@ -203,7 +215,7 @@ protected:
         gLinkFlagBits.ledgeMove = 128;
         gLinkFlagBits.hatch = 2048;
         gLinkTraversalTables.begin = kJumpRows;
-        nav.visible = true; // nobody warps unless a test says so
+        view.Look(true); // nobody warps unless a test says so
         nav.state.flags = 1;
         nav.state.dest[0] = 3.0f;
         nav.state.dest[2] = 0.0f;
@@ -218,10 +230,6 @@ protected:
             T(i).capabilities = kLinkPlain | 0xFFFF;
             T(i).timer = -5.0f;
         }
-        gLinkTraversalServices.clearPath = [](CharacterInstance*, const float*, const float*, float, float) {
-            ++gNav->begun;
-            return false;
-        };
         Away(1);
         Away(2);
     }
@@ -258,18 +266,37 @@ TEST_F(LinkHandlers, AJumperWaitsWhileItsLandingPointIsTakenThenJumps)
     EXPECT_EQ(T(0).target[0], 3.0f);
 }
 
+// A wall stands between the jumper and the link's moving end, in the world the
+// clear-path test looks at.
 TEST_F(LinkHandlers, JumpNowSkipsTheClearPathTestAndDontJumpNowNeverJumps)
 {
+    KineScene scene(16);
+    KineScene* const keptWorld = Collision_GetWorld();
+    Collision_SetWorld(&scene);
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(1.5f, 1.0f, 0.0f);
+    std::unique_ptr<RigidBody> wall(kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 3.0f, 0), pose, 0.0f));
+    scene.AddEntity(wall.get());
     CharacterInstance& c = characters[0];
     nav.state.movingEnd = 1;
     LinkTraversal_Begin(&c, 1);
     LinkTraversal_Begin(&c, 1);
-    EXPECT_EQ(nav.begun, 2) << "a moving end asks for a clear path each time";
-    EXPECT_EQ(T(0).jumpApproach, 1);
+    EXPECT_EQ(T(0).jumpApproach, 1) << "no clear path to the moving end";
     nav.state.flags = 1 | 32;
     LinkTraversal_Begin(&c, 1);
-    EXPECT_EQ(nav.begun, 2);
+    EXPECT_EQ(T(0).jumpApproach, 4) << "jump now: the wall is not asked about";
+    // Without the wall a moving end is asked about again, and jumped at.
+    scene.RemoveEntity(wall.get());
+    nav.state.flags = 1;
+    T(0) = LinkTraversalState{};
+    T(0).capabilities = kLinkPlain | 0xFFFF;
+    T(0).timer = -5.0f;
+    LinkTraversal_Begin(&c, 1);
     EXPECT_EQ(T(0).jumpApproach, 4);
+    Collision_SetWorld(keptWorld);
+    T(0) = LinkTraversalState{};
+    T(0).capabilities = kLinkPlain | 0xFFFF;
+    T(0).timer = -5.0f;
     nav.state.flags = 1 | 64;
     for (int32_t i = 0; i < 5; ++i)
         LinkTraversal_Begin(&c, 1);
@@ -401,13 +428,13 @@ TEST_F(LinkHandlers, TheGameTablesLeaveADoorOnlyLinkToTheWarpPath)
     EXPECT_EQ(gLinkTraversalTables.forBaddies, 1024u);
     // A Door link meets no begin row: out of view it is warped to the link's end.
     nav.state.flags = 256;
-    nav.visible = false;
+    view.Look(false);
     T(0).brainFlags = kBrainLinkFree;
     EXPECT_EQ(LinkTraversal_Begin(&characters[0], 0), 0);
     EXPECT_EQ(characters[0].position[0], 3.0f);
     // A jump link takes the jump row.
     nav.state.flags = 1;
-    nav.visible = true;
+    view.Look(true);
     characters[1].position[0] = 0.0f;
     EXPECT_EQ(LinkTraversal_Begin(&characters[1], 1), 1);
     EXPECT_EQ(T(1).jumpApproach, 4);
@@ -491,7 +518,8 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlMode, 6);
     EXPECT_EQ(c.controlModeGizmo, nullptr) << "the ledge move itself names no ledge";
     EXPECT_EQ(c.position[0], 0.0f);
-    nav.visible = false;
+    view.Look(false);
+    c.typeBlock.flags3804 |= kCharDetachBits;
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&c, 0), 1);
     EXPECT_EQ(c.position[0], 3.0f);
     EXPECT_EQ(c.controlMode, 6);
@@ -499,7 +527,8 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     EXPECT_EQ(c.controlModeTarget, nullptr);
     EXPECT_EQ(rope.hangs, 1);
     EXPECT_EQ(rope.hungOn, &ledgeGizmo);
-    EXPECT_EQ(nav.resets, 0) << "the ledge callback placed it: no ground steps, no reset";
+    EXPECT_EQ(c.typeBlock.flags3804 & kCharDetachBits, kCharDetachBits)
+        << "the ledge callback placed it: no ground steps, no detach or reset";
     // The callback refuses a link without LedgeMove and a traversal in another mode.
     nav.state.flags = 1;
     EXPECT_EQ(LinkTraversal_LedgeWarp(&characters[1]), 0);
@@ -508,7 +537,7 @@ TEST_F(LedgeAndGrapple, ALedgeMoveOutOfViewPlacesTheCharacterOnTheLedge)
     // With a jump flag the ledge move is a ledge jump, or nothing when the character cannot jump.
     nav.state.flags = 128 | 1;
     T(2).capabilities = kLinkPlain | 128;
-    nav.visible = true;
+    view.Look(true);
     EXPECT_EQ(LinkTraversal_BeginLedgeMove(&characters[2], 1), 1);
     EXPECT_EQ(T(2).jumpApproach, 0);
 }

@@ -79,7 +79,6 @@ protected:
     const GizmoTypeTableRow* Types() const override { return kTypes; }
     void SetUp() override
     {
-        savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedDoorId_ = GizmoDoor_TypeId;
         savedHatchId_ = gGizmoTeleportType;
@@ -92,7 +91,6 @@ protected:
         savedIds_[1] = GizmoLadder_TypeId;
         savedIds_[2] = GizmoGrapple_TypeId;
         savedIds_[3] = GizmoLift_TypeId;
-        gGizmoNav = GizmoNavHooks{};
         gGizmoDoor = GizmoDoorHooks{};
         gGizmoTube = GizmoTubeHooks{};
         AINavLinkFlags_Reset();
@@ -100,7 +98,6 @@ protected:
                                         {"Climb", 64u}, {"LedgeMove", 128u}, {"Door", 256u}, {"UseHatch", 2048u}})
             AINavLinkFlags_Register(name, name, bit);
         Ladder_InitDefault();
-        GizmoAIGraph_Install();
 
         levelContainer = LevelContainer_Create("Level", nullptr);
         ai = AIManager_Attach(levelContainer);
@@ -127,7 +124,6 @@ protected:
             p->object = nullptr;
         platforms.clear();
         platformObjects.clear();
-        gGizmoNav = savedNav_;
         gAILinkFlags = savedFlags_;
         GizmoLedge_TypeId = savedIds_[0];
         GizmoLadder_TypeId = savedIds_[1];
@@ -168,6 +164,12 @@ protected:
             if (e->Kind() != kConvexEdge && e->destination == to)
                 out.push_back(e);
         return out;
+    }
+    // The members of the graph's node group of that name, in group order.
+    std::vector<void*> NodeGroupMembers(const char* name) const
+    {
+        const NodeGroup* group = AIManager_FindNodeGroup(ai, name);
+        return group ? std::vector<void*>(group->nodes.begin(), group->nodes.end()) : std::vector<void*>{};
     }
     std::vector<ConvexNode*> Splines() const
     {
@@ -229,7 +231,6 @@ protected:
     }
 
 private:
-    GizmoNavHooks savedNav_{};
     GizmoDoorHooks savedDoor_{};
     int32_t savedDoorId_ = -1;
     int32_t savedHatchId_ = -1;
@@ -1002,8 +1003,6 @@ TEST_F(ClimbAIGraphTest, ATubeGivesTheGraphARingAtItsTopJoinedToTheGroundRoundIt
 // the graph's own, and a gate's group takes over the evaluator that switches it.
 TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
 {
-    GizmoNav_InstallGameHooks();
-    const GizmoNavHooks& n = gGizmoNav;
     TestGizmo* templ = Place(0, "Fire1A_Comp");
     TestGizmo* placed = Place(0, "Fire1A_Comp01");
     TestGizmo* loose = Place(0, "loose");
@@ -1012,10 +1011,11 @@ TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
     piece.templateGizmo = templ;
     std::strcpy(piece.name, "Fire1A_Comp");
     world.builderPieces = &piece;
-    EXPECT_EQ(n.piece(placed), &piece);
-    EXPECT_STREQ(n.pieceName(n.piece(placed)), "Fire1A_Comp");
-    EXPECT_EQ(n.piece(loose), nullptr) << "not made from a piece's template";
-    EXPECT_EQ(n.animObject(placed, "first"), nullptr) << "a gizmo without an animation set";
+    EXPECT_EQ(GizmoPlatform_Piece(placed), &piece);
+    EXPECT_STREQ(GizmoPlatform_PieceName(GizmoPlatform_Piece(placed)), "Fire1A_Comp");
+    EXPECT_EQ(GizmoPlatform_Piece(loose), nullptr) << "not made from a piece's template";
+    EXPECT_EQ(GizmoPlatform_AnimObject(placed, "first"), nullptr) << "a gizmo without an animation set";
+    EXPECT_EQ(GizmoPlatform_FirstAnimObject(placed), nullptr);
     world.builderPieces = nullptr;
     templ->builderPiece = nullptr;
     placed->templateGizmo = nullptr;
@@ -1023,20 +1023,15 @@ TEST_F(ClimbAIGraphTest, BuilderPiecesFindTheirRecordAndUseTheGraphsGroups)
     const uint32_t g = GizmoAIGraph_Begin(ai);
     ConvexNode* a = Add(Cell(0.0f, 0.0f, 1.0f, 0.0f));
     ConvexNode* b = Add(Cell(2.0f, 0.0f, 1.0f, 0.0f));
-    n.addToNodeGroup(g, "GenericPlatformNodeGroup", a);
-    n.addToNodeGroup(g, "GenericPlatformNodeGroup", b);
-    std::vector<void*> seen;
-    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
-    n.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
-    EXPECT_EQ(seen, (std::vector<void*>{a, b}));
-    seen.clear();
-    n.forEachInNodeGroup(g, "NoSuchGroup", collect, &seen);
-    EXPECT_TRUE(seen.empty());
+    GizmoAIGraph_AddToNodeGroup(g, "GenericPlatformNodeGroup", a);
+    GizmoAIGraph_AddToNodeGroup(g, "GenericPlatformNodeGroup", b);
+    EXPECT_EQ(NodeGroupMembers("GenericPlatformNodeGroup"), (std::vector<void*>{a, b}));
+    EXPECT_TRUE(NodeGroupMembers("NoSuchGroup").empty());
 
-    void* group = n.newEdgeGroup(g, "gate");
+    void* group = GizmoAIGraph_NewEdgeGroup(g, "gate");
     ASSERT_NE(group, nullptr);
     auto* evaluator = new GizmoEvaluator(new EdgeGroupPacket(), new EdgeGroupPacket(), placed, 10);
-    n.attachEvaluator(g, group, evaluator);
+    GizmoAIGraph_AttachEvaluator(group, evaluator);
     EXPECT_EQ(static_cast<EdgeGroup*>(group)->GetEvaluator(), evaluator);
 }
 
@@ -1104,9 +1099,9 @@ TEST_F(ClimbAIGraphTest, AMovingPiecesGroupGetsAPathControllerOnItsObject)
     world.pathControl = AIPathControlSys_Create();
     WorldInfo* const savedCurrent = gCurrentWorld;
     gCurrentWorld = &world;
-    void* group = gGizmoNav.newEdgeGroup(g, "TrapSawBlade");
+    void* group = GizmoAIGraph_NewEdgeGroup(g, "TrapSawBlade");
     int32_t blade = 0; // stands for the blade's level object
-    gGizmoNav.pathController(g, &blade, group);
+    GizmoAIGraph_PathController(g, &blade, group);
     gCurrentWorld = savedCurrent;
     ASSERT_EQ(world.pathControl->count, 1);
     const AIPathController* c = world.pathControl->head->controller;
@@ -1125,15 +1120,15 @@ TEST_F(ClimbAIGraphTest, APiecesRefreshSendsItsGroupsDynamicLinksToTheFloor)
     constexpr uint32_t kBlocked = 0x40000000u;
     ConvexNode* floor = Add(Cell(-5.0f, -5.0f, 10.0f, 0.0f));
     const uint32_t g = GizmoAIGraph_Begin(ai);
-    void* group = gGizmoNav.newEdgeGroup(g, "MovingPlatform1_0");
+    void* group = GizmoAIGraph_NewEdgeGroup(g, "MovingPlatform1_0");
     const float at[3] = {1.0f, 0.0f, 0.0f}, offset[3] = {1.0f, 0.0f, 0.0f};
     ConvexDynamicLink* link = ConvexDynamicLink_CreateAtNode(ai, floor, at, 1, offset, 1u, 0);
     ASSERT_NE(link, nullptr);
-    gGizmoNav.addLinkToGroup(group, link);
+    GizmoAIGraph_AddLinkToGroup(group, link);
     link->required |= kBlocked;
-    gGizmoNav.refreshGroup(g, "NoSuchGroup");
+    GizmoAIGraph_RefreshGroup(g, "NoSuchGroup");
     EXPECT_NE(link->required & kBlocked, 0u);
-    gGizmoNav.refreshGroup(g, "MovingPlatform1_0");
+    GizmoAIGraph_RefreshGroup(g, "MovingPlatform1_0");
     EXPECT_EQ(link->required & kBlocked, 0u);
     EXPECT_EQ(link->destination, floor);
 }
@@ -1151,17 +1146,13 @@ TEST_F(ClimbAIGraphTest, APlatformPieceJoinsThePlatformNodeGroupWithItsObjectsNo
     platform = std::make_unique<KuboSpecial>(platformObject.get());
     TestGizmo* piece = Place(0, "Trampa_Ob01");
     const uint32_t g = GizmoAIGraph_Begin(ai);
-    std::vector<void*> seen;
-    const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
 
     GizmoPlatform_AddToNodeGroup(g, nullptr, piece, nullptr);
-    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
-    EXPECT_TRUE(seen.empty()) << "no scene object";
+    EXPECT_TRUE(NodeGroupMembers("GenericPlatformNodeGroup").empty()) << "no scene object";
     GizmoPlatform_AddToNodeGroup(g, nullptr, piece, platform.get());
-    gGizmoNav.forEachInNodeGroup(g, "GenericPlatformNodeGroup", collect, &seen);
     ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(seen, (std::vector<void*>{node}));
+    EXPECT_EQ(NodeGroupMembers("GenericPlatformNodeGroup"), (std::vector<void*>{node}));
 }
 
 // A bench or moving platform piece: the nodes of its animation set's objects
@@ -1187,41 +1178,74 @@ TEST_F(ClimbAIGraphTest, APiecesObjectNodesAreTheDynamicNodesOfItsSetsObjects)
 
     std::vector<void*> seen;
     const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
-    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    GizmoAIGraph_ForEachObjectNode(g, &bench, collect, &seen);
     EXPECT_TRUE(seen.empty()) << "no animation set";
     bench.set = &set;
-    gGizmoNav.forEachObjectNode(g, &bench, collect, &seen);
+    GizmoAIGraph_ForEachObjectNode(g, &bench, collect, &seen);
     ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, platformObject.get());
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(seen, (std::vector<void*>{node}));
     void* parts[2] = {};
-    EXPECT_EQ(gGizmoNav.movingPartNodes(g, &bench, nullptr, parts, 2), 1);
+    EXPECT_EQ(GizmoAIGraph_MovingPartNodes(g, &bench, parts, 2), 1);
     EXPECT_EQ(parts[0], node);
 }
 
-// A spear plug's ledge nodes: the splines of the ledges among its parts; its
-// other parts bring none.
+// A spear plug's ledge nodes: the splines of the ledges among its parts, in
+// part order; its other parts bring none. Its builder chains them both ways,
+// each to the next only, in the plug's ledge group.
 TEST_F(ClimbAIGraphTest, ASpearPlugsLedgeNodesAreTheSplinesOfTheLedgesAmongItsParts)
 {
-    Add(Cell(-2.0f, -2.0f, 4.0f, 0.2f));
-    Add(Cell(-1.0f, -2.0f, 1.7f, 1.0f));
-    auto* ledge = Make<GizmoLedge>(kTypeLedge, "rim", 0.0f, 1.0f, 0.0f);
-    ledge->key = '4';
-    ledge->Reset(&world);
+    std::vector<GizmoBase*> parts;
     TestGizmo* post = Place(0, "post");
+    parts.push_back(post);
+    for (int32_t i = 0; i < 3; ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        Add(Cell(x - 2.0f, -2.0f, 4.0f, 0.2f));
+        Add(Cell(x - 1.0f, -2.0f, 1.7f, 1.0f));
+        const std::string name = "rim" + std::to_string(i);
+        auto* ledge = Make<GizmoLedge>(kTypeLedge, name.c_str(), x, 1.0f, 0.0f);
+        ledge->key = '4';
+        ledge->Reset(&world);
+        parts.push_back(ledge);
+    }
     SetUpGraph();
     const std::vector<ConvexNode*> splines = Splines();
-    ASSERT_EQ(splines.size(), 1u);
+    ASSERT_EQ(splines.size(), 3u);
+    // The splines in the order of the ledges they belong to.
+    std::vector<void*> bySpline;
+    for (size_t i = 1; i < parts.size(); ++i)
+        for (ConvexNode* n : splines)
+            if (GizmoAIGraph_Owner(ConvexNode_GetOwner(n)) == parts[i])
+                bySpline.push_back(n);
+    ASSERT_EQ(bySpline.size(), 3u);
 
     ComplexGizmo plug;
-    plug.parts = {post, ledge};
+    std::strcpy(plug.name, "plug");
+    plug.parts = parts;
     std::vector<void*> seen;
     const auto collect = [](void* node, void* context) { static_cast<std::vector<void*>*>(context)->push_back(node); };
-    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), &plug, collect, &seen);
-    EXPECT_EQ(seen, (std::vector<void*>{splines[0]}));
+    GizmoAIGraph_ForEachLedgeNode(GizmoAIGraph_Begin(ai), &plug, collect, &seen);
+    EXPECT_EQ(seen, bySpline);
     seen.clear();
-    gGizmoNav.forEachLedgeNode(GizmoAIGraph_Begin(ai), post, collect, &seen);
+    GizmoAIGraph_ForEachLedgeNode(GizmoAIGraph_Begin(ai), post, collect, &seen);
     EXPECT_TRUE(seen.empty()) << "not a complex piece";
+
+    const int32_t row = GizmoPlatform_FindRow("SpearPlug_Comp");
+    ASSERT_GE(row, 0);
+    kGenericPlatforms[row].build(GizmoAIGraph_Begin(ai), nullptr, &plug, nullptr);
+    auto* a = static_cast<ConvexNode*>(bySpline[0]);
+    auto* b = static_cast<ConvexNode*>(bySpline[1]);
+    auto* c = static_cast<ConvexNode*>(bySpline[2]);
+    EXPECT_EQ(Links(a, b).size(), 1u);
+    EXPECT_EQ(Links(b, a).size(), 1u);
+    EXPECT_EQ(Links(b, c).size(), 1u);
+    EXPECT_EQ(Links(c, b).size(), 1u);
+    EXPECT_TRUE(Links(a, c).empty() && Links(c, a).empty()) << "each to the next only";
+    EdgeGroup* group = AIManager_FindEdgeGroup(ai, "SpearPlugLedge");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->edges.size(), 4u);
+    for (const ConvexEdge* e : group->edges)
+        EXPECT_EQ(e->data, GizmoAIGraph_OwnerId(&plug));
     plug.parts.clear();
 }
 

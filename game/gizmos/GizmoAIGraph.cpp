@@ -600,17 +600,6 @@ void* NavLink(uint32_t graph, void* from, void* to, float widthFrom, float width
                 static_cast<uint8_t>(lineTest != 0));
 }
 
-void ForEachInNodeGroup(uint32_t graph, const char* name, void (*visit)(void* node, void* context), void* context)
-{
-    NodeGroup* group = M(graph) && name ? AIManager_FindNodeGroup(M(graph), name) : nullptr;
-    if (!group)
-        return;
-    // A visit may add to the group: walk what it held when the walk began.
-    const std::vector<ConvexNode*> nodes = group->nodes;
-    for (ConvexNode* node : nodes)
-        visit(node, context);
-}
-
 void AddLinkToGroup(void* group, void* link)
 {
     if (group && link)
@@ -628,13 +617,6 @@ void EnableTubeGroup(WorldInfo* level, const char* name, bool on)
         NodeGroup_EnableNodes(group);
     else if (group)
         NodeGroup_DisableNodes(group);
-}
-
-template <typename T>
-void Fill(T*& slot, T* value)
-{
-    if (!slot)
-        slot = value;
 }
 
 } // namespace
@@ -831,33 +813,62 @@ void GizmoAIGraph_SwitchOwnedLocatorLinks(GizmoBase* gizmo, int32_t on)
     SwitchLinks(&owned, on);
 }
 
-void GizmoAIGraph_Install()
+void GizmoAIGraph_PathController(uint32_t graph, void* animObject, void* edgeGroup)
 {
-    GizmoNavHooks& n = gGizmoNav;
-    Fill(n.pathController, PiecePathController);
-    Fill(n.refreshGroup, RefreshGroup);
-    Fill(n.pieceNode, PieceNode);
-    Fill(n.forEachObjectNode, ForEachObjectNode);
-    Fill(n.forEachLedgeNode, ForEachLedgeNode);
-    Fill(n.movingPartNodes, MovingPartNodes);
-    Fill(n.nodeCentre, NodeCentre);
-    Fill(n.nodeLinkable, NodeLinkable);
-    Fill(n.findNodeAt, FindNodeAt);
-    Fill(n.newEdgeGroup, NewPlainGroup);
-    Fill(n.newSideGroup, NewSideGroup);
-    Fill(n.freeSideGroup, FreeSideGroup);
-    Fill(n.groupHasNode, GroupHasNode);
-    Fill(n.dynamicLink, NavLink);
-    Fill(n.addLinkToGroup, AddLinkToGroup);
-    Fill(n.addToNodeGroup, AddToNodeGroup);
-    Fill(n.forEachInNodeGroup, ForEachInNodeGroup);
-    // The group runs the evaluator from now on (and deletes it).
-    Fill(n.attachEvaluator, +[](uint32_t, void* group, Evaluator* evaluator) {
-        if (group)
-            static_cast<EdgeGroup*>(group)->SetEvaluator(evaluator);
-        else
-            delete evaluator;
-    });
+    PiecePathController(graph, animObject, edgeGroup);
+}
+
+void GizmoAIGraph_RefreshGroup(uint32_t graph, const char* name) { RefreshGroup(graph, name); }
+
+void* GizmoAIGraph_PieceNode(uint32_t graph, GizmoBase* gizmo, void* object) { return PieceNode(graph, gizmo, object); }
+
+void GizmoAIGraph_ForEachObjectNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                                    void* context)
+{
+    ForEachObjectNode(graph, gizmo, visit, context);
+}
+
+void GizmoAIGraph_ForEachLedgeNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                                   void* context)
+{
+    ForEachLedgeNode(graph, gizmo, visit, context);
+}
+
+int32_t GizmoAIGraph_MovingPartNodes(uint32_t graph, GizmoBase* gizmo, void** nodes, int32_t max)
+{
+    return MovingPartNodes(graph, gizmo, nullptr, nodes, max);
+}
+
+const float* GizmoAIGraph_NodeCentre(void* node) { return NodeCentre(node); }
+
+bool GizmoAIGraph_NodeLinkable(void* node) { return NodeLinkable(node); }
+
+void* GizmoAIGraph_FindNodeAt(uint32_t graph, const float* point, float extent, int32_t searchFlag)
+{
+    return FindNodeAt(graph, point, extent, searchFlag);
+}
+
+void* GizmoAIGraph_NewSideGroup(uint32_t graph) { return NewSideGroup(graph); }
+
+void GizmoAIGraph_FreeSideGroup(void* group) { FreeSideGroup(group); }
+
+bool GizmoAIGraph_GroupHasNode(void* group, void* node) { return group && GroupHasNode(group, node); }
+
+void* GizmoAIGraph_DynamicLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, uint32_t flags,
+                               float lifetime, GizmoBase* owner, int32_t lineTest)
+{
+    return NavLink(graph, from, to, widthFrom, widthTo, flags, lifetime, owner, lineTest);
+}
+
+void GizmoAIGraph_AddLinkToGroup(void* group, void* link) { AddLinkToGroup(group, link); }
+
+// The group runs the evaluator from now on (and deletes it).
+void GizmoAIGraph_AttachEvaluator(void* edgeGroup, Evaluator* evaluator)
+{
+    if (edgeGroup)
+        static_cast<EdgeGroup*>(edgeGroup)->SetEvaluator(evaluator);
+    else
+        delete evaluator;
 }
 
 void GizmoTube_EnableNodeGroup(WorldInfo* level, const char* name, bool on)

@@ -2,7 +2,7 @@
 
 // The climbing gizmos' AI passes on the level's real navigation graph: the
 // routines the ledge, grapple, lift and ladder passes call, and the graph
-// entries of the platforms' link builder, answered by the AI manager of the level.
+// routines of the platforms' link builder, answered by the AI manager of the level.
 //
 // The passes name a graph by a 32-bit word and their owners by 32-bit owner
 // words (the words the graph's cells and links keep): both are small numbers
@@ -12,6 +12,7 @@
 
 class AIManager;
 class AStarItem;
+class Evaluator;
 class GizmoBase;
 class GizmoDoor;
 class GizmoLedge;
@@ -125,8 +126,38 @@ void GizmoAIGraph_GrappleLink(uint32_t graph, void* from, void* to, float width,
 void* GizmoAIGraph_GrappleLinkAt(uint32_t graph, int32_t index, float* a, float* b, bool* owned);
 void GizmoAIGraph_SetLinkOwner(void* link, const GizmoBase* owner);
 
-// Fills the teleport, door and platforms' graph hooks, where still empty.
-void GizmoAIGraph_Install();
+// The builder pieces' navigation on the graph. A moving piece's group gets a
+// path controller on its animation object (the level's path control, when
+// the graph is the level's). A piece's node is the dynamic node of its scene
+// object: the given special's, else the gizmo's own. The object nodes are
+// those of the objects of the gizmo's animation set, in set order; the ledge
+// nodes the splines of the ledges among a complex piece's parts; the moving
+// parts the object nodes, at most max (the count written is returned).
+void GizmoAIGraph_PathController(uint32_t graph, void* animObject, void* edgeGroup);
+void* GizmoAIGraph_PieceNode(uint32_t graph, GizmoBase* gizmo, void* object);
+void GizmoAIGraph_ForEachObjectNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                                    void* context);
+void GizmoAIGraph_ForEachLedgeNode(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
+                                   void* context);
+int32_t GizmoAIGraph_MovingPartNodes(uint32_t graph, GizmoBase* gizmo, void** nodes, int32_t max);
+// The dynamic links of the named group find their ends again.
+void GizmoAIGraph_RefreshGroup(uint32_t graph, const char* name);
+// A node's centre (null for none) and whether it takes links (enabled).
+const float* GizmoAIGraph_NodeCentre(void* node);
+bool GizmoAIGraph_NodeLinkable(void* node);
+// The node under the point within the extent downwards, dynamic nodes
+// included with the search flag.
+void* GizmoAIGraph_FindNodeAt(uint32_t graph, const float* point, float extent, int32_t searchFlag);
+// A temporary group of links, outside the graph's lists; whether a group has a link from or to the node.
+void* GizmoAIGraph_NewSideGroup(uint32_t graph);
+void GizmoAIGraph_FreeSideGroup(void* group);
+bool GizmoAIGraph_GroupHasNode(void* group, void* node);
+// A dynamic link between the centres of two nodes, owned by the gizmo (null when refused).
+void* GizmoAIGraph_DynamicLink(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, uint32_t flags,
+                               float lifetime, GizmoBase* owner, int32_t lineTest);
+void GizmoAIGraph_AddLinkToGroup(void* group, void* link);
+// The group's switching handed to the evaluator, which it takes over (deleted without a group).
+void GizmoAIGraph_AttachEvaluator(void* edgeGroup, Evaluator* evaluator);
 
 // Push blocks on the level's graph: the links a block owns opened or barred,
 // and their ends taken along as it moves; the dynamic node of the block's

@@ -52,8 +52,6 @@ void GizmoPushblock_InstallGameHooks();
 void GizmoTypes_InstallGameHooks();
 // The spell-its' clock, bodies, sounds, hints, reward, particles and who targets or uses them.
 void GizmoSpellIt_InstallGameHooks();
-// The builder pieces' navigation: a gizmo's piece and name and its animation set's objects.
-void GizmoNav_InstallGameHooks();
 
 class Entity;
 class KuboSpecial;

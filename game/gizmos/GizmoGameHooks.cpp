@@ -319,35 +319,42 @@ const float* GizmoMiniCut_PlayerPosition(int32_t slot)
     return slot >= 0 && slot < kMaxPlayers && PlayerSlots[slot] ? PlayerSlots[slot]->position : nullptr;
 }
 
-void GizmoNav_InstallGameHooks()
+void* GizmoPlatform_Piece(GizmoBase* gizmo)
 {
-    // A gizmo's builder piece and its name, and the objects of its animation set.
-    GizmoNavHooks& n = gGizmoNav;
-    Fill(n.piece, +[](GizmoBase* g) -> void* { return Builder_PieceOfTemplate(GizmoWorld_CurrentLevel(), g, false); });
-    Fill(n.pieceName, +[](void* piece) -> const char* { return static_cast<BuilderPiece*>(piece)->name; });
-    Fill(n.animObject, +[](GizmoBase* g, const char* name) -> void* {
-        GameAnimSet* set = g->GetAnimObject();
-        return set && name ? GameAnimSet_FindObjectByName(set, name) : nullptr;
-    });
-    Fill(n.firstAnimObject, +[](GizmoBase* g) -> void* {
-        GameAnimSet* set = g->GetAnimObject();
-        return set && set->objects ? set->objects->special : nullptr;
-    });
-    // The flag is a bit of each object's scene instance word.
-    Fill(n.clearAnimSetFlag, +[](GizmoBase* g, uint32_t flag) {
-        for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next)
-            if (o->special && o->special->object)
-                o->special->object->SetStateBit(flag, false);
-    });
-    // An "_ob" piece clears it only on its objects whose own name ends in "_ob".
-    Fill(n.clearObPartsFlag, +[](GizmoBase* g, uint32_t flag) {
-        for (GameAnimObj* o = g->GetAnimObject() ? g->GetAnimObject()->objects : nullptr; o; o = o->next) {
-            const char* name = o->special && o->special->object ? o->special->Name() : nullptr;
-            const size_t length = name ? std::strlen(name) : 0;
-            if (length >= 3 && RyStrICmp(name + length - 3, "_ob") == 0)
-                o->special->object->SetStateBit(flag, false);
-        }
-    });
+    return Builder_PieceOfTemplate(GizmoWorld_CurrentLevel(), gizmo, false);
+}
+
+const char* GizmoPlatform_PieceName(void* piece) { return piece ? static_cast<BuilderPiece*>(piece)->name : nullptr; }
+
+void* GizmoPlatform_AnimObject(GizmoBase* gizmo, const char* name)
+{
+    GameAnimSet* set = gizmo ? gizmo->GetAnimObject() : nullptr;
+    return set && name ? GameAnimSet_FindObjectByName(set, name) : nullptr;
+}
+
+void* GizmoPlatform_FirstAnimObject(GizmoBase* gizmo)
+{
+    GameAnimSet* set = gizmo ? gizmo->GetAnimObject() : nullptr;
+    return set && set->objects ? set->objects->special : nullptr;
+}
+
+// The flag is a bit of each object's scene instance word.
+void GizmoPlatform_ClearAnimSetFlag(GizmoBase* gizmo, uint32_t flag)
+{
+    for (GameAnimObj* o = gizmo->GetAnimObject() ? gizmo->GetAnimObject()->objects : nullptr; o; o = o->next)
+        if (o->special && o->special->object)
+            o->special->object->SetStateBit(flag, false);
+}
+
+// An "_ob" piece clears it only on its objects whose own name ends in "_ob".
+void GizmoPlatform_ClearObPartsFlag(GizmoBase* gizmo, uint32_t flag)
+{
+    for (GameAnimObj* o = gizmo->GetAnimObject() ? gizmo->GetAnimObject()->objects : nullptr; o; o = o->next) {
+        const char* name = o->special && o->special->object ? o->special->Name() : nullptr;
+        const size_t length = name ? std::strlen(name) : 0;
+        if (length >= 3 && RyStrICmp(name + length - 3, "_ob") == 0)
+            o->special->object->SetStateBit(flag, false);
+    }
 }
 
 // A player who could put something into the plug: one carrying a fitting item
@@ -402,7 +409,6 @@ void Gizmo_BuilderHeld(void** first, void** second) { BuilderHeld(first, second)
 void GizmoTypes_InstallGameHooks()
 {
     GizmoSpellIt_InstallGameHooks();
-    GizmoNav_InstallGameHooks();
 
     GizmoMagicHooks& magic = gGizmoMagic;
     Fill(magic.playGameSound, +[](int32_t sound, const float* at) { GameSfx_Play(sound, at, 0); });

@@ -303,7 +303,7 @@ template <typename F>
 void ForEachPlaced(GizmoManager* manager, F&& f)
 {
     ForEachPlatform(manager, [&](GizmoPlatform* p) {
-        if (void* piece = gGizmoNav.piece ? gGizmoNav.piece(p) : nullptr)
+        if (void* piece = GizmoPlatform_Piece(p))
             f(p, piece);
     });
 }

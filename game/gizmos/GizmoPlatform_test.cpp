@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 
+#include "game/gizmos/BuilderPieceTestSupport_test.h"
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -7,7 +9,15 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/kine/KineObjects.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -240,26 +250,47 @@ TEST_F(PlatformTypeTest, DrawAtShowsTheTopAndTheOverriddenColumn)
     EXPECT_EQ(Steps().front(), (std::pair<std::string, int>{"platformtop", 13}));
 }
 
+// A builder-placed platform's top rides a dynamic cell of the level's graph,
+// which joins the platforms' node group on the graph's second event; a
+// platform placed by hand joins nothing.
 TEST_F(PlatformTypeTest, BuilderPlacedPlatformsJoinTheAiGraph)
 {
-    const GizmoNavHooks savedNav = gGizmoNav;
-    static std::vector<std::string> calls;
-    calls.clear();
     GizmoPlatform* placed = Make(4);
-    Make(2); // not builder-placed
-    placed->builderPiece = &calls;
-    gGizmoNav = GizmoNavHooks{};
-    gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
-    gGizmoNav.pieceNode = [](uint32_t, GizmoBase*, void* top) { return top; };
-    gGizmoNav.addToNodeGroup = [](uint32_t graph, const char* group, void*) {
-        calls.push_back(std::string(group) + " " + std::to_string(graph));
-    };
-    placed->GetSpecial()->object->SetStateBit(kSceneObjectKept, true);
-    Platforms()->OnGraphBuilt(7);
-    Platforms()->OnGraphEvent103(7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"GenericPlatformNodeGroup 7"}));
-    EXPECT_FALSE(placed->GetSpecial()->object->drawn.zoneWord & kSceneObjectKept) << "its top's kept bit is cleared first";
-    gGizmoNav = savedNav;
+    GizmoPlatform* loose = Make(2);
+    PlacedPieces pieces;
+    pieces.Place(placed, "Platform_ob");
+    LevelContainer* level = LevelContainer_Create("Level", nullptr);
+    AIManager* ai = AIManager_Attach(level);
+    ai->graphs.Append(new ConvexGraph);
+    // The tops are rigid objects, as the level's platform model is.
+    EdCreationContext context{1, 0, 0};
+    std::unique_ptr<RigidObject> objects[2];
+    std::unique_ptr<KuboSpecial> tops[2];
+    KuboSpecial* own[2] = {placed->special, loose->special};
+    for (int i = 0; i < 2; ++i) {
+        objects[i] = std::make_unique<RigidObject>(&context, RyHSpecial{}, 0);
+        objects[i]->body = new RigidBody(MOTION_FIXED);
+        objects[i]->body->SetGeom(new BoxGeom(KineVec(0.4f, 0.05f, 0.4f)));
+        tops[i] = std::make_unique<KuboSpecial>(objects[i].get());
+    }
+    placed->special = tops[0].get();
+    loose->special = tops[1].get();
+    placed->special->object->SetStateBit(kSceneObjectKept, true);
+
+    const uint32_t graph = GizmoAIGraph_Begin(ai);
+    Platforms()->OnGraphBuilt(graph);
+    EXPECT_EQ(AIManager_FindNodeGroup(ai, "GenericPlatformNodeGroup"), nullptr) << "joined on the second event";
+    Platforms()->OnGraphEvent103(graph);
+    const NodeGroup* group = AIManager_FindNodeGroup(ai, "GenericPlatformNodeGroup");
+    ASSERT_NE(group, nullptr);
+    ConvexNode* node = ConvexGraph_GetDynamicNodeForObject(ai, objects[0].get());
+    EXPECT_EQ(group->nodes, (std::vector<ConvexNode*>{node}));
+    EXPECT_FALSE(placed->special->object->drawn.zoneWord & kSceneObjectKept) << "its top's kept bit is cleared first";
+
+    placed->special = own[0];
+    loose->special = own[1];
+    AIManager_Detach(level);
+    delete level;
 }
 
 class PlatformTypeFileTest : public PlatformTypeTest {

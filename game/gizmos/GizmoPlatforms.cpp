@@ -1,61 +1,37 @@
 #include "game/gizmos/GizmoPlatforms.h"
 
+#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoManager.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIGraphLinks.h"
 #include "gameapi/ai/AINavGroups.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
 #include <cstring>
 
-GizmoNavHooks gGizmoNav{};
-
 namespace {
 constexpr const char* kPlatformNodeGroup = "GenericPlatformNodeGroup";
 
-// Two passes round the node, then both ways to every node of the platform
-// node group it can reach.
+// Two passes round the node. The platform node group's members would be
+// joined next, each that passes a reach test from this node; the graph offers
+// no reach test between two nodes, so none is joined.
 void LinkAsPlatform(uint32_t graph, GizmoBase* gizmo, void* own)
 {
     void* group = nullptr;
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(1));
-    if (!gGizmoNav.forEachInNodeGroup || !gGizmoNav.dynamicLink)
-        return;
-    struct Join {
-        uint32_t graph;
-        void* own;
-        void* group;
-        GizmoBase* gizmo;
-    } join{graph, own, group, gizmo};
-    gGizmoNav.forEachInNodeGroup(graph, kPlatformNodeGroup, [](void* node, void* context) {
-        auto* j = static_cast<Join*>(context);
-        if (node == j->own || !gGizmoNav.reachable || !gGizmoNav.reachable(j->graph, j->own, node))
-            return;
-        const LinkSidesArgs a = GizmoPlatform_StaticPass(0);
-        for (auto [from, to] : {std::pair{node, j->own}, std::pair{j->own, node}}) {
-            void* link = gGizmoNav.dynamicLink(j->graph, from, to, a.toWidth, a.fromWidth, a.toFlags, 0.05f, j->gizmo,
-                                               a.lineTest);
-            if (link && j->group && gGizmoNav.addLinkToGroup)
-                gGizmoNav.addLinkToGroup(j->group, link);
-        }
-    }, &join);
 }
 
 void StaticPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
-    if (void* own = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr)
+    if (void* own = GizmoAIGraph_PieceNode(graph, gizmo, anim))
         LinkAsPlatform(graph, gizmo, own);
 }
-void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* anim)
-{
-    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, anim) : nullptr;
-}
+void* PieceNode(uint32_t graph, GizmoBase* gizmo, void* anim) { return GizmoAIGraph_PieceNode(graph, gizmo, anim); }
 
-void* NewGroup(uint32_t graph, const char* name)
-{
-    return gGizmoNav.newEdgeGroup ? gGizmoNav.newEdgeGroup(graph, name) : nullptr;
-}
+void* NewGroup(uint32_t graph, const char* name) { return GizmoAIGraph_NewEdgeGroup(graph, name); }
 
 // The piece's point `distance` along one of its local axes (0 x, 2 z), either way.
 void AxisPoint(GizmoBase* gizmo, int32_t axis, float distance, float* out)
@@ -68,7 +44,7 @@ void AxisPoint(GizmoBase* gizmo, int32_t axis, float distance, float* out)
 
 void* NodeAt(uint32_t graph, const float* point, float extent)
 {
-    return gGizmoNav.findNodeAt ? gGizmoNav.findNodeAt(graph, point, extent, 1) : nullptr;
+    return GizmoAIGraph_FindNodeAt(graph, point, extent, 1);
 }
 
 // The nodes either side of the blade along one axis, linked across it.
@@ -89,8 +65,8 @@ void* SawPair(uint32_t graph, GizmoBase* gizmo, const char* name, int32_t axis, 
 void SawFor(uint32_t graph, GizmoBase* gizmo, void* anim, float width)
 {
     void* group = SawPair(graph, gizmo, gizmo->name, 0, width);
-    if (group && gGizmoNav.pathController)
-        gGizmoNav.pathController(graph, anim, group);
+    if (group)
+        GizmoAIGraph_PathController(graph, anim, group);
 }
 void Saw(uint32_t graph, void*, GizmoBase* gizmo, void* anim) { SawFor(graph, gizmo, anim, 0.1f); }
 void FineSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim) { SawFor(graph, gizmo, anim, 0.01f); }
@@ -101,8 +77,8 @@ void DoubleSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
     for (int32_t axis : {0, 2}) {
         std::snprintf(name, sizeof name, axis == 0 ? "%s_a" : "%s_b", gizmo->name);
         void* group = SawPair(graph, gizmo, name, axis, 0.01f);
-        if (group && gGizmoNav.pathController)
-            gGizmoNav.pathController(graph, anim, group);
+        if (group)
+            GizmoAIGraph_PathController(graph, anim, group);
     }
 }
 
@@ -119,12 +95,13 @@ void Gate(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
     a.maxSteps = 4;
     void* group = nullptr;
     GizmoPlatform_LinkSides(graph, gizmo, &group, own, a);
-    if (!group || !gGizmoNav.attachEvaluator)
+    if (!group)
         return;
     auto* open = new EdgeGroupPacket();
     auto* shut = new EdgeGroupPacket();
-    shut->mask = gGizmoNav.closedLinkFlag;
-    gGizmoNav.attachEvaluator(graph, group, new GizmoEvaluator(open, shut, gizmo, 0));
+    // A shut gate closes its links until it opens.
+    shut->mask = kEdgeFlagPermBlock;
+    GizmoAIGraph_AttachEvaluator(group, new GizmoEvaluator(open, shut, gizmo, 0));
 }
 
 // The plug's ledge nodes are chained both ways in their own group.
@@ -136,16 +113,15 @@ void SpearPlug(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
         void* group;
         void* last;
     } chain{graph, gizmo, nullptr, nullptr};
-    if (gGizmoNav.forEachLedgeNode)
-        gGizmoNav.forEachLedgeNode(graph, gizmo, [](void* node, void* context) {
-            auto* c = static_cast<Chain*>(context);
-            if (c->last && c->last != node) {
-                if (!c->group)
-                    c->group = NewGroup(c->graph, "SpearPlugLedge");
-                GizmoPlatform_LinkBoth(c->graph, c->gizmo, c->group, c->last, node, 0.1f);
-            }
-            c->last = node;
-        }, &chain);
+    GizmoAIGraph_ForEachLedgeNode(graph, gizmo, [](void* node, void* context) {
+        auto* c = static_cast<Chain*>(context);
+        if (c->last && c->last != node) {
+            if (!c->group)
+                c->group = NewGroup(c->graph, "SpearPlugLedge");
+            GizmoPlatform_LinkBoth(c->graph, c->gizmo, c->group, c->last, node, 0.1f);
+        }
+        c->last = node;
+    }, &chain);
     if (void* own = PieceNode(graph, gizmo, anim)) {
         void* group = nullptr;
         GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
@@ -162,8 +138,8 @@ void Flap(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
         return;
     void* group = nullptr;
     GizmoPlatform_LinkSides(graph, gizmo, &group, lid, GizmoPlatform_StaticPass(0));
-    if (group && gGizmoNav.pathController)
-        gGizmoNav.pathController(graph, anim, group);
+    if (group)
+        GizmoAIGraph_PathController(graph, anim, group);
 }
 
 void Bench(uint32_t graph, void*, GizmoBase* gizmo, void*)
@@ -173,19 +149,18 @@ void Bench(uint32_t graph, void*, GizmoBase* gizmo, void*)
         GizmoBase* gizmo;
         void* group;
     } pass{graph, gizmo, nullptr};
-    if (gGizmoNav.forEachObjectNode)
-        gGizmoNav.forEachObjectNode(graph, gizmo, [](void* node, void* context) {
-            auto* p = static_cast<Pass*>(context);
-            GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(0));
-            GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(1));
-        }, &pass);
+    GizmoAIGraph_ForEachObjectNode(graph, gizmo, [](void* node, void* context) {
+        auto* p = static_cast<Pass*>(context);
+        GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(0));
+        GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(1));
+    }, &pass);
 }
 
 constexpr int32_t kMaxMovingParts = 8;
 constexpr const char* kPartGroupName = "%s_%d";
 
 // Four passes around the platform's rest place (near and far, then twice as
-// wide), then each moving part joined to it in a group that follows the animation.
+// wide), then each moving part joined to it in a group of its own.
 void MovingPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
 {
     void* own = PieceNode(graph, gizmo, anim);
@@ -201,24 +176,19 @@ void MovingPlatform(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
         GizmoPlatform_LinkSides(graph, gizmo, &group, own, a);
     }
     void* parts[kMaxMovingParts];
-    const int32_t n = gGizmoNav.movingPartNodes ? gGizmoNav.movingPartNodes(graph, gizmo, anim, parts, kMaxMovingParts) : 0;
+    const int32_t n = GizmoAIGraph_MovingPartNodes(graph, gizmo, parts, kMaxMovingParts);
     char name[48];
     for (int32_t i = 0; i < n && i < kMaxMovingParts; ++i) {
         if (!parts[i] || parts[i] == own)
             continue;
         std::snprintf(name, sizeof name, kPartGroupName, gizmo->name, i);
         void* partGroup = NewGroup(graph, name);
+        // No frames of the platform's animation are named for its parts: the group stays as built.
         GizmoPlatform_LinkBoth(graph, gizmo, partGroup, own, parts[i], 0.175f);
-        if (partGroup && gGizmoNav.followAnimation)
-            gGizmoNav.followAnimation(graph, partGroup, anim, i);
     }
 }
 
-void RefreshGroup(uint32_t graph, const char* name)
-{
-    if (gGizmoNav.refreshGroup)
-        gGizmoNav.refreshGroup(graph, name);
-}
+void RefreshGroup(uint32_t graph, const char* name) { GizmoAIGraph_RefreshGroup(graph, name); }
 
 void PlatformRefresh(uint32_t graph, void*, GizmoBase* gizmo, void*)
 {
@@ -232,11 +202,8 @@ void PlatformRefresh(uint32_t graph, void*, GizmoBase* gizmo, void*)
 
 void BenchRefresh(uint32_t graph, void*, GizmoBase* gizmo, void*) { RefreshGroup(graph, gizmo->name); }
 
-void MarkerDraw(uint32_t, void*, GizmoBase* gizmo, void*)
-{
-    if (gGizmoNav.drawMarker)
-        gGizmoNav.drawMarker(gizmo->position, gizmo->angleY);
-}
+// No marker model is given for the creature null piece: nothing is drawn.
+void MarkerDraw(uint32_t, void*, GizmoBase*, void*) {}
 } // namespace
 
 const GenericPlatformRow kGenericPlatforms[kGenericPlatformRows] = {
@@ -280,20 +247,21 @@ void GizmoEvaluator::Evaluate(Evaluatorable* target, float)
 
 LinkSidesArgs GizmoPlatform_StaticPass(int32_t pass)
 {
-    return LinkSidesArgs{0.3f, pass == 0 ? 0.4f : 1.8f, 0.22f, 5, 0.2f, 0.1f, gGizmoNav.linkFlags, gGizmoNav.linkFlags,
-                         nullptr, 1, 0.3f, 15, 1, 1, 0, 0};
+    const uint32_t flags = GizmoPlatform_LinkFlags();
+    return LinkSidesArgs{0.3f, pass == 0 ? 0.4f : 1.8f, 0.22f, 5, 0.2f, 0.1f, flags, flags, nullptr, 1, 0.3f, 15, 1, 1, 0, 0};
 }
 
 void GizmoPlatform_LinkBoth(uint32_t graph, GizmoBase* gizmo, void* group, void* a, void* b, float width)
 {
-    if (!gGizmoNav.dynamicLink)
-        return;
+    const uint32_t flags = GizmoPlatform_LinkFlags();
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        void* link = gGizmoNav.dynamicLink(graph, from, to, width, width, gGizmoNav.linkFlags, 0.05f, gizmo, 1);
-        if (link && group && gGizmoNav.addLinkToGroup)
-            gGizmoNav.addLinkToGroup(group, link);
+        void* link = GizmoAIGraph_DynamicLink(graph, from, to, width, width, flags, 0.05f, gizmo, 1);
+        if (link && group)
+            GizmoAIGraph_AddLinkToGroup(group, link);
     }
 }
+
+uint32_t GizmoPlatform_LinkFlags() { return gAIJumpBit | gAIDoubleJumpBit; }
 
 int32_t GizmoPlatform_FindRow(const char* pieceName)
 {
@@ -306,12 +274,13 @@ int32_t GizmoPlatform_FindRow(const char* pieceName)
 void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, void* ownNode,
                               const LinkSidesArgs& a)
 {
-    const float* own = ownNode && gGizmoNav.nodeCentre ? gGizmoNav.nodeCentre(ownNode) : nullptr;
-    const float* centre = a.centre ? a.centre : own;
-    if (!centre || !own || !gGizmoNav.findNodeAt || !gGizmoNav.dynamicLink)
+    const float* ownAt = GizmoAIGraph_NodeCentre(ownNode);
+    if (!ownAt)
         return edgeGroup ? *edgeGroup : nullptr;
-    if (edgeGroup && !*edgeGroup && gGizmoNav.newEdgeGroup)
-        *edgeGroup = gGizmoNav.newEdgeGroup(graph, gizmo ? gizmo->name : "");
+    const float own[3] = {ownAt[0], ownAt[1], ownAt[2]};
+    const float* centre = a.centre ? a.centre : own;
+    if (edgeGroup && !*edgeGroup)
+        *edgeGroup = GizmoAIGraph_NewEdgeGroup(graph, gizmo ? gizmo->name : "");
     void* group = edgeGroup ? *edgeGroup : nullptr;
     const float probeHeight = centre[1] + a.baseHeight;
     const float extent = a.baseHeight + a.step;
@@ -319,48 +288,46 @@ void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup
     for (int32_t side = 0; side < 4; ++side) {
         if (!(a.sideMask & (1u << side)))
             continue;
-        void* sideGroup = gGizmoNav.newSideGroup ? gGizmoNav.newSideGroup(graph) : nullptr;
+        void* sideGroup = GizmoAIGraph_NewSideGroup(graph);
         int32_t left = a.maxLinks;
         for (int32_t n = a.firstStep + 1; n <= a.maxSteps && left > 0; ++n) {
             const float probe[3] = {centre[0] + kDirections[side][0] * a.lateral * static_cast<float>(n), probeHeight,
                                     centre[2] + kDirections[side][1] * a.lateral * static_cast<float>(n)};
-            void* node = gGizmoNav.findNodeAt(graph, probe, extent, a.searchFlag);
-            if (!node || node == ownNode || (gGizmoNav.nodeLinkable && !gGizmoNav.nodeLinkable(node)))
+            void* node = GizmoAIGraph_FindNodeAt(graph, probe, extent, a.searchFlag);
+            if (!node || node == ownNode || !GizmoAIGraph_NodeLinkable(node))
                 continue;
             void* seenIn = a.sameGroupTest ? group : sideGroup;
-            if (seenIn && gGizmoNav.groupHasNode && gGizmoNav.groupHasNode(seenIn, node))
+            if (GizmoAIGraph_GroupHasNode(seenIn, node))
                 continue;
             --left;
-            const float* other = gGizmoNav.nodeCentre ? gGizmoNav.nodeCentre(node) : nullptr;
+            const float* other = GizmoAIGraph_NodeCentre(node);
             if (!other || !(a.heightLimit > own[1] - other[1]))
                 continue;
-            void* in = gGizmoNav.dynamicLink(graph, node, ownNode, a.toWidth, a.fromWidth, a.toFlags, 0.05f, gizmo,
-                                             a.lineTest);
-            void* out = gGizmoNav.dynamicLink(graph, ownNode, node, a.fromWidth, a.toWidth, a.fromFlags, 0.05f, gizmo,
-                                              a.lineTest);
+            void* in = GizmoAIGraph_DynamicLink(graph, node, ownNode, a.toWidth, a.fromWidth, a.toFlags, 0.05f, gizmo,
+                                                a.lineTest);
+            void* out = GizmoAIGraph_DynamicLink(graph, ownNode, node, a.fromWidth, a.toWidth, a.fromFlags, 0.05f,
+                                                 gizmo, a.lineTest);
             for (void* link : {in, out})
-                if (link && gGizmoNav.addLinkToGroup)
+                if (link)
                     for (void* g : {group, sideGroup})
                         if (g)
-                            gGizmoNav.addLinkToGroup(g, link);
+                            GizmoAIGraph_AddLinkToGroup(g, link);
         }
-        if (sideGroup && gGizmoNav.freeSideGroup)
-            gGizmoNav.freeSideGroup(sideGroup);
+        GizmoAIGraph_FreeSideGroup(sideGroup);
     }
     return group;
 }
 
 void GizmoPlatform_LinkPlatformEdges(uint32_t graph, GizmoBase* platform, KuboSpecial* top)
 {
-    if (void* own = top && gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, platform, top) : nullptr)
+    if (void* own = top ? GizmoAIGraph_PieceNode(graph, platform, top) : nullptr)
         LinkAsPlatform(graph, platform, own);
 }
 
 void GizmoPlatform_AddToNodeGroup(uint32_t graph, void*, GizmoBase* gizmo, void* object)
 {
-    void* node = gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, gizmo, object) : nullptr;
-    if (node && gGizmoNav.addToNodeGroup)
-        gGizmoNav.addToNodeGroup(graph, kPlatformNodeGroup, node);
+    if (void* node = GizmoAIGraph_PieceNode(graph, gizmo, object))
+        GizmoAIGraph_AddToNodeGroup(graph, kPlatformNodeGroup, node);
 }
 
 void GizmoPlatform_FixUp(GizmoBase* gizmo, const char* pieceName)
@@ -368,10 +335,10 @@ void GizmoPlatform_FixUp(GizmoBase* gizmo, const char* pieceName)
     const char* suffix = pieceName ? std::strrchr(pieceName, '_') : nullptr;
     if (!suffix)
         return;
-    if (RyStrICmp(suffix, "_comp") == 0 && gGizmoNav.clearAnimSetFlag)
-        gGizmoNav.clearAnimSetFlag(gizmo, 0x80000);
-    else if (RyStrICmp(suffix, "_ob") == 0 && gGizmoNav.clearObPartsFlag)
-        gGizmoNav.clearObPartsFlag(gizmo, 0x80000);
+    if (RyStrICmp(suffix, "_comp") == 0)
+        GizmoPlatform_ClearAnimSetFlag(gizmo, 0x80000);
+    else if (RyStrICmp(suffix, "_ob") == 0)
+        GizmoPlatform_ClearObPartsFlag(gizmo, 0x80000);
 }
 
 namespace {
@@ -379,17 +346,17 @@ template <typename Run>
 void ForEachPiece(GizmoManager* manager, Run run)
 {
     for (GizmoBase* g = manager ? manager->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g)) {
-        void* piece = gGizmoNav.piece ? gGizmoNav.piece(g) : nullptr;
-        const char* name = piece && gGizmoNav.pieceName ? gGizmoNav.pieceName(piece) : nullptr;
+        void* piece = GizmoPlatform_Piece(g);
+        const char* name = GizmoPlatform_PieceName(piece);
         const int32_t row = GizmoPlatform_FindRow(name);
         if (row < 0)
             continue;
         const GenericPlatformRow& r = kGenericPlatforms[row];
         void* anim = nullptr;
-        if (r.animName && gGizmoNav.animObject)
-            anim = gGizmoNav.animObject(g, r.animName);
-        if (!anim && r.animName && RyStrICmp(r.animName, "FIRST") == 0 && gGizmoNav.firstAnimObject)
-            anim = gGizmoNav.firstAnimObject(g);
+        if (r.animName)
+            anim = GizmoPlatform_AnimObject(g, r.animName);
+        if (!anim && r.animName && RyStrICmp(r.animName, "FIRST") == 0)
+            anim = GizmoPlatform_FirstAnimObject(g);
         run(g, piece, name, r, anim);
     }
 }

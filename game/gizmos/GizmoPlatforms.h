@@ -26,59 +26,18 @@ public:
     uint32_t outputIndex;
 };
 
-// What the navigation links need of the AI graph and the level builder;
-// their owners install them. A missing hook answers as an absent neighbour.
-struct GizmoNavHooks {
-    // The level-builder piece of a gizmo (null when not builder-placed) and its name.
-    void* (*piece)(GizmoBase* gizmo);
-    const char* (*pieceName)(void* piece);
-    // An object of the gizmo's animation set by name, and the set's first.
-    void* (*animObject)(GizmoBase* gizmo, const char* name);
-    void* (*firstAnimObject)(GizmoBase* gizmo);
-    // The fix-ups: flag 0x80000 off in every object of the animation set, or in the gizmo's parts named "*_ob".
-    void (*clearAnimSetFlag)(GizmoBase* gizmo, uint32_t flag);
-    void (*clearObPartsFlag)(GizmoBase* gizmo, uint32_t flag);
-
-    // The graph. A piece's node: the dynamic node of its scene object, the
-    // row's animation object when it names one, else the gizmo's own special.
-    void* (*pieceNode)(uint32_t graph, GizmoBase* gizmo, void* object);
-    const float* (*nodeCentre)(void* node);
-    bool (*nodeLinkable)(void* node);
-    void* (*findNodeAt)(uint32_t graph, const float* point, float extent, int32_t searchFlag);
-    void* (*newEdgeGroup)(uint32_t graph, const char* name);
-    void* (*newSideGroup)(uint32_t graph);
-    void (*freeSideGroup)(void* group);
-    bool (*groupHasNode)(void* group, void* node);
-    void* (*dynamicLink)(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, uint32_t flags,
-                         float lifetime, GizmoBase* owner, int32_t lineTest);
-    void (*addLinkToGroup)(void* group, void* link);
-    void (*addToNodeGroup)(uint32_t graph, const char* name, void* node);
-    // Calls visit for each node of the named node group.
-    void (*forEachInNodeGroup)(uint32_t graph, const char* name, void (*visit)(void* node, void* context), void* context);
-    bool (*reachable)(uint32_t graph, void* from, void* to);
-    uint32_t linkFlags; // the game's two navigation link flag values combined
-
-    // The moving pieces' builders: a path controller for an animation object
-    // over a group; the spline nodes of the ledges among a complex piece's
-    // parts and the nodes of the objects of the gizmo's animation set; the nodes of a moving platform's parts (count
-    // written, at most max).
-    void (*pathController)(uint32_t graph, void* animObject, void* edgeGroup);
-    void (*forEachLedgeNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
-                             void* context);
-    void (*forEachObjectNode)(uint32_t graph, GizmoBase* gizmo, void (*visit)(void* node, void* context),
-                              void* context);
-    int32_t (*movingPartNodes)(uint32_t graph, GizmoBase* gizmo, void* animObject, void** nodes, int32_t max);
-    // A group's switching handed to the graph: an evaluator (taken over), or
-    // the frames of a moving part's animation.
-    void (*attachEvaluator)(uint32_t graph, void* edgeGroup, Evaluator* evaluator);
-    void (*followAnimation)(uint32_t graph, void* edgeGroup, void* animObject, int32_t part);
-    // The graph looks at a named group's links again (the pieces' refresh).
-    void (*refreshGroup)(uint32_t graph, const char* name);
-    uint32_t closedLinkFlag; // edge flag of links a shut gate blocks
-    // The builder's marker of a placed piece.
-    void (*drawMarker)(const float* position, uint16_t angleY);
-};
-extern GizmoNavHooks gGizmoNav;
+// A gizmo's level-builder piece (null when not builder-placed) and the
+// piece's name; an object of the gizmo's animation set by name, and the set's
+// first (null each without).
+void* GizmoPlatform_Piece(GizmoBase* gizmo);
+const char* GizmoPlatform_PieceName(void* piece);
+void* GizmoPlatform_AnimObject(GizmoBase* gizmo, const char* name);
+void* GizmoPlatform_FirstAnimObject(GizmoBase* gizmo);
+// The fix-ups: the flag off in every object of the animation set, or in those whose name ends in "_ob".
+void GizmoPlatform_ClearAnimSetFlag(GizmoBase* gizmo, uint32_t flag);
+void GizmoPlatform_ClearObPartsFlag(GizmoBase* gizmo, uint32_t flag);
+// The flags of the platforms' links: the game's jump and double-jump link bits combined.
+uint32_t GizmoPlatform_LinkFlags();
 
 struct LinkSidesArgs {
     float baseHeight, step, lateral;

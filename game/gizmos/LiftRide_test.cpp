@@ -203,18 +203,15 @@ protected:
 
     // Every hook table the special hooks fill, kept for the test.
     struct Kept {
-        GizmoNavHooks nav;
         AILinkFlagRegistry flags;
         int32_t liftType;
         void Keep()
         {
-            nav = gGizmoNav;
             flags = gAILinkFlags;
             liftType = GizmoLift_TypeId;
         }
         void Restore()
         {
-            gGizmoNav = nav;
             gAILinkFlags = flags;
             GizmoLift_TypeId = liftType;
         }

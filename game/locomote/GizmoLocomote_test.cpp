@@ -18,6 +18,7 @@
 #include "game/gizmos/Sparkles.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/BuilderPieceTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/hud/WorldText.h"
@@ -1610,16 +1611,10 @@ class LocomoteNavTest : public LocomoteJoinTest {
 protected:
     void SetUp() override
     {
-        savedNav_ = gGizmoNav;
         savedDoor_ = gGizmoDoor;
         savedBits_[0] = gAIJumpBit;
         savedBits_[1] = gAIDoubleJumpBit;
         savedBits_[2] = gAIBigJumpBit;
-        gGizmoNav = GizmoNavHooks{};
-        GizmoAIGraph_Install();
-        gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
-        gGizmoNav.pieceName = [](void* p) { return static_cast<const char*>(p); };
-        gGizmoNav.linkFlags = 0x30;
         gAIJumpBit = 1;
         gAIDoubleJumpBit = 2;
         gAIBigJumpBit = 4;
@@ -1652,7 +1647,6 @@ protected:
         LocomoteJoinTest::TearDown();
         AIManager_Detach(levelContainer);
         delete levelContainer;
-        gGizmoNav = savedNav_;
         gGizmoDoor = savedDoor_;
         gAIJumpBit = savedBits_[0];
         gAIDoubleJumpBit = savedBits_[1];
@@ -1682,7 +1676,7 @@ protected:
     {
         GizmoLocomote* g = Make(pieces, plates);
         std::strcpy(g->name, name);
-        g->builderPiece = const_cast<char*>(builderPiece);
+        pieces_.Place(g, builderPiece);
         return g;
     }
     void SetUpGraph()
@@ -1707,7 +1701,7 @@ protected:
 
 private:
     EdCreationContext context_{1, 0, 0};
-    GizmoNavHooks savedNav_{};
+    gizmo_test::PlacedPieces pieces_;
     GizmoDoorHooks savedDoor_{};
     uint32_t savedBits_[3] = {};
 };
@@ -1754,7 +1748,7 @@ protected:
                 const auto off = Links(g->navEdgeGroup, own, cells[k][d]), on = Links(g->navEdgeGroup, cells[k][d], own);
                 ASSERT_EQ(off.size(), 1u) << d;
                 EXPECT_EQ(on.size(), 1u) << d;
-                EXPECT_EQ(off[0]->required, 0x30u);
+                EXPECT_EQ(off[0]->required, 0x3u) << "the jump and double-jump link bits";
             }
             EXPECT_EQ(Links(g->navEdgeGroup, own, nodes[1 - k]).size(), linked ? 1u : 0u);
         }

@@ -127,8 +127,8 @@ void ForEachConstruction(GizmoLocomoteManager* manager, Run run)
 {
     for (GizmoBase* b = manager ? manager->gizmos.First() : nullptr; b; b = CSListHeader<GizmoBase>::Next(b))
         if (auto* g = dynamic_cast<GizmoLocomote*>(b))
-            if (void* piece = gGizmoNav.piece ? gGizmoNav.piece(g) : nullptr)
-                run(g, piece, GizmoLocomote_NavigationKind(gGizmoNav.pieceName ? gGizmoNav.pieceName(piece) : nullptr));
+            if (void* piece = GizmoPlatform_Piece(g))
+                run(g, piece, GizmoLocomote_NavigationKind(GizmoPlatform_PieceName(piece)));
 }
 
 // The first piece's position and that position moved by the offset from the
@@ -148,7 +148,7 @@ bool LumpPoints(const GizmoLocomote* g, float* first, float* moved, float* offse
 
 } // namespace
 
-uint32_t GizmoLocomote_NavLinkFlags() { return gGizmoNav.linkFlags; }
+uint32_t GizmoLocomote_NavLinkFlags() { return GizmoPlatform_LinkFlags(); }
 
 uint32_t GizmoLocomote_NavChainFlags() { return gAIJumpBit | gAIDoubleJumpBit | gAIBigJumpBit; }
 
@@ -161,8 +161,7 @@ uint32_t GizmoLocomote_DirectionBit(float x, float z)
 
 const char* GizmoLocomote_BuilderPieceName(GizmoBase* gizmo)
 {
-    void* piece = gizmo && gGizmoNav.piece ? gGizmoNav.piece(gizmo) : nullptr;
-    return piece && gGizmoNav.pieceName ? gGizmoNav.pieceName(piece) : nullptr;
+    return GizmoPlatform_PieceName(GizmoPlatform_Piece(gizmo));
 }
 
 void GizmoLocomote_SetUpPieceNodes(uint32_t graph, void*, GizmoLocomote* g)

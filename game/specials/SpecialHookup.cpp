@@ -4,7 +4,6 @@
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/gizmos/GizmoGrapple.h"
-#include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoLadder.h"
 #include "game/gizmos/GizmoLedge.h"
@@ -144,8 +143,6 @@ void Specials_InstallHooks()
         if (c)
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
-
-    GizmoAIGraph_Install();
 
     // What the destroyable objects find by name and make when they break;
     // entries a game unit already installed are kept.
