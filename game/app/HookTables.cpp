@@ -775,9 +775,8 @@ const HookTable kHookTables[] = {
              setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
              changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support,
              findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
-             bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, cameraPosition,
-             worldText),
+             bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline,
+             setMessage),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -3,6 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/SaveData.h"
@@ -305,7 +306,7 @@ void CustomRecords_SetDefaultNames()
     uint8_t* records = CustomRecords_Live();
     if (!records)
         return;
-    const char* word = gCustomiserServices.text ? gCustomiserServices.text(16) : "";
+    const char* word = gKuboapiText.GetText(16);
     for (int32_t s = 0; s < static_cast<int32_t>(kRecordCount); ++s) {
         char name[kNameBytes];
         std::snprintf(name, sizeof name, "%s %c", word ? word : "", 'A' + s);

@@ -5,6 +5,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -274,8 +275,7 @@ void Customiser_CheckForChanges(CustomiserSystem* customiser)
     if (std::memcmp(live, customiser->snapshot, kAllBytes) == 0)
         return;
     std::memcpy(customiser->snapshot, live, kAllBytes);
-    if (Sv().pushMenu)
-        Sv().pushMenu(kSaveRequestMenu, -1);
+    Menu_Push(static_cast<uint32_t>(kSaveRequestMenu), -1);
 }
 
 void Customiser_UpdateSlots(CustomiserSystem* customiser)

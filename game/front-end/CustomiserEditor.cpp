@@ -5,10 +5,14 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "game/sound/GameSfx.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -29,8 +33,7 @@ bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags &
 
 void Sound(int32_t id, const CharacterInstance* at)
 {
-    if (Sv().playSound)
-        Sv().playSound(id, at ? at->position : nullptr, 1.0f);
+    GameSfx_PlayVolume(id, at ? at->position : nullptr, 1.0f);
 }
 
 const char* CurrentPart(CustomiserEditor* editor, int32_t type, int32_t category)
@@ -277,7 +280,7 @@ void CustomiserEditor_ReadCode(CustomiserEditor* editor, int32_t cursor)
 
 void CustomiserEditor_Randomise(CustomiserEditor* editor)
 {
-    const float r = Sv().random ? Sv().random() : 0.0f;
+    const float r = RyRandFloat();
     for (const CustomEntryTemplate& t : kCustomTemplates) {
         CustomiserResourcesPool* pool = PoolOf(editor, t.type);
         if (t.type == kEntryMaterial && InPool(pool, t.category)) {
@@ -442,7 +445,7 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
         sv.refreshModels(def, character->layerMask);
     character->customiser = editor;
     CustomiserEditor_LockCharacter(editor, 0);
-    editor->itemDelay = sv.random ? sv.random() : 0.0f;
+    editor->itemDelay = RyRandFloat();
     for (int i = 0; i < 3; ++i)
         editor->wheel.centre[i] = character->position[i];
     editor->wheel.centre[3] = 1.0f;
@@ -466,7 +469,7 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     for (CustomiserMenuEntry* e = editor->wheel.entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e))
         CustomiserMenuEntry_FindIcon(e, customiser->world);
     if (editor->record[kName] == 0) {
-        std::snprintf(editor->nameField.edit, 12, "%s %c", sv.text ? sv.text(16) : "", 'A' + slot - 1);
+        std::snprintf(editor->nameField.edit, 12, "%s %c", gKuboapiText.GetText(16), 'A' + slot - 1);
         CustomiserTextField_Tidy(&editor->nameField);
         editor->nameField.cursor = 0;
         CustomRecord_SetName(editor->record, editor->nameField.edit);
@@ -591,7 +594,6 @@ int32_t CustomiserEditor_HandleInput(CustomiserEditor* editor, WorldInfo* world,
 int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, float d)
 {
     CharacterInstance* c = editor->character;
-    const CustomiserServices& sv = Sv();
     editor->stateTime += d;
     if (!PlayerControlled(c) && editor->state != kEditorIdle) {
         if (editor->state == kEditorWalking)
@@ -664,7 +666,7 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
     default:
         break;
     }
-    if (!Character_GetHeldItem(c) && sv.clock && sv.clock() > editor->itemDelay &&
+    if (!Character_GetHeldItem(c) && gGameTimers.play.time > editor->itemDelay &&
         Character_TakeOutBestItem(c, 2, 1, 1, 0))
         CustomiserEditor_MakeCode(editor);
     if (editor->state != kEditorWalking) {

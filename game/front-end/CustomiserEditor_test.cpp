@@ -152,18 +152,31 @@ TEST_F(EditorRoom, ReadingACodeWithTheCursorOnTheHatLeavesTheHair)
 TEST_F(EditorRoom, RandomRollsTheHatOrTheHairByTheFirstNumber)
 {
     CustomiserEditor* e = Open(0);
-    room.randoms = {0.25f};
-    room.randomWords.assign(20, 5u << 16);
+    // The generator's stream as the editor reads it: the roll, then one word
+    // per pick in the wheel's order (hat or hair, head, face, cape, body,
+    // arms, hands, pants, legs), each word's high half choosing among 18.
+    uint32_t s = CustomiserRoom::SeedWhere([](uint32_t st) { return RyRandFloatState(&st) <= 0.5f; });
+    RyRandFloatState(&s);
+    const auto pick = [&s] { return std::to_string(RyRandState(&s) / 65536u % 18u); };
+    const std::string hat = pick();
+    pick();
+    const std::string face = pick();
+    pick();
+    pick();
+    pick();
+    pick();
+    const std::string pants = pick();
     CustomiserEditor_Randomise(e);
-    EXPECT_EQ(room.Def(0).attachments[0], "a0_5");
+    EXPECT_EQ(room.Def(0).attachments[0], "a0_" + hat);
     EXPECT_EQ(room.Def(0).attachments[1], "a1_0");
-    EXPECT_EQ(room.Def(0).attachments[3], "a3_5");
-    EXPECT_EQ(room.Def(0).materials[6], "m6_5");
-    room.randoms = {0.75f};
-    room.randomWords.assign(20, 7u << 16);
+    EXPECT_EQ(room.Def(0).attachments[3], "a3_" + face);
+    EXPECT_EQ(room.Def(0).materials[6], "m6_" + pants);
+    s = CustomiserRoom::SeedWhere([](uint32_t st) { return RyRandFloatState(&st) > 0.5f; });
+    RyRandFloatState(&s);
+    const std::string hair = pick();
     CustomiserEditor_Randomise(e);
-    EXPECT_EQ(room.Def(0).attachments[0], "a0_5");
-    EXPECT_EQ(room.Def(0).attachments[1], "a1_7");
+    EXPECT_EQ(room.Def(0).attachments[0], "a0_" + hat);
+    EXPECT_EQ(room.Def(0).attachments[1], "a1_" + hair);
 }
 
 TEST_F(EditorRoom, UnavailablePartsAreReplacedWhenTheEditorOpens)
@@ -314,7 +327,7 @@ TEST_F(EditorStates, AcceptInTheFirstHalfSecondOfTheWheelDoesNothing)
     Press(room.PadOf(character), gCustomiserServices.buttons[4]);
     CustomiserEditor_Update(e, &room.world, 0.05f);
     EXPECT_EQ(e->state, kEditorName); // accept on "Rename"
-    EXPECT_EQ(room.sounds.back(), kSfxCustomiserAccept);
+    EXPECT_EQ(room.Played(kSfxCustomiserAccept), 1); // the dropped accept played nothing
 }
 
 TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
@@ -331,9 +344,10 @@ TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
     EXPECT_TRUE(e->flags & kEditorSteppedOff);
     EXPECT_EQ(e->state, kEditorWalking);
     character->position[0] = 0.1f;
+    const int32_t backs = room.Played(kSfxCustomiserBack);
     CustomiserEditor_Update(e, &room.world, 0.05f);
     EXPECT_EQ(e->state, kEditorWheel);
-    EXPECT_EQ(room.sounds.back(), kSfxCustomiserBack);
+    EXPECT_EQ(room.Played(kSfxCustomiserBack), backs + 1);
     // Losing control puts the editor back to idle.
     character->stateFlags &= ~kCharPlayerControlled;
     CustomiserEditor_Update(e, &room.world, 0.05f);

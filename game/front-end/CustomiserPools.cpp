@@ -4,6 +4,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomRecord.h"
 #include "game/front-end/CustomiserServices.h"
+#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdlib>
@@ -206,7 +207,7 @@ const char* CustomiserPool_PickRandom(CustomiserResourcesPool* pool, int32_t cat
     const int32_t n = static_cast<int32_t>(CustomiserPool_Count(pool, category));
     if (n < 1)
         return nullptr;
-    const uint32_t word = gCustomiserServices.randomWord ? gCustomiserServices.randomWord() : 0;
+    const uint32_t word = RyRand();
     int32_t at = static_cast<int32_t>((word / 65536u) % static_cast<uint32_t>(n));
     for (int32_t probe = 0; probe < n; ++probe) {
         CustomiserPart* part = CustomiserPool_At(pool, category, at);

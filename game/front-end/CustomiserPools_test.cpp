@@ -78,15 +78,15 @@ TEST_F(PoolStepping, NextAvailableStepsWrapsAndStartsFromTheFirstWhenTheCurrentI
 TEST_F(PoolStepping, ARandomPickProbesWithGrowingSteps)
 {
     room.available = {{2, 1}};
-    room.randomWords = {3u << 16};
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 3u; });
     EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms2"); // probes 3, 0, 2
     room.available.clear();
-    room.randomWords = {1u << 16};
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 1u; });
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 2), nullptr);
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 5), nullptr);
     // A custom source type is always available.
     room.Params(1).customSlot = 4;
-    room.randomWords = {0};
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 0u; });
     EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms1");
 }
 

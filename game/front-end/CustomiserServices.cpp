@@ -15,9 +15,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomRecord.h"
 #include "game/gizmos/GizmoMessages.h"
-#include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
-#include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
@@ -28,20 +26,17 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/app/GameDrawing.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/sound/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/MenuStack.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -332,22 +327,12 @@ int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32
     return count;
 }
 
-const char* Text(int32_t id) { return gKuboapiText.GetText(id); }
-void PushMenu(int32_t menu, int32_t item) { Menu_Push(static_cast<uint32_t>(menu), item); }
-
-int32_t MenuTopId() { return static_cast<int32_t>(Menu_GetCurrentWord()); }
-
 void* SetMessage(WorldInfo* world, float value, void* cached)
 {
     return KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), world, "CustomiserActive",
                                            reinterpret_cast<uintptr_t>(world), value,
                                            static_cast<KUBOMessage*>(cached));
 }
-
-// The box pulse and the editor's item delay run on the play clock, which
-// stops with the game; the return marker pulses on the free-running timer.
-float Clock() { return gGameTimers.play.time; }
-float Timer() { return gGameTimers.free.time; }
 
 } // namespace
 
@@ -357,14 +342,14 @@ namespace {
 
 const RYVIEW& DrawnViewRecord() { return ryViewTable[ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0]; }
 
-void CameraPosition(float* out)
+} // namespace
+
+void Customiser_CameraPosition(float* out)
 {
     const RYVIEW& v = DrawnViewRecord();
     for (int i = 0; i < 3; ++i)
         out[i] = v.eye[i];
 }
-
-} // namespace
 
 // The camera's orientation in the world: the inverse of the view matrix
 // without its translation.
@@ -375,13 +360,8 @@ void Customiser_CameraRotation(float* matrix)
     matrix[15] = 1.0f;
 }
 
-namespace {
-
-float RandomFloat() { return RyRandFloat(); }
-uint32_t RandomWord() { return RyRand(); }
-
-void WorldTextAt(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
-                 uint8_t alpha, int32_t view)
+void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
+                          uint8_t blue, uint8_t alpha, int32_t view)
 {
     if (WorldTextEntry* entry = WorldText_AddSimple(text, point, size, nullptr, 0.0f, red, green, blue, 135, 0.0f)) {
         entry->alpha = alpha;
@@ -389,8 +369,6 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
             entry->player = static_cast<uint8_t>(view);
     }
 }
-
-} // namespace
 
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
@@ -435,17 +413,7 @@ void Customiser_InstallGameServices()
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
     s.findSpline = FindSpline;
-    s.playSound = GameSfx_PlayVolume;
-    s.text = Text;
-    s.pushMenu = PushMenu;
-    s.menuTopId = MenuTopId;
     s.setMessage = SetMessage;
-    s.random = RandomFloat;
-    s.randomWord = RandomWord;
-    s.clock = Clock;
-    s.timer = Timer;
-    s.cameraPosition = CameraPosition;
-    s.worldText = WorldTextAt;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

@@ -66,21 +66,8 @@ struct CustomiserServices {
     // points copied), -1 when there is none.
     int32_t (*findSpline)(WorldInfo* world, const char* name, float (*points)[3], int32_t max) = nullptr;
 
-    // The game: sounds, texts, menus, messages, clocks, views and drawing.
-    void (*playSound)(int32_t id, const float* position, float volume) = nullptr;
-    const char* (*text)(int32_t id) = nullptr;
-    void (*pushMenu)(int32_t menu, int32_t item) = nullptr;
-    int32_t (*menuTopId)() = nullptr; // 0: no code-driven menu open
     // Sets the world's "CustomiserActive" message; returns the handle to cache.
     void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
-    float (*random)() = nullptr;       // [0, 1)
-    uint32_t (*randomWord)() = nullptr; // the generator's raw value
-    float (*clock)() = nullptr;
-    float (*timer)() = nullptr;
-    void (*cameraPosition)(float* out) = nullptr;
-    // World text (alpha byte; view -1: every view).
-    void (*worldText)(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
-                      uint8_t alpha, int32_t view) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
@@ -95,9 +82,14 @@ void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character);
 void Customiser_AddBody(WorldInfo* world, CharacterInstance* character);
 // The split-screen view of the character's player; -1 (every view) for none.
 int32_t Customiser_ViewOf(CharacterInstance* character);
-// The view being drawn, and the camera's orientation in the world (4 x 4).
+// The view being drawn, its camera's position, and the camera's orientation
+// in the world (4 x 4).
 int32_t Customiser_DrawnView();
+void Customiser_CameraPosition(float* out);
 void Customiser_CameraRotation(float* matrix);
+// World text at a point: alpha byte; view -1 shows it in every view.
+void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
+                          uint8_t blue, uint8_t alpha, int32_t view);
 // The return marker at a point of the pad, at a pulse scale.
 void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current

@@ -102,13 +102,8 @@ TEST_F(InstalledServices, DefinitionAttachmentsMaskAndModelRefresh)
     CharAttachment_SetModel(&hat, nullptr, nullptr, CHAR_ATTACH_SCENE);
 }
 
-TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
+TEST_F(InstalledServices, TheDrawnCamera)
 {
-    gGameTimers.play.time = 12.5f;
-    gGameTimers.free.time = 40.25f;
-    EXPECT_FLOAT_EQ(gCustomiserServices.clock(), 12.5f);
-    EXPECT_FLOAT_EQ(gCustomiserServices.timer(), 40.25f);
-
     ryCurrentView = 1;
     RYVIEW& v = ryViewTable[1];
     v.eye[0] = 3.0f;
@@ -120,7 +115,7 @@ TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
     RyMtxInvertRigid(v.view, camera);
     EXPECT_EQ(Customiser_DrawnView(), 1);
     float eye[3];
-    gCustomiserServices.cameraPosition(eye);
+    Customiser_CameraPosition(eye);
     EXPECT_FLOAT_EQ(eye[0], 3.0f);
     EXPECT_FLOAT_EQ(eye[2], -5.0f);
     float m[16];

@@ -3,21 +3,32 @@
 // A small room for the customiser's tests: a character list of its own with
 // definition doubles (materials, attachments, a mask, the cape flag), player
 // and party tables, characters made on request, named splines and specials,
-// and a record of the sounds, menus, world texts, swaps and forces asked for.
-// Every global it changes comes back when it goes.
+// and a record of the swaps and forces asked for. The game's own neighbours
+// stand in the room too: the sound player with the customiser's sounds, the
+// text table, the world text pool, the menu stack, the play clock and the
+// drawn view's camera. Every global it changes comes back when it goes.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/Customiser.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +44,7 @@ public:
         int32_t cape = 1;
         int32_t refreshes = 0;
     };
+    // A world text shown this frame.
     struct Text {
         std::string text;
         float point[3];
@@ -49,9 +61,34 @@ public:
     static constexpr int32_t kHairBit = 4;
 
     explicit CustomiserRoom(int32_t typeCount = 24)
-        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount)
+        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
+          savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
+          savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor)
     {
         instance_ = this;
+        std::memcpy(savedViews_, ryViewTable, sizeof savedViews_);
+        // The customiser's three sounds on samples of their own.
+        const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
+        for (int32_t i = 0; i < 3; ++i) {
+            savedSamples_[i] = gGameSfx.samples[ids[i]];
+            gGameSfx.samples[ids[i]] = static_cast<int16_t>(sound_.Index(kSampleNames[i]));
+        }
+        texts_.assign(kKuboTextCount, "");
+        texts_[16] = "Custom";
+        texts_[131] = "Name";
+        texts_[132] = "Code";
+        gKuboapiText.table = texts_.data();
+        gKuboapiText.count = kKuboTextCount;
+        uint8_t* cursor = textPool_.data();
+        uint8_t* end = textPool_.data() + textPool_.size();
+        gWorldTextPool = nullptr;
+        gWorldTextCursor = 0;
+        WorldText_AllocPool(&cursor, &end);
+        // The drawn view's camera stands five back from the origin.
+        ryCurrentView = 0;
+        ryViewTable[0].eye[0] = ryViewTable[0].eye[1] = 0.0f;
+        ryViewTable[0].eye[2] = -5.0f;
+        gGameTimers.play.time = 0.0f;
         entries_.resize(static_cast<size_t>(typeCount));
         params_.resize(static_cast<size_t>(typeCount));
         definitions_.resize(static_cast<size_t>(typeCount));
@@ -77,6 +114,16 @@ public:
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
+        const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
+        for (int32_t i = 0; i < 3; ++i)
+            gGameSfx.samples[ids[i]] = savedSamples_[i];
+        gGameTimers = savedTimers_;
+        ryCurrentView = savedView_;
+        std::memcpy(ryViewTable, savedViews_, sizeof savedViews_);
+        gKuboapiText.table = savedTexts_;
+        gKuboapiText.count = savedTextCount_;
+        gWorldTextPool = savedTextPool_;
+        gWorldTextCursor = savedTextCursor_;
         instance_ = nullptr;
     }
     CustomiserRoom(const CustomiserRoom&) = delete;
@@ -121,25 +168,56 @@ public:
     void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
     void SetSpline(const std::string& name, std::vector<std::array<float, 3>> points) { splines_[name] = points; }
 
+    // The voices the game sound id has started.
+    int32_t Played(int32_t id) const
+    {
+        const int32_t i = id == kSfxCustomiserMove ? 0 : id == kSfxCustomiserAccept ? 1 : 2;
+        return sound_.Voices(kSampleNames[i]);
+    }
+    // The world texts shown since the last clear, in the order they were asked for.
+    std::vector<Text> Texts() const
+    {
+        std::vector<Text> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            if (e.inUse)
+                out.push_back({e.text, {e.start[0], e.start[1], e.start[2]}, e.startSize, e.blue, e.alpha});
+        }
+        return out;
+    }
+    void ClearTexts()
+    {
+        WorldText_Clear();
+        gWorldTextCursor = 0;
+    }
+    // The play clock the boxes pulse on.
+    void SetClock(float time) { gGameTimers.play.time = time; }
+    // Seeds the engine's shared generator with the first seed whose stream
+    // the test wants (the predicate steps a copy of the state) and returns it.
+    template <class Wanted>
+    static uint32_t SeedWhere(Wanted wanted)
+    {
+        uint32_t seed = 1;
+        while (!wanted(seed))
+            ++seed;
+        RyRandSeed(seed);
+        return seed;
+    }
+
     CharacterInstance* players[8] = {};
     std::vector<int32_t> party;
     std::vector<std::array<float, 3>> partyStarts;
-    std::vector<int32_t> sounds;
-    std::vector<std::pair<int32_t, int32_t>> menus;
-    std::vector<Text> texts;
     std::vector<Force> forces;
     std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
-    std::vector<float> randoms;
-    std::vector<uint32_t> randomWords;
     std::map<int32_t, int32_t> available; // type -> answer; absent: 0
     std::map<int32_t, int32_t> collected;
     float message = -1.0f;
-    float clock = 0.0f;
-    float camera[3] = {0.0f, 0.0f, -5.0f};
     int32_t swapFails = 0;
+    // The menu stack with the save question and its pages.
+    game::test::PageStack pages{kSaveRequestMenu};
     LevelRecord level;
     WorldInfo world;
 
@@ -234,34 +312,9 @@ private:
                     points[i][k] = it->second[static_cast<size_t>(i)][static_cast<size_t>(k)];
             return n;
         };
-        s.playSound = [](int32_t id, const float*, float) { R()->sounds.push_back(id); };
-        s.text = [](int32_t id) { return id == 16 ? "Custom" : id == 131 ? "Name" : id == 132 ? "Code" : ""; };
-        s.pushMenu = [](int32_t m, int32_t i) { R()->menus.emplace_back(m, i); };
         s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
             R()->message = v;
             return cached ? cached : &R()->message;
-        };
-        s.random = [] {
-            if (R()->randoms.empty())
-                return 0.0f;
-            const float r = R()->randoms.front();
-            R()->randoms.erase(R()->randoms.begin());
-            return r;
-        };
-        s.randomWord = [] {
-            if (R()->randomWords.empty())
-                return 0u;
-            const uint32_t r = R()->randomWords.front();
-            R()->randomWords.erase(R()->randomWords.begin());
-            return r;
-        };
-        s.clock = [] { return R()->clock; };
-        s.cameraPosition = [](float* out) {
-            for (int i = 0; i < 3; ++i)
-                out[i] = R()->camera[i];
-        };
-        s.worldText = [](const char* t, const float* p, float size, uint8_t, uint8_t, uint8_t b, uint8_t a, int32_t) {
-            R()->texts.push_back({t, {p[0], p[1], p[2]}, size, b, a});
         };
     }
 
@@ -271,9 +324,21 @@ public:
 
 private:
     static inline CustomiserRoom* instance_ = nullptr;
+    static constexpr const char* kSampleNames[3] = {"move", "accept", "back"};
     CustomiserServices savedServices_;
     CharListEntry* savedList_;
     int32_t savedCount_;
+    GameTimerSet savedTimers_;
+    int32_t savedView_;
+    RYVIEW savedViews_[RY_VIEW_COUNT];
+    const char** savedTexts_;
+    int32_t savedTextCount_;
+    WorldTextEntry* savedTextPool_;
+    int32_t savedTextCursor_;
+    int16_t savedSamples_[3] = {};
+    ry::test::SoundScope sound_{{"move", "accept", "back"}};
+    std::vector<const char*> texts_;
+    std::vector<uint8_t> textPool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     ScopedSaveData save_;
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;

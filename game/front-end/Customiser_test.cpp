@@ -157,7 +157,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     EXPECT_TRUE(booth->flags & kWheelOccupied);
 
     CustomRecord_SetName(CustomRecords_Record(CustomRecords_Live(), 0), "Zed");
-    room.menus.clear();
+    Menu_ResetStack();
     const auto leave = [&] {
         booth->sinceAction = 1.0f;
         Press(room.PadOf(booth->occupant), gCustomiserServices.buttons[5]);
@@ -168,11 +168,11 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(booth->lastCharacter, room.players[0]);
     EXPECT_EQ(room.players[0]->typeId, 20); // the party type without a character, made
-    ASSERT_EQ(room.menus.size(), 1u);
-    EXPECT_EQ(room.menus[0], std::make_pair(kSaveRequestMenu, -1));
+    EXPECT_EQ(room.pages.Pages(), std::vector<int32_t>{kSaveRequestMenu});
     // Standing on the pad again does nothing until the character steps off.
     CharacterMenu_Update(booth, 0.05f);
     EXPECT_EQ(booth->occupant, nullptr);
+    Menu_ResetStack(); // the save question answered: the pad reads again
 
     // In and out again without a change: no save.
     booth->lastCharacter = nullptr;
@@ -185,7 +185,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(room.players[0], partner);
-    EXPECT_EQ(room.menus.size(), 1u);
+    EXPECT_TRUE(room.pages.Pages().empty());
 }
 
 TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdits)
