@@ -1,6 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
@@ -44,17 +45,15 @@ CharacterMenu* BoothHolding(CustomiserSystem* customiser, const CharacterInstanc
     return nullptr;
 }
 
-CharacterInstance* Player(int32_t slot) { return Sv().player ? Sv().player(slot) : nullptr; }
+CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
 bool PartyTypeHasCharacter(int32_t type) { return Sv().findByType && Sv().findByType(type); }
 
 // The first party type with no character yet, -1 when every one has one.
 int32_t FreePartyIndex()
 {
-    if (!Sv().partyType)
-        return -1;
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t type = Sv().partyType(i);
+        const int32_t type = Customiser_PartyType(i);
         if (type < 0)
             return -1;
         if (!PartyTypeHasCharacter(type))
@@ -86,12 +85,10 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
     CharacterInstance* c = sv.create(type, at);
     if (!c)
         return nullptr;
-    if (sv.setSupport)
-        sv.setSupport(c, box, 1000.0f);
+    Customiser_SetSupport(c, box, 1000.0f);
     Customiser_SetFrozen(c, 1);
     Customiser_SetInCustomiser(c, 1);
-    if (sv.clearStateWord)
-        sv.clearStateWord(c);
+    // A slot character keeps its state word: no state of the type is cleared for the booth.
     if (booth->customiser)
         Customiser_RemoveBody(booth->customiser->world, c);
     return c;
@@ -299,7 +296,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
                     const int32_t free = FreePartyIndex();
                     if (free >= 0 && sv.changeType) {
                         Customiser_RegistryRemove(c);
-                        sv.changeType(c, sv.partyType(free));
+                        sv.changeType(c, Customiser_PartyType(free));
                     }
                 }
                 c = CreateSlotCharacter(booth, TypeIndex(type), e->icon);
@@ -317,8 +314,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
             if (!PlayerControlled(c))
                 continue;
             booth->occupant = c;
-            if (sv.setSupport)
-                sv.setSupport(c, e->icon, 1000.0f);
+            Customiser_SetSupport(c, e->icon, 1000.0f);
             CustomiserEditor* editor = CustomiserEditor_Create(customiser, c);
             if (editor && editor->state != kEditorWalking)
                 CustomiserEditor_Release(editor);
@@ -338,14 +334,13 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
         if (c && CustomType_Slot(c->entry) == 0)
             ++ordinary;
     }
-    while (ordinary < 3 && sv.create && sv.partyType) {
+    while (ordinary < 3 && sv.create) {
         const int32_t free = FreePartyIndex();
         if (free < 0)
             break;
         float at[3] = {};
-        if (sv.partyStart)
-            sv.partyStart(free, at);
-        if (!sv.create(sv.partyType(free), at))
+        Customiser_PartyStart(free, at);
+        if (!sv.create(Customiser_PartyType(free), at))
             break;
         ++ordinary;
     }

@@ -433,7 +433,7 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     editor->record = CustomRecords_Record(records, slot - 1);
     editor->customiser = customiser;
     editor->character = character;
-    editor->box = sv.support ? sv.support(character) : nullptr;
+    editor->box = Customiser_Support(character);
     editor->wheel.flags = kWheelEmphasis | kWheelIcons;
     CustomiserTextField_Init(&editor->nameField, reinterpret_cast<char*>(editor->record + kName), 12,
                              kFieldNotEmpty);
@@ -507,9 +507,8 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
     if (!release) {
         if (physics)
             Customiser_RemoveBody(world, c);
-        const bool onBox = sv.support && editor->box && sv.support(c) == editor->box;
-        if (sv.setSupport)
-            sv.setSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
+        const bool onBox = editor->box && Customiser_Support(c) == editor->box;
+        Customiser_SetSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
         if (editor->box && sv.hasBody && sv.hasBody(editor->box) && sv.setGroupBits)
             sv.setGroupBits(editor->box, 0);
         Customiser_SetFrozen(c, 1);
@@ -517,11 +516,10 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
         return;
     }
     Customiser_SetFrozen(c, 0);
-    if (KuboSpecial* on = sv.support ? sv.support(c) : nullptr) {
+    if (KuboSpecial* on = Customiser_Support(c)) {
         if (sv.hasBody && sv.hasBody(on) && sv.setGroupBits)
             sv.setGroupBits(on, 4);
-        if (sv.setSupport)
-            sv.setSupport(c, nullptr, 1000.0f);
+        Customiser_SetSupport(c, nullptr, 1000.0f);
     }
     if (physics) {
         Character_SetCollisionLayer(c, 4, 1);
@@ -696,11 +694,11 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
     const CustomiserServices& sv = Sv();
     if (CharacterInstance* near = sv.nearestPartyMember ? sv.nearestPartyMember(occupant, 100.0f) : nullptr)
         return near;
-    if (!sv.partyType || !sv.create)
+    if (!sv.create)
         return nullptr;
     int32_t chosen = -1;
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t type = sv.partyType(i);
+        const int32_t type = Customiser_PartyType(i);
         if (type < 0)
             break;
         if (!sv.findByType || !sv.findByType(type)) {
@@ -710,12 +708,11 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
     }
     if (chosen < 0)
         chosen = occupant->playerIndex == 1 ? 1 : 0;
-    const int32_t type = sv.partyType(chosen);
+    const int32_t type = Customiser_PartyType(chosen);
     if (type < 0)
         return nullptr;
     float at[3] = {};
-    if (sv.partyStart)
-        sv.partyStart(chosen, at);
+    Customiser_PartyStart(chosen, at);
     return sv.create(type, at);
 }
 

@@ -302,7 +302,7 @@ protected:
         BuildPools();
         character = room.MakeCharacter(0, true);
         box = room.Special("characterBox1");
-        gCustomiserServices.setSupport(character, box, 1000.0f);
+        Customiser_SetSupport(character, box, 1000.0f);
         return CustomiserEditor_Create(&customiser, character);
     }
     void Run(CustomiserEditor* e, float seconds)

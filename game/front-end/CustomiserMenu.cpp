@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterQueries.h"
+#include "game/characters/Players.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
@@ -364,10 +365,10 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
 {
     const CustomiserServices& sv = gCustomiserServices;
     float corners[4][3];
-    if (!booth->pad || !sv.padCorners || !sv.padCorners(booth->pad, corners) || !sv.player)
+    if (!booth->pad || !sv.padCorners || !sv.padCorners(booth->pad, corners))
         return nullptr;
-    for (int32_t i = 0; i < 8; ++i) {
-        CharacterInstance* c = sv.player(i);
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        CharacterInstance* c = PlayerSlots[i];
         if (!c || !(c->stateFlags & kCharPlayerControlled) || c->customiser)
             continue;
         if (Customiser_InAnimalForm(c))

@@ -154,38 +154,6 @@ CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius
 // A booth pad is ground whose terrain carries the customiser bit.
 int32_t HasStateFlag(CharacterInstance* character, uint32_t mask) { return Character_TerrainHasFlag(character, mask); }
 
-// The party list is the level's default player list (ended by -1, at most
-// eight), each entry starting at the player start of its slot.
-int32_t PartyType(int32_t index)
-{
-    const int16_t* list = gCharacterLevel.defaultPlayers;
-    if (!list || index < 0 || index >= kMaxPlayers)
-        return -1;
-    for (int32_t i = 0; i < index; ++i)
-        if (list[i] < 0)
-            return -1;
-    return list[index];
-}
-
-void PartyStart(int32_t index, float* out)
-{
-    const float* p = index >= 0 && index < kMaxPlayers && gPlayerStartPoints[index].position
-                         ? gPlayerStartPoints[index].position
-                         : kPlayerStartZero;
-    for (int i = 0; i < 3; ++i)
-        out[i] = p[i];
-}
-
-// A character held in a box rides it: the box is its mover, and the mover
-// time runs the half-second blend onto it (1000: already there).
-KuboSpecial* Support(CharacterInstance* character) { return static_cast<KuboSpecial*>(character->mover); }
-
-void SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
-{
-    character->mover = support;
-    character->moverTime = time;
-}
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -206,6 +174,38 @@ bool IsCustomiserBox(const void* mover)
 }
 
 } // namespace
+
+// The party list is the level's default player list (ended by -1, at most
+// eight), each entry starting at the player start of its slot.
+int32_t Customiser_PartyType(int32_t index)
+{
+    const int16_t* list = gCharacterLevel.defaultPlayers;
+    if (!list || index < 0 || index >= kMaxPlayers)
+        return -1;
+    for (int32_t i = 0; i < index; ++i)
+        if (list[i] < 0)
+            return -1;
+    return list[index];
+}
+
+void Customiser_PartyStart(int32_t index, float* out)
+{
+    const float* p = index >= 0 && index < kMaxPlayers && gPlayerStartPoints[index].position
+                         ? gPlayerStartPoints[index].position
+                         : kPlayerStartZero;
+    for (int i = 0; i < 3; ++i)
+        out[i] = p[i];
+}
+
+// A character held in a box rides it: the box is its mover, and the mover
+// time runs the half-second blend onto it (1000: already there).
+KuboSpecial* Customiser_Support(CharacterInstance* character) { return static_cast<KuboSpecial*>(character->mover); }
+
+void Customiser_SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
+{
+    character->mover = support;
+    character->moverTime = time;
+}
 
 // The split-screen view of the character's player; -1 (every view) for none.
 int32_t Customiser_ViewOf(CharacterInstance* character)
@@ -234,8 +234,6 @@ int32_t IsCollected(int32_t type)
 }
 
 int32_t IsAvailable(int32_t type) { return CharType_IsAvailable(type, -1, 0); }
-
-CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
 CharacterInstance* Create(int32_t type, const float* position)
 {
@@ -388,17 +386,12 @@ void Customiser_InstallGameServices()
     s.refreshModels = RefreshModels;
     s.isCollected = IsCollected;
     s.isAvailable = IsAvailable;
-    s.player = Player;
     s.create = Create;
     s.changeType = ChangeType;
     s.findByType = FindByType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
     s.hasStateFlag = HasStateFlag;
-    s.partyType = PartyType;
-    s.partyStart = PartyStart;
-    s.support = Support;
-    s.setSupport = SetSupport;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;

@@ -31,19 +31,13 @@ struct CustomiserServices {
     int32_t (*isCollected)(int32_t type) = nullptr;
     int32_t (*isAvailable)(int32_t type) = nullptr;
 
-    // Characters and players.
-    CharacterInstance* (*player)(int32_t slot) = nullptr; // the eight player entries
-    int32_t (*partyType)(int32_t index) = nullptr;        // negative ends the list
-    void (*partyStart)(int32_t index, float* position) = nullptr;
+    // Characters.
     CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
     int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
     CharacterInstance* (*findByType)(int32_t type) = nullptr;
     int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
     CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
     int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
-    void (*clearStateWord)(CharacterInstance* character) = nullptr;
-    void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
-    KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
@@ -76,6 +70,13 @@ extern CustomiserServices gCustomiserServices;
 
 // Installs the entries whose neighbours the game has built.
 void Customiser_InstallGameServices();
+// The party: the level's default player types (negative ends the list) and
+// the start point of each entry.
+int32_t Customiser_PartyType(int32_t index);
+void Customiser_PartyStart(int32_t index, float* position);
+// The box a character rides, and its blend time onto it (1000: already there).
+KuboSpecial* Customiser_Support(CharacterInstance* character);
+void Customiser_SetSupport(CharacterInstance* character, KuboSpecial* support, float time);
 // A character's body leaves or rejoins the world's physics scene; its
 // out-of-scene bit follows.
 void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character);

@@ -251,21 +251,20 @@ TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoin
     const float start[3] = {4.0f, 0.5f, -2.0f};
     gPlayerStartPoints[1].position = start;
     gPlayerStartPoints[2].position = nullptr;
-    const CustomiserServices& s = gCustomiserServices;
     const struct {
         int32_t index, type;
     } types[] = {{0, 3}, {1, 1}, {2, -1}, {3, -1}, {-1, -1}, {8, -1}};
     for (const auto& t : types)
-        EXPECT_EQ(s.partyType(t.index), t.type) << t.index; // nothing after the end is read
+        EXPECT_EQ(Customiser_PartyType(t.index), t.type) << t.index; // nothing after the end is read
     float at[3] = {9, 9, 9};
-    s.partyStart(1, at);
+    Customiser_PartyStart(1, at);
     EXPECT_EQ(at[0], 4.0f);
     EXPECT_EQ(at[2], -2.0f);
-    s.partyStart(2, at); // no start point: the origin
+    Customiser_PartyStart(2, at); // no start point: the origin
     EXPECT_EQ(at[0], 0.0f);
     EXPECT_EQ(at[1], 0.0f);
     gCharacterLevel.defaultPlayers = nullptr;
-    EXPECT_EQ(s.partyType(0), -1);
+    EXPECT_EQ(Customiser_PartyType(0), -1);
     for (int32_t i = 0; i < kMaxPlayers; ++i)
         gPlayerStartPoints[i] = starts[i];
 }
@@ -549,11 +548,10 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     gCurrentWorld = &world;
 
     auto* c = new CharacterInstance;
-    const CustomiserServices& s = gCustomiserServices;
-    s.setSupport(c, box, 1000.0f);
+    Customiser_SetSupport(c, box, 1000.0f);
     EXPECT_EQ(c->mover, box);
     EXPECT_EQ(c->moverTime, 1000.0f);
-    EXPECT_EQ(s.support(c), box);
+    EXPECT_EQ(Customiser_Support(c), box);
     float got[16] = {};
     ASSERT_EQ(Customiser_MoverMatrix(box, got), 1);
     EXPECT_EQ(got[12], 2.0f);
@@ -563,8 +561,8 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     EXPECT_FLOAT_EQ(c->position[0], 2.0f);
     EXPECT_FLOAT_EQ(c->position[1], 0.5f);
     EXPECT_FLOAT_EQ(c->position[2], -7.0f);
-    s.setSupport(c, nullptr, 1000.0f);
-    EXPECT_EQ(s.support(c), nullptr);
+    Customiser_SetSupport(c, nullptr, 1000.0f);
+    EXPECT_EQ(Customiser_Support(c), nullptr);
 
     delete c;
     CustomiserMenu_FreeEntries(booth);

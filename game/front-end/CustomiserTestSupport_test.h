@@ -1,14 +1,16 @@
 #pragma once
 
 // A small room for the customiser's tests: a character list of its own with
-// definition doubles (materials, attachments, a mask, the cape flag), player
-// and party tables, characters made on request, named splines and specials,
-// and a record of the swaps and forces asked for. The game's own neighbours
-// stand in the room too: the sound player with the customiser's sounds, the
-// text table, the world text pool, the menu stack, the play clock and the
-// drawn view's camera. Every global it changes comes back when it goes.
+// definition doubles (materials, attachments, a mask, the cape flag),
+// characters made on request, named splines and specials, and a record of
+// the swaps and forces asked for. The game's own neighbours stand in the room
+// too: the player slots, the level's party list and start points, the sound
+// player with the customiser's sounds, the text table, the world text pool,
+// the menu stack, the play clock and the drawn view's camera. Every global it changes comes back when it goes.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/Customiser.h"
@@ -27,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -63,9 +68,17 @@ public:
     explicit CustomiserRoom(int32_t typeCount = 24)
         : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
           savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
-          savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor)
+          savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor),
+          savedParty_(gCharacterLevel.defaultPlayers)
     {
         instance_ = this;
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            savedPlayers_[i] = PlayerSlots[i];
+            savedStarts_[i] = gPlayerStartPoints[i];
+            PlayerSlots[i] = nullptr;
+            gPlayerStartPoints[i] = PlayerStartPoint{};
+        }
+        SetParty({});
         std::memcpy(savedViews_, ryViewTable, sizeof savedViews_);
         // The customiser's three sounds on samples of their own.
         const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
@@ -124,6 +137,11 @@ public:
         gKuboapiText.count = savedTextCount_;
         gWorldTextPool = savedTextPool_;
         gWorldTextCursor = savedTextCursor_;
+        gCharacterLevel.defaultPlayers = savedParty_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            PlayerSlots[i] = savedPlayers_[i];
+            gPlayerStartPoints[i] = savedStarts_[i];
+        }
         instance_ = nullptr;
     }
     CustomiserRoom(const CustomiserRoom&) = delete;
@@ -190,6 +208,22 @@ public:
         WorldText_Clear();
         gWorldTextCursor = 0;
     }
+    // The level's party: its default player types, at most eight.
+    void SetParty(std::initializer_list<int16_t> types)
+    {
+        std::fill(std::begin(party_), std::end(party_), int16_t(-1));
+        std::copy(types.begin(), types.end(), party_);
+        gCharacterLevel.defaultPlayers = party_;
+    }
+    // The start point of a party entry.
+    void SetPartyStart(int32_t index, float x, float y, float z)
+    {
+        float* at = partyStarts_[index];
+        at[0] = x;
+        at[1] = y;
+        at[2] = z;
+        gPlayerStartPoints[index].position = at;
+    }
     // The play clock the boxes pulse on.
     void SetClock(float time) { gGameTimers.play.time = time; }
     // Seeds the engine's shared generator with the first seed whose stream
@@ -204,9 +238,8 @@ public:
         return seed;
     }
 
-    CharacterInstance* players[8] = {};
-    std::vector<int32_t> party;
-    std::vector<std::array<float, 3>> partyStarts;
+    // The game's player slots.
+    CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
     std::vector<Force> forces;
     std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
@@ -245,11 +278,6 @@ private:
         s.refreshModels = [](CharDefinition* d, uint32_t) { ++D(d).refreshes; };
         s.isCollected = [](int32_t t) { return R()->collected.count(t) ? R()->collected[t] : 0; };
         s.isAvailable = [](int32_t t) { return R()->available.count(t) ? R()->available[t] : 0; };
-        s.player = [](int32_t i) { return R()->players[i]; };
-        s.partyType = [](int32_t i) {
-            return i < static_cast<int32_t>(R()->party.size()) ? R()->party[static_cast<size_t>(i)] : -1;
-        };
-        s.partyStart = [](int32_t, float* out) { out[0] = out[1] = out[2] = 0.0f; };
         s.create = [](int32_t t, const float* p) {
             CharacterInstance* c = R()->MakeCharacter(t);
             for (int i = 0; i < 3; ++i)
@@ -279,8 +307,6 @@ private:
             return 1;
         };
         s.hasStateFlag = [](CharacterInstance*, uint32_t) { return 1; };
-        s.support = [](CharacterInstance* c) { return R()->supports_[c]; };
-        s.setSupport = [](CharacterInstance* c, KuboSpecial* sp, float) { R()->supports_[c] = sp; };
         s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
             ++R()->lookups[name];
             for (const std::string& m : R()->missing_)
@@ -335,6 +361,11 @@ private:
     int32_t savedTextCount_;
     WorldTextEntry* savedTextPool_;
     int32_t savedTextCursor_;
+    const int16_t* savedParty_;
+    CharacterInstance* savedPlayers_[kMaxPlayers] = {};
+    PlayerStartPoint savedStarts_[kMaxPlayers];
+    int16_t party_[kMaxPlayers + 1] = {};
+    float partyStarts_[kMaxPlayers][3] = {};
     int16_t savedSamples_[3] = {};
     ry::test::SoundScope sound_{{"move", "accept", "back"}};
     std::vector<const char*> texts_;
@@ -347,7 +378,6 @@ private:
     std::map<CharDefinition*, int32_t> byDefinition_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
-    std::map<CharacterInstance*, KuboSpecial*> supports_;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;
     std::vector<std::string> missing_;
     std::map<std::string, std::vector<std::array<float, 3>>> splines_;

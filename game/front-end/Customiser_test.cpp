@@ -112,7 +112,7 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
 {
     room.players[0] = room.MakeCharacter(20, true);
     room.players[1] = room.MakeCharacter(21, true);
-    room.party = {20, 21, 22, 23};
+    room.SetParty({20, 21, 22, 23});
     room.RemoveSpecial("characterBox18");
     CustomiserSystem* c = Create();
     Customiser_UpdateSlots(c);
@@ -130,7 +130,7 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
 
 TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
 {
-    room.party = {20};
+    room.SetParty({20});
     CustomiserSystem* c = Create();
     Customiser_UpdateSlots(c);
     CharacterMenu* booth = Booth(0);
@@ -141,11 +141,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     walker->position[0] = 0.3f;
     walker->position[2] = -0.2f;
     room.players[0] = walker;
-    gCustomiserServices.partyStart = [](int32_t, float* out) {
-        out[0] = 0.5f;
-        out[1] = 0.0f;
-        out[2] = -0.3f;
-    };
+    room.SetPartyStart(0, 0.5f, 0.0f, -0.3f);
     gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
         const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
         std::memcpy(corners, square, sizeof square);
