@@ -70,10 +70,8 @@ void ApplyRecord(CharacterInstance* c)
     CustomRecord_ApplyToCharacter(def, c->entry);
     if (!def)
         return;
-    if (Sv().getMask)
-        c->layerMask = Sv().getMask(def);
-    if (Sv().refreshModels)
-        Sv().refreshModels(def, c->layerMask);
+    c->layerMask = Customiser_DefinitionMask(def);
+    Customiser_RefreshModels(def, c->layerMask);
 }
 
 CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboSpecial* box)

@@ -11,6 +11,8 @@
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "game/sound/GameSfx.h"
 #include "ry2api/rycore/ryrandom.h"
 
@@ -41,8 +43,7 @@ const char* CurrentPart(CustomiserEditor* editor, int32_t type, int32_t category
     CharDefinition* def = DefinitionOf(editor->character);
     if (!def)
         return nullptr;
-    const auto get = type == kEntryMaterial ? Sv().getMaterial : Sv().getAttachment;
-    return get ? get(def, category) : nullptr;
+    return type == kEntryMaterial ? CharDef_GetMaterial(def, category) : CharDef_GetAttachment(def, category);
 }
 
 CustomiserResourcesPool* PoolOf(CustomiserEditor* editor, int32_t type)
@@ -123,8 +124,8 @@ CustomiserEditor* CustomiserEditor_Of(CharacterInstance* character)
 void CustomiserEditor_ApplyMaterial(CustomiserEditor* editor, int32_t category, const char* name, int32_t flag)
 {
     CharDefinition* def = DefinitionOf(editor->character);
-    if (def && Sv().setMaterial)
-        Sv().setMaterial(def, category, name);
+    if (def)
+        CharDef_SetMaterial(def, category, name);
     CustomiserResourcesPool* pool = PoolOf(editor, kEntryMaterial);
     if (InPool(pool, category)) {
         const CustomiserPart* part = CustomiserPool_At(pool, category, CustomiserPool_Find(pool, category, name));
@@ -144,13 +145,12 @@ void CustomiserEditor_ApplyAccessory(CustomiserEditor* editor, int32_t category,
         if (editor->record)
             CustomRecord_SetMode(editor->record, mode);
         CustomRecord_SetHatMode(def, ParamsOf(c), mode);
-        if (Sv().getMask)
-            c->layerMask = Sv().getMask(def);
+        c->layerMask = Customiser_DefinitionMask(def);
     }
-    if (def && Sv().setAttachment)
-        Sv().setAttachment(def, category, name, category == kAccessoryFace ? nullptr : CustomPart_BaseName(name));
-    if (def && Sv().refreshModels)
-        Sv().refreshModels(def, c->layerMask);
+    if (def) {
+        CharDef_SetAttachment(def, category, name, category == kAccessoryFace ? nullptr : CustomPart_BaseName(name));
+        Customiser_RefreshModels(def, c->layerMask);
+    }
     StorePart(editor->record, CustomRecord_AccessorySlot(kCustomTemplates, kCustomTemplateCount, category), name);
     CustomiserEditor_MakeCode(editor);
 }
@@ -165,11 +165,11 @@ void CustomRecord_Capture(CustomiserEditor* editor)
     const CharacterParams* params = ParamsOf(c);
     if (!def || !editor->record)
         return;
-    const uint32_t mask = Sv().getMask ? Sv().getMask(def) : 0;
+    const uint32_t mask = Customiser_DefinitionMask(def);
     const bool hair = params && params->hairLayer < 32 && (mask & (1u << params->hairLayer));
     CustomRecord_SetMode(editor->record, hair ? kCustomModeHair : kCustomModeHat);
     const auto material = [&](int32_t category) {
-        const char* name = Sv().getMaterial ? Sv().getMaterial(def, category) : nullptr;
+        const char* name = CharDef_GetMaterial(def, category);
         StorePart(editor->record, CustomRecord_MaterialSlot(kCustomTemplates, kCustomTemplateCount, category),
                   name ? name : "");
     };
@@ -181,7 +181,7 @@ void CustomRecord_Capture(CustomiserEditor* editor)
             if (t.category == kMaterialHead)
                 material(kMaterialHeadBack);
         } else if (t.type == kEntryAccessory) {
-            const char* name = Sv().getAttachment ? Sv().getAttachment(def, t.category) : nullptr;
+            const char* name = CharDef_GetAttachment(def, t.category);
             StorePart(editor->record, CustomRecord_AccessorySlot(kCustomTemplates, kCustomTemplateCount, t.category),
                       name ? name : "");
         }
@@ -429,7 +429,6 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     if (!customiser || slot <= 0 || slot > static_cast<int32_t>(kRecordCount) || !records)
         return nullptr;
     auto* editor = new CustomiserEditor;
-    const CustomiserServices& sv = Sv();
     editor->record = CustomRecords_Record(records, slot - 1);
     editor->customiser = customiser;
     editor->character = character;
@@ -441,8 +440,8 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     CharDefinition* def = DefinitionOf(character);
     CustomRecord_ApplyToCharacter(def, character->entry);
     CustomiserEditor_ValidateParts(editor);
-    if (def && sv.refreshModels)
-        sv.refreshModels(def, character->layerMask);
+    if (def)
+        Customiser_RefreshModels(def, character->layerMask);
     character->customiser = editor;
     CustomiserEditor_LockCharacter(editor, 0);
     editor->itemDelay = RyRandFloat();
@@ -450,7 +449,7 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
         editor->wheel.centre[i] = character->position[i];
     editor->wheel.centre[3] = 1.0f;
     editor->wheel.height = 0.2f * character->bodyHeight;
-    const bool cape = def && sv.hasCape && sv.hasCape(def);
+    const bool cape = def && Customiser_HasCape(def);
     for (const CustomEntryTemplate& t : kCustomTemplates) {
         if (t.type == kEntryMaterial && t.category == kMaterialCape && !cape)
             continue;

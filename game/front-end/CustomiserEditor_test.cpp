@@ -25,9 +25,9 @@ protected:
         room.MakeCustomTypes();
         for (int32_t t = 0; t < 18; ++t) {
             for (int32_t c : {1, 2, 3, 4, 5, 6, 7, 10, 14})
-                room.Def(t).materials[c] = Part("m", c, t);
+                room.SetMaterial(t, c, Part("m", c, t));
             for (int32_t c : {0, 1, 3})
-                room.Def(t).attachments[c] = Part("a", c, t);
+                room.SetAttachment(t, c, Part("a", c, t));
         }
         customiser.world = &room.world;
     }
@@ -85,7 +85,7 @@ TEST_F(EditorRoom, OpeningCapturesTheCharacterAndWritesTheFirstEntriesCode)
     EXPECT_EQ(customiser.editors.count, 1u);
 
     // No cape flag: no cape entry. An ordinary type gets no editor.
-    room.Def(1).cape = 0;
+    room.Params(1).capeLayer = 255; // no cape layer: no cape entry
     CharacterInstance* other = room.MakeCharacter(1, true);
     CustomiserEditor* second = CustomiserEditor_Create(&customiser, other);
     ASSERT_NE(second, nullptr);
@@ -131,7 +131,7 @@ TEST_F(EditorRoom, ReadingACodeWithTheCursorOnTheHatLeavesTheHair)
     CustomiserEditor* e = Open(0);
     std::strcpy(e->code, "CCCCCCCCCC");
     CustomiserEditor_ReadCode(e, 0);
-    const CustomiserRoom::Definition& d = room.Def(0);
+    CustomiserRoom::Definition d = room.Def(0);
     EXPECT_EQ(d.attachments[0], "a0_1");
     EXPECT_EQ(d.attachments[1], "a1_0");
     EXPECT_EQ(d.attachments[3], "a3_1");
@@ -140,13 +140,14 @@ TEST_F(EditorRoom, ReadingACodeWithTheCursorOnTheHatLeavesTheHair)
     // The cursor on the hair letter shows the hair instead.
     std::strcpy(e->code, "DDDDDDDDDD");
     CustomiserEditor_ReadCode(e, 1);
+    d = room.Def(0);
     EXPECT_EQ(d.attachments[0], "a0_1");
     EXPECT_EQ(d.attachments[1], "a1_2");
     EXPECT_EQ(CustomRecord_GetMode(e->record), kCustomModeHair);
     // Letters outside the alphabet pick first entries.
     std::strcpy(e->code, "!!!!!!!!!!");
     CustomiserEditor_ReadCode(e, -1);
-    EXPECT_EQ(d.materials[1], "m1_0");
+    EXPECT_EQ(room.Def(0).materials[1], "m1_0");
 }
 
 TEST_F(EditorRoom, RandomRollsTheHatOrTheHairByTheFirstNumber)
@@ -181,13 +182,13 @@ TEST_F(EditorRoom, RandomRollsTheHatOrTheHairByTheFirstNumber)
 
 TEST_F(EditorRoom, UnavailablePartsAreReplacedWhenTheEditorOpens)
 {
-    room.Def(20).materials[2] = "m2_20";
-    room.collected[20] = 1; // collected, but not available to the player
+    room.SetMaterial(20, 2, "m2_20");
+    room.SetCollected(20); // collected, but not available to the player
     BuildPools();
     ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_20"), 18);
-    room.Def(1).materials[2] = "m2_20";
-    room.Def(0).materials[2] = "m2_20";
-    room.Def(0).materials[3] = "elsewhere"; // in no pool: stays
+    room.SetMaterial(1, 2, "m2_20");
+    room.SetMaterial(0, 2, "m2_20");
+    room.SetMaterial(0, 3, "elsewhere"); // in no pool: stays
     ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(1, true)), nullptr);
     EXPECT_EQ(room.Def(1).materials[2], "m2_0"); // an even slot steps forwards, past the last to the first
     ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true)), nullptr);
@@ -200,8 +201,8 @@ protected:
     LongListRoom() : EditorRoom(80)
     {
         for (int32_t t = 18; t < 80; ++t) {
-            room.Def(t).materials[2] = Part("m", 2, t);
-            room.collected[t] = 1;
+            room.SetMaterial(t, 2, Part("m", 2, t));
+            room.SetCollected(t);
             room.available[t] = 1;
         }
     }
@@ -210,7 +211,7 @@ protected:
 TEST_F(LongListRoom, PositionsPastTheAlphabetWriteTheLastLetterAndReadBackClamped)
 {
     BuildPools();
-    room.Def(0).materials[2] = "m2_50";
+    room.SetMaterial(0, 2, "m2_50");
     ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_50"), 50);
     CustomiserEditor* e = CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true));
     ASSERT_NE(e, nullptr);

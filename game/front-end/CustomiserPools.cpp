@@ -3,7 +3,10 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomRecord.h"
+#include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomiserServices.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -55,12 +58,11 @@ CharacterParams* Params(int32_t type)
 // Category c of every custom type, then of every collected type, in table
 // order; each name once, credited to the first type that wears it.
 template <bool Materials>
-void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
+void Gather(CMListBase* lists, int32_t count)
 {
-    const CustomiserServices& sv = gCustomiserServices;
-    const auto get = Materials ? sv.getMaterial : sv.getAttachment;
-    if (!sv.findDefinition || !get)
-        return;
+    const auto get = [](const CharDefinition* definition, int32_t category) {
+        return Materials ? CharDef_GetMaterial(definition, category) : CharDef_GetAttachment(definition, category);
+    };
     char name[CustomLayout::kPartBytes];
     for (int32_t c = 0; c < count; ++c) {
         // The names list c holds, folded: each name goes in once.
@@ -71,9 +73,9 @@ void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
             for (int32_t t = 0; t < gCharListCount; ++t) {
                 CharacterParams* params = Params(t);
                 const bool custom = params && params->customSlot != 0;
-                if (pass == 0 ? !custom : (custom || !sv.isCollected || !sv.isCollected(t)))
+                if (pass == 0 ? !custom : (custom || !CharType_IsCollected(t)))
                     continue;
-                CharDefinition* definition = sv.findDefinition(world, t);
+                CharDefinition* definition = Customiser_FindDefinition(t);
                 if (!definition)
                     continue;
                 const char* raw = get(definition, c);
@@ -117,15 +119,16 @@ CMListNode* NodeAt(CMListBase* list, const char* name)
 CustomiserMaterialsPool::~CustomiserMaterialsPool() { FreeLists(lists, 16, false); }
 CustomiserAccessoriesPool::~CustomiserAccessoriesPool() { FreeLists(lists, 9, false); }
 
-void CustomiserMaterialsPool::Build(WorldInfo* world)
+// The definitions are those of the character table's bound context, which is the level's.
+void CustomiserMaterialsPool::Build(WorldInfo*)
 {
-    Gather<true>(lists, 16, world);
+    Gather<true>(lists, 16);
     flags |= kPoolBuilt;
 }
 
-void CustomiserAccessoriesPool::Build(WorldInfo* world)
+void CustomiserAccessoriesPool::Build(WorldInfo*)
 {
-    Gather<false>(lists, 9, world);
+    Gather<false>(lists, 9);
     flags |= kPoolBuilt;
 }
 

@@ -12,15 +12,16 @@ TEST(CustomiserPoolsTest, EachNameOnceCustomTypesFirstCreditedToTheFirstWearer)
 {
     CustomiserRoom room(8);
     room.Params(5).customSlot = 1;
-    room.Def(5).materials[1] = "chars/Body_A";
-    room.Def(2).materials[1] = "CHARS\\BODY_a"; // the same path in another case
-    room.Def(3).materials[1] = "chars\\body_b";
-    room.Def(3).materials[7] = "chars/back_b";
-    room.Def(4).materials[1] = "chars\\body_c";
+    room.SetMaterial(5, 1, "chars/Body_A");
+    room.SetMaterial(2, 1, "CHARS\\BODY_a"); // the same path in another case
+    room.SetMaterial(3, 1, "chars\\body_b");
+    room.SetMaterial(3, 7, "chars/back_b");
+    room.SetMaterial(4, 1, "chars\\body_c");
     room.Params(4).creditedType = 3;
-    room.Def(6).materials[1] = "chars\\body_d"; // not collected
-    room.Def(3).attachments[0] = "hats/top";
-    room.collected = {{2, 1}, {3, 1}, {4, 1}};
+    room.SetMaterial(6, 1, "chars\\body_d"); // not collected
+    room.SetAttachment(3, 0, "hats/top");
+    for (int32_t t : {2, 3, 4})
+        room.SetCollected(t);
     CustomiserMaterialsPool materials;
     CustomiserAccessoriesPool accessories;
     materials.Build(&room.world);
@@ -50,8 +51,8 @@ protected:
     PoolStepping() : room(8)
     {
         for (int32_t t = 0; t < 4; ++t) {
-            room.Def(t).materials[2] = "arms" + std::to_string(t);
-            room.collected[t] = 1;
+            room.SetMaterial(t, 2, "arms" + std::to_string(t));
+            room.SetCollected(t);
         }
         pool.Build(&room.world);
     }

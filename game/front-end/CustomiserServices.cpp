@@ -46,48 +46,20 @@
 
 CustomiserServices gCustomiserServices;
 
-namespace {
-
-CharDefinition* FindDefinition(WorldInfo*, int32_t type)
+// The definition of a type in the character table's bound context.
+CharDefinition* Customiser_FindDefinition(int32_t type)
 {
     return gCharTable ? CharTable_FindCharDef(gCharTable, gCharTable->boundContext, type) : nullptr;
 }
 
-const char* GetMaterial(CharDefinition* definition, int32_t category)
-{
-    return CharDef_GetMappingTexture(definition, category);
-}
-
-void SetMaterial(CharDefinition* definition, int32_t category, const char* name)
-{
-    CharDef_SetMappingTexture(definition, category, name);
-}
-
-// The definition's attachment of an attachment point (its table is filled
-// when the definition is resolved); null for none.
-CharAttachment* AttachmentAt(CharDefinition* definition, int32_t point)
-{
-    if (!definition || point < 0 || static_cast<size_t>(point) >= definition->attachmentTable.size())
-        return nullptr;
-    return definition->attachmentTable[static_cast<size_t>(point)];
-}
-
-const char* GetAttachment(CharDefinition* definition, int32_t category)
-{
-    const CharAttachment* a = AttachmentAt(definition, category);
-    return a && a->resourceFile && a->resourceFile[0] ? a->resourceFile : nullptr;
-}
-
-void SetAttachment(CharDefinition* definition, int32_t category, const char* name, const char* baseName)
-{
-    CharAttachment_SetModel(AttachmentAt(definition, category), name, baseName, CHAR_ATTACH_BY_NAMES);
-}
-
 // The definition's layer mask is what new model instances show; the
 // per-context copies follow it.
-uint32_t GetMask(CharDefinition* definition) { return static_cast<uint32_t>(definition->defaultLayers); }
+uint32_t Customiser_DefinitionMask(const CharDefinition* definition)
+{
+    return static_cast<uint32_t>(definition->defaultLayers);
+}
 
-void SetMask(CharDefinition* definition, uint32_t mask)
+void Customiser_SetDefinitionMask(CharDefinition* definition, uint32_t mask)
 {
     definition->defaultLayers = static_cast<int32_t>(mask);
     for (int32_t& layers : definition->contextLayers)
@@ -95,7 +67,7 @@ void SetMask(CharDefinition* definition, uint32_t mask)
 }
 
 // A type may wear a cape when its game record names a cape layer.
-int32_t HasCape(CharDefinition* definition)
+int32_t Customiser_HasCape(const CharDefinition* definition)
 {
     if (!gCharTable || !definition)
         return 0;
@@ -109,13 +81,15 @@ int32_t HasCape(CharDefinition* definition)
     return 0;
 }
 
-void RefreshModels(CharDefinition* definition, uint32_t mask)
+void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask)
 {
     for (CharInst* inst = definition->instanceFirst; inst; inst = inst->defNext) {
         inst->layerMask = mask;
         CharInst_RebuildAttachments(inst);
     }
 }
+
+namespace {
 
 CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
 
@@ -221,17 +195,6 @@ namespace {
 
 // A record of the type marked as one the players may switch to.
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
-
-int32_t IsCollected(int32_t type)
-{
-    if (!gCharTable)
-        return 0;
-    std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
-    for (CharRecord* r = gCharTable->records.first; r; r = r->next)
-        if (r->id == type && (r->flags & 0x2))
-            return 1;
-    return 0;
-}
 
 int32_t IsAvailable(int32_t type) { return CharType_IsAvailable(type, -1, 0); }
 
@@ -375,16 +338,6 @@ void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nul
 void Customiser_InstallGameServices()
 {
     CustomiserServices& s = gCustomiserServices;
-    s.findDefinition = FindDefinition;
-    s.getMaterial = GetMaterial;
-    s.setMaterial = SetMaterial;
-    s.getAttachment = GetAttachment;
-    s.setAttachment = SetAttachment;
-    s.getMask = GetMask;
-    s.setMask = SetMask;
-    s.hasCape = HasCape;
-    s.refreshModels = RefreshModels;
-    s.isCollected = IsCollected;
     s.isAvailable = IsAvailable;
     s.create = Create;
     s.changeType = ChangeType;

@@ -13,22 +13,7 @@ struct WorldInfo;
 class KuboSpecial;
 
 struct CustomiserServices {
-    // Character definitions: the definition of a type in the world, a
-    // material or attachment by category (null: none), the visibility mask
-    // (written to the word and both copies), the cape flag and the refresh
-    // of every model instance of the definition with a mask.
-    CharDefinition* (*findDefinition)(WorldInfo* world, int32_t type) = nullptr;
-    const char* (*getMaterial)(CharDefinition* definition, int32_t category) = nullptr;
-    void (*setMaterial)(CharDefinition* definition, int32_t category, const char* name) = nullptr;
-    const char* (*getAttachment)(CharDefinition* definition, int32_t category) = nullptr;
-    void (*setAttachment)(CharDefinition* definition, int32_t category, const char* name,
-                          const char* baseName) = nullptr;
-    uint32_t (*getMask)(CharDefinition* definition) = nullptr;
-    void (*setMask)(CharDefinition* definition, uint32_t mask) = nullptr;
-    int32_t (*hasCape)(CharDefinition* definition) = nullptr;
-    void (*refreshModels)(CharDefinition* definition, uint32_t mask) = nullptr;
-    // The character types: collected by the player, usable by the player.
-    int32_t (*isCollected)(int32_t type) = nullptr;
+    // Whether the player may use a character type.
     int32_t (*isAvailable)(int32_t type) = nullptr;
 
     // Characters.
@@ -70,6 +55,14 @@ extern CustomiserServices gCustomiserServices;
 
 // Installs the entries whose neighbours the game has built.
 void Customiser_InstallGameServices();
+// The definition of a type in the character table's bound context; null for none.
+CharDefinition* Customiser_FindDefinition(int32_t type);
+// A definition's visibility mask (the word and the per-context copies), its
+// cape flag, and the refresh of every model instance of it with a mask.
+uint32_t Customiser_DefinitionMask(const CharDefinition* definition);
+void Customiser_SetDefinitionMask(CharDefinition* definition, uint32_t mask);
+int32_t Customiser_HasCape(const CharDefinition* definition);
+void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask);
 // The party: the level's default player types (negative ends the list) and
 // the start point of each entry.
 int32_t Customiser_PartyType(int32_t index);

@@ -27,6 +27,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "physics/KineBodyState.h"
 #include "physics/Entity.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -73,28 +74,27 @@ TEST_F(InstalledServices, DefinitionAttachmentsMaskAndModelRefresh)
     def.contextLayers.assign(2, 1);
     CharInst* a = w.NewInstance();
     CharInst* b = w.NewInstance();
-    const CustomiserServices& s = gCustomiserServices;
 
-    EXPECT_STREQ(s.getAttachment(&def, 2), "hats\\cap");
-    EXPECT_EQ(s.getAttachment(&def, 1), nullptr); // empty point
-    EXPECT_EQ(s.getAttachment(&def, 9), nullptr); // out of the table
-    s.setAttachment(&def, 2, "hats\\crown_red", "crown");
+    EXPECT_STREQ(CharDef_GetAttachment(&def, 2), "hats\\cap");
+    EXPECT_EQ(CharDef_GetAttachment(&def, 1), nullptr); // empty point
+    EXPECT_EQ(CharDef_GetAttachment(&def, 9), nullptr); // out of the table
+    CharDef_SetAttachment(&def, 2, "hats\\crown_red", "crown");
     EXPECT_STREQ(hat.resourceFile, "hats\\crown_red");
     EXPECT_STREQ(hat.objectName, "crown");
     EXPECT_EQ(hat.type, CHAR_ATTACH_SCENE); // a base name makes it a scene
-    s.setAttachment(&def, 2, "hats\\cap", nullptr);
+    CharDef_SetAttachment(&def, 2, "hats\\cap", nullptr);
     EXPECT_EQ(hat.objectName, nullptr);
     EXPECT_EQ(hat.type, CHAR_ATTACH_MODEL);
-    s.setAttachment(&def, 5, "nowhere", nullptr); // no attachment at the point: nothing
+    CharDef_SetAttachment(&def, 5, "nowhere", nullptr); // no attachment at the point: nothing
 
-    s.setMask(&def, 0x25u);
-    EXPECT_EQ(s.getMask(&def), 0x25u);
+    Customiser_SetDefinitionMask(&def, 0x25u);
+    EXPECT_EQ(Customiser_DefinitionMask(&def), 0x25u);
     EXPECT_EQ(def.contextLayers[0], 0x25);
     EXPECT_EQ(def.contextLayers[1], 0x25);
     CharInst* later = w.NewInstance(); // new instances start from the definition's mask
     EXPECT_EQ(later->layerMask, 0x25u);
 
-    s.refreshModels(&def, 0x41u);
+    Customiser_RefreshModels(&def, 0x41u);
     for (CharInst* i : {a, b, later})
         EXPECT_EQ(i->layerMask, 0x41u);
 
@@ -414,9 +414,9 @@ TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
     CharTable_AddRecord(nullptr, &b);
     params[1].capeLayer = 3;
     params[0].capeLayer = 255;
-    EXPECT_EQ(gCustomiserServices.hasCape(&caped), 1);
-    EXPECT_EQ(gCustomiserServices.hasCape(&plain), 0);
-    EXPECT_EQ(gCustomiserServices.hasCape(&unlisted), 0);
+    EXPECT_EQ(Customiser_HasCape(&caped), 1);
+    EXPECT_EQ(Customiser_HasCape(&plain), 0);
+    EXPECT_EQ(Customiser_HasCape(&unlisted), 0);
     CharTable_RemoveRecord(nullptr, &a);
     CharTable_RemoveRecord(nullptr, &b);
     CharTable_Destroy();

@@ -1,8 +1,10 @@
 #pragma once
 
-// A small room for the customiser's tests: a character list of its own with
-// definition doubles (materials, attachments, a mask, the cape flag),
-// characters made on request, named splines and specials, and a record of
+// A small room for the customiser's tests: a character list of its own, each
+// type with a real definition (a mapping per material slot, an attachment per
+// accessory point, the visibility mask) in a character table of the room's
+// own, where a record's flag marks the type collected; characters made on
+// request, named splines and specials, and a record of
 // the swaps and forces asked for. The game's own neighbours stand in the room
 // too: the player slots, the level's party list and start points, the sound
 // player with the customiser's sounds, the text table, the world text pool,
@@ -22,7 +24,12 @@
 #include "game/levels/GameWorld.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/ry3d/ryview.h"
@@ -41,13 +48,12 @@
 
 class CustomiserRoom {
 public:
+    // What a type's definition wears, read back from it.
     struct Definition {
         std::string materials[16];
         std::string attachments[9];
         std::string baseNames[9];
         uint32_t mask = 0;
-        int32_t cape = 1;
-        int32_t refreshes = 0;
     };
     // A world text shown this frame.
     struct Text {
@@ -69,9 +75,11 @@ public:
         : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
           savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
           savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor),
-          savedParty_(gCharacterLevel.defaultPlayers)
+          savedParty_(gCharacterLevel.defaultPlayers), savedTable_(gCharTable)
     {
         instance_ = this;
+        gCharTable = nullptr;
+        CharTable_Create(typeCount, 878, nullptr, nullptr);
         for (int32_t i = 0; i < kMaxPlayers; ++i) {
             savedPlayers_[i] = PlayerSlots[i];
             savedStarts_[i] = gPlayerStartPoints[i];
@@ -104,16 +112,35 @@ public:
         gGameTimers.play.time = 0.0f;
         entries_.resize(static_cast<size_t>(typeCount));
         params_.resize(static_cast<size_t>(typeCount));
-        definitions_.resize(static_cast<size_t>(typeCount));
         charDefs_.resize(static_cast<size_t>(typeCount));
+        typeRecords_.resize(static_cast<size_t>(typeCount));
+        attachments_.resize(static_cast<size_t>(typeCount));
         for (int32_t t = 0; t < typeCount; ++t) {
             entries_[t].params = &params_[t];
             entries_[t].id = static_cast<uint16_t>(t);
             params_[t].hatLayer = kHatBit;
             params_[t].hairLayer = kHairBit;
+            params_[t].capeLayer = 10; // every type may wear a cape unless a test says not
             charDefs_[t] = std::make_unique<CharDefinition>();
-            byDefinition_[charDefs_[t].get()] = t;
+            CharDefinition* d = charDefs_[t].get();
+            d->defaultLayers = 0;
+            for (int32_t slot = 0; slot < 16; ++slot) {
+                auto* m = new CharMaterialMapping;
+                m->owner = d;
+                m->material = slot;
+                d->materials.Append(m);
+            }
+            attachments_[t] = std::make_unique<std::array<CharAttachment, 9>>();
+            for (CharAttachment& a : *attachments_[t])
+                d->attachmentTable.push_back(&a);
+            typeRecords_[t] = std::make_unique<CharRecord>();
+            typeRecords_[t]->id = t;
+            typeRecords_[t]->definition = d;
+            typeRecords_[t]->context = &levelContext_;
+            CharTable_AddRecord(nullptr, typeRecords_[t].get());
         }
+        // The level's context is the one the table is bound to.
+        CharTable_BindContext(nullptr, &levelContext_);
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
@@ -124,6 +151,16 @@ public:
     {
         for (CharacterInstance* c : made_)
             delete c;
+        for (size_t t = 0; t < charDefs_.size(); ++t) {
+            CharTable_RemoveRecord(nullptr, typeRecords_[t].get());
+            ClearDef(static_cast<int32_t>(t));
+            while (CharMaterialMapping* m = charDefs_[t]->materials.first) {
+                charDefs_[t]->materials.first = m->next;
+                delete m;
+            }
+        }
+        CharTable_Destroy();
+        gCharTable = savedTable_;
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
@@ -154,8 +191,41 @@ public:
             params_[first + s].customSlot = static_cast<int8_t>(s + 1);
     }
     CharacterParams& Params(int32_t type) { return params_[type]; }
-    Definition& Def(int32_t type) { return definitions_[type]; }
     CharDefinition* CharDef(int32_t type) { return charDefs_[type].get(); }
+    // What the type's definition wears now.
+    const Definition Def(int32_t type) const
+    {
+        Definition d;
+        const CharDefinition* def = charDefs_[type].get();
+        for (int32_t c = 0; c < 16; ++c)
+            d.materials[c] = Or(CharDef_GetMaterial(def, c));
+        for (int32_t c = 0; c < 9; ++c) {
+            d.attachments[c] = Or(CharDef_GetAttachment(def, c));
+            d.baseNames[c] = Or((*attachments_[type])[c].objectName);
+        }
+        d.mask = static_cast<uint32_t>(def->defaultLayers);
+        return d;
+    }
+    void SetMaterial(int32_t type, int32_t category, const std::string& name)
+    {
+        CharDef_SetMaterial(CharDef(type), category, name.c_str());
+    }
+    void SetAttachment(int32_t type, int32_t point, const std::string& name)
+    {
+        CharDef_SetAttachment(CharDef(type), point, name.c_str(), nullptr);
+    }
+    void SetMask(int32_t type, uint32_t mask) { CharDef(type)->defaultLayers = static_cast<int32_t>(mask); }
+    // The definition wearing nothing, with an empty mask.
+    void ClearDef(int32_t type)
+    {
+        for (int32_t c = 0; c < 16; ++c)
+            CharDef_SetMaterial(CharDef(type), c, nullptr);
+        for (CharAttachment& a : *attachments_[type])
+            CharAttachment_SetModel(&a, nullptr, nullptr, CHAR_ATTACH_SCENE);
+        SetMask(type, 0);
+    }
+    // The player has collected the type: its record's flag bit 1.
+    void SetCollected(int32_t type) { typeRecords_[type]->flags |= 0x2; }
 
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
@@ -246,7 +316,6 @@ public:
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
     std::map<int32_t, int32_t> available; // type -> answer; absent: 0
-    std::map<int32_t, int32_t> collected;
     float message = -1.0f;
     int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
@@ -256,27 +325,12 @@ public:
 
 private:
     static CustomiserRoom* R() { return instance_; }
-    static int32_t TypeOf(CharDefinition* d) { return R()->byDefinition_.at(d); }
-    static Definition& D(CharDefinition* d) { return R()->definitions_[TypeOf(d)]; }
-    static const char* Or(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+    static std::string Or(const char* s) { return s ? s : ""; }
 
     void Install()
     {
         CustomiserServices& s = gCustomiserServices;
         s = CustomiserServices{};
-        s.findDefinition = [](WorldInfo*, int32_t t) { return R()->CharDef(t); };
-        s.getMaterial = [](CharDefinition* d, int32_t c) { return Or(D(d).materials[c]); };
-        s.setMaterial = [](CharDefinition* d, int32_t c, const char* n) { D(d).materials[c] = n ? n : ""; };
-        s.getAttachment = [](CharDefinition* d, int32_t c) { return c < 9 ? Or(D(d).attachments[c]) : nullptr; };
-        s.setAttachment = [](CharDefinition* d, int32_t c, const char* n, const char* b) {
-            D(d).attachments[c] = n ? n : "";
-            D(d).baseNames[c] = b ? b : "";
-        };
-        s.getMask = [](CharDefinition* d) { return D(d).mask; };
-        s.setMask = [](CharDefinition* d, uint32_t m) { D(d).mask = m; };
-        s.hasCape = [](CharDefinition* d) { return D(d).cape; };
-        s.refreshModels = [](CharDefinition* d, uint32_t) { ++D(d).refreshes; };
-        s.isCollected = [](int32_t t) { return R()->collected.count(t) ? R()->collected[t] : 0; };
         s.isAvailable = [](int32_t t) { return R()->available.count(t) ? R()->available[t] : 0; };
         s.create = [](int32_t t, const float* p) {
             CharacterInstance* c = R()->MakeCharacter(t);
@@ -373,9 +427,11 @@ private:
     ScopedSaveData save_;
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;
-    std::vector<Definition> definitions_;
+    CharTable* savedTable_;
+    ResContext levelContext_{};
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
-    std::map<CharDefinition*, int32_t> byDefinition_;
+    std::vector<std::unique_ptr<CharRecord>> typeRecords_;
+    std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;

@@ -23,8 +23,8 @@ protected:
     {
         room.MakeCustomTypes();
         for (int32_t t = 0; t < 18; ++t) {
-            room.Def(t).materials[1] = "body" + std::to_string(t);
-            room.Def(t).attachments[0] = "hats\\hat" + std::to_string(t);
+            room.SetMaterial(t, 1, "body" + std::to_string(t));
+            room.SetAttachment(t, 0, "hats\\hat" + std::to_string(t));
         }
         room.level.flags = kLevelHasCustomiser;
         room.SetSpline("customiser_spline1", {{0, 0, 5}, {0, 0, 0}, {1, 0, 0}});
@@ -280,7 +280,7 @@ TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)
     const CustomiserRoom::Definition before = room.Def(4);
     SaveCore_RoundTrip(&fresh);
     ASSERT_NE(CustomRecords_Live(), nullptr);
-    room.Def(4) = CustomiserRoom::Definition{};
+    room.ClearDef(4);
     CustomRecord_ApplyToCharacter(room.CharDef(4), CustomType_FindBySlot(5));
     const CustomiserRoom::Definition& after = room.Def(4);
     for (int32_t k = 0; k < 16; ++k)
