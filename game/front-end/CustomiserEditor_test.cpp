@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,11 +201,13 @@ class LongListRoom : public EditorRoom {
 protected:
     LongListRoom() : EditorRoom(80)
     {
+        std::vector<int16_t> available;
         for (int32_t t = 18; t < 80; ++t) {
             room.SetMaterial(t, 2, Part("m", 2, t));
             room.SetCollected(t);
-            room.available[t] = 1;
+            available.push_back(static_cast<int16_t>(t));
         }
+        room.SetAvailable(available);
     }
 };
 

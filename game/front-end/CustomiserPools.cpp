@@ -3,6 +3,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomRecord.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomiserServices.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
@@ -151,7 +152,7 @@ bool CustomiserPart_IsAvailable(const CustomiserPart* part)
     const CharacterParams* params = Params(part->sourceType);
     if (params && params->customSlot > 0)
         return true;
-    return gCustomiserServices.isAvailable && gCustomiserServices.isAvailable(part->sourceType) != 0;
+    return CharType_IsAvailable(part->sourceType, -1, 0) != 0;
 }
 
 CustomiserPart* CustomiserPool_At(CustomiserResourcesPool* pool, int32_t category, int32_t position)

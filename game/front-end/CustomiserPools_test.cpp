@@ -63,25 +63,25 @@ protected:
 
 TEST_F(PoolStepping, NextAvailableStepsWrapsAndStartsFromTheFirstWhenTheCurrentIsMissing)
 {
-    room.available = {{0, 1}, {1, 0}, {2, 1}, {3, 1}};
+    room.SetAvailable({0, 2, 3});
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms0");
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 0), "arms2"); // 1 is not available
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 1), "arms3"); // backwards from the first
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms3", 0), "arms0");
-    room.available = {{2, 1}};
+    room.SetAvailable({2});
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms2"); // the first is not available
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms2", 0), "arms2");   // a full turn comes back
-    room.available.clear();
+    room.SetAvailable({});
     EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 2, "arms1", 0), nullptr);
     EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 3, "arms1", 0), nullptr); // an empty list
 }
 
 TEST_F(PoolStepping, ARandomPickProbesWithGrowingSteps)
 {
-    room.available = {{2, 1}};
+    room.SetAvailable({2});
     CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 3u; });
     EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms2"); // probes 3, 0, 2
-    room.available.clear();
+    room.SetAvailable({});
     CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 1u; });
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 2), nullptr);
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 5), nullptr);

@@ -196,8 +196,6 @@ namespace {
 // A record of the type marked as one the players may switch to.
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
 
-int32_t IsAvailable(int32_t type) { return CharType_IsAvailable(type, -1, 0); }
-
 CharacterInstance* Create(int32_t type, const float* position)
 {
     return Character_Create(static_cast<uint32_t>(type), position, 0, "Default");
@@ -338,7 +336,6 @@ void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nul
 void Customiser_InstallGameServices()
 {
     CustomiserServices& s = gCustomiserServices;
-    s.isAvailable = IsAvailable;
     s.create = Create;
     s.changeType = ChangeType;
     s.findByType = FindByType;

@@ -13,9 +13,6 @@ struct WorldInfo;
 class KuboSpecial;
 
 struct CustomiserServices {
-    // Whether the player may use a character type.
-    int32_t (*isAvailable)(int32_t type) = nullptr;
-
     // Characters.
     CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
     int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;

@@ -25,6 +25,7 @@
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -145,6 +146,7 @@ public:
         gCharListCount = typeCount;
         world.level = &level;
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
+        SetAvailable({});
         Install();
     }
     ~CustomiserRoom()
@@ -226,6 +228,17 @@ public:
     }
     // The player has collected the type: its record's flag bit 1.
     void SetCollected(int32_t type) { typeRecords_[type]->flags |= 0x2; }
+    // The types the player may use, and only they: in the game's collection
+    // and unlocked in the save data.
+    void SetAvailable(const std::vector<int16_t>& types)
+    {
+        available_.reset();
+        available_ = std::make_unique<chartypes::test::CollectedTypes>(types);
+        for (size_t t = 0; t < charDefs_.size(); ++t)
+            gSaveData.characterBytes[t] = 0;
+        for (int16_t t : types)
+            gSaveData.characterBytes[t] = 1;
+    }
 
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
@@ -315,7 +328,6 @@ public:
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
-    std::map<int32_t, int32_t> available; // type -> answer; absent: 0
     float message = -1.0f;
     int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
@@ -331,7 +343,6 @@ private:
     {
         CustomiserServices& s = gCustomiserServices;
         s = CustomiserServices{};
-        s.isAvailable = [](int32_t t) { return R()->available.count(t) ? R()->available[t] : 0; };
         s.create = [](int32_t t, const float* p) {
             CharacterInstance* c = R()->MakeCharacter(t);
             for (int i = 0; i < 3; ++i)
@@ -429,6 +440,7 @@ private:
     std::vector<CharacterParams> params_;
     CharTable* savedTable_;
     ResContext levelContext_{};
+    std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
     std::vector<std::unique_ptr<CharRecord>> typeRecords_;
     std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
