@@ -1,16 +1,18 @@
 // The customiser's material and accessory pools built over a character table
-// of 400 types with definition doubles (18 custom, the rest collected, many
+// of 400 types with real definitions (18 custom, the rest collected, many
 // parts shared in another letter case), beside a plain loop gathering the
 // same names into a hash set (the floor).
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomiserPools.h"
-#include "game/front-end/CustomiserServices.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -25,9 +27,15 @@ struct Table {
     std::vector<CharListEntry> entries{kTypes};
     std::vector<CharacterParams> params{kTypes};
     std::vector<std::unique_ptr<CharDefinition>> definitions;
+    std::vector<std::unique_ptr<CharRecord>> records;
+    std::vector<std::unique_ptr<std::array<CharMaterialMapping, 16>>> mappings;
+    std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> points;
     std::vector<std::string> materials[kTypes];
     std::vector<std::string> attachments[kTypes];
 };
+
+// The level's context the table is bound to.
+ResContext gLevel{};
 
 Table& Data()
 {
@@ -54,20 +62,41 @@ Table& Data()
     return t;
 }
 
+// The definitions wear their names: a mapping per material slot and an
+// attachment per point, the records in a character table bound to the level,
+// every type collected.
 void Install()
 {
     Table& d = Data();
     gCharList = d.entries.data();
     gCharListCount = kTypes;
-    CustomiserServices& s = gCustomiserServices;
-    s.findDefinition = [](WorldInfo*, int32_t t) { return Data().definitions[static_cast<size_t>(t)].get(); };
-    s.getMaterial = [](CharDefinition* def, int32_t c) {
-        return Data().materials[def->gameId][static_cast<size_t>(c)].c_str();
-    };
-    s.getAttachment = [](CharDefinition* def, int32_t c) {
-        return Data().attachments[def->gameId][static_cast<size_t>(c)].c_str();
-    };
-    s.isCollected = [](int32_t) { return 1; };
+    if (gCharTable && !d.records.empty())
+        return;
+    CharTable_Create(kTypes, 878, nullptr, nullptr);
+    for (int i = 0; i < kTypes; ++i) {
+        CharDefinition* def = d.definitions[static_cast<size_t>(i)].get();
+        d.mappings.push_back(std::make_unique<std::array<CharMaterialMapping, 16>>());
+        for (int c = 0; c < 16; ++c) {
+            CharMaterialMapping& m = (*d.mappings.back())[static_cast<size_t>(c)];
+            m.material = c;
+            m.textureFile = d.materials[i][static_cast<size_t>(c)].data();
+            def->materials.Append(&m);
+        }
+        d.points.push_back(std::make_unique<std::array<CharAttachment, 9>>());
+        for (int c = 0; c < 9; ++c) {
+            CharAttachment& a = (*d.points.back())[static_cast<size_t>(c)];
+            a.resourceFile = d.attachments[i][static_cast<size_t>(c)].data();
+            def->attachmentTable.push_back(&a);
+        }
+        d.records.push_back(std::make_unique<CharRecord>());
+        CharRecord* r = d.records.back().get();
+        r->id = i;
+        r->definition = def;
+        r->context = &gLevel;
+        r->flags |= 0x2;
+        CharTable_AddRecord(nullptr, r);
+    }
+    CharTable_BindContext(nullptr, &gLevel);
 }
 
 void BM_MaterialsPoolBuild(benchmark::State& state)

@@ -747,14 +747,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    // clearStateWord optional: customised characters keep their state word.
-    RY_HOOKS(gCustomiserServices, findDefinition, getMaterial, setMaterial, getAttachment, setAttachment, getMask,
-             setMask, hasCape, refreshModels, isCollected, isAvailable, player, partyType, partyStart, create,
-             changeType, findByType, swapControl, nearestPartyMember, hasStateFlag, setSupport, support,
-             findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position,
-             bodyVelocity, hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, playSound,
-             text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, cameraPosition,
-             worldText),
+    RY_HOOKS(gCustomiserServices, create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag,
+             findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity,
+             hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, setMessage),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

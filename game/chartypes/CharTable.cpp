@@ -132,6 +132,18 @@ CharDefinition* CharTable_FindCharDef(CharTable* table, ResContext* context, int
     return r ? r->definition : nullptr;
 }
 
+int32_t CharType_IsCollected(int32_t type)
+{
+    CharTable* t = gCharTable;
+    if (!t)
+        return 0;
+    std::lock_guard<std::recursive_mutex> hold(t->lock);
+    for (CharRecord* r = t->records.first; r; r = r->next)
+        if (r->id == type && (r->flags & 0x2))
+            return 1;
+    return 0;
+}
+
 void CharTable_BindContext(CharTable* table, ResContext* level)
 {
     CharTable* t = Table(table);

@@ -58,6 +58,9 @@ void CharTable_RemoveRecord(CharTable* table, CharRecord* record);
 // to the table (when there is one).
 void CharRecord_Create(CharRecord* record, ResContext* context, int32_t id, const ResourceInfo* request);
 CharDefinition* CharTable_FindCharDef(CharTable* table, ResContext* context, int32_t id);
+// 1 when the table holds a record of the type with flag bit 1 (the player
+// has collected it).
+int32_t CharType_IsCollected(int32_t type);
 void CharTable_BindContext(CharTable* table, ResContext* level);
 void CharTable_Unbind(CharTable* table);
 // callback(record, list entry, argument) for every record visible from the context.

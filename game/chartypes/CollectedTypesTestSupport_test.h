@@ -13,7 +13,11 @@ namespace chartypes::test {
 
 class CollectedTypes {
 public:
-    explicit CollectedTypes(std::initializer_list<int16_t> types) : kept_(std::make_unique<CollectionState>(gCollection))
+    explicit CollectedTypes(std::initializer_list<int16_t> types)
+        : CollectedTypes(std::vector<int16_t>(types))
+    {
+    }
+    explicit CollectedTypes(const std::vector<int16_t>& types) : kept_(std::make_unique<CollectionState>(gCollection))
     {
         gCollection = CollectionState{};
         for (int16_t type : types) {

@@ -3,6 +3,9 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/hud/KuboapiText.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/SaveData.h"
@@ -244,14 +247,13 @@ void SetDisplayName(CharListEntry* type, int32_t slot, const uint8_t* record)
 
 void SetHatHairBits(CharDefinition* definition, const CharacterParams* params, int32_t mode)
 {
-    const CustomiserServices& sv = gCustomiserServices;
-    if (!sv.getMask || !sv.setMask || mode == kCustomModeUnset)
+    if (mode == kCustomModeUnset)
         return;
-    uint32_t mask = sv.getMask(definition);
+    uint32_t mask = Customiser_DefinitionMask(definition);
     const uint32_t hat = params->hatLayer < 32 ? 1u << params->hatLayer : 0;
     const uint32_t hair = params->hairLayer < 32 ? 1u << params->hairLayer : 0;
     mask = mode == kCustomModeHair ? (mask | hair) & ~hat : (mask | hat) & ~hair;
-    sv.setMask(definition, mask);
+    Customiser_SetDefinitionMask(definition, mask);
 }
 
 } // namespace
@@ -270,7 +272,6 @@ void CustomRecord_ApplyToCharacter(CharDefinition* definition, CharListEntry* ty
         return;
     const uint8_t* record = CustomRecords_Record(records, slot - 1);
     SetDisplayName(type, slot, record);
-    const CustomiserServices& sv = gCustomiserServices;
     const int32_t backSlot = CustomRecord_MaterialSlot(kCustomTemplates, kCustomTemplateCount, kMaterialBack);
     const int32_t headBackSlot = CustomRecord_MaterialSlot(kCustomTemplates, kCustomTemplateCount, kMaterialHeadBack);
     char part[kPartBytes];
@@ -279,18 +280,18 @@ void CustomRecord_ApplyToCharacter(CharDefinition* definition, CharListEntry* ty
         if (CustomRecord_PartIsEmpty(record, k))
             continue;
         CustomRecord_GetPart(record, k, part, sizeof part);
-        if (t.type == kEntryMaterial && t.category >= 0 && sv.setMaterial) {
-            sv.setMaterial(definition, t.category, part);
+        if (t.type == kEntryMaterial && t.category >= 0) {
+            CharDef_SetMaterial(definition, t.category, part);
             const int32_t linkedSlot = t.category == kMaterialBody ? backSlot
                                        : t.category == kMaterialHead ? headBackSlot
                                                                      : -1;
             if (linkedSlot >= 0 && !CustomRecord_PartIsEmpty(record, linkedSlot)) {
                 CustomRecord_GetPart(record, linkedSlot, part, sizeof part);
-                sv.setMaterial(definition, t.category == kMaterialBody ? kMaterialBack : kMaterialHeadBack, part);
+                CharDef_SetMaterial(definition, t.category == kMaterialBody ? kMaterialBack : kMaterialHeadBack, part);
             }
-        } else if (t.type == kEntryAccessory && t.category >= 0 && sv.setAttachment) {
-            sv.setAttachment(definition, t.category, part,
-                             t.category == kAccessoryFace ? nullptr : CustomPart_BaseName(part));
+        } else if (t.type == kEntryAccessory && t.category >= 0) {
+            CharDef_SetAttachment(definition, t.category, part,
+                                  t.category == kAccessoryFace ? nullptr : CustomPart_BaseName(part));
         } else if (t.type == kEntryWeapon) {
             const int32_t item = ItemType_GetIdByName(gCurrentWorld, part);
             type->params->defaultItems[0] = (type->params->defaultItems[0] & ~0xFFFFu) | (static_cast<uint32_t>(item) & 0xFFFFu);
@@ -305,7 +306,7 @@ void CustomRecords_SetDefaultNames()
     uint8_t* records = CustomRecords_Live();
     if (!records)
         return;
-    const char* word = gCustomiserServices.text ? gCustomiserServices.text(16) : "";
+    const char* word = gKuboapiText.GetText(16);
     for (int32_t s = 0; s < static_cast<int32_t>(kRecordCount); ++s) {
         char name[kNameBytes];
         std::snprintf(name, sizeof name, "%s %c", word ? word : "", 'A' + s);

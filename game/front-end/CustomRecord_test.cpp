@@ -138,7 +138,7 @@ TEST(CustomRecordTest, ApplyingARecordRebuildsTheTypesAppearance)
     CustomRecord_SetPart(record, 2, "head_pale");
     CustomRecord_SetName(record, "Bob");
     CustomRecord_SetMode(record, kCustomModeHair);
-    room.Def(2).mask = 1u << CustomiserRoom::kHatBit;
+    room.SetMask(2, 1u << CustomiserRoom::kHatBit);
     CustomRecord_ApplyToCharacter(room.CharDef(2), CustomType_FindBySlot(3));
     const CustomiserRoom::Definition& d = room.Def(2);
     EXPECT_EQ(d.attachments[0], "hats\\crown");

@@ -1,10 +1,12 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -43,17 +45,15 @@ CharacterMenu* BoothHolding(CustomiserSystem* customiser, const CharacterInstanc
     return nullptr;
 }
 
-CharacterInstance* Player(int32_t slot) { return Sv().player ? Sv().player(slot) : nullptr; }
+CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
 bool PartyTypeHasCharacter(int32_t type) { return Sv().findByType && Sv().findByType(type); }
 
 // The first party type with no character yet, -1 when every one has one.
 int32_t FreePartyIndex()
 {
-    if (!Sv().partyType)
-        return -1;
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t type = Sv().partyType(i);
+        const int32_t type = Customiser_PartyType(i);
         if (type < 0)
             return -1;
         if (!PartyTypeHasCharacter(type))
@@ -70,10 +70,8 @@ void ApplyRecord(CharacterInstance* c)
     CustomRecord_ApplyToCharacter(def, c->entry);
     if (!def)
         return;
-    if (Sv().getMask)
-        c->layerMask = Sv().getMask(def);
-    if (Sv().refreshModels)
-        Sv().refreshModels(def, c->layerMask);
+    c->layerMask = Customiser_DefinitionMask(def);
+    Customiser_RefreshModels(def, c->layerMask);
 }
 
 CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboSpecial* box)
@@ -85,12 +83,10 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
     CharacterInstance* c = sv.create(type, at);
     if (!c)
         return nullptr;
-    if (sv.setSupport)
-        sv.setSupport(c, box, 1000.0f);
+    Customiser_SetSupport(c, box, 1000.0f);
     Customiser_SetFrozen(c, 1);
     Customiser_SetInCustomiser(c, 1);
-    if (sv.clearStateWord)
-        sv.clearStateWord(c);
+    // A slot character keeps its state word: no state of the type is cleared for the booth.
     if (booth->customiser)
         Customiser_RemoveBody(booth->customiser->world, c);
     return c;
@@ -274,8 +270,7 @@ void Customiser_CheckForChanges(CustomiserSystem* customiser)
     if (std::memcmp(live, customiser->snapshot, kAllBytes) == 0)
         return;
     std::memcpy(customiser->snapshot, live, kAllBytes);
-    if (Sv().pushMenu)
-        Sv().pushMenu(kSaveRequestMenu, -1);
+    Menu_Push(static_cast<uint32_t>(kSaveRequestMenu), -1);
 }
 
 void Customiser_UpdateSlots(CustomiserSystem* customiser)
@@ -299,7 +294,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
                     const int32_t free = FreePartyIndex();
                     if (free >= 0 && sv.changeType) {
                         Customiser_RegistryRemove(c);
-                        sv.changeType(c, sv.partyType(free));
+                        sv.changeType(c, Customiser_PartyType(free));
                     }
                 }
                 c = CreateSlotCharacter(booth, TypeIndex(type), e->icon);
@@ -317,8 +312,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
             if (!PlayerControlled(c))
                 continue;
             booth->occupant = c;
-            if (sv.setSupport)
-                sv.setSupport(c, e->icon, 1000.0f);
+            Customiser_SetSupport(c, e->icon, 1000.0f);
             CustomiserEditor* editor = CustomiserEditor_Create(customiser, c);
             if (editor && editor->state != kEditorWalking)
                 CustomiserEditor_Release(editor);
@@ -338,14 +332,13 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
         if (c && CustomType_Slot(c->entry) == 0)
             ++ordinary;
     }
-    while (ordinary < 3 && sv.create && sv.partyType) {
+    while (ordinary < 3 && sv.create) {
         const int32_t free = FreePartyIndex();
         if (free < 0)
             break;
         float at[3] = {};
-        if (sv.partyStart)
-            sv.partyStart(free, at);
-        if (!sv.create(sv.partyType(free), at))
+        Customiser_PartyStart(free, at);
+        if (!sv.create(Customiser_PartyType(free), at))
             break;
         ++ordinary;
     }

@@ -5,10 +5,16 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
+#include "game/sound/GameSfx.h"
+#include "ry2api/rycore/ryrandom.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -29,8 +35,7 @@ bool PlayerControlled(const CharacterInstance* c) { return c && (c->stateFlags &
 
 void Sound(int32_t id, const CharacterInstance* at)
 {
-    if (Sv().playSound)
-        Sv().playSound(id, at ? at->position : nullptr, 1.0f);
+    GameSfx_PlayVolume(id, at ? at->position : nullptr, 1.0f);
 }
 
 const char* CurrentPart(CustomiserEditor* editor, int32_t type, int32_t category)
@@ -38,8 +43,7 @@ const char* CurrentPart(CustomiserEditor* editor, int32_t type, int32_t category
     CharDefinition* def = DefinitionOf(editor->character);
     if (!def)
         return nullptr;
-    const auto get = type == kEntryMaterial ? Sv().getMaterial : Sv().getAttachment;
-    return get ? get(def, category) : nullptr;
+    return type == kEntryMaterial ? CharDef_GetMaterial(def, category) : CharDef_GetAttachment(def, category);
 }
 
 CustomiserResourcesPool* PoolOf(CustomiserEditor* editor, int32_t type)
@@ -120,8 +124,8 @@ CustomiserEditor* CustomiserEditor_Of(CharacterInstance* character)
 void CustomiserEditor_ApplyMaterial(CustomiserEditor* editor, int32_t category, const char* name, int32_t flag)
 {
     CharDefinition* def = DefinitionOf(editor->character);
-    if (def && Sv().setMaterial)
-        Sv().setMaterial(def, category, name);
+    if (def)
+        CharDef_SetMaterial(def, category, name);
     CustomiserResourcesPool* pool = PoolOf(editor, kEntryMaterial);
     if (InPool(pool, category)) {
         const CustomiserPart* part = CustomiserPool_At(pool, category, CustomiserPool_Find(pool, category, name));
@@ -141,13 +145,12 @@ void CustomiserEditor_ApplyAccessory(CustomiserEditor* editor, int32_t category,
         if (editor->record)
             CustomRecord_SetMode(editor->record, mode);
         CustomRecord_SetHatMode(def, ParamsOf(c), mode);
-        if (Sv().getMask)
-            c->layerMask = Sv().getMask(def);
+        c->layerMask = Customiser_DefinitionMask(def);
     }
-    if (def && Sv().setAttachment)
-        Sv().setAttachment(def, category, name, category == kAccessoryFace ? nullptr : CustomPart_BaseName(name));
-    if (def && Sv().refreshModels)
-        Sv().refreshModels(def, c->layerMask);
+    if (def) {
+        CharDef_SetAttachment(def, category, name, category == kAccessoryFace ? nullptr : CustomPart_BaseName(name));
+        Customiser_RefreshModels(def, c->layerMask);
+    }
     StorePart(editor->record, CustomRecord_AccessorySlot(kCustomTemplates, kCustomTemplateCount, category), name);
     CustomiserEditor_MakeCode(editor);
 }
@@ -162,11 +165,11 @@ void CustomRecord_Capture(CustomiserEditor* editor)
     const CharacterParams* params = ParamsOf(c);
     if (!def || !editor->record)
         return;
-    const uint32_t mask = Sv().getMask ? Sv().getMask(def) : 0;
+    const uint32_t mask = Customiser_DefinitionMask(def);
     const bool hair = params && params->hairLayer < 32 && (mask & (1u << params->hairLayer));
     CustomRecord_SetMode(editor->record, hair ? kCustomModeHair : kCustomModeHat);
     const auto material = [&](int32_t category) {
-        const char* name = Sv().getMaterial ? Sv().getMaterial(def, category) : nullptr;
+        const char* name = CharDef_GetMaterial(def, category);
         StorePart(editor->record, CustomRecord_MaterialSlot(kCustomTemplates, kCustomTemplateCount, category),
                   name ? name : "");
     };
@@ -178,7 +181,7 @@ void CustomRecord_Capture(CustomiserEditor* editor)
             if (t.category == kMaterialHead)
                 material(kMaterialHeadBack);
         } else if (t.type == kEntryAccessory) {
-            const char* name = Sv().getAttachment ? Sv().getAttachment(def, t.category) : nullptr;
+            const char* name = CharDef_GetAttachment(def, t.category);
             StorePart(editor->record, CustomRecord_AccessorySlot(kCustomTemplates, kCustomTemplateCount, t.category),
                       name ? name : "");
         }
@@ -277,7 +280,7 @@ void CustomiserEditor_ReadCode(CustomiserEditor* editor, int32_t cursor)
 
 void CustomiserEditor_Randomise(CustomiserEditor* editor)
 {
-    const float r = Sv().random ? Sv().random() : 0.0f;
+    const float r = RyRandFloat();
     for (const CustomEntryTemplate& t : kCustomTemplates) {
         CustomiserResourcesPool* pool = PoolOf(editor, t.type);
         if (t.type == kEntryMaterial && InPool(pool, t.category)) {
@@ -426,11 +429,10 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     if (!customiser || slot <= 0 || slot > static_cast<int32_t>(kRecordCount) || !records)
         return nullptr;
     auto* editor = new CustomiserEditor;
-    const CustomiserServices& sv = Sv();
     editor->record = CustomRecords_Record(records, slot - 1);
     editor->customiser = customiser;
     editor->character = character;
-    editor->box = sv.support ? sv.support(character) : nullptr;
+    editor->box = Customiser_Support(character);
     editor->wheel.flags = kWheelEmphasis | kWheelIcons;
     CustomiserTextField_Init(&editor->nameField, reinterpret_cast<char*>(editor->record + kName), 12,
                              kFieldNotEmpty);
@@ -438,16 +440,16 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     CharDefinition* def = DefinitionOf(character);
     CustomRecord_ApplyToCharacter(def, character->entry);
     CustomiserEditor_ValidateParts(editor);
-    if (def && sv.refreshModels)
-        sv.refreshModels(def, character->layerMask);
+    if (def)
+        Customiser_RefreshModels(def, character->layerMask);
     character->customiser = editor;
     CustomiserEditor_LockCharacter(editor, 0);
-    editor->itemDelay = sv.random ? sv.random() : 0.0f;
+    editor->itemDelay = RyRandFloat();
     for (int i = 0; i < 3; ++i)
         editor->wheel.centre[i] = character->position[i];
     editor->wheel.centre[3] = 1.0f;
     editor->wheel.height = 0.2f * character->bodyHeight;
-    const bool cape = def && sv.hasCape && sv.hasCape(def);
+    const bool cape = def && Customiser_HasCape(def);
     for (const CustomEntryTemplate& t : kCustomTemplates) {
         if (t.type == kEntryMaterial && t.category == kMaterialCape && !cape)
             continue;
@@ -466,7 +468,7 @@ CustomiserEditor* CustomiserEditor_Create(CustomiserSystem* customiser, Characte
     for (CustomiserMenuEntry* e = editor->wheel.entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e))
         CustomiserMenuEntry_FindIcon(e, customiser->world);
     if (editor->record[kName] == 0) {
-        std::snprintf(editor->nameField.edit, 12, "%s %c", sv.text ? sv.text(16) : "", 'A' + slot - 1);
+        std::snprintf(editor->nameField.edit, 12, "%s %c", gKuboapiText.GetText(16), 'A' + slot - 1);
         CustomiserTextField_Tidy(&editor->nameField);
         editor->nameField.cursor = 0;
         CustomRecord_SetName(editor->record, editor->nameField.edit);
@@ -504,9 +506,8 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
     if (!release) {
         if (physics)
             Customiser_RemoveBody(world, c);
-        const bool onBox = sv.support && editor->box && sv.support(c) == editor->box;
-        if (sv.setSupport)
-            sv.setSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
+        const bool onBox = editor->box && Customiser_Support(c) == editor->box;
+        Customiser_SetSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
         if (editor->box && sv.hasBody && sv.hasBody(editor->box) && sv.setGroupBits)
             sv.setGroupBits(editor->box, 0);
         Customiser_SetFrozen(c, 1);
@@ -514,11 +515,10 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
         return;
     }
     Customiser_SetFrozen(c, 0);
-    if (KuboSpecial* on = sv.support ? sv.support(c) : nullptr) {
+    if (KuboSpecial* on = Customiser_Support(c)) {
         if (sv.hasBody && sv.hasBody(on) && sv.setGroupBits)
             sv.setGroupBits(on, 4);
-        if (sv.setSupport)
-            sv.setSupport(c, nullptr, 1000.0f);
+        Customiser_SetSupport(c, nullptr, 1000.0f);
     }
     if (physics) {
         Character_SetCollisionLayer(c, 4, 1);
@@ -591,7 +591,6 @@ int32_t CustomiserEditor_HandleInput(CustomiserEditor* editor, WorldInfo* world,
 int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, float d)
 {
     CharacterInstance* c = editor->character;
-    const CustomiserServices& sv = Sv();
     editor->stateTime += d;
     if (!PlayerControlled(c) && editor->state != kEditorIdle) {
         if (editor->state == kEditorWalking)
@@ -664,7 +663,7 @@ int32_t CustomiserEditor_Update(CustomiserEditor* editor, WorldInfo* world, floa
     default:
         break;
     }
-    if (!Character_GetHeldItem(c) && sv.clock && sv.clock() > editor->itemDelay &&
+    if (!Character_GetHeldItem(c) && gGameTimers.play.time > editor->itemDelay &&
         Character_TakeOutBestItem(c, 2, 1, 1, 0))
         CustomiserEditor_MakeCode(editor);
     if (editor->state != kEditorWalking) {
@@ -694,11 +693,11 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
     const CustomiserServices& sv = Sv();
     if (CharacterInstance* near = sv.nearestPartyMember ? sv.nearestPartyMember(occupant, 100.0f) : nullptr)
         return near;
-    if (!sv.partyType || !sv.create)
+    if (!sv.create)
         return nullptr;
     int32_t chosen = -1;
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t type = sv.partyType(i);
+        const int32_t type = Customiser_PartyType(i);
         if (type < 0)
             break;
         if (!sv.findByType || !sv.findByType(type)) {
@@ -708,12 +707,11 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
     }
     if (chosen < 0)
         chosen = occupant->playerIndex == 1 ? 1 : 0;
-    const int32_t type = sv.partyType(chosen);
+    const int32_t type = Customiser_PartyType(chosen);
     if (type < 0)
         return nullptr;
     float at[3] = {};
-    if (sv.partyStart)
-        sv.partyStart(chosen, at);
+    Customiser_PartyStart(chosen, at);
     return sv.create(type, at);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,9 +26,9 @@ protected:
         room.MakeCustomTypes();
         for (int32_t t = 0; t < 18; ++t) {
             for (int32_t c : {1, 2, 3, 4, 5, 6, 7, 10, 14})
-                room.Def(t).materials[c] = Part("m", c, t);
+                room.SetMaterial(t, c, Part("m", c, t));
             for (int32_t c : {0, 1, 3})
-                room.Def(t).attachments[c] = Part("a", c, t);
+                room.SetAttachment(t, c, Part("a", c, t));
         }
         customiser.world = &room.world;
     }
@@ -85,7 +86,7 @@ TEST_F(EditorRoom, OpeningCapturesTheCharacterAndWritesTheFirstEntriesCode)
     EXPECT_EQ(customiser.editors.count, 1u);
 
     // No cape flag: no cape entry. An ordinary type gets no editor.
-    room.Def(1).cape = 0;
+    room.Params(1).capeLayer = 255; // no cape layer: no cape entry
     CharacterInstance* other = room.MakeCharacter(1, true);
     CustomiserEditor* second = CustomiserEditor_Create(&customiser, other);
     ASSERT_NE(second, nullptr);
@@ -131,7 +132,7 @@ TEST_F(EditorRoom, ReadingACodeWithTheCursorOnTheHatLeavesTheHair)
     CustomiserEditor* e = Open(0);
     std::strcpy(e->code, "CCCCCCCCCC");
     CustomiserEditor_ReadCode(e, 0);
-    const CustomiserRoom::Definition& d = room.Def(0);
+    CustomiserRoom::Definition d = room.Def(0);
     EXPECT_EQ(d.attachments[0], "a0_1");
     EXPECT_EQ(d.attachments[1], "a1_0");
     EXPECT_EQ(d.attachments[3], "a3_1");
@@ -140,41 +141,55 @@ TEST_F(EditorRoom, ReadingACodeWithTheCursorOnTheHatLeavesTheHair)
     // The cursor on the hair letter shows the hair instead.
     std::strcpy(e->code, "DDDDDDDDDD");
     CustomiserEditor_ReadCode(e, 1);
+    d = room.Def(0);
     EXPECT_EQ(d.attachments[0], "a0_1");
     EXPECT_EQ(d.attachments[1], "a1_2");
     EXPECT_EQ(CustomRecord_GetMode(e->record), kCustomModeHair);
     // Letters outside the alphabet pick first entries.
     std::strcpy(e->code, "!!!!!!!!!!");
     CustomiserEditor_ReadCode(e, -1);
-    EXPECT_EQ(d.materials[1], "m1_0");
+    EXPECT_EQ(room.Def(0).materials[1], "m1_0");
 }
 
 TEST_F(EditorRoom, RandomRollsTheHatOrTheHairByTheFirstNumber)
 {
     CustomiserEditor* e = Open(0);
-    room.randoms = {0.25f};
-    room.randomWords.assign(20, 5u << 16);
+    // The generator's stream as the editor reads it: the roll, then one word
+    // per pick in the wheel's order (hat or hair, head, face, cape, body,
+    // arms, hands, pants, legs), each word's high half choosing among 18.
+    uint32_t s = CustomiserRoom::SeedWhere([](uint32_t st) { return RyRandFloatState(&st) <= 0.5f; });
+    RyRandFloatState(&s);
+    const auto pick = [&s] { return std::to_string(RyRandState(&s) / 65536u % 18u); };
+    const std::string hat = pick();
+    pick();
+    const std::string face = pick();
+    pick();
+    pick();
+    pick();
+    pick();
+    const std::string pants = pick();
     CustomiserEditor_Randomise(e);
-    EXPECT_EQ(room.Def(0).attachments[0], "a0_5");
+    EXPECT_EQ(room.Def(0).attachments[0], "a0_" + hat);
     EXPECT_EQ(room.Def(0).attachments[1], "a1_0");
-    EXPECT_EQ(room.Def(0).attachments[3], "a3_5");
-    EXPECT_EQ(room.Def(0).materials[6], "m6_5");
-    room.randoms = {0.75f};
-    room.randomWords.assign(20, 7u << 16);
+    EXPECT_EQ(room.Def(0).attachments[3], "a3_" + face);
+    EXPECT_EQ(room.Def(0).materials[6], "m6_" + pants);
+    s = CustomiserRoom::SeedWhere([](uint32_t st) { return RyRandFloatState(&st) > 0.5f; });
+    RyRandFloatState(&s);
+    const std::string hair = pick();
     CustomiserEditor_Randomise(e);
-    EXPECT_EQ(room.Def(0).attachments[0], "a0_5");
-    EXPECT_EQ(room.Def(0).attachments[1], "a1_7");
+    EXPECT_EQ(room.Def(0).attachments[0], "a0_" + hat);
+    EXPECT_EQ(room.Def(0).attachments[1], "a1_" + hair);
 }
 
 TEST_F(EditorRoom, UnavailablePartsAreReplacedWhenTheEditorOpens)
 {
-    room.Def(20).materials[2] = "m2_20";
-    room.collected[20] = 1; // collected, but not available to the player
+    room.SetMaterial(20, 2, "m2_20");
+    room.SetCollected(20); // collected, but not available to the player
     BuildPools();
     ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_20"), 18);
-    room.Def(1).materials[2] = "m2_20";
-    room.Def(0).materials[2] = "m2_20";
-    room.Def(0).materials[3] = "elsewhere"; // in no pool: stays
+    room.SetMaterial(1, 2, "m2_20");
+    room.SetMaterial(0, 2, "m2_20");
+    room.SetMaterial(0, 3, "elsewhere"); // in no pool: stays
     ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(1, true)), nullptr);
     EXPECT_EQ(room.Def(1).materials[2], "m2_0"); // an even slot steps forwards, past the last to the first
     ASSERT_NE(CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true)), nullptr);
@@ -186,18 +201,20 @@ class LongListRoom : public EditorRoom {
 protected:
     LongListRoom() : EditorRoom(80)
     {
+        std::vector<int16_t> available;
         for (int32_t t = 18; t < 80; ++t) {
-            room.Def(t).materials[2] = Part("m", 2, t);
-            room.collected[t] = 1;
-            room.available[t] = 1;
+            room.SetMaterial(t, 2, Part("m", 2, t));
+            room.SetCollected(t);
+            available.push_back(static_cast<int16_t>(t));
         }
+        room.SetAvailable(available);
     }
 };
 
 TEST_F(LongListRoom, PositionsPastTheAlphabetWriteTheLastLetterAndReadBackClamped)
 {
     BuildPools();
-    room.Def(0).materials[2] = "m2_50";
+    room.SetMaterial(0, 2, "m2_50");
     ASSERT_EQ(CustomiserPool_Find(&customiser.materials, 2, "m2_50"), 50);
     CustomiserEditor* e = CustomiserEditor_Create(&customiser, room.MakeCharacter(0, true));
     ASSERT_NE(e, nullptr);
@@ -289,7 +306,7 @@ protected:
         BuildPools();
         character = room.MakeCharacter(0, true);
         box = room.Special("characterBox1");
-        gCustomiserServices.setSupport(character, box, 1000.0f);
+        Customiser_SetSupport(character, box, 1000.0f);
         return CustomiserEditor_Create(&customiser, character);
     }
     void Run(CustomiserEditor* e, float seconds)
@@ -314,7 +331,7 @@ TEST_F(EditorStates, AcceptInTheFirstHalfSecondOfTheWheelDoesNothing)
     Press(room.PadOf(character), gCustomiserServices.buttons[4]);
     CustomiserEditor_Update(e, &room.world, 0.05f);
     EXPECT_EQ(e->state, kEditorName); // accept on "Rename"
-    EXPECT_EQ(room.sounds.back(), kSfxCustomiserAccept);
+    EXPECT_EQ(room.Played(kSfxCustomiserAccept), 1); // the dropped accept played nothing
 }
 
 TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
@@ -331,9 +348,10 @@ TEST_F(EditorStates, TaggingReleasesAndStepsOffAndBackReopenTheWheel)
     EXPECT_TRUE(e->flags & kEditorSteppedOff);
     EXPECT_EQ(e->state, kEditorWalking);
     character->position[0] = 0.1f;
+    const int32_t backs = room.Played(kSfxCustomiserBack);
     CustomiserEditor_Update(e, &room.world, 0.05f);
     EXPECT_EQ(e->state, kEditorWheel);
-    EXPECT_EQ(room.sounds.back(), kSfxCustomiserBack);
+    EXPECT_EQ(room.Played(kSfxCustomiserBack), backs + 1);
     // Losing control puts the editor back to idle.
     character->stateFlags &= ~kCharPlayerControlled;
     CustomiserEditor_Update(e, &room.world, 0.05f);

@@ -2,11 +2,16 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterQueries.h"
+#include "game/characters/Players.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/MenuStack.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -33,16 +38,14 @@ bool ViewMatches(int32_t view)
 void Text(const char* text, const float* point, float size, uint8_t r, uint8_t g, uint8_t b, float alphaScale,
           int32_t view)
 {
-    if (gCustomiserServices.worldText)
-        gCustomiserServices.worldText(text, point, size, r, g, b, static_cast<uint8_t>(alphaScale), view);
+    Customiser_WorldText(text, point, size, r, g, b, static_cast<uint8_t>(alphaScale), view);
 }
 
 // The angle from the centre towards the camera.
 int32_t CameraAngle(const CustomiserMenu* wheel)
 {
-    float camera[3] = {};
-    if (gCustomiserServices.cameraPosition)
-        gCustomiserServices.cameraPosition(camera);
+    float camera[3];
+    Customiser_CameraPosition(camera);
     const float dx = wheel->centre[0] - camera[0];
     const float dz = wheel->centre[2] - camera[2];
     if (dx == 0.0f)
@@ -105,7 +108,7 @@ int32_t CustomiserMenu_ReadInput(CustomiserMenu* wheel, float frameTime, GamePad
     const CustomiserServices& sv = gCustomiserServices;
     wheel->sinceAction += frameTime;
     wheel->action = kActNone;
-    if (!pad || (sv.menuTopId && sv.menuTopId() != 0))
+    if (!pad || Menu_GetCurrentWord() != 0)
         return kActNone;
     float vertical = 0.0f, horizontal = 0.0f;
     if (pad->enginePad) {
@@ -152,9 +155,9 @@ void CustomiserMenu_Navigate(CustomiserMenu* wheel, float frameTime, GamePadStat
     const bool turning = a == kActRight || a == kActLeft;
     if (turning) {
         const float target = std::round(wheel->position + (a == kActRight ? 1.0f : -1.0f));
-        if (std::trunc(target) != std::trunc(wheel->target) && gCustomiserServices.playSound) {
+        if (std::trunc(target) != std::trunc(wheel->target)) {
             const float at[3] = {wheel->centre[0], wheel->centre[1] + wheel->height, wheel->centre[2]};
-            gCustomiserServices.playSound(wheel->MoveSound(), at, 0.5f);
+            GameSfx_PlayVolume(wheel->MoveSound(), at, 0.5f);
         }
         wheel->target = target;
         wheel->speed = std::fmin(std::fmax(wheel->speed + frameTime * wheel->acceleration, 1.0f), wheel->topSpeed);
@@ -311,11 +314,11 @@ void CustomiserTextField_Draw(const CustomiserTextField* field, const float* poi
 
 void CustomiserEditor_Draw(CustomiserEditor* editor)
 {
-    const CustomiserServices& sv = gCustomiserServices;
     const VirtualSplitScreen* split = Framework_GetSplitScreen();
     const int32_t view = split && VirtualSplitScreen_IsSplit(split) ? Customiser_ViewOf(editor->character) : -1;
     if (editor->returnAlpha > 0.001f) {
-        const float t = sv.timer ? sv.timer() : 0.0f;
+        // The return marker pulses on the free-running timer, which runs on while the game is paused.
+        const float t = gGameTimers.free.time;
         Customiser_Marker(editor->padPosition, editor->returnAlpha * (1.0f + 0.5f * std::sin(t * 3.0f * kTwoPi)));
     }
     CustomiserMenu_Draw(&editor->wheel, editor->wheelAlpha, view);
@@ -332,14 +335,15 @@ void CustomiserEditor_Draw(CustomiserEditor* editor)
         CustomiserMenu_GetFrontPosition(front, &editor->wheel, offset);
         RyVecCross(direction, offset, up);
         RyVecNormalise(direction, direction);
-        CustomiserTextField_Draw(f.field, front, direction, f.alpha, sv.text ? sv.text(f.caption) : nullptr, view);
+        CustomiserTextField_Draw(f.field, front, direction, f.alpha, gKuboapiText.GetText(f.caption), view);
     }
 }
 
 void CharacterMenu_UpdateBoxes(CharacterMenu* booth)
 {
     const CustomiserServices& sv = gCustomiserServices;
-    const float clock = sv.clock ? sv.clock() : 0.0f;
+    // The boxes pulse on the play clock, which stops with the game.
+    const float clock = gGameTimers.play.time;
     for (CustomiserMenuEntry* e = booth->entries.First(); e; e = CSListHeader<CustomiserMenuEntry>::Next(e)) {
         if (!e->icon || !e->character)
             continue;
@@ -361,10 +365,10 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
 {
     const CustomiserServices& sv = gCustomiserServices;
     float corners[4][3];
-    if (!booth->pad || !sv.padCorners || !sv.padCorners(booth->pad, corners) || !sv.player)
+    if (!booth->pad || !sv.padCorners || !sv.padCorners(booth->pad, corners))
         return nullptr;
-    for (int32_t i = 0; i < 8; ++i) {
-        CharacterInstance* c = sv.player(i);
+    for (int32_t i = 0; i < kMaxPlayers; ++i) {
+        CharacterInstance* c = PlayerSlots[i];
         if (!c || !(c->stateFlags & kCharPlayerControlled) || c->customiser)
             continue;
         if (Customiser_InAnimalForm(c))

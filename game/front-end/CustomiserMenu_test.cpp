@@ -45,8 +45,7 @@ TEST_F(WheelTest, HoldingRightSpeedsUpAndTheWheelSettlesOnAWholeEntryAfterReleas
     }
     EXPECT_EQ(wheel.speed, wheel.topSpeed);
     EXPECT_GT(wheel.position, 2.0f);
-    EXPECT_FALSE(room.sounds.empty());
-    EXPECT_EQ(room.sounds.back(), kSfxCustomiserMove);
+    EXPECT_GT(room.Played(kSfxCustomiserMove), 0);
     const float target = wheel.target;
     EXPECT_EQ(target, std::round(target));
     int frames = 0;
@@ -95,7 +94,7 @@ TEST_F(WheelTest, AcceptRightAfterAnActionIsDroppedButTurnsAreNot)
     sticks.stickX = 20;
     EXPECT_EQ(CustomiserMenu_ReadInput(&wheel, 0.0f, &pad, 0), kActLeft);
     // No input while a code-driven menu is open.
-    gCustomiserServices.menuTopId = [] { return 9; };
+    room.pages.Open({kSaveRequestMenu});
     EXPECT_EQ(CustomiserMenu_ReadInput(&wheel, 0.0f, &pad, 0), kActNone);
 }
 
@@ -146,20 +145,22 @@ TEST_F(WheelTest, AnEntryWithoutItsIconShowsItsNameAsWorldText)
     gCustomiserServices.setMatrix = [](KuboSpecial*, const float*) { ++*seen; };
     wheel.sinceAction = 1.0f;
     CustomiserMenu_Draw(&wheel, 1.0f, -1);
-    ASSERT_EQ(room.texts.size(), 1u);
-    EXPECT_EQ(room.texts[0].text, "Head");
-    EXPECT_EQ(room.texts[0].blue, 127);
-    EXPECT_EQ(room.texts[0].alpha, 128);
+    std::vector<CustomiserRoom::Text> texts = room.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Head");
+    EXPECT_EQ(texts[0].blue, 127);
+    EXPECT_EQ(texts[0].alpha, 128);
     EXPECT_EQ(matrices, 1);
     // The current entry gets its markers above and below.
     wheel.current = head;
-    room.texts.clear();
+    room.ClearTexts();
     CustomiserMenu_Draw(&wheel, 0.5f, -1);
-    ASSERT_EQ(room.texts.size(), 3u);
-    EXPECT_EQ(room.texts[1].text, "\xC2\xAB");
-    EXPECT_EQ(room.texts[2].text, "\xC2\xA3");
-    EXPECT_EQ(room.texts[1].alpha, 64);
-    EXPECT_NEAR(room.texts[1].point[1] - room.texts[2].point[1], 0.14f, 1e-5f);
+    texts = room.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1].text, "\xC2\xAB");
+    EXPECT_EQ(texts[2].text, "\xC2\xA3");
+    EXPECT_EQ(texts[1].alpha, 64);
+    EXPECT_NEAR(texts[1].point[1] - texts[2].point[1], 0.14f, 1e-5f);
 }
 
 TEST(CustomiserBoxesTest, NeighbouringBoxesPulseTenDegreesApartAndEditedOnesAreDampedHarder)
@@ -177,7 +178,7 @@ TEST(CustomiserBoxesTest, NeighbouringBoxesPulseTenDegreesApartAndEditedOnesAreD
     room.velocities[second->icon] = {1.0f, 0.0f, 0.0f};
     int editor = 0;
     second->character->customiser = &editor;
-    room.clock = 0.25f;
+    room.SetClock(0.25f);
     CharacterMenu_UpdateBoxes(&booth);
     ASSERT_EQ(room.forces.size(), 2u);
     const float kDegree = 3.14159265f / 180.0f;
@@ -188,6 +189,13 @@ TEST(CustomiserBoxesTest, NeighbouringBoxesPulseTenDegreesApartAndEditedOnesAreD
     EXPECT_NEAR(room.forces[1].force[0], 0.5f * k2 - 6.0f, 1e-4f);
     EXPECT_NEAR(room.forces[1].force[2], 0.5f * k2, 1e-4f);
     EXPECT_EQ(room.forces[1].force[3], 1.0f);
+    // The pulse follows the play clock, which stops with the game, not the free-running timer.
+    room.forces.clear();
+    gGameTimers.free.time = 7.0f;
+    CharacterMenu_UpdateBoxes(&booth);
+    ASSERT_EQ(room.forces.size(), 2u);
+    EXPECT_NEAR(room.forces[0].force[0], 0.5f * k1 - 5.0f, 1e-4f);
+    room.forces.clear();
     second->character->customiser = nullptr;
     // A box without a character is left alone.
     second->character = nullptr;

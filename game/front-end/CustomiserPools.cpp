@@ -3,7 +3,12 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomRecord.h"
+#include "game/chartypes/CharCollection.h"
+#include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomiserServices.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
+#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdlib>
@@ -54,12 +59,11 @@ CharacterParams* Params(int32_t type)
 // Category c of every custom type, then of every collected type, in table
 // order; each name once, credited to the first type that wears it.
 template <bool Materials>
-void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
+void Gather(CMListBase* lists, int32_t count)
 {
-    const CustomiserServices& sv = gCustomiserServices;
-    const auto get = Materials ? sv.getMaterial : sv.getAttachment;
-    if (!sv.findDefinition || !get)
-        return;
+    const auto get = [](const CharDefinition* definition, int32_t category) {
+        return Materials ? CharDef_GetMaterial(definition, category) : CharDef_GetAttachment(definition, category);
+    };
     char name[CustomLayout::kPartBytes];
     for (int32_t c = 0; c < count; ++c) {
         // The names list c holds, folded: each name goes in once.
@@ -70,9 +74,9 @@ void Gather(CMListBase* lists, int32_t count, WorldInfo* world)
             for (int32_t t = 0; t < gCharListCount; ++t) {
                 CharacterParams* params = Params(t);
                 const bool custom = params && params->customSlot != 0;
-                if (pass == 0 ? !custom : (custom || !sv.isCollected || !sv.isCollected(t)))
+                if (pass == 0 ? !custom : (custom || !CharType_IsCollected(t)))
                     continue;
-                CharDefinition* definition = sv.findDefinition(world, t);
+                CharDefinition* definition = Customiser_FindDefinition(t);
                 if (!definition)
                     continue;
                 const char* raw = get(definition, c);
@@ -116,15 +120,16 @@ CMListNode* NodeAt(CMListBase* list, const char* name)
 CustomiserMaterialsPool::~CustomiserMaterialsPool() { FreeLists(lists, 16, false); }
 CustomiserAccessoriesPool::~CustomiserAccessoriesPool() { FreeLists(lists, 9, false); }
 
-void CustomiserMaterialsPool::Build(WorldInfo* world)
+// The definitions are those of the character table's bound context, which is the level's.
+void CustomiserMaterialsPool::Build(WorldInfo*)
 {
-    Gather<true>(lists, 16, world);
+    Gather<true>(lists, 16);
     flags |= kPoolBuilt;
 }
 
-void CustomiserAccessoriesPool::Build(WorldInfo* world)
+void CustomiserAccessoriesPool::Build(WorldInfo*)
 {
-    Gather<false>(lists, 9, world);
+    Gather<false>(lists, 9);
     flags |= kPoolBuilt;
 }
 
@@ -147,7 +152,7 @@ bool CustomiserPart_IsAvailable(const CustomiserPart* part)
     const CharacterParams* params = Params(part->sourceType);
     if (params && params->customSlot > 0)
         return true;
-    return gCustomiserServices.isAvailable && gCustomiserServices.isAvailable(part->sourceType) != 0;
+    return CharType_IsAvailable(part->sourceType, -1, 0) != 0;
 }
 
 CustomiserPart* CustomiserPool_At(CustomiserResourcesPool* pool, int32_t category, int32_t position)
@@ -206,7 +211,7 @@ const char* CustomiserPool_PickRandom(CustomiserResourcesPool* pool, int32_t cat
     const int32_t n = static_cast<int32_t>(CustomiserPool_Count(pool, category));
     if (n < 1)
         return nullptr;
-    const uint32_t word = gCustomiserServices.randomWord ? gCustomiserServices.randomWord() : 0;
+    const uint32_t word = RyRand();
     int32_t at = static_cast<int32_t>((word / 65536u) % static_cast<uint32_t>(n));
     for (int32_t probe = 0; probe < n; ++probe) {
         CustomiserPart* part = CustomiserPool_At(pool, category, at);

@@ -12,15 +12,16 @@ TEST(CustomiserPoolsTest, EachNameOnceCustomTypesFirstCreditedToTheFirstWearer)
 {
     CustomiserRoom room(8);
     room.Params(5).customSlot = 1;
-    room.Def(5).materials[1] = "chars/Body_A";
-    room.Def(2).materials[1] = "CHARS\\BODY_a"; // the same path in another case
-    room.Def(3).materials[1] = "chars\\body_b";
-    room.Def(3).materials[7] = "chars/back_b";
-    room.Def(4).materials[1] = "chars\\body_c";
+    room.SetMaterial(5, 1, "chars/Body_A");
+    room.SetMaterial(2, 1, "CHARS\\BODY_a"); // the same path in another case
+    room.SetMaterial(3, 1, "chars\\body_b");
+    room.SetMaterial(3, 7, "chars/back_b");
+    room.SetMaterial(4, 1, "chars\\body_c");
     room.Params(4).creditedType = 3;
-    room.Def(6).materials[1] = "chars\\body_d"; // not collected
-    room.Def(3).attachments[0] = "hats/top";
-    room.collected = {{2, 1}, {3, 1}, {4, 1}};
+    room.SetMaterial(6, 1, "chars\\body_d"); // not collected
+    room.SetAttachment(3, 0, "hats/top");
+    for (int32_t t : {2, 3, 4})
+        room.SetCollected(t);
     CustomiserMaterialsPool materials;
     CustomiserAccessoriesPool accessories;
     materials.Build(&room.world);
@@ -50,8 +51,8 @@ protected:
     PoolStepping() : room(8)
     {
         for (int32_t t = 0; t < 4; ++t) {
-            room.Def(t).materials[2] = "arms" + std::to_string(t);
-            room.collected[t] = 1;
+            room.SetMaterial(t, 2, "arms" + std::to_string(t));
+            room.SetCollected(t);
         }
         pool.Build(&room.world);
     }
@@ -62,31 +63,31 @@ protected:
 
 TEST_F(PoolStepping, NextAvailableStepsWrapsAndStartsFromTheFirstWhenTheCurrentIsMissing)
 {
-    room.available = {{0, 1}, {1, 0}, {2, 1}, {3, 1}};
+    room.SetAvailable({0, 2, 3});
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms0");
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 0), "arms2"); // 1 is not available
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms0", 1), "arms3"); // backwards from the first
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms3", 0), "arms0");
-    room.available = {{2, 1}};
+    room.SetAvailable({2});
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "unknown", 0), "arms2"); // the first is not available
     EXPECT_STREQ(CustomiserPool_NextAvailable(&pool, 2, "arms2", 0), "arms2");   // a full turn comes back
-    room.available.clear();
+    room.SetAvailable({});
     EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 2, "arms1", 0), nullptr);
     EXPECT_EQ(CustomiserPool_NextAvailable(&pool, 3, "arms1", 0), nullptr); // an empty list
 }
 
 TEST_F(PoolStepping, ARandomPickProbesWithGrowingSteps)
 {
-    room.available = {{2, 1}};
-    room.randomWords = {3u << 16};
+    room.SetAvailable({2});
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 3u; });
     EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms2"); // probes 3, 0, 2
-    room.available.clear();
-    room.randomWords = {1u << 16};
+    room.SetAvailable({});
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 1u; });
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 2), nullptr);
     EXPECT_EQ(CustomiserPool_PickRandom(&pool, 5), nullptr);
     // A custom source type is always available.
     room.Params(1).customSlot = 4;
-    room.randomWords = {0};
+    CustomiserRoom::SeedWhere([](uint32_t s) { return RyRandState(&s) / 65536u % 4u == 0u; });
     EXPECT_STREQ(CustomiserPool_PickRandom(&pool, 2), "arms1");
 }
 

@@ -15,9 +15,7 @@
 #include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomRecord.h"
 #include "game/gizmos/GizmoMessages.h"
-#include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
-#include "game/hud/GameTimers.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
@@ -28,20 +26,17 @@
 #include "game/chartypes/CharCollection.h"
 #include "game/app/GameDrawing.h"
 #include "game/actions/FixedActionIds.h"
-#include "game/sound/GameSfx.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
-#include "gameapi/framework/MenuStack.h"
 #include "gameapi/splitview/VirtualSplitScreen.h"
 #include "gameapi/scene/SceneObject.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/ryrandom.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -51,48 +46,20 @@
 
 CustomiserServices gCustomiserServices;
 
-namespace {
-
-CharDefinition* FindDefinition(WorldInfo*, int32_t type)
+// The definition of a type in the character table's bound context.
+CharDefinition* Customiser_FindDefinition(int32_t type)
 {
     return gCharTable ? CharTable_FindCharDef(gCharTable, gCharTable->boundContext, type) : nullptr;
 }
 
-const char* GetMaterial(CharDefinition* definition, int32_t category)
-{
-    return CharDef_GetMappingTexture(definition, category);
-}
-
-void SetMaterial(CharDefinition* definition, int32_t category, const char* name)
-{
-    CharDef_SetMappingTexture(definition, category, name);
-}
-
-// The definition's attachment of an attachment point (its table is filled
-// when the definition is resolved); null for none.
-CharAttachment* AttachmentAt(CharDefinition* definition, int32_t point)
-{
-    if (!definition || point < 0 || static_cast<size_t>(point) >= definition->attachmentTable.size())
-        return nullptr;
-    return definition->attachmentTable[static_cast<size_t>(point)];
-}
-
-const char* GetAttachment(CharDefinition* definition, int32_t category)
-{
-    const CharAttachment* a = AttachmentAt(definition, category);
-    return a && a->resourceFile && a->resourceFile[0] ? a->resourceFile : nullptr;
-}
-
-void SetAttachment(CharDefinition* definition, int32_t category, const char* name, const char* baseName)
-{
-    CharAttachment_SetModel(AttachmentAt(definition, category), name, baseName, CHAR_ATTACH_BY_NAMES);
-}
-
 // The definition's layer mask is what new model instances show; the
 // per-context copies follow it.
-uint32_t GetMask(CharDefinition* definition) { return static_cast<uint32_t>(definition->defaultLayers); }
+uint32_t Customiser_DefinitionMask(const CharDefinition* definition)
+{
+    return static_cast<uint32_t>(definition->defaultLayers);
+}
 
-void SetMask(CharDefinition* definition, uint32_t mask)
+void Customiser_SetDefinitionMask(CharDefinition* definition, uint32_t mask)
 {
     definition->defaultLayers = static_cast<int32_t>(mask);
     for (int32_t& layers : definition->contextLayers)
@@ -100,7 +67,7 @@ void SetMask(CharDefinition* definition, uint32_t mask)
 }
 
 // A type may wear a cape when its game record names a cape layer.
-int32_t HasCape(CharDefinition* definition)
+int32_t Customiser_HasCape(const CharDefinition* definition)
 {
     if (!gCharTable || !definition)
         return 0;
@@ -114,13 +81,15 @@ int32_t HasCape(CharDefinition* definition)
     return 0;
 }
 
-void RefreshModels(CharDefinition* definition, uint32_t mask)
+void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask)
 {
     for (CharInst* inst = definition->instanceFirst; inst; inst = inst->defNext) {
         inst->layerMask = mask;
         CharInst_RebuildAttachments(inst);
     }
 }
+
+namespace {
 
 CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
 
@@ -159,38 +128,6 @@ CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius
 // A booth pad is ground whose terrain carries the customiser bit.
 int32_t HasStateFlag(CharacterInstance* character, uint32_t mask) { return Character_TerrainHasFlag(character, mask); }
 
-// The party list is the level's default player list (ended by -1, at most
-// eight), each entry starting at the player start of its slot.
-int32_t PartyType(int32_t index)
-{
-    const int16_t* list = gCharacterLevel.defaultPlayers;
-    if (!list || index < 0 || index >= kMaxPlayers)
-        return -1;
-    for (int32_t i = 0; i < index; ++i)
-        if (list[i] < 0)
-            return -1;
-    return list[index];
-}
-
-void PartyStart(int32_t index, float* out)
-{
-    const float* p = index >= 0 && index < kMaxPlayers && gPlayerStartPoints[index].position
-                         ? gPlayerStartPoints[index].position
-                         : kPlayerStartZero;
-    for (int i = 0; i < 3; ++i)
-        out[i] = p[i];
-}
-
-// A character held in a box rides it: the box is its mover, and the mover
-// time runs the half-second blend onto it (1000: already there).
-KuboSpecial* Support(CharacterInstance* character) { return static_cast<KuboSpecial*>(character->mover); }
-
-void SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
-{
-    character->mover = support;
-    character->moverTime = time;
-}
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -212,6 +149,38 @@ bool IsCustomiserBox(const void* mover)
 
 } // namespace
 
+// The party list is the level's default player list (ended by -1, at most
+// eight), each entry starting at the player start of its slot.
+int32_t Customiser_PartyType(int32_t index)
+{
+    const int16_t* list = gCharacterLevel.defaultPlayers;
+    if (!list || index < 0 || index >= kMaxPlayers)
+        return -1;
+    for (int32_t i = 0; i < index; ++i)
+        if (list[i] < 0)
+            return -1;
+    return list[index];
+}
+
+void Customiser_PartyStart(int32_t index, float* out)
+{
+    const float* p = index >= 0 && index < kMaxPlayers && gPlayerStartPoints[index].position
+                         ? gPlayerStartPoints[index].position
+                         : kPlayerStartZero;
+    for (int i = 0; i < 3; ++i)
+        out[i] = p[i];
+}
+
+// A character held in a box rides it: the box is its mover, and the mover
+// time runs the half-second blend onto it (1000: already there).
+KuboSpecial* Customiser_Support(CharacterInstance* character) { return static_cast<KuboSpecial*>(character->mover); }
+
+void Customiser_SetSupport(CharacterInstance* character, KuboSpecial* support, float time)
+{
+    character->mover = support;
+    character->moverTime = time;
+}
+
 // The split-screen view of the character's player; -1 (every view) for none.
 int32_t Customiser_ViewOf(CharacterInstance* character)
 {
@@ -226,21 +195,6 @@ namespace {
 
 // A record of the type marked as one the players may switch to.
 void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
-
-int32_t IsCollected(int32_t type)
-{
-    if (!gCharTable)
-        return 0;
-    std::lock_guard<std::recursive_mutex> hold(gCharTable->lock);
-    for (CharRecord* r = gCharTable->records.first; r; r = r->next)
-        if (r->id == type && (r->flags & 0x2))
-            return 1;
-    return 0;
-}
-
-int32_t IsAvailable(int32_t type) { return CharType_IsAvailable(type, -1, 0); }
-
-CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
 CharacterInstance* Create(int32_t type, const float* position)
 {
@@ -332,22 +286,12 @@ int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32
     return count;
 }
 
-const char* Text(int32_t id) { return gKuboapiText.GetText(id); }
-void PushMenu(int32_t menu, int32_t item) { Menu_Push(static_cast<uint32_t>(menu), item); }
-
-int32_t MenuTopId() { return static_cast<int32_t>(Menu_GetCurrentWord()); }
-
 void* SetMessage(WorldInfo* world, float value, void* cached)
 {
     return KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), world, "CustomiserActive",
                                            reinterpret_cast<uintptr_t>(world), value,
                                            static_cast<KUBOMessage*>(cached));
 }
-
-// The box pulse and the editor's item delay run on the play clock, which
-// stops with the game; the return marker pulses on the free-running timer.
-float Clock() { return gGameTimers.play.time; }
-float Timer() { return gGameTimers.free.time; }
 
 } // namespace
 
@@ -357,14 +301,14 @@ namespace {
 
 const RYVIEW& DrawnViewRecord() { return ryViewTable[ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0]; }
 
-void CameraPosition(float* out)
+} // namespace
+
+void Customiser_CameraPosition(float* out)
 {
     const RYVIEW& v = DrawnViewRecord();
     for (int i = 0; i < 3; ++i)
         out[i] = v.eye[i];
 }
-
-} // namespace
 
 // The camera's orientation in the world: the inverse of the view matrix
 // without its translation.
@@ -375,13 +319,8 @@ void Customiser_CameraRotation(float* matrix)
     matrix[15] = 1.0f;
 }
 
-namespace {
-
-float RandomFloat() { return RyRandFloat(); }
-uint32_t RandomWord() { return RyRand(); }
-
-void WorldTextAt(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
-                 uint8_t alpha, int32_t view)
+void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
+                          uint8_t blue, uint8_t alpha, int32_t view)
 {
     if (WorldTextEntry* entry = WorldText_AddSimple(text, point, size, nullptr, 0.0f, red, green, blue, 135, 0.0f)) {
         entry->alpha = alpha;
@@ -390,8 +329,6 @@ void WorldTextAt(const char* text, const float* point, float size, uint8_t red, 
     }
 }
 
-} // namespace
-
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
 void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
@@ -399,28 +336,12 @@ void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nul
 void Customiser_InstallGameServices()
 {
     CustomiserServices& s = gCustomiserServices;
-    s.findDefinition = FindDefinition;
-    s.getMaterial = GetMaterial;
-    s.setMaterial = SetMaterial;
-    s.getAttachment = GetAttachment;
-    s.setAttachment = SetAttachment;
-    s.getMask = GetMask;
-    s.setMask = SetMask;
-    s.hasCape = HasCape;
-    s.refreshModels = RefreshModels;
-    s.isCollected = IsCollected;
-    s.isAvailable = IsAvailable;
-    s.player = Player;
     s.create = Create;
     s.changeType = ChangeType;
     s.findByType = FindByType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
     s.hasStateFlag = HasStateFlag;
-    s.partyType = PartyType;
-    s.partyStart = PartyStart;
-    s.support = Support;
-    s.setSupport = SetSupport;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -435,17 +356,7 @@ void Customiser_InstallGameServices()
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
     s.findSpline = FindSpline;
-    s.playSound = GameSfx_PlayVolume;
-    s.text = Text;
-    s.pushMenu = PushMenu;
-    s.menuTopId = MenuTopId;
     s.setMessage = SetMessage;
-    s.random = RandomFloat;
-    s.randomWord = RandomWord;
-    s.clock = Clock;
-    s.timer = Timer;
-    s.cameraPosition = CameraPosition;
-    s.worldText = WorldTextAt;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

@@ -13,37 +13,13 @@ struct WorldInfo;
 class KuboSpecial;
 
 struct CustomiserServices {
-    // Character definitions: the definition of a type in the world, a
-    // material or attachment by category (null: none), the visibility mask
-    // (written to the word and both copies), the cape flag and the refresh
-    // of every model instance of the definition with a mask.
-    CharDefinition* (*findDefinition)(WorldInfo* world, int32_t type) = nullptr;
-    const char* (*getMaterial)(CharDefinition* definition, int32_t category) = nullptr;
-    void (*setMaterial)(CharDefinition* definition, int32_t category, const char* name) = nullptr;
-    const char* (*getAttachment)(CharDefinition* definition, int32_t category) = nullptr;
-    void (*setAttachment)(CharDefinition* definition, int32_t category, const char* name,
-                          const char* baseName) = nullptr;
-    uint32_t (*getMask)(CharDefinition* definition) = nullptr;
-    void (*setMask)(CharDefinition* definition, uint32_t mask) = nullptr;
-    int32_t (*hasCape)(CharDefinition* definition) = nullptr;
-    void (*refreshModels)(CharDefinition* definition, uint32_t mask) = nullptr;
-    // The character types: collected by the player, usable by the player.
-    int32_t (*isCollected)(int32_t type) = nullptr;
-    int32_t (*isAvailable)(int32_t type) = nullptr;
-
-    // Characters and players.
-    CharacterInstance* (*player)(int32_t slot) = nullptr; // the eight player entries
-    int32_t (*partyType)(int32_t index) = nullptr;        // negative ends the list
-    void (*partyStart)(int32_t index, float* position) = nullptr;
+    // Characters.
     CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
     int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
     CharacterInstance* (*findByType)(int32_t type) = nullptr;
     int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
     CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
     int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
-    void (*clearStateWord)(CharacterInstance* character) = nullptr;
-    void (*setSupport)(CharacterInstance* character, KuboSpecial* support, float time) = nullptr;
-    KuboSpecial* (*support)(CharacterInstance* character) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
@@ -66,21 +42,8 @@ struct CustomiserServices {
     // points copied), -1 when there is none.
     int32_t (*findSpline)(WorldInfo* world, const char* name, float (*points)[3], int32_t max) = nullptr;
 
-    // The game: sounds, texts, menus, messages, clocks, views and drawing.
-    void (*playSound)(int32_t id, const float* position, float volume) = nullptr;
-    const char* (*text)(int32_t id) = nullptr;
-    void (*pushMenu)(int32_t menu, int32_t item) = nullptr;
-    int32_t (*menuTopId)() = nullptr; // 0: no code-driven menu open
     // Sets the world's "CustomiserActive" message; returns the handle to cache.
     void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
-    float (*random)() = nullptr;       // [0, 1)
-    uint32_t (*randomWord)() = nullptr; // the generator's raw value
-    float (*clock)() = nullptr;
-    float (*timer)() = nullptr;
-    void (*cameraPosition)(float* out) = nullptr;
-    // World text (alpha byte; view -1: every view).
-    void (*worldText)(const char* text, const float* point, float size, uint8_t red, uint8_t green, uint8_t blue,
-                      uint8_t alpha, int32_t view) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
@@ -89,15 +52,35 @@ extern CustomiserServices gCustomiserServices;
 
 // Installs the entries whose neighbours the game has built.
 void Customiser_InstallGameServices();
+// The definition of a type in the character table's bound context; null for none.
+CharDefinition* Customiser_FindDefinition(int32_t type);
+// A definition's visibility mask (the word and the per-context copies), its
+// cape flag, and the refresh of every model instance of it with a mask.
+uint32_t Customiser_DefinitionMask(const CharDefinition* definition);
+void Customiser_SetDefinitionMask(CharDefinition* definition, uint32_t mask);
+int32_t Customiser_HasCape(const CharDefinition* definition);
+void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask);
+// The party: the level's default player types (negative ends the list) and
+// the start point of each entry.
+int32_t Customiser_PartyType(int32_t index);
+void Customiser_PartyStart(int32_t index, float* position);
+// The box a character rides, and its blend time onto it (1000: already there).
+KuboSpecial* Customiser_Support(CharacterInstance* character);
+void Customiser_SetSupport(CharacterInstance* character, KuboSpecial* support, float time);
 // A character's body leaves or rejoins the world's physics scene; its
 // out-of-scene bit follows.
 void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character);
 void Customiser_AddBody(WorldInfo* world, CharacterInstance* character);
 // The split-screen view of the character's player; -1 (every view) for none.
 int32_t Customiser_ViewOf(CharacterInstance* character);
-// The view being drawn, and the camera's orientation in the world (4 x 4).
+// The view being drawn, its camera's position, and the camera's orientation
+// in the world (4 x 4).
 int32_t Customiser_DrawnView();
+void Customiser_CameraPosition(float* out);
 void Customiser_CameraRotation(float* matrix);
+// World text at a point: alpha byte; view -1 shows it in every view.
+void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
+                          uint8_t blue, uint8_t alpha, int32_t view);
 // The return marker at a point of the pad, at a pulse scale.
 void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current

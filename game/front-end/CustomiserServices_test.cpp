@@ -27,6 +27,7 @@
 #include "gameapi/scene/SceneObject.h"
 #include "physics/KineBodyState.h"
 #include "physics/Entity.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -73,28 +74,27 @@ TEST_F(InstalledServices, DefinitionAttachmentsMaskAndModelRefresh)
     def.contextLayers.assign(2, 1);
     CharInst* a = w.NewInstance();
     CharInst* b = w.NewInstance();
-    const CustomiserServices& s = gCustomiserServices;
 
-    EXPECT_STREQ(s.getAttachment(&def, 2), "hats\\cap");
-    EXPECT_EQ(s.getAttachment(&def, 1), nullptr); // empty point
-    EXPECT_EQ(s.getAttachment(&def, 9), nullptr); // out of the table
-    s.setAttachment(&def, 2, "hats\\crown_red", "crown");
+    EXPECT_STREQ(CharDef_GetAttachment(&def, 2), "hats\\cap");
+    EXPECT_EQ(CharDef_GetAttachment(&def, 1), nullptr); // empty point
+    EXPECT_EQ(CharDef_GetAttachment(&def, 9), nullptr); // out of the table
+    CharDef_SetAttachment(&def, 2, "hats\\crown_red", "crown");
     EXPECT_STREQ(hat.resourceFile, "hats\\crown_red");
     EXPECT_STREQ(hat.objectName, "crown");
     EXPECT_EQ(hat.type, CHAR_ATTACH_SCENE); // a base name makes it a scene
-    s.setAttachment(&def, 2, "hats\\cap", nullptr);
+    CharDef_SetAttachment(&def, 2, "hats\\cap", nullptr);
     EXPECT_EQ(hat.objectName, nullptr);
     EXPECT_EQ(hat.type, CHAR_ATTACH_MODEL);
-    s.setAttachment(&def, 5, "nowhere", nullptr); // no attachment at the point: nothing
+    CharDef_SetAttachment(&def, 5, "nowhere", nullptr); // no attachment at the point: nothing
 
-    s.setMask(&def, 0x25u);
-    EXPECT_EQ(s.getMask(&def), 0x25u);
+    Customiser_SetDefinitionMask(&def, 0x25u);
+    EXPECT_EQ(Customiser_DefinitionMask(&def), 0x25u);
     EXPECT_EQ(def.contextLayers[0], 0x25);
     EXPECT_EQ(def.contextLayers[1], 0x25);
     CharInst* later = w.NewInstance(); // new instances start from the definition's mask
     EXPECT_EQ(later->layerMask, 0x25u);
 
-    s.refreshModels(&def, 0x41u);
+    Customiser_RefreshModels(&def, 0x41u);
     for (CharInst* i : {a, b, later})
         EXPECT_EQ(i->layerMask, 0x41u);
 
@@ -102,13 +102,8 @@ TEST_F(InstalledServices, DefinitionAttachmentsMaskAndModelRefresh)
     CharAttachment_SetModel(&hat, nullptr, nullptr, CHAR_ATTACH_SCENE);
 }
 
-TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
+TEST_F(InstalledServices, TheDrawnCamera)
 {
-    gGameTimers.play.time = 12.5f;
-    gGameTimers.free.time = 40.25f;
-    EXPECT_FLOAT_EQ(gCustomiserServices.clock(), 12.5f);
-    EXPECT_FLOAT_EQ(gCustomiserServices.timer(), 40.25f);
-
     ryCurrentView = 1;
     RYVIEW& v = ryViewTable[1];
     v.eye[0] = 3.0f;
@@ -120,7 +115,7 @@ TEST_F(InstalledServices, ClocksAndTheDrawnCamera)
     RyMtxInvertRigid(v.view, camera);
     EXPECT_EQ(Customiser_DrawnView(), 1);
     float eye[3];
-    gCustomiserServices.cameraPosition(eye);
+    Customiser_CameraPosition(eye);
     EXPECT_FLOAT_EQ(eye[0], 3.0f);
     EXPECT_FLOAT_EQ(eye[2], -5.0f);
     float m[16];
@@ -256,21 +251,20 @@ TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoin
     const float start[3] = {4.0f, 0.5f, -2.0f};
     gPlayerStartPoints[1].position = start;
     gPlayerStartPoints[2].position = nullptr;
-    const CustomiserServices& s = gCustomiserServices;
     const struct {
         int32_t index, type;
     } types[] = {{0, 3}, {1, 1}, {2, -1}, {3, -1}, {-1, -1}, {8, -1}};
     for (const auto& t : types)
-        EXPECT_EQ(s.partyType(t.index), t.type) << t.index; // nothing after the end is read
+        EXPECT_EQ(Customiser_PartyType(t.index), t.type) << t.index; // nothing after the end is read
     float at[3] = {9, 9, 9};
-    s.partyStart(1, at);
+    Customiser_PartyStart(1, at);
     EXPECT_EQ(at[0], 4.0f);
     EXPECT_EQ(at[2], -2.0f);
-    s.partyStart(2, at); // no start point: the origin
+    Customiser_PartyStart(2, at); // no start point: the origin
     EXPECT_EQ(at[0], 0.0f);
     EXPECT_EQ(at[1], 0.0f);
     gCharacterLevel.defaultPlayers = nullptr;
-    EXPECT_EQ(s.partyType(0), -1);
+    EXPECT_EQ(Customiser_PartyType(0), -1);
     for (int32_t i = 0; i < kMaxPlayers; ++i)
         gPlayerStartPoints[i] = starts[i];
 }
@@ -420,9 +414,9 @@ TEST_F(InstalledCharacterServices, ACapeComesFromTheTypeRecordOfTheDefinition)
     CharTable_AddRecord(nullptr, &b);
     params[1].capeLayer = 3;
     params[0].capeLayer = 255;
-    EXPECT_EQ(gCustomiserServices.hasCape(&caped), 1);
-    EXPECT_EQ(gCustomiserServices.hasCape(&plain), 0);
-    EXPECT_EQ(gCustomiserServices.hasCape(&unlisted), 0);
+    EXPECT_EQ(Customiser_HasCape(&caped), 1);
+    EXPECT_EQ(Customiser_HasCape(&plain), 0);
+    EXPECT_EQ(Customiser_HasCape(&unlisted), 0);
     CharTable_RemoveRecord(nullptr, &a);
     CharTable_RemoveRecord(nullptr, &b);
     CharTable_Destroy();
@@ -554,11 +548,10 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     gCurrentWorld = &world;
 
     auto* c = new CharacterInstance;
-    const CustomiserServices& s = gCustomiserServices;
-    s.setSupport(c, box, 1000.0f);
+    Customiser_SetSupport(c, box, 1000.0f);
     EXPECT_EQ(c->mover, box);
     EXPECT_EQ(c->moverTime, 1000.0f);
-    EXPECT_EQ(s.support(c), box);
+    EXPECT_EQ(Customiser_Support(c), box);
     float got[16] = {};
     ASSERT_EQ(Customiser_MoverMatrix(box, got), 1);
     EXPECT_EQ(got[12], 2.0f);
@@ -568,8 +561,8 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     EXPECT_FLOAT_EQ(c->position[0], 2.0f);
     EXPECT_FLOAT_EQ(c->position[1], 0.5f);
     EXPECT_FLOAT_EQ(c->position[2], -7.0f);
-    s.setSupport(c, nullptr, 1000.0f);
-    EXPECT_EQ(s.support(c), nullptr);
+    Customiser_SetSupport(c, nullptr, 1000.0f);
+    EXPECT_EQ(Customiser_Support(c), nullptr);
 
     delete c;
     CustomiserMenu_FreeEntries(booth);

@@ -1,23 +1,47 @@
 #pragma once
 
-// A small room for the customiser's tests: a character list of its own with
-// definition doubles (materials, attachments, a mask, the cape flag), player
-// and party tables, characters made on request, named splines and specials,
-// and a record of the sounds, menus, world texts, swaps and forces asked for.
-// Every global it changes comes back when it goes.
+// A small room for the customiser's tests: a character list of its own, each
+// type with a real definition (a mapping per material slot, an attachment per
+// accessory point, the visibility mask) in a character table of the room's
+// own, where a record's flag marks the type collected; characters made on
+// request, named splines and specials, and a record of
+// the swaps and forces asked for. The game's own neighbours stand in the room
+// too: the player slots, the level's party list and start points, the sound
+// player with the customiser's sounds, the text table, the world text pool,
+// the menu stack, the play clock and the drawn view's camera. Every global it changes comes back when it goes.
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/Customiser.h"
 #include "game/front-end/CustomiserServices.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/hud/GameTimers.h"
+#include "game/hud/KuboapiText.h"
+#include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/sound/GameSfx.h"
+#include "game/chartypes/CharTable.h"
+#include "game/chartypes/CollectedTypesTestSupport_test.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <iterator>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,14 +49,14 @@
 
 class CustomiserRoom {
 public:
+    // What a type's definition wears, read back from it.
     struct Definition {
         std::string materials[16];
         std::string attachments[9];
         std::string baseNames[9];
         uint32_t mask = 0;
-        int32_t cape = 1;
-        int32_t refreshes = 0;
     };
+    // A world text shown this frame.
     struct Text {
         std::string text;
         float point[3];
@@ -49,34 +73,114 @@ public:
     static constexpr int32_t kHairBit = 4;
 
     explicit CustomiserRoom(int32_t typeCount = 24)
-        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount)
+        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
+          savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
+          savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor),
+          savedParty_(gCharacterLevel.defaultPlayers), savedTable_(gCharTable)
     {
         instance_ = this;
+        gCharTable = nullptr;
+        CharTable_Create(typeCount, 878, nullptr, nullptr);
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            savedPlayers_[i] = PlayerSlots[i];
+            savedStarts_[i] = gPlayerStartPoints[i];
+            PlayerSlots[i] = nullptr;
+            gPlayerStartPoints[i] = PlayerStartPoint{};
+        }
+        SetParty({});
+        std::memcpy(savedViews_, ryViewTable, sizeof savedViews_);
+        // The customiser's three sounds on samples of their own.
+        const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
+        for (int32_t i = 0; i < 3; ++i) {
+            savedSamples_[i] = gGameSfx.samples[ids[i]];
+            gGameSfx.samples[ids[i]] = static_cast<int16_t>(sound_.Index(kSampleNames[i]));
+        }
+        texts_.assign(kKuboTextCount, "");
+        texts_[16] = "Custom";
+        texts_[131] = "Name";
+        texts_[132] = "Code";
+        gKuboapiText.table = texts_.data();
+        gKuboapiText.count = kKuboTextCount;
+        uint8_t* cursor = textPool_.data();
+        uint8_t* end = textPool_.data() + textPool_.size();
+        gWorldTextPool = nullptr;
+        gWorldTextCursor = 0;
+        WorldText_AllocPool(&cursor, &end);
+        // The drawn view's camera stands five back from the origin.
+        ryCurrentView = 0;
+        ryViewTable[0].eye[0] = ryViewTable[0].eye[1] = 0.0f;
+        ryViewTable[0].eye[2] = -5.0f;
+        gGameTimers.play.time = 0.0f;
         entries_.resize(static_cast<size_t>(typeCount));
         params_.resize(static_cast<size_t>(typeCount));
-        definitions_.resize(static_cast<size_t>(typeCount));
         charDefs_.resize(static_cast<size_t>(typeCount));
+        typeRecords_.resize(static_cast<size_t>(typeCount));
+        attachments_.resize(static_cast<size_t>(typeCount));
         for (int32_t t = 0; t < typeCount; ++t) {
             entries_[t].params = &params_[t];
             entries_[t].id = static_cast<uint16_t>(t);
             params_[t].hatLayer = kHatBit;
             params_[t].hairLayer = kHairBit;
+            params_[t].capeLayer = 10; // every type may wear a cape unless a test says not
             charDefs_[t] = std::make_unique<CharDefinition>();
-            byDefinition_[charDefs_[t].get()] = t;
+            CharDefinition* d = charDefs_[t].get();
+            d->defaultLayers = 0;
+            for (int32_t slot = 0; slot < 16; ++slot) {
+                auto* m = new CharMaterialMapping;
+                m->owner = d;
+                m->material = slot;
+                d->materials.Append(m);
+            }
+            attachments_[t] = std::make_unique<std::array<CharAttachment, 9>>();
+            for (CharAttachment& a : *attachments_[t])
+                d->attachmentTable.push_back(&a);
+            typeRecords_[t] = std::make_unique<CharRecord>();
+            typeRecords_[t]->id = t;
+            typeRecords_[t]->definition = d;
+            typeRecords_[t]->context = &levelContext_;
+            CharTable_AddRecord(nullptr, typeRecords_[t].get());
         }
+        // The level's context is the one the table is bound to.
+        CharTable_BindContext(nullptr, &levelContext_);
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
+        SetAvailable({});
         Install();
     }
     ~CustomiserRoom()
     {
         for (CharacterInstance* c : made_)
             delete c;
+        for (size_t t = 0; t < charDefs_.size(); ++t) {
+            CharTable_RemoveRecord(nullptr, typeRecords_[t].get());
+            ClearDef(static_cast<int32_t>(t));
+            while (CharMaterialMapping* m = charDefs_[t]->materials.first) {
+                charDefs_[t]->materials.first = m->next;
+                delete m;
+            }
+        }
+        CharTable_Destroy();
+        gCharTable = savedTable_;
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
+        const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
+        for (int32_t i = 0; i < 3; ++i)
+            gGameSfx.samples[ids[i]] = savedSamples_[i];
+        gGameTimers = savedTimers_;
+        ryCurrentView = savedView_;
+        std::memcpy(ryViewTable, savedViews_, sizeof savedViews_);
+        gKuboapiText.table = savedTexts_;
+        gKuboapiText.count = savedTextCount_;
+        gWorldTextPool = savedTextPool_;
+        gWorldTextCursor = savedTextCursor_;
+        gCharacterLevel.defaultPlayers = savedParty_;
+        for (int32_t i = 0; i < kMaxPlayers; ++i) {
+            PlayerSlots[i] = savedPlayers_[i];
+            gPlayerStartPoints[i] = savedStarts_[i];
+        }
         instance_ = nullptr;
     }
     CustomiserRoom(const CustomiserRoom&) = delete;
@@ -89,8 +193,52 @@ public:
             params_[first + s].customSlot = static_cast<int8_t>(s + 1);
     }
     CharacterParams& Params(int32_t type) { return params_[type]; }
-    Definition& Def(int32_t type) { return definitions_[type]; }
     CharDefinition* CharDef(int32_t type) { return charDefs_[type].get(); }
+    // What the type's definition wears now.
+    const Definition Def(int32_t type) const
+    {
+        Definition d;
+        const CharDefinition* def = charDefs_[type].get();
+        for (int32_t c = 0; c < 16; ++c)
+            d.materials[c] = Or(CharDef_GetMaterial(def, c));
+        for (int32_t c = 0; c < 9; ++c) {
+            d.attachments[c] = Or(CharDef_GetAttachment(def, c));
+            d.baseNames[c] = Or((*attachments_[type])[c].objectName);
+        }
+        d.mask = static_cast<uint32_t>(def->defaultLayers);
+        return d;
+    }
+    void SetMaterial(int32_t type, int32_t category, const std::string& name)
+    {
+        CharDef_SetMaterial(CharDef(type), category, name.c_str());
+    }
+    void SetAttachment(int32_t type, int32_t point, const std::string& name)
+    {
+        CharDef_SetAttachment(CharDef(type), point, name.c_str(), nullptr);
+    }
+    void SetMask(int32_t type, uint32_t mask) { CharDef(type)->defaultLayers = static_cast<int32_t>(mask); }
+    // The definition wearing nothing, with an empty mask.
+    void ClearDef(int32_t type)
+    {
+        for (int32_t c = 0; c < 16; ++c)
+            CharDef_SetMaterial(CharDef(type), c, nullptr);
+        for (CharAttachment& a : *attachments_[type])
+            CharAttachment_SetModel(&a, nullptr, nullptr, CHAR_ATTACH_SCENE);
+        SetMask(type, 0);
+    }
+    // The player has collected the type: its record's flag bit 1.
+    void SetCollected(int32_t type) { typeRecords_[type]->flags |= 0x2; }
+    // The types the player may use, and only they: in the game's collection
+    // and unlocked in the save data.
+    void SetAvailable(const std::vector<int16_t>& types)
+    {
+        available_.reset();
+        available_ = std::make_unique<chartypes::test::CollectedTypes>(types);
+        for (size_t t = 0; t < charDefs_.size(); ++t)
+            gSaveData.characterBytes[t] = 0;
+        for (int16_t t : types)
+            gSaveData.characterBytes[t] = 1;
+    }
 
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
@@ -121,57 +269,80 @@ public:
     void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
     void SetSpline(const std::string& name, std::vector<std::array<float, 3>> points) { splines_[name] = points; }
 
-    CharacterInstance* players[8] = {};
-    std::vector<int32_t> party;
-    std::vector<std::array<float, 3>> partyStarts;
-    std::vector<int32_t> sounds;
-    std::vector<std::pair<int32_t, int32_t>> menus;
-    std::vector<Text> texts;
+    // The voices the game sound id has started.
+    int32_t Played(int32_t id) const
+    {
+        const int32_t i = id == kSfxCustomiserMove ? 0 : id == kSfxCustomiserAccept ? 1 : 2;
+        return sound_.Voices(kSampleNames[i]);
+    }
+    // The world texts shown since the last clear, in the order they were asked for.
+    std::vector<Text> Texts() const
+    {
+        std::vector<Text> out;
+        for (int32_t i = 0; i < kWorldTextEntries; ++i) {
+            const WorldTextEntry& e = gWorldTextPool[i];
+            if (e.inUse)
+                out.push_back({e.text, {e.start[0], e.start[1], e.start[2]}, e.startSize, e.blue, e.alpha});
+        }
+        return out;
+    }
+    void ClearTexts()
+    {
+        WorldText_Clear();
+        gWorldTextCursor = 0;
+    }
+    // The level's party: its default player types, at most eight.
+    void SetParty(std::initializer_list<int16_t> types)
+    {
+        std::fill(std::begin(party_), std::end(party_), int16_t(-1));
+        std::copy(types.begin(), types.end(), party_);
+        gCharacterLevel.defaultPlayers = party_;
+    }
+    // The start point of a party entry.
+    void SetPartyStart(int32_t index, float x, float y, float z)
+    {
+        float* at = partyStarts_[index];
+        at[0] = x;
+        at[1] = y;
+        at[2] = z;
+        gPlayerStartPoints[index].position = at;
+    }
+    // The play clock the boxes pulse on.
+    void SetClock(float time) { gGameTimers.play.time = time; }
+    // Seeds the engine's shared generator with the first seed whose stream
+    // the test wants (the predicate steps a copy of the state) and returns it.
+    template <class Wanted>
+    static uint32_t SeedWhere(Wanted wanted)
+    {
+        uint32_t seed = 1;
+        while (!wanted(seed))
+            ++seed;
+        RyRandSeed(seed);
+        return seed;
+    }
+
+    // The game's player slots.
+    CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
     std::vector<Force> forces;
     std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
-    std::vector<float> randoms;
-    std::vector<uint32_t> randomWords;
-    std::map<int32_t, int32_t> available; // type -> answer; absent: 0
-    std::map<int32_t, int32_t> collected;
     float message = -1.0f;
-    float clock = 0.0f;
-    float camera[3] = {0.0f, 0.0f, -5.0f};
     int32_t swapFails = 0;
+    // The menu stack with the save question and its pages.
+    game::test::PageStack pages{kSaveRequestMenu};
     LevelRecord level;
     WorldInfo world;
 
 private:
     static CustomiserRoom* R() { return instance_; }
-    static int32_t TypeOf(CharDefinition* d) { return R()->byDefinition_.at(d); }
-    static Definition& D(CharDefinition* d) { return R()->definitions_[TypeOf(d)]; }
-    static const char* Or(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+    static std::string Or(const char* s) { return s ? s : ""; }
 
     void Install()
     {
         CustomiserServices& s = gCustomiserServices;
         s = CustomiserServices{};
-        s.findDefinition = [](WorldInfo*, int32_t t) { return R()->CharDef(t); };
-        s.getMaterial = [](CharDefinition* d, int32_t c) { return Or(D(d).materials[c]); };
-        s.setMaterial = [](CharDefinition* d, int32_t c, const char* n) { D(d).materials[c] = n ? n : ""; };
-        s.getAttachment = [](CharDefinition* d, int32_t c) { return c < 9 ? Or(D(d).attachments[c]) : nullptr; };
-        s.setAttachment = [](CharDefinition* d, int32_t c, const char* n, const char* b) {
-            D(d).attachments[c] = n ? n : "";
-            D(d).baseNames[c] = b ? b : "";
-        };
-        s.getMask = [](CharDefinition* d) { return D(d).mask; };
-        s.setMask = [](CharDefinition* d, uint32_t m) { D(d).mask = m; };
-        s.hasCape = [](CharDefinition* d) { return D(d).cape; };
-        s.refreshModels = [](CharDefinition* d, uint32_t) { ++D(d).refreshes; };
-        s.isCollected = [](int32_t t) { return R()->collected.count(t) ? R()->collected[t] : 0; };
-        s.isAvailable = [](int32_t t) { return R()->available.count(t) ? R()->available[t] : 0; };
-        s.player = [](int32_t i) { return R()->players[i]; };
-        s.partyType = [](int32_t i) {
-            return i < static_cast<int32_t>(R()->party.size()) ? R()->party[static_cast<size_t>(i)] : -1;
-        };
-        s.partyStart = [](int32_t, float* out) { out[0] = out[1] = out[2] = 0.0f; };
         s.create = [](int32_t t, const float* p) {
             CharacterInstance* c = R()->MakeCharacter(t);
             for (int i = 0; i < 3; ++i)
@@ -201,8 +372,6 @@ private:
             return 1;
         };
         s.hasStateFlag = [](CharacterInstance*, uint32_t) { return 1; };
-        s.support = [](CharacterInstance* c) { return R()->supports_[c]; };
-        s.setSupport = [](CharacterInstance* c, KuboSpecial* sp, float) { R()->supports_[c] = sp; };
         s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
             ++R()->lookups[name];
             for (const std::string& m : R()->missing_)
@@ -234,34 +403,9 @@ private:
                     points[i][k] = it->second[static_cast<size_t>(i)][static_cast<size_t>(k)];
             return n;
         };
-        s.playSound = [](int32_t id, const float*, float) { R()->sounds.push_back(id); };
-        s.text = [](int32_t id) { return id == 16 ? "Custom" : id == 131 ? "Name" : id == 132 ? "Code" : ""; };
-        s.pushMenu = [](int32_t m, int32_t i) { R()->menus.emplace_back(m, i); };
         s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
             R()->message = v;
             return cached ? cached : &R()->message;
-        };
-        s.random = [] {
-            if (R()->randoms.empty())
-                return 0.0f;
-            const float r = R()->randoms.front();
-            R()->randoms.erase(R()->randoms.begin());
-            return r;
-        };
-        s.randomWord = [] {
-            if (R()->randomWords.empty())
-                return 0u;
-            const uint32_t r = R()->randomWords.front();
-            R()->randomWords.erase(R()->randomWords.begin());
-            return r;
-        };
-        s.clock = [] { return R()->clock; };
-        s.cameraPosition = [](float* out) {
-            for (int i = 0; i < 3; ++i)
-                out[i] = R()->camera[i];
-        };
-        s.worldText = [](const char* t, const float* p, float size, uint8_t, uint8_t, uint8_t b, uint8_t a, int32_t) {
-            R()->texts.push_back({t, {p[0], p[1], p[2]}, size, b, a});
         };
     }
 
@@ -271,18 +415,37 @@ public:
 
 private:
     static inline CustomiserRoom* instance_ = nullptr;
+    static constexpr const char* kSampleNames[3] = {"move", "accept", "back"};
     CustomiserServices savedServices_;
     CharListEntry* savedList_;
     int32_t savedCount_;
+    GameTimerSet savedTimers_;
+    int32_t savedView_;
+    RYVIEW savedViews_[RY_VIEW_COUNT];
+    const char** savedTexts_;
+    int32_t savedTextCount_;
+    WorldTextEntry* savedTextPool_;
+    int32_t savedTextCursor_;
+    const int16_t* savedParty_;
+    CharacterInstance* savedPlayers_[kMaxPlayers] = {};
+    PlayerStartPoint savedStarts_[kMaxPlayers];
+    int16_t party_[kMaxPlayers + 1] = {};
+    float partyStarts_[kMaxPlayers][3] = {};
+    int16_t savedSamples_[3] = {};
+    ry::test::SoundScope sound_{{"move", "accept", "back"}};
+    std::vector<const char*> texts_;
+    std::vector<uint8_t> textPool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
     ScopedSaveData save_;
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;
-    std::vector<Definition> definitions_;
+    CharTable* savedTable_;
+    ResContext levelContext_{};
+    std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
-    std::map<CharDefinition*, int32_t> byDefinition_;
+    std::vector<std::unique_ptr<CharRecord>> typeRecords_;
+    std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
-    std::map<CharacterInstance*, KuboSpecial*> supports_;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;
     std::vector<std::string> missing_;
     std::map<std::string, std::vector<std::array<float, 3>>> splines_;

@@ -23,8 +23,8 @@ protected:
     {
         room.MakeCustomTypes();
         for (int32_t t = 0; t < 18; ++t) {
-            room.Def(t).materials[1] = "body" + std::to_string(t);
-            room.Def(t).attachments[0] = "hats\\hat" + std::to_string(t);
+            room.SetMaterial(t, 1, "body" + std::to_string(t));
+            room.SetAttachment(t, 0, "hats\\hat" + std::to_string(t));
         }
         room.level.flags = kLevelHasCustomiser;
         room.SetSpline("customiser_spline1", {{0, 0, 5}, {0, 0, 0}, {1, 0, 0}});
@@ -112,7 +112,7 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
 {
     room.players[0] = room.MakeCharacter(20, true);
     room.players[1] = room.MakeCharacter(21, true);
-    room.party = {20, 21, 22, 23};
+    room.SetParty({20, 21, 22, 23});
     room.RemoveSpecial("characterBox18");
     CustomiserSystem* c = Create();
     Customiser_UpdateSlots(c);
@@ -130,7 +130,7 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
 
 TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
 {
-    room.party = {20};
+    room.SetParty({20});
     CustomiserSystem* c = Create();
     Customiser_UpdateSlots(c);
     CharacterMenu* booth = Booth(0);
@@ -141,11 +141,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     walker->position[0] = 0.3f;
     walker->position[2] = -0.2f;
     room.players[0] = walker;
-    gCustomiserServices.partyStart = [](int32_t, float* out) {
-        out[0] = 0.5f;
-        out[1] = 0.0f;
-        out[2] = -0.3f;
-    };
+    room.SetPartyStart(0, 0.5f, 0.0f, -0.3f);
     gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
         const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
         std::memcpy(corners, square, sizeof square);
@@ -157,7 +153,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     EXPECT_TRUE(booth->flags & kWheelOccupied);
 
     CustomRecord_SetName(CustomRecords_Record(CustomRecords_Live(), 0), "Zed");
-    room.menus.clear();
+    Menu_ResetStack();
     const auto leave = [&] {
         booth->sinceAction = 1.0f;
         Press(room.PadOf(booth->occupant), gCustomiserServices.buttons[5]);
@@ -168,11 +164,11 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(booth->lastCharacter, room.players[0]);
     EXPECT_EQ(room.players[0]->typeId, 20); // the party type without a character, made
-    ASSERT_EQ(room.menus.size(), 1u);
-    EXPECT_EQ(room.menus[0], std::make_pair(kSaveRequestMenu, -1));
+    EXPECT_EQ(room.pages.Pages(), std::vector<int32_t>{kSaveRequestMenu});
     // Standing on the pad again does nothing until the character steps off.
     CharacterMenu_Update(booth, 0.05f);
     EXPECT_EQ(booth->occupant, nullptr);
+    Menu_ResetStack(); // the save question answered: the pad reads again
 
     // In and out again without a change: no save.
     booth->lastCharacter = nullptr;
@@ -185,7 +181,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(room.players[0], partner);
-    EXPECT_EQ(room.menus.size(), 1u);
+    EXPECT_TRUE(room.pages.Pages().empty());
 }
 
 TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdits)
@@ -284,7 +280,7 @@ TEST_F(RoomTest, EditedRecordsComeBackFromASaveSlotAndDressAFreshDefinition)
     const CustomiserRoom::Definition before = room.Def(4);
     SaveCore_RoundTrip(&fresh);
     ASSERT_NE(CustomRecords_Live(), nullptr);
-    room.Def(4) = CustomiserRoom::Definition{};
+    room.ClearDef(4);
     CustomRecord_ApplyToCharacter(room.CharDef(4), CustomType_FindBySlot(5));
     const CustomiserRoom::Definition& after = room.Def(4);
     for (int32_t k = 0; k < 16; ++k)

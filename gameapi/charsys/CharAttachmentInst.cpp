@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharAttachmentInst.h"
 
 #include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharSysRequests.h"
 #include "ry2api/ry3d/ryanimjoints.h"
 
 #include <algorithm>
@@ -284,4 +285,27 @@ void CharAttachmentInst_Draw(CharAttachmentInst* a, uint32_t layerMask, const fl
     }
     if (lit && render.endOwnLighting)
         render.endOwnLighting();
+}
+
+namespace {
+
+CharAttachment* AttachmentAt(const CharDefinition* definition, int32_t point)
+{
+    if (!definition || point < 0 || static_cast<size_t>(point) >= definition->attachmentTable.size())
+        return nullptr;
+    return definition->attachmentTable[static_cast<size_t>(point)];
+}
+
+} // namespace
+
+const char* CharDef_GetAttachment(const CharDefinition* definition, int32_t point)
+{
+    const CharAttachment* a = AttachmentAt(definition, point);
+    return a && a->resourceFile && a->resourceFile[0] ? a->resourceFile : nullptr;
+}
+
+void CharDef_SetAttachment(CharDefinition* definition, int32_t point, const char* name, const char* baseName)
+{
+    if (CharAttachment* a = AttachmentAt(definition, point))
+        CharAttachment_SetModel(a, name, baseName, CHAR_ATTACH_BY_NAMES);
 }

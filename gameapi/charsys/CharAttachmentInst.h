@@ -55,6 +55,14 @@ void CharInst_AddAttachment(CharInst* instance, CharAttachmentInst* attachment);
 // Empties the point, deleting its attachment.
 void CharInst_DetachPoint(CharInst* instance, int32_t point);
 void CharInst_RebuildAttachments(CharInst* instance);
+// The model file of the definition's attachment at a point (its table is
+// filled when the definition is resolved); null for an empty point or one
+// outside the table.
+const char* CharDef_GetAttachment(const CharDefinition* definition, int32_t point);
+// Sets that attachment's model and base name (a base name makes it a scene);
+// nothing without an attachment at the point. Model instances show it once
+// their attachments are rebuilt.
+void CharDef_SetAttachment(CharDefinition* definition, int32_t point, const char* name, const char* baseName);
 void CharInst_DeleteAttachments(CharInst* instance);
 void CharInst_UpdateAttachmentMatrices(CharInst* instance, float dt);
 void CharAttachmentInst_UpdateMatrix(CharAttachmentInst* attachment, float dt);

@@ -44,6 +44,15 @@ void CharDef_EnsureMaterialTables(CharDefinition* definition);
 const char* CharDef_GetMappingTexture(const CharDefinition* definition, int32_t slot);
 // Changes the texture of the slot's first mapping at run time.
 void CharDef_SetMappingTexture(CharDefinition* definition, int32_t slot, const char* textureName);
+// The same two by the names the customiser uses: a material kind is a slot.
+inline const char* CharDef_GetMaterial(const CharDefinition* definition, int32_t kind)
+{
+    return CharDef_GetMappingTexture(definition, kind);
+}
+inline void CharDef_SetMaterial(CharDefinition* definition, int32_t kind, const char* name)
+{
+    CharDef_SetMappingTexture(definition, kind, name);
+}
 // The mapping's texture: the texture folder, the name and the platform's
 // texture suffix, with "/" turned into "\".
 void CharMaterialMapping_RequestTexture(CharMaterialMapping* mapping, ResContext* context);
