@@ -205,6 +205,12 @@ constexpr uint32_t kObstacleSetPlaying = 0x1;
 constexpr uint32_t kObstacleSetStopped = 0x2; // marked stopped
 constexpr uint32_t kObstacleSetListed = 0x4;
 constexpr uint32_t kObstacleSetActiveObjects = 0x8;
+// The set's flags as those bits; 0 without a set.
+uint32_t GizmoObstacle_SetState(GameAnimSet* set);
+// The set's start and end frames; false (both left) without a set or objects.
+bool GizmoObstacle_FrameRange(GameAnimSet* set, float* start, float* end);
+// The objects' average position at the current frame; false without a set or when it cannot be formed.
+bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out);
 
 class GizmoObstacleManager : public GizmoManager {
 public:
@@ -273,19 +279,12 @@ struct ObstacleSweepBolt {
     float position[3] = {};
 };
 
-// What obstacles need of the sound system, the item types and the animation
-// sets; their owners install them. A missing hook answers as an absent neighbour.
+// What obstacles need of the sound system and the item types; their owners
+// install them. A missing hook answers as an absent neighbour. The animation
+// sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
     int32_t (*findSample)(const char* name); // -1 when unknown
-    int32_t (*playState)(GameAnimSet* set);
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
-    // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
-    void (*play)(GameAnimSet* set, float speed);
-    bool (*oneWay)(GameAnimSet* set);
-    void (*stopAndSettle)(GameAnimSet* set);
-    void (*jumpToEnd)(GameAnimSet* set);
-    float (*playedFrames)(GameAnimSet* set);
-    void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
     void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
@@ -307,13 +306,6 @@ struct GizmoObstacleHooks {
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 
-    // The per-frame machine. The set's state bits (kObstacleSet*), its play-list membership and state refresh.
-    uint32_t (*setState)(GameAnimSet* set);
-    bool (*inPlayList)(GameAnimSet* set);
-    void (*updateState)(GameAnimSet* set);
-    // Grows centre and radius over the objects at the current frame; false when the set has no objects.
-    bool (*bounds)(GameAnimSet* set, float* centre, float* radius);
-    void (*showObjects)(GameAnimSet* set, int32_t on);
     // The trigger character by name (null when unknown).
     const void* (*findCharacter)(WorldInfo* level, const char* name);
     // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
@@ -323,29 +315,19 @@ struct GizmoObstacleHooks {
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     uint32_t (*frameCounter)();
-    // The game's per-frame and draw hooks, and the mirrored draw of the objects.
+    // The game's per-frame and draw hooks.
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
-    void (*drawMirrored)(GameAnimSet* set, float height);
-    // The obstacle's set registered with the level's game animation system (set kind 8); null when
-    // the level has none. A clone's set is filled with copies of the template set's objects.
-    GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
-    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
-    void (*releaseSet)(GameAnimSet* set);
     // Presences beyond the characters: the trigger scene object's position, the default camera's
     // target (false while the camera has no player).
     bool (*specialPosition)(const void* special, float* out);
     bool (*cameraTarget)(WorldInfo* level, float* out);
-    // Weight mode: the set's start and end frames, its move toward a frame at the two speeds, the
-    // record flags of the object with that engine id (-1 when none), and the game's obstacle hint.
-    bool (*frameRange)(GameAnimSet* set, float* start, float* end);
-    void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
+    // Weight mode: the record flags of the object with that engine id (-1 when none), and the game's
+    // obstacle hint.
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
-    // The objects' average position at the current frame; false when it cannot be formed.
-    bool (*averagePosition)(GameAnimSet* set, float* out);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
     // Swept bolts: what the bolt carries, its deflection, the character's rumble and jolt, the

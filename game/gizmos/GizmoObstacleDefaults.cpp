@@ -175,46 +175,6 @@ void GizmoObstacle_InstallGameHooks()
     h.designatedLevel = [](WorldInfo* level) {
         return level && gObstacleValues.designatedLevel && level->level == gObstacleValues.designatedLevel;
     };
-    // The set is the level's; without an animation system the obstacle keeps none.
-    h.createSet = [](WorldInfo* level, GizmoObstacle*) { return GameAnimSet_Create(level, 0); };
-    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
-    h.releaseSet = GameAnimSet_Destroy;
-    h.playState = [](GameAnimSet* set) { return set->state; };
-    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
-    h.stopAndSettle = GameAnimSet_Stop;
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    h.resetToStart = [](GameAnimSet* set) { GameAnimSet_ResetToStart(set); };
-    h.playedFrames = GameAnimSet_GetPlayedFrames;
-    h.setState = [](GameAnimSet* set) {
-        uint32_t bits = 0;
-        if (set->flags & kGameAnimSetPlaying)
-            bits |= kObstacleSetPlaying | kObstacleSetActiveObjects;
-        if (set->flags & kGameAnimSetStopped)
-            bits |= kObstacleSetStopped;
-        if (set->flags & kGameAnimSetUpdating)
-            bits |= kObstacleSetListed;
-        return bits;
-    };
-    h.inPlayList = [](GameAnimSet* set) { return set->updatingNode != nullptr; };
-    h.updateState = GameAnimSet_UpdateState;
-    h.bounds = [](GameAnimSet* set, float* centre, float* radius) {
-        return GameAnimSet_GetBounds(set, centre, radius, nullptr, 0, 1, 1, 1) != 0;
-    };
-    h.showObjects = GameAnimSet_ForEachObjectCall;
-    h.frameRange = [](GameAnimSet* set, float* start, float* end) {
-        if (!set->objects)
-            return false;
-        *start = GameAnimSet_GetStartFrame(set);
-        *end = GameAnimSet_GetEndFrame(set);
-        return true;
-    };
-    h.moveToFrame = [](GameAnimSet* set, float frame, float forward, float back) {
-        GameAnimSet_MoveToFrame(set, frame, forward, back);
-    };
-    h.averagePosition = [](GameAnimSet* set, float* out) {
-        return GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
-    };
-    h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
@@ -273,6 +233,37 @@ void GizmoObstacle_InstallGameHooks()
         return true;
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+}
+
+uint32_t GizmoObstacle_SetState(GameAnimSet* set)
+{
+    uint32_t bits = 0;
+    if (!set)
+        return bits;
+    if (set->flags & kGameAnimSetPlaying)
+        bits |= kObstacleSetPlaying;
+    // Active objects are its animated ones, whether they move this frame or rest.
+    if (set->animatedCount != 0)
+        bits |= kObstacleSetActiveObjects;
+    if (set->flags & kGameAnimSetStopped)
+        bits |= kObstacleSetStopped;
+    if (set->flags & kGameAnimSetUpdating)
+        bits |= kObstacleSetListed;
+    return bits;
+}
+
+bool GizmoObstacle_FrameRange(GameAnimSet* set, float* start, float* end)
+{
+    if (!set || !set->objects)
+        return false;
+    *start = GameAnimSet_GetStartFrame(set);
+    *end = GameAnimSet_GetEndFrame(set);
+    return true;
+}
+
+bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out)
+{
+    return set && GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
 }
 
 // The level being loaded keeps the samples its obstacles play.

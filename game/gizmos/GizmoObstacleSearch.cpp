@@ -2,6 +2,7 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -157,7 +158,7 @@ GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool
 namespace {
 bool AveragePosition(GizmoObstacle* o, float* out)
 {
-    return o->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(o->animSetPtr, out);
+    return GizmoObstacle_AveragePosition(o->animSetPtr, out);
 }
 } // namespace
 
@@ -206,8 +207,7 @@ int32_t GizmoObstacle_IsPointInside(GizmoObstacle* o, const float* origin, const
         return 0;
     if (bodyId != -1 && OwnsObject(o, bodyId))
         return 1;
-    const bool activeObjects = o->animSetPtr && gGizmoObstacle.setState &&
-                               (gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetActiveObjects);
+    const bool activeObjects = (GizmoObstacle_SetState(o->animSetPtr) & kObstacleSetActiveObjects) != 0;
     if (!activeObjects || (o->runtimeFlags & 0x200) || !(o->obstacleFlags & (0x800 | 0x1000)))
         return 0;
     const float at[3] = {origin[0] + hitOffset[0], origin[1] + hitOffset[1], origin[2] + hitOffset[2]};
@@ -270,13 +270,7 @@ void GizmoObstacleManager::EndLoad(WorldInfo* level)
 }
 
 namespace {
-void Play(GizmoObstacle* o, float speed)
-{
-    if (gGizmoObstacle.play)
-        gGizmoObstacle.play(o->animSetPtr, speed);
-}
-
-bool OneWay(GizmoObstacle* o) { return gGizmoObstacle.oneWay && gGizmoObstacle.oneWay(o->animSetPtr); }
+void Play(GizmoObstacle* o, float speed) { GameAnimSet_Play(o->animSetPtr, speed, 0, 0); }
 } // namespace
 
 void GizmoObstacle_Start(GizmoObstacle* o)
@@ -284,14 +278,13 @@ void GizmoObstacle_Start(GizmoObstacle* o)
     if (!o || !o->animSetPtr)
         return;
     const int32_t before = o->PlayState();
-    if (!(OneWay(o) && before == 2)) {
-        if (o->direction < 0.0f) {
-            Play(o, o->direction * o->returnSpeed);
-        } else {
-            // A direction that is not a number plays forward.
-            Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
-            o->holdTimer = o->holdTime;
-        }
+    // The level's sets keep no one-way flag: every set plays both ways.
+    if (o->direction < 0.0f) {
+        Play(o, o->direction * o->returnSpeed);
+    } else {
+        // A direction that is not a number plays forward.
+        Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
+        o->holdTimer = o->holdTime;
     }
     if (o->gameFlags) {
         if (gGizmoObstacle.startStop)
@@ -305,8 +298,6 @@ namespace {
 // The playing part of Return.
 void PlayBack(GizmoObstacle* o)
 {
-    if (OneWay(o) && o->PlayState() == 0)
-        return;
     if (o->direction < 0.0f)
         Play(o, -o->direction * o->forwardSpeed);
     else
@@ -390,10 +381,16 @@ void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
 namespace {
 constexpr uint32_t kObstacleSwitchesToEnd = 0x8000;
 
-void SetCall(void (*hook)(GameAnimSet*), GameAnimSet* set)
+void ToEnd(GameAnimSet* set)
 {
-    if (hook && set)
-        hook(set);
+    if (set)
+        GameAnimSet_JumpToEnd(set);
+}
+
+void ToStart(GameAnimSet* set)
+{
+    if (set)
+        GameAnimSet_JumpToStart(set);
 }
 
 // A held (switched-off) obstacle caught while moving, or one waiting to start, comes back on.
@@ -412,8 +409,7 @@ void GizmoObstacle::SetActive(int32_t on)
     const bool wasActive = (flags & kGizmoActive) != 0;
     if (on) {
         if (!wasActive)
-            SetCall(runtimeFlags & kObstacleSwitchesToEnd ? gGizmoObstacle.jumpToEnd : gGizmoObstacle.resetToStart,
-                    animSetPtr);
+            (runtimeFlags & kObstacleSwitchesToEnd ? ToEnd : ToStart)(animSetPtr);
         SetFlag(kGizmoActive, 1);
         stateFlags &= ~(0x01 | 0x10 | 0x80);
         runtimeFlags &= ~(0x80u | 0x10000u);
@@ -424,7 +420,7 @@ void GizmoObstacle::SetActive(int32_t on)
         GizmoObstacle_StopAndSettle(this);
         stateFlags &= ~0x40;
         if (runtimeFlags & kObstacleSwitchesToEnd)
-            SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);
+            ToEnd(animSetPtr);
     }
     SetFlag(kGizmoActive, 0);
     runtimeFlags &= ~0x80u;
@@ -483,8 +479,8 @@ void GizmoObstacle::Reset(WorldInfo* level)
     }
     if (level)
         zoneIndex = GizmoObstacle_FindZone(level, position);
-    if ((obstacleFlags & 0x2) && animSetPtr && gGizmoObstacle.averagePosition)
-        gGizmoObstacle.averagePosition(animSetPtr, triggerPoint);
+    if (obstacleFlags & 0x2)
+        GizmoObstacle_AveragePosition(animSetPtr, triggerPoint);
     GizmoObstacle_UpdateBounds(this);
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
@@ -613,11 +609,10 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
     if (ratio >= 1.0f && gGizmoObstacle.markHint)
         gGizmoObstacle.markHint();
     float s = 0.0f, e = 0.0f;
-    if (gGizmoObstacle.frameRange)
-        gGizmoObstacle.frameRange(o->animSetPtr, &s, &e);
+    GizmoObstacle_FrameRange(o->animSetPtr, &s, &e);
     if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))
         e = o->pushFrame;
-    const float played = gGizmoObstacle.playedFrames ? gGizmoObstacle.playedFrames(o->animSetPtr) : 0.0f;
+    const float played = GameAnimSet_GetPlayedFrames(o->animSetPtr);
     float target = 0.0f;
     if (o->pushFrame <= 1.0f || played < o->pushFrame || ratio < 1.0f) {
         if (o->runtimeFlags & 0x2000) {
@@ -638,8 +633,7 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
     }
     if (o->stateFlags & 0x20)
         return true;
-    if (gGizmoObstacle.moveToFrame)
-        gGizmoObstacle.moveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
+    GameAnimSet_MoveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
     return false;
 }
 } // namespace
@@ -788,10 +782,10 @@ int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, 
     if (o->obstacleFlags & 0x1000) {
         if (o->blowUpRef && o->blowUpRef->gizmo)
             GizmoObstacle_BlowUp(o, level);
-        SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        ToEnd(o->animSetPtr);
         GizmoObstacle_UpdateBounds(o);
-        if (gGizmoObstacle.showObjects && o->animSetPtr)
-            gGizmoObstacle.showObjects(o->animSetPtr, 0);
+        if (o->animSetPtr)
+            GameAnimSet_ForEachObjectCall(o->animSetPtr, 0);
         o->stateFlags |= 0x80;
         return 1;
     }
@@ -888,8 +882,7 @@ void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction
     o->runtimeFlags |= kObstaclePulled;
     o->direction = direction;
     o->pusher = character;
-    if (o->pushFrame > 1.0f && o->animSetPtr && gGizmoObstacle.playedFrames &&
-        gGizmoObstacle.playedFrames(o->animSetPtr) >= o->pushFrame)
+    if (o->pushFrame > 1.0f && o->animSetPtr && GameAnimSet_GetPlayedFrames(o->animSetPtr) >= o->pushFrame)
         o->stateFlags |= 0x20;
 }
 
