@@ -469,10 +469,9 @@ const HookTable kHookTables[] = {
     // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
-    RY_HOOKS(gGizmoObstacle, findSample, started, studCounter, characters, playerHasFirstAbility, playerCharacter,
-             blowUp, boltBody, findDestroyable, findCharacter, playSound, sampleFlag, shakeCamera, spawnStuds,
-             frameCounter, gameUpdate, gameDraw, specialPosition, cameraTarget, markHint, bodyId, sweepBolt,
-             deflectBolt, rumbleAndJolt, characterCentre, builderFill, designatedLevel),
+    RY_HOOKS(gGizmoObstacle, findSample, started, characters, blowUp, findDestroyable, findCharacter, playSound,
+             sampleFlag, shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw, cameraTarget, markHint, bodyId,
+             deflectBolt, rumbleAndJolt, builderFill),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -255,7 +255,7 @@ void GizmoObstacleManager::ResolveLinks(WorldInfo*)
 
 void GizmoObstacleManager::EndLoad(WorldInfo* level)
 {
-    const bool designated = gGizmoObstacle.designatedLevel && gGizmoObstacle.designatedLevel(level);
+    const bool designated = GizmoObstacle_DesignatedLevel(level);
     ForEach(this, [&](GizmoObstacle* o) {
         if (designated && RyStrICmp(o->name, "CHEST_SNAP") == 0)
             o->settleFlags |= 0x1;
@@ -367,7 +367,7 @@ void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
     int64_t total = 0;
     auto add = [&](int32_t slot) {
         int64_t value = 0;
-        if (gGizmoObstacle.studCounter && gGizmoObstacle.studCounter(level, slot, &value))
+        if (GizmoObstacle_StudCounter(level, slot, &value))
             total += value;
     };
     if (o->subKind == 0 || o->subKind == 2)
@@ -661,9 +661,9 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
         float specialDistance = r2;
         bool specialHit = false;
-        if (presenceKind && o->triggerSpecial && gGizmoObstacle.specialPosition) {
+        if (presenceKind && o->triggerSpecial) {
             float at[3];
-            if (gGizmoObstacle.specialPosition(o->triggerSpecial, at) && inside(at)) {
+            if (GizmoObstacle_SpecialPosition(o->triggerSpecial, at) && inside(at)) {
                 specialDistance = distance(at);
                 specialHit = true;
             }
@@ -768,14 +768,14 @@ int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, 
     if (!o || !o->IsOn() || o->Destroyed())
         return 0;
     if (owner >= 0 && (o->obstacleFlags & 0x4000) &&
-        !(gGizmoObstacle.playerHasFirstAbility && gGizmoObstacle.playerHasFirstAbility(level, owner)))
+        !GizmoObstacle_PlayerHasFirstAbility(level, owner))
         return 0;
     if (gGizmoObstacle.acceptHit && !gGizmoObstacle.acceptHit(level, o, bolt))
         return 0;
     if (o->obstacleFlags & 0x800) {
         o->stateFlags |= 0x10; // the state machine starts it
-        if (owner >= 0 && gGizmoObstacle.playerCharacter)
-            if (const void* character = gGizmoObstacle.playerCharacter(level, owner))
+        if (owner >= 0)
+            if (const void* character = GizmoObstacle_PlayerCharacter(level, owner))
                 o->pusher = character;
         return 1;
     }
@@ -796,8 +796,7 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
 {
     int32_t body = -1, owner = -1;
     float position[3] = {}, strength = 0.0f;
-    if (!bolt || !gGizmoObstacle.boltBody || !gGizmoObstacle.boltBody(bolt, &body, position, &owner, &strength) ||
-        body == -1)
+    if (!bolt || !GizmoObstacle_BoltBody(bolt, &body, position, &owner, &strength) || body == -1)
         return 0;
     GizmoObstacle* hit = nullptr;
     ForEach(this, [&](GizmoObstacle* o) {
@@ -815,11 +814,11 @@ uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character
                                                int32_t, void*)
 {
     ObstacleSweepBolt b;
-    if (!points || count <= 0 || !boxMin || !boxMax || !gGizmoObstacle.sweepBolt || !gGizmoObstacle.sweepBolt(bolt, &b))
+    if (!points || count <= 0 || !boxMin || !boxMax || !GizmoObstacle_SweepBolt(bolt, &b))
         return 0;
     float from[3] = {points[0], points[1], points[2]};
-    if (character && gGizmoObstacle.characterCentre)
-        gGizmoObstacle.characterCentre(character, from);
+    if (character)
+        GizmoObstacle_CharacterCentre(character, from);
     GizmoObstacle* best = nullptr;
     float bestDistance = 1.0e9f;
     auto consider = [&](GizmoObstacle* o) {

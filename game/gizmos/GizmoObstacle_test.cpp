@@ -592,8 +592,6 @@ using namespace gizmo_test;
 struct HookLog {
     int32_t startStop[2] = {};
     int32_t startedBefore = -9;
-    int64_t studs[2] = {};
-    bool slotMissing = false;
     int32_t pair[2] = {};
 };
 HookLog gLog;
@@ -605,15 +603,13 @@ protected:
     {
         ObstacleTest::SetUp();
         sets = std::make_unique<ObstacleSets>(world);
+        // The players and their stud counters are the game's own: none until a test seats one.
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gLog = HookLog{};
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
         gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
-        gGizmoObstacle.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
-            if (slot == 1 && gLog.slotMissing)
-                return false;
-            *value = gLog.studs[slot];
-            return true;
-        };
         gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
             *current = gLog.pair[0];
             *target = gLog.pair[1];
@@ -622,6 +618,8 @@ protected:
     }
     void TearDown() override
     {
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
         ObstacleTest::TearDown();
         sets.reset(); // after the obstacles
     }
@@ -638,6 +636,10 @@ protected:
     GizmoObstacle* MakeWithSet(uint8_t kind) { return MakePlaying(kind); }
     GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
     std::unique_ptr<ObstacleSets> sets;
+
+private:
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    PlayerStudRecord savedStuds_[2];
 };
 using ObstacleSetPlayTest = ObstaclePlayTest;
 
@@ -759,20 +761,22 @@ TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
     const struct {
         uint8_t subKind;
         uint32_t studValue;
-        int64_t slot0, slot1;
-        bool missing;
+        uint64_t slot0, slot1;
+        bool missing; // no second player
         bool starts;
     } cases[] = {
         {0, 0, 0, 5, false, false}, {0, 0, 1, 0, false, true},      {1, 100, 500, 99, false, false},
         {1, 100, 0, 100, false, true}, {2, 100, 60, 40, false, true}, {2, 100, 60, 40, true, false},
         {5, 0, 9, 9, false, false},
     };
+    CharacterInstance first, second;
     for (const auto& c : cases) {
         o->subKind = c.subKind;
         o->studValue = c.studValue;
-        gLog.studs[0] = c.slot0;
-        gLog.studs[1] = c.slot1;
-        gLog.slotMissing = c.missing;
+        PlayerSlots[0] = &first;
+        PlayerSlots[1] = c.missing ? nullptr : &second;
+        gPlayerStudRecords[0].studs = c.slot0;
+        gPlayerStudRecords[1].studs = c.slot1;
         ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
         EXPECT_EQ(ObstacleSets::Playing(o), c.starts) << int(c.subKind) << " " << c.studValue;
@@ -1059,10 +1063,13 @@ TEST_F(ObstacleSetPresenceTest, PlaysToItsEndHoldsAndReturns)
 } // namespace
 
 namespace {
-struct FakeBolt {
-    int32_t body = -1;
-    int32_t owner = -1;
-};
+// A bolt that hit the body the word names (the word a body is known by is its address folded).
+Bolt BoltOnBody(int32_t bodyWord)
+{
+    Bolt b{};
+    b.hitObject = intptr_t(bodyWord) << 4;
+    return b;
+}
 
 TEST_F(ObstaclePlayTest, WithoutObjectsAnObstacleHasNoBricks)
 {
@@ -1140,12 +1147,6 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
     static int32_t blowUps, vetoes;
     blowUps = vetoes = 0;
     gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
-    gGizmoObstacle.boltBody = [](void* bolt, int32_t* body, float*, int32_t* owner, float* strength) {
-        *body = static_cast<FakeBolt*>(bolt)->body;
-        *owner = static_cast<FakeBolt*>(bolt)->owner;
-        *strength = 1.0f;
-        return true;
-    };
     gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
 
     GizmoObstacle* both = MakePlaying(3);
@@ -1171,12 +1172,14 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
     // Neither flag refuses; the bolt is still used up by the body it hit.
     GizmoObstacle* plain = MakePlaying(5);
     plain->runtimeFlags = 0x200;
-    FakeBolt bolt{500, -1};
+    Bolt bolt = BoltOnBody(500); // no owner
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, plain, nullptr, -1, 1.0f, &bolt), 0);
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
-    bolt.body = 400; // the destroyed obstacle's body
+    bolt = BoltOnBody(400); // the destroyed obstacle's body
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
-    bolt.body = 300;
+    bolt.hitObject = -1; // a bolt that hit no body
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    bolt = BoltOnBody(300);
     both->stateFlags = 0;
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
     EXPECT_TRUE(both->stateFlags & 0x10);
@@ -1393,7 +1396,6 @@ struct WeightLog {
     int32_t hints = 0;
     bool camera = false;
     float cameraPoint[3] = {};
-    float specialPoint[3] = {};
 };
 WeightLog gWeight;
 
@@ -1409,10 +1411,6 @@ protected:
         gGizmoObstacle.cameraTarget = [](WorldInfo*, float* out) {
             std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
             return gWeight.camera;
-        };
-        gGizmoObstacle.specialPosition = [](const void*, float* out) {
-            std::memcpy(out, gWeight.specialPoint, sizeof gWeight.specialPoint);
-            return true;
         };
     }
     // A gate whose set runs over 21 frames; start and end are its frame range.
@@ -1480,11 +1478,13 @@ TEST_F(ObstacleWeightTest, APushPlateWeighsStandersBothWays)
 TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
 {
     GizmoObstacle* o = Gate();
-    o->triggerSpecial = &gWeight;
-    gWeight.specialPoint[0] = 1.5f;
+    // The trigger's level object, 1.5 along x: inside the radius of 2.
+    KuboSpecial* object = sets->anims.Add("trigger_object", 0, 1.5f);
+    o->triggerSpecial = object;
     EXPECT_TRUE(Triggers(o)); // the scene object alone
     EXPECT_EQ(o->pusher, nullptr);
-    gWeight.specialPoint[0] = 3.0f;
+    const float away[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.0f, 0, 0, 1};
+    object->SetMatrix(away);
     EXPECT_FALSE(Triggers(o));
     o->triggerSpecial = nullptr;
     o->obstacleFlags = 0x80000;
@@ -1754,7 +1754,6 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    ObstacleSweepBolt bolt;
     std::vector<std::vector<float>> deflections;
     int32_t jolts = 0;
     int32_t callbacks = 0;
@@ -1767,10 +1766,6 @@ protected:
     {
         ObstacleSearchTest::SetUp();
         gSweep = SweepLog{};
-        gGizmoObstacle.sweepBolt = [](void*, ObstacleSweepBolt* out) {
-            *out = gSweep.bolt;
-            return true;
-        };
         gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
         gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
@@ -1779,8 +1774,10 @@ protected:
     {
         const float points[6] = {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -0.55f};
         const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
-        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &gSweep, 0, nullptr);
+        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr);
     }
+    // The swept bolt, with no type and no owner until a test gives them.
+    Bolt bolt{};
     GizmoObstacle* Target(uint32_t obstacleFlags)
     {
         GizmoObstacle* o = At(3, 0.0f);
@@ -1794,7 +1791,7 @@ protected:
 TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 {
     GizmoObstacle* o = Target(0x800);
-    int character = 0;
+    CharacterInstance character;
     EXPECT_EQ(Sweep(&character), 1u);
     EXPECT_TRUE(o->stateFlags & 0x10);
     EXPECT_EQ(gSweep.jolts, 1);
@@ -1802,13 +1799,14 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 
     // Refused: deflected toward the centre, unless the bolt passes through.
     o->obstacleFlags = 0;
-    gSweep.bolt.position[2] = -1.0f;
+    bolt.position[2] = -1.0f;
     EXPECT_EQ(Sweep(), 1u);
     ASSERT_EQ(gSweep.deflections.size(), 1u);
     EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
-    gSweep.bolt.passThrough = true;
+    bolt.flags |= kBoltDeflectedCopy; // a deflected copy passes through
     EXPECT_EQ(Sweep(), 1u);
     EXPECT_EQ(gSweep.deflections.size(), 1u);
+    bolt.flags &= ~kBoltDeflectedCopy;
 
     // Out of the sweep's box or reach: nothing.
     o->centre[2] = 2.0f;
@@ -1816,13 +1814,15 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
     o->centre[2] = 0.0f;
     // Obstacles with bodies meet only bolts of non-players, or the homing bolt after them.
     o->runtimeFlags |= 0x200;
-    gSweep.bolt.ownerPlayerControlled = true;
+    character.stateFlags = kCharPlayerControlled;
+    bolt.owner = &character;
     EXPECT_EQ(Sweep(), 0u);
-    gSweep.bolt.homing = true;
-    gSweep.bolt.homingTarget = o;
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(o), uint32_t(kTargetObstacle) | kBoltTargetSet};
     EXPECT_EQ(Sweep(), 0u); // a body obstacle needs its centre near the first sweep point
-    gSweep.bolt.homingTarget = nullptr;
     o->runtimeFlags &= ~0x200u;
+    EXPECT_EQ(Sweep(), 1u) << "homing on it";
+    o->stateFlags = 0;
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(o), uint32_t(kTargetMagic) | kBoltTargetSet};
     EXPECT_EQ(Sweep(), 0u); // homing on nothing the obstacles know
 }
 } // namespace
@@ -1903,7 +1903,6 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
         ++lookups;
         return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
     };
-    gGizmoObstacle.designatedLevel = [](WorldInfo*) { return true; };
     GizmoObstacle* o = MakePlaying(3);
     std::strcpy(o->triggerCharacterName, "hero");
     o->runtimeFlags |= kObstacleWaitsCharacter;
@@ -1920,8 +1919,19 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
     ObstacleSets::MoveObjectsTo(o, float(ObstacleSets::kFrames));
     GizmoObstacle_StopAndSettle(o);
     EXPECT_EQ(o->PlayState(), kGameAnimBetween);
+    // Only in the level the level table designates do "CHEST_SNAP" obstacles settle.
     std::strcpy(o->name, "chest_snap");
+    LevelRecord designated{}, other{};
+    LevelRecord* const keptLevel = world.level;
+    const GizmoObstacleValues keptValues = gObstacleValues;
+    world.level = &other;
+    gObstacleValues.designatedLevel = &designated;
     Obstacles()->EndLoad(&world);
+    EXPECT_EQ(o->settleFlags, 0u);
+    world.level = &designated;
+    Obstacles()->EndLoad(&world);
+    world.level = keptLevel;
+    gObstacleValues = keptValues;
     EXPECT_EQ(o->settleFlags, 1u);
     GizmoObstacle_StopAndSettle(o);
     EXPECT_EQ(o->PlayState(), kGameAnimAtEnd);
@@ -1992,26 +2002,12 @@ protected:
     void SetUp() override
     {
         ObstaclePlayTest::SetUp();
-        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
-        std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
-        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         const GizmoObstacleHooks fake = gGizmoObstacle;
         GizmoObstacle_InstallGameHooks();
         const GizmoObstacleHooks real = gGizmoObstacle;
         gGizmoObstacle = fake;
-        // The bolts, the characters and the players' counters are the game's own.
-        gGizmoObstacle.sweepBolt = real.sweepBolt;
+        // The bolts' deflection is the game's own too.
         gGizmoObstacle.deflectBolt = real.deflectBolt;
-        gGizmoObstacle.characterCentre = real.characterCentre;
-        gGizmoObstacle.playerHasFirstAbility = real.playerHasFirstAbility;
-        gGizmoObstacle.playerCharacter = real.playerCharacter;
-        gGizmoObstacle.studCounter = real.studCounter;
-    }
-    void TearDown() override
-    {
-        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
-        ObstaclePlayTest::TearDown();
     }
     GizmoObstacle* Target(float x)
     {
@@ -2022,10 +2018,6 @@ protected:
         o->centre[1] = o->centre[2] = 0.0f;
         return o;
     }
-
-private:
-    CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    PlayerStudRecord savedStuds_[2];
 };
 
 TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWithTheAbility)
