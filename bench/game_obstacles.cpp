@@ -3,6 +3,7 @@
 // plain loop doing the same squared-distance and box tests over the same
 // points; and the obstacle reader over a 5,000-obstacle version-35 section in
 // memory, beside memcpy of the same bytes.
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "gameapi/levels/BufferedDataFile.h"
 #include "ry2api/rycore/ryangle.h"
@@ -25,7 +26,6 @@ struct Scene {
     float characterPoints[kCharacters][3];
     float presencePoints[kObstacleMaxPresences][3];
     ObstacleCharacter characters[kCharacters];
-    int32_t state = 0;
 };
 
 Scene* gScene = nullptr;
@@ -47,7 +47,8 @@ Scene& BuildScene()
         std::memcpy(o->triggerPoint, at, sizeof at);
         o->boxHalfSize[0] = o->boxHalfSize[1] = o->boxHalfSize[2] = 1.0f;
         o->boxAngle = static_cast<uint16_t>(i * 97);
-        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&scene.state);
+        // A set of its own with no objects: it stands at its start, and playing only turns its state.
+        o->animSetPtr = new GameAnimSet;
     }
     for (int i = 0; i < kCharacters; ++i) {
         scene.characterPoints[i][0] = Spread(i, kCharacters, 200.0f);
@@ -74,8 +75,6 @@ void BM_ObstacleUpdate(benchmark::State& state)
     Scene& scene = BuildScene();
     const GizmoObstacleHooks saved = gGizmoObstacle;
     gGizmoObstacle = GizmoObstacleHooks{};
-    gGizmoObstacle.playState = [](GameAnimSet* s) { return *reinterpret_cast<int32_t*>(s); };
-    gGizmoObstacle.play = [](GameAnimSet*, float) {};
     gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
         const int32_t n = max < kCharacters ? max : kCharacters;
         std::memcpy(static_cast<void*>(out), gScene->characters, sizeof(ObstacleCharacter) * static_cast<size_t>(n));

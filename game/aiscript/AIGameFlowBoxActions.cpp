@@ -395,10 +395,10 @@ void FlowAct_PlaySpecial(RY_FLOWACT_ARGS)
         return;
     const bool backward = AIGame_FlowHasWord(words, count, "BACKWARD");
     if (AIGame_FlowHasWord(words, count, "SNAP")) {
-        if (backward && gGizmoObstacle.resetToStart)
-            gGizmoObstacle.resetToStart(set);
-        else if (!backward && gGizmoObstacle.jumpToEnd)
-            gGizmoObstacle.jumpToEnd(set);
+        if (backward)
+            GameAnimSet_JumpToStart(set);
+        else
+            GameAnimSet_JumpToEnd(set);
         return;
     }
     const int32_t end = backward ? kAnimSetAtStart : kAnimSetAtEnd;
@@ -406,10 +406,9 @@ void FlowAct_PlaySpecial(RY_FLOWACT_ARGS)
         set->state = end;
         return;
     }
-    if (gGizmoObstacle.playState && gGizmoObstacle.playState(set) == end)
+    if (set->state == end)
         return;
-    if (gGizmoObstacle.play)
-        gGizmoObstacle.play(set, backward ? -1.0f : 1.0f);
+    GameAnimSet_Play(set, backward ? -1.0f : 1.0f, 0, 0);
 }
 
 // Only the make-dynamic operation exists: "FALSE" leaves the gizmo as it is.

@@ -19,9 +19,11 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -470,76 +472,82 @@ TEST_F(AIGameFlowBoxActions, ScriptGizmoSwitchesByNameOrTheCallersOwn)
 
 namespace {
 
-// The animation-set hooks a special gizmo's play goes through, recording.
-struct SetCalls {
-    std::vector<std::string> calls;
-    int32_t state = kAnimSetAtStart;
-};
-SetCalls* gSetCalls = nullptr;
-
+// A special gizmo's play on a real set of the level: one animated level object.
 class AIGameFlowBoxSpecialPlay : public AIGameFlowBoxActions {
 protected:
     void SetUp() override
     {
         AIGameFlowBoxActions::SetUp();
-        keptObstacle_ = gGizmoObstacle;
-        gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.playState = [](GameAnimSet*) { return gSetCalls->state; };
-        gGizmoObstacle.play = [](GameAnimSet*, float speed) {
-            gSetCalls->calls.push_back(speed > 0 ? "play forward" : "play backward");
-        };
-        gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { gSetCalls->calls.push_back("to end"); };
-        gGizmoObstacle.resetToStart = [](GameAnimSet*) { gSetCalls->calls.push_back("to start"); };
-        gSetCalls = &calls_;
+        anims_ = std::make_unique<gizmo_test::LevelAnimSets>(world);
     }
     void TearDown() override
     {
-        gSetCalls = nullptr;
-        gGizmoObstacle = keptObstacle_;
+        while (anims_->animSys.allSets.head)
+            GameAnimSet_Destroy(anims_->animSys.allSets.head->set);
         AIGameFlowBoxActions::TearDown();
+        anims_.reset();
     }
-    std::vector<std::string> Take()
+    GameAnimSet* Set()
     {
-        std::vector<std::string> out;
-        out.swap(calls_.calls);
-        return out;
+        anims_->Add("gate_leaf", 10);
+        GameAnimSet* set = GameAnimSet_Create(&world, 0);
+        GameAnimObj_CreateByName(set, "gate_leaf", 1.0f, 1.0e9f, 1, 1);
+        Rest(set, kAnimSetAtStart);
+        return set;
     }
-    SetCalls calls_;
-    GizmoObstacleHooks keptObstacle_{};
+    // The set at rest at one of its ends.
+    void Rest(GameAnimSet* set, int32_t end)
+    {
+        GameAnimSet_StopAll(set);
+        GameAnimSet_StopUpdating(set);
+        if (end == kAnimSetAtEnd)
+            GameAnimSet_JumpToEnd(set);
+        else
+            GameAnimSet_JumpToStart(set);
+        GameAnimSys_Update(&anims_->animSys);
+    }
+    // What the set does after a command: plays either way, or rests at an end.
+    static std::string Motion(GameAnimSet* set)
+    {
+        if (set->updatingNode)
+            return GameAnimSet_GetSpeed(set) > 0.0f ? "play forward" : "play backward";
+        return set->state == kAnimSetAtEnd ? "at end" : set->state == kAnimSetAtStart ? "at start" : "between";
+    }
+    std::unique_ptr<gizmo_test::LevelAnimSets> anims_;
 };
-
-using Calls = std::vector<std::string>;
 
 TEST_F(AIGameFlowBoxSpecialPlay, PlaySpecialPlaysSnapsOrLeavesItAtItsEnd)
 {
     ASSERT_EQ(gGizmoSpecialType, 6);
     auto* g = Make<GizmoSpecial>(6, "gate");
     ASSERT_NE(g, nullptr);
-    GameAnimSet set;
-    set.objectCount = 2;
-    g->animSet = &set;
+    GameAnimSet* set = Set();
+    g->animSet = set;
     Run("PlaySpecial", {"Name=gate"});
-    EXPECT_EQ(Take(), Calls{"play forward"});
+    EXPECT_EQ(Motion(set), "play forward");
+    Rest(set, kAnimSetAtStart);
     Run("PlaySpecial", {"Name=gate", "BACKWARD"});
-    EXPECT_EQ(Take(), Calls{}) << "already at its start";
-    calls_.state = kAnimSetAtEnd;
+    EXPECT_EQ(Motion(set), "at start") << "already at its start";
+    Rest(set, kAnimSetAtEnd);
     Run("PlaySpecial", {"Name=gate", "FORWARD"});
-    EXPECT_EQ(Take(), Calls{}) << "already at its end";
+    EXPECT_EQ(Motion(set), "at end") << "already at its end";
     Run("PlaySpecial", {"Name=gate", "BACKWARD"});
-    EXPECT_EQ(Take(), Calls{"play backward"});
+    EXPECT_EQ(Motion(set), "play backward");
+    Rest(set, kAnimSetAtStart);
     Run("PlaySpecial", {"Name=gate", "SNAP"});
+    EXPECT_EQ(Motion(set), "at end");
     Run("PlaySpecial", {"Name=gate", "SNAP", "BACKWARD"});
-    EXPECT_EQ(Take(), (Calls{"to end", "to start"}));
+    EXPECT_EQ(Motion(set), "at start");
     Run("PlaySpecial", {"Name=door"});
     Run("PlaySpecial", {"gate"});
-    EXPECT_EQ(Take(), Calls{}) << "no such special gizmo, or no name word";
+    EXPECT_EQ(Motion(set), "at start") << "no such special gizmo, or no name word";
 
-    set.objectCount = 0; // a set without specials only takes the end's state
+    GameAnimSet bare; // a set without specials only takes the end's state
+    g->animSet = &bare;
     Run("PlaySpecial", {"Name=gate"});
-    EXPECT_EQ(set.state, kAnimSetAtEnd);
+    EXPECT_EQ(bare.state, kAnimSetAtEnd);
     Run("PlaySpecial", {"Name=gate", "BACKWARD"});
-    EXPECT_EQ(set.state, kAnimSetAtStart);
-    EXPECT_EQ(Take(), Calls{});
+    EXPECT_EQ(bare.state, kAnimSetAtStart);
     g->animSet = nullptr;
 }
 

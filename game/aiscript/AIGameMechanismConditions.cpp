@@ -10,6 +10,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGrapple.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoSys.h"
@@ -133,19 +134,18 @@ float AICond_ObstaclePlaying(RY_AICOND_ARGS)
 {
     MC_ARGS;
     const GizmoObstacle* o = Obstacle(setup);
-    if (!o || (o->flags & (kGizmoVisible | kGizmoActive)) != (kGizmoVisible | kGizmoActive) || !o->animSetPtr ||
-        !gGizmoObstacle.setState)
+    if (!o || (o->flags & (kGizmoVisible | kGizmoActive)) != (kGizmoVisible | kGizmoActive) || !o->animSetPtr)
         return 0.0f;
-    return AIGame_Truth(gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetPlaying);
+    return AIGame_Truth(GizmoObstacle_SetState(o->animSetPtr) & kObstacleSetPlaying);
 }
 
 float AICond_ObstacleWithinActiveFrames(RY_AICOND_ARGS)
 {
     MC_ARGS;
     const GizmoObstacle* o = Obstacle(setup);
-    if (!o || !o->animSetPtr || !gGizmoObstacle.playedFrames)
+    if (!o || !o->animSetPtr)
         return 0.0f;
-    const float frame = gGizmoObstacle.playedFrames(o->animSetPtr);
+    const float frame = GameAnimSet_GetPlayedFrames(o->animSetPtr);
     return AIGame_Truth(frame >= float(o->activeFrameStart) && frame <= float(o->activeFrameEnd));
 }
 

@@ -1,6 +1,7 @@
 // The mechanism and magic conditions on a level gizmo system of the real
 // obstacle, magic, lever, grapple and item types, their setups run once as at
-// link time; the animation sets are small records read through the types' hooks.
+// link time; the obstacles play the level's real animation sets, the magic
+// targets' sets are small records read through their type's hooks.
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -15,6 +16,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSwitch.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/locomote/LocomoteCharacter.h"
@@ -41,10 +43,8 @@ constexpr GizmoTypeTableRow kMechanismTypes[] = {{GizObstacle_Register, nullptr}
                                                  {GizItem_Register, nullptr},      {Door_Register, nullptr},
                                                  {GizLocomote_Register, nullptr},  {nullptr, nullptr}};
 
-// What the hooks read of an animation set.
+// What the magic hooks read of an animation set.
 struct FakeSet {
-    uint32_t stateBits = 0;
-    float frame = 0.0f;
     int32_t playState = 0;
     // Its objects' engine ids and the top of their boxes.
     std::vector<int32_t> objectIds = {};
@@ -79,8 +79,6 @@ protected:
         obstacleHooks_ = gGizmoObstacle;
         magicHooks_ = gGizmoMagic;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.setState = [](GameAnimSet* s) { return F(s)->stateBits; };
-        gGizmoObstacle.playedFrames = [](GameAnimSet* s) { return F(s)->frame; };
         gGizmoMagic = GizmoMagicHooks{};
         gGizmoMagic.state = [](GameAnimSet* s) { return F(s)->playState; };
         gGizmoMagic.objectCount = [](GameAnimSet* s) { return int32_t(F(s)->objectIds.size()); };
@@ -92,6 +90,7 @@ protected:
             return true;
         };
         GizmoFixture::SetUp();
+        sets_ = std::make_unique<gizmo_test::ObstacleSets>(world);
         gFlow = &flow_;
         world.flow = gFlow;
         keptPlayers_[0] = PlayerFocus1;
@@ -110,15 +109,14 @@ protected:
             data_.areas.Unlink(a);
             delete a;
         }
-        // The sets are the test's own records: the gizmos let go of them first.
-        for (GizmoObstacle* o : obstacles_)
-            o->animSetPtr = nullptr;
+        // The magic sets are the test's own records: the gizmos let go of them first.
         for (GizmoMagic* m : magic_)
             m->animSet = nullptr;
         characters_.reset();
         PlayerFocus1 = keptPlayers_[0];
         PlayerFocus2 = keptPlayers_[1];
         GizmoFixture::TearDown();
+        sets_.reset(); // after the obstacles
         gFlow = nullptr;
         gGizmoObstacle = obstacleHooks_;
         gGizmoMagic = magicHooks_;
@@ -143,11 +141,11 @@ protected:
         g->flags |= kGizmoVisible | kGizmoActive;
         return g;
     }
-    GizmoObstacle* Obstacle(const char* name, FakeSet* set)
+    // An obstacle over a set of the level's animated objects of the frames, resting at its start.
+    GizmoObstacle* Obstacle(const char* name, int32_t frames = gizmo_test::ObstacleSets::kFrames)
     {
         auto* o = Make<GizmoObstacle>(GizmoObstacle_TypeId, name);
-        o->animSetPtr = S(set);
-        obstacles_.push_back(o);
+        sets_->Give(o, frames);
         return o;
     }
     GizmoMagic* MagicTarget(const char* name, FakeSet* set)
@@ -227,24 +225,30 @@ protected:
     CharacterInstance* self_ = nullptr;
     CharacterInstance* player1_ = nullptr;
     CharacterInstance* player2_ = nullptr;
-    std::vector<GizmoObstacle*> obstacles_;
+    std::unique_ptr<gizmo_test::ObstacleSets> sets_;
     std::vector<GizmoMagic*> magic_;
 };
 
 TEST_F(AIGameMechanismConditions, ObstaclesPlayingAndWithinTheirActiveFrames)
 {
-    FakeSet gate{kObstacleSetPlaying, 12.0f}, hatch{0, 4.0f}, off{kObstacleSetPlaying, 5.0f};
-    GizmoObstacle* g = Obstacle("gate", &gate);
+    using gizmo_test::ObstacleSets;
+    GizmoObstacle* g = Obstacle("gate", 20);
+    ObstacleSets::PlayFrom(g, 12.0f);
     g->activeFrameStart = 10;
     g->activeFrameEnd = 12;
-    GizmoObstacle* h = Obstacle("hatch", &hatch);
+    GizmoObstacle* h = Obstacle("hatch", 20);
+    ObstacleSets::PutAtFrame(h, 4.0f);
     h->activeFrameStart = 5;
     h->activeFrameEnd = 9;
-    GizmoObstacle* o = Obstacle("off", &off);
+    GizmoObstacle* o = Obstacle("off", 20);
+    ObstacleSets::PlayFrom(o, 5.0f);
     o->flags &= ~kGizmoActive;
     o->activeFrameStart = 0;
     o->activeFrameEnd = 9;
-    Make<GizmoObstacle>(GizmoObstacle_TypeId, "bare"); // no animation set
+    // No animation set.
+    GizmoObstacle* bare = Make<GizmoObstacle>(GizmoObstacle_TypeId, "bare");
+    GameAnimSet_Destroy(bare->animSetPtr);
+    bare->animSetPtr = nullptr;
     struct Case {
         const char* row;
         const char* word;
@@ -263,18 +267,17 @@ TEST_F(AIGameMechanismConditions, ObstaclesPlayingAndWithinTheirActiveFrames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.row, c.word), c.expected) << c.row << " " << c.word;
-    hatch.frame = 5.0f;
+    ObstacleSets::PutAtFrame(h, 5.0f);
     EXPECT_EQ(Eval("ObstacleWithinActiveFrames", "hatch"), 1.0f) << "the first active frame counts";
 }
 
 TEST_F(AIGameMechanismConditions, TheDoneObstacleNearTheFeetBecomesTheCharactersOwn)
 {
-    FakeSet set;
-    GizmoObstacle* near = Obstacle("near", &set);
+    GizmoObstacle* near = Obstacle("near");
     const float at[3] = {2.0f, 0.0f, 0.0f};
     near->SetPosition(at);
     near->triggerRadius = 3.0f;
-    GizmoObstacle* far = Obstacle("far", &set);
+    GizmoObstacle* far = Obstacle("far");
     const float away[3] = {20.0f, 0.0f, 0.0f};
     far->SetPosition(away);
     far->triggerRadius = 100.0f;
@@ -295,7 +298,7 @@ TEST_F(AIGameMechanismConditions, TheDoneObstacleNearTheFeetBecomesTheCharacters
 
 TEST_F(AIGameMechanismConditions, MagicTargetsTheirUsersAndTheirEnd)
 {
-    FakeSet atEnd{0, 0.0f, 2}, moving{0, 0.0f, 1}, flippedAtStart{0, 0.0f, 0};
+    FakeSet atEnd{2}, moving{1}, flippedAtStart{0};
     GizmoMagic* boulder = MagicTarget("boulder", &atEnd);
     GizmoMagic* lid = MagicTarget("lid", &moving);
     GizmoMagic* flipped = MagicTarget("flipped", &flippedAtStart);
@@ -306,7 +309,7 @@ TEST_F(AIGameMechanismConditions, MagicTargetsTheirUsersAndTheirEnd)
     boulder->user = player2_;
     lid->user = self_;
     flipped->claim = 1;
-    Obstacle("door", &atEnd); // not a magic target
+    Obstacle("door"); // not a magic target
 
     struct Case {
         const char* row;
@@ -610,13 +613,13 @@ namespace {
 TEST_F(AIGameMechanismConditions, ObstacleLocksAndTheirOpener)
 {
     FakeSet set;
-    GizmoObstacle* gate = Obstacle("gate", &set);
+    GizmoObstacle* gate = Obstacle("gate");
     gate->lockFlags = kObstacleLockedOpen;
     gate->opener = player2_;
-    GizmoObstacle* hatch = Obstacle("hatch", &set);
+    GizmoObstacle* hatch = Obstacle("hatch");
     hatch->lockFlags = kObstacleLockedShut;
     hatch->opener = player1_;
-    GizmoObstacle* trap = Obstacle("trap", &set);
+    GizmoObstacle* trap = Obstacle("trap");
     trap->opener = self_;
     MagicTarget("lid", &set)->magicState = 0; // a magic target, not an obstacle
     Run({
@@ -706,9 +709,9 @@ TEST_F(AIGameMechanismConditions, UsingALocomoteConstruction)
 TEST_F(AIGameMechanismConditions, ProximityTriggeredByACharacter)
 {
     FakeSet set;
-    GizmoObstacle* plate = Obstacle("plate", &set);
+    GizmoObstacle* plate = Obstacle("plate");
     GizmoMagic* bell = MagicTarget("bell", &set);
-    GizmoObstacle* gate = Obstacle("gate", &set);
+    GizmoObstacle* gate = Obstacle("gate");
     plate->proximityTrigger = 0x80;
     gate->proximityTrigger = 0x80;
     gate->proximityCharacter = player1_;

@@ -8,6 +8,7 @@
 #include "game/actions/Balloon.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterSuperLayers.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
@@ -145,10 +146,10 @@ int32_t AIAct_PlayGizmoSpecial(RY_AIACT_ARGS)
     const bool restart = HasWhole(words, count, "Restart");
     // A restart first puts the set at the end it plays away from.
     auto jump = [set](bool toEnd) {
-        if (toEnd && gGizmoObstacle.jumpToEnd)
-            gGizmoObstacle.jumpToEnd(set);
-        else if (!toEnd && gGizmoObstacle.resetToStart)
-            gGizmoObstacle.resetToStart(set);
+        if (toEnd)
+            GameAnimSet_JumpToEnd(set);
+        else
+            GameAnimSet_JumpToStart(set);
     };
     const bool backwards = HasWhole(words, count, "backwards");
     if (snap) {
@@ -156,8 +157,7 @@ int32_t AIAct_PlayGizmoSpecial(RY_AIACT_ARGS)
     } else {
         if (restart)
             jump(backwards);
-        if (gGizmoObstacle.play)
-            gGizmoObstacle.play(set, backwards ? -1.0f : 1.0f);
+        GameAnimSet_Play(set, backwards ? -1.0f : 1.0f, 0, 0);
     }
     return 1;
 }

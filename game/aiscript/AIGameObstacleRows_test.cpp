@@ -1,6 +1,6 @@
 // The script rows on obstacles, special gizmos, socks, draw layers, balloons
 // and gizmo avoidance, run by name through the action table on a level gizmo
-// system holding real obstacles whose animation sets record what they are asked.
+// system holding real obstacles that play the level's real animation sets.
 
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
@@ -15,12 +15,14 @@
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/scene/Socks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,25 @@ constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
                                         {Blowup_Register, nullptr},
                                         {nullptr, nullptr}};
 
-// What the animation sets were asked, in order.
-std::string* gAsked = nullptr;
-void Play(GameAnimSet*, float speed) { *gAsked += speed < 0.0f ? "back " : "forward "; }
-void ToEnd(GameAnimSet*) { *gAsked += "end "; }
-void ToStart(GameAnimSet*) { *gAsked += "start "; }
-void Settle(GameAnimSet*) { *gAsked += "stop "; }
+using gizmo_test::ObstacleSets;
+
+// Where the set's object stands: at its start, its end or between.
+std::string Where(const GameAnimSet* set)
+{
+    const GameAnimObj* o = set->objects;
+    const float t = o->special->GetAnimTime();
+    return t <= o->startFrame ? "start" : t >= o->endFrame ? "end" : "between";
+}
+
+// What a row left the obstacle's set doing: playing one way from where it
+// stood, stopped, or resting where it stands.
+std::string Outcome(const GizmoObstacle* o)
+{
+    GameAnimSet* set = o->animSetPtr;
+    if (set->updatingNode)
+        return std::string(GameAnimSet_GetSpeed(set) < 0.0f ? "back" : "forward") + " from " + Where(set);
+    return std::string(ObstacleSets::Stopped(o) ? "stopped " : "") + "at " + Where(set);
+}
 
 class AIGameObstacleRows : public gizmo_test::GizmoFixture {
 protected:
@@ -51,11 +66,7 @@ protected:
         GizmoObstacle_TypeId = 1;
         gBlowUpTypeId = 2;
         gGizmoObstacle = {};
-        gGizmoObstacle.play = Play;
-        gGizmoObstacle.jumpToEnd = ToEnd;
-        gGizmoObstacle.resetToStart = ToStart;
-        gGizmoObstacle.stopAndSettle = Settle;
-        gAsked = &asked;
+        sets_ = std::make_unique<ObstacleSets>(world);
         characters_.emplace(true);
         pool_ = characters_->pool;
         ASSERT_NE(pool_, nullptr);
@@ -63,12 +74,12 @@ protected:
     void TearDown() override
     {
         characters_.reset();
-        gAsked = nullptr;
         gGizmoObstacle = keptHooks_;
         GizmoObstacle_TypeId = keptObstacleType_;
         gGizmoSpecialType = keptSpecialType_;
         gBlowUpTypeId = keptBlowUpType_;
         GizmoFixture::TearDown();
+        sets_.reset(); // after the obstacles
     }
     GizmoObstacle* Obstacle(const char* name)
     {
@@ -76,7 +87,8 @@ protected:
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, 1), &world, nullptr, 0, 0));
         if (g) {
             std::strncpy(g->name, name, sizeof g->name - 1);
-            g->animSetPtr = reinterpret_cast<GameAnimSet*>(&animSet_);
+            sets_->Give(g);
+            ObstacleSets::PutAt(g, kGameAnimBetween);
         }
         return g;
     }
@@ -86,16 +98,14 @@ protected:
     }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self = nullptr, int32_t first = 1)
     {
-        asked.clear();
         const int32_t done = AIGameTest_RunRow(row, std::move(words), &instance_, self ? &self->ai.creature : nullptr,
                                                first);
         EXPECT_NE(done, -1) << row;
         return done;
     }
 
-    std::string asked;
     AIScriptInstance instance_{};
-    int32_t animSet_ = 0;
+    std::unique_ptr<ObstacleSets> sets_;
     int32_t keptObstacleType_ = -1, keptSpecialType_ = -1, keptBlowUpType_ = -1;
     GizmoObstacleHooks keptHooks_{};
     std::optional<AIGameTestCharacterPool> characters_;
@@ -110,29 +120,30 @@ TEST_F(AIGameObstacleRows, PlayWordsChooseTheDirectionTheSnapAndTheStayBits)
     struct Case {
         const char* row;
         std::vector<std::string> words;
-        const char* asked;
+        const char* outcome; // from between its ends
         uint32_t stay;
     } cases[] = {
-        {"PlayObstacle", {"name=door"}, "forward ", 0},
-        {"PlayObstacle", {"name=door", "stayopen"}, "forward ", kAIGameObstacleStayOpen},
+        {"PlayObstacle", {"name=door"}, "forward from between", 0},
+        {"PlayObstacle", {"name=door", "stayopen"}, "forward from between", kAIGameObstacleStayOpen},
         // Staying shut plays it backwards and marks it not triggerable.
-        {"PlayObstacle", {"name=door", "stayshut"}, "back ", kAIGameObstacleStayShut},
-        {"PlayGizObstacle", {"name=door", "backwards", "SNAP"}, "start ", 0},
-        {"PlayGizObstacle", {"name=door", "SNAP"}, "end ", 0},
-        {"PlayObstacle", {"name=door", "RESET"}, "start forward ", 0},
-        {"PlayObstacle", {"name=door", "backwardsly"}, "forward ", 0}, // words are whole
-        {"PlayObstacle", {"name=gate"}, "", kAIGameObstacleStayOpen | kAIGameObstacleStayShut}, // none of that name
+        {"PlayObstacle", {"name=door", "stayshut"}, "back from between", kAIGameObstacleStayShut},
+        {"PlayGizObstacle", {"name=door", "backwards", "SNAP"}, "at start", 0},
+        {"PlayGizObstacle", {"name=door", "SNAP"}, "at end", 0},
+        {"PlayObstacle", {"name=door", "RESET"}, "forward from start", 0},
+        {"PlayObstacle", {"name=door", "backwardsly"}, "forward from between", 0}, // words are whole
+        {"PlayObstacle", {"name=gate"}, "at between", kAIGameObstacleStayOpen | kAIGameObstacleStayShut}, // none of that name
     };
     for (const Case& c : cases) {
+        ObstacleSets::PutAt(door, kGameAnimBetween);
         door->runtimeFlags = 0x4 | kAIGameObstacleStayOpen | kAIGameObstacleStayShut;
         EXPECT_EQ(Run(c.row, c.words), 1);
-        EXPECT_EQ(asked, c.asked) << c.row << " " << c.words.back();
+        EXPECT_EQ(Outcome(door), c.outcome) << c.row << " " << c.words.back();
         EXPECT_EQ(door->runtimeFlags, 0x4u | c.stay) << c.words.back();
     }
     // Later calls of the line do nothing.
-    asked.clear();
+    ObstacleSets::PutAt(door, kGameAnimBetween);
     EXPECT_EQ(AIGameTest_RunRow("PlayObstacle", {"name=door"}, &instance_, nullptr, 0), 1);
-    EXPECT_EQ(asked, "");
+    EXPECT_EQ(Outcome(door), "at between");
 }
 
 TEST_F(AIGameObstacleRows, TheCallersOwnObstacleWithMyGizmo)
@@ -169,37 +180,42 @@ TEST_F(AIGameObstacleRows, TriggerAndLoopSwitchesStopAndEnd)
         EXPECT_EQ(door->runtimeFlags, c.flags) << c.row << " " << c.words.back();
     }
     EXPECT_EQ(Run("SetObstacleToEnd", {"name=door"}), 1);
-    EXPECT_EQ(asked, "end ");
+    EXPECT_EQ(Outcome(door), "at end");
+    ObstacleSets::PutAt(door, kGameAnimForwards);
     EXPECT_EQ(Run("StopObstacle", {"name=door"}), 1);
-    EXPECT_EQ(asked, "stop ");
+    EXPECT_EQ(Outcome(door), "stopped at between");
+    ObstacleSets::PutAt(door, kGameAnimBetween);
     EXPECT_EQ(Run("SetObstacleToEnd", {"name=nothing"}), 1);
-    EXPECT_EQ(asked, "");
+    EXPECT_EQ(Outcome(door), "at between");
 }
 
 TEST_F(AIGameObstacleRows, SpecialGizmosPlayTheirSetsBothWays)
 {
     // An obstacle stands in for the special: both carry a game animation set.
     gGizmoSpecialType = 1;
-    ASSERT_NE(Obstacle("fan"), nullptr);
+    GizmoObstacle* fan = Obstacle("fan");
+    ASSERT_NE(fan, nullptr);
     struct Case {
         std::vector<std::string> words;
-        const char* asked;
+        const char* outcome; // from between its ends
     } cases[] = {
-        {{"name=fan"}, "forward "},
-        {{"name=fan", "Restart"}, "start forward "},
-        {{"name=fan", "SNAP"}, "end "},
-        {{"name=fan", "backwards"}, "back "},
-        {{"name=fan", "backwards", "Restart"}, "end back "},
-        {{"name=fan", "backwards", "SNAP"}, "start "},
-        {{"name=fan2"}, ""},
+        {{"name=fan"}, "forward from between"},
+        {{"name=fan", "Restart"}, "forward from start"},
+        {{"name=fan", "SNAP"}, "at end"},
+        {{"name=fan", "backwards"}, "back from between"},
+        {{"name=fan", "backwards", "Restart"}, "back from end"},
+        {{"name=fan", "backwards", "SNAP"}, "at start"},
+        {{"name=fan2"}, "at between"},
     };
     for (const Case& c : cases) {
+        ObstacleSets::PutAt(fan, kGameAnimBetween);
         EXPECT_EQ(Run("PlayGizmoSpecial", c.words), 1);
-        EXPECT_EQ(asked, c.asked) << c.words.back();
+        EXPECT_EQ(Outcome(fan), c.outcome) << c.words.back();
     }
     gGizmoSpecialType = -1; // no special type in the level: nothing
+    ObstacleSets::PutAt(fan, kGameAnimBetween);
     Run("PlayGizmoSpecial", {"name=fan"});
-    EXPECT_EQ(asked, "");
+    EXPECT_EQ(Outcome(fan), "at between");
 }
 
 TEST_F(AIGameObstacleRows, SocksByIndexOrNameInRangeOnly)

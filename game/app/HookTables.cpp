@@ -462,15 +462,12 @@ const HookTable kHookTables[] = {
     // boltHitCallback, drawStudIcon, keptAimTarget, builderCharacters, createAnimState, drawAnimState, firstLocator,
     // tableAngle optional: the game installs no bolt-hit callback or stud icon, has no keep-target aiming option and no
     // preview states in its piece records; the preview draws no characters.
-    // oneWay, builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
-    // holdingSocket optional: the sets and the level builder keep no one-way flag, counter pair, camera setting, play
-    // query or stage, and no socket holds an obstacle; sets play both ways.
-    RY_HOOKS(gGizmoObstacle, findSample, playState, play, stopAndSettle, jumpToEnd, playedFrames, resetToStart, started,
-             studCounter, characters, playerHasFirstAbility, playerCharacter, blowUp, boltBody, findDestroyable,
-             setState, inPlayList, updateState, bounds, showObjects, findCharacter, playSound, sampleFlag,
-             shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw, drawMirrored, createSet, copySet, releaseSet,
-             specialPosition, cameraTarget, frameRange, moveToFrame, markHint, bodyId, averagePosition, sweepBolt,
-             deflectBolt, rumbleAndJolt, characterCentre, builderFill, designatedLevel),
+    // builderPair, builderCamera, builderSelected, builderPlayQuery, builderStage, playerFillAbility,
+    // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
+    // socket holds an obstacle.
+    RY_HOOKS(gGizmoObstacle, findSample, started, characters, blowUp, findDestroyable, findCharacter, playSound,
+             sampleFlag, shakeCamera, spawnStuds, frameCounter, gameUpdate, gameDraw, cameraTarget, markHint, bodyId,
+             deflectBolt, rumbleAndJolt, builderFill),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -313,6 +313,9 @@ TEST_F(NeighboursFixture, PiecesBindToTheirTemplatesAndInstancesToTheirPieces)
 #include "game/builder/BuilderCapacity.h"
 #include "game/camera/GameCamera.h"
 #include "game/gizmos/GizmoMagic.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
+
+#include <memory>
 
 namespace {
 
@@ -320,26 +323,19 @@ namespace {
 // target effect on real obstacles.
 class ObstacleUpkeepFixture : public NeighboursFixture {
 protected:
-    static inline std::vector<GameAnimSet*> resets;
     static inline std::vector<float> effects;
     static inline float effectAt[3] = {};
     GizmoMagicHooks savedMagic_ = gGizmoMagic;
     uint8_t savedSwitch_ = gMagicTargetEffectOn;
     GameCamera* savedCamera_ = gGameCamDefault;
-    // Set 0 holds a knocked object (its start-enabled flag up), set 1 a standing one.
-    gizmo_test::SceneSpecial objects_[2];
-    GameAnimSet sets_[2];
+    std::unique_ptr<gizmo_test::ObstacleSets> sets_;
     BuilderEditor editor_;
 
     void SetUp() override
     {
         NeighboursFixture::SetUp();
-        for (int i = 0; i < 2; ++i)
-            ASSERT_NE(GameAnimObj_Create(&sets_[i], objects_[i], 1.0f, 1.0e9f, 1, 0), nullptr);
-        objects_[0].get()->flags |= kSpecialStartEnabled;
-        resets.clear();
+        sets_ = std::make_unique<gizmo_test::ObstacleSets>(world);
         effects.clear();
-        gGizmoObstacle.resetToStart = [](GameAnimSet* set) { resets.push_back(set); };
         gGizmoMagic.drawTargetEffect = [](WorldInfo*, const float* at, float intensity) {
             effects.push_back(intensity);
             std::memcpy(effectAt, at, sizeof effectAt);
@@ -347,38 +343,41 @@ protected:
     }
     void TearDown() override
     {
-        for (GizmoBase* g = GizmoSys_GetManager(sys, kTypeObstacle)->gizmos.First(); g;
-             g = CSListHeader<GizmoBase>::Next(g))
-            static_cast<GizmoObstacle*>(g)->animSetPtr = nullptr;
         gGizmoMagic = savedMagic_;
         gMagicTargetEffectOn = savedSwitch_;
         gGameCamDefault = savedCamera_;
         NeighboursFixture::TearDown();
+        sets_.reset(); // after the obstacles
     }
-    GizmoObstacle* WithSet(const char* name, int32_t set)
+    // An obstacle over a set of one level object resting at its end: knocked
+    // (its start-enabled flag up) or standing.
+    GizmoObstacle* WithSet(const char* name, bool knocked)
     {
         GizmoObstacle* o = Make<GizmoObstacle>(kTypeObstacle, name);
-        o->animSetPtr = &sets_[set];
+        sets_->Give(o);
+        if (knocked)
+            o->animSetPtr->objects->special->flags |= kSpecialStartEnabled;
+        gizmo_test::ObstacleSets::PutAt(o, kGameAnimAtEnd);
         return o;
     }
 };
 
 TEST_F(ObstacleUpkeepFixture, OutsideEditingKnockedObstaclesRestartAtTheirStart)
 {
-    GizmoObstacle* fallen = WithSet("Fallen", 0);
-    GizmoObstacle* standing = WithSet("Standing", 1);
+    GizmoObstacle* fallen = WithSet("Fallen", true);
+    GizmoObstacle* standing = WithSet("Standing", false);
     for (GizmoObstacle* o : {fallen, standing}) {
         o->stateFlags = 0x80 | 0x10; // destroyed, hit
         o->direction = -1.0f;
     }
     gBuilderMode = 1;
     Builder_ObstacleUpkeep(&editor_, &world);
-    EXPECT_TRUE(resets.empty()) << "editing leaves obstacles alone";
+    EXPECT_EQ(fallen->PlayState(), kGameAnimAtEnd) << "editing leaves obstacles alone";
 
     gBuilderMode = 2;
     Builder_ObstacleUpkeep(&editor_, &world);
-    ASSERT_EQ(resets.size(), 1u);
-    EXPECT_EQ(resets[0], fallen->animSetPtr);
+    EXPECT_EQ(fallen->PlayState(), kGameAnimAtStart) << "put back at its start";
+    EXPECT_EQ(standing->PlayState(), kGameAnimAtEnd);
     EXPECT_EQ(fallen->stateFlags & 0x80, 0) << "stands again";
     EXPECT_FLOAT_EQ(fallen->direction, 1.0f);
     EXPECT_EQ(standing->stateFlags & 0x80, 0x80) << "an obstacle the query passes over keeps its state";
@@ -386,7 +385,7 @@ TEST_F(ObstacleUpkeepFixture, OutsideEditingKnockedObstaclesRestartAtTheirStart)
 
 TEST_F(ObstacleUpkeepFixture, TheTargetEffectFollowsTheCurrentTargetsTimer)
 {
-    GizmoObstacle* target = WithSet("Target", 1);
+    GizmoObstacle* target = WithSet("Target", false);
     target->position[0] = 4.0f;
     auto* m = static_cast<GizmoObstacleManager*>(GizmoSys_GetManager(sys, kTypeObstacle));
     Builder_TargetEffect(&editor_, &world);

@@ -7,7 +7,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoDoor.h"
-#include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/AreaTable.h"
 #include "game/app/GameRuleHooks.h"
 #include "game/pickups/PickupCollect.h"
@@ -285,7 +285,7 @@ namespace {
 // obstacle hook and the builder's real services.
 struct StartedTriggerFixture : TwoPlayersFixture {
     GizmoObstacleHooks keptObstacle = gGizmoObstacle;
-    gizmo_test::SimSets sets;
+    std::unique_ptr<gizmo_test::ObstacleSets> sets;
     AreaRecord area;
     BuilderLevelRecord record;
     std::unique_ptr<GizmoObstacle> trigger = std::make_unique<GizmoObstacle>();
@@ -296,8 +296,8 @@ struct StartedTriggerFixture : TwoPlayersFixture {
         // From empty obstacle hooks: a start-up run by an earlier test leaves the game's own installed.
         gGizmoObstacle = GizmoObstacleHooks{};
         Game_InstallRuleHooks(nullptr);
-        gizmo_test::InstallSimObstacleHooks(&sets);
-        trigger->animSetPtr = gGizmoObstacle.createSet(&world, trigger.get());
+        sets = std::make_unique<gizmo_test::ObstacleSets>(world);
+        sets->Give(trigger.get());
         area.flags = kAreaCanUseBuilder;
         world.area = &area;
         world.builderRecord = &record;
@@ -307,6 +307,7 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     void TearDown() override
     {
         trigger.reset();
+        sets.reset(); // after the trigger
         world.area = nullptr;
         world.builderRecord = nullptr;
         gGizmoObstacle = keptObstacle;
@@ -316,8 +317,7 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     // Starts the trigger from rest, as its presence machine does.
     void Start(uint32_t goalFlags)
     {
-        gizmo_test::Sim(trigger->animSetPtr)->speed = 0.0f;
-        gizmo_test::Sim(trigger->animSetPtr)->frame = 0.0f;
+        gizmo_test::ObstacleSets::PutAt(trigger.get(), kGameAnimAtStart);
         trigger->gameFlags = goalFlags;
         GizmoObstacle_Start(trigger.get());
     }

@@ -1236,12 +1236,12 @@ TEST_F(GizmoGameAnimsTest, ObstaclesAndSwitchesListTheirSamplesAndReadThePlayerS
     CharacterInstance c;
     c.centre[1] = 1.5f;
     PlayerSlots[1] = &c;
-    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), nullptr) << "not player controlled";
+    EXPECT_EQ(GizmoObstacle_PlayerCharacter(&world, 1), nullptr) << "not player controlled";
     c.stateFlags = kCharPlayerControlled;
-    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 1), &c);
-    EXPECT_EQ(gGizmoObstacle.playerCharacter(&world, 8), nullptr);
+    EXPECT_EQ(GizmoObstacle_PlayerCharacter(&world, 1), &c);
+    EXPECT_EQ(GizmoObstacle_PlayerCharacter(&world, 8), nullptr);
     float centre[3] = {};
-    ASSERT_TRUE(gGizmoObstacle.characterCentre(&c, centre));
+    ASSERT_TRUE(GizmoObstacle_CharacterCentre(&c, centre));
     EXPECT_EQ(centre[1], 1.5f);
     PlayerSlots[1] = savedSlot;
 }

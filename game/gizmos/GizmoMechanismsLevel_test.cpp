@@ -1,7 +1,7 @@
 // A level with a platform, a cauldron and a presence obstacle, written as a
 // .giz file in a temporary data folder with its potion file, loaded through
-// the framework and played frame by frame with stand-in characters and a
-// small animation system, the thrower a character carrying real
+// the framework and played frame by frame with stand-in characters and the
+// level's real animation sets over its objects, the thrower a character carrying real
 // ingredient items; its progress is saved and restored into a fresh load.
 
 #include "game/gizmos/GizmoMixer.h"
@@ -10,7 +10,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/shop/ShopRules.h"
 #include "game/gizmos/GizmoProgress.h"
-#include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/MixerCookTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -47,7 +47,6 @@ protected:
         BoughtSpells_Set(~0ull);
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
-        InstallSimObstacleHooks(&sets);
         gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
             if (max < 1)
                 return 0;
@@ -60,10 +59,15 @@ protected:
             return 1;
         };
         GizmoFixture::SetUp();
+        // The gate's leaf: a level object of ten frames, one frame a game frame.
+        anims = std::make_unique<LevelAnimSets>(world);
+        gSpecialHooks.frameTime = [] { return 1.0f; };
+        anims->Add("gate_leaf", 10);
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        anims.reset(); // after the gizmos and their sets
         gGizmoObstacle = savedObstacle_;
         gPotionTable = savedTable_;
         GizmoPlatform_TypeId = savedIds_[0];
@@ -113,20 +117,18 @@ protected:
                 cook.Carry(gFrog);
             thrower.action = -1;
         }
-        for (auto& set : sets)
-            set->Advance(dt);
+        anims->Frame();
         GizmoSys_PostUpdate(sys, &world, dt);
     }
     void Fresh()
     {
         GizmoSys_Destroy(sys);
-        sets.clear();
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
 
     ry::test::FileLayerRoot root;
     std::vector<uint8_t> permanent = std::vector<uint8_t>(16 * 1024, 0);
-    SimSets sets;
+    std::unique_ptr<LevelAnimSets> anims;
     struct {
         float position[3] = {0.0f, 0.0f, 0.0f};
     } walker;
@@ -172,6 +174,7 @@ TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
         gate->mode = 1;
         gate->triggerRadius = 1.0f;
         gate->holdTime = 0.5f;
+        gate->objects.push_back({"gate_leaf", 1.0f, 10.0f});
         root.Write("levels\\readme.txt", "");
         ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\mech.giz", nullptr));
     }
@@ -188,6 +191,7 @@ TEST_F(WorkMechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
     EXPECT_EQ(cauldron->ingredients[0].itemTypeId, gFrog);
     EXPECT_EQ(gate->triggerRadius, 1.0f);
     ASSERT_NE(gate->animSetPtr, nullptr);
+    ASSERT_NE(gate->animSetPtr->objects, nullptr) << "the gate plays its level object";
     GizmoSys_LoadProgress(sys, &world, nullptr); // the level start
 
     // The walker comes to the gate: it plays to its end, holds while the walker stays, and returns once it leaves.

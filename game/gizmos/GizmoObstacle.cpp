@@ -122,14 +122,14 @@ GizmoObstacle::~GizmoObstacle()
 {
     delete blowUpRef;
     blowUpRef = nullptr;
-    if (animSetPtr && gGizmoObstacle.releaseSet)
-        gGizmoObstacle.releaseSet(animSetPtr);
+    if (animSetPtr)
+        GameAnimSet_Destroy(animSetPtr);
     animSetPtr = nullptr;
 }
 
 int32_t GizmoObstacle::PlayState() const
 {
-    return animSetPtr && gGizmoObstacle.playState ? gGizmoObstacle.playState(animSetPtr) : -1;
+    return animSetPtr ? animSetPtr->state : -1;
 }
 
 uint32_t GizmoObstacle::GetOutput(int32_t index, int32_t ignoreOff)
@@ -477,7 +477,8 @@ GizmoBase* GizmoObstacleManager::NewGizmo(WorldInfo* level, const float*, uint16
     if (!g)
         return nullptr;
     g->studSpread = DefaultStudSpread(level);
-    g->animSetPtr = gGizmoObstacle.createSet ? gGizmoObstacle.createSet(level, g) : nullptr;
+    // The set is the level's; without an animation system the obstacle keeps none.
+    g->animSetPtr = GameAnimSet_Create(level, 0);
     return g;
 }
 
@@ -498,8 +499,8 @@ GizmoBase* GizmoObstacleManager::CloneGizmo(WorldInfo* level, GizmoBase* templat
         if (!g->blowUpRef)
             g->runtimeFlags &= ~kObstacleWaitsBlowUp;
     }
-    if (from->animSetPtr && g->animSetPtr && gGizmoObstacle.copySet)
-        gGizmoObstacle.copySet(from->animSetPtr, g->animSetPtr);
+    if (from->animSetPtr && g->animSetPtr)
+        GameAnimSet_CreateFromScene(from->animSetPtr, g->animSetPtr, nullptr, 0);
     return g;
 }
 
@@ -613,7 +614,7 @@ void GizmoObstacle::OnPlacementChanged()
     if (!root)
         return;
     float origin[3];
-    if (!(root->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(root->animSetPtr, origin)))
+    if (!GizmoObstacle_AveragePosition(root->animSetPtr, origin))
         std::memcpy(origin, root->position, sizeof origin);
     const bool linked = objectLink && (objectLink->linkFlags & kObjectLinkInUse) && objectLink->kind == 1;
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

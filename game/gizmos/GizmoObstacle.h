@@ -205,6 +205,12 @@ constexpr uint32_t kObstacleSetPlaying = 0x1;
 constexpr uint32_t kObstacleSetStopped = 0x2; // marked stopped
 constexpr uint32_t kObstacleSetListed = 0x4;
 constexpr uint32_t kObstacleSetActiveObjects = 0x8;
+// The set's flags as those bits; 0 without a set.
+uint32_t GizmoObstacle_SetState(GameAnimSet* set);
+// The set's start and end frames; false (both left) without a set or objects.
+bool GizmoObstacle_FrameRange(GameAnimSet* set, float* start, float* end);
+// The objects' average position at the current frame; false without a set or when it cannot be formed.
+bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out);
 
 class GizmoObstacleManager : public GizmoManager {
 public:
@@ -273,47 +279,27 @@ struct ObstacleSweepBolt {
     float position[3] = {};
 };
 
-// What obstacles need of the sound system, the item types and the animation
-// sets; their owners install them. A missing hook answers as an absent neighbour.
+// What obstacles need of the sound system and the item types; their owners
+// install them. A missing hook answers as an absent neighbour. The animation
+// sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
     int32_t (*findSample)(const char* name); // -1 when unknown
-    int32_t (*playState)(GameAnimSet* set);
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
-    // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
-    void (*play)(GameAnimSet* set, float speed);
-    bool (*oneWay)(GameAnimSet* set);
-    void (*stopAndSettle)(GameAnimSet* set);
-    void (*jumpToEnd)(GameAnimSet* set);
-    float (*playedFrames)(GameAnimSet* set);
-    void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
     void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
-    // A player slot's stud counter; false when the slot or its counter is missing.
-    bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
     bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
     // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
     int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
     bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the obstacle's records
-    // Bolt hits: the game's veto, the owner's first ability bit and character, the break of blowUpRef,
-    // and what a bolt that hit a body carries (false when the bolt hit no body).
+    // Bolt hits: the game's veto and the break of blowUpRef.
     bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
-    bool (*playerHasFirstAbility)(WorldInfo* level, int32_t player);
-    const void* (*playerCharacter)(WorldInfo* level, int32_t player); // null unless player controlled
     void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
-    bool (*boltBody)(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 
-    // The per-frame machine. The set's state bits (kObstacleSet*), its play-list membership and state refresh.
-    uint32_t (*setState)(GameAnimSet* set);
-    bool (*inPlayList)(GameAnimSet* set);
-    void (*updateState)(GameAnimSet* set);
-    // Grows centre and radius over the objects at the current frame; false when the set has no objects.
-    bool (*bounds)(GameAnimSet* set, float* centre, float* radius);
-    void (*showObjects)(GameAnimSet* set, int32_t on);
     // The trigger character by name (null when unknown).
     const void* (*findCharacter)(WorldInfo* level, const char* name);
     // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
@@ -323,38 +309,23 @@ struct GizmoObstacleHooks {
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     uint32_t (*frameCounter)();
-    // The game's per-frame and draw hooks, and the mirrored draw of the objects.
+    // The game's per-frame and draw hooks.
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
-    void (*drawMirrored)(GameAnimSet* set, float height);
-    // The obstacle's set registered with the level's game animation system (set kind 8); null when
-    // the level has none. A clone's set is filled with copies of the template set's objects.
-    GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
-    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
-    void (*releaseSet)(GameAnimSet* set);
-    // Presences beyond the characters: the trigger scene object's position, the default camera's
-    // target (false while the camera has no player).
-    bool (*specialPosition)(const void* special, float* out);
+    // Presences beyond the characters: the default camera's target (false while the camera has no player).
     bool (*cameraTarget)(WorldInfo* level, float* out);
-    // Weight mode: the set's start and end frames, its move toward a frame at the two speeds, the
-    // record flags of the object with that engine id (-1 when none), and the game's obstacle hint.
-    bool (*frameRange)(GameAnimSet* set, float* start, float* end);
-    void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
+    // Weight mode: the record flags of the object with that engine id (-1 when none), and the game's
+    // obstacle hint.
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
-    // The objects' average position at the current frame; false when it cannot be formed.
-    bool (*averagePosition)(GameAnimSet* set, float* out);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
-    // Swept bolts: what the bolt carries, its deflection, the character's rumble and jolt, the
-    // game's bolt-hit callback and the character's centre point.
-    bool (*sweepBolt)(void* bolt, ObstacleSweepBolt* out);
+    // Swept bolts: the deflection, the character's rumble and jolt and the game's bolt-hit callback.
     void (*deflectBolt)(void* bolt, const float* direction);
     void (*rumbleAndJolt)(void* character);
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
-    bool (*characterCentre)(void* character, float* out);
     // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
     bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
     // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
@@ -365,8 +336,6 @@ struct GizmoObstacleHooks {
     bool (*playerFillAbility)(WorldInfo* level);
     // The socket holding the gizmo: false when none; its fill value and whether it holds a "BuilderToggleOn".
     bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
-    // Whether the level is the one the level table's global level record designates.
-    bool (*designatedLevel)(WorldInfo* level);
     // The labels: the game's stud icon left of a point.
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha); // optional: drawn when the game has an icon
     // Aiming: the character's current target while the game's keep-target aiming option is on
@@ -383,6 +352,19 @@ struct GizmoObstacleHooks {
     int32_t (*tableAngle)(int16_t character);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+// A player slot's stud counter; false when the slot has no player.
+bool GizmoObstacle_StudCounter(WorldInfo* level, int32_t slot, int64_t* value);
+// The player's character when it is player controlled (else null), and its first ability bit.
+const void* GizmoObstacle_PlayerCharacter(WorldInfo* level, int32_t player);
+bool GizmoObstacle_PlayerHasFirstAbility(WorldInfo* level, int32_t player);
+// What a bolt that hit a body carries (false when it hit no body), and what a swept bolt carries.
+bool GizmoObstacle_BoltBody(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
+bool GizmoObstacle_SweepBolt(void* bolt, ObstacleSweepBolt* out);
+// A character's centre point; the trigger scene object's position (false without a matrix).
+bool GizmoObstacle_CharacterCentre(void* character, float* out);
+bool GizmoObstacle_SpecialPosition(const void* special, float* out);
+// Whether the level is the one the level table's global level record designates.
+bool GizmoObstacle_DesignatedLevel(WorldInfo* level);
 int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
 // The sound list of the level being loaded (else the current one): a sample added once, and a game sound's sample.
 void GizmoObstacle_AddSound(int32_t sample);

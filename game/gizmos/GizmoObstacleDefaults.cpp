@@ -103,8 +103,18 @@ int32_t OwnerPlayer(const Bolt* b)
 }
 float Strength(const Bolt* b) { return b->type ? float(b->type->damage) : 1.0f; }
 
+bool AnyPlayerControlled()
+{
+    for (int32_t i = 0; i < kMaxPlayers; ++i)
+        if (PlayerSlots[i] && (PlayerSlots[i]->stateFlags & kCharPlayerControlled))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
-bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
+bool GizmoObstacle_SweepBolt(void* bolt, ObstacleSweepBolt* out)
 {
     const auto* b = static_cast<const Bolt*>(bolt);
     if (!b || !out)
@@ -123,7 +133,7 @@ bool SweepBolt(void* bolt, ObstacleSweepBolt* out)
 }
 
 // A bolt that hit a body: the body, where the bolt is, its owner's player and its damage.
-bool BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float* strength)
+bool GizmoObstacle_BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float* strength)
 {
     const auto* b = static_cast<const Bolt*>(bolt);
     if (!b || b->hitObject == -1)
@@ -135,6 +145,7 @@ bool BoltBody(void* bolt, int32_t* body, float* position, int32_t* owner, float*
     return true;
 }
 
+namespace {
 // Off the obstacle: the bolt's flight mirrored about the way to its centre.
 void DeflectBolt(void* bolt, const float* direction)
 {
@@ -142,16 +153,49 @@ void DeflectBolt(void* bolt, const float* direction)
     if (b && b->type && direction)
         Bolt_Ricochet(b, b->direction, direction);
 }
+} // namespace
 
-bool AnyPlayerControlled()
+const void* GizmoObstacle_PlayerCharacter(WorldInfo*, int32_t player)
 {
-    for (int32_t i = 0; i < kMaxPlayers; ++i)
-        if (PlayerSlots[i] && (PlayerSlots[i]->stateFlags & kCharPlayerControlled))
-            return true;
-    return false;
+    CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    return c && (c->stateFlags & kCharPlayerControlled) ? c : nullptr;
 }
 
-} // namespace
+bool GizmoObstacle_CharacterCentre(void* character, float* out)
+{
+    if (!character)
+        return false;
+    std::memcpy(out, static_cast<CharacterInstance*>(character)->centre, 3 * sizeof(float));
+    return true;
+}
+
+bool GizmoObstacle_PlayerHasFirstAbility(WorldInfo*, int32_t player)
+{
+    return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
+}
+
+// The players' own counters; a slot without a player counts nothing.
+bool GizmoObstacle_StudCounter(WorldInfo*, int32_t slot, int64_t* value)
+{
+    if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
+        return false;
+    *value = static_cast<int64_t>(gPlayerStudRecords[slot].studs);
+    return true;
+}
+
+bool GizmoObstacle_DesignatedLevel(WorldInfo* level)
+{
+    return level && gObstacleValues.designatedLevel && level->level == gObstacleValues.designatedLevel;
+}
+
+bool GizmoObstacle_SpecialPosition(const void* special, float* out)
+{
+    const float* m = special ? const_cast<KuboSpecial*>(static_cast<const KuboSpecial*>(special))->GetMatrix() : nullptr;
+    if (!m)
+        return false;
+    std::memcpy(out, m + 12, 3 * sizeof(float));
+    return true;
+}
 
 GizmoObstacleValues gObstacleValues;
 
@@ -172,82 +216,17 @@ void GizmoObstacle_InstallGameHooks()
         if (gObstacleValues.hintId >= 0)
             Hint_MarkSeen(gObstacleValues.hintId);
     };
-    h.designatedLevel = [](WorldInfo* level) {
-        return level && gObstacleValues.designatedLevel && level->level == gObstacleValues.designatedLevel;
-    };
-    // The set is the level's; without an animation system the obstacle keeps none.
-    h.createSet = [](WorldInfo* level, GizmoObstacle*) { return GameAnimSet_Create(level, 0); };
-    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
-    h.releaseSet = GameAnimSet_Destroy;
-    h.playState = [](GameAnimSet* set) { return set->state; };
-    h.play = [](GameAnimSet* set, float speed) { GameAnimSet_Play(set, speed, 0, 0); };
-    h.stopAndSettle = GameAnimSet_Stop;
-    h.jumpToEnd = [](GameAnimSet* set) { GameAnimSet_JumpToEnd(set); };
-    h.resetToStart = [](GameAnimSet* set) { GameAnimSet_ResetToStart(set); };
-    h.playedFrames = GameAnimSet_GetPlayedFrames;
-    h.setState = [](GameAnimSet* set) {
-        uint32_t bits = 0;
-        if (set->flags & kGameAnimSetPlaying)
-            bits |= kObstacleSetPlaying | kObstacleSetActiveObjects;
-        if (set->flags & kGameAnimSetStopped)
-            bits |= kObstacleSetStopped;
-        if (set->flags & kGameAnimSetUpdating)
-            bits |= kObstacleSetListed;
-        return bits;
-    };
-    h.inPlayList = [](GameAnimSet* set) { return set->updatingNode != nullptr; };
-    h.updateState = GameAnimSet_UpdateState;
-    h.bounds = [](GameAnimSet* set, float* centre, float* radius) {
-        return GameAnimSet_GetBounds(set, centre, radius, nullptr, 0, 1, 1, 1) != 0;
-    };
-    h.showObjects = GameAnimSet_ForEachObjectCall;
-    h.frameRange = [](GameAnimSet* set, float* start, float* end) {
-        if (!set->objects)
-            return false;
-        *start = GameAnimSet_GetStartFrame(set);
-        *end = GameAnimSet_GetEndFrame(set);
-        return true;
-    };
-    h.moveToFrame = [](GameAnimSet* set, float frame, float forward, float back) {
-        GameAnimSet_MoveToFrame(set, frame, forward, back);
-    };
-    h.averagePosition = [](GameAnimSet* set, float* out) {
-        return GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
-    };
-    h.drawMirrored = [](GameAnimSet* set, float height) { GameAnimSet_DrawMirrored(set, 2, height); };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
-    h.specialPosition = [](const void* special, float* out) {
-        const float* m = const_cast<KuboSpecial*>(static_cast<const KuboSpecial*>(special))->GetMatrix();
-        if (!m)
-            return false;
-        std::memcpy(out, m + 12, 3 * sizeof(float));
-        return true;
-    };
     h.shakeCamera = [] { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); };
     h.characters = Characters;
-    h.playerCharacter = [](WorldInfo*, int32_t player) -> const void* {
-        CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-        return c && (c->stateFlags & kCharPlayerControlled) ? c : nullptr;
-    };
-    h.characterCentre = [](void* character, float* out) {
-        if (!character)
-            return false;
-        std::memcpy(out, static_cast<CharacterInstance*>(character)->centre, 3 * sizeof(float));
-        return true;
-    };
     h.rumbleAndJolt = [](void* character) {
         auto* c = static_cast<CharacterInstance*>(character);
         Character_RumblePattern(c, 1.0f, 0);
         GameCam_JoltSmall(GameCam_ForCharacter(c));
     };
-    h.playerHasFirstAbility = [](WorldInfo*, int32_t player) {
-        return player >= 0 && player < kMaxPlayers && Character_HasTechnoAbility(PlayerSlots[player]);
-    };
-    h.sweepBolt = SweepBolt;
-    h.boltBody = BoltBody;
     // The body of the level object the file's object i names, when the level has a physics scene;
     // a fixed body is none, as a ray's hit never names one.
     h.bodyId = [](WorldInfo* level, GizmoObstacle* o, int32_t i) -> int32_t {
@@ -258,13 +237,6 @@ void GizmoObstacle_InstallGameHooks()
         return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
     h.deflectBolt = DeflectBolt;
-    // The players' own counters; a slot without a player counts nothing.
-    h.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
-        if (slot < 0 || slot >= 2 || !PlayerSlots[slot])
-            return false;
-        *value = static_cast<int64_t>(gPlayerStudRecords[slot].studs);
-        return true;
-    };
     // The default camera's target, while a player has the camera.
     h.cameraTarget = [](WorldInfo*, float* out) {
         if (!gGameCamDefault || !AnyPlayerControlled())
@@ -273,6 +245,37 @@ void GizmoObstacle_InstallGameHooks()
         return true;
     };
     h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
+}
+
+uint32_t GizmoObstacle_SetState(GameAnimSet* set)
+{
+    uint32_t bits = 0;
+    if (!set)
+        return bits;
+    if (set->flags & kGameAnimSetPlaying)
+        bits |= kObstacleSetPlaying;
+    // Active objects are its animated ones, whether they move this frame or rest.
+    if (set->animatedCount != 0)
+        bits |= kObstacleSetActiveObjects;
+    if (set->flags & kGameAnimSetStopped)
+        bits |= kObstacleSetStopped;
+    if (set->flags & kGameAnimSetUpdating)
+        bits |= kObstacleSetListed;
+    return bits;
+}
+
+bool GizmoObstacle_FrameRange(GameAnimSet* set, float* start, float* end)
+{
+    if (!set || !set->objects)
+        return false;
+    *start = GameAnimSet_GetStartFrame(set);
+    *end = GameAnimSet_GetEndFrame(set);
+    return true;
+}
+
+bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out)
+{
+    return set && GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
 }
 
 // The level being loaded keeps the samples its obstacles play.

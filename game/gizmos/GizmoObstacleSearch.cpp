@@ -2,6 +2,7 @@
 
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterTechno.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -157,7 +158,7 @@ GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool
 namespace {
 bool AveragePosition(GizmoObstacle* o, float* out)
 {
-    return o->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(o->animSetPtr, out);
+    return GizmoObstacle_AveragePosition(o->animSetPtr, out);
 }
 } // namespace
 
@@ -206,8 +207,7 @@ int32_t GizmoObstacle_IsPointInside(GizmoObstacle* o, const float* origin, const
         return 0;
     if (bodyId != -1 && OwnsObject(o, bodyId))
         return 1;
-    const bool activeObjects = o->animSetPtr && gGizmoObstacle.setState &&
-                               (gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetActiveObjects);
+    const bool activeObjects = (GizmoObstacle_SetState(o->animSetPtr) & kObstacleSetActiveObjects) != 0;
     if (!activeObjects || (o->runtimeFlags & 0x200) || !(o->obstacleFlags & (0x800 | 0x1000)))
         return 0;
     const float at[3] = {origin[0] + hitOffset[0], origin[1] + hitOffset[1], origin[2] + hitOffset[2]};
@@ -255,7 +255,7 @@ void GizmoObstacleManager::ResolveLinks(WorldInfo*)
 
 void GizmoObstacleManager::EndLoad(WorldInfo* level)
 {
-    const bool designated = gGizmoObstacle.designatedLevel && gGizmoObstacle.designatedLevel(level);
+    const bool designated = GizmoObstacle_DesignatedLevel(level);
     ForEach(this, [&](GizmoObstacle* o) {
         if (designated && RyStrICmp(o->name, "CHEST_SNAP") == 0)
             o->settleFlags |= 0x1;
@@ -270,13 +270,7 @@ void GizmoObstacleManager::EndLoad(WorldInfo* level)
 }
 
 namespace {
-void Play(GizmoObstacle* o, float speed)
-{
-    if (gGizmoObstacle.play)
-        gGizmoObstacle.play(o->animSetPtr, speed);
-}
-
-bool OneWay(GizmoObstacle* o) { return gGizmoObstacle.oneWay && gGizmoObstacle.oneWay(o->animSetPtr); }
+void Play(GizmoObstacle* o, float speed) { GameAnimSet_Play(o->animSetPtr, speed, 0, 0); }
 } // namespace
 
 void GizmoObstacle_Start(GizmoObstacle* o)
@@ -284,14 +278,13 @@ void GizmoObstacle_Start(GizmoObstacle* o)
     if (!o || !o->animSetPtr)
         return;
     const int32_t before = o->PlayState();
-    if (!(OneWay(o) && before == 2)) {
-        if (o->direction < 0.0f) {
-            Play(o, o->direction * o->returnSpeed);
-        } else {
-            // A direction that is not a number plays forward.
-            Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
-            o->holdTimer = o->holdTime;
-        }
+    // The level's sets keep no one-way flag: every set plays both ways.
+    if (o->direction < 0.0f) {
+        Play(o, o->direction * o->returnSpeed);
+    } else {
+        // A direction that is not a number plays forward.
+        Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
+        o->holdTimer = o->holdTime;
     }
     if (o->gameFlags) {
         if (gGizmoObstacle.startStop)
@@ -305,8 +298,6 @@ namespace {
 // The playing part of Return.
 void PlayBack(GizmoObstacle* o)
 {
-    if (OneWay(o) && o->PlayState() == 0)
-        return;
     if (o->direction < 0.0f)
         Play(o, -o->direction * o->forwardSpeed);
     else
@@ -376,7 +367,7 @@ void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
     int64_t total = 0;
     auto add = [&](int32_t slot) {
         int64_t value = 0;
-        if (gGizmoObstacle.studCounter && gGizmoObstacle.studCounter(level, slot, &value))
+        if (GizmoObstacle_StudCounter(level, slot, &value))
             total += value;
     };
     if (o->subKind == 0 || o->subKind == 2)
@@ -390,10 +381,16 @@ void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
 namespace {
 constexpr uint32_t kObstacleSwitchesToEnd = 0x8000;
 
-void SetCall(void (*hook)(GameAnimSet*), GameAnimSet* set)
+void ToEnd(GameAnimSet* set)
 {
-    if (hook && set)
-        hook(set);
+    if (set)
+        GameAnimSet_JumpToEnd(set);
+}
+
+void ToStart(GameAnimSet* set)
+{
+    if (set)
+        GameAnimSet_JumpToStart(set);
 }
 
 // A held (switched-off) obstacle caught while moving, or one waiting to start, comes back on.
@@ -412,8 +409,7 @@ void GizmoObstacle::SetActive(int32_t on)
     const bool wasActive = (flags & kGizmoActive) != 0;
     if (on) {
         if (!wasActive)
-            SetCall(runtimeFlags & kObstacleSwitchesToEnd ? gGizmoObstacle.jumpToEnd : gGizmoObstacle.resetToStart,
-                    animSetPtr);
+            (runtimeFlags & kObstacleSwitchesToEnd ? ToEnd : ToStart)(animSetPtr);
         SetFlag(kGizmoActive, 1);
         stateFlags &= ~(0x01 | 0x10 | 0x80);
         runtimeFlags &= ~(0x80u | 0x10000u);
@@ -424,7 +420,7 @@ void GizmoObstacle::SetActive(int32_t on)
         GizmoObstacle_StopAndSettle(this);
         stateFlags &= ~0x40;
         if (runtimeFlags & kObstacleSwitchesToEnd)
-            SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);
+            ToEnd(animSetPtr);
     }
     SetFlag(kGizmoActive, 0);
     runtimeFlags &= ~0x80u;
@@ -483,8 +479,8 @@ void GizmoObstacle::Reset(WorldInfo* level)
     }
     if (level)
         zoneIndex = GizmoObstacle_FindZone(level, position);
-    if ((obstacleFlags & 0x2) && animSetPtr && gGizmoObstacle.averagePosition)
-        gGizmoObstacle.averagePosition(animSetPtr, triggerPoint);
+    if (obstacleFlags & 0x2)
+        GizmoObstacle_AveragePosition(animSetPtr, triggerPoint);
     GizmoObstacle_UpdateBounds(this);
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
@@ -613,11 +609,10 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
     if (ratio >= 1.0f && gGizmoObstacle.markHint)
         gGizmoObstacle.markHint();
     float s = 0.0f, e = 0.0f;
-    if (gGizmoObstacle.frameRange)
-        gGizmoObstacle.frameRange(o->animSetPtr, &s, &e);
+    GizmoObstacle_FrameRange(o->animSetPtr, &s, &e);
     if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))
         e = o->pushFrame;
-    const float played = gGizmoObstacle.playedFrames ? gGizmoObstacle.playedFrames(o->animSetPtr) : 0.0f;
+    const float played = GameAnimSet_GetPlayedFrames(o->animSetPtr);
     float target = 0.0f;
     if (o->pushFrame <= 1.0f || played < o->pushFrame || ratio < 1.0f) {
         if (o->runtimeFlags & 0x2000) {
@@ -638,8 +633,7 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
     }
     if (o->stateFlags & 0x20)
         return true;
-    if (gGizmoObstacle.moveToFrame)
-        gGizmoObstacle.moveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
+    GameAnimSet_MoveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
     return false;
 }
 } // namespace
@@ -667,9 +661,9 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
         float specialDistance = r2;
         bool specialHit = false;
-        if (presenceKind && o->triggerSpecial && gGizmoObstacle.specialPosition) {
+        if (presenceKind && o->triggerSpecial) {
             float at[3];
-            if (gGizmoObstacle.specialPosition(o->triggerSpecial, at) && inside(at)) {
+            if (GizmoObstacle_SpecialPosition(o->triggerSpecial, at) && inside(at)) {
                 specialDistance = distance(at);
                 specialHit = true;
             }
@@ -774,24 +768,24 @@ int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, 
     if (!o || !o->IsOn() || o->Destroyed())
         return 0;
     if (owner >= 0 && (o->obstacleFlags & 0x4000) &&
-        !(gGizmoObstacle.playerHasFirstAbility && gGizmoObstacle.playerHasFirstAbility(level, owner)))
+        !GizmoObstacle_PlayerHasFirstAbility(level, owner))
         return 0;
     if (gGizmoObstacle.acceptHit && !gGizmoObstacle.acceptHit(level, o, bolt))
         return 0;
     if (o->obstacleFlags & 0x800) {
         o->stateFlags |= 0x10; // the state machine starts it
-        if (owner >= 0 && gGizmoObstacle.playerCharacter)
-            if (const void* character = gGizmoObstacle.playerCharacter(level, owner))
+        if (owner >= 0)
+            if (const void* character = GizmoObstacle_PlayerCharacter(level, owner))
                 o->pusher = character;
         return 1;
     }
     if (o->obstacleFlags & 0x1000) {
         if (o->blowUpRef && o->blowUpRef->gizmo)
             GizmoObstacle_BlowUp(o, level);
-        SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        ToEnd(o->animSetPtr);
         GizmoObstacle_UpdateBounds(o);
-        if (gGizmoObstacle.showObjects && o->animSetPtr)
-            gGizmoObstacle.showObjects(o->animSetPtr, 0);
+        if (o->animSetPtr)
+            GameAnimSet_ForEachObjectCall(o->animSetPtr, 0);
         o->stateFlags |= 0x80;
         return 1;
     }
@@ -802,8 +796,7 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
 {
     int32_t body = -1, owner = -1;
     float position[3] = {}, strength = 0.0f;
-    if (!bolt || !gGizmoObstacle.boltBody || !gGizmoObstacle.boltBody(bolt, &body, position, &owner, &strength) ||
-        body == -1)
+    if (!bolt || !GizmoObstacle_BoltBody(bolt, &body, position, &owner, &strength) || body == -1)
         return 0;
     GizmoObstacle* hit = nullptr;
     ForEach(this, [&](GizmoObstacle* o) {
@@ -821,11 +814,11 @@ uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character
                                                int32_t, void*)
 {
     ObstacleSweepBolt b;
-    if (!points || count <= 0 || !boxMin || !boxMax || !gGizmoObstacle.sweepBolt || !gGizmoObstacle.sweepBolt(bolt, &b))
+    if (!points || count <= 0 || !boxMin || !boxMax || !GizmoObstacle_SweepBolt(bolt, &b))
         return 0;
     float from[3] = {points[0], points[1], points[2]};
-    if (character && gGizmoObstacle.characterCentre)
-        gGizmoObstacle.characterCentre(character, from);
+    if (character)
+        GizmoObstacle_CharacterCentre(character, from);
     GizmoObstacle* best = nullptr;
     float bestDistance = 1.0e9f;
     auto consider = [&](GizmoObstacle* o) {
@@ -888,8 +881,7 @@ void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction
     o->runtimeFlags |= kObstaclePulled;
     o->direction = direction;
     o->pusher = character;
-    if (o->pushFrame > 1.0f && o->animSetPtr && gGizmoObstacle.playedFrames &&
-        gGizmoObstacle.playedFrames(o->animSetPtr) >= o->pushFrame)
+    if (o->pushFrame > 1.0f && o->animSetPtr && GameAnimSet_GetPlayedFrames(o->animSetPtr) >= o->pushFrame)
         o->stateFlags |= 0x20;
 }
 

@@ -31,13 +31,13 @@ void ForEach(GizmoObstacleManager* manager, F&& f)
 
 uint32_t SetState(const GizmoObstacle* o)
 {
-    return o->animSetPtr && gGizmoObstacle.setState ? gGizmoObstacle.setState(o->animSetPtr) : 0;
+    return GizmoObstacle_SetState(o->animSetPtr);
 }
 
 void ShowObjects(GizmoObstacle* o, int32_t on)
 {
-    if (o->animSetPtr && gGizmoObstacle.showObjects)
-        gGizmoObstacle.showObjects(o->animSetPtr, on);
+    if (o->animSetPtr)
+        GameAnimSet_ForEachObjectCall(o->animSetPtr, on);
 }
 
 bool BoundsKeptCurrent(const GizmoObstacle* o) { return (o->flags & kFollowBit) || (o->obstacleFlags & 0x4000000); }
@@ -73,8 +73,7 @@ void GiveStuds(GizmoObstacle* o)
 
 void SnapBack(GizmoObstacle* o)
 {
-    if (gGizmoObstacle.resetToStart && o->animSetPtr)
-        gGizmoObstacle.resetToStart(o->animSetPtr);
+    GizmoObstacle_ResetToStart(o);
     GizmoObstacle_UpdateBounds(o);
     ShowObjects(o, 1);
     o->stateFlags &= ~0x80;
@@ -172,9 +171,8 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
                                 : nullptr;
         o->runtimeFlags &= ~kObstacleWaitsSpecial;
     }
-    if (o->animSetPtr && (o->obstacleFlags & 0x40000) && gGizmoObstacle.updateState &&
-        !(gGizmoObstacle.inPlayList && gGizmoObstacle.inPlayList(o->animSetPtr)))
-        gGizmoObstacle.updateState(o->animSetPtr);
+    if (o->animSetPtr && (o->obstacleFlags & 0x40000) && !o->animSetPtr->updatingNode)
+        GameAnimSet_UpdateState(o->animSetPtr);
 
     const bool live = (o->flags & kGizmoVisible) && ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
     if (live && !(o->stateFlags & 0x01) && !o->Destroyed() && o->animSetPtr) {
@@ -204,8 +202,8 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
                     manager->cameraObstacle = o;
             PlaySounds(o, st, stopped);
             Shake(o, st, stopped);
-            if (o->studValue && !(o->stateFlags & 0x02) && o->studFrame != 0 && st == 1 && gGizmoObstacle.playedFrames &&
-                gGizmoObstacle.playedFrames(o->animSetPtr) >= static_cast<float>(o->studFrame))
+            if (o->studValue && !(o->stateFlags & 0x02) && o->studFrame != 0 && st == 1 &&
+                GameAnimSet_GetPlayedFrames(o->animSetPtr) >= static_cast<float>(o->studFrame))
                 GiveStuds(o);
         }
         if (st == 2)
@@ -234,7 +232,7 @@ bool GizmoObstacle_UpdateBounds(GizmoObstacle* o)
         return false;
     std::memcpy(o->centre, o->position, sizeof o->centre);
     o->radius = 0.25f;
-    return o->animSetPtr && gGizmoObstacle.bounds && gGizmoObstacle.bounds(o->animSetPtr, o->centre, &o->radius);
+    return o->animSetPtr && GameAnimSet_GetBounds(o->animSetPtr, o->centre, &o->radius, nullptr, 0, 1, 1, 1) != 0;
 }
 
 void GizmoObstacle_SpillStuds(GizmoObstacle* o)
@@ -329,8 +327,8 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
             return;
         if (o->zoneIndex >= 0 && !GizmoObstacle_ZoneVisible(level, o->zoneIndex))
             return;
-        if ((o->obstacleFlags & 0x40) && o->animSetPtr && gGizmoObstacle.drawMirrored)
-            gGizmoObstacle.drawMirrored(o->animSetPtr, o->mirrorHeight);
+        if ((o->obstacleFlags & 0x40) && o->animSetPtr)
+            GameAnimSet_DrawMirrored(o->animSetPtr, 2, o->mirrorHeight);
         if (gGizmoObstacle.gameDraw)
             gGizmoObstacle.gameDraw(level, o);
     });
@@ -409,22 +407,21 @@ void GizmoObstacle_StopAndSettle(GizmoObstacle* o)
 {
     if (!o || !o->animSetPtr)
         return;
-    if (gGizmoObstacle.stopAndSettle)
-        gGizmoObstacle.stopAndSettle(o->animSetPtr);
-    if ((o->settleFlags & 0x1) && gGizmoObstacle.updateState)
-        gGizmoObstacle.updateState(o->animSetPtr);
+    GameAnimSet_StopAll(o->animSetPtr);
+    if (o->settleFlags & 0x1)
+        GameAnimSet_UpdateState(o->animSetPtr);
 }
 
 void GizmoObstacle_JumpToEnd(GizmoObstacle* o)
 {
-    if (o && o->animSetPtr && gGizmoObstacle.jumpToEnd)
-        gGizmoObstacle.jumpToEnd(o->animSetPtr);
+    if (o && o->animSetPtr)
+        GameAnimSet_JumpToEnd(o->animSetPtr);
 }
 
 void GizmoObstacle_ResetToStart(GizmoObstacle* o)
 {
-    if (o && o->animSetPtr && gGizmoObstacle.resetToStart)
-        gGizmoObstacle.resetToStart(o->animSetPtr);
+    if (o && o->animSetPtr)
+        GameAnimSet_JumpToStart(o->animSetPtr);
 }
 
 void GizmoObstacle_SetHeld(GizmoObstacle* o, int32_t on)
@@ -438,11 +435,11 @@ void GizmoObstacle_SetHeld(GizmoObstacle* o, int32_t on)
 
 float GizmoObstacle_GetAnimDuration(GizmoObstacle* o)
 {
-    if (!o || !o->animSetPtr || !gGizmoObstacle.frameRange)
+    if (!o || !o->animSetPtr)
         return 0.0f;
     const float speed = GameAnimSet_GetSpeed(o->animSetPtr);
     float start = 0.0f, end = 0.0f;
-    if (std::fabs(speed) <= 0.001f || !gGizmoObstacle.frameRange(o->animSetPtr, &start, &end))
+    if (std::fabs(speed) <= 0.001f || !GizmoObstacle_FrameRange(o->animSetPtr, &start, &end))
         return 0.0f;
     return std::fabs(end - start) / (speed * 60.0f);
 }

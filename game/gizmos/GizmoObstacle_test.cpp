@@ -589,103 +589,59 @@ TEST_F(ObstacleTest, PresencesAndDrivesLastOneFrame)
 namespace {
 using namespace gizmo_test;
 
-// A recording animation set: its play state, the speeds asked for, stops.
-struct FakeSet {
-    int32_t state = 0;
-    bool oneWay = false;
-    int32_t plays = 0;
-    float speed = 0.0f;
-    int32_t stops = 0;
-    int32_t forwards = 0; // plays toward the end
-    int32_t backs = 0;
-};
-FakeSet* AsFake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
-
 struct HookLog {
     int32_t startStop[2] = {};
     int32_t startedBefore = -9;
-    int64_t studs[2] = {};
-    bool slotMissing = false;
     int32_t pair[2] = {};
 };
 HookLog gLog;
 
+// Obstacles that play the level's real animation sets.
 class ObstaclePlayTest : public ObstacleTest {
 protected:
     void SetUp() override
     {
         ObstacleTest::SetUp();
+        sets = std::make_unique<ObstacleSets>(world);
+        // The players and their stud counters are the game's own: none until a test seats one.
+        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
+        std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         gLog = HookLog{};
-        gGizmoObstacle.playState = [](GameAnimSet* s) { return AsFake(s)->state; };
-        gGizmoObstacle.play = [](GameAnimSet* s, float speed) {
-            AsFake(s)->plays++;
-            AsFake(s)->speed = speed;
-            (speed > 0.0f ? AsFake(s)->forwards : AsFake(s)->backs)++;
-        };
-        gGizmoObstacle.oneWay = [](GameAnimSet* s) { return AsFake(s)->oneWay; };
-        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { AsFake(s)->stops++; };
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
         gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
-        gGizmoObstacle.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
-            if (slot == 1 && gLog.slotMissing)
-                return false;
-            *value = gLog.studs[slot];
-            return true;
-        };
         gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
             *current = gLog.pair[0];
             *target = gLog.pair[1];
             return true;
         };
     }
-    // An obstacle of the kind with the fixture's kind of set.
-    virtual GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
+    void TearDown() override
+    {
+        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
+        std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
+        ObstacleTest::TearDown();
+        sets.reset(); // after the obstacles
+    }
+    // An obstacle of the kind over a set of one animated object, resting at its start.
     GizmoObstacle* MakePlaying(uint8_t kind)
     {
         GizmoObstacle* o = Make(kind);
-        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&set);
+        sets->Give(o);
         o->forwardSpeed = 2.0f;
         o->returnSpeed = 3.0f;
         o->holdTime = 1.5f;
         return o;
     }
-    FakeSet set;
-};
-
-// Obstacles that play the level's real animation sets.
-class ObstacleSetPlayTest : public ObstaclePlayTest {
-protected:
-    void SetUp() override
-    {
-        ObstaclePlayTest::SetUp();
-        sets = std::make_unique<ObstacleSets>(world);
-        const GizmoObstacleHooks fake = gGizmoObstacle;
-        GizmoObstacle_InstallGameHooks();
-        const GizmoObstacleHooks real = gGizmoObstacle;
-        gGizmoObstacle = fake;
-        gGizmoObstacle.playState = real.playState;
-        gGizmoObstacle.play = real.play;
-        gGizmoObstacle.stopAndSettle = real.stopAndSettle;
-        gGizmoObstacle.jumpToEnd = real.jumpToEnd;
-        gGizmoObstacle.resetToStart = real.resetToStart;
-        gGizmoObstacle.oneWay = [](GameAnimSet*) { return gOneWay; };
-        gOneWay = false;
-    }
-    void TearDown() override
-    {
-        ObstaclePlayTest::TearDown();
-        sets.reset(); // after the obstacles
-    }
-    GizmoObstacle* MakeWithSet(uint8_t kind)
-    {
-        GizmoObstacle* o = MakePlaying(kind);
-        sets->Give(o);
-        return o;
-    }
-    GizmoObstacle* MakeObstacle(uint8_t kind) override { return MakeWithSet(kind); }
-    static inline bool gOneWay = false;
+    GizmoObstacle* MakeWithSet(uint8_t kind) { return MakePlaying(kind); }
+    GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
     std::unique_ptr<ObstacleSets> sets;
+
+private:
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    PlayerStudRecord savedStuds_[2];
 };
+using ObstacleSetPlayTest = ObstaclePlayTest;
 
 TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
 {
@@ -720,22 +676,24 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     GizmoObstacle_Return(o);
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
-    // A one-way set does not start again from its end nor return from its start
-    // (playing back from the end and forward from the start, which a two-way set does).
-    for (const bool oneWay : {false, true}) {
-        gOneWay = oneWay;
-        o->direction = -1.0f;
-        ObstacleSets::PutAt(o, kGameAnimAtEnd);
-        GizmoObstacle_Start(o);
-        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
-        ObstacleSets::PutAt(o, kGameAnimAtStart);
-        GizmoObstacle_Return(o);
-        EXPECT_EQ(ObstacleSets::Playing(o), !oneWay) << oneWay;
-    }
+    // The level's sets play both ways: starting from the end plays back, returning
+    // from the start plays forward.
+    o->direction = -1.0f;
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 
-    // Without an animation set nothing happens.
+    // A new obstacle's set is registered with the level's animation system;
+    // without one (as in a level that has none) nothing happens.
     ObstacleSets::PutAt(o, kGameAnimAtStart);
     GizmoObstacle* bare = Make(0);
+    ASSERT_NE(bare->animSetPtr, nullptr);
+    EXPECT_EQ(bare->animSetPtr->system, &sets->anims.animSys);
+    GameAnimSet_Destroy(bare->animSetPtr);
+    bare->animSetPtr = nullptr;
     GizmoObstacle_Start(bare);
     GizmoObstacle_Return(bare);
     GizmoObstacle_TriggerDriven(bare, 0.1f);
@@ -803,20 +761,22 @@ TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
     const struct {
         uint8_t subKind;
         uint32_t studValue;
-        int64_t slot0, slot1;
-        bool missing;
+        uint64_t slot0, slot1;
+        bool missing; // no second player
         bool starts;
     } cases[] = {
         {0, 0, 0, 5, false, false}, {0, 0, 1, 0, false, true},      {1, 100, 500, 99, false, false},
         {1, 100, 0, 100, false, true}, {2, 100, 60, 40, false, true}, {2, 100, 60, 40, true, false},
         {5, 0, 9, 9, false, false},
     };
+    CharacterInstance first, second;
     for (const auto& c : cases) {
         o->subKind = c.subKind;
         o->studValue = c.studValue;
-        gLog.studs[0] = c.slot0;
-        gLog.studs[1] = c.slot1;
-        gLog.slotMissing = c.missing;
+        PlayerSlots[0] = &first;
+        PlayerSlots[1] = c.missing ? nullptr : &second;
+        gPlayerStudRecords[0].studs = c.slot0;
+        gPlayerStudRecords[1].studs = c.slot1;
         ObstacleSets::PutAt(o, kGameAnimAtStart);
         GizmoObstacle_TriggerStuds(&world, o);
         EXPECT_EQ(ObstacleSets::Playing(o), c.starts) << int(c.subKind) << " " << c.studValue;
@@ -1103,10 +1063,13 @@ TEST_F(ObstacleSetPresenceTest, PlaysToItsEndHoldsAndReturns)
 } // namespace
 
 namespace {
-struct FakeBolt {
-    int32_t body = -1;
-    int32_t owner = -1;
-};
+// A bolt that hit the body the word names (the word a body is known by is its address folded).
+Bolt BoltOnBody(int32_t bodyWord)
+{
+    Bolt b{};
+    b.hitObject = intptr_t(bodyWord) << 4;
+    return b;
+}
 
 TEST_F(ObstaclePlayTest, WithoutObjectsAnObstacleHasNoBricks)
 {
@@ -1184,12 +1147,6 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
     static int32_t blowUps, vetoes;
     blowUps = vetoes = 0;
     gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
-    gGizmoObstacle.boltBody = [](void* bolt, int32_t* body, float*, int32_t* owner, float* strength) {
-        *body = static_cast<FakeBolt*>(bolt)->body;
-        *owner = static_cast<FakeBolt*>(bolt)->owner;
-        *strength = 1.0f;
-        return true;
-    };
     gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
 
     GizmoObstacle* both = MakePlaying(3);
@@ -1215,12 +1172,14 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
     // Neither flag refuses; the bolt is still used up by the body it hit.
     GizmoObstacle* plain = MakePlaying(5);
     plain->runtimeFlags = 0x200;
-    FakeBolt bolt{500, -1};
+    Bolt bolt = BoltOnBody(500); // no owner
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, plain, nullptr, -1, 1.0f, &bolt), 0);
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
-    bolt.body = 400; // the destroyed obstacle's body
+    bolt = BoltOnBody(400); // the destroyed obstacle's body
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
-    bolt.body = 300;
+    bolt.hitObject = -1; // a bolt that hit no body
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    bolt = BoltOnBody(300);
     both->stateFlags = 0;
     EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
     EXPECT_TRUE(both->stateFlags & 0x10);
@@ -1239,23 +1198,20 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
 namespace {
 TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
 {
-    static float played;
-    played = 0.0f;
-    gGizmoObstacle.playedFrames = [](GameAnimSet*) { return played; };
     GizmoObstacle* o = MakePlaying(7);
     const int whip = 0;
-    set.state = 2;
+    ObstacleSets::PutAt(o, kGameAnimAtEnd);
     GizmoObstacle_Pull(o, &whip, -1.0f); // mode 0 at its end
     EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
     o->obstacleFlags = 0x100;
-    o->pushFrame = 10.0f;
-    played = 9.0f;
+    o->pushFrame = 9.0f;
+    ObstacleSets::PutAtFrame(o, 8.0f);
     GizmoObstacle_Pull(o, &whip, -1.0f);
     EXPECT_TRUE(o->runtimeFlags & kObstaclePulled);
     EXPECT_EQ(o->direction, -1.0f);
     EXPECT_EQ(o->pusher, &whip);
     EXPECT_EQ(o->stateFlags & 0x20, 0);
-    played = 10.0f;
+    ObstacleSets::PutAtFrame(o, 9.0f);
     GizmoObstacle_Pull(o, &whip, 1.0f);
     EXPECT_TRUE(o->stateFlags & 0x20);
     Obstacles()->PostUpdate(&world, 0.1f);
@@ -1267,15 +1223,11 @@ TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
 namespace {
 // What the late update did, through the hooks.
 struct FrameLog {
-    uint32_t setBits = kObstacleSetPlaying;
-    float played = 0.0f;
     std::vector<uint64_t> studs;
     int32_t blowUps = 0;
     std::vector<int32_t> sounds;
     int32_t shakes = 0;
-    std::vector<int32_t> shown; // the last showObjects values
     uint32_t frame = 0;
-    int32_t resets = 0;
 };
 FrameLog gFrame;
 
@@ -1285,19 +1237,12 @@ protected:
     {
         ObstaclePresenceTest::SetUp();
         gFrame = FrameLog{};
-        gGizmoObstacle.setState = [](GameAnimSet*) { return gFrame.setBits; };
-        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gFrame.played; };
         gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
         gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
         gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
         gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
         gGizmoObstacle.shakeCamera = [] { gFrame.shakes++; };
-        gGizmoObstacle.showObjects = [](GameAnimSet*, int32_t on) { gFrame.shown.push_back(on); };
         gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
-        gGizmoObstacle.resetToStart = [](GameAnimSet* s) {
-            AsFake(s)->state = 0;
-            gFrame.resets++;
-        };
     }
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
     // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
@@ -1319,19 +1264,17 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
     for (const uint8_t mode : {1, 2, 4}) {
         Fresh();
         gFrame = FrameLog{};
-        set = FakeSet{};
         GizmoObstacle* o = Rewarding(mode);
-        set.state = 1;
-        gFrame.played = 4.0f;
+        ObstacleSets::PlayFrom(o, 4.0f);
         Late();
         EXPECT_TRUE(gFrame.studs.empty()) << int(mode);
-        gFrame.played = 5.0f;
+        ObstacleSets::PlayFrom(o, 5.0f);
         Late();
         Late();
         EXPECT_EQ(gFrame.studs, (std::vector<uint64_t>{50})) << int(mode); // once
         EXPECT_EQ(o->triggerCount, 1);
-        set.state = 2;
-        gFrame.setBits = kObstacleSetStopped;
+        o->holdTimer = o->holdTime; // as its start left it: it holds at its end
+        ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
         EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
         EXPECT_EQ(gFrame.blowUps, 0) << int(mode);
@@ -1340,6 +1283,7 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
 
         // Every arrival gives them with 0x80.
         o->obstacleFlags |= 0x80;
+        ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
         EXPECT_EQ(gFrame.blowUps, 1) << int(mode);
         EXPECT_TRUE(o->Destroyed());
@@ -1358,28 +1302,41 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     o->cameraInterest = 2.0f;
     GizmoObstacle* dull = MakePlaying(3);
     dull->cameraInterest = 1.0f;
-    set.state = 0;
+    // Both put at that end first: putting one runs a frame of the level's animations for all.
+    auto leave = [&](int32_t end) {
+        for (GizmoObstacle* g : {o, dull})
+            ObstacleSets::PutAt(g, end);
+        for (GizmoObstacle* g : {o, dull})
+            ObstacleSets::PlayAway(g);
+    };
+    // The start sound on the frame it leaves its start, the end sound (and the shake) as it leaves its end.
+    leave(kGameAnimAtStart);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
     EXPECT_EQ(gFrame.shakes, 0);
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
     gFrame.sounds.clear();
-    set.state = 2;
+    leave(kGameAnimAtEnd);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
     EXPECT_EQ(gFrame.shakes, 1); // the dull one has no shake
-    // A stopped set is silent; a set that is not active skips it all.
+    // A set that has just stopped there is silent; a set at rest skips it all.
     gFrame.sounds.clear();
-    gFrame.setBits = kObstacleSetStopped;
+    for (GizmoObstacle* g : {o, dull})
+        ObstacleSets::PutAt(g, kGameAnimAtEnd);
+    for (GizmoObstacle* g : {o, dull})
+        GameAnimSet_Finish(g->animSetPtr); // just come to rest there
     Late();
     EXPECT_TRUE(gFrame.sounds.empty());
-    gFrame.setBits = 0;
+    EXPECT_EQ(gFrame.shakes, 1);
+    for (GizmoObstacle* g : {o, dull})
+        ObstacleSets::PutAt(g, kGameAnimAtEnd);
     Late();
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
     // Every output true: never updated.
     o->obstacleFlags = kObstacleAllOutputsTrue;
-    gFrame.setBits = kObstacleSetPlaying;
     dull->cameraInterest = 0.0f;
+    leave(kGameAnimAtStart);
     Late();
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
 }
@@ -1389,58 +1346,56 @@ TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
     GizmoObstacle* o = MakePlaying(3);
     o->mode = 0;
     o->obstacleFlags = 0x200000;
-    set.state = 2;
-    gFrame.setBits = kObstacleSetStopped;
+    ObstacleSets::Arrive(o, kGameAnimAtEnd);
     Late(); // arrives: 2.5 s of blinking, counted from this frame
     EXPECT_FLOAT_EQ(o->blinkTimer, 2.4f);
-    gFrame.setBits = kObstacleSetPlaying | kObstacleSetActiveObjects;
-    gFrame.shown.clear();
-    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame)
+    // The next frames the set rests at its end, its objects still active.
+    sets->Report();
+    std::vector<bool> shown;
+    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame) {
         Late(0.1f);
-    EXPECT_EQ(gFrame.shown, (std::vector<int32_t>{1, 1, 1, 0, 0, 0}));
+        shown.push_back(ObstacleSets::Shown(o));
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false, false, false}));
     for (int32_t i = 0; i < 30; ++i)
         Late(0.1f);
     EXPECT_EQ(o->blinkTimer, 0.0f);
-    EXPECT_EQ(gFrame.shown.back(), 0); // hidden for good
-    EXPECT_EQ(gFrame.resets, 0);
+    EXPECT_FALSE(ObstacleSets::Shown(o)); // hidden for good
+    EXPECT_EQ(o->PlayState(), kGameAnimAtEnd);
 
-    // Mode 3 without blinking snaps back to its start on arrival.
+    // Mode 3 without blinking snaps back to its start on arrival, shown again.
     o->mode = 3;
     o->obstacleFlags = 0;
-    gFrame.setBits = kObstacleSetStopped;
+    o->holdTimer = o->holdTime;
+    ObstacleSets::Arrive(o, kGameAnimAtEnd);
     Late();
-    EXPECT_EQ(gFrame.resets, 1);
-    EXPECT_EQ(set.state, 0);
-    EXPECT_EQ(gFrame.shown.back(), 1);
+    EXPECT_EQ(o->PlayState(), kGameAnimAtStart);
+    EXPECT_TRUE(ObstacleSets::Shown(o));
 }
 
 TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 {
     GizmoObstacle* o = MakePlaying(7);
     o->mode = 1;
-    set.state = 1;
+    ObstacleSets::PlayFrom(o, 5.0f);
     Late();
-    EXPECT_EQ(set.backs, 1); // not pulled: plays back
+    EXPECT_EQ(ObstacleSets::Speed(o), -3.0f); // not pulled: plays back
     GizmoObstacle_Pull(o, &gFrame, 1.0f);
     Late();
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     EXPECT_EQ(o->direction, 1.0f);
     EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
     o->mode = 2;
-    const int32_t stops = set.stops;
     Late();
-    EXPECT_EQ(set.stops, stops + 1); // other modes stop where they are
+    EXPECT_TRUE(ObstacleSets::Stopped(o)); // other modes stop where they are
 }
 } // namespace
 
 namespace {
 struct WeightLog {
-    float start = 0.0f, end = 20.0f, played = 0.0f;
-    std::vector<float> targets;
     int32_t hints = 0;
     bool camera = false;
     float cameraPoint[3] = {};
-    float specialPoint[3] = {};
 };
 WeightLog gWeight;
 
@@ -1450,13 +1405,6 @@ protected:
     {
         ObstaclePresenceTest::SetUp();
         gWeight = WeightLog{};
-        gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
-            *s = gWeight.start;
-            *e = gWeight.end;
-            return true;
-        };
-        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gWeight.played; };
-        gGizmoObstacle.moveToFrame = [](GameAnimSet*, float frame, float, float) { gWeight.targets.push_back(frame); };
         gGizmoObstacle.markHint = [] { gWeight.hints++; };
         gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
         gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
@@ -1464,67 +1412,79 @@ protected:
             std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
             return gWeight.camera;
         };
-        gGizmoObstacle.specialPosition = [](const void*, float* out) {
-            std::memcpy(out, gWeight.specialPoint, sizeof gWeight.specialPoint);
-            return true;
-        };
     }
+    // A gate whose set runs over 21 frames; start and end are its frame range.
+    GizmoObstacle* WeighingGate(uint8_t kind = 1)
+    {
+        GizmoObstacle* o = Gate(kind);
+        sets->Give(o, 21);
+        EXPECT_TRUE(GizmoObstacle_FrameRange(o->animSetPtr, &start, &end));
+        EXPECT_GT(end, start + 10.0f);
+        return o;
+    }
+    // The frame the weight moves the set toward (0 once it plays to an end).
+    static float Target(const GizmoObstacle* o) { return o->animSetPtr->targetFrames; }
+    float start = 0.0f, end = 0.0f;
 };
 
 TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
 {
-    GizmoObstacle* o = Gate();
+    GizmoObstacle* o = WeighingGate();
     o->requiredWeight = 4.0f;
     gCrowd.Add(0.5f, 0).weight = 1;
     gCrowd.Add(1.0f, 1).weight = 2;
     EXPECT_FALSE(Triggers(o));
-    EXPECT_EQ(gWeight.targets, (std::vector<float>{15.0f})); // 3 of 4: three quarters of the way
-    EXPECT_EQ(set.plays, 0);
+    EXPECT_FLOAT_EQ(Target(o), start + (end - start) * 0.75f); // 3 of 4: three quarters of the way
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // Falling off with distance: (2 - 0.5) / 2 of 1 and (2 - 1) / 2 of 2.
     o->obstacleFlags = 0x8000;
     Triggers(o);
-    EXPECT_FLOAT_EQ(gWeight.targets.back(), 20.0f * (0.75f + 1.0f) / 4.0f);
+    EXPECT_FLOAT_EQ(Target(o), start + (end - start) * (0.75f + 1.0f) / 4.0f);
     // Enough weight past the push frame latches and starts it.
     o->obstacleFlags = 0;
     o->requiredWeight = 2.0f;
     o->pushFrame = 10.0f;
-    gWeight.played = 10.0f;
+    ObstacleSets::PutAtFrame(o, 10.0f);
     Triggers(o);
     EXPECT_TRUE(o->stateFlags & 0x20);
     EXPECT_EQ(gWeight.hints, 1); // only the full push
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(Target(o), 0.0f); // played to its end
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 }
 
 TEST_F(ObstacleWeightTest, APushPlateWeighsStandersBothWays)
 {
-    GizmoObstacle* o = Gate(2);
+    GizmoObstacle* o = WeighingGate(2);
     o->runtimeFlags |= 0x2000 | 0x200; // a push plate whose objects have ids
     EXPECT_EQ(o->NeededWeight(), 1.0f);
+    const float middle = (start + end) * 0.5f;
     ObstacleCharacter& back = gCrowd.Add(0.5f, 0);
     back.weight = 1;
     back.standObjectId = 12; // the object that pushes back
     Triggers(o);
-    EXPECT_EQ(gWeight.targets, (std::vector<float>{0.0f})); // from the middle frame, all the way back
+    EXPECT_FLOAT_EQ(Target(o), start); // from the middle frame, all the way back
     back.standObjectId = 11;
     Triggers(o);
-    EXPECT_EQ(gWeight.targets.back(), 20.0f);
+    EXPECT_FLOAT_EQ(Target(o), end);
     // Nobody on it: the middle, or the start with 0x100000.
     back.standObjectId = -1;
     Triggers(o);
-    EXPECT_EQ(gWeight.targets.back(), 10.0f);
+    EXPECT_FLOAT_EQ(Target(o), middle);
     o->obstacleFlags = 0x100000;
     Triggers(o);
-    EXPECT_EQ(gWeight.targets.back(), 0.0f);
+    EXPECT_FLOAT_EQ(Target(o), start);
 }
 
 TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
 {
     GizmoObstacle* o = Gate();
-    o->triggerSpecial = &gWeight;
-    gWeight.specialPoint[0] = 1.5f;
+    // The trigger's level object, 1.5 along x: inside the radius of 2.
+    KuboSpecial* object = sets->anims.Add("trigger_object", 0, 1.5f);
+    o->triggerSpecial = object;
     EXPECT_TRUE(Triggers(o)); // the scene object alone
     EXPECT_EQ(o->pusher, nullptr);
-    gWeight.specialPoint[0] = 3.0f;
+    const float away[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.0f, 0, 0, 1};
+    object->SetMatrix(away);
     EXPECT_FALSE(Triggers(o));
     o->triggerSpecial = nullptr;
     o->obstacleFlags = 0x80000;
@@ -1539,8 +1499,6 @@ TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
 
 namespace {
 struct SearchLog {
-    float average[3] = {};
-    bool haveAverage = true;
     bool builderCamera = false;
 };
 SearchLog gSearch;
@@ -1551,15 +1509,10 @@ protected:
     {
         ObstaclePlayTest::SetUp();
         gSearch = SearchLog{};
-        // Each set's objects stand 1 above its gizmo, as the set's own average.
-        gGizmoObstacle.averagePosition = [](GameAnimSet*, float* out) {
-            std::memcpy(out, gSearch.average, sizeof gSearch.average);
-            return gSearch.haveAverage;
-        };
         gGizmoObstacle.bodyId = [](WorldInfo*, GizmoObstacle*, int32_t i) { return i == 0 ? 40 : -1; };
         gGizmoObstacle.builderCamera = [](WorldInfo*) { return gSearch.builderCamera; };
-        gGizmoObstacle.setState = [](GameAnimSet*) { return kObstacleSetActiveObjects; };
     }
+    // Each set's object stands at the level's origin, the set's own average.
     GizmoObstacle* At(uint8_t kind, float x)
     {
         GizmoObstacle* o = MakePlaying(kind);
@@ -1579,10 +1532,15 @@ TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
     EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 7), near);
     // By the objects' average: both sit there, the first wins the tie; without one both are skipped.
     EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), near);
-    gSearch.haveAverage = false;
+    EXPECT_FLOAT_EQ(d, 3.5f * 3.5f);
+    for (GizmoObstacle* o : {near, far}) {
+        GameAnimSet_Destroy(o->animSetPtr);
+        o->animSetPtr = GameAnimSet_Create(&world, 0); // a set of no objects
+    }
     EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), nullptr);
     EXPECT_EQ(d, 1.0e9f);
-    gSearch.haveAverage = true;
+    for (GizmoObstacle* o : {near, far})
+        sets->Give(o);
     far->stateFlags |= 0x80;
     EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 1), nullptr); // destroyed
 
@@ -1796,7 +1754,6 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    ObstacleSweepBolt bolt;
     std::vector<std::vector<float>> deflections;
     int32_t jolts = 0;
     int32_t callbacks = 0;
@@ -1809,10 +1766,6 @@ protected:
     {
         ObstacleSearchTest::SetUp();
         gSweep = SweepLog{};
-        gGizmoObstacle.sweepBolt = [](void*, ObstacleSweepBolt* out) {
-            *out = gSweep.bolt;
-            return true;
-        };
         gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
         gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
@@ -1821,8 +1774,10 @@ protected:
     {
         const float points[6] = {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -0.55f};
         const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
-        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &gSweep, 0, nullptr);
+        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr);
     }
+    // The swept bolt, with no type and no owner until a test gives them.
+    Bolt bolt{};
     GizmoObstacle* Target(uint32_t obstacleFlags)
     {
         GizmoObstacle* o = At(3, 0.0f);
@@ -1836,7 +1791,7 @@ protected:
 TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 {
     GizmoObstacle* o = Target(0x800);
-    int character = 0;
+    CharacterInstance character;
     EXPECT_EQ(Sweep(&character), 1u);
     EXPECT_TRUE(o->stateFlags & 0x10);
     EXPECT_EQ(gSweep.jolts, 1);
@@ -1844,13 +1799,14 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 
     // Refused: deflected toward the centre, unless the bolt passes through.
     o->obstacleFlags = 0;
-    gSweep.bolt.position[2] = -1.0f;
+    bolt.position[2] = -1.0f;
     EXPECT_EQ(Sweep(), 1u);
     ASSERT_EQ(gSweep.deflections.size(), 1u);
     EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
-    gSweep.bolt.passThrough = true;
+    bolt.flags |= kBoltDeflectedCopy; // a deflected copy passes through
     EXPECT_EQ(Sweep(), 1u);
     EXPECT_EQ(gSweep.deflections.size(), 1u);
+    bolt.flags &= ~kBoltDeflectedCopy;
 
     // Out of the sweep's box or reach: nothing.
     o->centre[2] = 2.0f;
@@ -1858,13 +1814,15 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
     o->centre[2] = 0.0f;
     // Obstacles with bodies meet only bolts of non-players, or the homing bolt after them.
     o->runtimeFlags |= 0x200;
-    gSweep.bolt.ownerPlayerControlled = true;
+    character.stateFlags = kCharPlayerControlled;
+    bolt.owner = &character;
     EXPECT_EQ(Sweep(), 0u);
-    gSweep.bolt.homing = true;
-    gSweep.bolt.homingTarget = o;
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(o), uint32_t(kTargetObstacle) | kBoltTargetSet};
     EXPECT_EQ(Sweep(), 0u); // a body obstacle needs its centre near the first sweep point
-    gSweep.bolt.homingTarget = nullptr;
     o->runtimeFlags &= ~0x200u;
+    EXPECT_EQ(Sweep(), 1u) << "homing on it";
+    o->stateFlags = 0;
+    bolt.target = BoltTarget{static_cast<GizmoBase*>(o), uint32_t(kTargetMagic) | kBoltTargetSet};
     EXPECT_EQ(Sweep(), 0u); // homing on nothing the obstacles know
 }
 } // namespace
@@ -1903,19 +1861,22 @@ TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
     o->fillKind = 2;
     o->position[1] = 1.01f; // the floor level + 0.01 stops
     GizmoObstacle_TriggerFill(&world, o);
-    EXPECT_EQ(set.stops, 1);
-    EXPECT_EQ(set.forwards, 0);
+    EXPECT_TRUE(ObstacleSets::Stopped(o));
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     EXPECT_EQ(gFill.fillLevel, 1.01f);
     EXPECT_EQ(gFill.fillMode, 3);
     o->position[1] = 1.03f;
     GizmoObstacle_TriggerFill(&world, o);
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
+    EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // While the builder plays only the level follows.
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     gFill.playing = true;
     o->position[1] = 2.0f;
     GizmoObstacle_TriggerFill(&world, o);
     EXPECT_EQ(gFill.fillLevel, 2.0f);
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
+    EXPECT_FALSE(ObstacleSets::Stopped(o));
 
     // The builder's per-frame update runs only layers with time left, or all of them at stages 6 and 8.
     gFill = FillLog{};
@@ -1937,14 +1898,11 @@ namespace {
 TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRelinking)
 {
     static int lookups = 0;
-    static int refreshes = 0;
-    lookups = refreshes = 0;
+    lookups = 0;
     gGizmoObstacle.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         ++lookups;
         return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
     };
-    gGizmoObstacle.designatedLevel = [](WorldInfo*) { return true; };
-    gGizmoObstacle.updateState = [](GameAnimSet*) { ++refreshes; };
     GizmoObstacle* o = MakePlaying(3);
     std::strcpy(o->triggerCharacterName, "hero");
     o->runtimeFlags |= kObstacleWaitsCharacter;
@@ -1956,18 +1914,33 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
     Late();
     EXPECT_EQ(lookups, 2);
 
+    // Stopping a settling set takes its play state from where its objects stand.
+    ObstacleSets::PutAt(o, kGameAnimBetween);
+    ObstacleSets::MoveObjectsTo(o, float(ObstacleSets::kFrames));
+    GizmoObstacle_StopAndSettle(o);
+    EXPECT_EQ(o->PlayState(), kGameAnimBetween);
+    // Only in the level the level table designates do "CHEST_SNAP" obstacles settle.
     std::strcpy(o->name, "chest_snap");
+    LevelRecord designated{}, other{};
+    LevelRecord* const keptLevel = world.level;
+    const GizmoObstacleValues keptValues = gObstacleValues;
+    world.level = &other;
+    gObstacleValues.designatedLevel = &designated;
     Obstacles()->EndLoad(&world);
+    EXPECT_EQ(o->settleFlags, 0u);
+    world.level = &designated;
+    Obstacles()->EndLoad(&world);
+    world.level = keptLevel;
+    gObstacleValues = keptValues;
     EXPECT_EQ(o->settleFlags, 1u);
     GizmoObstacle_StopAndSettle(o);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(o->PlayState(), kGameAnimAtEnd);
 }
 } // namespace
 
 namespace {
 struct LabelLog {
     int32_t icons = 0;
-    int32_t mirrored = 0;
 };
 LabelLog gLabels;
 
@@ -1979,13 +1952,17 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
     const RYCAMERA keptCamera = ryFrameState.currentCamera;
     ry::test::LookAlongZ(ryFrameState.currentCamera);
     gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
-    gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
     GizmoObstacle* studs = MakePlaying(8);
     studs->studValue = 12500;
     GizmoObstacle* counter = MakePlaying(13);
     counter->targetCount = 3;
     counter->currentCount = 1;
     counter->obstacleFlags = 0x40;
+    counter->mirrorHeight = 1.5f;
+    // The mirrored draw leaves where it drew the object: mirrored in the plane 1.5 above it.
+    SceneObject* mirrored = counter->animSetPtr->objects->special->object;
+    mirrored->SetVisible(1);
+    auto mirroredAt = [mirrored] { return mirrored->drawn.cachedPosition[1]; };
     GizmoObstacle* timer = MakePlaying(12); // only while the builder plays
     timer->kindSeconds = 5.0f;
     for (GizmoObstacle* o : {studs, counter, timer})
@@ -2003,14 +1980,15 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
     EXPECT_EQ(runs[1].Red(), runs[1].Blue());
     EXPECT_EQ(runs[1].Green(), runs[1].Blue());
     EXPECT_EQ(gLabels.icons, 1);
-    EXPECT_EQ(gLabels.mirrored, 1);
+    EXPECT_FLOAT_EQ(mirroredAt(), 3.0f);
+    mirrored->drawn.cachedPosition[1] = 0.0f;
     for (GizmoObstacle* o : {studs, counter, timer})
         o->position[2] = -10.0f; // behind the camera: no label
     studs->stateFlags |= 0x80; // destroyed: no mirror either
     counter->stateFlags |= 0x80;
     Obstacles()->Draw(&world, 0.0f);
     EXPECT_EQ(printed.runs().size(), 2u);
-    EXPECT_EQ(gLabels.mirrored, 1);
+    EXPECT_EQ(mirroredAt(), 0.0f);
     ryFrameState.currentCamera = keptCamera;
 
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
@@ -2018,32 +1996,18 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
 } // namespace
 
 namespace {
-// The game's own routines behind the obstacles' bolt and stud hooks, over the fake animation set.
+// The game's own routines behind the obstacles' bolt and stud hooks, over the level's real animation sets.
 class ObstacleNeighboursTest : public ObstaclePlayTest {
 protected:
     void SetUp() override
     {
         ObstaclePlayTest::SetUp();
-        std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
-        std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
-        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         const GizmoObstacleHooks fake = gGizmoObstacle;
         GizmoObstacle_InstallGameHooks();
         const GizmoObstacleHooks real = gGizmoObstacle;
         gGizmoObstacle = fake;
-        // The bolts, the characters and the players' counters are the game's own.
-        gGizmoObstacle.sweepBolt = real.sweepBolt;
+        // The bolts' deflection is the game's own too.
         gGizmoObstacle.deflectBolt = real.deflectBolt;
-        gGizmoObstacle.characterCentre = real.characterCentre;
-        gGizmoObstacle.playerHasFirstAbility = real.playerHasFirstAbility;
-        gGizmoObstacle.playerCharacter = real.playerCharacter;
-        gGizmoObstacle.studCounter = real.studCounter;
-    }
-    void TearDown() override
-    {
-        std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
-        std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
-        ObstaclePlayTest::TearDown();
     }
     GizmoObstacle* Target(float x)
     {
@@ -2054,10 +2018,6 @@ protected:
         o->centre[1] = o->centre[2] = 0.0f;
         return o;
     }
-
-private:
-    CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    PlayerStudRecord savedStuds_[2];
 };
 
 TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWithTheAbility)
@@ -2113,17 +2073,18 @@ TEST_F(ObstacleNeighboursTest, AStudObstacleStartsOnceThePlayersOwnCountersReach
     gPlayerStudRecords[0].studs = 60;
     gPlayerStudRecords[1].studs = 30;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.forwards, 0);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     gPlayerStudRecords[1].studs = 40;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
     // A slot without a player counts nothing, whatever its record holds.
+    ObstacleSets::PutAt(o, kGameAnimAtStart);
     PlayerSlots[1] = nullptr;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.forwards, 1);
+    EXPECT_FALSE(ObstacleSets::Playing(o));
     o->subKind = 0;
     o->studValue = 60;
     GizmoObstacle_TriggerStuds(&world, o);
-    EXPECT_EQ(set.forwards, 2);
+    EXPECT_TRUE(ObstacleSets::Playing(o));
 }
 } // namespace

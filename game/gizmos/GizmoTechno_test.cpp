@@ -18,6 +18,7 @@
 #include "gameapi/ai/AISystem.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
@@ -62,10 +63,6 @@ constexpr GizmoTypeTableRow kTechnoTypes[] = {
     {RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeObstacle = 1, kTypeTechno = 2;
 
-struct FakeObstacleSet {
-    int32_t state = 0;
-};
-
 class GizmoTechnoTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kTechnoTypes; }
@@ -78,7 +75,6 @@ public:
         // The game's sounds: the lock's clicks and a ratchet of the test's own.
         sound.Start({"KuboClicks2", "ratchet", "notready", "operate"});
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.playState = [](GameAnimSet* s) { return reinterpret_cast<FakeObstacleSet*>(s)->state; };
         TechnoGizmo_InitTables();
     }
     void TearDown() override
@@ -109,7 +105,7 @@ public:
         std::strcpy(o->name, "Door");
         o->mode = 4;
         o->flags |= kGizmoActive | kGizmoVisible;
-        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&doorSet);
+        o->animSetPtr = &doorSet;
         return o;
     }
     void Frame()
@@ -117,7 +113,8 @@ public:
         Technos()->Update(&world, 0.1f);
         Technos()->PostUpdate(&world, 0.1f);
     }
-    FakeObstacleSet doorSet;
+    // The door's set, with no objects: its play state is all the technos read.
+    GameAnimSet doorSet;
     SoundRig sound;
 
 private:

@@ -12,6 +12,8 @@
 #include "gameapi/scene/SceneObject.h"
 #include "gameapi/scene/SceneObjectAnim.h"
 
+#include <vector>
+
 namespace gizmo_test {
 
 class LevelAnimSets {
@@ -25,10 +27,23 @@ public:
         level.specialSystem = &specials;
         level.animSys = &animSys;
     }
+    // Over the special list the level already has: its own specials stay, the
+    // objects added here go with the sets.
+    LevelAnimSets(WorldInfo& level, SpecialSystem* shared) : level_(level), list_(shared)
+    {
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        SpecialSystem_Init(&specials);
+        animSys.specialSystem = shared;
+        level.animSys = &animSys;
+    }
     ~LevelAnimSets()
     {
         level_.animSys = keptAnims_;
-        level_.specialSystem = keptSpecials_;
+        if (list_ == &specials)
+            level_.specialSystem = keptSpecials_;
+        for (KuboSpecial* s : added_)
+            delete s;
         SpecialSystem_DeleteAll(&specials);
         gSpecialHooks = keptHooks_;
         gSpecialSceneClass = keptClass_;
@@ -47,15 +62,17 @@ public:
             object->anim->owner = object;
             object->anim->frameCount = frames;
         }
-        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials, object, kSceneClass);
+        KuboSpecial* s = SpecialSystem_CreateSpecial(list_, object, kSceneClass);
         const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
         s->SetMatrix(m);
+        if (list_ != &specials)
+            added_.push_back(s);
         return s;
     }
     // One frame of the level's animations: the specials step, then the sets.
     void Frame()
     {
-        for (KuboSpecial* s = specials.specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
+        for (KuboSpecial* s = list_->specials.First(); s; s = CSListHeader<KuboSpecial>::Next(s))
             s->AdvanceAnim();
         GameAnimSys_Update(&animSys);
     }
@@ -66,6 +83,8 @@ public:
 private:
     static constexpr int32_t kSceneClass = 3;
     WorldInfo& level_;
+    SpecialSystem* const list_ = &specials;
+    std::vector<KuboSpecial*> added_;
     GameAnimSys* const keptAnims_ = level_.animSys;
     SpecialSystem* const keptSpecials_ = level_.specialSystem;
     const SpecialHooks keptHooks_ = gSpecialHooks;

@@ -27,11 +27,13 @@ public:
     ObstacleSets& operator=(const ObstacleSets&) = delete;
 
     // A set of the level over one animated object of the frames, as the
-    // obstacle's own, resting at its start.
+    // obstacle's own (in place of the empty one it was made with), resting at its start.
     GameAnimSet* Give(GizmoObstacle* o, int32_t frames = kFrames)
     {
         const std::string name = "obstacle" + std::to_string(made_++);
         anims.Add(name.c_str(), frames);
+        if (o->animSetPtr)
+            GameAnimSet_Destroy(o->animSetPtr);
         GameAnimSet* set = GameAnimSet_Create(&level_, 0);
         GameAnimObj_CreateByName(set, name.c_str(), 1.0f, 1.0e9f, 1, 1);
         GameAnimSet_JumpToStart(set);
@@ -73,6 +75,56 @@ public:
             GameAnimSys_Update(set->system); // the frame that reports it playing
         }
     }
+
+    // Puts the set at rest at the frame of its objects' animation (their played
+    // frames: 1 is the start, kFrames the end).
+    static void PutAtFrame(GizmoObstacle* o, float frame)
+    {
+        GameAnimSet* set = o->animSetPtr;
+        GameAnimSet_StopAll(set);
+        GameAnimSet_StopUpdating(set);
+        for (GameAnimObj* obj = set->objects; obj; obj = obj->next) {
+            obj->special->SetAnimTime(frame);
+            obj->special->GotoAnimTime(frame);
+            obj->special->SetAnimSpeed(0.0f);
+        }
+        GameAnimSet_UpdateState(set);
+        GameAnimSys_Update(set->system);
+    }
+
+    // The set playing forwards at speed 1 from the frame, as the level's frame reports it.
+    static void PlayFrom(GizmoObstacle* o, float frame)
+    {
+        PutAtFrame(o, frame);
+        GameAnimSet_Play(o->animSetPtr, 1.0f, 0, 0);
+        GameAnimSys_Update(o->animSetPtr->system);
+    }
+
+    // The frame a set resting at its start or end leaves it toward the other: it
+    // plays, its state still that end until the level's next animation frame.
+    static void PlayAway(GizmoObstacle* o)
+    {
+        GameAnimSet_Play(o->animSetPtr, o->animSetPtr->state == kGameAnimAtEnd ? -1.0f : 1.0f, 0, 0);
+    }
+
+    // The frame the set has just come to rest at its start or end: its stop is not let go yet.
+    static void Arrive(GizmoObstacle* o, int32_t end)
+    {
+        PutAt(o, end);
+        GameAnimSet_Finish(o->animSetPtr);
+    }
+
+    // Moves the objects to the frame behind the set's back: its play state is not refreshed.
+    static void MoveObjectsTo(GizmoObstacle* o, float frame)
+    {
+        for (GameAnimObj* obj = o->animSetPtr->objects; obj; obj = obj->next) {
+            obj->special->SetAnimTime(frame);
+            obj->special->GotoAnimTime(frame);
+        }
+    }
+
+    // Whether the set's (first) object is shown.
+    static bool Shown(const GizmoObstacle* o) { return o->animSetPtr->objects->special->object->IsVisible() != 0; }
 
     // The level's animation frame that reports how the sets play; their objects do not move.
     void Report() { GameAnimSys_Update(&anims.animSys); }

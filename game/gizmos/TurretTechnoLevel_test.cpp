@@ -10,7 +10,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoTechno.h"
-#include "game/gizmos/GizmoObstacleSim_test.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/GizmoTurret.h"
@@ -57,7 +57,6 @@ protected:
         savedFrame_ = Game_FrameTime;
         current = this;
         gGizmoObstacle = GizmoObstacleHooks{};
-        InstallSimObstacleHooks(&sets);
         // The game's turret services.
         gGizmoTurret = GizmoTurret_DefaultHooks();
         gGizmoTurret.rumbleAll = nullptr;
@@ -80,11 +79,16 @@ protected:
         m[13] = 1.0f;
         std::memcpy(gun.startMatrix, m, sizeof m);
         gun.SetVisible(1);
+        // The gate's leaf: a level object of thirty frames beside the gun, one frame a game frame.
+        anims = std::make_unique<LevelAnimSets>(world, levelSpecials.get());
+        gSpecialHooks.frameTime = [] { return 1.0f; };
+        anims->Add("gate_leaf", 30);
         TechnoGizmo_InitTables();
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        anims.reset(); // after the gizmos and their sets
         gGizmoObstacle = savedObstacle_;
         gGizmoTurret = savedTurret_;
         GizmoTechno_SetTypeTable(savedTable_);
@@ -106,8 +110,7 @@ protected:
         }
         CharacterInstance* list[] = {&enemy};
         GizmoTurret_FindTarget(&world, 1, list, 0, nullptr);
-        for (auto& s : sets)
-            s->Advance(dt);
+        anims->Frame();
         GizmoSys_PostUpdate(sys, &world, dt);
     }
     int32_t LiveBolts() const
@@ -119,7 +122,6 @@ protected:
     }
 
     ry::test::FileLayerRoot root;
-    SimSets sets;
     std::vector<Bolt> pool;
     std::vector<BoltType> types;
     BoltTypeTable boltTable;
@@ -128,6 +130,7 @@ protected:
     CharacterInstance enemy;
     int32_t player = 0;
     pickup_test::StudsInFlight studs; // the wreck's reward, read back as the studs in flight
+    std::unique_ptr<LevelAnimSets> anims; // made after levelSpecials, let go before it
     static inline TurretTechnoLevelTest* current = nullptr;
 
 private:
@@ -149,6 +152,7 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
         std::strcpy(gate->name, "gate");
         gate->kind = 4; // driven by its mechanism
         gate->mode = 4;
+        gate->objects.push_back({"gate_leaf", 1.0f, 30.0f});
         auto* crank = static_cast<GizmoTechno*>(
             GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTechnoType), &world, nullptr, 0, 0));
         std::strcpy(crank->name, "crank");
@@ -172,7 +176,6 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
         ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\works.giz", nullptr));
     }
     GizmoSys_Destroy(sys);
-    sets.clear();
     sys = CreateGizmoSys(&world, &cursor, &end);
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\works"));
     EXPECT_EQ(sys->errorText[0], 0);
@@ -185,8 +188,9 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     EXPECT_EQ(turret->boltType, 0);
     GizmoSys_LoadProgress(sys, &world, nullptr); // the level start
     ASSERT_EQ(GizmoTechno_TargetObstacle(crank), gate);
-    SimSet* gateSet = Sim(gate->animSetPtr);
-    ASSERT_NE(gateSet, nullptr);
+    ASSERT_NE(gate->animSetPtr, nullptr);
+    ASSERT_NE(gate->animSetPtr->objects, nullptr) << "the gate plays its level object";
+    const auto gateFrame = [gate] { return GameAnimSet_GetPlayedFrames(gate->animSetPtr); };
 
     // The player cranks: the gate plays forward; let go, it falls back to the start.
     TechnoUser cranker;
@@ -196,13 +200,13 @@ TEST_F(TurretTechnoLevelTest, CrankTheGateAndWearTheGunDown)
     const float dt = 0.05f;
     for (int32_t i = 0; i < 10; ++i)
         Frame(dt, &cranker);
-    EXPECT_GT(gateSet->frame, 2.0f);
+    EXPECT_GT(gateFrame(), 2.0f);
     EXPECT_FLOAT_EQ(crank->controlValue, 1.0f);
-    const float opened = gateSet->frame;
+    const float opened = gateFrame();
     cranker.useHeld = false;
     for (int32_t i = 0; i < 10; ++i)
         Frame(dt, nullptr);
-    EXPECT_LT(gateSet->frame, opened);
+    EXPECT_LT(gateFrame(), opened);
     EXPECT_TRUE(crank->stateWord & kTechnoForcedBack);
 
     // A character walks into range: the turret turns to it and fires through the bolt pool.
