@@ -292,7 +292,6 @@ struct BenchLevel {
         gWorldLoad.releaseScene = saved.releaseScene;
         gWorldLoad.loadText = saved.loadText;
         gWorldLoad.configPass = saved.configPass;
-        gWorldLoad.textBlocks = saved.textBlocks;
         gWorldLoad.createGizmoSys = saved.createGizmoSys;
         gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
         gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
@@ -301,7 +300,6 @@ struct BenchLevel {
         };
         Timed<&WorldLoadServices::loadText>::Install("text");
         Timed<&WorldLoadServices::configPass>::Install("passes");
-        Timed<&WorldLoadServices::textBlocks>::Install("blocks");
         Timed<&WorldLoadServices::loadScene>::Install("scene");
         Timed<&WorldLoadServices::addScene>::Install("sceneTable");
         Timed<&WorldLoadServices::createContainer>::Install("container");
