@@ -422,8 +422,7 @@ const HookTable kHookTables[] = {
              partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass,
-             createContainer, destroyContainer, createGizmoSys,
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote

@@ -183,10 +183,6 @@ void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
     default: Level_RunAfterLoadConfig(world, world->level, text, gLevelConfigTables[1], nullptr); break;
     }
 }
-LevelContainer* MakeContainer(const char* name, WorldInfo* world) { return new LevelContainer(name, world); }
-// The container's things leave the framework's schedule and go with it, so
-// no frame runs a thing whose container is gone.
-void DeleteContainer(LevelContainer* container) { LevelContainerManager_Destroy(gLevelContainerManager, &container); }
 CMListBase* FrameworkListeners() { return gGameFramework ? &gGameFramework->listeners : nullptr; }
 CMListBase* ContainerListeners(LevelContainer* container) { return container ? &container->listeners : nullptr; }
 bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
@@ -447,8 +443,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, MakeContainer,
-    DeleteContainer, CreateGizmoSys, LoadGizmoSys,
+    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead,
     RySceneDestroy,
@@ -766,13 +761,11 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level container.
-    if (gWorldLoad.createContainer) {
-        world->container = gWorldLoad.createContainer(world->levelPath, world);
-        world->frameworkObjects = world->container;
-        // The container's own things (physics, AI, placed effects, decals,
-        // post effects, instance objects) exist before any level event.
-        LevelContainer::CreateSystems(nullptr, world->container);
-    }
+    world->container = new LevelContainer(world->levelPath, world);
+    world->frameworkObjects = world->container;
+    // The container's own things (physics, AI, placed effects, decals,
+    // post effects, instance objects) exist before any level event.
+    LevelContainer::CreateSystems(nullptr, world->container);
     if (Aborted())
         return abort();
 
@@ -1416,8 +1409,9 @@ void WorldInfo_Unload(WorldInfo* world)
         // Off the manager's lists first: a started level unloaded without its
         // ending is still on the active list.
         LevelContainerManager_Detach(gLevelContainerManager, world->container);
-        if (gWorldLoad.destroyContainer)
-            gWorldLoad.destroyContainer(world->container);
+        // Its things leave the framework's schedule and go with it, so no
+        // frame runs a thing whose container is gone.
+        LevelContainerManager_Destroy(gLevelContainerManager, &world->container);
         world->container = nullptr;
         world->frameworkObjects = nullptr;
     }

@@ -61,9 +61,6 @@ struct WorldLoadServices {
     int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
     // The text-driven passes: 0 before load, 1 mid-load, 2 after load.
     void (*configPass)(WorldInfo* world, int32_t pass, const char* text);
-    // Level container: made for the level path, destroyed at unload.
-    LevelContainer* (*createContainer)(const char* name, WorldInfo* world);
-    void (*destroyContainer)(LevelContainer* container);
     // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);

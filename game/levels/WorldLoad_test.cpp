@@ -208,8 +208,6 @@ protected:
         b->bufferEnd = buffers_[1] + sizeof buffers_[1];
 
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.createContainer = saved_.createContainer;
-        gWorldLoad.destroyContainer = saved_.destroyContainer;
         gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
             Note(std::string("scene ") + path);
             return gRec->scenes.count(path) ? &gScene : nullptr;
@@ -556,7 +554,12 @@ public:
             Note("display load after the load");
     }
     void LevelStarted(WorldInfo*) override { Note("display started"); }
-    void LevelUnload(WorldInfo*) override { Note("display unload"); }
+    void LevelUnload(WorldInfo* world) override
+    {
+        Note("display unload");
+        if (world->container)
+            Note("display unload with the container");
+    }
 };
 
 TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
@@ -568,10 +571,6 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     } restore;
     theInteractiveDisplayManager.displays = displays;
     theInteractiveDisplayManager.count = 1;
-    gWorldLoad.destroyContainer = [](LevelContainer* c) {
-        Note("container destroyed");
-        delete c;
-    };
     Load(0);
     ASSERT_TRUE(Called("display load"));
     EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("display load"));
@@ -584,7 +583,7 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     EXPECT_FALSE(Called("display unload"));
     WorldInfo_UnloadAll(1);
     EXPECT_LT(Index("fw 4006"), Index("display unload"));
-    EXPECT_LT(Index("display unload"), Index("container destroyed"));
+    EXPECT_TRUE(Called("display unload with the container")) << "before the container goes";
 }
 
 // A seat the last level left is gone once the next one has loaded.
@@ -895,11 +894,6 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     root.Write("Levels\\Hub\\ai\\ai.pak", ry::test::PakBytes({{"script.txt", "walker\nwaiter\n"},
                                                                {"walker.scp", walker},
                                                                {"waiter.scp", "STATE Base\n{\n}\n"}}));
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainer_DestroyThings(container);
-        delete container;
-    };
     // The level load made the container's AI manager; the floor goes in once.
     static bool floorMade;
     floorMade = false;
@@ -1778,10 +1772,6 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     root.Write("stuff\\vfx\\vfx.cfg", "Begin Glow\nEnd\n");
     framework.options.effectsConfig = "stuff\\vfx\\vfx.cfg";
     framework.options.flags12[11] = 1;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     levels_[0].flags3 |= 1u << 27; // "use_vfx"
     levels_[1].flags3 |= 1u << 27;
 
@@ -1865,10 +1855,6 @@ struct PostingThing : BaseThing {
 TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilItsSafePoint)
 {
     ry::test::FrameworkGlobalsKept kept;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
     // The text's before-load pass runs after the container's systems are made.
@@ -2008,10 +1994,6 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     gWorldLoad.removeScene = saved_.removeScene;
     gWorldLoad.setSlotState = saved_.setSlotState;
     gWorldLoad.releaseScene = saved_.releaseScene;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     levels_[0].flags |= kLevelTerrainBit;
     std::vector<CharacterInstance> instances(kCharacterPoolSize);
     CharacterPool pool;
