@@ -292,19 +292,12 @@ struct BenchLevel {
         gWorldLoad.releaseScene = saved.releaseScene;
         gWorldLoad.loadText = saved.loadText;
         gWorldLoad.configPass = saved.configPass;
-        gWorldLoad.textBlocks = saved.textBlocks;
         gWorldLoad.createGizmoSys = saved.createGizmoSys;
         gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
-        gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-        gWorldLoad.destroyContainer = [](LevelContainer* container) {
-            LevelContainerManager_Destroy(gLevelContainerManager, &container);
-        };
         Timed<&WorldLoadServices::loadText>::Install("text");
         Timed<&WorldLoadServices::configPass>::Install("passes");
-        Timed<&WorldLoadServices::textBlocks>::Install("blocks");
         Timed<&WorldLoadServices::loadScene>::Install("scene");
         Timed<&WorldLoadServices::addScene>::Install("sceneTable");
-        Timed<&WorldLoadServices::createContainer>::Install("container");
         Timed<&WorldLoadServices::createGizmoSys>::Install("gizmoSys");
         Timed<&WorldLoadServices::loadGizmoFile>::Install("gizmoFile");
         ok = true;

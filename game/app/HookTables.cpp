@@ -418,14 +418,9 @@ const HookTable kHookTables[] = {
              partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, textBlocks,
-             builderTerrain, createContainer, destroyContainer, createGizmoSys,
+    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead, prepareFlowTargets, resetParticles,
-             gizmoTextPass, gizmoLevelObjects, gizmoSetupLevel, loadEffects,
-             releaseEffects, loadSets, setsStarted, setsEnding, releaseSets, loadSplines, loadSpecialSfx,
-             bindSpecialSfx, releaseSpecialSfx, builderLevelRecord,
-             builderFinishLoad, loadFlow, releaseFlow, bindComplexGizmos, releaseScene),
+             firstPlayer, defaultFacing, findLevelAhead, releaseScene),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),

@@ -226,6 +226,4 @@ void Builder_CreateEditor(uint8_t** cursor, uint8_t* end)
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(theBuilderEditor));
     Builder_RegisterStartupClasses(theBuilderEditor);
-    gWorldLoad.builderTerrain = BuilderTerrain_LevelLoad;
-    gWorldLoad.builderFinishLoad = Builder_FinishLevelLoad;
 }

@@ -138,20 +138,12 @@ TEST(BuilderEditor, PlayerStateWidensAsASignedByte)
 TEST(BuilderEditor, StartupRegistersTheClassesInOrderAndLeavesOutUnflaggedMasks)
 {
     BuilderEditor* saved = theBuilderEditor;
-    const auto savedTerrainLoad = gWorldLoad.builderTerrain;
-    const auto savedFinishLoad = gWorldLoad.builderFinishLoad;
     alignas(16) static uint8_t region[sizeof(BuilderEditor) + 64];
     uint8_t* cursor = region;
     Builder_CreateEditor(&cursor, region + sizeof region);
     BuilderEditor* b = theBuilderEditor;
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b, saved);
-    // Builder levels get their terrain from the level text.
-    EXPECT_EQ(gWorldLoad.builderTerrain, &BuilderTerrain_LevelLoad);
-    gWorldLoad.builderTerrain = savedTerrainLoad;
-    // and finish their load with the builder's own steps.
-    EXPECT_EQ(gWorldLoad.builderFinishLoad, &Builder_FinishLevelLoad);
-    gWorldLoad.builderFinishLoad = savedFinishLoad;
     EXPECT_GT(cursor, region);
     struct Row {
         const char* name;

@@ -594,7 +594,7 @@ TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
     GizmoDoor* first = Named(Make(1.0f, kDoorStartDoor), "b", 1.0f, 3);
     GizmoDoor* named = Named(Make(1.0f, kDoorStartDoor), "c", 2.0f, 3);
     // The level start's gizmo set-up runs the doors'.
-    gWorldLoad.gizmoSetupLevel(&world);
+    Level_SetupGizmoTypes(&world);
     EXPECT_EQ(world.startDoor, first);
     std::strcpy(gPendingStartDoorName, "C");
     Doors_SetupLevel(0, &world);

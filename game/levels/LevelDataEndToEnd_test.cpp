@@ -60,52 +60,6 @@ std::string SceneWithSpecial(const std::string& special)
     return f.Bytes();
 }
 
-void PutText16(std::string& out, const std::string& s)
-{
-    out.push_back(char(s.size()));
-    out.push_back(char(s.size() >> 8));
-    out += s;
-}
-
-// A version-5 sound-trigger file: one group of one forward entry.
-std::string OneTrigger(const std::string& special, const std::string& sample, float frame)
-{
-    std::string out;
-    Put32(out, 5);
-    Put32(out, 1);
-    Put32(out, 0);
-    PutText16(out, special);
-    out.push_back(1);
-    out.push_back(0);
-    PutText16(out, sample);
-    out.push_back(char(kSfxEntryForwards));
-    PutF(out, frame);
-    PutF(out, 0.0f);
-    return out;
-}
-
-// A version-3 spline file of one path.
-std::string OnePath(const std::string& name)
-{
-    std::string out = "EDSPLINE v. ";
-    Put32(out, 3);
-    Put32(out, 1);
-    Put32(out, 0);
-    Put32(out, 0);
-    out.push_back(0);
-    Put32(out, uint32_t(name.size() + 1));
-    Put32(out, 2);
-    out += name;
-    out.push_back(0);
-    out.push_back(0); // no attached object
-    out.push_back(0);
-    for (float v : {0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f})
-        PutF(out, v);
-    out.push_back(0); // kind 0
-    return out;
-}
-
-
 class LevelDataEndToEnd : public ry::test::SoundPlayerTest {
 protected:
     void SetUp() override
@@ -161,8 +115,8 @@ protected:
 
         // The scene reader opens the platform's file of a scene name.
         root_.Write("levels\\sets\\Crate_ruv.gsc", SceneWithSpecial("Crane"));
-        root_.Write("levels\\sets\\Crate.sfx", OneTrigger("Crane", "hit", 10.0f));
-        root_.Write("levels\\town\\Tower.spl", OnePath("patrol"));
+        root_.Write("levels\\sets\\Crate.sfx", LevelsTest_OneSoundTrigger("Crane", "hit", 10.0f));
+        root_.Write("levels\\town\\Tower.spl", LevelsTest_OneSplinePath("patrol"));
     }
     void TearDown() override
     {

@@ -133,10 +133,9 @@ TEST_F(LevelEffectsOnTheDevice, TheLevelTextsStormFlashesAndItsRipplesAndAStreak
     const std::string text = "lightning_start\nset_automate\nadd_sfx thunder\nlightning_end\n"
                              "rippleeffects_start\ntexture_name water\neffect_type watereffect\nrippleeffects_end\n"
                              "rippleeffects_start\ntexture_name field\neffect_type forcefield\nrippleeffects_end\n";
-    ASSERT_NE(gWorldLoad.textBlocks, nullptr);
     {
         RyGLContextSection section;
-        gWorldLoad.textBlocks(&world_, text.c_str());
+        Level_LoadTextBlocks(&world_, text.c_str());
     }
     ASSERT_NE(world_.lightning, nullptr);
     ASSERT_EQ(world_.rippleDefCount, 2);

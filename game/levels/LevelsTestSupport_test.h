@@ -8,6 +8,8 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/basics/LittleEndianBytes_test.h"
+#include "game/sound/SpecialSfx.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
 #include <string>
@@ -46,4 +48,53 @@ inline std::string LevelsTest_OneFilePak(const std::string& name, const std::str
     put(s, 4, 1);
     put(s, 8, uint32_t(s.size()));
     return s;
+}
+
+inline void LevelsTest_PutText16(std::string& out, const std::string& s)
+{
+    out.push_back(char(s.size()));
+    out.push_back(char(s.size() >> 8));
+    out += s;
+}
+
+// A version-5 sound-trigger file: one group of one forward entry.
+inline std::string LevelsTest_OneSoundTrigger(const std::string& special, const std::string& sample, float frame)
+{
+    using support_test::Put32;
+    using support_test::PutF;
+    std::string out;
+    Put32(out, 5);
+    Put32(out, 1);
+    Put32(out, 0);
+    LevelsTest_PutText16(out, special);
+    out.push_back(1);
+    out.push_back(0);
+    LevelsTest_PutText16(out, sample);
+    out.push_back(char(kSfxEntryForwards));
+    PutF(out, frame);
+    PutF(out, 0.0f);
+    return out;
+}
+
+// A version-3 spline file of one path.
+inline std::string LevelsTest_OneSplinePath(const std::string& name)
+{
+    using support_test::Put32;
+    using support_test::PutF;
+    std::string out = "EDSPLINE v. ";
+    Put32(out, 3);
+    Put32(out, 1);
+    Put32(out, 0);
+    Put32(out, 0);
+    out.push_back(0);
+    Put32(out, uint32_t(name.size() + 1));
+    Put32(out, 2);
+    out += name;
+    out.push_back(0);
+    out.push_back(0); // no attached object
+    out.push_back(0);
+    for (float v : {0.0f, 0.0f, 0.0f, 4.0f, 0.0f, 0.0f})
+        PutF(out, v);
+    out.push_back(0); // kind 0
+    return out;
 }

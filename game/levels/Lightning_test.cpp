@@ -326,8 +326,7 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
     const std::string text = "lightning_start\nset_automate\nadd_special bolt_1\nadd_sfx thunder\nlightning_end\n"
                              "rippleeffects_start\ntexture_name water\neffect_type watereffect\nrippleeffects_end\n"
                              "rippleeffects_start\ntexture_name field\neffect_type forcefield\nrippleeffects_end\n";
-    ASSERT_NE(gWorldLoad.textBlocks, nullptr);
-    gWorldLoad.textBlocks(world_.get(), text.c_str());
+    Level_LoadTextBlocks(world_.get(), text.c_str());
     ASSERT_NE(world_->lightning, nullptr);
     EXPECT_EQ(world_->rippleDefCount, 2);
     EXPECT_EQ(world_->rippleForceFieldIndex, 1);
@@ -348,7 +347,7 @@ TEST_F(LightningTest, TheLevelTextStepReadsTheStormAndTheRipplesAndTheFrameRunsI
     Game_FrameTime = savedFrame;
     for (int32_t i = 0; i < world_->rippleDefCount; ++i)
         world_->rippleDefs[i].material = nullptr;
-    gWorldLoad.releaseEffects(world_.get()); // the step's pools lie in the test's buffer
+    Level_ReleaseEffects(world_.get()); // the step's pools lie in the test's buffer
     gRippleDefsLoadMaterial = savedMaker;
 }
 

@@ -183,10 +183,6 @@ void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
     default: Level_RunAfterLoadConfig(world, world->level, text, gLevelConfigTables[1], nullptr); break;
     }
 }
-LevelContainer* MakeContainer(const char* name, WorldInfo* world) { return new LevelContainer(name, world); }
-// The container's things leave the framework's schedule and go with it, so
-// no frame runs a thing whose container is gone.
-void DeleteContainer(LevelContainer* container) { LevelContainerManager_Destroy(gLevelContainerManager, &container); }
 CMListBase* FrameworkListeners() { return gGameFramework ? &gGameFramework->listeners : nullptr; }
 CMListBase* ContainerListeners(LevelContainer* container) { return container ? &container->listeners : nullptr; }
 bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
@@ -260,10 +256,9 @@ void GizmoTextPass(WorldInfo* world, const char* text)
         GizHackManager_LoadHacks(GizmoSys_GetManager(world->gizmoSys, gGizHackType), world, text);
 }
 
-void GizmoLevelObjects(WorldInfo* world) { GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world)); }
+} // namespace
 
-// The level text's blocks that follow its after-load pass.
-void TextBlocks(WorldInfo* world, const char* text)
+void Level_LoadTextBlocks(WorldInfo* world, const char* text)
 {
     world->charPlatforms = CharPlatforms_LoadFromText(world->levelScene, text, std::strlen(text),
                                                       &world->bufferCursor, world->bufferEnd);
@@ -276,9 +271,7 @@ void TextBlocks(WorldInfo* world, const char* text)
     IceShells_Create(&gFreezeServices.pool, &world->bufferCursor, world->bufferEnd, kIceShellCount);
 }
 
-void LoadLevelEffects(WorldInfo* world) { LevelParticles_Load(world); }
-
-void ReleaseLevelEffects(WorldInfo* world)
+void Level_ReleaseEffects(WorldInfo* world)
 {
     LevelParticles_ReleaseLinks(world);
     // Slot 0 is the permanent file; a level's file never lands there.
@@ -302,6 +295,8 @@ void ReleaseLevelEffects(WorldInfo* world)
     gFreezeServices.pool = nullptr;
 }
 
+namespace {
+
 void LoadSets(WorldInfo* world, const char* listPath)
 {
     RyPak* pak = gHeldLevelTextPak ? reinterpret_cast<RyPak*>(&gHeldLevelTextPak) : nullptr;
@@ -314,7 +309,6 @@ void SetsStarted(WorldInfo* world)
     LevelSets_SetList(list && list->head ? &list->head->set->link : nullptr);
     LevelSets_OnLevelStarted(list);
 }
-void SetsEnding(WorldInfo* world) { LevelSets_OnLevelEnding(world->setList); }
 void ReleaseSets(WorldInfo* world)
 {
     if (!world->setList)
@@ -361,7 +355,6 @@ GIZFLOW* LoadFlow(WorldInfo* world, const char* base)
         return nullptr;
     return GIZFLOW_Load(world, world->gizmoSys, path, 0, 0, nullptr, 0);
 }
-void ReleaseFlow(GIZFLOW* flow) { delete flow; }
 void BindComplexGizmos(WorldInfo* world)
 {
     ComplexGizmos_Build(world, false);
@@ -372,7 +365,6 @@ void AllocateProgress(WorldInfo* world) { KuboProgressAllocateProgress(world, 0,
 void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
 
 void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
-void BuilderFinishLoad(WorldInfo* world) { Builder_StartLevel(theBuilderEditor, world); }
 
 // The level's scenes enter the framework's scene table active, owned by the
 // level container: its things (the physics manager among them) make the
@@ -451,19 +443,10 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, TextBlocks, nullptr, MakeContainer,
-    DeleteContainer, CreateGizmoSys, LoadGizmoSys,
+    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead,
-    Level_PrepareFlowActionTargets,
-    Particles_FlushAllEmitters,
-    GizmoTextPass, GizmoLevelObjects, Level_SetupGizmoTypes,
-    LoadLevelEffects, ReleaseLevelEffects,
-    LoadSets, SetsStarted, SetsEnding, ReleaseSets,
-    LoadSplines,
-    LoadSpecialSfx, SpecialSfx_BindAndPrime, ReleaseSpecialSfx,
-    MakeBuilderRecord, BuilderFinishLoad,
-    LoadFlow, ReleaseFlow, BindComplexGizmos, RySceneDestroy,
+    RySceneDestroy,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -754,8 +737,8 @@ void WorldInfo_Load(WorldInfo* world)
         return;
     }
     const bool builderLevel = (level->flags2 & kLevel2BuiltByBuilder) != 0;
-    if (builderLevel && gWorldLoad.builderLevelRecord)
-        gWorldLoad.builderLevelRecord(world);
+    if (builderLevel)
+        MakeBuilderRecord(world);
     // The text pak sits at the top of the buffer only when it and its
     // alignment fit above the cursor; otherwise the texts come from files.
     const int64_t pakSize = TextPakSize();
@@ -778,24 +761,22 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The level container.
-    if (gWorldLoad.createContainer) {
-        world->container = gWorldLoad.createContainer(world->levelPath, world);
-        world->frameworkObjects = world->container;
-        // The container's own things (physics, AI, placed effects, decals,
-        // post effects, instance objects) exist before any level event.
-        LevelContainer::CreateSystems(nullptr, world->container);
-    }
+    world->container = new LevelContainer(world->levelPath, world);
+    world->frameworkObjects = world->container;
+    // The container's own things (physics, AI, placed effects, decals,
+    // post effects, instance objects) exist before any level event.
+    LevelContainer::CreateSystems(nullptr, world->container);
     if (Aborted())
         return abort();
 
     // The level's sets, from the common folder when the level names one.
-    if (gWorldLoad.loadSets) {
+    {
         char listPath[160];
         if (level->commonFolder && level->commonFolder[0])
             std::snprintf(listPath, sizeof listPath, "levels\\%s\\KuboSets.txt", level->commonFolder);
         else
             std::snprintf(listPath, sizeof listPath, "%s\\KuboSets.txt", world->levelFolderPath);
-        gWorldLoad.loadSets(world, listPath);
+        LoadSets(world, listPath);
     }
     if (Aborted())
         return abort();
@@ -921,8 +902,7 @@ void WorldInfo_Load(WorldInfo* world)
     world->animSys = new (std::nothrow) GameAnimSys(world->specialSystem);
 
     // The level's timed effects, once its scenes are registered.
-    if (gWorldLoad.loadEffects)
-        gWorldLoad.loadEffects(world);
+    LevelParticles_Load(world);
     Level_OnEffectsLoaded();
     if (Aborted())
         return abort();
@@ -962,8 +942,7 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The editor splines.
-    if (gWorldLoad.loadSplines)
-        gWorldLoad.loadSplines(world);
+    LoadSplines(world);
     if (Aborted())
         return abort();
 
@@ -985,8 +964,8 @@ void WorldInfo_Load(WorldInfo* world)
     }
     GizmoMagic_LevelHook(world);
     // The hack puzzles of the level text watch the gizmos just read.
-    if (hasText && world->gizmoSys && gWorldLoad.gizmoTextPass)
-        gWorldLoad.gizmoTextPass(world, text.get());
+    if (hasText && world->gizmoSys)
+        GizmoTextPass(world, text.get());
     // The item types of the level's own containers, the level first, then
     // its sets; numbered after the permanent ones, with their scenes and bolts.
     AlignCursor(world, 8);
@@ -1015,11 +994,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (hasText) {
         if (gWorldLoad.configPass)
             gWorldLoad.configPass(world, 2, text.get());
-        if (gWorldLoad.textBlocks)
-            gWorldLoad.textBlocks(world, text.get());
+        Level_LoadTextBlocks(world, text.get());
     }
-    if (gWorldLoad.builderTerrain)
-        gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
+    BuilderTerrain_LevelLoad(world, hasText ? text.get() : "");
     // The effect data and scene, for levels that ask for them.
     if (LevelUsesVfx(level))
         world->loadedVfxData = VfxData_Startup() ? 1 : 0;
@@ -1084,8 +1061,8 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The gizmo entries made again, then the flow graph from where the gizmo file came.
-    if (world->gizmoSys && gWorldLoad.loadFlow)
-        world->flow = gWorldLoad.loadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
+    if (world->gizmoSys)
+        world->flow = LoadFlow(world, (world->loadFlags & (1u << 5)) ? world->commonPath : world->levelPath);
     // A shop level's counters.
     Shop_CreateForLevel(world, nullptr, 0);
     // The pickups the level text set riding objects and gizmos find them.
@@ -1094,8 +1071,7 @@ void WorldInfo_Load(WorldInfo* world)
         return abort();
 
     // The special sounds.
-    if (gWorldLoad.loadSpecialSfx)
-        gWorldLoad.loadSpecialSfx(world);
+    LoadSpecialSfx(world);
     if (Aborted())
         return abort();
 
@@ -1113,23 +1089,21 @@ void WorldInfo_Load(WorldInfo* world)
     // The interactive displays, the complex gizmos, then the flow boxes'
     // action targets of the level's flow and its complex gizmos.
     InteractiveDisplays_LevelLoad(world);
-    if (world->gizmoSys && gWorldLoad.bindComplexGizmos)
-        gWorldLoad.bindComplexGizmos(world);
-    if (gWorldLoad.prepareFlowTargets)
-        gWorldLoad.prepareFlowTargets(world);
+    if (world->gizmoSys)
+        BindComplexGizmos(world);
+    Level_PrepareFlowActionTargets(world);
     // The cauldrons' level objects, once the level is set up.
-    if (world->gizmoSys && gWorldLoad.gizmoLevelObjects)
-        gWorldLoad.gizmoLevelObjects(world);
+    if (world->gizmoSys)
+        GizmoMixerManager_CreateLevelObjects(GizmoMixer_Manager(world));
 
     // The progress records, restored from or stored into the progress store.
     AllocateProgress(world);
 
     // The builder's level start-up.
-    if (builderLevel && gWorldLoad.builderFinishLoad)
-        gWorldLoad.builderFinishLoad(world);
+    if (builderLevel)
+        Builder_FinishLevelLoad(world);
     // The special sounds bound to their objects.
-    if (gWorldLoad.bindSpecialSfx)
-        gWorldLoad.bindSpecialSfx(world);
+    SpecialSfx_BindAndPrime(world);
 
     // The level is loaded.
     world->loaded = 1;
@@ -1160,8 +1134,7 @@ void Level_PostLevelStarted()
     gActiveWorld = world;
     gCurrentWorld = world;
     GameSocks_Attach(world);
-    if (gWorldLoad.setsStarted)
-        gWorldLoad.setsStarted(world);
+    SetsStarted(world);
     gCharacterLevel.physics = world->physicsScene;
     ThingLevelData data;
     LevelEvent(data, world->container);
@@ -1176,8 +1149,7 @@ void Level_PostLevelStarted()
     DispatchContainer(world->container, kEventLevelStarted, &data);
     Cutscene_StartLevelOpening(world);
     Lighting_EnsureGlobalShadowLights();
-    if (gWorldLoad.resetParticles)
-        gWorldLoad.resetParticles();
+    Particles_FlushAllEmitters();
     if (gGuideManager)
         gGuideManager->OnLevelStarted(world);
     Level_OnStarted(world);
@@ -1239,8 +1211,8 @@ void Level_StartSetUp(WorldInfo* world)
     if (world->gizmoSys)
         GizmoSys_LevelStarted(world->gizmoSys, 1);
     Characters_LevelStart();
-    if (world->gizmoSys && gWorldLoad.gizmoSetupLevel)
-        gWorldLoad.gizmoSetupLevel(world);
+    if (world->gizmoSys)
+        Level_SetupGizmoTypes(world);
     WorldInfo_ResetSetActivity(world, 1);
     // The level's own surface and layer rules, over the defaults.
     Terrain_RestoreForWorld(world);
@@ -1275,8 +1247,8 @@ void Level_PostLevelEnding()
         return;
     // The state at departure goes into the level's and the area's blocks while the objects still hold it.
     SaveProgress(world);
-    if (world->setList && gWorldLoad.setsEnding)
-        gWorldLoad.setsEnding(world);
+    if (world->setList)
+        LevelSets_OnLevelEnding(world->setList);
     if (world->gizmoSys)
         GizmoSys_LevelEnded(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
@@ -1358,8 +1330,7 @@ void WorldInfo_Unload(WorldInfo* world)
     ItemTypes_RemoveLevel(world);
     Shop_Destroy(world);
     Pickups_ForgetSpecialDoravavu(world);
-    if (gWorldLoad.releaseSets)
-        gWorldLoad.releaseSets(world);
+    ReleaseSets(world);
     if (world->container) {
         ThingEventData data;
         data.container = -1;
@@ -1383,8 +1354,7 @@ void WorldInfo_Unload(WorldInfo* world)
         AILevelData_Free(world->aiData);
         world->aiData = nullptr;
     }
-    if (world->flow && gWorldLoad.releaseFlow)
-        gWorldLoad.releaseFlow(world->flow);
+    delete world->flow;
     world->flow = nullptr;
     // The flock extras' scenes go with the level.
     Flock_ReleaseExtras(world->flocks);
@@ -1409,8 +1379,7 @@ void WorldInfo_Unload(WorldInfo* world)
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
     Level_OnUnloadHook();
-    if (gWorldLoad.releaseEffects)
-        gWorldLoad.releaseEffects(world);
+    Level_ReleaseEffects(world);
     if (world->levelAnimation != -1)
         LevelAnimFile_Free(world->levelAnimation);
     world->levelAnimation = -1;
@@ -1440,8 +1409,9 @@ void WorldInfo_Unload(WorldInfo* world)
         // Off the manager's lists first: a started level unloaded without its
         // ending is still on the active list.
         LevelContainerManager_Detach(gLevelContainerManager, world->container);
-        if (gWorldLoad.destroyContainer)
-            gWorldLoad.destroyContainer(world->container);
+        // Its things leave the framework's schedule and go with it, so no
+        // frame runs a thing whose container is gone.
+        LevelContainerManager_Destroy(gLevelContainerManager, &world->container);
         world->container = nullptr;
         world->frameworkObjects = nullptr;
     }
@@ -1454,8 +1424,7 @@ void WorldInfo_Unload(WorldInfo* world)
             gWorldLoad.releaseScene(scenes[i]);
     world->levelScene = world->screenScene = world->cameraScene = nullptr;
     world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
-    if (gWorldLoad.releaseSpecialSfx)
-        gWorldLoad.releaseSpecialSfx(world);
+    ReleaseSpecialSfx(world);
     world->inUse = 0;
     if (physics && Collision_GetWorld() == physics)
         Collision_SetWorld(nullptr, nullptr);

@@ -59,14 +59,8 @@ struct WorldLoadServices {
     void (*setSlotState)(int32_t slot, uint32_t bits, bool on);
     // The level's text into out (alternative: the common path); its length, 0 or less none.
     int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
-    // The text-driven passes: 0 before load, 1 mid-load, 2 after load; the
-    // builder terrain block runs even without a level text.
+    // The text-driven passes: 0 before load, 1 mid-load, 2 after load.
     void (*configPass)(WorldInfo* world, int32_t pass, const char* text);
-    void (*textBlocks)(WorldInfo* world, const char* text);
-    void (*builderTerrain)(WorldInfo* world, const char* text);
-    // Level container: made for the level path, destroyed at unload.
-    LevelContainer* (*createContainer)(const char* name, WorldInfo* world);
-    void (*destroyContainer)(LevelContainer* container);
     // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
@@ -80,48 +74,6 @@ struct WorldLoadServices {
     void (*defaultFacing)(float out[3]);
     void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
                            int32_t* level);
-    // At load, once the complex gizmos are bound: the targets of the flow
-    // boxes' visibility and dynamic actions.
-    void (*prepareFlowTargets)(WorldInfo* world);
-    // Level start: the particle emitters flushed.
-    void (*resetParticles)();
-    // Gizmos: the level text's pass after the gizmo file (the hack puzzles), the level objects once
-    // the level is set up (cauldrons), and the level start's set-up (signals).
-    void (*gizmoTextPass)(WorldInfo* world, const char* text);
-    void (*gizmoLevelObjects)(WorldInfo* world);
-    void (*gizmoSetupLevel)(WorldInfo* world);
-    // At load, once the scenes are registered: the level's particle file (base path + ".ptl") and its
-    // particle table, then its timed-effect file (+ ".par") and effect table
-    // (-1 missing); their release at unload with the parts that show the
-    // level's scenes, and every part body.
-    void (*loadEffects)(WorldInfo* world);
-    void (*releaseEffects)(WorldInfo* world);
-    // The level's set list (loaded after the container, with the text pak while it is held),
-    // its passes at level start and ending, and its release first at unload.
-    void (*loadSets)(WorldInfo* world, const char* listPath);
-    void (*setsStarted)(WorldInfo* world);
-    void (*setsEnding)(WorldInfo* world);
-    void (*releaseSets)(WorldInfo* world);
-    // At load, after the mid-load pass: the editor splines (the level path + ".spl").
-    void (*loadSplines)(WorldInfo* world);
-    // At load, after the flow graph: the special sounds; the load's last step binds them to
-    // their objects; the unload lets them go.
-    void (*loadSpecialSfx)(WorldInfo* world);
-    void (*bindSpecialSfx)(WorldInfo* world);
-    void (*releaseSpecialSfx)(WorldInfo* world);
-    // A builder level's two load steps: its working record right after the
-    // level buffer is set up, and the builder's level start-up once the
-    // gizmos and progress records exist.
-    void (*builderLevelRecord)(WorldInfo* world);
-    void (*builderFinishLoad)(WorldInfo* world);
-    // At load, after the portal doors: the data-only gizmo types' entries made again, then
-    // the flow graph of base + ".git" (the world's flow; null: none); its
-    // release at unload, before the gizmo system goes.
-    GIZFLOW* (*loadFlow)(WorldInfo* world, const char* base);
-    void (*releaseFlow)(GIZFLOW* flow);
-    // At load, after the interactive displays: the complex gizmos' parts,
-    // flows and outputs, then every manager's links.
-    void (*bindComplexGizmos)(WorldInfo* world);
     // At unload, each of the world's scenes: its textures, shaders and draw
     // registration (the memory is the world buffer's).
     void (*releaseScene)(RyGScene* scene);
@@ -140,6 +92,12 @@ WorldInfo* WorldInfo_A();
 WorldInfo* WorldInfo_B();
 
 void Level_LoadJob();
+// The level text's blocks that follow its after-load pass: character
+// platforms, the storm, ripples, the light pool, sparks and ice shells.
+void Level_LoadTextBlocks(WorldInfo* world, const char* text);
+// At unload: the level's particle and timed-effect groups, the parts that
+// show its scenes and every part body, and the text blocks' effects.
+void Level_ReleaseEffects(WorldInfo* world);
 int32_t WorldInfo_Prepare(WorldInfo* world, int32_t levelIndex);
 void WorldInfo_Load(WorldInfo* world);
 void WorldInfo_ComputeSceneBounds(WorldInfo* world);

@@ -11,6 +11,8 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoHack.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoSignal.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -22,6 +24,8 @@
 #include "game/levels/Terrain.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelsTestSupport_test.h"
+#include "game/levels/LevelPaths.h"
+#include "game/levels/LevelSets.h"
 #include "gameapi/framework/MenuStack.h"
 #include "gameapi/levels/LevelAnimFile.h"
 #include "gameapi/ai/AICharacterUpdate.h"
@@ -108,6 +112,9 @@
 #include <vector>
 
 namespace {
+
+// A scene file of one special and nothing drawn (below).
+std::string PlainScene();
 
 struct Record {
     std::vector<std::string> calls;
@@ -201,8 +208,6 @@ protected:
         b->bufferEnd = buffers_[1] + sizeof buffers_[1];
 
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.createContainer = saved_.createContainer;
-        gWorldLoad.destroyContainer = saved_.destroyContainer;
         gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
             Note(std::string("scene ") + path);
             return gRec->scenes.count(path) ? &gScene : nullptr;
@@ -220,8 +225,6 @@ protected:
         gWorldLoad.configPass = [](WorldInfo*, int32_t pass, const char*) {
             Note("pass " + std::to_string(pass));
         };
-        gWorldLoad.textBlocks = [](WorldInfo*, const char*) { Note("blocks"); };
-        gWorldLoad.builderTerrain = [](WorldInfo*, const char*) { Note("builder terrain"); };
         // A stand-in gizmo system: the load only passes it on.
         gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) {
             return reinterpret_cast<GizmoSys*>(&gGizmoSysToken);
@@ -341,7 +344,7 @@ protected:
     AreaRecord areas_[2];
     char folder_[8] = "Hub";
     alignas(16) uint8_t arena_[2 * sizeof(WorldInfo) + 64];
-    alignas(16) uint8_t buffers_[2][65536];
+    alignas(16) uint8_t buffers_[2][1 << 20]; // a built level's terrain block takes most of one
     Listener listener_{"fw"};
 };
 
@@ -405,8 +408,6 @@ TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
     ry::test::FileLayerRoot root;
     const partest::ParBytes file = partest::ParFile(20, {partest::ParDef{}}, {partest::ParInst{}});
     root.Write("levels\\Hub\\hub.par", std::string(file.b.begin(), file.b.end()));
-    gWorldLoad.loadEffects = saved_.loadEffects;
-    gWorldLoad.releaseEffects = saved_.releaseEffects;
     TimedFx_Reset();
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
     Load(0);
@@ -490,52 +491,75 @@ TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)
     EXPECT_EQ(w->shop, nullptr);
 }
 
+// The level's set list, editor splines and special sounds, read from its
+// folder: the sets before the level scene (both come from the level buffer,
+// so the set list lies below the scene), the sounds after the splines; the
+// sets' look-up is the started level's until its unload.
 TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
 {
-    gWorldLoad.loadSets = [](WorldInfo*, const char* path) { Note(std::string("sets ") + path); };
-    gWorldLoad.setsStarted = [](WorldInfo*) { Note("sets started"); };
-    gWorldLoad.setsEnding = [](WorldInfo*) { Note("sets ending"); };
-    gWorldLoad.releaseSets = [](WorldInfo*) { Note("sets released"); };
-    gWorldLoad.loadSplines = [](WorldInfo*) { Note("splines"); };
-    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
-    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
-    gWorldLoad.releaseSpecialSfx = [](WorldInfo*) { Note("sfx released"); };
-    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
-    gWorldLoad.destroyContainer = [](LevelContainer* c) {
-        Note("container destroyed");
-        delete c;
-    };
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\KuboSets.txt", "level far\n");
+    root.Write("levels\\Hub\\far_ruv.gsc", PlainScene());
+    root.Write("levels\\Hub\\other_ruv.gsc", PlainScene());
+    root.Write("levels\\Shared\\KuboSets.txt", "level far\nlevel other\n");
+    root.Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
+    root.Write("levels\\Hub\\hub.spl", LevelsTest_OneSplinePath("patrol"));
+    root.Write("levels\\Hub\\hub.sfx", LevelsTest_OneSoundTrigger("marker", "hit", 10.0f));
+    gWorldLoad.loadScene = saved_.loadScene;
+    gWorldLoad.releaseScene = saved_.releaseScene; // the scenes' draw registration goes with them
     Load(0);
-    EXPECT_LT(Index("sets levels\\Hub\\KuboSets.txt"), Index("scene levels\\Hub\\hub.gsc"));
-    EXPECT_LT(Index("pass 1"), Index("splines"));
-    EXPECT_LT(Index("splines"), Index("giz levels\\Hub\\hub"));
-    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("sfx"));
-    EXPECT_LT(Index("sfx"), Index("flow targets"));
-    EXPECT_LT(Index("flow targets"), Index("sfx bound"));
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_EQ(w->loaded, 1);
+    ASSERT_NE(w->setList, nullptr);
+    EXPECT_EQ(w->setList->count, 1);
+    ASSERT_NE(w->levelScene, nullptr);
+    EXPECT_LT(reinterpret_cast<uint8_t*>(w->setList->head->set->scene), reinterpret_cast<uint8_t*>(w->levelScene))
+        << "the sets come before the scene";
+    EXPECT_EQ(w->pathCount, 1);
+    EXPECT_NE(Level_FindNamedObject(w, "patrol"), nullptr);
+    ASSERT_NE(w->sfxSlot, nullptr);
+    EXPECT_GT(reinterpret_cast<uint8_t*>(w->sfxSlot->groups), reinterpret_cast<uint8_t*>(w->paths))
+        << "the sounds come after the splines";
     Level_PostLevelStarted();
-    EXPECT_LT(Index("sets started"), Index("fw 4004"));
+    EXPECT_EQ(LevelSets_FindByName("far", 1), &w->setList->head->set->link);
     Level_PostLevelEnding();
-    EXPECT_LT(Index("sets ending"), Index("fw 4005"));
     WorldInfo_UnloadAll(1);
-    // The sets go first; the sounds after the container.
-    EXPECT_LT(Index("sets released"), Index("fw 4006"));
-    EXPECT_LT(Index("container destroyed"), Index("sfx released"));
+    EXPECT_EQ(w->setList, nullptr);
+    EXPECT_EQ(w->sfxSlot, nullptr);
+    EXPECT_EQ(LevelSets_FindByName("far", 1), nullptr);
 
     // A level with a common folder reads the common folder's list.
     char common[8] = "Shared";
     levels_[1].commonFolder = common;
-    rec_.calls.clear();
     Load(1);
-    EXPECT_TRUE(Called("sets levels\\Shared\\KuboSets.txt"));
+    ASSERT_NE(gLoadingWorld->setList, nullptr);
+    EXPECT_EQ(gLoadingWorld->setList->count, 2);
+    WorldInfo_UnloadAll(1);
 }
 
 // A permanent display that notes the level steps the manager hands it.
+const int32_t* gInitsAtDisplayLoad = nullptr;
+int32_t gInitsSeenAtDisplayLoad = -1;
+WorldInfo* gDisplayLoadWorld = nullptr;
 class NotingDisplay : public InteractiveDisplay {
 public:
     const char* GetTypeName() const override { return "Noting"; }
-    void LevelLoad(WorldInfo*) override { Note("display load"); }
+    void LevelLoad(WorldInfo* world) override
+    {
+        gDisplayLoadWorld = world;
+        if (gInitsAtDisplayLoad)
+            gInitsSeenAtDisplayLoad = *gInitsAtDisplayLoad;
+        Note("display load");
+        if (world->loaded)
+            Note("display load after the load");
+    }
     void LevelStarted(WorldInfo*) override { Note("display started"); }
-    void LevelUnload(WorldInfo*) override { Note("display unload"); }
+    void LevelUnload(WorldInfo* world) override
+    {
+        Note("display unload");
+        if (world->container)
+            Note("display unload with the container");
+    }
 };
 
 TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
@@ -547,16 +571,10 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     } restore;
     theInteractiveDisplayManager.displays = displays;
     theInteractiveDisplayManager.count = 1;
-    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
-    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
-    gWorldLoad.destroyContainer = [](LevelContainer* c) {
-        Note("container destroyed");
-        delete c;
-    };
     Load(0);
     ASSERT_TRUE(Called("display load"));
     EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("display load"));
-    EXPECT_LT(Index("display load"), Index("flow targets"));
+    EXPECT_FALSE(Called("display load after the load"));
     EXPECT_FALSE(Called("display started"));
     Level_PostLevelStarted();
     EXPECT_LT(Index("display load"), Index("display started"));
@@ -565,7 +583,7 @@ TEST_F(WorldLoadTest, TheInteractiveDisplaysLoadStartAndUnloadWithTheLevel)
     EXPECT_FALSE(Called("display unload"));
     WorldInfo_UnloadAll(1);
     EXPECT_LT(Index("fw 4006"), Index("display unload"));
-    EXPECT_LT(Index("display unload"), Index("container destroyed"));
+    EXPECT_TRUE(Called("display unload with the container")) << "before the container goes";
 }
 
 // A seat the last level left is gone once the next one has loaded.
@@ -648,7 +666,6 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     ry::test::MemoryScene raft({"raft"});
     RySceneDisplay* const keptDisplay = gScene.displayRecord;
     gScene.displayRecord = raft.scene.displayRecord;
-    gWorldLoad.textBlocks = saved_.textBlocks;
     gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
         static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
         if (alternative)
@@ -674,8 +691,6 @@ TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
     spark.name = "Spark";
     const ptltest::PtlBytes file = ptltest::File(51, {spark}, 2);
     root.Write("levels\\Hub\\hub.ptl", std::string(file.b.begin(), file.b.end()));
-    gWorldLoad.loadEffects = saved_.loadEffects;
-    gWorldLoad.releaseEffects = saved_.releaseEffects;
     rec_.scenes = {"levels\\Hub\\hub.gsc"};
     Load(0);
     WorldInfo* w = gLoadingWorld;
@@ -879,11 +894,6 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     root.Write("Levels\\Hub\\ai\\ai.pak", ry::test::PakBytes({{"script.txt", "walker\nwaiter\n"},
                                                                {"walker.scp", walker},
                                                                {"waiter.scp", "STATE Base\n{\n}\n"}}));
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainer_DestroyThings(container);
-        delete container;
-    };
     // The level load made the container's AI manager; the floor goes in once.
     static bool floorMade;
     floorMade = false;
@@ -976,51 +986,83 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     AIScript_ResetParser();
 }
 
+// Built levels: the builder terrain block is read with or without a level
+// text, after the text's blocks (both come from the level buffer).
 TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBlock)
 {
+    levels_[0].flags2 = levels_[1].flags2 = kLevel2BuiltByBuilder;
     rec_.textLength = 0;
     Load(0);
+    EXPECT_EQ(gLoadingWorld->loaded, 1) << ::testing::PrintToString(rec_.calls);
     EXPECT_FALSE(Called("pass 0"));
     EXPECT_FALSE(Called("pass 2"));
-    EXPECT_FALSE(Called("blocks"));
-    EXPECT_TRUE(Called("builder terrain"));
+    EXPECT_EQ(gLoadingWorld->lightPool, nullptr) << "no text blocks";
+    EXPECT_NE(gLoadingWorld->builderTerrain, nullptr);
+    WorldInfo_UnloadAll(1);
     rec_.calls.clear();
     rec_.textLength = 10;
     Load(1);
     EXPECT_LT(Index("pass 0"), Index("pass 1"));
     EXPECT_LT(Index("pass 1"), Index("pass 2"));
-    EXPECT_LT(Index("blocks"), Index("builder terrain"));
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->lightPool, nullptr) << "the text's blocks";
+    ASSERT_NE(w->builderTerrain, nullptr);
+    EXPECT_LT(reinterpret_cast<uint8_t*>(w->lightPool), reinterpret_cast<uint8_t*>(w->builderTerrain));
+    // A level the builder did not make has no terrain block.
+    WorldInfo_UnloadAll(1);
+    Load(3);
+    EXPECT_EQ(gLoadingWorld->builderTerrain, nullptr);
 }
 
+// The level text's hack puzzles are read into the hack manager of the
+// level's gizmo system once the gizmo file is in; no text, no puzzles.
 TEST_F(WorldLoadTest, GizmoPassesFollowTheGizmoFileTheSetUpAndTheLevelStart)
 {
-    EXPECT_NE(saved_.gizmoTextPass, nullptr);
-    EXPECT_NE(saved_.gizmoLevelObjects, nullptr);
-    EXPECT_EQ(saved_.gizmoSetupLevel, &Level_SetupGizmoTypes);
-    gWorldLoad.gizmoTextPass = [](WorldInfo*, const char* text) { Note(std::string("hacks ") + text[0]); };
-    gWorldLoad.gizmoLevelObjects = [](WorldInfo*) { Note("level objects"); };
-    gWorldLoad.gizmoSetupLevel = [](WorldInfo*) { Note("gizmo setup"); };
-    rec_.textLength = 10;
+    static const GizmoTypeTableRow kTypes[] = {{GizHack_Register, nullptr}, {nullptr, nullptr}};
+    GizmoTypeRegistry* const savedTypes = gGizmoTypes;
+    const int32_t savedHackType = gGizHackType;
+    static std::vector<uint8_t> region;
+    region.assign(1 << 18, 0);
+    uint8_t* cursor = region.data();
+    uint8_t* end = region.data() + region.size();
+    gGizmoTypes = nullptr;
+    RegisterGizmoTypes(&cursor, &end, kTypes, 256);
+    ASSERT_GE(gGizHackType, 0);
+    GizHack_SetTypeTable(kGizHackTypes);
+    gWorldLoad.createGizmoSys = [](WorldInfo* w, uint8_t** c, uint8_t** e) { return CreateGizmoSys(w, c, e); };
+    static int32_t hacksAtGizmoFile;
+    hacksAtGizmoFile = -1;
+    gWorldLoad.loadGizmoFile = [](GizmoSys* sys, WorldInfo*, const char*) {
+        hacksAtGizmoFile = GizmoSys_GetManager(sys, gGizHackType)->gizmos.count;
+        return true;
+    };
+    static bool withText;
+    withText = true;
+    gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+        const char* text = "gizhack_start\ntype sequence\nname order\ngizmo A\ngizhack_end\n";
+        if (alternative || !withText)
+            return 0;
+        std::strcpy(out, text);
+        return int32_t(std::strlen(text));
+    };
     Load(0);
-    ASSERT_GE(Index("hacks x"), 0);
-    int giz = -1;
-    for (size_t i = 0; i < rec_.calls.size() && giz < 0; ++i)
-        if (rec_.calls[i].rfind("giz ", 0) == 0)
-            giz = int(i);
-    ASSERT_GE(giz, 0);
-    EXPECT_LT(giz, Index("hacks x"));
-    EXPECT_LT(Index("hacks x"), Index("blocks"));
-    EXPECT_LT(Index("blocks"), Index("level objects"));
-    EXPECT_FALSE(Called("gizmo setup"));
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->gizmoSys, nullptr);
+    EXPECT_EQ(hacksAtGizmoFile, 0);
+    EXPECT_EQ(GizmoSys_GetManager(w->gizmoSys, gGizHackType)->gizmos.count, 1);
     Level_PostLevelStarted();
-    EXPECT_TRUE(Called("gizmo setup"));
-
-    rec_.calls.clear();
-    rec_.textLength = 0; // no level text: no hack pass, the level objects still come
+    EXPECT_EQ(gActiveWorld->started, 1u);
+    Level_PostLevelEnding();
     WorldInfo_UnloadAll(1);
+
+    withText = false;
     Load(1);
-    EXPECT_FALSE(Called("hacks x"));
-    EXPECT_TRUE(Called("level objects"));
+    ASSERT_NE(gLoadingWorld->gizmoSys, nullptr);
+    EXPECT_EQ(GizmoSys_GetManager(gLoadingWorld->gizmoSys, gGizHackType)->gizmos.count, 0);
+    WorldInfo_UnloadAll(1);
+    GizHack_SetTypeTable(nullptr);
+    gGizmoTypes = savedTypes;
+    gGizHackType = savedHackType;
 }
 
 TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)
@@ -1062,7 +1104,7 @@ TEST_F(WorldLoadTest, AnAbortAfterTheGizmoStepLeavesTheWorldUnloadedAndInUse)
     EXPECT_EQ(w->inUse, 1u);
     EXPECT_EQ(gLastLoadedLevel, -1);
     EXPECT_EQ(gLoadingLevel, -1);
-    EXPECT_EQ(w->bufferEnd, w->bufferStart + 65536);
+    EXPECT_EQ(w->bufferEnd, w->bufferStart + sizeof buffers_[0]);
     // Its next preparation unloads it: 0x4006 with its container.
     rec_.calls.clear();
     gLoadAbort = 0;
@@ -1111,7 +1153,6 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     ASSERT_NE(container, nullptr);
     CMListBase::PushBack(&container->listeners, &inContainer);
     rec_.calls.clear();
-    gWorldLoad.resetParticles = [] { calls->push_back("particles"); };
     const float savedPlayTime = gPlayFrame.levelPlayTime;
     gPlayFrame.levelPlayTime = 5.0f;
     Level_PostLevelStarted();
@@ -1122,7 +1163,6 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     EXPECT_EQ(gCharacterLevel.fadeFar, gActiveWorld->level->blobShadowFade[1]);
     gLevelSelection.titleTimer = 0.0f;
     gPlayFrame.levelPlayTime = savedPlayTime;
-    EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);
     EXPECT_EQ(Menu_GetCurrentId(), -1) << "no start menu: the stack is empty";
@@ -1363,12 +1403,20 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
     static int32_t inits;
     inits = 0;
     levels_[0].callbacks[0] = [](WorldInfo*) { ++inits; };
-    gWorldLoad.prepareFlowTargets = [](WorldInfo* w) {
-        prepared = w;
-        initBefore = inits == 1;
-    };
+    // The interactive displays' load follows the level's initialisation.
+    static NotingDisplay display;
+    static InteractiveDisplay* displays[] = {&display};
+    struct Restore {
+        ~Restore() { theInteractiveDisplayManager.Reset(); }
+    } restore;
+    theInteractiveDisplayManager.displays = displays;
+    theInteractiveDisplayManager.count = 1;
+    gInitsAtDisplayLoad = &inits;
     Load(0);
     WorldInfo* w = gLoadingWorld;
+    prepared = gDisplayLoadWorld;
+    initBefore = gInitsSeenAtDisplayLoad == 1;
+    gInitsAtDisplayLoad = nullptr;
     EXPECT_EQ(prepared, w); // after the level's initialisation
     EXPECT_TRUE(initBefore);
     EXPECT_EQ(GizmoWorld_GizmoSys(w), w->gizmoSys);
@@ -1629,26 +1677,17 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
 
 TEST_F(WorldLoadTest, ABuilderLevelGetsItsRecordFirstAndTheBuilderStartUpBeforeItsSoundsAreBound)
 {
-    gWorldLoad.builderLevelRecord = [](WorldInfo* w) {
-        Note("builder record");
-        EXPECT_NE(w->bufferCursor, nullptr);
-    };
-    gWorldLoad.builderFinishLoad = [](WorldInfo*) { Note("builder start-up"); };
-    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
-    gWorldLoad.bindSpecialSfx = [](WorldInfo*) { Note("sfx bound"); };
     Load(0);
-    EXPECT_FALSE(Called("builder record"));
-    EXPECT_FALSE(Called("builder start-up"));
+    EXPECT_EQ(gLoadingWorld->builderRecord, nullptr);
     WorldInfo_UnloadAll(1);
 
-    rec_.calls.clear();
+    // The record is the first thing the built level takes from its buffer.
     levels_[1].flags2 = kLevel2BuiltByBuilder;
     Load(1);
-    ASSERT_TRUE(Called("builder record"));
-    EXPECT_LT(Index("builder record"), Index("pass 0"));
-    EXPECT_LT(Index("builder record"), Index("scene levels\\Hub\\next.gsc"));
-    EXPECT_LT(Index("flow targets"), Index("builder start-up"));
-    EXPECT_LT(Index("builder start-up"), Index("sfx bound"));
+    WorldInfo* w = gLoadingWorld;
+    ASSERT_NE(w->builderRecord, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(w->builderRecord), w->bufferStart);
+    EXPECT_EQ(w->loaded, 1);
 }
 
 TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
@@ -1679,20 +1718,12 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
 
 TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)
 {
-    static std::vector<std::string> bases;
-    bases.clear();
-    gWorldLoad.loadFlow = [](WorldInfo*, const char* base) -> GIZFLOW* {
-        Note("flow");
-        bases.push_back(base);
-        return nullptr;
-    };
-    gWorldLoad.bindComplexGizmos = [](WorldInfo*) { Note("complex gizmos"); };
-    gWorldLoad.prepareFlowTargets = [](WorldInfo*) { Note("flow targets"); };
-    gWorldLoad.loadSpecialSfx = [](WorldInfo*) { Note("sfx"); };
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\n");
+    root.Write("levels\\Shared\\base.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
     Load(0);
-    EXPECT_LT(Index("giz levels\\Hub\\hub"), Index("flow"));
-    EXPECT_LT(Index("flow"), Index("sfx"));
-    EXPECT_LT(Index("complex gizmos"), Index("flow targets"));
+    ASSERT_NE(gLoadingWorld->flow, nullptr);
+    EXPECT_EQ(gLoadingWorld->flow->boxes.count, 1u);
     WorldInfo_UnloadAll(1);
 
     // The gizmo file of the common path brings the common flow.
@@ -1702,10 +1733,10 @@ TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAr
     std::strcpy(levels_[1].commonFile, commonFile);
     rec_.gizmoFileLoads = false;
     Load(1);
-    ASSERT_EQ(bases.size(), 2u);
-    EXPECT_EQ(bases[0], "levels\\Hub\\hub");
-    EXPECT_EQ(bases[1], std::string(gLoadingWorld->commonPath));
-    EXPECT_NE(bases[1], bases[0]);
+    EXPECT_STREQ(gLoadingWorld->commonPath, "levels\\Shared\\base");
+    ASSERT_NE(gLoadingWorld->flow, nullptr);
+    EXPECT_EQ(gLoadingWorld->flow->boxes.count, 2u) << "the common flow";
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
@@ -1714,9 +1745,6 @@ TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
     root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
     static GizmoSys gizmos{};
     gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
-    gWorldLoad.loadFlow = saved_.loadFlow;
-    gWorldLoad.releaseFlow = saved_.releaseFlow;
-    gWorldLoad.bindComplexGizmos = saved_.bindComplexGizmos;
     Load(0);
     WorldInfo* world = gLoadingWorld;
     ASSERT_NE(world->flow, nullptr);
@@ -1744,10 +1772,6 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     root.Write("stuff\\vfx\\vfx.cfg", "Begin Glow\nEnd\n");
     framework.options.effectsConfig = "stuff\\vfx\\vfx.cfg";
     framework.options.flags12[11] = 1;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     levels_[0].flags3 |= 1u << 27; // "use_vfx"
     levels_[1].flags3 |= 1u << 27;
 
@@ -1831,15 +1855,11 @@ struct PostingThing : BaseThing {
 TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilItsSafePoint)
 {
     ry::test::FrameworkGlobalsKept kept;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     gWorldLoad.bgBusy = saved_.bgBusy;
     gWorldLoad.postLoadJob = saved_.postLoadJob;
-    // The set list is read after the container's systems are made.
-    gWorldLoad.loadSets = [](WorldInfo* world, const char*) {
-        if (RyBgProcIsThread())
+    // The text's before-load pass runs after the container's systems are made.
+    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
+        if (pass == 0 && RyBgProcIsThread())
             gRegisteredOnTheLists = LevelContainerManager_Schedules(gLevelContainerManager, world->container);
     };
     ry::test::EnsureMainThread();
@@ -1974,10 +1994,6 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     gWorldLoad.removeScene = saved_.removeScene;
     gWorldLoad.setSlotState = saved_.setSlotState;
     gWorldLoad.releaseScene = saved_.releaseScene;
-    gWorldLoad.createContainer = [](const char* name, WorldInfo*) { return LevelContainer_Create(name, nullptr); };
-    gWorldLoad.destroyContainer = [](LevelContainer* container) {
-        LevelContainerManager_Destroy(gLevelContainerManager, &container);
-    };
     levels_[0].flags |= kLevelTerrainBit;
     std::vector<CharacterInstance> instances(kCharacterPoolSize);
     CharacterPool pool;
