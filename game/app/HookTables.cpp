@@ -370,8 +370,8 @@ const HookTable kHookTables[] = {
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
-    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, doorTransition, requestRestart,
-             canSave, requestSave, systemBusy, exitToGame, drawBanner, drawResults, drawCounter),
+    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, canSave, requestSave, exitToGame,
+             drawBanner, drawResults, drawCounter),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
              changeType, removeItems),

@@ -45,15 +45,6 @@ void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint
     Players_SetStartPoints(gCurrentWorld, a, b, yawA, yawB, 0);
 }
 void StopRumble() { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); }
-// A restart without a door keeps the players where the restart puts them:
-// the level has no door transition to run.
-void NoDoor(WorldInfo*) {}
-// The game's pending flags and the level's restart.
-void RequestRestart()
-{
-    Game_SetPendingFlags(3);
-    Level_RequestRestart();
-}
 // The save system is free, not blocked, and has a storage device to save to.
 int32_t CanSave()
 {
@@ -61,7 +52,6 @@ int32_t CanSave()
     return save && save->Free() && !(save->saveFlags & (FrameworkSave::kBlocked | FrameworkSave::kNoDevice)) ? 1 : 0;
 }
 void RequestSave() { FrameworkSave_RequestKind3(); }
-int32_t SystemBusy() { return SystemMenu_Active() || SystemMenu_BlockingPageShowing() ? 1 : 0; }
 void Counter(const char* text) { gBuilderHudServices.print(text, 0.0f, 0.0f, 1.0f, 255, 255, 255, 128); }
 
 const BuilderScreenServices& S() { return gBuilderScreenServices; }
@@ -82,7 +72,7 @@ void SaveThenLeave()
             S().requestSave();
         return;
     }
-    if (!(S().systemBusy && S().systemBusy()) && S().exitToGame)
+    if (!BuilderScreens_SystemBusy() && S().exitToGame)
         S().exitToGame(gCurrentWorld, 0);
 }
 
@@ -112,8 +102,9 @@ void FailedFrame(MenuState* s)
         EnterFromScreen();
         return;
     }
-    S().doorTransition(gCurrentWorld);
-    S().requestRestart();
+    // A restart without a door keeps the players where the restart puts them:
+    // the level has no door transition to run.
+    BuilderScreens_RequestRestart();
 }
 
 void WinnerDraw(MenuState* s)
@@ -210,9 +201,17 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 } // namespace
 
 BuilderScreenServices gBuilderScreenServices = {
-    Roster, SetRespawn, StopRumble, NoDoor, RequestRestart, CanSave,
-    RequestSave,   SystemBusy,    Builder_ExitToGame, Builder_DrawBanner, Builder_DrawResultsPanel, Counter,
+    Roster, SetRespawn, StopRumble, CanSave, RequestSave, Builder_ExitToGame, Builder_DrawBanner,
+    Builder_DrawResultsPanel, Counter,
 };
+
+void BuilderScreens_RequestRestart()
+{
+    Game_SetPendingFlags(3);
+    Level_RequestRestart();
+}
+
+int32_t BuilderScreens_SystemBusy() { return SystemMenu_Active() || SystemMenu_BlockingPageShowing() ? 1 : 0; }
 
 void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useLevelStart)
 {

@@ -34,14 +34,9 @@ struct BuilderScreenServices {
     // The players' respawn points (each may be null).
     void (*setRespawn)(const float* player1, const float* player2, const uint16_t* yaw1, const uint16_t* yaw2);
     void (*stopRumble)();
-    // The players' door transition of the world, and the game's restart words.
-    void (*doorTransition)(WorldInfo* world);
-    void (*requestRestart)();
     // The progress save: whether it can be made (save system and profile) and the request.
     int32_t (*canSave)();
     void (*requestSave)();
-    // Whether a system menu or a blocking system page is up.
-    int32_t (*systemBusy)();
     // Leaving the builder: answers 1 when the exit was handled.
     int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
     // Drawing: the banner, the results panel and the goal counter.
@@ -50,6 +45,11 @@ struct BuilderScreenServices {
     void (*drawCounter)(const char* text);
 };
 extern BuilderScreenServices gBuilderScreenServices;
+
+// The game's restart of the level: its pending exit words and the level's restart.
+void BuilderScreens_RequestRestart();
+// Whether the game's system menu or a blocking system page is up.
+int32_t BuilderScreens_SystemBusy();
 
 void Builder_Enter(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character, int32_t useLevelStart);
 

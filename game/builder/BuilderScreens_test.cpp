@@ -39,7 +39,7 @@ struct ScreensFixture : ::testing::Test {
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
     WorldInfo world;
     CharacterInstance players[2];
-    static inline int32_t respawns = 0, doors = 0, restarts = 0, saves = 0, exits = 0;
+    static inline int32_t respawns = 0, saves = 0, exits = 0;
     static inline bool respawnWithPoints = false;
     static inline std::vector<std::string> banners;
     static inline std::vector<int32_t> sounds;
@@ -52,7 +52,7 @@ struct ScreensFixture : ::testing::Test {
         PlayerSlots[1] = &players[1];
         theBuilderEditor = builder.get();
         gCurrentWorld = &world;
-        respawns = doors = restarts = saves = exits = 0;
+        respawns = saves = exits = 0;
         banners.clear();
         sounds.clear();
         gBuilderScreenServices = BuilderScreenServices{};
@@ -62,11 +62,8 @@ struct ScreensFixture : ::testing::Test {
             ++respawns;
             respawnWithPoints = p1 != nullptr;
         };
-        s.doorTransition = [](WorldInfo*) { ++doors; };
-        s.requestRestart = [] { ++restarts; };
         s.canSave = [] { return 1; };
         s.requestSave = [] { ++saves; };
-        s.systemBusy = [] { return 0; };
         s.exitToGame = [](WorldInfo*, int32_t) {
             ++exits;
             return 0;
@@ -249,30 +246,30 @@ TEST_F(ScreensFixture, TheLevelsRosterGivesTheBuilderCharacter)
     gCharListCount = keptCount;
 }
 
+// The game's restart: its exit words, and the level change comes back as a level start.
 TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
 {
     gBuilderMode = 0;
     ASSERT_EQ(Menu_Push(kBuilderScreenFailed, -1), 1);
-    Frame(3.9f);
-    EXPECT_EQ(doors + restarts, 0);
-    Frame(0.2f);
-    EXPECT_EQ(doors, 1);
-    EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
-    Draw();
-    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
-    // The game's restart: the level change comes back as a level start.
     const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
     const int32_t keptExit[2] = {gPlayState.exitRequest, gPlayState.exitCompanion};
     gRestartPending = gLevelChangePending = 0;
-    keptScreens.requestRestart();
+    gPlayState.exitRequest = gPlayState.exitCompanion = 0;
+    Frame(3.9f);
+    EXPECT_EQ(gRestartPending, 0);
+    EXPECT_EQ(gPlayState.exitRequest, 0);
+    Frame(0.2f);
     EXPECT_EQ(gRestartPending, 1);
     EXPECT_EQ(Level_IsNoChangePending(), 0);
     EXPECT_EQ(gPlayState.exitRequest, 1);
+    EXPECT_EQ(gPlayState.exitCompanion, 1);
     gPlayState.exitRequest = keptExit[0];
     gPlayState.exitCompanion = keptExit[1];
     gRestartPending = keptRestart;
     gLevelChangePending = keptChange;
+    EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
+    Draw();
+    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
 }
 
 TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
@@ -316,8 +313,7 @@ TEST(BuilderScreensSystemMenu, TheSystemMenuPagesKeepTheScreensWaiting)
 {
     GameFramework* keptFramework = gGameFramework;
     const int32_t keptPage = gKuboGameFramework.apiMenuFlow.currentPage;
-    const auto busy = gBuilderScreenServices.systemBusy;
-    ASSERT_NE(busy, nullptr);
+    const auto busy = BuilderScreens_SystemBusy;
     gGameFramework = &gKuboGameFramework;
     struct Case {
         int32_t page;
