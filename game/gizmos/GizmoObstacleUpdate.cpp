@@ -57,11 +57,11 @@ void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
 
 void Shake(GizmoObstacle* o, int32_t st, bool stopped)
 {
-    if (o->shakeAmount <= 0.0f || !gGizmoObstacle.shakeCamera)
+    if (o->shakeAmount <= 0.0f)
         return;
     const bool atStart = (o->obstacleFlags & 0x10000) != 0, atEnd = (o->obstacleFlags & 0x20000) != 0;
     if ((!atStart && !atEnd) || (atStart && st == 0 && !stopped) || (atEnd && st == 2 && !stopped))
-        gGizmoObstacle.shakeCamera();
+        GizmoObstacle_ShakeCamera();
 }
 
 void GiveStuds(GizmoObstacle* o)

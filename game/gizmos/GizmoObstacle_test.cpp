@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -607,6 +608,9 @@ protected:
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        // The default game camera is the test's own.
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera;
         gLog = HookLog{};
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
         gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
@@ -620,6 +624,7 @@ protected:
     {
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
+        gGameCamDefault = savedCamera_;
         ObstacleTest::TearDown();
         sets.reset(); // after the obstacles
     }
@@ -635,11 +640,20 @@ protected:
     }
     GizmoObstacle* MakeWithSet(uint8_t kind) { return MakePlaying(kind); }
     GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
+    // Whether the default camera was shaken since the last ask.
+    bool Shook()
+    {
+        const bool shook = camera.shakeTimeLeft > 0.0f;
+        camera.shakeTimeLeft = 0.0f;
+        return shook;
+    }
     std::unique_ptr<ObstacleSets> sets;
+    GameCamera camera{};
 
 private:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     PlayerStudRecord savedStuds_[2];
+    GameCamera* savedCamera_ = nullptr;
 };
 using ObstacleSetPlayTest = ObstaclePlayTest;
 
@@ -1226,7 +1240,6 @@ struct FrameLog {
     std::vector<uint64_t> studs;
     int32_t blowUps = 0;
     std::vector<int32_t> sounds;
-    int32_t shakes = 0;
     uint32_t frame = 0;
 };
 FrameLog gFrame;
@@ -1241,7 +1254,6 @@ protected:
         gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
         gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
         gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
-        gGizmoObstacle.shakeCamera = [] { gFrame.shakes++; };
         gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
     }
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
@@ -1313,13 +1325,13 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     leave(kGameAnimAtStart);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
-    EXPECT_EQ(gFrame.shakes, 0);
+    EXPECT_FALSE(Shook());
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
     gFrame.sounds.clear();
     leave(kGameAnimAtEnd);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
-    EXPECT_EQ(gFrame.shakes, 1); // the dull one has no shake
+    EXPECT_TRUE(Shook()); // the dull one has no shake
     // A set that has just stopped there is silent; a set at rest skips it all.
     gFrame.sounds.clear();
     for (GizmoObstacle* g : {o, dull})
@@ -1328,7 +1340,7 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
         GameAnimSet_Finish(g->animSetPtr); // just come to rest there
     Late();
     EXPECT_TRUE(gFrame.sounds.empty());
-    EXPECT_EQ(gFrame.shakes, 1);
+    EXPECT_FALSE(Shook());
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
     Late();
@@ -1394,8 +1406,6 @@ TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 namespace {
 struct WeightLog {
     int32_t hints = 0;
-    bool camera = false;
-    float cameraPoint[3] = {};
 };
 WeightLog gWeight;
 
@@ -1408,10 +1418,6 @@ protected:
         gGizmoObstacle.markHint = [] { gWeight.hints++; };
         gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
         gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
-        gGizmoObstacle.cameraTarget = [](WorldInfo*, float* out) {
-            std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
-            return gWeight.camera;
-        };
     }
     // A gate whose set runs over 21 frames; start and end are its frame range.
     GizmoObstacle* WeighingGate(uint8_t kind = 1)
@@ -1488,9 +1494,11 @@ TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
     EXPECT_FALSE(Triggers(o));
     o->triggerSpecial = nullptr;
     o->obstacleFlags = 0x80000;
-    gWeight.cameraPoint[0] = 1.0f;
+    camera.target[0] = 1.0f;
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
     EXPECT_FALSE(Triggers(o)); // the camera has no player
-    gWeight.camera = true;
+    player.stateFlags = kCharPlayerControlled;
     EXPECT_TRUE(Triggers(o));
     o->playerFilter = 1;
     EXPECT_FALSE(Triggers(o));
@@ -1754,7 +1762,6 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    std::vector<std::vector<float>> deflections;
     int32_t jolts = 0;
     int32_t callbacks = 0;
 };
@@ -1766,7 +1773,18 @@ protected:
     {
         ObstacleSearchTest::SetUp();
         gSweep = SweepLog{};
-        gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
+        // The bolt pool with one bolt type that has a model: a refused bolt's deflected copy is fired into it.
+        savedBolts_ = gBolts;
+        savedTable_ = gBoltTypeTable;
+        savedBoltHooks_ = gBoltHooks;
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        type_.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+        table_ = BoltTypeTable{&type_, nullptr, 1};
+        gBoltTypeTable = &table_;
+        bolt.type = &type_;
+        bolt.direction[2] = 1.0f; // flying along +z into the obstacle
         gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
     }
@@ -1776,8 +1794,34 @@ protected:
         const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
         return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr);
     }
-    // The swept bolt, with no type and no owner until a test gives them.
+    void TearDown() override
+    {
+        gBolts = savedBolts_;
+        gBoltTypeTable = savedTable_;
+        gBoltHooks = savedBoltHooks_;
+        ObstacleSearchTest::TearDown();
+    }
+    // The deflected copies fired into the pool so far.
+    std::vector<const Bolt*> Copies() const
+    {
+        std::vector<const Bolt*> out;
+        for (const Bolt& b : pool_)
+            if ((b.state & kBoltLive) && (b.flags & kBoltDeflectedCopy))
+                out.push_back(&b);
+        return out;
+    }
+    // The swept bolt, of the pool's type, with no owner until a test gives one.
     Bolt bolt{};
+
+private:
+    std::vector<Bolt> pool_;
+    BoltType type_{};
+    BoltTypeTable table_{};
+    Bolt* savedBolts_ = nullptr;
+    BoltTypeTable* savedTable_ = nullptr;
+    BoltHooks savedBoltHooks_{};
+
+protected:
     GizmoObstacle* Target(uint32_t obstacleFlags)
     {
         GizmoObstacle* o = At(3, 0.0f);
@@ -1801,11 +1845,11 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
     o->obstacleFlags = 0;
     bolt.position[2] = -1.0f;
     EXPECT_EQ(Sweep(), 1u);
-    ASSERT_EQ(gSweep.deflections.size(), 1u);
-    EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_LT(Copies()[0]->direction[2], -0.5f) << "mirrored about the way to the centre: back along -z";
     bolt.flags |= kBoltDeflectedCopy; // a deflected copy passes through
     EXPECT_EQ(Sweep(), 1u);
-    EXPECT_EQ(gSweep.deflections.size(), 1u);
+    EXPECT_EQ(Copies().size(), 1u);
     bolt.flags &= ~kBoltDeflectedCopy;
 
     // Out of the sweep's box or reach: nothing.
@@ -1999,16 +2043,6 @@ namespace {
 // The game's own routines behind the obstacles' bolt and stud hooks, over the level's real animation sets.
 class ObstacleNeighboursTest : public ObstaclePlayTest {
 protected:
-    void SetUp() override
-    {
-        ObstaclePlayTest::SetUp();
-        const GizmoObstacleHooks fake = gGizmoObstacle;
-        GizmoObstacle_InstallGameHooks();
-        const GizmoObstacleHooks real = gGizmoObstacle;
-        gGizmoObstacle = fake;
-        // The bolts' deflection is the game's own too.
-        gGizmoObstacle.deflectBolt = real.deflectBolt;
-    }
     GizmoObstacle* Target(float x)
     {
         GizmoObstacle* o = MakePlaying(3);
