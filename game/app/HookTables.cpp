@@ -471,7 +471,7 @@ const HookTable kHookTables[] = {
     // socket holds an obstacle.
     // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gGizmoObstacle, findSample, started, characters, blowUp, findDestroyable, findCharacter, playSound,
-             sampleFlag, spawnStuds, frameCounter, gameUpdate, gameDraw, markHint, bodyId, rumbleAndJolt, builderFill),
+             sampleFlag, spawnStuds, gameUpdate, gameDraw, bodyId, rumbleAndJolt, builderFill),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -307,14 +307,11 @@ struct GizmoObstacleHooks {
     bool (*sampleFlag)(int32_t sound);
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
-    uint32_t (*frameCounter)();
     // The game's per-frame and draw hooks.
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
-    // Weight mode: the record flags of the object with that engine id (-1 when none), and the game's
-    // obstacle hint.
+    // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
-    void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
@@ -401,6 +398,9 @@ struct GizmoObstacleValues {
     const struct LevelRecord* designatedLevel = nullptr;
 };
 extern GizmoObstacleValues gObstacleValues;
+// The game's obstacle hint (gObstacleValues.hintId) marked seen; the game's frame counter.
+void GizmoObstacle_MarkHint();
+uint32_t GizmoObstacle_FrameCount();
 
 // The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
 // With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.

@@ -221,10 +221,6 @@ void GizmoObstacle_InstallGameHooks()
     h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
     };
-    h.markHint = [] {
-        if (gObstacleValues.hintId >= 0)
-            Hint_MarkSeen(gObstacleValues.hintId);
-    };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
@@ -244,7 +240,6 @@ void GizmoObstacle_InstallGameHooks()
         RigidBody* body = s ? s->Body() : nullptr;
         return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
-    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
 }
 
 uint32_t GizmoObstacle_SetState(GameAnimSet* set)
@@ -277,6 +272,14 @@ bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out)
 {
     return set && GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
 }
+
+void GizmoObstacle_MarkHint()
+{
+    if (gObstacleValues.hintId >= 0)
+        Hint_MarkSeen(gObstacleValues.hintId);
+}
+
+uint32_t GizmoObstacle_FrameCount() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
 
 // The level being loaded keeps the samples its obstacles play.
 void GizmoObstacle_AddSound(int32_t sample)

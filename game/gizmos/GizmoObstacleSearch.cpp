@@ -606,8 +606,8 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
 {
     float ratio = total / needed;
     ratio = ratio < -1.0f ? -1.0f : (ratio > 1.0f ? 1.0f : ratio);
-    if (ratio >= 1.0f && gGizmoObstacle.markHint)
-        gGizmoObstacle.markHint();
+    if (ratio >= 1.0f)
+        GizmoObstacle_MarkHint();
     float s = 0.0f, e = 0.0f;
     GizmoObstacle_FrameRange(o->animSetPtr, &s, &e);
     if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))

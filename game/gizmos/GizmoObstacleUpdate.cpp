@@ -144,7 +144,7 @@ void EndEffects(WorldInfo* level, GizmoObstacle* o, int32_t st, uint32_t set, fl
                 else
                     ShowObjects(o, 0);
             } else {
-                const uint32_t frame = gGizmoObstacle.frameCounter ? gGizmoObstacle.frameCounter() : 0;
+                const uint32_t frame = GizmoObstacle_FrameCount();
                 ShowObjects(o, frame % 6 < 3);
             }
         }

@@ -8,7 +8,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/hud/Hints.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
@@ -1240,7 +1242,6 @@ struct FrameLog {
     std::vector<uint64_t> studs;
     int32_t blowUps = 0;
     std::vector<int32_t> sounds;
-    uint32_t frame = 0;
 };
 FrameLog gFrame;
 
@@ -1254,7 +1255,16 @@ protected:
         gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
         gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
         gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
-        gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
+        // The game's frame counter is the game framework's.
+        keptFramework_ = gGameFramework;
+        keptFrameCount_ = gKuboGameFramework.frame.frameCount;
+        gGameFramework = &gKuboGameFramework;
+    }
+    void TearDown() override
+    {
+        gKuboGameFramework.frame.frameCount = keptFrameCount_;
+        gGameFramework = keptFramework_;
+        ObstaclePresenceTest::TearDown();
     }
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
     // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
@@ -1269,6 +1279,10 @@ protected:
         o->blowUpRef->gizmo = o; // any resolved gizmo
         return o;
     }
+
+private:
+    GameFramework* keptFramework_ = nullptr;
+    uint32_t keptFrameCount_ = 0;
 };
 
 TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
@@ -1364,7 +1378,8 @@ TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
     // The next frames the set rests at its end, its objects still active.
     sets->Report();
     std::vector<bool> shown;
-    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame) {
+    for (uint32_t frame = 0; frame < 6; ++frame) {
+        gKuboGameFramework.frame.frameCount = frame;
         Late(0.1f);
         shown.push_back(ObstacleSets::Shown(o));
     }
@@ -1404,18 +1419,24 @@ TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 } // namespace
 
 namespace {
-struct WeightLog {
-    int32_t hints = 0;
-};
-WeightLog gWeight;
+int32_t NeverShown(HintRecord*) { return 0; }
+// Record 1 is the game's obstacle hint; record 0 is the gizmo slot.
+const HintPromptRow kObstacleHintRows[] = {{1, "OBSTACLE_PUSH", NeverShown, 1}};
 
 class ObstacleWeightTest : public ObstaclePresenceTest {
 protected:
     void SetUp() override
     {
         ObstaclePresenceTest::SetUp();
-        gWeight = WeightLog{};
-        gGizmoObstacle.markHint = [] { gWeight.hints++; };
+        // The game's obstacle hint, one of the game's real hint records.
+        savedHints_ = gHints;
+        savedValues_ = gObstacleValues;
+        gHints = HintSystem{};
+        hintArena_.assign(4096, 0);
+        uint8_t* cursor = hintArena_.data();
+        hints_ = Hint_BuildRecords(&cursor, 2, kObstacleHintRows);
+        Hint_Setup(nullptr, hintDone_, 4);
+        gObstacleValues.hintId = 1;
         gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
         gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
     }
@@ -1428,9 +1449,23 @@ protected:
         EXPECT_GT(end, start + 10.0f);
         return o;
     }
+    void TearDown() override
+    {
+        gHints = savedHints_;
+        gObstacleValues = savedValues_;
+        ObstaclePresenceTest::TearDown();
+    }
     // The frame the weight moves the set toward (0 once it plays to an end).
     static float Target(const GizmoObstacle* o) { return o->animSetPtr->targetFrames; }
+    bool HintSeen() const { return hints_[1].state == kHintDone; }
     float start = 0.0f, end = 0.0f;
+
+private:
+    HintSystem savedHints_{};
+    GizmoObstacleValues savedValues_{};
+    std::vector<uint8_t> hintArena_;
+    HintRecord* hints_ = nullptr;
+    uint32_t hintDone_[4] = {};
 };
 
 TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
@@ -1441,6 +1476,7 @@ TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
     gCrowd.Add(1.0f, 1).weight = 2;
     EXPECT_FALSE(Triggers(o));
     EXPECT_FLOAT_EQ(Target(o), start + (end - start) * 0.75f); // 3 of 4: three quarters of the way
+    EXPECT_FALSE(HintSeen());
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // Falling off with distance: (2 - 0.5) / 2 of 1 and (2 - 1) / 2 of 2.
     o->obstacleFlags = 0x8000;
@@ -1453,7 +1489,7 @@ TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
     ObstacleSets::PutAtFrame(o, 10.0f);
     Triggers(o);
     EXPECT_TRUE(o->stateFlags & 0x20);
-    EXPECT_EQ(gWeight.hints, 1); // only the full push
+    EXPECT_TRUE(HintSeen()); // only the full push
     EXPECT_EQ(Target(o), 0.0f); // played to its end
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 }
