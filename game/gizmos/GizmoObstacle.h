@@ -305,25 +305,18 @@ struct GizmoObstacleHooks {
     // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
     void (*playSound)(int32_t sound, const float* centre, uint32_t state);
     bool (*sampleFlag)(int32_t sound);
-    void (*shakeCamera)();
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
-    uint32_t (*frameCounter)();
     // The game's per-frame and draw hooks.
     void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
-    // Presences beyond the characters: the default camera's target (false while the camera has no player).
-    bool (*cameraTarget)(WorldInfo* level, float* out);
-    // Weight mode: the record flags of the object with that engine id (-1 when none), and the game's
-    // obstacle hint.
+    // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
-    void (*markHint)();
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
     int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
-    // Swept bolts: the deflection, the character's rumble and jolt and the game's bolt-hit callback.
-    void (*deflectBolt)(void* bolt, const float* direction);
+    // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
     void (*rumbleAndJolt)(void* character);
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
     // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
@@ -360,11 +353,17 @@ bool GizmoObstacle_PlayerHasFirstAbility(WorldInfo* level, int32_t player);
 // What a bolt that hit a body carries (false when it hit no body), and what a swept bolt carries.
 bool GizmoObstacle_BoltBody(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
 bool GizmoObstacle_SweepBolt(void* bolt, ObstacleSweepBolt* out);
+// A refused bolt turned off the obstacle: its flight mirrored about the direction (a deflected copy).
+void GizmoObstacle_DeflectBolt(void* bolt, const float* direction);
 // A character's centre point; the trigger scene object's position (false without a matrix).
 bool GizmoObstacle_CharacterCentre(void* character, float* out);
 bool GizmoObstacle_SpecialPosition(const void* special, float* out);
 // Whether the level is the one the level table's global level record designates.
 bool GizmoObstacle_DesignatedLevel(WorldInfo* level);
+// A presence beyond the characters: the default camera's target (false while no player has the camera).
+bool GizmoObstacle_CameraTarget(WorldInfo* level, float* out);
+// The default game camera shaken once.
+void GizmoObstacle_ShakeCamera();
 int32_t GizmoObstacle_ItemTypeByName(const char* name); // -1 when unknown
 // The sound list of the level being loaded (else the current one): a sample added once, and a game sound's sample.
 void GizmoObstacle_AddSound(int32_t sample);
@@ -399,6 +398,9 @@ struct GizmoObstacleValues {
     const struct LevelRecord* designatedLevel = nullptr;
 };
 extern GizmoObstacleValues gObstacleValues;
+// The game's obstacle hint (gObstacleValues.hintId) marked seen; the game's frame counter.
+void GizmoObstacle_MarkHint();
+uint32_t GizmoObstacle_FrameCount();
 
 // The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
 // With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.

@@ -145,15 +145,24 @@ bool GizmoObstacle_BoltBody(void* bolt, int32_t* body, float* position, int32_t*
     return true;
 }
 
-namespace {
+// The default camera's target, while a player has the camera.
+bool GizmoObstacle_CameraTarget(WorldInfo*, float* out)
+{
+    if (!gGameCamDefault || !AnyPlayerControlled())
+        return false;
+    std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
+    return true;
+}
+
+void GizmoObstacle_ShakeCamera() { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); }
+
 // Off the obstacle: the bolt's flight mirrored about the way to its centre.
-void DeflectBolt(void* bolt, const float* direction)
+void GizmoObstacle_DeflectBolt(void* bolt, const float* direction)
 {
     auto* b = static_cast<Bolt*>(bolt);
     if (b && b->type && direction)
         Bolt_Ricochet(b, b->direction, direction);
 }
-} // namespace
 
 const void* GizmoObstacle_PlayerCharacter(WorldInfo*, int32_t player)
 {
@@ -212,15 +221,10 @@ void GizmoObstacle_InstallGameHooks()
     h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
     };
-    h.markHint = [] {
-        if (gObstacleValues.hintId >= 0)
-            Hint_MarkSeen(gObstacleValues.hintId);
-    };
 
     h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
     h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
-    h.shakeCamera = [] { GameCam_SetShake(gGameCamDefault, 1.0f, 1.0f, 1.0f, 0); };
     h.characters = Characters;
     h.rumbleAndJolt = [](void* character) {
         auto* c = static_cast<CharacterInstance*>(character);
@@ -236,15 +240,6 @@ void GizmoObstacle_InstallGameHooks()
         RigidBody* body = s ? s->Body() : nullptr;
         return body && !body->IsFixed() ? Gizmo_BodyWord(body) : -1;
     };
-    h.deflectBolt = DeflectBolt;
-    // The default camera's target, while a player has the camera.
-    h.cameraTarget = [](WorldInfo*, float* out) {
-        if (!gGameCamDefault || !AnyPlayerControlled())
-            return false;
-        std::memcpy(out, gGameCamDefault->target, 3 * sizeof(float));
-        return true;
-    };
-    h.frameCounter = []() -> uint32_t { return gGameFramework ? gGameFramework->frame.frameCount : 0u; };
 }
 
 uint32_t GizmoObstacle_SetState(GameAnimSet* set)
@@ -277,6 +272,14 @@ bool GizmoObstacle_AveragePosition(GameAnimSet* set, float* out)
 {
     return set && GameAnimSet_GetAveragePosition(set, out, 0, 1, 1, 16) == 1;
 }
+
+void GizmoObstacle_MarkHint()
+{
+    if (gObstacleValues.hintId >= 0)
+        Hint_MarkSeen(gObstacleValues.hintId);
+}
+
+uint32_t GizmoObstacle_FrameCount() { return gGameFramework ? gGameFramework->frame.frameCount : 0u; }
 
 // The level being loaded keeps the samples its obstacles play.
 void GizmoObstacle_AddSound(int32_t sample)

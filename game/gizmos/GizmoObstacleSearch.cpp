@@ -606,8 +606,8 @@ bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
 {
     float ratio = total / needed;
     ratio = ratio < -1.0f ? -1.0f : (ratio > 1.0f ? 1.0f : ratio);
-    if (ratio >= 1.0f && gGizmoObstacle.markHint)
-        gGizmoObstacle.markHint();
+    if (ratio >= 1.0f)
+        GizmoObstacle_MarkHint();
     float s = 0.0f, e = 0.0f;
     GizmoObstacle_FrameRange(o->animSetPtr, &s, &e);
     if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))
@@ -670,8 +670,8 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         }
         float camera[3];
         if ((o->kind == 1 || o->kind == 5) && (o->obstacleFlags & 0x80000) && o->playerFilter == -1 &&
-            !(o->obstacleFlags & 0x2004435) && !pushPlate && gGizmoObstacle.cameraTarget &&
-            gGizmoObstacle.cameraTarget(level, camera) && inside(camera)) {
+            !(o->obstacleFlags & 0x2004435) && !pushPlate &&
+            GizmoObstacle_CameraTarget(level, camera) && inside(camera)) {
             nearest = distance(camera);
             found = true;
         }
@@ -858,13 +858,13 @@ uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character
     if (!best)
         return 0;
     if (!GizmoObstacle_TakeHit(level, best, b.position, b.owner, b.strength, bolt)) {
-        if (!b.passThrough && gGizmoObstacle.deflectBolt) {
+        if (!b.passThrough) {
             float dir[3] = {best->centre[0] - b.position[0], best->centre[1] - b.position[1], best->centre[2] - b.position[2]};
             const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
             if (length > 0.0f)
                 for (float& v : dir)
                     v /= length;
-            gGizmoObstacle.deflectBolt(bolt, dir);
+            GizmoObstacle_DeflectBolt(bolt, dir);
         }
     } else if (character && gGizmoObstacle.rumbleAndJolt) {
         gGizmoObstacle.rumbleAndJolt(character);

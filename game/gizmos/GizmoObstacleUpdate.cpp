@@ -57,11 +57,11 @@ void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
 
 void Shake(GizmoObstacle* o, int32_t st, bool stopped)
 {
-    if (o->shakeAmount <= 0.0f || !gGizmoObstacle.shakeCamera)
+    if (o->shakeAmount <= 0.0f)
         return;
     const bool atStart = (o->obstacleFlags & 0x10000) != 0, atEnd = (o->obstacleFlags & 0x20000) != 0;
     if ((!atStart && !atEnd) || (atStart && st == 0 && !stopped) || (atEnd && st == 2 && !stopped))
-        gGizmoObstacle.shakeCamera();
+        GizmoObstacle_ShakeCamera();
 }
 
 void GiveStuds(GizmoObstacle* o)
@@ -144,7 +144,7 @@ void EndEffects(WorldInfo* level, GizmoObstacle* o, int32_t st, uint32_t set, fl
                 else
                     ShowObjects(o, 0);
             } else {
-                const uint32_t frame = gGizmoObstacle.frameCounter ? gGizmoObstacle.frameCounter() : 0;
+                const uint32_t frame = GizmoObstacle_FrameCount();
                 ShowObjects(o, frame % 6 < 3);
             }
         }

@@ -2,12 +2,15 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/app/KuboGameFramework.h"
 #include "game/gizmos/GizmoBuildIt.h"
+#include "game/hud/Hints.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/front-end/PrintedTextTestSupport_test.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
@@ -607,6 +610,9 @@ protected:
         std::memcpy(savedSlots_, PlayerSlots, sizeof savedSlots_);
         std::memcpy(savedStuds_, gPlayerStudRecords, sizeof savedStuds_);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        // The default game camera is the test's own.
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera;
         gLog = HookLog{};
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
         gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
@@ -620,6 +626,7 @@ protected:
     {
         std::memcpy(PlayerSlots, savedSlots_, sizeof savedSlots_);
         std::memcpy(gPlayerStudRecords, savedStuds_, sizeof savedStuds_);
+        gGameCamDefault = savedCamera_;
         ObstacleTest::TearDown();
         sets.reset(); // after the obstacles
     }
@@ -635,11 +642,20 @@ protected:
     }
     GizmoObstacle* MakeWithSet(uint8_t kind) { return MakePlaying(kind); }
     GizmoObstacle* MakeObstacle(uint8_t kind) { return MakePlaying(kind); }
+    // Whether the default camera was shaken since the last ask.
+    bool Shook()
+    {
+        const bool shook = camera.shakeTimeLeft > 0.0f;
+        camera.shakeTimeLeft = 0.0f;
+        return shook;
+    }
     std::unique_ptr<ObstacleSets> sets;
+    GameCamera camera{};
 
 private:
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     PlayerStudRecord savedStuds_[2];
+    GameCamera* savedCamera_ = nullptr;
 };
 using ObstacleSetPlayTest = ObstaclePlayTest;
 
@@ -1226,8 +1242,6 @@ struct FrameLog {
     std::vector<uint64_t> studs;
     int32_t blowUps = 0;
     std::vector<int32_t> sounds;
-    int32_t shakes = 0;
-    uint32_t frame = 0;
 };
 FrameLog gFrame;
 
@@ -1241,8 +1255,16 @@ protected:
         gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
         gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
         gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
-        gGizmoObstacle.shakeCamera = [] { gFrame.shakes++; };
-        gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
+        // The game's frame counter is the game framework's.
+        keptFramework_ = gGameFramework;
+        keptFrameCount_ = gKuboGameFramework.frame.frameCount;
+        gGameFramework = &gKuboGameFramework;
+    }
+    void TearDown() override
+    {
+        gKuboGameFramework.frame.frameCount = keptFrameCount_;
+        gGameFramework = keptFramework_;
+        ObstaclePresenceTest::TearDown();
     }
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
     // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
@@ -1257,6 +1279,10 @@ protected:
         o->blowUpRef->gizmo = o; // any resolved gizmo
         return o;
     }
+
+private:
+    GameFramework* keptFramework_ = nullptr;
+    uint32_t keptFrameCount_ = 0;
 };
 
 TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
@@ -1313,13 +1339,13 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     leave(kGameAnimAtStart);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
-    EXPECT_EQ(gFrame.shakes, 0);
+    EXPECT_FALSE(Shook());
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
     gFrame.sounds.clear();
     leave(kGameAnimAtEnd);
     Late();
     EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
-    EXPECT_EQ(gFrame.shakes, 1); // the dull one has no shake
+    EXPECT_TRUE(Shook()); // the dull one has no shake
     // A set that has just stopped there is silent; a set at rest skips it all.
     gFrame.sounds.clear();
     for (GizmoObstacle* g : {o, dull})
@@ -1328,7 +1354,7 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
         GameAnimSet_Finish(g->animSetPtr); // just come to rest there
     Late();
     EXPECT_TRUE(gFrame.sounds.empty());
-    EXPECT_EQ(gFrame.shakes, 1);
+    EXPECT_FALSE(Shook());
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
     Late();
@@ -1352,7 +1378,8 @@ TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
     // The next frames the set rests at its end, its objects still active.
     sets->Report();
     std::vector<bool> shown;
-    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame) {
+    for (uint32_t frame = 0; frame < 6; ++frame) {
+        gKuboGameFramework.frame.frameCount = frame;
         Late(0.1f);
         shown.push_back(ObstacleSets::Shown(o));
     }
@@ -1392,26 +1419,26 @@ TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 } // namespace
 
 namespace {
-struct WeightLog {
-    int32_t hints = 0;
-    bool camera = false;
-    float cameraPoint[3] = {};
-};
-WeightLog gWeight;
+int32_t NeverShown(HintRecord*) { return 0; }
+// Record 1 is the game's obstacle hint; record 0 is the gizmo slot.
+const HintPromptRow kObstacleHintRows[] = {{1, "OBSTACLE_PUSH", NeverShown, 1}};
 
 class ObstacleWeightTest : public ObstaclePresenceTest {
 protected:
     void SetUp() override
     {
         ObstaclePresenceTest::SetUp();
-        gWeight = WeightLog{};
-        gGizmoObstacle.markHint = [] { gWeight.hints++; };
+        // The game's obstacle hint, one of the game's real hint records.
+        savedHints_ = gHints;
+        savedValues_ = gObstacleValues;
+        gHints = HintSystem{};
+        hintArena_.assign(4096, 0);
+        uint8_t* cursor = hintArena_.data();
+        hints_ = Hint_BuildRecords(&cursor, 2, kObstacleHintRows);
+        Hint_Setup(nullptr, hintDone_, 4);
+        gObstacleValues.hintId = 1;
         gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
         gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
-        gGizmoObstacle.cameraTarget = [](WorldInfo*, float* out) {
-            std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
-            return gWeight.camera;
-        };
     }
     // A gate whose set runs over 21 frames; start and end are its frame range.
     GizmoObstacle* WeighingGate(uint8_t kind = 1)
@@ -1422,9 +1449,23 @@ protected:
         EXPECT_GT(end, start + 10.0f);
         return o;
     }
+    void TearDown() override
+    {
+        gHints = savedHints_;
+        gObstacleValues = savedValues_;
+        ObstaclePresenceTest::TearDown();
+    }
     // The frame the weight moves the set toward (0 once it plays to an end).
     static float Target(const GizmoObstacle* o) { return o->animSetPtr->targetFrames; }
+    bool HintSeen() const { return hints_[1].state == kHintDone; }
     float start = 0.0f, end = 0.0f;
+
+private:
+    HintSystem savedHints_{};
+    GizmoObstacleValues savedValues_{};
+    std::vector<uint8_t> hintArena_;
+    HintRecord* hints_ = nullptr;
+    uint32_t hintDone_[4] = {};
 };
 
 TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
@@ -1435,6 +1476,7 @@ TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
     gCrowd.Add(1.0f, 1).weight = 2;
     EXPECT_FALSE(Triggers(o));
     EXPECT_FLOAT_EQ(Target(o), start + (end - start) * 0.75f); // 3 of 4: three quarters of the way
+    EXPECT_FALSE(HintSeen());
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // Falling off with distance: (2 - 0.5) / 2 of 1 and (2 - 1) / 2 of 2.
     o->obstacleFlags = 0x8000;
@@ -1447,7 +1489,7 @@ TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
     ObstacleSets::PutAtFrame(o, 10.0f);
     Triggers(o);
     EXPECT_TRUE(o->stateFlags & 0x20);
-    EXPECT_EQ(gWeight.hints, 1); // only the full push
+    EXPECT_TRUE(HintSeen()); // only the full push
     EXPECT_EQ(Target(o), 0.0f); // played to its end
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
 }
@@ -1488,9 +1530,11 @@ TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
     EXPECT_FALSE(Triggers(o));
     o->triggerSpecial = nullptr;
     o->obstacleFlags = 0x80000;
-    gWeight.cameraPoint[0] = 1.0f;
+    camera.target[0] = 1.0f;
+    CharacterInstance player;
+    PlayerSlots[0] = &player;
     EXPECT_FALSE(Triggers(o)); // the camera has no player
-    gWeight.camera = true;
+    player.stateFlags = kCharPlayerControlled;
     EXPECT_TRUE(Triggers(o));
     o->playerFilter = 1;
     EXPECT_FALSE(Triggers(o));
@@ -1754,7 +1798,6 @@ TEST_F(ObstacleSearchTest, AimingPicksTheNearestInsideTheBoltTypesConeWithTheKep
 
 namespace {
 struct SweepLog {
-    std::vector<std::vector<float>> deflections;
     int32_t jolts = 0;
     int32_t callbacks = 0;
 };
@@ -1766,7 +1809,18 @@ protected:
     {
         ObstacleSearchTest::SetUp();
         gSweep = SweepLog{};
-        gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
+        // The bolt pool with one bolt type that has a model: a refused bolt's deflected copy is fired into it.
+        savedBolts_ = gBolts;
+        savedTable_ = gBoltTypeTable;
+        savedBoltHooks_ = gBoltHooks;
+        pool_.assign(kBoltSlots, Bolt{});
+        gBolts = pool_.data();
+        gBoltHooks = BoltHooks{};
+        type_.model.special = reinterpret_cast<RySpecial*>(uintptr_t(0x40));
+        table_ = BoltTypeTable{&type_, nullptr, 1};
+        gBoltTypeTable = &table_;
+        bolt.type = &type_;
+        bolt.direction[2] = 1.0f; // flying along +z into the obstacle
         gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
         gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
     }
@@ -1776,8 +1830,34 @@ protected:
         const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
         return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &bolt, 0, nullptr);
     }
-    // The swept bolt, with no type and no owner until a test gives them.
+    void TearDown() override
+    {
+        gBolts = savedBolts_;
+        gBoltTypeTable = savedTable_;
+        gBoltHooks = savedBoltHooks_;
+        ObstacleSearchTest::TearDown();
+    }
+    // The deflected copies fired into the pool so far.
+    std::vector<const Bolt*> Copies() const
+    {
+        std::vector<const Bolt*> out;
+        for (const Bolt& b : pool_)
+            if ((b.state & kBoltLive) && (b.flags & kBoltDeflectedCopy))
+                out.push_back(&b);
+        return out;
+    }
+    // The swept bolt, of the pool's type, with no owner until a test gives one.
     Bolt bolt{};
+
+private:
+    std::vector<Bolt> pool_;
+    BoltType type_{};
+    BoltTypeTable table_{};
+    Bolt* savedBolts_ = nullptr;
+    BoltTypeTable* savedTable_ = nullptr;
+    BoltHooks savedBoltHooks_{};
+
+protected:
     GizmoObstacle* Target(uint32_t obstacleFlags)
     {
         GizmoObstacle* o = At(3, 0.0f);
@@ -1801,11 +1881,11 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
     o->obstacleFlags = 0;
     bolt.position[2] = -1.0f;
     EXPECT_EQ(Sweep(), 1u);
-    ASSERT_EQ(gSweep.deflections.size(), 1u);
-    EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_LT(Copies()[0]->direction[2], -0.5f) << "mirrored about the way to the centre: back along -z";
     bolt.flags |= kBoltDeflectedCopy; // a deflected copy passes through
     EXPECT_EQ(Sweep(), 1u);
-    EXPECT_EQ(gSweep.deflections.size(), 1u);
+    EXPECT_EQ(Copies().size(), 1u);
     bolt.flags &= ~kBoltDeflectedCopy;
 
     // Out of the sweep's box or reach: nothing.
@@ -1999,16 +2079,6 @@ namespace {
 // The game's own routines behind the obstacles' bolt and stud hooks, over the level's real animation sets.
 class ObstacleNeighboursTest : public ObstaclePlayTest {
 protected:
-    void SetUp() override
-    {
-        ObstaclePlayTest::SetUp();
-        const GizmoObstacleHooks fake = gGizmoObstacle;
-        GizmoObstacle_InstallGameHooks();
-        const GizmoObstacleHooks real = gGizmoObstacle;
-        gGizmoObstacle = fake;
-        // The bolts' deflection is the game's own too.
-        gGizmoObstacle.deflectBolt = real.deflectBolt;
-    }
     GizmoObstacle* Target(float x)
     {
         GizmoObstacle* o = MakePlaying(3);
