@@ -51,17 +51,6 @@ const GamePadState* PadOf(int32_t player)
     return PlayerSlots[player]->typeBlock.control;
 }
 
-int32_t PadPressed(int32_t player, int32_t button)
-{
-    const GamePadState* pad = PadOf(player);
-    if (!pad)
-        return 0;
-    static constexpr int32_t kMaskWord[] = {19, 10, 11}; // accept, left, right
-    if (button < 0 || button > 2)
-        return 0;
-    return (pad->requested & gPadMasks[kMaskWord[button]]) ? 1 : 0;
-}
-
 void PadVibrate(int32_t player, int32_t level, int32_t on)
 {
     const GamePadState* pad = PadOf(player);
@@ -80,10 +69,7 @@ void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(
 float GameClock() { return gGameTimers.free.time; }
 
 int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
-int32_t Pressed(int32_t player, int32_t button)
-{
-    return gStatusGame.pressed ? gStatusGame.pressed(player, button) : 0;
-}
+int32_t Pressed(int32_t player, int32_t button) { return StatusScreen_Pressed(player, button); }
 void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 
 // The page time the handlers see: none while they run without time.
@@ -214,7 +200,6 @@ StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
     s.results = StatusRules_Results;
-    s.pressed = PadPressed;
     s.vibrate = PadVibrate;
     s.closeWindow = [] {
         if (RyMainWindow)
@@ -223,6 +208,17 @@ StatusGameServices StatusGameServices_Defaults()
     return s;
 }
 StatusGameServices gStatusGame = StatusGameServices_Defaults();
+
+int32_t StatusScreen_Pressed(int32_t player, int32_t button)
+{
+    const GamePadState* pad = PadOf(player);
+    if (!pad)
+        return 0;
+    static constexpr int32_t kMaskWord[] = {19, 10, 11}; // accept, left, right
+    if (button < 0 || button > 2)
+        return 0;
+    return (pad->requested & gPadMasks[kMaskWord[button]]) ? 1 : 0;
+}
 
 void StatusScreen_Begin(const void* finished, uint8_t argument)
 {

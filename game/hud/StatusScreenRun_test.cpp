@@ -39,7 +39,6 @@ struct Vibration {
     int32_t player, level, on;
 };
 std::vector<Vibration> gVibrations;
-int32_t gAccept[2];
 int32_t gBeginAnswer;
 int32_t gResultsCalls;
 
@@ -89,7 +88,6 @@ protected:
         gCalls.clear();
         gUpdateDts.clear();
         gVibrations.clear();
-        gAccept[0] = gAccept[1] = 0;
         gBeginAnswer = 0;
 
         // The pages the sequence of a story level's first finish asks for
@@ -110,7 +108,6 @@ protected:
             out->storyLevel = true;
             out->studCount = 120.0f;
         };
-        gStatusGame.pressed = [](int32_t player, int32_t button) { return button == 0 ? gAccept[player] : 0; };
         gStatusGame.vibrate = [](int32_t player, int32_t level, int32_t on) {
             gVibrations.push_back({player, level, on});
         };
@@ -242,13 +239,13 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHoo
 TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
 {
     StatusScreen_Begin(nullptr, 255);
-    gAccept[1] = 1; // the companion's pad does not count
+    pads_[1].requested = gPadMasks[19]; // the companion's accept does not count
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 13"}));
     EXPECT_FLOAT_EQ(gStatusState.iconHeight, 1.255f) << "no page done: the transition is 0";
 
     gCalls.clear();
-    gAccept[0] = 1;
+    pads_[0].requested = gPadMasks[19];
     gStatusState.pageDone = 1;
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"input 13", "update 13"}));
@@ -384,15 +381,12 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
     gStatusGame.closeWindow = [] { events.push_back("close"); };
-    gStatusGame.pressed = [](int32_t player, int32_t button) {
-        return player == 0 && button == gAccept[0] ? 1 : 0;
-    };
     Game_FrameTime = 0.5f;
     StatusScreen_Begin(nullptr, 255);
 
     // No quit option: the music fades at 8 s, the game returns at 10 s.
     StatusScreen_SetMode(1);
-    gAccept[0] = -1;
+    pads_[0].requested = 0;
     for (int32_t f = 0; f < 16; ++f)
         StatusHud_Update();
     EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s";
@@ -414,11 +408,11 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
         ASSERT_TRUE(sounds.ok());
         events.clear();
         StatusScreen_SetMode(1);
-        gAccept[0] = 2; // right: the second choice
+        pads_[0].requested = gPadMasks[11]; // right: the second choice
         StatusHud_Update();
         EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68}));
         EXPECT_TRUE(events.empty());
-        gAccept[0] = 0; // accept
+        pads_[0].requested = gPadMasks[19]; // accept
         StatusHud_Update();
         EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68, 69}));
         EXPECT_EQ(events, (std::vector<std::string>{"close"}));
@@ -426,7 +420,7 @@ TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
 
     events.clear();
     StatusScreen_SetMode(2);
-    gAccept[0] = -1;
+    pads_[0].requested = 0;
     for (int32_t f = 0; f < 15; ++f)
         StatusHud_Update();
     EXPECT_TRUE(events.empty());
@@ -530,9 +524,10 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     const auto savedMasks = gPadMasks;
     gPadMasks[19] = 0x40;
     pads_[0].requested = 0x40;
-    EXPECT_EQ(gStatusGame.pressed(0, 0), 1);
-    EXPECT_EQ(gStatusGame.pressed(1, 0), 0);
-    EXPECT_EQ(gStatusGame.pressed(5, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(0, 0), 1);
+    EXPECT_EQ(StatusScreen_Pressed(1, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(5, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(0, 3), 0);
     gPadMasks = savedMasks;
     pads_[0].requested = 0;
 
