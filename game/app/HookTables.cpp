@@ -766,9 +766,6 @@ const HookTable kHookTables[] = {
              text, pushMenu, menuTopId, setMessage, random, randomWord, clock, timer, cameraPosition,
              worldText),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
-    // Kept: the configuration words the status pages hand the status screen once at start-up.
-    // extraPages optional: the game adds no extra status pages.
-    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

@@ -132,8 +132,6 @@ protected:
         gPlayerStudRecords[1] = PlayerStudRecord{};
         gGameRewards = GameRewards{};
         gStatusConfig = StatusConfig{};
-        gStatusConfig.levelHook = [](const LevelRecord* level) { gHooked = level; };
-        gHooked = nullptr;
     }
     void TearDown() override
     {
@@ -179,7 +177,6 @@ protected:
         gSaveData.block.SetU32(SaveLayout::kAreas + 20u * area + 16, bits);
     }
 
-    static inline const LevelRecord* gHooked = nullptr;
     std::vector<uint8_t> region_;
     std::vector<AreaRecord> areas_;
     std::vector<LevelRecord> levels_;
@@ -209,7 +206,6 @@ TEST_F(StatusRulesTest, AStoryLevelFinishedTheFirstTimeCompletesItsAreaAndMovesT
     EXPECT_EQ(Codes(s), (std::vector<int32_t>{13, 2, 3, 9, 12, 11, 10}));
     EXPECT_TRUE(results.firstCompletion);
     EXPECT_EQ(state.firstCompletion, 1);
-    EXPECT_EQ(gHooked, &levels_[0]);
     EXPECT_TRUE(AreaFlags(0) & kAreaStoryCompleted);
     EXPECT_EQ(LevelWord(0) & (kLevelFirstMark | kLevelSecondMark), kLevelFirstMark);
     EXPECT_EQ(state.studWords[0], 120u);
@@ -220,12 +216,10 @@ TEST_F(StatusRulesTest, AStoryLevelFinishedTheFirstTimeCompletesItsAreaAndMovesT
     EXPECT_FLOAT_EQ(state.studTarget, 1000.0f);
 
     // Played again: the area is completed already, nothing is awarded.
-    gHooked = nullptr;
     gPlayerStudRecords[0].studs = 10;
     s = Finish(0, 0, &state, &results);
     EXPECT_EQ(Codes(s), (std::vector<int32_t>{2, 3, 9, 12, 11, 10}));
     EXPECT_FALSE(results.firstCompletion);
-    EXPECT_EQ(gHooked, nullptr);
 }
 
 TEST_F(StatusRulesTest, WhatAPlayCompletesFollowsThePlayModeAndTheLevelKind)

@@ -22,6 +22,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
+#include "game/hud/StatusPageSteps.h"
 #include "game/hud/StatusRules.h"
 #include "game/app/NeighbourSteps.h"
 
@@ -228,8 +229,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
         for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
             StatusScreen_ResetPage(p);
     StatusState& s = gStatusState;
-    if (gStatusConfig.preBegin)
-        gStatusConfig.preBegin(&s.hookWord);
+    StatusPages_PreBegin(&s.hookWord);
     s = StatusState{};
     s.iconHeight = kIconBaseHeight - kIconLift;
     s.flags = kStatusBeginning;
@@ -251,7 +251,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     s.playerCount = 2;
 
     // The begin hook may stop the begin before the rules grant anything or take the studs.
-    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
+    if (StatusPages_Begin(gStatusConfig.pageData)) {
         s.flags &= ~kStatusBeginning;
         return;
     }
@@ -272,10 +272,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
         if (s.studTarget > 0.0f && s.studCount >= s.studTarget)
             s.flags |= kStatusTargetReached;
     }
-    if (gStatusConfig.extraPages)
-        gStatusConfig.extraPages(&s.sequence);
-    if (gStatusConfig.postBegin)
-        gStatusConfig.postBegin(&s.sequence);
+    // No extra pages are built and the game sets no post-begin hook: the sequence stays as built.
     s.sequence.count = std::min(s.sequence.count, kStatusSequence);
     s.sequence.codes[s.sequence.count] = kStatusEnd;
 
@@ -432,8 +429,7 @@ void StatusHud_Draw(const void*)
     // Nothing before a begin has reached its first page.
     if (!gStatusConfig.pageData || s.statusMode != 0 || s.playerCount == 0 || !s.current)
         return;
-    if (gStatusConfig.iconDraw)
-        gStatusConfig.iconDraw();
+    StatusPages_DrawIconGrid();
     if (s.current->state == -1) {
         s.current->state = 0;
         s.current->time = 0.0f;

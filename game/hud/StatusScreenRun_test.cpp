@@ -39,7 +39,6 @@ struct Vibration {
     int32_t player, level, on;
 };
 std::vector<Vibration> gVibrations;
-int32_t gBeginAnswer;
 int32_t gResultsCalls;
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
@@ -88,7 +87,6 @@ protected:
         gCalls.clear();
         gUpdateDts.clear();
         gVibrations.clear();
-        gBeginAnswer = 0;
 
         // The pages the sequence of a story level's first finish asks for
         // (13, 2, 3, 9, 12, 11, 10), less 2 and 12, which no record carries here.
@@ -97,7 +95,6 @@ protected:
         table_.push_back(Row(-1));
         StatusConfig config;
         config.pageData = &pageData_;
-        config.begin = [](void*) { return gBeginAnswer; };
         StatusScreen_Configure(table_.data(), config);
 
         gStatusGame = StatusGameServices{};
@@ -200,28 +197,31 @@ TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToConti
     EXPECT_FALSE(gStatusState.flags & kStatusContinue);
 }
 
-TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHook)
+TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataOrAMissingPlayerAndReadiesThePageData)
 {
     struct Case {
         const char* what;
         bool pageData;
         bool secondPlayer;
-        int32_t hook;
         bool runs;
     } cases[] = {
-        {"normal", true, true, 0, true},
-        {"no page data", false, true, 0, false},
-        {"second slot empty", true, false, 0, false},
-        {"begin hook stops it", true, true, 1, false},
+        {"normal", true, true, true},
+        {"no page data", false, true, false},
+        {"second slot empty", true, false, false},
     };
     for (const Case& c : cases) {
         gStatusState = StatusState{};
         gStatusConfig.pageData = c.pageData ? &pageData_ : nullptr;
         PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
-        gBeginAnswer = c.hook;
+        pageData_ = StatusPageData{};
+        pageData_.beginWords[1] = 7;
         gResultsCalls = 0;
         StatusScreen_Begin(nullptr, 255);
         EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
+        // The pages' own begin readies their data before the rules are asked.
+        EXPECT_EQ(pageData_.fades[0] == 192 && pageData_.fades[1] == 192, c.runs) << c.what;
+        EXPECT_EQ(pageData_.beginWords[1], c.runs ? 0 : 7) << c.what;
+        EXPECT_FLOAT_EQ(pageData_.beginValue, c.runs ? -1.0f : 0.0f) << c.what;
         // A stopped begin grants nothing: the rules are not asked.
         EXPECT_EQ(gResultsCalls, c.runs ? 1 : 0) << c.what;
         gCalls.clear();
@@ -231,7 +231,6 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHoo
     gStatusState = StatusState{};
     PlayerSlots[1] = nullptr;
     gStatusConfig.pageData = &pageData_;
-    gBeginAnswer = 0;
     StatusScreen_Begin(nullptr, 255);
     EXPECT_EQ(gStatusState.playerCount, 0);
 }
