@@ -728,9 +728,7 @@ const HookTable kHookTables[] = {
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
-    // drawAwardIcon optional: no award icon object is built; no icon is drawn.
     // quitOption optional: the game offers no quit to the desktop.
-    // nextLevel optional: the game rules give no next level; the state's next level index is used.
     // vibrate and closeWindow stay: the players' pad motors and the window, which no test can drive.
     RY_HOOKS(gStatusGame, results, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.

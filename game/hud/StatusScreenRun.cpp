@@ -37,7 +37,6 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kIconX = 0.775f;
 constexpr float kIconBaseHeight = 1.255f, kIconLift = 0.51f;
-constexpr float kAwardIconAt[3] = {0.715f, -0.666f, 1.0f};
 constexpr float kAwardIconScale = 0.6f;
 constexpr int32_t kPageLeave = 10, kPageSave = 11, kPageFade = 12, kPageGoldBrick = 19;
 constexpr int32_t kSoundChoose = 69, kSoundMove = 68;
@@ -67,7 +66,6 @@ void FadeMusic(float seconds)
         RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
 }
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
-float GameClock() { return gGameTimers.free.time; }
 
 int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 int32_t Pressed(int32_t player, int32_t button) { return StatusScreen_Pressed(player, button); }
@@ -173,21 +171,6 @@ void UpdateClosing(StatusState* s, float dt)
         if (gStatusGame.closeWindow)
             gStatusGame.closeWindow();
     }
-}
-
-void DrawAwardIcon(const StatusState* s)
-{
-    const StatusPage* page = s->current;
-    if (!page || s->awardPage != page || page->state != s->awardState || !gStatusGame.drawAwardIcon)
-        return;
-    const float scale = StatusScreen_AwardIconScale(page->time, page->duration);
-    if (scale <= 0.0f)
-        return;
-    const float clock = GameClock();
-    const float turn = std::fmod(std::max(clock, 0.0f), 4.0f) / 4.0f;
-    const uint16_t yaw = static_cast<uint16_t>(static_cast<uint32_t>(65536.0f * turn) & 0xFFFF);
-    const int16_t tilt = static_cast<int16_t>(std::sin(2.0f * turn * 2.0f * 3.14159265f) * 1820.0f);
-    gStatusGame.drawAwardIcon(yaw, tilt, kAwardIconAt, scale);
 }
 
 void CopyName(char* to, const char* text)
@@ -296,14 +279,13 @@ void StatusScreen_Advance(StatusState* s)
     EnterPage(s, StepToPage(s));
 }
 
-void StatusScreen_ChooseNextLevel(int32_t replay)
+void StatusScreen_ChooseNextLevel(int32_t)
 {
     const StatusState& s = gStatusState;
     LevelRecord* level = nullptr;
     if (s.engineMode)
         level = gTitlesLevel;
-    else if (gStatusGame.nextLevel)
-        level = gStatusGame.nextLevel(&s, replay);
+    // The game rules give no next level of their own for a replay choice: the state's next level is loaded.
     else if (s.nextLevel >= 0)
         level = LevelTable_GetRecord(s.nextLevel);
     if (!level)
@@ -434,7 +416,7 @@ void StatusHud_Draw(const void*)
         s.current->state = 0;
         s.current->time = 0.0f;
     }
-    DrawAwardIcon(&s);
+    // No award icon object is built: the noted award page shows no icon.
     if (gStatusPageTable)
         for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
             if (p->draw)

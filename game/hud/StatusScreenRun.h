@@ -85,12 +85,8 @@ struct StatusGameServices {
     // flags into the state, the awards decided into the results.
     void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
     void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
-    void (*drawAwardIcon)(uint16_t yaw, int16_t tilt, const float* position, float scale) = nullptr;
     void (*closeWindow)() = nullptr;
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
-    // The game rules' next level after the closing menu (null: the state's
-    // next level index).
-    struct LevelRecord* (*nextLevel)(const StatusState* state, int32_t replay) = nullptr;
 };
 extern StatusGameServices gStatusGame;
 // The real players' pads, characters' icons, the game clock and sounds.

@@ -9,6 +9,7 @@
 #include "game/progress/SaveData.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
@@ -342,27 +343,6 @@ TEST_F(StatusScreenRunTest, TheAwardIconRisesHoldsAndFallsOverItsPage)
                  {4.8125f, 0.6f * 0.70710678f}, {5.5f, 0.0f}, {6.0f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(StatusScreen_AwardIconScale(c.time, 5.5f), c.scale, 1e-5f) << c.time;
-
-    static int32_t drawn;
-    static float drawnScale;
-    drawn = 0;
-    gStatusGame.drawAwardIcon = [](uint16_t, int16_t, const float* at, float scale) {
-        ++drawn;
-        drawnScale = scale;
-        EXPECT_FLOAT_EQ(at[0], 0.715f);
-    };
-    StatusScreen_Begin(nullptr, 255);
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 0) << "no award noted";
-    StatusScreen_NoteAwardPage(&gStatusState);
-    table_[0].time = 2.0f;
-    table_[0].duration = 5.5f;
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 1);
-    EXPECT_FLOAT_EQ(drawnScale, 0.6f);
-    table_[0].state = 1;
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 1) << "only in the noted state";
 }
 
 TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
@@ -470,39 +450,48 @@ TEST_F(StatusScreenRunTest, TheGamesCloseAsksTheApplicationWindowToClose)
 
 TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
 {
-    static int32_t asked;
-    asked = -1;
     const StillScreenState savedStill = gStillScreen;
     LevelRecord* const savedTitles = gTitlesLevel;
-    LevelRecord titles, next;
-    titles.index = 2, next.index = 7;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    const uint8_t savedLoading = gGameLoading;
+    LevelRecord titles;
+    titles.index = 2;
+    LevelRecord levels[8];
+    for (int16_t i = 0; i < 8; ++i)
+        levels[i].index = i;
+    gLevels = levels;
+    gLevelCount = 8;
     gTitlesLevel = &titles;
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
-    gStatusGame.nextLevel = [](const StatusState*, int32_t replay) -> LevelRecord* {
-        asked = replay;
-        return nullptr;
-    };
     gStillScreen = StillScreenState{};
     StatusScreen_Begin(nullptr, 255);
+    gStatusState.nextLevel = -1;
     StatusScreen_ChooseNextLevel(1);
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(gLevelChangePending, 0) << "no level: nothing loads and no still is asked for";
     EXPECT_EQ(gStillScreen.requested, 0);
 
-    static LevelRecord* answer;
-    answer = &next;
-    gStatusGame.nextLevel = [](const StatusState*, int32_t) { return answer; };
-    StatusScreen_ChooseNextLevel(0);
-    EXPECT_EQ(gLevelChangePending, 1);
-    EXPECT_EQ(gCurrentLevelIndex, 7) << "the next level is asked for";
-    EXPECT_EQ(gStillScreen.requested, 1);
+    // The state's next level, whichever option was chosen.
+    for (int32_t replay : {0, 1}) {
+        gLevelChangePending = 0;
+        gCurrentLevelIndex = -1;
+        gStillScreen = StillScreenState{};
+        gStatusState.nextLevel = 7;
+        StatusScreen_ChooseNextLevel(replay);
+        EXPECT_EQ(gLevelChangePending, 1) << replay;
+        EXPECT_EQ(gCurrentLevelIndex, 7) << "the next level is asked for";
+        EXPECT_EQ(gStillScreen.requested, 1) << replay;
+    }
 
     gStatusState.engineMode = 1;
     StatusScreen_ChooseNextLevel(0);
     EXPECT_EQ(gCurrentLevelIndex, 2) << "the engine's mode goes back to the first special level";
     gStillScreen = savedStill;
     gTitlesLevel = savedTitles;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gGameLoading = savedLoading;
 }
 
 TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
