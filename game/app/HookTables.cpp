@@ -729,8 +729,8 @@ const HookTable kHookTables[] = {
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
     // quitOption optional: the game offers no quit to the desktop.
-    // vibrate and closeWindow stay: the players' pad motors and the window, which no test can drive.
-    RY_HOOKS(gStatusGame, results, vibrate, closeWindow),
+    // closeWindow stays: the application window, which no test can drive.
+    RY_HOOKS(gStatusGame, results, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.

@@ -125,8 +125,7 @@ void UpdatePlayers(StatusState* s, float dt)
     for (int32_t i = 0; i < 2; ++i) {
         int32_t on = 0;
         const int32_t level = StatusScreen_UpdateRumble(&s->rumble[i], dt, &on);
-        if (gStatusGame.vibrate)
-            gStatusGame.vibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
+        PadVibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
     }
 }
 
@@ -184,7 +183,6 @@ StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
     s.results = StatusRules_Results;
-    s.vibrate = PadVibrate;
     s.closeWindow = [] {
         if (RyMainWindow)
             SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);

@@ -84,7 +84,6 @@ struct StatusGameServices {
     // The game rules' answers for the finished record: the area, mode and
     // flags into the state, the awards decided into the results.
     void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
-    void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
     void (*closeWindow)() = nullptr;
     int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
 };

@@ -13,6 +13,7 @@
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/hud/StatusRules.h"
@@ -36,10 +37,17 @@ namespace {
 
 std::vector<std::string> gCalls;
 std::vector<float> gUpdateDts;
+// What the players' pads are told, through the engine's rumble entry (no pad motor here).
 struct Vibration {
-    int32_t player, level, on;
+    const RyPadRecord* pad;
+    int32_t level;
+    float strength;
 };
 std::vector<Vibration> gVibrations;
+void RecordRumble(RyPadRecord* pad, float, int32_t level, int32_t, float strength)
+{
+    gVibrations.push_back({pad, level, strength});
+}
 int32_t gResultsCalls;
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
@@ -82,6 +90,7 @@ protected:
             characters_[i] = std::make_unique<CharacterInstance>();
             characters_[i]->typeId = static_cast<int16_t>(40 + i);
             characters_[i]->typeBlock.control = &pads_[i];
+            pads_[i].engineRecord = &padRecords_[i];
             PlayerSlots[i] = characters_[i].get();
         }
         characters_[0]->stateFlags |= kCharPlayerControlled; // the second is a companion
@@ -106,15 +115,15 @@ protected:
             out->storyLevel = true;
             out->studCount = 120.0f;
         };
-        gStatusGame.vibrate = [](int32_t player, int32_t level, int32_t on) {
-            gVibrations.push_back({player, level, on});
-        };
+        savedRumble_ = gPadRumble;
+        gPadRumble = RecordRumble;
         Game_FrameTime = 0.25f;
     }
     void TearDown() override
     {
         gStatusState = savedState_;
         gStatusGame = savedGame_;
+        gPadRumble = savedRumble_;
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
@@ -149,6 +158,8 @@ protected:
     CharacterInstance* savedSlots_[2] = {};
     std::unique_ptr<CharacterInstance> characters_[2];
     GamePadState pads_[2];
+    RyPadRecord padRecords_[2];
+    PadRumbleEntry savedRumble_ = nullptr;
     std::vector<StatusPage> table_;
     StatusPageData pageData_;
 };
@@ -293,13 +304,17 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
     StatusScreen_AddRumble(-1, 0.6f, 0.5f, 0);
     EXPECT_FLOAT_EQ(gStatusState.rumble[0].time, 0.5f);
     EXPECT_FLOAT_EQ(gStatusState.rumble[1].time, 0.0f) << "-1 rumbles the active players only";
+    StatusScreen_AddRumble(0, 0.6f, 0.5f, 1); // held on by its repeat
     StatusScreen_AddRumble(1, 0.6f, 0.5f, 2);
     gVibrations.clear();
     StatusHud_Update();
     ASSERT_EQ(gVibrations.size(), 2u);
+    EXPECT_EQ(gVibrations[0].pad, &padRecords_[0]) << "each player's own pad";
     EXPECT_EQ(gVibrations[0].level, 153);
+    EXPECT_FLOAT_EQ(gVibrations[0].strength, 0.6f);
+    EXPECT_EQ(gVibrations[1].pad, &padRecords_[1]);
     EXPECT_EQ(gVibrations[1].level, 0) << "an inactive player is switched off";
-    EXPECT_EQ(gVibrations[1].on, 0);
+    EXPECT_EQ(gVibrations[1].strength, 0.0f);
 
     // Entering page 10 or 11 ends every rumble.
     table_[0].state = 0;
