@@ -728,9 +728,7 @@ const HookTable kHookTables[] = {
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
-    // quitOption optional: the game offers no quit to the desktop.
-    // closeWindow stays: the application window, which no test can drive.
-    RY_HOOKS(gStatusGame, results, closeWindow),
+    RY_HOOKS(gStatusGame, results),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.

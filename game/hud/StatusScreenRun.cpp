@@ -13,8 +13,6 @@
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
-#include "Pellum/WinUser.h"
-#include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -39,7 +37,6 @@ constexpr float kIconX = 0.775f;
 constexpr float kIconBaseHeight = 1.255f, kIconLift = 0.51f;
 constexpr float kAwardIconScale = 0.6f;
 constexpr int32_t kPageLeave = 10, kPageSave = 11, kPageFade = 12, kPageGoldBrick = 19;
-constexpr int32_t kSoundChoose = 69, kSoundMove = 68;
 constexpr float kClosingFadeAt = 8.0f, kClosingFadeSeconds = 1.75f, kClosingReturnAt = 10.0f;
 
 StatusNames gNames;
@@ -67,9 +64,7 @@ void FadeMusic(float seconds)
 }
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
 
-int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
 int32_t Pressed(int32_t player, int32_t button) { return StatusScreen_Pressed(player, button); }
-void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 
 // The page time the handlers see: none while they run without time.
 float PageDt(const StatusState* s) { return (s->flags & kStatusNoTime) ? 0.0f : Game_FrameTime; }
@@ -129,46 +124,20 @@ void UpdatePlayers(StatusState* s, float dt)
     }
 }
 
+// The game offers no quit to the desktop: every closing mode fades the music
+// and returns to the titles on its timers.
 void UpdateClosing(StatusState* s, float dt)
 {
     s->closingTimer += dt;
     if (s->closed)
         return;
-    if (!Ask(gStatusGame.quitOption)) {
-        if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
-            s->musicFading = 1;
-            FadeMusic(kClosingFadeSeconds);
-        }
-        if (s->closingTimer >= kClosingReturnAt) {
-            s->closed = 1;
-            ReturnToTitles();
-        }
-        return;
+    if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
+        s->musicFading = 1;
+        FadeMusic(kClosingFadeSeconds);
     }
-    if (s->statusMode == 1) {
-        // The quit question waits for the transition only: no level-loaded query is kept here.
-        if (ScreenFade_IsMoving(&gScreenFadeTable))
-            return;
-        for (int32_t p = 0; p < 2; ++p) {
-            if (Pressed(p, 0)) {
-                Sound(kSoundChoose);
-                if (s->option == 1) {
-                    s->closed = 1;
-                    if (gStatusGame.closeWindow)
-                        gStatusGame.closeWindow();
-                }
-                return;
-            }
-            const int32_t to = Pressed(p, 1) ? 0 : Pressed(p, 2) ? 1 : s->option;
-            if (to != s->option) {
-                s->option = to;
-                Sound(kSoundMove);
-            }
-        }
-    } else if (s->statusMode == 2 && s->closingTimer >= kClosingFadeAt) {
+    if (s->closingTimer >= kClosingReturnAt) {
         s->closed = 1;
-        if (gStatusGame.closeWindow)
-            gStatusGame.closeWindow();
+        ReturnToTitles();
     }
 }
 
@@ -183,10 +152,6 @@ StatusGameServices StatusGameServices_Defaults()
 {
     StatusGameServices s;
     s.results = StatusRules_Results;
-    s.closeWindow = [] {
-        if (RyMainWindow)
-            SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);
-    };
     return s;
 }
 StatusGameServices gStatusGame = StatusGameServices_Defaults();

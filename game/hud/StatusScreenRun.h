@@ -84,8 +84,6 @@ struct StatusGameServices {
     // The game rules' answers for the finished record: the area, mode and
     // flags into the state, the awards decided into the results.
     void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
-    void (*closeWindow)() = nullptr;
-    int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
 };
 extern StatusGameServices gStatusGame;
 // The real players' pads, characters' icons, the game clock and sounds.

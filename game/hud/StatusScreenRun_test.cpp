@@ -20,10 +20,7 @@
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"
 
-#include "Pellum/WinUser.h"
-#include "ry2api/rycore/rymainwindow.h"
 
-#include <SDL2/SDL.h>
 #include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
@@ -360,107 +357,43 @@ TEST_F(StatusScreenRunTest, TheAwardIconRisesHoldsAndFallsOverItsPage)
         EXPECT_NEAR(StatusScreen_AwardIconScale(c.time, 5.5f), c.scale, 1e-5f) << c.time;
 }
 
-TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
+TEST_F(StatusScreenRunTest, ClosingModesFadeTheMusicAndReturnToTheTitlesOnTheirTimers)
 {
-    static std::vector<std::string> events;
-    events.clear();
-    // The music the closing fades, and the titles level it returns to.
-    auto sound = std::make_unique<SoundInterface>();
-    SoundInterface* const system = gSoundSystem;
-    gSoundSystem = sound.get();
+    // The game's sound thing, whose music the closing fades, with the quit
+    // choice's move and accept sounds; and the titles level it returns to.
+    game::test::GameSounds sounds{68, 69};
+    ASSERT_TRUE(sounds.ok());
+    SoundInterface* const sound = gSoundSystem;
     LevelRecord* const savedTitles = gTitlesLevel;
     LevelRecord titles;
     titles.index = 5;
     gTitlesLevel = &titles;
-    gCurrentLevelIndex = -1;
-    gLevelChangePending = 0;
-    gStatusGame.closeWindow = [] { events.push_back("close"); };
     Game_FrameTime = 0.5f;
-    StatusScreen_Begin(nullptr, 255);
-
-    // No quit option: the music fades at 8 s, the game returns at 10 s.
-    StatusScreen_SetMode(1);
-    pads_[0].requested = 0;
-    for (int32_t f = 0; f < 16; ++f)
-        StatusHud_Update();
-    EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s";
-    EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
-    EXPECT_EQ(gLevelChangePending, 0) << "not back yet";
-    for (int32_t f = 16; f < 30; ++f)
-        StatusHud_Update();
-    EXPECT_EQ(gLevelChangePending, 1);
-    EXPECT_EQ(gCurrentLevelIndex, 5) << "back to the titles";
-    EXPECT_TRUE(events.empty());
-    gSoundSystem = system;
+    // The game offers no quit to the desktop: both closing modes take the same way
+    // out, and the players' choices move nothing.
+    for (int32_t mode : {1, 2}) {
+        gCurrentLevelIndex = -1;
+        gLevelChangePending = 0;
+        sound->music.targetVolume = 1.0f;
+        sound->music.fadeRate = 0.0f;
+        StatusScreen_Begin(nullptr, 255);
+        StatusScreen_SetMode(mode);
+        pads_[0].requested = gPadMasks[11] | gPadMasks[19]; // right and accept
+        for (int32_t f = 0; f < 16; ++f)
+            StatusHud_Update();
+        EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s, mode " << mode;
+        EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
+        EXPECT_EQ(gLevelChangePending, 0) << "not back yet, mode " << mode;
+        EXPECT_TRUE(sounds.Playing().empty()) << "no quit choice to move, mode " << mode;
+        EXPECT_EQ(gStatusState.option, 0);
+        for (int32_t f = 16; f < 30; ++f)
+            StatusHud_Update();
+        EXPECT_EQ(gLevelChangePending, 1) << mode;
+        EXPECT_EQ(gCurrentLevelIndex, 5) << "back to the titles, mode " << mode;
+        pads_[0].requested = 0;
+    }
     gTitlesLevel = savedTitles;
     EXPECT_TRUE(gCalls.empty()) << "no page runs in a closing mode";
-
-    gStatusGame.quitOption = [] { return 1; };
-    {
-        // The choice's move and accept sounds, heard on the real sound thing.
-        game::test::GameSounds sounds{68, 69};
-        ASSERT_TRUE(sounds.ok());
-        events.clear();
-        StatusScreen_SetMode(1);
-        pads_[0].requested = gPadMasks[11]; // right: the second choice
-        StatusHud_Update();
-        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68}));
-        EXPECT_TRUE(events.empty());
-        pads_[0].requested = gPadMasks[19]; // accept
-        StatusHud_Update();
-        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68, 69}));
-        EXPECT_EQ(events, (std::vector<std::string>{"close"}));
-    }
-
-    events.clear();
-    StatusScreen_SetMode(2);
-    pads_[0].requested = 0;
-    for (int32_t f = 0; f < 15; ++f)
-        StatusHud_Update();
-    EXPECT_TRUE(events.empty());
-    StatusHud_Update();
-    EXPECT_EQ(events, (std::vector<std::string>{"close"})) << "mode 2 closes after 8 s";
-}
-
-// The game's own close is a close message to the application window.
-int gCloseMessages = 0;
-LRESULT CountingCloseProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_CLOSE) {
-        ++gCloseMessages;
-        return 0;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
-}
-
-TEST_F(StatusScreenRunTest, TheGamesCloseAsksTheApplicationWindowToClose)
-{
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = CountingCloseProc;
-        wc.lpszClassName = "StatusCloseWindow";
-        ASSERT_NE(RegisterClassExA(&wc), 0);
-        registered = true;
-    }
-    HWND window = CreateWindowExA(0, "StatusCloseWindow", "Game", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    HWND const savedMain = RyMainWindow;
-    RyMainWindow = window;
-    gCloseMessages = 0;
-    const StatusGameServices game = StatusGameServices_Defaults();
-    ASSERT_NE(game.closeWindow, nullptr);
-    game.closeWindow();
-    EXPECT_EQ(gCloseMessages, 1);
-    RyMainWindow = nullptr;
-    game.closeWindow(); // no window: nothing to tell
-    EXPECT_EQ(gCloseMessages, 1);
-    RyMainWindow = savedMain;
-    DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
