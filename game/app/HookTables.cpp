@@ -728,7 +728,6 @@ const HookTable kHookTables[] = {
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
-    RY_HOOKS(gStatusGame, results),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.

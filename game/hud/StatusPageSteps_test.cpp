@@ -6,6 +6,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/Hints.h"
+#include "game/hud/StatusRulesTestSupport_test.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
@@ -38,7 +39,6 @@ constexpr int32_t kOpenPage = 200; // a page of the test's own on the menu stack
 std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
 int32_t gAccept, gDown; // the first player's pad asks for accept or down while set
-StatusResults gResults;
 
 // The game's hint system with the unlock prompt as its one hint; the hints
 // come back when it goes.
@@ -64,9 +64,10 @@ private:
 };
 
 // The pages' game sounds and named sounds on the real sound thing, the players'
-// own pad records and the real screen transitions.
+// own pad records, the real screen transitions and the game rules' begin.
 class StatusPageStepsTest : public ::testing::Test {
 protected:
+    StatusRulesWorld rules_;
     game::test::GameSounds sounds_{{kStatusTick, kStatusCompletionSound, kStatusUnlockSound, kStatusStudsDone,
                                     kStatusNothingSound, kStatusMenuMove, kStatusMenuChoose, kStatusBarStep,
                                     kStatusBarMissed, kStatusBarReached, 64, kStatusKitSound, kStatusGoldSound,
@@ -77,7 +78,6 @@ protected:
     {
         ASSERT_TRUE(sounds_.ok());
         savedState_ = gStatusState;
-        savedGame_ = gStatusGame;
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
@@ -96,7 +96,6 @@ protected:
         gSounds.clear();
         gNamed.clear();
         gAccept = gDown = 0;
-        gResults = StatusResults{};
         savedFadeCurrent_ = gScreenFadeCurrent;
         savedFadeDelay_ = gScreenFadeDelay;
         savedStill_ = gStillScreen;
@@ -105,14 +104,7 @@ protected:
 
         StatusPages_InstallHandlers(gGameStatusPages);
         StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
-        gStatusGame = StatusGameServices{};
-        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
-            const uint8_t argument = out->argument;
-            *out = gResults;
-            out->argument = argument;
-            state->studTarget = 1000.0f;
-            state->studCount = gResults.studCount;
-        };
+        ASSERT_TRUE(rules_.allocated());
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
@@ -126,7 +118,6 @@ protected:
         gScreenFadeDelay = savedFadeDelay_;
         gStillScreen = savedStill_;
         gStatusState = savedState_;
-        gStatusGame = savedGame_;
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
@@ -166,10 +157,15 @@ protected:
         }
         return frames;
     }
+    // The level 0 is the story level, 1 a plain one, of the story area; the
+    // first player's studs pending and the level's target of 1000.
+    void Finish(int32_t level, uint64_t studs, bool areaCompleted, uint8_t argument = 255)
+    {
+        StatusScreen_Begin(rules_.Finishing(level, 0, studs, 1000, areaCompleted), argument);
+    }
     int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
 
     StatusState savedState_;
-    StatusGameServices savedGame_;
     StatusConfig savedConfig_;
     FadeBase* savedFadeCurrent_ = nullptr;
     int32_t savedFadeDelay_ = 0;
@@ -216,10 +212,7 @@ TEST_F(StatusPageStepsTest, StepsPlayTheirSoundsPulseSpinAndEnd)
 
 TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughTheContinueMenu)
 {
-    gResults.firstCompletion = true;
-    gResults.storyLevel = true;
-    gResults.studCount = 600.0f;
-    StatusScreen_Begin(nullptr, 255);
+    Finish(0, 600, false); // 13, 2, 3, 9, 12, 11, 10
     gStatusState.studWords[0] = 1234;
     gStatusState.studWords[1] = 5;
     ASSERT_EQ(CurrentId(), 13);
@@ -352,8 +345,7 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
 
 TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
 {
-    gResults.studCount = 10.0f; // 3, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 10, true); // 3, 9, 12, 11, 10
     gStatusState.studWords[0] = 500;
     ASSERT_EQ(CurrentId(), 3);
     Frame();
@@ -365,10 +357,7 @@ TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
 
 TEST_F(StatusPageStepsTest, AReachedTargetFillsToAHundredThenAwards)
 {
-    gResults.storyLevel = true;
-    gResults.targetRewarded = true;
-    gResults.studCount = 1000.0f; // 1, 3, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(0, 1000, true); // the target rewarded now: 1, 3, 9, 12, 11, 10
     ASSERT_EQ(CurrentId(), 1);
     EXPECT_TRUE(gStatusState.flags & kStatusTargetReached);
     RunPage();
@@ -434,10 +423,7 @@ TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
     ASSERT_TRUE(save.allocated());
     UnlockPrompts prompts;
     gGameRewards.goldBricks = 5;
-    gResults.extrasCollected = 1;
-    gResults.kitCollected = true;
-    gResults.goldBrickGained = true; // 37, 38, 19, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, true, 37); // 37, 11, 10
     gGameRewards.goldBricks = 6;
 
     ASSERT_EQ(CurrentId(), 37);
@@ -449,7 +435,10 @@ TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
     EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
     EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusUnlockSound), 1);
 
+    EXPECT_EQ(CurrentId(), 11);
+
     // Levels and areas keep no kit bits: none counted, no award.
+    Finish(1, 0, true, 38); // 38, 11, 10
     ASSERT_EQ(CurrentId(), 38);
     gSounds.clear();
     bool noted = false;
@@ -463,27 +452,29 @@ TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
     EXPECT_NEAR(kitFrames, 211, 2) << "0.5, 0.5, 0.5, the sound step, 0.5, 1.0 and 0.5 s: no kit steps";
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusKitSound, kStatusKitSound}));
 
+    EXPECT_EQ(CurrentId(), 11);
+
     // Gold bricks: ticks, the award, a last sound, in that order; the count's
     // big pop text sounds its own two as it pops up.
+    gGameRewards.goldBricks = 5;
+    Finish(1, 0, true, 19); // 19, 11, 10
+    gGameRewards.goldBricks = 6;
     ASSERT_EQ(CurrentId(), 19);
     gSounds.clear();
     RunPage();
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusGoldSound, kStatusBarReached, kStatusUnlockSound,
                                              kStatusGoldAward, kStatusUnlockSound, kStatusKitSound}));
-    EXPECT_EQ(CurrentId(), 9);
+    EXPECT_EQ(CurrentId(), 11);
 
     // Accept leaves the kit and the gold-brick pages at once: no counter holds it.
-    gResults = StatusResults{};
-    gResults.kitCollected = true;
-    gResults.goldBrickGained = true;
-    StatusScreen_Begin(nullptr, 255);
-    ASSERT_EQ(CurrentId(), 38);
-    gAccept = 1;
-    Frame();
-    EXPECT_EQ(CurrentId(), 19);
-    Frame();
-    EXPECT_EQ(CurrentId(), 9);
-    gAccept = 0;
+    for (int32_t code : {38, 19}) {
+        Finish(1, 0, true, static_cast<uint8_t>(code));
+        ASSERT_EQ(CurrentId(), code);
+        Frame();
+        StatusPage* page = gStatusState.current;
+        page->input(page, &gStatusState);
+        EXPECT_EQ(CurrentId(), 11) << code;
+    }
     gGameRewards = keptRewards;
 }
 
@@ -525,8 +516,7 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
                                    uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         gBoxed.push_back({text, x, y, size, r, g, b, a});
     };
-    gResults.firstCompletion = true; // 13, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, false); // 13, 9, 12, 11, 10
     gStatusState.studWords[0] = 77;
     StatusHud_Draw(nullptr);
     ASSERT_EQ(gBoxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
@@ -596,8 +586,7 @@ TEST_F(StatusPageStepsTest, TheUnlockPageUnlocksTheCharacterInTheSaveAndShowsThe
     ScopedSaveData save;
     ASSERT_TRUE(save.allocated());
     UnlockPrompts prompts;
-    gResults.extrasCollected = 1;
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, true, 37); // 37, 11, 10
     ASSERT_EQ(CurrentId(), 37);
     EXPECT_FALSE(SaveData_CharacterUnlocked(12));
     RunPage();

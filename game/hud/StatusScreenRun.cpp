@@ -148,13 +148,6 @@ void CopyName(char* to, const char* text)
 
 } // namespace
 
-StatusGameServices StatusGameServices_Defaults()
-{
-    StatusGameServices s;
-    s.results = StatusRules_Results;
-    return s;
-}
-StatusGameServices gStatusGame = StatusGameServices_Defaults();
 
 int32_t StatusScreen_Pressed(int32_t player, int32_t button)
 {
@@ -203,8 +196,8 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     }
     StatusResults results;
     results.argument = argument;
-    if (gStatusGame.results)
-        gStatusGame.results(finished, &s, &results);
+    // The game rules: the area, mode and flags into the state, the awards decided into the results.
+    StatusRules_Results(finished, &s, &results);
     results.mode = s.mode;
     s.engineMode = results.engineMode ? 1 : 0;
 

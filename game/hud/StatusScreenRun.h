@@ -79,15 +79,6 @@ struct StatusState {
 };
 extern StatusState gStatusState;
 
-// What the screen asks of the game; a null entry leaves the results as they are.
-struct StatusGameServices {
-    // The game rules' answers for the finished record: the area, mode and
-    // flags into the state, the awards decided into the results.
-    void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
-};
-extern StatusGameServices gStatusGame;
-// The game rules' results.
-StatusGameServices StatusGameServices_Defaults();
 // 1 when the player's own pad record asks for accept (0), left (1) or right (2) this frame.
 int32_t StatusScreen_Pressed(int32_t player, int32_t button);
 

@@ -17,6 +17,7 @@
 #include "game/levels/LevelRuleHooks.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/hud/StatusRules.h"
+#include "game/hud/StatusRulesTestSupport_test.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -45,7 +46,6 @@ void RecordRumble(RyPadRecord* pad, float, int32_t level, int32_t, float strengt
 {
     gVibrations.push_back({pad, level, strength});
 }
-int32_t gResultsCalls;
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
 {
@@ -73,7 +73,6 @@ protected:
     void SetUp() override
     {
         savedState_ = gStatusState;
-        savedGame_ = gStatusGame;
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
@@ -103,15 +102,8 @@ protected:
         StatusConfig config;
         config.pageData = &pageData_;
         StatusScreen_Configure(table_.data(), config);
+        ASSERT_TRUE(rules_.allocated());
 
-        gStatusGame = StatusGameServices{};
-        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
-            ++gResultsCalls;
-            state->studTarget = 200.0f;
-            out->firstCompletion = true;
-            out->storyLevel = true;
-            out->studCount = 120.0f;
-        };
         savedRumble_ = gPadRumble;
         gPadRumble = RecordRumble;
         Game_FrameTime = 0.25f;
@@ -119,7 +111,6 @@ protected:
     void TearDown() override
     {
         gStatusState = savedState_;
-        gStatusGame = savedGame_;
         gPadRumble = savedRumble_;
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
@@ -132,6 +123,12 @@ protected:
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
+    // The game rules' begin for the first finish of the story level in the
+    // story area, 120 studs of a 200 target pending: 13, 2, 3, 9, 12, 11, 10.
+    void Begin(uint8_t argument = 255)
+    {
+        StatusScreen_Begin(rules_.Finishing(0, 0, 120, 200, false), argument);
+    }
     // Draw starts the current page, after which it may be left.
     void StartAndAdvance()
     {
@@ -141,7 +138,6 @@ protected:
     int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
 
     StatusState savedState_;
-    StatusGameServices savedGame_;
     StatusConfig savedConfig_;
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
@@ -159,11 +155,12 @@ protected:
     PadRumbleEntry savedRumble_ = nullptr;
     std::vector<StatusPage> table_;
     StatusPageData pageData_;
+    StatusRulesWorld rules_;
 };
 
 TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCodesNoPageCarries)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     const StatusState& s = gStatusState;
     EXPECT_EQ(s.playerCount, 2);
     EXPECT_EQ(s.character[0], 40);
@@ -192,7 +189,7 @@ TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCo
 
 TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToContinue)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusScreen_Advance(&gStatusState);
     EXPECT_EQ(CurrentId(), 13);
     EXPECT_TRUE(gStatusState.flags & kStatusContinue);
@@ -224,15 +221,14 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataOrAMissingPlayerAndReadiesT
         PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
         pageData_ = StatusPageData{};
         pageData_.beginWords[1] = 7;
-        gResultsCalls = 0;
-        StatusScreen_Begin(nullptr, 255);
+        Begin();
         EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
         // The pages' own begin readies their data before the rules are asked.
         EXPECT_EQ(pageData_.fades[0] == 192 && pageData_.fades[1] == 192, c.runs) << c.what;
         EXPECT_EQ(pageData_.beginWords[1], c.runs ? 0 : 7) << c.what;
         EXPECT_FLOAT_EQ(pageData_.beginValue, c.runs ? -1.0f : 0.0f) << c.what;
         // A stopped begin grants nothing: the rules are not asked.
-        EXPECT_EQ(gResultsCalls, c.runs ? 1 : 0) << c.what;
+        EXPECT_EQ(gPlayerStudRecords[0].studs, c.runs ? 0u : 120u) << c.what;
         gCalls.clear();
         StatusHud_Draw(nullptr);
         EXPECT_EQ(gCalls.empty(), !c.runs) << c.what;
@@ -240,13 +236,13 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataOrAMissingPlayerAndReadiesT
     gStatusState = StatusState{};
     PlayerSlots[1] = nullptr;
     gStatusConfig.pageData = &pageData_;
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     EXPECT_EQ(gStatusState.playerCount, 0);
 }
 
 TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     pads_[1].requested = gPadMasks[19]; // the companion's accept does not count
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 13"}));
@@ -270,7 +266,7 @@ TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
 
     // Another begin argument: input handlers are not called.
     gCalls.clear();
-    StatusScreen_Begin(nullptr, 40);
+    Begin(40);
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 11"})) << "40 has no page: 40, 11, 10 starts on 11";
 }
@@ -297,7 +293,7 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
         EXPECT_EQ(levels, c.levels) << c.strength;
     }
 
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusScreen_AddRumble(-1, 0.6f, 0.5f, 0);
     EXPECT_FLOAT_EQ(gStatusState.rumble[0].time, 0.5f);
     EXPECT_FLOAT_EQ(gStatusState.rumble[1].time, 0.0f) << "-1 rumbles the active players only";
@@ -323,7 +319,7 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
 
 TEST_F(StatusScreenRunTest, TheDrawStartsThePageRunsEveryDrawAndPlacesThePlayerIcons)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusHud_Draw(nullptr);
     EXPECT_EQ(table_[0].state, 0);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"draw 13 current", "draw 3", "draw 9", "draw 11", "draw 10"}));
@@ -376,7 +372,7 @@ TEST_F(StatusScreenRunTest, ClosingModesFadeTheMusicAndReturnToTheTitlesOnTheirT
         gLevelChangePending = 0;
         sound->music.targetVolume = 1.0f;
         sound->music.fadeRate = 0.0f;
-        StatusScreen_Begin(nullptr, 255);
+        Begin();
         StatusScreen_SetMode(mode);
         pads_[0].requested = gPadMasks[11] | gPadMasks[19]; // right and accept
         for (int32_t f = 0; f < 16; ++f)
@@ -414,7 +410,7 @@ TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
     gStillScreen = StillScreenState{};
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     gStatusState.nextLevel = -1;
     StatusScreen_ChooseNextLevel(1);
     EXPECT_EQ(gLevelChangePending, 0) << "no level: nothing loads and no still is asked for";
@@ -454,9 +450,8 @@ TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
     EXPECT_EQ(names->table, table_.data());
 }
 
-TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOpensTheScreen)
+TEST_F(StatusScreenRunTest, ThePlayersOwnPadsAreReadAndTheGameCoreOpensTheScreen)
 {
-    gStatusGame = StatusGameServices_Defaults();
     const auto savedMasks = gPadMasks;
     gPadMasks[19] = 0x40;
     pads_[0].requested = 0x40;
@@ -475,7 +470,6 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     gStatusConfig = config;
     // The game rules answer the begin: with no world and no studs pending a normal end asks
     // 9, 12, 11, 10.
-    EXPECT_EQ(gStatusGame.results, &StatusRules_Results);
     const PlayerStudRecord records[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
     gPlayerStudRecords[0].studs = gPlayerStudRecords[1].studs = 0;
     WorldInfo* const world = gCurrentWorld;
@@ -541,7 +535,7 @@ protected:
 
 TEST_F(StatusPiecesTest, EachActivePieceSendsFiveStudsThatBumpThePadsOnArrival)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     for (int32_t i = 0; i < 3; ++i) {
         gStatusPieces.pieces[2 * i].active = 1;
         gStatusPieces.pieces[2 * i].position[1] = float(i);
