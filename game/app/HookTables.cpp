@@ -683,13 +683,6 @@ const HookTable kHookTables[] = {
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.
     RY_HOOKS(gLevelEndServices),
-    // drawIcon optional: the status scene's nine page icons are not built; the pages draw without them.
-    // goldBrickCounter optional: the save record keeps no gold-brick counter byte; the page always takes accept.
-    // levelKits, areaKits, storeKits optional: levels and areas keep no kit bits; the kit page shows none.
-    // rebuildWheels, recomputeSpells optional: no Part gives the wheel rebuild or spell recompute; nothing runs.
-    // closingOptions optional: no Part gives the closing menu's lines per area kind; the menu keeps its default lines.
-    RY_HOOKS(gStatusPageServices, playSound, playNamed, startFade, fadeLevel, chooseNextLevel, pressed,
-             saveGame, requestSave, menuBusy, takeUnlock),
     // rescuesPerMode, bonusAreasCount, episodeChallengesCount optional: the game sets none of these settings; off.
     // tokenCount optional: the progress keeps no token counts; no token character is offered.
     // looseAreasText optional: the game keeps no loose-areas text; the summary line is left out.
@@ -710,11 +703,6 @@ const HookTable kHookTables[] = {
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),
-    // drawAwardIcon optional: no award icon object is built; no icon is drawn.
-    // quitOption optional: the game offers no quit to the desktop.
-    // nextLevel optional: the game rules give no next level; the state's next level index is used.
-    // pressed, vibrate and closeWindow stay: the players' pads and the window, which no test can drive.
-    RY_HOOKS(gStatusGame, results, pressed, vibrate, closeWindow),
     // studObject, startEffect, collectSound, drawPiece optional: no status piece objects; nothing drawn.
     RY_HOOKS(gStatusPieceServices),
     // rebuildWheels, selectFirstFriendSlot optional: no Part gives these routines; the wheels stay as they are.
@@ -743,9 +731,6 @@ const HookTable kHookTables[] = {
              findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity,
              hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, setMessage),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
-    // Kept: the configuration words the status pages hand the status screen once at start-up.
-    // extraPages optional: the game adds no extra status pages.
-    RY_HOOKS(gStatusConfig, begin, pagesWordA, preBegin, iconDraw, levelHook),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),
     // gPickServices

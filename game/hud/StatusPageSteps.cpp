@@ -20,7 +20,6 @@
 #include "gameapi/sound/SfxPlayer.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -31,18 +30,21 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kPulseStrength = 0.6f;
 constexpr float kBarSeconds = 3.0f;
-constexpr int32_t kGridIcons = 9;
-constexpr float kGridSpacing = 2.3f, kGridDepth = 0.88f;
 
 void Sound(int32_t id)
 {
-    if (id >= 0 && gStatusPageServices.playSound)
-        gStatusPageServices.playSound(id);
+    if (id >= 0)
+        GameSfx_Play(id, nullptr, 0);
 }
-void Named(const char* name)
+void Named(const char* name) { Sfx_PlayNamed(name, nullptr); }
+
+// 1 when the player's own pad record asks for up (0) or down (1) this frame.
+int32_t UpDownPressed(int32_t player, int32_t button)
 {
-    if (gStatusPageServices.playNamed)
-        gStatusPageServices.playNamed(name);
+    if (player < 0 || player >= 2 || !PlayerSlots[player] || button < 0 || button > 1)
+        return 0;
+    const GamePadState* pad = PlayerSlots[player]->typeBlock.control;
+    return pad && (pad->requested & gPadMasks[8 + button]) ? 1 : 0;
 }
 void Pulse(float seconds) { StatusScreen_AddRumble(-1, kPulseStrength, seconds, 0); }
 void Spin(bool on, float dt)
@@ -210,15 +212,14 @@ void ContinueUpdate(StatusPage* page, StatusState* s, float dt)
         for (int32_t p = 0; p < 2; ++p) {
             if (!s->active[p])
                 continue;
-            if (gStatusGame.pressed && gStatusGame.pressed(p, 0)) {
+            if (StatusScreen_Pressed(p, 0)) {
                 s->chosenOption = s->option;
                 Sound(kStatusMenuChoose);
                 page->state = 2;
                 page->time = 0.0f;
                 return;
             }
-            const auto pressed = gStatusPageServices.pressed;
-            if (pressed && (pressed(p, 0) || pressed(p, 1))) {
+            if (UpDownPressed(p, 0) || UpDownPressed(p, 1)) {
                 s->option = 1 - s->option;
                 Sound(kStatusMenuMove);
             }
@@ -249,8 +250,7 @@ void LeaveUpdate(StatusPage* page, StatusState* s, float dt)
         return;
     }
     page->state = 2;
-    if (gStatusPageServices.chooseNextLevel)
-        gStatusPageServices.chooseNextLevel(s->chosenOption);
+    StatusScreen_ChooseNextLevel(s->chosenOption);
 }
 
 // Closing fade: a covering transition with the music fading; left once covered.
@@ -258,12 +258,11 @@ void FadeOutUpdate(StatusPage* page, StatusState* s, float)
 {
     Start(page);
     if (page->state == 0) {
-        if (gStatusPageServices.startFade)
-            gStatusPageServices.startFade();
+        ScreenFade_StartKind(6, 2, -1.0f);
         page->state = 1;
         return;
     }
-    if (page->state == 1 && gStatusPageServices.fadeLevel && gStatusPageServices.fadeLevel() >= 1.0f) {
+    if (page->state == 1 && ScreenFade_GetLevel(&gScreenFadeTable) >= 1.0f) {
         page->state = 2;
         StatusScreen_Advance(s);
     }
@@ -315,25 +314,33 @@ void StudBarDraw(StatusPage* page, StatusState* s, int32_t current)
         Title(kTextSuperhero, kTitleY, kTitleSize);
 }
 
+// The system menu flow is active or shows a blocking page.
+int32_t FrameworkMenuBusy()
+{
+    if (!gGameFramework)
+        return 0;
+    const auto& flow = gGameFramework->apiMenuFlow;
+    return flow.IsMenuActive() || flow.IsBlockingPageShowing() ? 1 : 0;
+}
+
 // Save and return: the save is asked for once, then the page waits for the
 // system menus to settle and its own duration.
 void SaveReturnUpdate(StatusPage* page, StatusState* s, float dt)
 {
-    const StatusPageServices& v = gStatusPageServices;
     Start(page);
     if (page->state == 0) {
-        if (v.saveGame)
-            v.saveGame();
+        // The save taken on the way back holds the level as played.
+        Progress_PrepareForSave();
         // No lesson path follows the status screen: the menus are popped.
         Menu_ResetStack();
-        if (v.requestSave)
-            v.requestSave();
+        if (gGameFramework)
+            gGameFramework->save.RequestKind3(0);
         StatusScreen_SetMode(0);
         page->state = 1;
         return;
     }
     if (page->state == 1) {
-        if (v.menuBusy && v.menuBusy())
+        if (FrameworkMenuBusy())
             return;
         page->state = 2;
         page->time = 0.0f;
@@ -366,28 +373,16 @@ void GoldBrickUpdate(StatusPage* page, StatusState* s, float dt)
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt))
         StatusScreen_Advance(s);
 }
-void GoldBrickInput(StatusPage*, StatusState* s)
-{
-    constexpr int32_t kBusyCounter = 60;
-    if (gStatusPageServices.goldBrickCounter && gStatusPageServices.goldBrickCounter() > kBusyCounter)
-        return;
-    StatusScreen_Advance(s);
-}
+// The save record keeps no gold-brick counter byte, so the accept is never held back.
+void GoldBrickInput(StatusPage*, StatusState* s) { StatusScreen_Advance(s); }
 
 // Kits: the level's four kit bits with those the area already holds, counted
 // one by one; all four together earn the award.
-int32_t KitCount(uint32_t kits) { return std::popcount(kits & 0xFu); }
-uint32_t LevelKits() { return gStatusPageServices.levelKits ? gStatusPageServices.levelKits() & 0xFu : 0; }
-uint32_t HeldKits() { return gStatusPageServices.areaKits ? gStatusPageServices.areaKits() & 0xFu : 0; }
-void StoreKits()
-{
-    if (gStatusPageServices.storeKits)
-        gStatusPageServices.storeKits(HeldKits() | LevelKits());
-}
 void KitUpdate(StatusPage* page, StatusState* s, float dt)
 {
     Start(page);
-    const int32_t counted = KitCount(LevelKits()) + KitCount(HeldKits() & ~LevelKits());
+    // Levels and areas keep no kit bits: none are counted and none stored.
+    const int32_t counted = 0;
     const bool all = counted >= 4;
     // 0.5 s; a tick and 0.5 s of spin with a light rumble; 0.5 s; 0.9 s per
     // kit; the award's 2.0 s (or a sound); 0.5 s with a sound; 1.0 s; 0.5 s.
@@ -411,16 +406,10 @@ void KitUpdate(StatusPage* page, StatusState* s, float dt)
     // The screen clears the award mark every frame; the award step renews it.
     if (all && page->state == awardStep)
         StatusScreen_NoteAwardPage(s);
-    if (StatusPage_RunSteps(page, steps, n, dt)) {
-        StoreKits();
+    if (StatusPage_RunSteps(page, steps, n, dt))
         StatusScreen_Advance(s);
-    }
 }
-void KitInput(StatusPage*, StatusState* s)
-{
-    StoreKits();
-    StatusScreen_Advance(s);
-}
+void KitInput(StatusPage*, StatusState* s) { StatusScreen_Advance(s); }
 
 // Character unlock: at the start the next pending character is taken and
 // marked unlocked; three ticks and spins, then the unlock prompt.
@@ -429,7 +418,7 @@ void TakeUnlock(StatusState* s)
     if (s->unlockTaken)
         return;
     s->unlockTaken = 1;
-    s->unlockedCharacter = gStatusPageServices.takeUnlock ? gStatusPageServices.takeUnlock() : -1;
+    s->unlockedCharacter = Reward_TakeUnlock();
     if (s->unlockedCharacter >= 0)
         SaveData_UnlockCharacter(s->unlockedCharacter);
 }
@@ -458,36 +447,18 @@ void UnlockInput(StatusPage*, StatusState* s)
     StatusScreen_Advance(s);
 }
 
-// The page after a lesson: the wheels rebuilt, four steps, the spells
-// recomputed and the hub menus popped.
+// The page after a lesson: four steps and the hub menus popped. No wheel
+// rebuild or spell recompute is given, so the wheels and spells stay as they are.
 void LessonUpdate(StatusPage* page, StatusState* s, float dt)
 {
     static constexpr StatusStep kSteps[] = {
         {0.75f, kStatusTick, -1, 0, 0}, {0.5f, kStatusBarReached, -1, 1, 1},
         {0.5f, kStatusLessonSound, -1, 0, 0}, {0.5f, kStatusUnlockSound, -1, 0, 0}};
-    const StatusPageServices& v = gStatusPageServices;
     Start(page);
-    if (page->enteredStep == -1 && v.rebuildWheels)
-        v.rebuildWheels();
     if (StatusPage_RunSteps(page, kSteps, static_cast<int32_t>(std::size(kSteps)), dt)) {
-        if (v.recomputeSpells)
-            v.recomputeSpells();
         Menu_ResetStack();
         StatusScreen_Advance(s);
     }
-}
-
-void RequestFrameworkSave()
-{
-    if (gGameFramework)
-        gGameFramework->save.RequestKind3(0);
-}
-int32_t FrameworkMenuBusy()
-{
-    if (!gGameFramework)
-        return 0;
-    const auto& flow = gGameFramework->apiMenuFlow;
-    return flow.IsMenuActive() || flow.IsBlockingPageShowing() ? 1 : 0;
 }
 
 void UnlockDraw(StatusPage*, StatusState* s, int32_t current)
@@ -510,44 +481,10 @@ void GoldBrickDraw(StatusPage*, StatusState* s, int32_t current)
     StatusScreen_PrintCount(int32_t{gGameRewards.goldBricks} - s->goldBricksAtBegin, -1, 0.0f, kLineY, 0, kTitleSize,
                             kStatusHighlight);
 }
-void ContinueDraw(StatusPage*, StatusState* s, int32_t current)
-{
-    if (!current || !gStatusPageServices.closingOptions)
-        return;
-    StatusOptions options;
-    gStatusPageServices.closingOptions(s, &options);
-    StatusScreen_DrawOptions(&options, s->option, 1.0f);
-}
-
-int32_t PadPressed(int32_t player, int32_t button)
-{
-    if (player < 0 || player >= 2 || !PlayerSlots[player] || button < 0 || button > 1)
-        return 0;
-    const GamePadState* pad = PlayerSlots[player]->typeBlock.control;
-    return pad && (pad->requested & gPadMasks[8 + button]) ? 1 : 0;
-}
-void StartClosingFade() { ScreenFade_StartKind(6, 2, -1.0f); }
-float ClosingFadeLevel() { return ScreenFade_GetLevel(&gScreenFadeTable); }
+// No closing lines are given per area kind: the continue menu prints none.
+void ContinueDraw(StatusPage*, StatusState*, int32_t) {}
 
 } // namespace
-
-StatusPageServices StatusPageServices_Defaults()
-{
-    StatusPageServices s;
-    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
-    s.startFade = StartClosingFade;
-    s.fadeLevel = ClosingFadeLevel;
-    s.pressed = PadPressed;
-    s.requestSave = RequestFrameworkSave;
-    s.chooseNextLevel = StatusScreen_ChooseNextLevel;
-    s.menuBusy = FrameworkMenuBusy;
-    s.playNamed = [](const char* name) { Sfx_PlayNamed(name, nullptr); };
-    // The save taken on the way back holds the level as played.
-    s.saveGame = Progress_PrepareForSave;
-    s.takeUnlock = Reward_TakeUnlock;
-    return s;
-}
-StatusPageServices gStatusPageServices = StatusPageServices_Defaults();
 
 int32_t StatusPage_RunSteps(StatusPage* page, const StatusStep* steps, int32_t count, float dt)
 {
@@ -645,13 +582,7 @@ float StatusPages_IconOpacity(float f)
 void StatusPages_DrawIconGrid()
 {
     StatusState& s = gStatusState;
-    // The status scene keeps no fade value of its own: the icons show at its rest.
-    const float opacity = StatusPages_IconOpacity(0.0f);
-    if (gStatusPageServices.drawIcon)
-        for (int32_t i = 0; i < kGridIcons; ++i) {
-            const float at[3] = {float(i % 3) * kGridSpacing, -float(i / 3) * kGridSpacing, kGridDepth};
-            gStatusPageServices.drawIcon(i, at, static_cast<uint16_t>(-16384), opacity);
-        }
+    // The status scene's nine page icons are not built: the grid draws none.
     if (s.current && s.current->state == -1) {
         s.current->state = 0;
         s.current->time = 0.0f;

@@ -6,16 +6,27 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/Panel.h"
 #include "game/hud/Hints.h"
+#include "game/hud/StatusRulesTestSupport_test.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/ProgressCounters.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/app/KuboGameFramework.h"
+#include "game/controls/GamePads.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/transitions/FrameFx.h"
+#include "game/transitions/ScreenFade.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -27,11 +38,7 @@ constexpr int32_t kOpenPage = 200; // a page of the test's own on the menu stack
 
 std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
-int32_t gAccept, gDown;
-int32_t gFadeStarts;
-float gFade;
-std::vector<int32_t> gChosen;
-StatusResults gResults;
+int32_t gAccept, gDown; // the first player's pad asks for accept or down while set
 
 // The game's hint system with the unlock prompt as its one hint; the hints
 // come back when it goes.
@@ -56,13 +63,21 @@ private:
     uint32_t doneBits_[2] = {};
 };
 
+// The pages' game sounds and named sounds on the real sound thing, the players'
+// own pad records, the real screen transitions and the game rules' begin.
 class StatusPageStepsTest : public ::testing::Test {
 protected:
+    StatusRulesWorld rules_;
+    game::test::GameSounds sounds_{{kStatusTick, kStatusCompletionSound, kStatusUnlockSound, kStatusStudsDone,
+                                    kStatusNothingSound, kStatusMenuMove, kStatusMenuChoose, kStatusBarStep,
+                                    kStatusBarMissed, kStatusBarReached, 64, kStatusKitSound, kStatusGoldSound,
+                                    kStatusGoldAward, kStatusLessonSound},
+                                   {"PickupCoin", "Status_GoldBarDec"}};
+
     void SetUp() override
     {
+        ASSERT_TRUE(sounds_.ok());
         savedState_ = gStatusState;
-        savedGame_ = gStatusGame;
-        savedPages_ = gStatusPageServices;
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
@@ -73,6 +88,7 @@ protected:
             savedSlots_[i] = PlayerSlots[i];
             characters_[i] = std::make_unique<CharacterInstance>();
             characters_[i]->stateFlags |= kCharPlayerControlled;
+            characters_[i]->typeBlock.control = &pads_[i];
             PlayerSlots[i] = characters_[i].get();
         }
         for (StatusPage& p : gGameStatusPages)
@@ -80,38 +96,28 @@ protected:
         gSounds.clear();
         gNamed.clear();
         gAccept = gDown = 0;
-        gFadeStarts = 0;
-        gFade = 0.0f;
-        gChosen.clear();
-        gResults = StatusResults{};
+        savedFadeCurrent_ = gScreenFadeCurrent;
+        savedFadeDelay_ = gScreenFadeDelay;
+        savedStill_ = gStillScreen;
+        ScreenFade_RegisterKinds(&gScreenFadeTable);
+        ScreenFade_ClearCurrent();
 
         StatusPages_InstallHandlers(gGameStatusPages);
         StatusScreen_Configure(gGameStatusPages, StatusPages_GameConfig());
-        gStatusGame = StatusGameServices{};
-        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
-            const uint8_t argument = out->argument;
-            *out = gResults;
-            out->argument = argument;
-            state->studTarget = 1000.0f;
-            state->studCount = gResults.studCount;
-        };
-        gStatusGame.pressed = [](int32_t player, int32_t button) { return player == 0 && button == 0 ? gAccept : 0; };
-        gStatusPageServices = StatusPageServices{};
-        gStatusPageServices.playSound = [](int32_t id) { gSounds.push_back(id); };
-        gStatusPageServices.playNamed = [](const char* name) { gNamed.push_back(name); };
-        gStatusPageServices.pressed = [](int32_t player, int32_t button) {
-            return player == 0 && button == 1 ? gDown : 0;
-        };
-        gStatusPageServices.startFade = [] { ++gFadeStarts; };
-        gStatusPageServices.fadeLevel = [] { return gFade; };
-        gStatusPageServices.chooseNextLevel = [](int32_t option) { gChosen.push_back(option); };
+        ASSERT_TRUE(rules_.allocated());
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
+        if (FadeBase* fade = ScreenFade_Kind(6)) {
+            fade->level = fade->rate = 0.0f;
+            fade->direction = fade->justCovered = 0;
+        }
+        ScreenFade_ClearCurrent();
+        gScreenFadeCurrent = savedFadeCurrent_;
+        gScreenFadeDelay = savedFadeDelay_;
+        gStillScreen = savedStill_;
         gStatusState = savedState_;
-        gStatusGame = savedGame_;
-        gStatusPageServices = savedPages_;
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
@@ -124,8 +130,21 @@ protected:
     // One frame of the screen: the draw starts a new page, the update runs it.
     void Frame()
     {
+        pads_[0].requested = (gAccept ? gPadMasks[19] : 0) | (gDown ? gPadMasks[9] : 0);
         StatusHud_Draw(nullptr);
         StatusHud_Update();
+        pads_[0].requested = 0;
+        Listen();
+    }
+    // What the frame played: game sound ids into gSounds, named sounds into gNamed.
+    void Listen()
+    {
+        for (const std::string& name : sounds_.TakeStarted()) {
+            if (name.size() > 3 && name.compare(0, 3, "sfx") == 0 && std::isdigit(static_cast<unsigned char>(name[3])))
+                gSounds.push_back(std::stoi(name.substr(3)));
+            else
+                gNamed.push_back(name);
+        }
     }
     // Frames until the current page changes (or the limit); the frames run.
     int32_t RunPage(int32_t limit = 2000)
@@ -138,12 +157,20 @@ protected:
         }
         return frames;
     }
+    // The level 0 is the story level, 1 a plain one, of the story area; the
+    // first player's studs pending and the level's target of 1000.
+    void Finish(int32_t level, uint64_t studs, bool areaCompleted, uint8_t argument = 255)
+    {
+        StatusScreen_Begin(rules_.Finishing(level, 0, studs, 1000, areaCompleted), argument);
+    }
     int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
 
     StatusState savedState_;
-    StatusGameServices savedGame_;
-    StatusPageServices savedPages_;
     StatusConfig savedConfig_;
+    FadeBase* savedFadeCurrent_ = nullptr;
+    int32_t savedFadeDelay_ = 0;
+    StillScreenState savedStill_;
+    GamePadState pads_[2];
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
     uint64_t savedStuds_ = 0;
@@ -158,6 +185,7 @@ TEST_F(StatusPageStepsTest, StepsPlayTheirSoundsPulseSpinAndEnd)
     StatusPage page;
     page.id = 50;
     EXPECT_EQ(StatusPage_RunSteps(&page, steps, 2, 0.25f), 0);
+    Listen();
     EXPECT_TRUE(gSounds.empty()) << "a page not started waits";
     page.state = 0;
     page.time = 0.0f;
@@ -173,19 +201,18 @@ TEST_F(StatusPageStepsTest, StepsPlayTheirSoundsPulseSpinAndEnd)
     for (int32_t f = 0; f < 4; ++f)
         ends.push_back(StatusPage_RunSteps(&page, steps, 2, 0.125f));
     EXPECT_EQ(ends, (std::vector<int32_t>{0, 0, 0, 1}));
+    Listen();
     EXPECT_EQ(gSounds, (std::vector<int32_t>{297, 59}));
     EXPECT_EQ(gStatusPageData.iconSpin, 0) << "held at 0 outside a spinning step";
     EXPECT_FLOAT_EQ(gStatusState.rumble[0].strength, 0.6f) << "the pulse step rumbled";
     EXPECT_EQ(StatusPage_RunSteps(&page, steps, 2, 0.125f), 1) << "stays ended";
+    Listen();
     EXPECT_EQ(gSounds.size(), 2u);
 }
 
 TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughTheContinueMenu)
 {
-    gResults.firstCompletion = true;
-    gResults.storyLevel = true;
-    gResults.studCount = 600.0f;
-    StatusScreen_Begin(nullptr, 255);
+    Finish(0, 600, false); // 13, 2, 3, 9, 12, 11, 10
     gStatusState.studWords[0] = 1234;
     gStatusState.studWords[1] = 5;
     ASSERT_EQ(CurrentId(), 13);
@@ -231,47 +258,94 @@ TEST_F(StatusPageStepsTest, AStoryFinishRunsCompletionStudTotalAndLeavesThroughT
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusMenuMove, kStatusMenuChoose}));
     RunPage();
 
-    // The closing fade is started once and left once the screen is covered.
+    // The closing fade: a covering black cross-fade, started once (a second
+    // start would take its level back to 0) and left once it covers the screen.
     ASSERT_EQ(CurrentId(), 12);
-    for (int32_t f = 0; f < 10; ++f)
-        Frame();
-    EXPECT_EQ(gFadeStarts, 1);
-    EXPECT_EQ(CurrentId(), 12);
-    gFade = 1.0f;
     Frame();
-    EXPECT_EQ(CurrentId(), 11);
+    ASSERT_EQ(ScreenFade_GetState(&gScreenFadeTable), 6);
+    EXPECT_EQ(ScreenFade_GetDirection(&gScreenFadeTable), 2);
+    int32_t covering = 0;
+    while (CurrentId() == 12 && covering < 600) {
+        EXPECT_LT(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f) << "left only once covered";
+        gScreenFadeCurrent->Update();
+        Frame();
+        ++covering;
+    }
+    EXPECT_NEAR(covering, 30, 1) << "half a second at the kind's covering rate";
+    EXPECT_EQ(ScreenFade_GetLevel(&gScreenFadeTable), 1.0f);
+    ASSERT_EQ(CurrentId(), 11);
 
-    // Save and return: the save is asked for once; the page waits for the
-    // menus, then its second, and marks the screen saved.
-    static int32_t saves, requests, busy;
-    saves = requests = 0;
-    busy = 1;
-    gStatusPageServices.saveGame = [] { ++saves; };
-    gStatusPageServices.requestSave = [] { ++requests; };
-    gStatusPageServices.menuBusy = [] { return busy; };
+    // Save and return, with the game's framework: the save is asked for once
+    // through the framework's save object; the page waits while the system
+    // menu flow is active, then its second, and marks the screen saved.
+    GameFramework* const savedFramework = gGameFramework;
+    FrameworkAPIMenu::APIMenuFlow& flow = gKuboGameFramework.apiMenuFlow;
+    const int32_t savedPage = flow.currentPage, savedRequested = flow.requestedPage,
+                  savedOperation = flow.saveOperation, savedPending = gKuboGameFramework.save.pendingRequest;
+    GUIPageHandler* const savedPointer = flow.requestedPagePointer;
+    gGameFramework = &gKuboGameFramework;
+    flow.currentPage = 20; // a system menu page is up
+    flow.requestedPage = -1;
+    flow.saveOperation = 0;
+    gKuboGameFramework.save.pendingRequest = -1;
     game::test::PageStack menus{kOpenPage};
     menus.Open({kOpenPage});
     for (int32_t f = 0; f < 120; ++f)
         Frame();
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(flow.saveOperation, 3) << "a save of kind 3";
+    EXPECT_EQ(gKuboGameFramework.save.pendingRequest, 0);
+    EXPECT_NE(flow.requestedPage, -1) << "the save's page is asked for";
     EXPECT_TRUE(menus.Pages().empty()) << "the menus popped";
     EXPECT_EQ(StatusScreen_GetMode(), 0);
     EXPECT_EQ(CurrentId(), 11) << "held while the menus are busy";
-    busy = 0;
+    flow.saveOperation = 0;
+    flow.currentPage = 0;
     EXPECT_NEAR(RunPage(), 61, 1) << "then its one-second duration";
+    EXPECT_EQ(flow.saveOperation, 0) << "asked once";
     EXPECT_TRUE(gStatusState.flags & kStatusSaved);
+    flow.currentPage = savedPage;
+    flow.requestedPage = savedRequested;
+    flow.requestedPagePointer = savedPointer;
+    flow.saveOperation = savedOperation;
+    gKuboGameFramework.save.pendingRequest = savedPending;
+    gGameFramework = savedFramework;
+
+    // The leave timer, last of the sequence, loads the state's next level, once.
     ASSERT_EQ(CurrentId(), 10);
     EXPECT_EQ(gStatusState.next, nullptr);
-    for (int32_t f = 0; f < 30; ++f)
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount, savedIndex = gCurrentLevelIndex, savedChange = gLevelChangePending;
+    const LevelSelectionState savedSelection = gLevelSelection;
+    const uint8_t savedLoading = gGameLoading;
+    LevelRecord levels[2];
+    levels[0].index = 0;
+    levels[1].index = 1;
+    gLevels = levels;
+    gLevelCount = 2;
+    gStatusState.nextLevel = 1;
+    gCurrentLevelIndex = -1;
+    gLevelChangePending = 0;
+    gStillScreen = StillScreenState{};
+    int32_t changes = 0;
+    for (int32_t f = 0; f < 30; ++f) {
         Frame();
-    EXPECT_EQ(gChosen, (std::vector<int32_t>{1})) << "once, with the continue menu's choice";
+        changes += gLevelChangePending;
+        gLevelChangePending = 0;
+    }
+    EXPECT_EQ(changes, 1) << "once";
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(gStillScreen.requested, 1) << "under a still";
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gCurrentLevelIndex = savedIndex;
+    gLevelChangePending = savedChange;
+    gLevelSelection = savedSelection;
+    gGameLoading = savedLoading;
 }
 
 TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
 {
-    gResults.studCount = 10.0f; // 3, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 10, true); // 3, 9, 12, 11, 10
     gStatusState.studWords[0] = 500;
     ASSERT_EQ(CurrentId(), 3);
     Frame();
@@ -283,10 +357,7 @@ TEST_F(StatusPageStepsTest, AcceptOnTheStudTotalBanksEverythingAtOnce)
 
 TEST_F(StatusPageStepsTest, AReachedTargetFillsToAHundredThenAwards)
 {
-    gResults.storyLevel = true;
-    gResults.targetRewarded = true;
-    gResults.studCount = 1000.0f; // 1, 3, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(0, 1000, true); // the target rewarded now: 1, 3, 9, 12, 11, 10
     ASSERT_EQ(CurrentId(), 1);
     EXPECT_TRUE(gStatusState.flags & kStatusTargetReached);
     RunPage();
@@ -317,123 +388,110 @@ TEST_F(StatusPageStepsTest, TheIconGridFadesWithTheScreenAndStartsTheCurrentPage
     for (const Case& c : cases)
         EXPECT_NEAR(StatusPages_IconOpacity(c.fade), c.opacity, 1e-4f) << c.fade;
 
-    static std::vector<std::vector<float>> drawn;
-    drawn.clear();
-    gStatusPageServices.drawIcon = [](int32_t icon, const float* at, uint16_t yaw, float) {
-        drawn.push_back({float(icon), at[0], at[1], at[2], float(yaw)});
-        return 1;
-    };
     StatusScreen_Begin(nullptr, 255);
     gStatusState.previous = gStatusState.current;
+    ASSERT_EQ(gStatusState.current->state, -1);
     StatusPages_DrawIconGrid();
-    ASSERT_EQ(drawn.size(), 9u);
-    EXPECT_EQ(drawn[4], (std::vector<float>{4.0f, 2.3f, -2.3f, 0.88f, 49152.0f}));
-    EXPECT_EQ(drawn[8][1], 4.6f);
     EXPECT_EQ(gStatusState.current->state, 0);
     EXPECT_EQ(gStatusState.previous, nullptr);
 }
 
-TEST_F(StatusPageStepsTest, TheDefaultSaveServicesReachTheFrameworkOnlyWhenThereIsOne)
+TEST_F(StatusPageStepsTest, SaveAndReturnWithoutAFrameworkAsksNothingAndWaitsOnlyItsDuration)
 {
     GameFramework* const saved = gGameFramework;
     gGameFramework = nullptr;
-    const StatusPageServices defaults = StatusPageServices_Defaults();
-    ASSERT_NE(defaults.requestSave, nullptr);
-    defaults.requestSave(); // nothing to ask
-    EXPECT_EQ(defaults.menuBusy(), 0);
+    StatusPage* page = StatusScreen_FindPage(gGameStatusPages, 11);
+    ASSERT_NE(page, nullptr);
+    StatusScreen_ResetPage(page);
+    page->state = 0;
+    StatusState state;
+    page->update(page, &state, 0.0f); // nothing to ask
+    EXPECT_EQ(page->state, 1);
+    page->update(page, &state, 0.0f);
+    EXPECT_EQ(page->state, 2) << "no menu flow holds it";
     gGameFramework = saved;
 }
 
 TEST_F(StatusPageStepsTest, UnlockKitAndGoldBrickPagesTakeWhatTheyShow)
 {
-    static int32_t unlocks, counter;
-    static uint32_t stored;
-    unlocks = 0;
-    stored = 0;
-    counter = 70;
-    gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
+    // One character waits in the progress record's pending list.
+    const GameRewards keptRewards = gGameRewards;
+    gGameRewards.pendingUnlocks[0] = 12;
+    gGameRewards.pendingUnlocks[1] = gGameRewards.pendingUnlocks[2] = -1;
     // The unlock goes into the save data, its prompt into the hints.
     ScopedSaveData save;
     ASSERT_TRUE(save.allocated());
     UnlockPrompts prompts;
-    const GameRewards keptRewards = gGameRewards;
     gGameRewards.goldBricks = 5;
-    gStatusPageServices.levelKits = [] { return 0x13u; }; // only the low four bits count
-    gStatusPageServices.areaKits = [] { return 0x4u; };
-    gStatusPageServices.storeKits = [](uint32_t kits) { stored = kits; };
-    gStatusPageServices.goldBrickCounter = [] { return counter; };
-    gResults.extrasCollected = 1;
-    gResults.kitCollected = true;
-    gResults.goldBrickGained = true; // 37, 38, 19, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, true, 37); // 37, 11, 10
     gGameRewards.goldBricks = 6;
 
     ASSERT_EQ(CurrentId(), 37);
     RunPage();
-    EXPECT_EQ(unlocks, 1) << "one pending character taken";
+    EXPECT_EQ(gGameRewards.pendingUnlocks[0], -1) << "the pending character taken off the list";
     EXPECT_TRUE(SaveData_CharacterUnlocked(12));
     EXPECT_EQ(gStatusState.unlockedCharacter, 12);
     ASSERT_NE(gHints.current, nullptr);
     EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
     EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusUnlockSound), 1);
 
-    // Three kits counted (two of the level's, one the area held): no award.
+    EXPECT_EQ(CurrentId(), 11);
+
+    // Levels and areas keep no kit bits: none counted, no award.
+    Finish(1, 0, true, 38); // 38, 11, 10
     ASSERT_EQ(CurrentId(), 38);
     gSounds.clear();
     bool noted = false;
-    while (CurrentId() == 38) {
+    int32_t kitFrames = 0;
+    while (CurrentId() == 38 && kitFrames < 2000) {
         Frame();
+        ++kitFrames;
         noted = noted || gStatusState.awardPage != nullptr;
     }
     EXPECT_FALSE(noted);
-    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusTick), 4) << "the lead tick and one a kit";
-    EXPECT_EQ(std::count(gSounds.begin(), gSounds.end(), kStatusKitSound), 2);
-    EXPECT_EQ(stored, 0x7u);
+    EXPECT_NEAR(kitFrames, 211, 2) << "0.5, 0.5, 0.5, the sound step, 0.5, 1.0 and 0.5 s: no kit steps";
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusKitSound, kStatusKitSound}));
 
-    // Gold bricks: the accept waits while the save's counter is busy.
+    EXPECT_EQ(CurrentId(), 11);
+
+    // Gold bricks: ticks, the award, a last sound, in that order; the count's
+    // big pop text sounds its own two as it pops up.
+    gGameRewards.goldBricks = 5;
+    Finish(1, 0, true, 19); // 19, 11, 10
+    gGameRewards.goldBricks = 6;
     ASSERT_EQ(CurrentId(), 19);
     gSounds.clear();
-    gAccept = 1;
-    for (int32_t f = 0; f < 10; ++f)
-        Frame();
-    EXPECT_EQ(CurrentId(), 19);
-    gAccept = 0;
     RunPage();
-    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusGoldSound, kStatusGoldAward, kStatusUnlockSound,
-                                             kStatusKitSound}));
-    EXPECT_EQ(CurrentId(), 9);
+    EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusGoldSound, kStatusBarReached, kStatusUnlockSound,
+                                             kStatusGoldAward, kStatusUnlockSound, kStatusKitSound}));
+    EXPECT_EQ(CurrentId(), 11);
 
-    // All four kits: the award icon is noted through its step.
-    gStatusPageServices.areaKits = [] { return 0xCu; };
-    gResults = StatusResults{};
-    gResults.kitCollected = true;
-    StatusScreen_Begin(nullptr, 255);
-    ASSERT_EQ(CurrentId(), 38);
-    int32_t notedFrames = 0;
-    while (CurrentId() == 38) {
+    // Accept leaves the kit and the gold-brick pages at once: no counter holds it.
+    for (int32_t code : {38, 19}) {
+        Finish(1, 0, true, static_cast<uint8_t>(code));
+        ASSERT_EQ(CurrentId(), code);
         Frame();
-        notedFrames += gStatusState.awardPage != nullptr ? 1 : 0;
+        StatusPage* page = gStatusState.current;
+        page->input(page, &gStatusState);
+        EXPECT_EQ(CurrentId(), 11) << code;
     }
-    EXPECT_NEAR(notedFrames, 120, 2) << "two seconds of award";
-    EXPECT_EQ(stored, 0xFu);
     gGameRewards = keptRewards;
 }
 
-TEST_F(StatusPageStepsTest, TheLessonPageRebuildsTheWheelsAndPopsTheMenusAtItsEnd)
+TEST_F(StatusPageStepsTest, TheLessonPagePopsTheMenusAtItsEnd)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
     // A page open on the real menu stack shows when the menus are popped.
     game::test::PageStack menus{kOpenPage};
     menus.Open({kOpenPage});
-    static const game::test::PageStack* sMenus;
-    sMenus = &menus;
-    gStatusPageServices.rebuildWheels = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "wheels"); };
-    gStatusPageServices.recomputeSpells = [] { calls.push_back(sMenus->Pages().empty() ? "menus gone" : "spells"); };
     StatusScreen_Begin(nullptr, 36); // 35, 19, 11, 10
     ASSERT_EQ(CurrentId(), 35);
-    EXPECT_NEAR(RunPage(), 135, 2) << "2.25 s of steps";
-    EXPECT_EQ(calls, (std::vector<std::string>{"wheels", "spells"}));
+    int32_t frames = 0;
+    while (CurrentId() == 35 && frames < 2000) {
+        EXPECT_FALSE(menus.Pages().empty()) << "the menus stay through the steps";
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 135, 2) << "2.25 s of steps";
     EXPECT_TRUE(menus.Pages().empty()) << "then the menus popped";
     EXPECT_EQ(gSounds, (std::vector<int32_t>{kStatusTick, kStatusBarReached, kStatusLessonSound, kStatusUnlockSound}));
     EXPECT_EQ(CurrentId(), 19);
@@ -458,8 +516,7 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
                                    uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         gBoxed.push_back({text, x, y, size, r, g, b, a});
     };
-    gResults.firstCompletion = true; // 13, 9, 12, 11, 10
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, false); // 13, 9, 12, 11, 10
     gStatusState.studWords[0] = 77;
     StatusHud_Draw(nullptr);
     ASSERT_EQ(gBoxed.size(), 2u) << "the completion page: its title and the free-play line; no other page";
@@ -498,19 +555,12 @@ TEST_F(StatusPageStepsTest, PagesShowTheirTitlesOnlyWhileCurrentAndTheClosingLin
     EXPECT_EQ(gBoxed[1].b, 0x00);
     EXPECT_EQ(gBoxed[1].a, 64);
 
-    // The continue menu prints the lines the game gives for the finished area.
+    // No closing lines are given per area kind: the continue menu prints none.
     gBoxed.clear();
-    gStatusPageServices.closingOptions = [](const StatusState*, StatusOptions* out) {
-        out->ids[0] = kStatusOptionContinueStory;
-        out->ids[1] = kStatusOptionQuitToHub;
-        out->count = 2;
-    };
     StatusPage* menu = StatusScreen_FindPage(gGameStatusPages, 9);
     gStatusState.option = 1;
     menu->draw(menu, &gStatusState, 1);
-    ASSERT_EQ(gBoxed.size(), 2u);
-    EXPECT_EQ(gBoxed[1].b, 0x00) << "the second line selected";
-    gBoxed.clear();
+    EXPECT_TRUE(gBoxed.empty());
     menu->draw(menu, &gStatusState, 0);
     EXPECT_TRUE(gBoxed.empty());
 
@@ -529,21 +579,23 @@ namespace {
 // character is unlocked in the save and its prompt becomes the hint shown.
 TEST_F(StatusPageStepsTest, TheUnlockPageUnlocksTheCharacterInTheSaveAndShowsTheUnlockPrompt)
 {
-    static int32_t unlocks;
-    unlocks = 0;
-    gStatusPageServices.takeUnlock = [] { return unlocks++ == 0 ? 12 : -1; };
+    const GameRewards keptRewards = gGameRewards;
+    gGameRewards.pendingUnlocks[0] = 12;
+    gGameRewards.pendingUnlocks[1] = 13;
+    gGameRewards.pendingUnlocks[2] = -1;
     ScopedSaveData save;
     ASSERT_TRUE(save.allocated());
     UnlockPrompts prompts;
-    gResults.extrasCollected = 1;
-    StatusScreen_Begin(nullptr, 255);
+    Finish(1, 0, true, 37); // 37, 11, 10
     ASSERT_EQ(CurrentId(), 37);
     EXPECT_FALSE(SaveData_CharacterUnlocked(12));
     RunPage();
     EXPECT_TRUE(SaveData_CharacterUnlocked(12));
-    EXPECT_FALSE(SaveData_CharacterUnlocked(13));
+    EXPECT_FALSE(SaveData_CharacterUnlocked(13)) << "one a page";
+    EXPECT_EQ(gGameRewards.pendingUnlocks[0], 13) << "the next one waits first in the list";
     ASSERT_NE(gHints.current, nullptr);
     EXPECT_EQ(gHints.current->id, kStatusPromptUnlock);
+    gGameRewards = keptRewards;
 }
 
 } // namespace

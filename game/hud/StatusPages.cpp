@@ -14,24 +14,6 @@ namespace {
 
 constexpr uint16_t kNoVariant = 0xFFFF;
 
-int32_t BeginPages(void* data)
-{
-    auto* d = static_cast<StatusPageData*>(data);
-    if (d) {
-        d->beginWords[0] = d->beginWords[1] = 0;
-        d->beginValue = -1.0f;
-        d->fades[0] = d->fades[1] = 192;
-    }
-    return 0; // the begin goes on
-}
-int32_t Zero() { return 0; }
-void PreBegin(int32_t* record)
-{
-    if (record)
-        record[0] = 0;
-}
-void NoLevelHook(const LevelRecord*) {}
-
 StatusPage Row(int32_t id, uint16_t variant, const char* page)
 {
     StatusPage p;
@@ -63,13 +45,25 @@ StatusConfig StatusPages_GameConfig()
 {
     StatusConfig c;
     c.pageData = &gStatusPageData;
-    c.begin = BeginPages;
-    c.pagesWordA = Zero;
-    c.preBegin = PreBegin;
-    c.iconDraw = StatusPages_DrawIconGrid;
-    c.levelHook = NoLevelHook;
     c.advanceDelay = 2.0f;
     return c;
+}
+
+int32_t StatusPages_Begin(void* data)
+{
+    auto* d = static_cast<StatusPageData*>(data);
+    if (d) {
+        d->beginWords[0] = d->beginWords[1] = 0;
+        d->beginValue = -1.0f;
+        d->fades[0] = d->fades[1] = 192;
+    }
+    return 0; // the begin goes on
+}
+
+void StatusPages_PreBegin(int32_t* record)
+{
+    if (record)
+        record[0] = 0;
 }
 
 void StatusScreen_Register()

@@ -20,17 +20,10 @@ struct StatusPageData {
 };
 extern StatusPageData gStatusPageData;
 
-// The engine's configuration words, kept across begins: the hooks the status
-// pages hand the status screen once, through StatusScreen_Configure.
+// The engine's configuration, kept across begins: what the status pages hand
+// the status screen once, through StatusScreen_Configure.
 struct StatusConfig {
     void* pageData = nullptr; // the screen does nothing while null
-    int32_t (*begin)(void* pageData) = nullptr; // non-zero stops the begin
-    int32_t (*pagesWordA)() = nullptr;
-    void (*preBegin)(int32_t* record) = nullptr;
-    void (*iconDraw)() = nullptr;
-    void (*levelHook)(const struct LevelRecord* level) = nullptr;
-    void (*extraPages)(StatusSequence* sequence) = nullptr;
-    void (*postBegin)(StatusSequence* sequence) = nullptr; // optional: the game sets no post-begin hook
     float advanceDelay = 2.0f;
 };
 
@@ -44,3 +37,8 @@ constexpr int32_t kStatusPageCount = 16;
 extern StatusPage gGameStatusPages[kStatusPageCount + 1];
 // The game's configuration words.
 StatusConfig StatusPages_GameConfig();
+// The pages' begin: readies the page data (clears two words, the value to
+// -1.0, both fades to 192); non-zero would stop the begin, and it never does.
+int32_t StatusPages_Begin(void* pageData);
+// Before the state is cleared: the first word of its record is cleared.
+void StatusPages_PreBegin(int32_t* record);

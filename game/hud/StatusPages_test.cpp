@@ -14,7 +14,6 @@ TEST(StatusPagesTest, TheRegistrationHandsTheEngineTheGamesPagesAndWords)
     ASSERT_EQ(gStatusPageTable, gGameStatusPages);
     EXPECT_EQ(gStatusConfig.pageData, &gStatusPageData);
     EXPECT_FLOAT_EQ(gStatusConfig.advanceDelay, 2.0f);
-    EXPECT_EQ(gStatusConfig.postBegin, nullptr);
     // Of the two records with code 9 the first (variant 6) is found; the
     // table ends at -1 after 16 records.
     StatusPage* nine = StatusScreen_FindPage(gStatusPageTable, 9);
@@ -29,16 +28,15 @@ TEST(StatusPagesTest, TheRegistrationHandsTheEngineTheGamesPagesAndWords)
     StatusPageData& d = gStatusPageData;
     d.beginWords[0] = 5;
     d.beginValue = 3.0f;
-    EXPECT_EQ(gStatusConfig.begin(gStatusConfig.pageData), 0);
+    EXPECT_EQ(StatusPages_Begin(gStatusConfig.pageData), 0);
     EXPECT_EQ(d.beginWords[0], 0);
     EXPECT_FLOAT_EQ(d.beginValue, -1.0f);
     EXPECT_EQ(d.fades[0], 192);
     EXPECT_EQ(d.fades[1], 192);
     int32_t record[2] = {7, 8};
-    gStatusConfig.preBegin(record);
+    StatusPages_PreBegin(record);
     EXPECT_EQ(record[0], 0);
     EXPECT_EQ(record[1], 8);
-    EXPECT_EQ(gStatusConfig.pagesWordA(), 0);
     gStatusPageTable = savedTable;
     gStatusConfig = savedConfig;
 }

@@ -123,8 +123,7 @@ void NormalEnd(const LevelRecord* level, StatusState* s, StatusResults* out, uin
                 out->chapterChanges = true;
                 out->nextChapter = s->nextChapter;
             }
-            if (gStatusConfig.levelHook)
-                gStatusConfig.levelHook(level);
+            // The pages' level hook is empty: the finished level is told nothing.
         }
     }
     if (level && (level->flags2 & kLevel2StoryLevel)) {

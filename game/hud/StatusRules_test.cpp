@@ -2,6 +2,7 @@
 // block, area and level tables and the pickup code's stud counters; and the
 // progress record's counters and reward operations.
 #include "game/hud/StatusRules.h"
+#include "game/hud/StatusRulesTestSupport_test.h"
 
 #include "game/hud/GameTimers.h"
 #include "game/hud/StatusPages.h"
@@ -91,66 +92,8 @@ class StatusRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedSave_ = gSaveData;
-        savedAreas_ = gAreas;
-        savedAreaCount_ = gAreaCount;
-        savedLevels_ = gLevels;
-        savedLevelCount_ = gLevelCount;
-        savedEpisodes_ = gEpisodes;
-        savedEpisodeCount_ = gEpisodeCount;
-        savedPlay_ = gPlayState;
-        savedPickups_ = gPickupGame;
-        savedRecords_[0] = gPlayerStudRecords[0];
-        savedRecords_[1] = gPlayerStudRecords[1];
-        savedRewards_ = gGameRewards;
-        savedTimers_ = gGameTimers;
-        savedConfig_ = gStatusConfig;
-
-        region_.assign(kSaveDataBytes + 32, 0);
-        uint8_t* cursor = region_.data();
-        ASSERT_TRUE(SaveData_Allocate(&cursor, region_.data() + region_.size()));
-        areas_.resize(2);
-        areas_[0].index = 0;
-        areas_[1].index = 1;
-        areas_[1].flags = kAreaBonus;
-        areas_[1].timeTrialTime = 60;
-        gAreas = areas_.data();
-        gAreaCount = 2;
-        levels_.resize(3);
-        for (int16_t i = 0; i < 3; ++i)
-            levels_[i].index = i;
-        levels_[0].flags2 = kLevel2StoryLevel;
-        levels_[2].flags = kLevelIntro;
-        gLevels = levels_.data();
-        gLevelCount = 3;
-        gEpisodes = nullptr;
-        gEpisodeCount = 0;
-        gPlayState = PlayState{};
-        gPickupGame = PickupGameState{};
+        ASSERT_TRUE(rules_.allocated());
         gPickupGame.studTarget = 1000;
-        gPlayerStudRecords[0] = PlayerStudRecord{};
-        gPlayerStudRecords[1] = PlayerStudRecord{};
-        gGameRewards = GameRewards{};
-        gStatusConfig = StatusConfig{};
-        gStatusConfig.levelHook = [](const LevelRecord* level) { gHooked = level; };
-        gHooked = nullptr;
-    }
-    void TearDown() override
-    {
-        gStatusConfig = savedConfig_;
-        gGameTimers = savedTimers_;
-        gGameRewards = savedRewards_;
-        gPlayerStudRecords[0] = savedRecords_[0];
-        gPlayerStudRecords[1] = savedRecords_[1];
-        gPickupGame = savedPickups_;
-        gPlayState = savedPlay_;
-        gEpisodes = savedEpisodes_;
-        gEpisodeCount = savedEpisodeCount_;
-        gLevels = savedLevels_;
-        gLevelCount = savedLevelCount_;
-        gAreas = savedAreas_;
-        gAreaCount = savedAreaCount_;
-        gSaveData = savedSave_;
     }
     // The rules for a world on the level in the area, then the sequence the screen builds.
     StatusSequence Finish(int32_t level, int32_t area, StatusState* state, StatusResults* results)
@@ -179,23 +122,9 @@ protected:
         gSaveData.block.SetU32(SaveLayout::kAreas + 20u * area + 16, bits);
     }
 
-    static inline const LevelRecord* gHooked = nullptr;
-    std::vector<uint8_t> region_;
-    std::vector<AreaRecord> areas_;
-    std::vector<LevelRecord> levels_;
-    SaveData savedSave_;
-    AreaRecord* savedAreas_ = nullptr;
-    int32_t savedAreaCount_ = 0;
-    LevelRecord* savedLevels_ = nullptr;
-    int32_t savedLevelCount_ = 0;
-    EpisodeRecord* savedEpisodes_ = nullptr;
-    int32_t savedEpisodeCount_ = 0;
-    PlayState savedPlay_;
-    PickupGameState savedPickups_;
-    PlayerStudRecord savedRecords_[2];
-    GameRewards savedRewards_;
-    GameTimerSet savedTimers_;
-    StatusConfig savedConfig_;
+    StatusRulesWorld rules_;
+    std::vector<AreaRecord>& areas_ = rules_.areas();
+    std::vector<LevelRecord>& levels_ = rules_.levels();
 };
 
 TEST_F(StatusRulesTest, AStoryLevelFinishedTheFirstTimeCompletesItsAreaAndMovesThePendingStuds)
@@ -209,7 +138,6 @@ TEST_F(StatusRulesTest, AStoryLevelFinishedTheFirstTimeCompletesItsAreaAndMovesT
     EXPECT_EQ(Codes(s), (std::vector<int32_t>{13, 2, 3, 9, 12, 11, 10}));
     EXPECT_TRUE(results.firstCompletion);
     EXPECT_EQ(state.firstCompletion, 1);
-    EXPECT_EQ(gHooked, &levels_[0]);
     EXPECT_TRUE(AreaFlags(0) & kAreaStoryCompleted);
     EXPECT_EQ(LevelWord(0) & (kLevelFirstMark | kLevelSecondMark), kLevelFirstMark);
     EXPECT_EQ(state.studWords[0], 120u);
@@ -220,12 +148,10 @@ TEST_F(StatusRulesTest, AStoryLevelFinishedTheFirstTimeCompletesItsAreaAndMovesT
     EXPECT_FLOAT_EQ(state.studTarget, 1000.0f);
 
     // Played again: the area is completed already, nothing is awarded.
-    gHooked = nullptr;
     gPlayerStudRecords[0].studs = 10;
     s = Finish(0, 0, &state, &results);
     EXPECT_EQ(Codes(s), (std::vector<int32_t>{2, 3, 9, 12, 11, 10}));
     EXPECT_FALSE(results.firstCompletion);
-    EXPECT_EQ(gHooked, nullptr);
 }
 
 TEST_F(StatusRulesTest, WhatAPlayCompletesFollowsThePlayModeAndTheLevelKind)

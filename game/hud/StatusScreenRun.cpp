@@ -13,8 +13,6 @@
 #include "game/levels/LevelTable.h"
 #include "game/transitions/FrameFx.h"
 #include "game/transitions/ScreenFade.h"
-#include "Pellum/WinUser.h"
-#include "ry2api/rycore/rymainwindow.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rysound3/rymusicplayer.h"
@@ -22,6 +20,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/controls/GamePads.h"
 #include "game/sound/GameSfx.h"
+#include "game/hud/StatusPageSteps.h"
 #include "game/hud/StatusRules.h"
 #include "game/app/NeighbourSteps.h"
 
@@ -36,10 +35,8 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kIconX = 0.775f;
 constexpr float kIconBaseHeight = 1.255f, kIconLift = 0.51f;
-constexpr float kAwardIconAt[3] = {0.715f, -0.666f, 1.0f};
 constexpr float kAwardIconScale = 0.6f;
 constexpr int32_t kPageLeave = 10, kPageSave = 11, kPageFade = 12, kPageGoldBrick = 19;
-constexpr int32_t kSoundChoose = 69, kSoundMove = 68;
 constexpr float kClosingFadeAt = 8.0f, kClosingFadeSeconds = 1.75f, kClosingReturnAt = 10.0f;
 
 StatusNames gNames;
@@ -49,17 +46,6 @@ const GamePadState* PadOf(int32_t player)
     if (player < 0 || player >= 2 || !PlayerSlots[player])
         return nullptr;
     return PlayerSlots[player]->typeBlock.control;
-}
-
-int32_t PadPressed(int32_t player, int32_t button)
-{
-    const GamePadState* pad = PadOf(player);
-    if (!pad)
-        return 0;
-    static constexpr int32_t kMaskWord[] = {19, 10, 11}; // accept, left, right
-    if (button < 0 || button > 2)
-        return 0;
-    return (pad->requested & gPadMasks[kMaskWord[button]]) ? 1 : 0;
 }
 
 void PadVibrate(int32_t player, int32_t level, int32_t on)
@@ -77,14 +63,8 @@ void FadeMusic(float seconds)
         RyMusicFadeVolume(&gSoundSystem->music, 0.0f, seconds);
 }
 void DrawIcon(int16_t character, float x, float y, float scale) { CharIcon_Draw(character, 0, x, y, scale, 1.0f, 0); }
-float GameClock() { return gGameTimers.free.time; }
 
-int32_t Ask(int32_t (*q)()) { return q ? q() : 0; }
-int32_t Pressed(int32_t player, int32_t button)
-{
-    return gStatusGame.pressed ? gStatusGame.pressed(player, button) : 0;
-}
-void Sound(int32_t id) { GameSfx_Play(id, nullptr, 0); }
+int32_t Pressed(int32_t player, int32_t button) { return StatusScreen_Pressed(player, button); }
 
 // The page time the handlers see: none while they run without time.
 float PageDt(const StatusState* s) { return (s->flags & kStatusNoTime) ? 0.0f : Game_FrameTime; }
@@ -140,67 +120,25 @@ void UpdatePlayers(StatusState* s, float dt)
     for (int32_t i = 0; i < 2; ++i) {
         int32_t on = 0;
         const int32_t level = StatusScreen_UpdateRumble(&s->rumble[i], dt, &on);
-        if (gStatusGame.vibrate)
-            gStatusGame.vibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
+        PadVibrate(i, s->active[i] ? level : 0, s->active[i] ? on : 0);
     }
 }
 
+// The game offers no quit to the desktop: every closing mode fades the music
+// and returns to the titles on its timers.
 void UpdateClosing(StatusState* s, float dt)
 {
     s->closingTimer += dt;
     if (s->closed)
         return;
-    if (!Ask(gStatusGame.quitOption)) {
-        if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
-            s->musicFading = 1;
-            FadeMusic(kClosingFadeSeconds);
-        }
-        if (s->closingTimer >= kClosingReturnAt) {
-            s->closed = 1;
-            ReturnToTitles();
-        }
-        return;
+    if (s->closingTimer >= kClosingFadeAt && !s->musicFading) {
+        s->musicFading = 1;
+        FadeMusic(kClosingFadeSeconds);
     }
-    if (s->statusMode == 1) {
-        // The quit question waits for the transition only: no level-loaded query is kept here.
-        if (ScreenFade_IsMoving(&gScreenFadeTable))
-            return;
-        for (int32_t p = 0; p < 2; ++p) {
-            if (Pressed(p, 0)) {
-                Sound(kSoundChoose);
-                if (s->option == 1) {
-                    s->closed = 1;
-                    if (gStatusGame.closeWindow)
-                        gStatusGame.closeWindow();
-                }
-                return;
-            }
-            const int32_t to = Pressed(p, 1) ? 0 : Pressed(p, 2) ? 1 : s->option;
-            if (to != s->option) {
-                s->option = to;
-                Sound(kSoundMove);
-            }
-        }
-    } else if (s->statusMode == 2 && s->closingTimer >= kClosingFadeAt) {
+    if (s->closingTimer >= kClosingReturnAt) {
         s->closed = 1;
-        if (gStatusGame.closeWindow)
-            gStatusGame.closeWindow();
+        ReturnToTitles();
     }
-}
-
-void DrawAwardIcon(const StatusState* s)
-{
-    const StatusPage* page = s->current;
-    if (!page || s->awardPage != page || page->state != s->awardState || !gStatusGame.drawAwardIcon)
-        return;
-    const float scale = StatusScreen_AwardIconScale(page->time, page->duration);
-    if (scale <= 0.0f)
-        return;
-    const float clock = GameClock();
-    const float turn = std::fmod(std::max(clock, 0.0f), 4.0f) / 4.0f;
-    const uint16_t yaw = static_cast<uint16_t>(static_cast<uint32_t>(65536.0f * turn) & 0xFFFF);
-    const int16_t tilt = static_cast<int16_t>(std::sin(2.0f * turn * 2.0f * 3.14159265f) * 1820.0f);
-    gStatusGame.drawAwardIcon(yaw, tilt, kAwardIconAt, scale);
 }
 
 void CopyName(char* to, const char* text)
@@ -210,19 +148,17 @@ void CopyName(char* to, const char* text)
 
 } // namespace
 
-StatusGameServices StatusGameServices_Defaults()
+
+int32_t StatusScreen_Pressed(int32_t player, int32_t button)
 {
-    StatusGameServices s;
-    s.results = StatusRules_Results;
-    s.pressed = PadPressed;
-    s.vibrate = PadVibrate;
-    s.closeWindow = [] {
-        if (RyMainWindow)
-            SendMessageA(RyMainWindow, WM_CLOSE, 0, 0);
-    };
-    return s;
+    const GamePadState* pad = PadOf(player);
+    if (!pad)
+        return 0;
+    static constexpr int32_t kMaskWord[] = {19, 10, 11}; // accept, left, right
+    if (button < 0 || button > 2)
+        return 0;
+    return (pad->requested & gPadMasks[kMaskWord[button]]) ? 1 : 0;
 }
-StatusGameServices gStatusGame = StatusGameServices_Defaults();
 
 void StatusScreen_Begin(const void* finished, uint8_t argument)
 {
@@ -232,8 +168,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
         for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
             StatusScreen_ResetPage(p);
     StatusState& s = gStatusState;
-    if (gStatusConfig.preBegin)
-        gStatusConfig.preBegin(&s.hookWord);
+    StatusPages_PreBegin(&s.hookWord);
     s = StatusState{};
     s.iconHeight = kIconBaseHeight - kIconLift;
     s.flags = kStatusBeginning;
@@ -255,14 +190,14 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
     s.playerCount = 2;
 
     // The begin hook may stop the begin before the rules grant anything or take the studs.
-    if (gStatusConfig.begin && gStatusConfig.begin(gStatusConfig.pageData)) {
+    if (StatusPages_Begin(gStatusConfig.pageData)) {
         s.flags &= ~kStatusBeginning;
         return;
     }
     StatusResults results;
     results.argument = argument;
-    if (gStatusGame.results)
-        gStatusGame.results(finished, &s, &results);
+    // The game rules: the area, mode and flags into the state, the awards decided into the results.
+    StatusRules_Results(finished, &s, &results);
     results.mode = s.mode;
     s.engineMode = results.engineMode ? 1 : 0;
 
@@ -276,10 +211,7 @@ void StatusScreen_Begin(const void* finished, uint8_t argument)
         if (s.studTarget > 0.0f && s.studCount >= s.studTarget)
             s.flags |= kStatusTargetReached;
     }
-    if (gStatusConfig.extraPages)
-        gStatusConfig.extraPages(&s.sequence);
-    if (gStatusConfig.postBegin)
-        gStatusConfig.postBegin(&s.sequence);
+    // No extra pages are built and the game sets no post-begin hook: the sequence stays as built.
     s.sequence.count = std::min(s.sequence.count, kStatusSequence);
     s.sequence.codes[s.sequence.count] = kStatusEnd;
 
@@ -303,14 +235,13 @@ void StatusScreen_Advance(StatusState* s)
     EnterPage(s, StepToPage(s));
 }
 
-void StatusScreen_ChooseNextLevel(int32_t replay)
+void StatusScreen_ChooseNextLevel(int32_t)
 {
     const StatusState& s = gStatusState;
     LevelRecord* level = nullptr;
     if (s.engineMode)
         level = gTitlesLevel;
-    else if (gStatusGame.nextLevel)
-        level = gStatusGame.nextLevel(&s, replay);
+    // The game rules give no next level of their own for a replay choice: the state's next level is loaded.
     else if (s.nextLevel >= 0)
         level = LevelTable_GetRecord(s.nextLevel);
     if (!level)
@@ -436,13 +367,12 @@ void StatusHud_Draw(const void*)
     // Nothing before a begin has reached its first page.
     if (!gStatusConfig.pageData || s.statusMode != 0 || s.playerCount == 0 || !s.current)
         return;
-    if (gStatusConfig.iconDraw)
-        gStatusConfig.iconDraw();
+    StatusPages_DrawIconGrid();
     if (s.current->state == -1) {
         s.current->state = 0;
         s.current->time = 0.0f;
     }
-    DrawAwardIcon(&s);
+    // No award icon object is built: the noted award page shows no icon.
     if (gStatusPageTable)
         for (StatusPage* p = gStatusPageTable; p->id != -1; ++p)
             if (p->draw)

@@ -79,24 +79,8 @@ struct StatusState {
 };
 extern StatusState gStatusState;
 
-// What the screen asks of the game; a null entry answers 0 or does nothing.
-struct StatusGameServices {
-    // The game rules' answers for the finished record: the area, mode and
-    // flags into the state, the awards decided into the results.
-    void (*results)(const void* finished, StatusState* state, StatusResults* out) = nullptr;
-    // 1 when the player pressed accept (0), left (1) or right (2) this frame.
-    int32_t (*pressed)(int32_t player, int32_t button) = nullptr;
-    void (*vibrate)(int32_t player, int32_t level, int32_t on) = nullptr;
-    void (*drawAwardIcon)(uint16_t yaw, int16_t tilt, const float* position, float scale) = nullptr;
-    void (*closeWindow)() = nullptr;
-    int32_t (*quitOption)() = nullptr;       // the game offers quitting to the desktop
-    // The game rules' next level after the closing menu (null: the state's
-    // next level index).
-    struct LevelRecord* (*nextLevel)(const StatusState* state, int32_t replay) = nullptr;
-};
-extern StatusGameServices gStatusGame;
-// The real players' pads, characters' icons, the game clock and sounds.
-StatusGameServices StatusGameServices_Defaults();
+// 1 when the player's own pad record asks for accept (0), left (1) or right (2) this frame.
+int32_t StatusScreen_Pressed(int32_t player, int32_t button);
 
 // From the level end: nothing while no page data is configured; fills the
 // state, builds the page sequence and moves to its first page.

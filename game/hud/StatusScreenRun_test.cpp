@@ -9,19 +9,19 @@
 #include "game/progress/SaveData.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
+#include "ry2api/rycore/rypad.h"
 #include "game/levels/LevelRuleHooks.h"
 #include "game/pickups/CrestIcons.h"
 #include "game/hud/StatusRules.h"
+#include "game/hud/StatusRulesTestSupport_test.h"
 #include "game/pickups/StudValues.h"
 #include "gameapi/sound/SoundInterface.h"
 
-#include "Pellum/WinUser.h"
-#include "ry2api/rycore/rymainwindow.h"
 
-#include <SDL2/SDL.h>
 #include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +35,17 @@ namespace {
 
 std::vector<std::string> gCalls;
 std::vector<float> gUpdateDts;
+// What the players' pads are told, through the engine's rumble entry (no pad motor here).
 struct Vibration {
-    int32_t player, level, on;
+    const RyPadRecord* pad;
+    int32_t level;
+    float strength;
 };
 std::vector<Vibration> gVibrations;
-int32_t gAccept[2];
-int32_t gBeginAnswer;
-int32_t gResultsCalls;
+void RecordRumble(RyPadRecord* pad, float, int32_t level, int32_t, float strength)
+{
+    gVibrations.push_back({pad, level, strength});
+}
 
 void PageDraw(StatusPage* page, StatusState*, int32_t current)
 {
@@ -69,7 +73,6 @@ protected:
     void SetUp() override
     {
         savedState_ = gStatusState;
-        savedGame_ = gStatusGame;
         savedConfig_ = gStatusConfig;
         savedTable_ = gStatusPageTable;
         savedFrameTime_ = Game_FrameTime;
@@ -83,14 +86,13 @@ protected:
             characters_[i] = std::make_unique<CharacterInstance>();
             characters_[i]->typeId = static_cast<int16_t>(40 + i);
             characters_[i]->typeBlock.control = &pads_[i];
+            pads_[i].engineRecord = &padRecords_[i];
             PlayerSlots[i] = characters_[i].get();
         }
         characters_[0]->stateFlags |= kCharPlayerControlled; // the second is a companion
         gCalls.clear();
         gUpdateDts.clear();
         gVibrations.clear();
-        gAccept[0] = gAccept[1] = 0;
-        gBeginAnswer = 0;
 
         // The pages the sequence of a story level's first finish asks for
         // (13, 2, 3, 9, 12, 11, 10), less 2 and 12, which no record carries here.
@@ -99,27 +101,17 @@ protected:
         table_.push_back(Row(-1));
         StatusConfig config;
         config.pageData = &pageData_;
-        config.begin = [](void*) { return gBeginAnswer; };
         StatusScreen_Configure(table_.data(), config);
+        ASSERT_TRUE(rules_.allocated());
 
-        gStatusGame = StatusGameServices{};
-        gStatusGame.results = [](const void*, StatusState* state, StatusResults* out) {
-            ++gResultsCalls;
-            state->studTarget = 200.0f;
-            out->firstCompletion = true;
-            out->storyLevel = true;
-            out->studCount = 120.0f;
-        };
-        gStatusGame.pressed = [](int32_t player, int32_t button) { return button == 0 ? gAccept[player] : 0; };
-        gStatusGame.vibrate = [](int32_t player, int32_t level, int32_t on) {
-            gVibrations.push_back({player, level, on});
-        };
+        savedRumble_ = gPadRumble;
+        gPadRumble = RecordRumble;
         Game_FrameTime = 0.25f;
     }
     void TearDown() override
     {
         gStatusState = savedState_;
-        gStatusGame = savedGame_;
+        gPadRumble = savedRumble_;
         gStatusConfig = savedConfig_;
         gStatusPageTable = savedTable_;
         Game_FrameTime = savedFrameTime_;
@@ -131,6 +123,12 @@ protected:
         for (int32_t i = 0; i < 2; ++i)
             PlayerSlots[i] = savedSlots_[i];
     }
+    // The game rules' begin for the first finish of the story level in the
+    // story area, 120 studs of a 200 target pending: 13, 2, 3, 9, 12, 11, 10.
+    void Begin(uint8_t argument = 255)
+    {
+        StatusScreen_Begin(rules_.Finishing(0, 0, 120, 200, false), argument);
+    }
     // Draw starts the current page, after which it may be left.
     void StartAndAdvance()
     {
@@ -140,7 +138,6 @@ protected:
     int32_t CurrentId() const { return gStatusState.current ? gStatusState.current->id : -99; }
 
     StatusState savedState_;
-    StatusGameServices savedGame_;
     StatusConfig savedConfig_;
     StatusPage* savedTable_ = nullptr;
     float savedFrameTime_ = 0.0f;
@@ -154,13 +151,16 @@ protected:
     CharacterInstance* savedSlots_[2] = {};
     std::unique_ptr<CharacterInstance> characters_[2];
     GamePadState pads_[2];
+    RyPadRecord padRecords_[2];
+    PadRumbleEntry savedRumble_ = nullptr;
     std::vector<StatusPage> table_;
     StatusPageData pageData_;
+    StatusRulesWorld rules_;
 };
 
 TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCodesNoPageCarries)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     const StatusState& s = gStatusState;
     EXPECT_EQ(s.playerCount, 2);
     EXPECT_EQ(s.character[0], 40);
@@ -189,7 +189,7 @@ TEST_F(StatusScreenRunTest, TheBeginFillsThePlayersAndWalksTheSequenceSkippingCo
 
 TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToContinue)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusScreen_Advance(&gStatusState);
     EXPECT_EQ(CurrentId(), 13);
     EXPECT_TRUE(gStatusState.flags & kStatusContinue);
@@ -203,30 +203,32 @@ TEST_F(StatusScreenRunTest, AnUnstartedPageIsNotLeftBeforeTheDelayButAsksToConti
     EXPECT_FALSE(gStatusState.flags & kStatusContinue);
 }
 
-TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHook)
+TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataOrAMissingPlayerAndReadiesThePageData)
 {
     struct Case {
         const char* what;
         bool pageData;
         bool secondPlayer;
-        int32_t hook;
         bool runs;
     } cases[] = {
-        {"normal", true, true, 0, true},
-        {"no page data", false, true, 0, false},
-        {"second slot empty", true, false, 0, false},
-        {"begin hook stops it", true, true, 1, false},
+        {"normal", true, true, true},
+        {"no page data", false, true, false},
+        {"second slot empty", true, false, false},
     };
     for (const Case& c : cases) {
         gStatusState = StatusState{};
         gStatusConfig.pageData = c.pageData ? &pageData_ : nullptr;
         PlayerSlots[1] = c.secondPlayer ? characters_[1].get() : nullptr;
-        gBeginAnswer = c.hook;
-        gResultsCalls = 0;
-        StatusScreen_Begin(nullptr, 255);
+        pageData_ = StatusPageData{};
+        pageData_.beginWords[1] = 7;
+        Begin();
         EXPECT_EQ(gStatusState.current != nullptr, c.runs) << c.what;
+        // The pages' own begin readies their data before the rules are asked.
+        EXPECT_EQ(pageData_.fades[0] == 192 && pageData_.fades[1] == 192, c.runs) << c.what;
+        EXPECT_EQ(pageData_.beginWords[1], c.runs ? 0 : 7) << c.what;
+        EXPECT_FLOAT_EQ(pageData_.beginValue, c.runs ? -1.0f : 0.0f) << c.what;
         // A stopped begin grants nothing: the rules are not asked.
-        EXPECT_EQ(gResultsCalls, c.runs ? 1 : 0) << c.what;
+        EXPECT_EQ(gPlayerStudRecords[0].studs, c.runs ? 0u : 120u) << c.what;
         gCalls.clear();
         StatusHud_Draw(nullptr);
         EXPECT_EQ(gCalls.empty(), !c.runs) << c.what;
@@ -234,21 +236,20 @@ TEST_F(StatusScreenRunTest, BeginStopsWithoutPageDataAMissingPlayerOrTheBeginHoo
     gStatusState = StatusState{};
     PlayerSlots[1] = nullptr;
     gStatusConfig.pageData = &pageData_;
-    gBeginAnswer = 0;
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     EXPECT_EQ(gStatusState.playerCount, 0);
 }
 
 TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
 {
-    StatusScreen_Begin(nullptr, 255);
-    gAccept[1] = 1; // the companion's pad does not count
+    Begin();
+    pads_[1].requested = gPadMasks[19]; // the companion's accept does not count
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 13"}));
     EXPECT_FLOAT_EQ(gStatusState.iconHeight, 1.255f) << "no page done: the transition is 0";
 
     gCalls.clear();
-    gAccept[0] = 1;
+    pads_[0].requested = gPadMasks[19];
     gStatusState.pageDone = 1;
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"input 13", "update 13"}));
@@ -265,7 +266,7 @@ TEST_F(StatusScreenRunTest, TheUpdateRunsInputAndPageHandlersAndLiftsTheIcons)
 
     // Another begin argument: input handlers are not called.
     gCalls.clear();
-    StatusScreen_Begin(nullptr, 40);
+    Begin(40);
     StatusHud_Update();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"update 11"})) << "40 has no page: 40, 11, 10 starts on 11";
 }
@@ -292,17 +293,21 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
         EXPECT_EQ(levels, c.levels) << c.strength;
     }
 
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusScreen_AddRumble(-1, 0.6f, 0.5f, 0);
     EXPECT_FLOAT_EQ(gStatusState.rumble[0].time, 0.5f);
     EXPECT_FLOAT_EQ(gStatusState.rumble[1].time, 0.0f) << "-1 rumbles the active players only";
+    StatusScreen_AddRumble(0, 0.6f, 0.5f, 1); // held on by its repeat
     StatusScreen_AddRumble(1, 0.6f, 0.5f, 2);
     gVibrations.clear();
     StatusHud_Update();
     ASSERT_EQ(gVibrations.size(), 2u);
+    EXPECT_EQ(gVibrations[0].pad, &padRecords_[0]) << "each player's own pad";
     EXPECT_EQ(gVibrations[0].level, 153);
+    EXPECT_FLOAT_EQ(gVibrations[0].strength, 0.6f);
+    EXPECT_EQ(gVibrations[1].pad, &padRecords_[1]);
     EXPECT_EQ(gVibrations[1].level, 0) << "an inactive player is switched off";
-    EXPECT_EQ(gVibrations[1].on, 0);
+    EXPECT_EQ(gVibrations[1].strength, 0.0f);
 
     // Entering page 10 or 11 ends every rumble.
     table_[0].state = 0;
@@ -314,7 +319,7 @@ TEST_F(StatusScreenRunTest, RumbleEnvelopesDriveTheActivePlayersPads)
 
 TEST_F(StatusScreenRunTest, TheDrawStartsThePageRunsEveryDrawAndPlacesThePlayerIcons)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     StatusHud_Draw(nullptr);
     EXPECT_EQ(table_[0].state, 0);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"draw 13 current", "draw 3", "draw 9", "draw 11", "draw 10"}));
@@ -346,170 +351,91 @@ TEST_F(StatusScreenRunTest, TheAwardIconRisesHoldsAndFallsOverItsPage)
                  {4.8125f, 0.6f * 0.70710678f}, {5.5f, 0.0f}, {6.0f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(StatusScreen_AwardIconScale(c.time, 5.5f), c.scale, 1e-5f) << c.time;
-
-    static int32_t drawn;
-    static float drawnScale;
-    drawn = 0;
-    gStatusGame.drawAwardIcon = [](uint16_t, int16_t, const float* at, float scale) {
-        ++drawn;
-        drawnScale = scale;
-        EXPECT_FLOAT_EQ(at[0], 0.715f);
-    };
-    StatusScreen_Begin(nullptr, 255);
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 0) << "no award noted";
-    StatusScreen_NoteAwardPage(&gStatusState);
-    table_[0].time = 2.0f;
-    table_[0].duration = 5.5f;
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 1);
-    EXPECT_FLOAT_EQ(drawnScale, 0.6f);
-    table_[0].state = 1;
-    StatusHud_Draw(nullptr);
-    EXPECT_EQ(drawn, 1) << "only in the noted state";
 }
 
-TEST_F(StatusScreenRunTest, ClosingModesCloseOrReturnOnTheirTimers)
+TEST_F(StatusScreenRunTest, ClosingModesFadeTheMusicAndReturnToTheTitlesOnTheirTimers)
 {
-    static std::vector<std::string> events;
-    events.clear();
-    // The music the closing fades, and the titles level it returns to.
-    auto sound = std::make_unique<SoundInterface>();
-    SoundInterface* const system = gSoundSystem;
-    gSoundSystem = sound.get();
+    // The game's sound thing, whose music the closing fades, with the quit
+    // choice's move and accept sounds; and the titles level it returns to.
+    game::test::GameSounds sounds{68, 69};
+    ASSERT_TRUE(sounds.ok());
+    SoundInterface* const sound = gSoundSystem;
     LevelRecord* const savedTitles = gTitlesLevel;
     LevelRecord titles;
     titles.index = 5;
     gTitlesLevel = &titles;
-    gCurrentLevelIndex = -1;
-    gLevelChangePending = 0;
-    gStatusGame.closeWindow = [] { events.push_back("close"); };
-    gStatusGame.pressed = [](int32_t player, int32_t button) {
-        return player == 0 && button == gAccept[0] ? 1 : 0;
-    };
     Game_FrameTime = 0.5f;
-    StatusScreen_Begin(nullptr, 255);
-
-    // No quit option: the music fades at 8 s, the game returns at 10 s.
-    StatusScreen_SetMode(1);
-    gAccept[0] = -1;
-    for (int32_t f = 0; f < 16; ++f)
-        StatusHud_Update();
-    EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s";
-    EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
-    EXPECT_EQ(gLevelChangePending, 0) << "not back yet";
-    for (int32_t f = 16; f < 30; ++f)
-        StatusHud_Update();
-    EXPECT_EQ(gLevelChangePending, 1);
-    EXPECT_EQ(gCurrentLevelIndex, 5) << "back to the titles";
-    EXPECT_TRUE(events.empty());
-    gSoundSystem = system;
+    // The game offers no quit to the desktop: both closing modes take the same way
+    // out, and the players' choices move nothing.
+    for (int32_t mode : {1, 2}) {
+        gCurrentLevelIndex = -1;
+        gLevelChangePending = 0;
+        sound->music.targetVolume = 1.0f;
+        sound->music.fadeRate = 0.0f;
+        Begin();
+        StatusScreen_SetMode(mode);
+        pads_[0].requested = gPadMasks[11] | gPadMasks[19]; // right and accept
+        for (int32_t f = 0; f < 16; ++f)
+            StatusHud_Update();
+        EXPECT_EQ(sound->music.targetVolume, 0.0f) << "the music fades at 8 s, mode " << mode;
+        EXPECT_FLOAT_EQ(sound->music.fadeRate, 1.0f / 1.75f);
+        EXPECT_EQ(gLevelChangePending, 0) << "not back yet, mode " << mode;
+        EXPECT_TRUE(sounds.Playing().empty()) << "no quit choice to move, mode " << mode;
+        EXPECT_EQ(gStatusState.option, 0);
+        for (int32_t f = 16; f < 30; ++f)
+            StatusHud_Update();
+        EXPECT_EQ(gLevelChangePending, 1) << mode;
+        EXPECT_EQ(gCurrentLevelIndex, 5) << "back to the titles, mode " << mode;
+        pads_[0].requested = 0;
+    }
     gTitlesLevel = savedTitles;
     EXPECT_TRUE(gCalls.empty()) << "no page runs in a closing mode";
-
-    gStatusGame.quitOption = [] { return 1; };
-    {
-        // The choice's move and accept sounds, heard on the real sound thing.
-        game::test::GameSounds sounds{68, 69};
-        ASSERT_TRUE(sounds.ok());
-        events.clear();
-        StatusScreen_SetMode(1);
-        gAccept[0] = 2; // right: the second choice
-        StatusHud_Update();
-        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68}));
-        EXPECT_TRUE(events.empty());
-        gAccept[0] = 0; // accept
-        StatusHud_Update();
-        EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{68, 69}));
-        EXPECT_EQ(events, (std::vector<std::string>{"close"}));
-    }
-
-    events.clear();
-    StatusScreen_SetMode(2);
-    gAccept[0] = -1;
-    for (int32_t f = 0; f < 15; ++f)
-        StatusHud_Update();
-    EXPECT_TRUE(events.empty());
-    StatusHud_Update();
-    EXPECT_EQ(events, (std::vector<std::string>{"close"})) << "mode 2 closes after 8 s";
-}
-
-// The game's own close is a close message to the application window.
-int gCloseMessages = 0;
-LRESULT CountingCloseProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_CLOSE) {
-        ++gCloseMessages;
-        return 0;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
-}
-
-TEST_F(StatusScreenRunTest, TheGamesCloseAsksTheApplicationWindowToClose)
-{
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = CountingCloseProc;
-        wc.lpszClassName = "StatusCloseWindow";
-        ASSERT_NE(RegisterClassExA(&wc), 0);
-        registered = true;
-    }
-    HWND window = CreateWindowExA(0, "StatusCloseWindow", "Game", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    HWND const savedMain = RyMainWindow;
-    RyMainWindow = window;
-    gCloseMessages = 0;
-    const StatusGameServices game = StatusGameServices_Defaults();
-    ASSERT_NE(game.closeWindow, nullptr);
-    game.closeWindow();
-    EXPECT_EQ(gCloseMessages, 1);
-    RyMainWindow = nullptr;
-    game.closeWindow(); // no window: nothing to tell
-    EXPECT_EQ(gCloseMessages, 1);
-    RyMainWindow = savedMain;
-    DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(StatusScreenRunTest, TheNextLevelIsLoadedUnderAStill)
 {
-    static int32_t asked;
-    asked = -1;
     const StillScreenState savedStill = gStillScreen;
     LevelRecord* const savedTitles = gTitlesLevel;
-    LevelRecord titles, next;
-    titles.index = 2, next.index = 7;
+    LevelRecord* const savedLevels = gLevels;
+    const int32_t savedCount = gLevelCount;
+    const uint8_t savedLoading = gGameLoading;
+    LevelRecord titles;
+    titles.index = 2;
+    LevelRecord levels[8];
+    for (int16_t i = 0; i < 8; ++i)
+        levels[i].index = i;
+    gLevels = levels;
+    gLevelCount = 8;
     gTitlesLevel = &titles;
     gCurrentLevelIndex = -1;
     gLevelChangePending = 0;
-    gStatusGame.nextLevel = [](const StatusState*, int32_t replay) -> LevelRecord* {
-        asked = replay;
-        return nullptr;
-    };
     gStillScreen = StillScreenState{};
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
+    gStatusState.nextLevel = -1;
     StatusScreen_ChooseNextLevel(1);
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(gLevelChangePending, 0) << "no level: nothing loads and no still is asked for";
     EXPECT_EQ(gStillScreen.requested, 0);
 
-    static LevelRecord* answer;
-    answer = &next;
-    gStatusGame.nextLevel = [](const StatusState*, int32_t) { return answer; };
-    StatusScreen_ChooseNextLevel(0);
-    EXPECT_EQ(gLevelChangePending, 1);
-    EXPECT_EQ(gCurrentLevelIndex, 7) << "the next level is asked for";
-    EXPECT_EQ(gStillScreen.requested, 1);
+    // The state's next level, whichever option was chosen.
+    for (int32_t replay : {0, 1}) {
+        gLevelChangePending = 0;
+        gCurrentLevelIndex = -1;
+        gStillScreen = StillScreenState{};
+        gStatusState.nextLevel = 7;
+        StatusScreen_ChooseNextLevel(replay);
+        EXPECT_EQ(gLevelChangePending, 1) << replay;
+        EXPECT_EQ(gCurrentLevelIndex, 7) << "the next level is asked for";
+        EXPECT_EQ(gStillScreen.requested, 1) << replay;
+    }
 
     gStatusState.engineMode = 1;
     StatusScreen_ChooseNextLevel(0);
     EXPECT_EQ(gCurrentLevelIndex, 2) << "the engine's mode goes back to the first special level";
     gStillScreen = savedStill;
     gTitlesLevel = savedTitles;
+    gLevels = savedLevels;
+    gLevelCount = savedCount;
+    gGameLoading = savedLoading;
 }
 
 TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
@@ -524,15 +450,15 @@ TEST_F(StatusScreenRunTest, NameSlotsKeepTheLastTwoNamesCutTo31Characters)
     EXPECT_EQ(names->table, table_.data());
 }
 
-TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOpensTheScreen)
+TEST_F(StatusScreenRunTest, ThePlayersOwnPadsAreReadAndTheGameCoreOpensTheScreen)
 {
-    gStatusGame = StatusGameServices_Defaults();
     const auto savedMasks = gPadMasks;
     gPadMasks[19] = 0x40;
     pads_[0].requested = 0x40;
-    EXPECT_EQ(gStatusGame.pressed(0, 0), 1);
-    EXPECT_EQ(gStatusGame.pressed(1, 0), 0);
-    EXPECT_EQ(gStatusGame.pressed(5, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(0, 0), 1);
+    EXPECT_EQ(StatusScreen_Pressed(1, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(5, 0), 0);
+    EXPECT_EQ(StatusScreen_Pressed(0, 3), 0);
     gPadMasks = savedMasks;
     pads_[0].requested = 0;
 
@@ -544,7 +470,6 @@ TEST_F(StatusScreenRunTest, TheDefaultServicesReadThePlayersPadsAndTheGameCoreOp
     gStatusConfig = config;
     // The game rules answer the begin: with no world and no studs pending a normal end asks
     // 9, 12, 11, 10.
-    EXPECT_EQ(gStatusGame.results, &StatusRules_Results);
     const PlayerStudRecord records[2] = {gPlayerStudRecords[0], gPlayerStudRecords[1]};
     gPlayerStudRecords[0].studs = gPlayerStudRecords[1].studs = 0;
     WorldInfo* const world = gCurrentWorld;
@@ -610,7 +535,7 @@ protected:
 
 TEST_F(StatusPiecesTest, EachActivePieceSendsFiveStudsThatBumpThePadsOnArrival)
 {
-    StatusScreen_Begin(nullptr, 255);
+    Begin();
     for (int32_t i = 0; i < 3; ++i) {
         gStatusPieces.pieces[2 * i].active = 1;
         gStatusPieces.pieces[2 * i].position[1] = float(i);

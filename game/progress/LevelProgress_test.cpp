@@ -22,6 +22,7 @@
 
 #include "game/hud/StatusPageSteps.h"
 #include "game/hud/StatusScreenRun.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <gtest/gtest.h>
@@ -346,9 +347,8 @@ TEST_F(LevelProgressRecords, TheStatusScreensSaveAndReturnPageStoresThePlayedSta
     KuboProgressAllocateProgress(&world, 0, 0);
     StartLevel();
     Play();
-    const StatusPageServices savedServices = gStatusPageServices;
-    gStatusPageServices = StatusPageServices_Defaults();
-    gStatusPageServices.requestSave = nullptr; // no framework save object here
+    GameFramework* const savedFramework = gGameFramework;
+    gGameFramework = nullptr; // no framework save object here
     const std::unique_ptr<MenuSystem> savedMenus = std::make_unique<MenuSystem>(gMenuSystem);
     static const MenuRegistration kPause = {2, nullptr, nullptr, nullptr, nullptr, {kMenuNone, kMenuNone}, 0, 0, 0};
     Menu_RegisterGameMenus(&kPause, 1, 0, 0, 0);
@@ -367,7 +367,7 @@ TEST_F(LevelProgressRecords, TheStatusScreensSaveAndReturnPageStoresThePlayedSta
     EXPECT_EQ(Menu_Depth(), 0);
 
     gMenuSystem = *savedMenus;
-    gStatusPageServices = savedServices;
+    gGameFramework = savedFramework;
 }
 
 TEST_F(LevelProgressRecords, FreePlayKeepsNothingAndRegionOneStaysEmpty)

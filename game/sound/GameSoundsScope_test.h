@@ -3,7 +3,7 @@
 // The game's sounds on the framework's real sound thing, for tests built on
 // another fixture: each game sound id given plays a resident sample of its
 // own ("sfx<id>") over the engine's sound emulation, and the voices started
-// tell which ids were played. Its files go below the test's data root (one of
+// tell which ids were played; named samples may stand beside them. Its files go below the test's data root (one of
 // its own when the test has none). Everything it changes comes back when it
 // goes.
 
@@ -20,7 +20,8 @@ namespace game::test {
 
 class GameSounds {
 public:
-    explicit GameSounds(std::initializer_list<int32_t> ids) : scope_(Names(ids))
+    explicit GameSounds(std::initializer_list<int32_t> ids, std::initializer_list<const char*> named = {})
+        : scope_(Names(ids, named))
     {
         for (int32_t id : ids) {
             const int32_t sample = scope_.Index(Name(id).c_str());
@@ -53,15 +54,20 @@ public:
                     out.push_back(it->second);
         return out;
     }
+    // The samples started since the last call, in the order they started: an
+    // id's as Name(id), a named one by its name. Their voices are let go, so a
+    // long run never fills the voice slots.
+    std::vector<std::string> TakeStarted() { return scope_.TakeStarted(); }
+    static std::string Name(int32_t id) { return "sfx" + std::to_string(id); }
 
 private:
-    static std::string Name(int32_t id) { return "sfx" + std::to_string(id); }
     // Sample 0 is no id's: a sound slot left at 0 is not taken for one.
-    static std::vector<std::string> Names(std::initializer_list<int32_t> ids)
+    static std::vector<std::string> Names(std::initializer_list<int32_t> ids, std::initializer_list<const char*> named)
     {
         std::vector<std::string> names{"sfxnone"};
         for (int32_t id : ids)
             names.push_back(Name(id));
+        names.insert(names.end(), named.begin(), named.end());
         return names;
     }
 

@@ -20,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ry::test {
@@ -290,6 +292,23 @@ public:
 
     // Whether every sample was made resident.
     bool ok() const { return resident_; }
+    // The names of the samples started since the last call, in the order they
+    // started; their voices are let go, so a long run never fills the slots.
+    std::vector<std::string> TakeStarted()
+    {
+        std::vector<std::pair<uint32_t, int32_t>> started;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            if (slot.object)
+                started.emplace_back(slot.generation, slot.object->sampleAsked);
+        std::sort(started.begin(), started.end());
+        std::vector<std::string> names;
+        for (const auto& [generation, sample] : started)
+            names.emplace_back(sample >= 0 && sample < sound_->sampleCount && sound_->samples[sample].name
+                                   ? sound_->samples[sample].name
+                                   : "?");
+        manager_->DestroyAll();
+        return names;
+    }
     SoundInterface* sound() const { return sound_.get(); }
     int32_t Index(const char* name) const { return Sfx_FindSampleIndex(sound_.get(), name); }
     // The voices in use playing the named sample.
