@@ -526,8 +526,7 @@ const HookTable kHookTables[] = {
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor,
-             findMeleeTargets, blowUpFireProtected, project),
+    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor, project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
