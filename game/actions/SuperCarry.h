@@ -84,8 +84,6 @@ struct SuperCarryServices {
     // The item and its special.
     void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
-    void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
-                         const float offset[3], bool inLocatorAxes, bool byPosition) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
     // Sockets.
     void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
@@ -122,6 +120,9 @@ int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
 // A placed item used up: recorded as taken and no longer active.
 void SuperCarry_MarkUsed(void* item);
+// Draws the held object at the hand locators (loc2 -1: one hand) and its mirror image.
+void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                             const float offset[3], bool inLocatorAxes, bool byPosition);
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

@@ -551,8 +551,6 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
     gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
         draws.emplace_back(m, m + 16);
     };
-    gSuperCarryServices.drawMirrored = nullptr;
-    SuperCarryServices_Install();
     carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
     game::test::LocatorModel model(5); // the model has locators 3 and 4
     carrier->record = &model.record;

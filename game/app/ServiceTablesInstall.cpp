@@ -279,6 +279,35 @@ int32_t SuperCarry_Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF
 
 bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
 
+// The held object in the hands: by the hand locators' translations with the
+// offset in world axes, or at the first hand locator with it in the locator's axes.
+void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                             const float offset[3], bool inLocatorAxes, bool byPosition)
+{
+    const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+    if (!special || !special->object)
+        return;
+    const RyHSpecial* object = &special->object->drawn.special;
+    const float* joints = &c->typeBlock.locators[0][0];
+    float extra[16];
+    std::memcpy(extra, m, sizeof extra);
+    if (inLocatorAxes || !byPosition) {
+        extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
+        Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
+        return;
+    }
+    const float* a = c->typeBlock.locators[loc1] + 12;
+    float at[3] = {a[0], a[1], a[2]};
+    if (loc2 >= 0) {
+        const float* b = c->typeBlock.locators[loc2] + 12;
+        for (int k = 0; k < 3; ++k)
+            at[k] = (at[k] + b[k]) * 0.5f;
+    }
+    for (int k = 0; k < 3; ++k)
+        extra[12 + k] = at[k] + offset[k];
+    Game_DrawSpecialMirrored(c, object, extra);
+}
+
 void SuperCarry_MarkUsed(void* item)
 {
     GizItem* g = static_cast<GizItem*>(item);
@@ -338,34 +367,6 @@ void SuperCarryServices_Install()
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
             return true;
-        };
-    // The held object in the hands: by the hand locators' translations with the
-    // offset in world axes, or at the first hand locator with it in the locator's axes.
-    if (!s.drawMirrored)
-        s.drawMirrored = [](CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
-                            const float offset[3], bool inLocatorAxes, bool byPosition) {
-            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
-            if (!special || !special->object)
-                return;
-            const RyHSpecial* object = &special->object->drawn.special;
-            const float* joints = &c->typeBlock.locators[0][0];
-            float extra[16];
-            std::memcpy(extra, m, sizeof extra);
-            if (inLocatorAxes || !byPosition) {
-                extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
-                Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
-                return;
-            }
-            const float* a = c->typeBlock.locators[loc1] + 12;
-            float at[3] = {a[0], a[1], a[2]};
-            if (loc2 >= 0) {
-                const float* b = c->typeBlock.locators[loc2] + 12;
-                for (int k = 0; k < 3; ++k)
-                    at[k] = (at[k] + b[k]) * 0.5f;
-            }
-            for (int k = 0; k < 3; ++k)
-                extra[12 + k] = at[k] + offset[k];
-            Game_DrawSpecialMirrored(c, object, extra);
         };
     // Sockets are the level's plugs.
     if (!s.findSocket)
