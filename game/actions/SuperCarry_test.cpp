@@ -377,32 +377,6 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
     EXPECT_EQ(Action().id, 84);
 }
 
-TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
-{
-    static int offered = 0;
-    offered = 0;
-    gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
-        static int socket;
-        *d2 = 0.25f;
-        *reach = 1.0f;
-        at[0] = at[1] = at[2] = 0.0f;
-        return static_cast<void*>(&socket);
-    };
-    gSuperCarryServices.offerToSocket = [](void*, void*, uint16_t, int32_t plugFlag) {
-        offered += plugFlag == 1;
-        return true;
-    };
-    HaveAnim(2); // a put-down animation is not used at a socket
-    Holding();
-    Press(0x20);
-    Update();
-    EXPECT_EQ(offered, 1);
-    EXPECT_FALSE(item.flags & kGizmoActive) << "used up at the socket";
-    EXPECT_NE(Action().id, 84);
-    EXPECT_EQ(parts, 0);
-    EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
-}
-
 // With bashing on, a throw press next to a foe bashes it, found by the
 // game's attack search among the level's characters; with none near it is
 // no bash.

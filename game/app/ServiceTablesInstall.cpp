@@ -308,6 +308,29 @@ void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int
     Game_DrawSpecialMirrored(c, object, extra);
 }
 
+// Sockets are the level's plugs.
+void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3])
+{
+    GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
+                              ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
+                              : nullptr;
+    GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
+    if (!p)
+        return nullptr;
+    *reach = p->reach;
+    std::memcpy(at, p->position, 3 * sizeof(float));
+    return static_cast<GizmoBase*>(p);
+}
+
+bool SuperCarry_OfferToSocket(void* socket, void* item)
+{
+    auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+    GizItem* g = static_cast<GizItem*>(item);
+    if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
+        return false;
+    return GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type) != 0;
+}
+
 void SuperCarry_MarkUsed(void* item)
 {
     GizItem* g = static_cast<GizItem*>(item);
@@ -366,29 +389,6 @@ void SuperCarryServices_Install()
             if (!special || !special->object)
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
-            return true;
-        };
-    // Sockets are the level's plugs.
-    if (!s.findSocket)
-        s.findSocket = [](const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]) -> void* {
-            GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
-                                      ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
-                                      : nullptr;
-            GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
-            if (!p)
-                return nullptr;
-            *reach = p->reach;
-            std::memcpy(at, p->position, 3 * sizeof(float));
-            return static_cast<GizmoBase*>(p);
-        };
-    if (!s.offerToSocket)
-        s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
-            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
-            GizItem* g = static_cast<GizItem*>(item);
-            if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
-                return false;
-            if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
-                return false;
             return true;
         };
     // The flight part.
