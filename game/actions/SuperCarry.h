@@ -82,7 +82,6 @@ struct SuperCarryServices {
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     // The item and its special.
-    void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
     // The flight part.

@@ -489,8 +489,7 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
             if (flags & 0x1011) {
                 v->owner = nullptr;
                 SuperCarry_PlayTypeEffects(item, second);
-                if (S().returnHome)
-                    S().returnHome(item);
+                GizItem::ReturnHome(v);
                 EndAction(c);
                 Rumble(c, 0.6f, 1);
                 return;

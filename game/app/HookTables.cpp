@@ -677,8 +677,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, returnHome, drawScene, createPart,
-             killPart),
+    RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, drawScene, createPart, killPart),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.

@@ -381,8 +381,6 @@ void SuperCarryServices_Install()
                 g = CSListHeader<GizmoBase>::Next(g);
             return dynamic_cast<GizItem*>(g);
         };
-    if (!s.returnHome)
-        s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
     if (!s.drawScene)
         s.drawScene = [](void* item, const float m[16]) {
             const KuboSpecial* special = static_cast<GizItem*>(item)->special;
