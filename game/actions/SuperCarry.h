@@ -82,15 +82,8 @@ struct SuperCarryServices {
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     // The item and its special.
-    void (*returnHome)(void* item) = nullptr;
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
-    void (*drawMirrored)(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
-                         const float offset[3], bool inLocatorAxes, bool byPosition) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
-    // Sockets.
-    void* (*findSocket)(const float point[3], uint16_t flags, float* distance2, float* reach, float socketPoint[3]) =
-        nullptr;
-    bool (*offerToSocket)(void* socket, void* item, uint16_t yaw, int32_t plugFlag) = nullptr;
     // The flight part.
     EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
     void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
@@ -120,8 +113,16 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// The level's plug nearest the point that takes the flags (null none), with its
+// squared distance, its reach and its point.
+void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]);
+// The plug takes the item when it accepts the item's bits and holds nothing.
+bool SuperCarry_OfferToSocket(void* socket, void* item);
 // A placed item used up: recorded as taken and no longer active.
 void SuperCarry_MarkUsed(void* item);
+// Draws the held object at the hand locators (loc2 -1: one hand) and its mirror image.
+void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                             const float offset[3], bool inLocatorAxes, bool byPosition);
 
 // ---- switches, phases and queries ----
 int32_t Character_IsSuperCarryHolding(const CharacterInstance* character);

@@ -156,10 +156,10 @@ void StandOrWalk(CharacterInstance* c, bool waitsForCarry)
     void* socket = nullptr;
     bool putDown = false, throwPress = false, checked = false;
     if (grounded) {
-        if (Character_NotUsingGizmo(c) && S().findSocket) {
+        if (Character_NotUsingGizmo(c)) {
             float d2 = 0.0f, reach = 0.0f, at[3];
             const GizItem* v = Item(a.object);
-            void* s = S().findSocket(c->centre, v ? GizItem::GetItemFlags(v) : 0, &d2, &reach, at);
+            void* s = SuperCarry_FindSocket(c->centre, v ? GizItem::GetItemFlags(v) : 0, &d2, &reach, at);
             if (s && d2 < reach * reach) {
                 socket = s;
                 Character_CheckUseReach(c, GLOW_PLUG_SUPERCARRY_ITEM, s, 0, -1);
@@ -489,8 +489,7 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
             if (flags & 0x1011) {
                 v->owner = nullptr;
                 SuperCarry_PlayTypeEffects(item, second);
-                if (S().returnHome)
-                    S().returnHome(item);
+                GizItem::ReturnHome(v);
                 EndAction(c);
                 Rumble(c, 0.6f, 1);
                 return;

@@ -166,10 +166,10 @@ void SuperCarry_DrawCarried(CharacterInstance* character)
     }
     int8_t hands[2];
     HandLocators(c, hands);
-    if (!HasLocator(c, hands[0]) || !S().drawMirrored)
+    if (!HasLocator(c, hands[0]))
         return;
     if (!NewAnims())
-        S().drawMirrored(c, item, hands[0], HasLocator(c, hands[1]) ? hands[1] : -1, M, o, false, true);
+        SuperCarry_DrawMirrored(c, item, hands[0], HasLocator(c, hands[1]) ? hands[1] : -1, M, o, false, true);
     else
-        S().drawMirrored(c, item, hands[0], -1, M, o, true, false);
+        SuperCarry_DrawMirrored(c, item, hands[0], -1, M, o, true, false);
 }

@@ -47,7 +47,6 @@ std::unique_ptr<CarryCrate> gCrate;
 GizItem& Crate() { return gCrate->item; }
 EffectPart gPart;
 bool gFlying = false;
-int32_t gHomes = 0;
 
 // The flying part: gravity, a bounce on the floor plane, rest when slow.
 void StepPart()
@@ -114,7 +113,6 @@ protected:
             gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
         std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
         gFlying = false;
-        gHomes = 0;
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
@@ -139,7 +137,6 @@ protected:
             gFlying = true;
             return &gPart;
         };
-        s.returnHome = [](void*) { ++gHomes; };
     }
 
     void TearDown() override
@@ -339,7 +336,7 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     EXPECT_GT(Crate().current[0], releasedAt + 0.5f);
     EXPECT_EQ(gCrate->State() & (kCarryItemFree | kCarryItemAtRest), kCarryItemFree | kCarryItemAtRest);
     EXPECT_NEAR(Crate().current[1], Crate().radius, 1e-4f);
-    EXPECT_EQ(gHomes, 0); // a thrown object stays where it settles
+    EXPECT_EQ(Crate().respawn, 0.0f) << "a thrown object stays where it settles, not sent home";
 }
 
 } // namespace

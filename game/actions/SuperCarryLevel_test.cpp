@@ -174,4 +174,30 @@ TEST_F(SuperCarryLevel, APlugGlowsWhileAPlayerCarriesSomethingThatFits)
     EXPECT_NEAR(fits->highlight, 0.0f, 1e-5f);
 }
 
+// A put-down press with a plug that takes the crate in reach plugs it there:
+// the plug shows its marker, the crate is used up without a flight, and the
+// carry ends.
+TEST_F(SuperCarryLevel, APutDownPressAtASocketPlugsTheObject)
+{
+    GamePadState pad;
+    carrier->typeBlock.control = &pad;
+    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
+                                                                   nullptr, 0, 0));
+    plug->flags |= kGizmoActive | kGizmoVisible;
+    plug->acceptMask = 0x4;
+    plug->reach = 1.0f;
+    plug->position[1] = 1.0f;
+    plug->position[2] = 0.5f; // beside the carrier's centre
+    Character_BeginSuperCarry(carrier.get(), crate, nullptr, 0);
+    ASSERT_EQ(carrier->typeBlock.action.subState, kCarryStand);
+    pad.requested = gSuperCarry.specialButton;
+    SuperCarry_Update(&world, carrier.get());
+    EXPECT_EQ(carrier->typeBlock.useLink.requestedObject, static_cast<GizmoBase*>(plug)) << "the plug showed its marker";
+    EXPECT_EQ(plug->pluggedBits, 0x4);
+    EXPECT_TRUE(crate->status & kGizItemInPlug);
+    EXPECT_FALSE(crate->flags & kGizmoActive) << "used up at the socket";
+    EXPECT_EQ(crate->flight, nullptr) << "not thrown";
+    EXPECT_NE(carrier->typeBlock.action.id, 84);
+}
+
 } // namespace

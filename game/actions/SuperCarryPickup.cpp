@@ -185,8 +185,9 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     SuperCarry_CharacterSfx(c, 0);
 }
 
-int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t yaw,
-                              int32_t plugFlag, const float* trailStart)
+// The level's plugs take the object whatever its facing and plug option.
+int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const float point[3], uint16_t /*yaw*/,
+                              int32_t /*plugFlag*/, const float* trailStart)
 {
     CharacterInstance* c = character;
     GizItem* g = Item(item);
@@ -199,8 +200,8 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
     if (use && use->currentObject && UseInfo_Kind(use->currentInfo) == GLOW_PLUG_SUPERCARRY_ITEM &&
         SuperCarry_SocketPoint(use->currentObject, at, &reach))
         socket = use->currentObject;
-    else if (S().findSocket)
-        socket = S().findSocket(point, GizItem::GetItemFlags(g), &d2, &reach, at);
+    else
+        socket = SuperCarry_FindSocket(point, GizItem::GetItemFlags(g), &d2, &reach, at);
     if (!socket || d2 >= reach * reach)
         return 0;
     if (trailStart) {
@@ -213,7 +214,7 @@ int32_t SuperCarry_PlugObject(CharacterInstance* character, void* item, const fl
             SuperCarry_SpawnEffect(gSuperCarry.trailEffects[i], s);
         }
     }
-    if (S().offerToSocket && S().offerToSocket(socket, item, yaw, plugFlag)) {
+    if (SuperCarry_OfferToSocket(socket, item)) {
         SuperCarry_MarkUsed(item);
         Hint(gSuperCarryIds.plugHint);
         Sfx(83, at);

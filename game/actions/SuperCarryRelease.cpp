@@ -154,8 +154,7 @@ void SuperCarry_ReturnObject(void* item, const float* position)
         return;
     v->owner = nullptr;
     SuperCarry_PlayTypeEffects(item, position);
-    if (S().returnHome)
-        S().returnHome(item);
+    GizItem::ReturnHome(v);
 }
 
 // ---- the flight ----
@@ -346,8 +345,7 @@ void SuperCarry_FlightEnd(EffectPart* p, int32_t)
     if (safe) {
         const bool always = gGameConfig.superCarryAlwaysThrow != 0;
         if (!always && (CarryTypeFlags(v) & kCarryTypeLiftBits) && !(State(v) & kCarryItemThrown)) {
-            if (S().returnHome)
-                S().returnHome(item);
+            GizItem::ReturnHome(v);
             return;
         }
         if (!splashed && !always)

@@ -76,7 +76,7 @@ struct SuperCarryFixture : ::testing::Test {
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline EffectPart part;
-    static inline int32_t parts = 0, homes = 0, plugged = 0;
+    static inline int32_t parts = 0, plugged = 0;
     static inline bool rayHits = false;
     static inline uint32_t raySurface = 0;
     static inline bool groundFound = false;
@@ -106,6 +106,13 @@ struct SuperCarryFixture : ::testing::Test {
     float* boxMax = crate.boxMax;
 
     uint32_t ItemState() const { return crate.State(); }
+    // The object was sent home since the last ask: the item's respawn timer runs.
+    bool WentHome()
+    {
+        const bool home = item.respawn > 0.0f;
+        item.respawn = 0.0f;
+        return home;
+    }
     void SetItemState(uint32_t state) { crate.SetState(state); }
 
     void SetUp() override
@@ -115,7 +122,7 @@ struct SuperCarryFixture : ::testing::Test {
         items.clear();
         log.clear();
         std::memset(static_cast<void*>(&part), 0, sizeof part);
-        parts = homes = plugged = 0;
+        parts = plugged = 0;
         rayHits = false;
         raySurface = 0;
         groundFound = false;
@@ -172,7 +179,6 @@ struct SuperCarryFixture : ::testing::Test {
                 p->callbacks.onEnd(p, 0);
             p->flags = 0;
         };
-        s.returnHome = [](void*) { ++homes; };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);
             return true;

@@ -292,12 +292,13 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     const uint32_t keptFlags = gTerrain[groundSurface].flags;
     gTerrain[groundSurface].flags = 0x400; // a slide flag
     const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+    int32_t bounces = 0;
     for (float push : pushes) {
         p->velocity[0] = 0.0f, p->velocity[2] = 1.0f;
         SuperCarry_FlightBounce(p);
         EXPECT_NEAR(p->velocity[2], 1.0f + push, 1e-5f);
+        EXPECT_EQ(WentHome(), ++bounces == 5) << bounces;
     }
-    EXPECT_EQ(homes, 1);
     EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
     gTerrain[groundSurface].flags = keptFlags;
 }
@@ -311,17 +312,18 @@ TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
     EXPECT_EQ(p->partFlags, 0x8210u);
     p->age = 5.9f;
     SuperCarry_FlightFollow(p);
-    EXPECT_EQ(homes, 0);
+    EXPECT_FALSE(WentHome());
     p->age = 6.0f;
     SuperCarry_FlightFollow(p);
-    EXPECT_EQ(homes, 1);
+    EXPECT_TRUE(WentHome());
     groundFound = true;
     groundTerrain = 1;
     groundY = 5.0f;
     SuperCarry_FlightFollow(p);
     EXPECT_TRUE(SuperCarry_Flight(p)->splashed);
+    EXPECT_TRUE(WentHome()) << "still past its time";
     SuperCarry_FlightBounce(p);
-    EXPECT_EQ(homes, 3);
+    EXPECT_TRUE(WentHome()) << "splashed";
 }
 
 TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
@@ -337,11 +339,11 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
     EXPECT_FLOAT_EQ(item.current[1], item.radius);
     EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";
     SuperCarry_FlightEnd(p, 0);
-    EXPECT_EQ(homes, 0);
+    EXPECT_FALSE(WentHome());
     SetItemState(0);
     p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     SuperCarry_FlightEnd(p, 0);
-    EXPECT_EQ(homes, 1);
+    EXPECT_TRUE(WentHome());
 }
 
 TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
@@ -364,7 +366,7 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
     rayHits = true;
     raySurface = 0x10; // a hazard flag
     SuperCarry_ProbeObject(carrier.get());
-    EXPECT_EQ(homes, 1);
+    EXPECT_TRUE(WentHome());
     EXPECT_EQ(item.owner, nullptr);
     EXPECT_NE(Action().id, 84);
 
@@ -375,32 +377,6 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
     SuperCarry_ProbeObject(carrier.get());
     EXPECT_GT(std::hypot(carrier->velocity[0], carrier->velocity[2]), 0.0f) << "pushed";
     EXPECT_EQ(Action().id, 84);
-}
-
-TEST_F(SuperCarryTest, APutDownPressAtASocketPlugsTheObject)
-{
-    static int offered = 0;
-    offered = 0;
-    gSuperCarryServices.findSocket = [](const float*, uint16_t, float* d2, float* reach, float at[3]) {
-        static int socket;
-        *d2 = 0.25f;
-        *reach = 1.0f;
-        at[0] = at[1] = at[2] = 0.0f;
-        return static_cast<void*>(&socket);
-    };
-    gSuperCarryServices.offerToSocket = [](void*, void*, uint16_t, int32_t plugFlag) {
-        offered += plugFlag == 1;
-        return true;
-    };
-    HaveAnim(2); // a put-down animation is not used at a socket
-    Holding();
-    Press(0x20);
-    Update();
-    EXPECT_EQ(offered, 1);
-    EXPECT_FALSE(item.flags & kGizmoActive) << "used up at the socket";
-    EXPECT_NE(Action().id, 84);
-    EXPECT_EQ(parts, 0);
-    EXPECT_EQ(link.requestedObject != nullptr, true); // the socket showed its marker
 }
 
 // With bashing on, a throw press next to a foe bashes it, found by the
@@ -551,8 +527,6 @@ TEST_F(SuperCarryTest, TheHeldObjectIsDrawnBetweenTheHandsAndInTheMirror)
     gGameServices.drawSpecial = [](const RyHSpecial*, const float* m, float, int32_t) {
         draws.emplace_back(m, m + 16);
     };
-    gSuperCarryServices.drawMirrored = nullptr;
-    SuperCarryServices_Install();
     carrierParams.handLocators[0] = 3, carrierParams.handLocators[1] = 4;
     game::test::LocatorModel model(5); // the model has locators 3 and 4
     carrier->record = &model.record;

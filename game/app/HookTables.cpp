@@ -506,8 +506,7 @@ const HookTable kHookTables[] = {
     // keeps the lights in force and draws no glow.
     RY_HOOKS(gItemDrawHooks),
     // rumbleFor stays: the pad rumble is a device.
-    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor,
-             findMeleeTargets, blowUpFireProtected, project),
+    RY_HOOKS(gItemUseServices, castRay, createFlight, rumbleFor, project),
     // game/hud bolt charges, game/spells, game/combat, the bolt, spell and target tables of game/actions
     // candidates, boltType, boltInFlight, launch, pathBlocked, casterOf, burst, trail, deflectBurst, rumble,
     // refillExtraOn, players, addMarker, spawnPickup, drawCharge, hitTarget, objectValid, drawObject optional: no
@@ -656,8 +655,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gRideSeatServices),
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
-    RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, returnHome, drawScene, drawMirrored,
-             findSocket, offerToSocket, createPart, killPart),
+    RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, drawScene, createPart, killPart),
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.

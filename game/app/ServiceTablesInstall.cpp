@@ -279,6 +279,58 @@ int32_t SuperCarry_Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF
 
 bool SuperCarry_PartShown(EffectPart* p) { return Part_IsShown(p) != 0; }
 
+// The held object in the hands: by the hand locators' translations with the
+// offset in world axes, or at the first hand locator with it in the locator's axes.
+void SuperCarry_DrawMirrored(CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
+                             const float offset[3], bool inLocatorAxes, bool byPosition)
+{
+    const KuboSpecial* special = static_cast<GizItem*>(item)->special;
+    if (!special || !special->object)
+        return;
+    const RyHSpecial* object = &special->object->drawn.special;
+    const float* joints = &c->typeBlock.locators[0][0];
+    float extra[16];
+    std::memcpy(extra, m, sizeof extra);
+    if (inLocatorAxes || !byPosition) {
+        extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
+        Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
+        return;
+    }
+    const float* a = c->typeBlock.locators[loc1] + 12;
+    float at[3] = {a[0], a[1], a[2]};
+    if (loc2 >= 0) {
+        const float* b = c->typeBlock.locators[loc2] + 12;
+        for (int k = 0; k < 3; ++k)
+            at[k] = (at[k] + b[k]) * 0.5f;
+    }
+    for (int k = 0; k < 3; ++k)
+        extra[12 + k] = at[k] + offset[k];
+    Game_DrawSpecialMirrored(c, object, extra);
+}
+
+// Sockets are the level's plugs.
+void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3])
+{
+    GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
+                              ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
+                              : nullptr;
+    GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
+    if (!p)
+        return nullptr;
+    *reach = p->reach;
+    std::memcpy(at, p->position, 3 * sizeof(float));
+    return static_cast<GizmoBase*>(p);
+}
+
+bool SuperCarry_OfferToSocket(void* socket, void* item)
+{
+    auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
+    GizItem* g = static_cast<GizItem*>(item);
+    if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
+        return false;
+    return GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type) != 0;
+}
+
 void SuperCarry_MarkUsed(void* item)
 {
     GizItem* g = static_cast<GizItem*>(item);
@@ -329,65 +381,12 @@ void SuperCarryServices_Install()
                 g = CSListHeader<GizmoBase>::Next(g);
             return dynamic_cast<GizItem*>(g);
         };
-    if (!s.returnHome)
-        s.returnHome = [](void* item) { GizItem::ReturnHome(static_cast<GizItem*>(item)); };
     if (!s.drawScene)
         s.drawScene = [](void* item, const float m[16]) {
             const KuboSpecial* special = static_cast<GizItem*>(item)->special;
             if (!special || !special->object)
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
-            return true;
-        };
-    // The held object in the hands: by the hand locators' translations with the
-    // offset in world axes, or at the first hand locator with it in the locator's axes.
-    if (!s.drawMirrored)
-        s.drawMirrored = [](CharacterInstance* c, void* item, int32_t loc1, int32_t loc2, const float m[16],
-                            const float offset[3], bool inLocatorAxes, bool byPosition) {
-            const KuboSpecial* special = static_cast<GizItem*>(item)->special;
-            if (!special || !special->object)
-                return;
-            const RyHSpecial* object = &special->object->drawn.special;
-            const float* joints = &c->typeBlock.locators[0][0];
-            float extra[16];
-            std::memcpy(extra, m, sizeof extra);
-            if (inLocatorAxes || !byPosition) {
-                extra[12] = offset[0], extra[13] = offset[1], extra[14] = offset[2];
-                Game_DrawObjectMirrored(gCurrentWorld, c, -1, object, loc1, joints, c->mirrorValid, extra, 1.0f);
-                return;
-            }
-            const float* a = c->typeBlock.locators[loc1] + 12;
-            float at[3] = {a[0], a[1], a[2]};
-            if (loc2 >= 0) {
-                const float* b = c->typeBlock.locators[loc2] + 12;
-                for (int k = 0; k < 3; ++k)
-                    at[k] = (at[k] + b[k]) * 0.5f;
-            }
-            for (int k = 0; k < 3; ++k)
-                extra[12 + k] = at[k] + offset[k];
-            Game_DrawSpecialMirrored(c, object, extra);
-        };
-    // Sockets are the level's plugs.
-    if (!s.findSocket)
-        s.findSocket = [](const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]) -> void* {
-            GizmoManager* plugs = gCurrentWorld && gCurrentWorld->gizmoSys && gGizmoPlugType >= 0
-                                      ? GizmoSys_GetManager(gCurrentWorld->gizmoSys, gGizmoPlugType)
-                                      : nullptr;
-            GizmoPlug* p = GizmoPlug_FindNearest(plugs, point, distance2, true, true, flags, true, false, nullptr);
-            if (!p)
-                return nullptr;
-            *reach = p->reach;
-            std::memcpy(at, p->position, 3 * sizeof(float));
-            return static_cast<GizmoBase*>(p);
-        };
-    if (!s.offerToSocket)
-        s.offerToSocket = [](void* socket, void* item, uint16_t, int32_t) {
-            auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
-            GizItem* g = static_cast<GizItem*>(item);
-            if (!p || !(p->acceptMask & GizItem::GetItemFlags(g)) || p->pluggedBits)
-                return false;
-            if (!GizmoPlug_Insert(p, g->owner, GizItem::GetItemFlags(g), g, g->type))
-                return false;
             return true;
         };
     // The flight part.

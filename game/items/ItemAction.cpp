@@ -705,12 +705,18 @@ struct MeleeFound {
     void* blowUp = nullptr;
     bool Any() const { return character || blowUp; }
 };
+// The game's melee search: characters first, then (for players) the destroyables ahead.
 MeleeFound Melee(CharacterInstance* c, float distance, float spread)
 {
-    MeleeFound f;
-    if (S().findMeleeTargets)
-        S().findMeleeTargets(c, distance, spread, &f.character, &f.blowUp);
-    return f;
+    AttackTargetResult found;
+    Character_FindAttackTarget(c, distance, spread, 0, 0, &found, kAttackTargetBreakables);
+    return MeleeFound{found.character, found.breakable};
+}
+// A destroyable of the level whose scene object is fire-protected.
+bool FireProtected(void* record)
+{
+    const BlowUp* b = LevelBlowUp(record);
+    return b && b->data && (b->data->typeFlags & kBreakableFire);
 }
 
 ItemSlot* FirstHeld(CharItemArea* a, uint64_t ability)
@@ -789,7 +795,7 @@ bool AttackPass(CharacterInstance* c, bool attackIntent)
                 slot = FirstHeld(a, kItemAbilityBash);
                 if (!slot)
                     slot = FirstHeld(a, kBashWhenBehind);
-                if (slot && found.blowUp && S().blowUpFireProtected && S().blowUpFireProtected(found.blowUp) &&
+                if (slot && found.blowUp && FireProtected(found.blowUp) &&
                     !(slot->item->type->abilities & kItemAbilityDestroyFire))
                     slot = nullptr;
             }

@@ -50,11 +50,6 @@ struct ItemUseServices {
                           const ItemFlightTarget* target, float time) = nullptr;
     // The character's pad rumbles at the strength for the time.
     void (*rumbleFor)(CharacterInstance*, float strength, float seconds) = nullptr;
-    // The melee target search (distance, spread): characters first, then destroyables; 1 when either was found.
-    int32_t (*findMeleeTargets)(CharacterInstance*, float distance, float spread, CharacterInstance** character,
-                                void** blowUp) = nullptr;
-    // A destroyable's scene object is fire-protected.
-    int32_t (*blowUpFireProtected)(void* blowUp) = nullptr;
     // A point in the character's player view: 1 when it lies in front of the camera.
     int32_t (*project)(CharacterInstance*, const float* point, float out[2]) = nullptr;
     // Game configuration of the "items" block.

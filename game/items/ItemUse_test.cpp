@@ -1,4 +1,5 @@
 #include "game/items/ItemUse.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/actions/ActionIds.h"
 #include "game/characters/AnimationIds.h"
 #include "game/characters/CharacterSounds.h"
@@ -1016,11 +1017,6 @@ TEST_F(ItemUseFixture, NamesTheTablesDoNotHoldAnswerNone)
     ItemTypes_RemoveLevel(Level());
 }
 
-struct AttackFound {
-    CharacterInstance* character = nullptr;
-    void* blowUp = nullptr;
-};
-
 // The attack of the use decisions: a combo when one starts, else a bash at
 // what the melee search found, or on the attack alone with a held bash item.
 class ItemAttackFixture : public ItemUseFixture {
@@ -1034,21 +1030,11 @@ protected:
                       " }\n}\n"
                       "item_type Sling\n obj sling\n gun\n hold_locator\n  locator left_hand\n }\n}\n");
         ASSERT_NE(extra_, nullptr);
-        gFound = {};
-        gSearches.clear();
         // The attacker's grunt is a sample of the real sound system (sample 0 stands for none).
         sound_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "grunt"});
         ASSERT_TRUE(sound_->ok());
         keptGrunt_ = gGameSfx.samples[kGameSfxBoyGrunt];
         gGameSfx.samples[kGameSfxBoyGrunt] = static_cast<int16_t>(sound_->Index("grunt"));
-        gItemUseServices.findMeleeTargets = [](CharacterInstance*, float d, float s, CharacterInstance** c,
-                                               void** b) -> int32_t {
-            gSearches.push_back({d, s});
-            *c = gFound.character;
-            *b = gFound.blowUp;
-            return gFound.character || gFound.blowUp;
-        };
-        gItemUseServices.blowUpFireProtected = [](void* b) -> int32_t { return b == &gFireWall; };
         pad_.words[1] = 0;
         c_->typeBlock.control = &pad_;
         c_->stateFlags |= kCharPlayerControlled;
@@ -1072,47 +1058,102 @@ protected:
     }
     bool Bashing() { return Character_InItemAction(c_, kPhaseBash) != 0; }
 
-    static inline AttackFound gFound;
-    static inline std::vector<std::pair<float, float>> gSearches;
-    static inline int32_t gFireWall = 0, gWall = 0;
     ItemTypeTable* extra_ = nullptr;
     GamePadState pad_;
     std::unique_ptr<ry::test::SoundScope> sound_;
     int16_t keptGrunt_ = -1;
 };
 
-TEST_F(ItemAttackFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
+// The melee search's neighbours are real: the foe is the character pool's,
+// the destroyables are the level's breakables.
+constexpr GizmoTypeTableRow kMeleeTypes[] = {
+    {gizmo_test::RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
+// A kind bashes and shots break.
+constexpr uint32_t kBashable = 0x1840;
+
+class ItemMeleeFixture : public gizmo_test::GizmoFixtureOn<ItemAttackFixture> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kMeleeTypes; }
+    void SetUp() override
+    {
+        GizmoFixtureOn::SetUp();
+        keptPool_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        pool_ = std::make_unique<CharacterInstance[]>(1);
+        foe_ = &pool_[0];
+        foe_->stateFlags = kCharStateMask;
+        foe_->sideFlags = kCharSideBaddie;
+        foe_->typeBlock.action.id = -1;
+        foe_->scaledRadius = 0.3f;
+        foe_->position[2] = 50.0f;
+        gCharacterInstances = pool_.get();
+        gCharacterCount = 1;
+        c_->scaledRadius = 0.3f; // facing +z from the origin
+    }
+    void TearDown() override
+    {
+        Character_SetAction(&c_->typeBlock.action, -1);
+        gCharacterInstances = keptPool_;
+        gCharacterCount = keptCount_;
+        GizmoFixtureOn::TearDown();
+    }
+    // A breakable of radius 0.2 far ahead, of a kind with the flags.
+    BlowUp* Breakable(uint32_t typeFlags)
+    {
+        kinds_.push_back(std::make_unique<BlowUpData>());
+        kinds_.back()->typeFlags = typeFlags;
+        kinds_.back()->radius = 0.2f;
+        auto* b = static_cast<BlowUp*>(GizmoManager::CreateGizmo(BlowUp_ManagerOf(&world), &world, nullptr, 0, 0));
+        b->data = kinds_.back().get();
+        b->flags |= kGizmoActive | kGizmoVisible;
+        b->hitsLeft = 100;
+        b->centre[2] = 50.0f;
+        return b;
+    }
+
+    std::unique_ptr<CharacterInstance[]> pool_;
+    CharacterInstance* foe_ = nullptr;
+    CharacterInstance* keptPool_ = nullptr;
+    int32_t keptCount_ = 0;
+    std::vector<std::unique_ptr<BlowUpData>> kinds_;
+};
+
+TEST_F(ItemMeleeFixture, AUsePressNextToATargetBashesAndAnAttackAloneNeedsAHeldBashItem)
 {
-    CharacterInstance* foe = Make(-1);
+    BlowUp* wall = Breakable(kBashable);
+    constexpr float kAway = 50.0f;
     struct Case {
         int32_t attack, use;
-        bool foeNear, wallNear, pistol;
-        bool bashes;
+        float foeZ, wallX, wallZ; // ahead along +z
+        bool pistol;
+        bool bashes, foeHit, wallHit;
     } cases[] = {
-        {0, 1, true, false, false, true},   // the use press next to a target
-        {0, 1, false, false, false, false}, // nothing near: the use press alone does not swing
-        {1, 0, false, false, false, true},  // the attack press swings the held club at nothing
-        {1, 0, false, false, true, false},  // ... unless a gun is carried
-        {1, 0, false, true, true, true},    // a destroyable in reach is bashed even then
+        {0, 1, 1.0f, 0.0f, kAway, false, true, true, false},  // the use press next to a target
+        {0, 1, 1.5f, 0.0f, kAway, false, false, false, false}, // beyond both radii and the gap: not found
+        {0, 1, kAway, 0.0f, kAway, false, false, false, false}, // nothing near: the use press alone does not swing
+        {0, 1, kAway, 0.0f, 1.5f, false, true, false, true},   // a destroyable ahead within the 2.0 reach
+        {0, 1, kAway, 1.5f, 0.5f, false, false, false, false}, // ... but not one beside, outside the 0.6 spread
+        {1, 0, kAway, 0.0f, kAway, false, true, false, false}, // the attack press swings the held club at nothing
+        {1, 0, kAway, 0.0f, kAway, true, false, false, false}, // ... unless a gun is carried
+        {1, 0, kAway, 0.0f, 1.5f, true, true, false, true},    // a destroyable in reach is bashed even then
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.attack << k.use << k.foeNear << k.wallNear << k.pistol);
+        SCOPED_TRACE(testing::Message() << k.attack << k.use << " foe " << k.foeZ << " wall " << k.wallX << ","
+                                        << k.wallZ << " " << k.pistol);
         ASSERT_NE(Give(c_, 2), nullptr);
         if (k.pistol) {
             ASSERT_NE(GiveExtra(3), nullptr); // a gun in the other hand
         }
-        gFound = AttackFound{k.foeNear ? foe : nullptr, k.wallNear ? &gWall : nullptr};
-        gSearches.clear();
+        foe_->position[2] = k.foeZ;
+        wall->centre[0] = k.wallX;
+        wall->centre[2] = k.wallZ;
         const int32_t grunts = Grunts();
         Character_UpdateItemUse(c_, k.attack, k.use, 0);
         ASSERT_EQ(Bashing(), k.bashes);
-        ASSERT_FALSE(gSearches.empty());
-        EXPECT_FLOAT_EQ(gSearches[0].first, 2.0f);
-        EXPECT_FLOAT_EQ(gSearches[0].second, 0.6f);
         if (k.bashes) {
             const CharActionBlock& b = c_->typeBlock.action;
-            EXPECT_EQ(b.target, gFound.character) << "the search's targets become the action's";
-            EXPECT_EQ(b.itemTargets[0], gFound.blowUp);
+            EXPECT_EQ(b.target, k.foeHit ? foe_ : nullptr) << "the search's targets become the action's";
+            EXPECT_EQ(b.itemTargets[0], k.wallHit ? wall : nullptr);
             EXPECT_EQ(static_cast<ItemSlot*>(b.object)->item->type, &table_->records[2]);
             EXPECT_EQ(Grunts(), grunts + 1) << "the attacker's grunt";
         }
@@ -1156,18 +1197,22 @@ TEST_F(ItemAttackFixture, ACarriedComboItemStartsTheComboFirstUnlessAHeldWandFor
     Character_RemoveItems(c_, 1, 1, 0, 0, 0);
 }
 
-TEST_F(ItemAttackFixture, CyclingItemsAFireProtectedDestroyableRefusesABashWithoutTheFireAbility)
+TEST_F(ItemMeleeFixture, CyclingItemsAFireProtectedDestroyableRefusesABashWithoutTheFireAbility)
 {
     gItemSettings.specialCyclesItems = 1;
+    BlowUp* fireWall = Breakable(kBashable | kBreakableFire);
+    BlowUp* wall = Breakable(kBashable);
     struct Case {
         int32_t type; // 2 the club of the first table, 12 the poker
-        void* wall;
+        BlowUp* wall;
         bool bashes;
-    } cases[] = {{2, &gFireWall, false}, {12, &gFireWall, true}, {2, &gWall, true}};
+    } cases[] = {{2, fireWall, false}, {12, fireWall, true}, {2, wall, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
         ASSERT_NE(k.type == 12 ? GiveExtra(2) : Give(c_, k.type), nullptr);
-        gFound = AttackFound{nullptr, k.wall};
+        // Only the case's destroyable stands ahead.
+        fireWall->centre[2] = wall->centre[2] = 50.0f;
+        k.wall->centre[2] = 1.0f;
         Character_UpdateItemUse(c_, 1, 0, 0);
         EXPECT_EQ(Bashing(), k.bashes);
         Character_SetAction(&c_->typeBlock.action, -1);
@@ -1175,7 +1220,7 @@ TEST_F(ItemAttackFixture, CyclingItemsAFireProtectedDestroyableRefusesABashWitho
     }
     // Cycling items, a use press alone never attacks.
     ASSERT_NE(Give(c_, 2), nullptr);
-    gFound = AttackFound{nullptr, &gWall};
+    wall->centre[2] = 1.0f;
     Character_UpdateItemUse(c_, 0, 1, 0);
     EXPECT_FALSE(Bashing());
 }

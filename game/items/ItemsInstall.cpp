@@ -159,19 +159,6 @@ int32_t Game_SuperCarryCheck(const CharacterInstance* c) { return c && CharText_
 void Items_InstallServices()
 {
     ItemUseServices& u = gItemUseServices;
-    u.blowUpFireProtected = [](void* record) -> int32_t {
-        BlowUp* b = BlowUp_FromRecord(BlowUp_ManagerOf(gCurrentWorld), record);
-        return b && b->data && (b->data->typeFlags & kBreakableFire);
-    };
-    // The game's melee search: characters first, then (for players) the destroyables ahead.
-    u.findMeleeTargets = [](CharacterInstance* c, float distance, float spread, CharacterInstance** character,
-                            void** blowUp) -> int32_t {
-        AttackTargetResult found;
-        Character_FindAttackTarget(c, distance, spread, 0, 0, &found, kAttackTargetBreakables);
-        *character = found.character;
-        *blowUp = found.breakable;
-        return found.character || found.breakable;
-    };
     // Throw aims and releases look along the targets' sight ray.
     u.castRay = Target_CastSightRay;
     u.rumbleFor = [](CharacterInstance* c, float strength, float seconds) {
