@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
 
@@ -145,10 +144,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.playSample)
-        h.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
-    if (!h.playGameSound)
-        h.playGameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); };
     if (!h.startParticles)
         h.startParticles = [](uint16_t type, const float* at) { Particles_StartEmitterAt(nullptr, type, at, 1); };
     if (!h.emitParticles)

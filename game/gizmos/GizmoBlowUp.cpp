@@ -421,12 +421,11 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         }
     }
     respawnTimer = data->respawnDelay > 0.0f ? data->respawnDelay : 0.0f;
-    if (data->sound != kBlowUpNone) {
-        if (gBlowUpHooks.playSample)
-            gBlowUpHooks.playSample(data->sound, centre);
-    } else if (gBlowUpHooks.playGameSound) {
-        gBlowUpHooks.playGameSound(Has(this, kBlowUpTypeShiny) ? kSoundShiny : kSoundBreak, centre);
-    }
+    // Heard by every player.
+    if (data->sound != kBlowUpNone)
+        GameSfx_PlaySoundDefault(data->sound, centre, 0xFFFFFFFFu);
+    else
+        GameSfx_Play(Has(this, kBlowUpTypeShiny) ? kSoundShiny : kSoundBreak, centre, 0xFFFFFFFFu);
     Bolts_ClearTarget(this);
     PlayBreakEffects(this, false);
     if (pieceLink.set) {

@@ -67,8 +67,6 @@ constexpr GizmoTypeTableRow kBlowUpTypes[] = {
 constexpr int32_t kTypeBlowUp = 1;
 
 struct Heard {
-    std::vector<int32_t> gameSounds;
-    std::vector<uint16_t> samples;
     std::vector<int32_t> studs;
     std::vector<uint16_t> particles;
 };
@@ -112,12 +110,18 @@ public:
         ASSERT_GT(burst_, 0);
         ASSERT_GT(return_, 0);
         // The level's samples on the real sound player ("smash" the one the records name).
-        sounds_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "other", "smash"});
+        // The game's break and shiny sounds play samples of their own.
+        sounds_ = std::make_unique<ry::test::SoundScope>(
+            std::vector<std::string>{"none", "other", "smash", "break", "shiny"});
         ASSERT_TRUE(sounds_->ok());
         smash_ = uint16_t(sounds_->Index("smash"));
         ASSERT_EQ(smash_, 2);
-        gBlowUpHooks.playGameSound = [](int32_t s, const float*) { gHeard->gameSounds.push_back(s); };
-        gBlowUpHooks.playSample = [](uint16_t s, const float*) { gHeard->samples.push_back(s); };
+        for (const auto& [id, name] : {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}}) {
+            keptGameSfx_.emplace_back(id, gGameSfx.samples[id]);
+            gGameSfx.samples[id] = int16_t(sounds_->Index(name));
+        }
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
         gBlowUpHooks.startParticles = [](uint16_t t, const float*) { gHeard->particles.push_back(t); };
     }
@@ -126,6 +130,10 @@ public:
         GizmoFixture::TearDown();
         SpecialSystem_DeleteAll(&specials);
         particles_.reset();
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
+        for (const auto& [id, sample] : keptGameSfx_)
+            gGameSfx.samples[id] = sample;
         sounds_.reset();
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
@@ -153,7 +161,41 @@ public:
     std::unique_ptr<ParticleSystemScope> particles_;
     int32_t burst_ = -1, return_ = -1;
     std::unique_ptr<ry::test::SoundScope> sounds_;
+    std::vector<std::pair<int32_t, int16_t>> keptGameSfx_;
     uint16_t smash_ = kBlowUpNone;
+    size_t heardFrom_ = 0;
+
+    // The samples of the voices started since the last ForgetSounds, in order.
+    std::vector<int32_t> Voices() const
+    {
+        std::vector<int32_t> all;
+        for (const SfxVoiceSlot& slot : sounds_->sound()->voices)
+            if (slot.object)
+                all.push_back(slot.object->sampleAsked);
+        return std::vector<int32_t>(all.begin() + std::ptrdiff_t(std::min(heardFrom_, all.size())), all.end());
+    }
+    void ForgetSounds()
+    {
+        heardFrom_ = 0;
+        heardFrom_ = Voices().size();
+    }
+    // The game sounds heard (break 137, shiny 218) and the level's samples heard.
+    std::vector<int32_t> GameSoundsHeard() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t v : Voices())
+            if (v == sounds_->Index("break") || v == sounds_->Index("shiny"))
+                out.push_back(v == sounds_->Index("break") ? 137 : 218);
+        return out;
+    }
+    std::vector<uint16_t> SamplesHeard() const
+    {
+        std::vector<uint16_t> out;
+        for (int32_t v : Voices())
+            if (v != sounds_->Index("break") && v != sounds_->Index("shiny"))
+                out.push_back(uint16_t(v));
+        return out;
+    }
     // The game's frame counter and clock.
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
@@ -282,6 +324,7 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
         heard = Heard{};
+        ForgetSounds();
         BlowUp* b = Load({Record(12, "box", "crate", c.typeFlags, 0, c.sample, 0.0f, c.hits)}, 12);
         ASSERT_NE(b, nullptr);
         for (int32_t i = 1; i < c.hitsToBreak; ++i) {
@@ -289,20 +332,20 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
             EXPECT_TRUE(b->flags & kGizmoActive);
         }
         EXPECT_EQ(heard.particles.size(), size_t(c.hitsToBreak - 1)); // only the particles before
-        EXPECT_TRUE(heard.gameSounds.empty());
+        EXPECT_TRUE(GameSoundsHeard().empty());
         EXPECT_EQ(b->TakeHit(&world), 1);
         if (c.sound > 0)
-            EXPECT_EQ(heard.gameSounds, std::vector<int32_t>{c.sound});
+            EXPECT_EQ(GameSoundsHeard(), std::vector<int32_t>{c.sound});
         else
-            EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+            EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
         EXPECT_EQ(b->GetOutput(0, 0), 1u);
         EXPECT_STREQ(b->GetOutputName(0), "BlownUp");
         EXPECT_STREQ(b->GetOutputName(3), "BeenPickedUp");
         EXPECT_FALSE(b->special->object->IsVisible());
         // A broken object takes no more hits.
-        const size_t heardBefore = heard.gameSounds.size() + heard.samples.size();
+        const size_t heardBefore = GameSoundsHeard().size() + SamplesHeard().size();
         EXPECT_EQ(b->TakeHit(&world), 0);
-        EXPECT_EQ(heard.gameSounds.size() + heard.samples.size(), heardBefore);
+        EXPECT_EQ(GameSoundsHeard().size() + SamplesHeard().size(), heardBefore);
         b->special->Restore(nullptr);
     }
 }
@@ -488,7 +531,7 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     ASSERT_NE(placed, nullptr);
     const float at[3] = {7, 0, 2};
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+    EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
@@ -1636,10 +1679,10 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     gate.centre[0] = 4.0f;
     gate.blowUpRef = new ObstacleBlowUpRef();
     gGizmoObstacle.blowUp(&world, &gate); // unresolved: nothing breaks
-    EXPECT_TRUE(heard.samples.empty());
+    EXPECT_TRUE(SamplesHeard().empty());
     gate.blowUpRef->gizmo = placed;
     gGizmoObstacle.blowUp(&world, &gate);
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+    EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
     gGizmoObstacle = saved;

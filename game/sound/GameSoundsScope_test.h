@@ -53,6 +53,16 @@ public:
                     out.push_back(it->second);
         return out;
     }
+    // Where the voices of the game sound id stand, in the order they started.
+    std::vector<std::vector<float>> PlayedAt(int32_t id) const
+    {
+        std::vector<std::vector<float>> out;
+        for (const SfxVoiceSlot& slot : scope_.sound()->voices)
+            if (slot.object)
+                if (auto it = ids_.find(slot.object->sampleAsked); it != ids_.end() && it->second == id)
+                    out.push_back({slot.object->matrix[12], slot.object->matrix[13], slot.object->matrix[14]});
+        return out;
+    }
 
 private:
     static std::string Name(int32_t id) { return "sfx" + std::to_string(id); }
