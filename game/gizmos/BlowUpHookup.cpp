@@ -144,8 +144,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.startParticles)
-        h.startParticles = [](uint16_t type, const float* at) { Particles_StartEmitterAt(nullptr, type, at, 1); };
     if (!h.emitParticles)
         h.emitParticles = [](uint16_t type, const float* at, float amount) {
             // Sixty a second over the frame's share of a second.
