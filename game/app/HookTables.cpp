@@ -409,7 +409,7 @@ const HookTable kHookTables[] = {
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
+    RY_HOOKS(gThrownItemServices, info, targetPoint, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
              floorHeight, areaPush, drawItem, drawNotice),
     // game/spells: spells and casting
