@@ -144,9 +144,25 @@ float Ground(const float at[3], CharacterInstance* character = nullptr)
     return S().groundHeight ? S().groundHeight(at, character) : kNoGround;
 }
 
+// The nearest walking-bomb path of the level to a point, with its squared
+// distance and nearest point; null when none.
 const RySceneSpline* NearestWalkPath(void* world, const float at[3], float* distanceSq, float nearest[3])
 {
-    return S().nearestPath ? S().nearestPath(world, at, distanceSq, nearest) : nullptr;
+    return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
+                                    nullptr)
+                 : nullptr;
+}
+
+// A wall ahead of a walking bomb: 1 on a hit of the level's walls (every
+// group), with its surface kind and normal.
+int32_t WallProbe(const float from[3], const float to[3], int32_t* surface, float normal[3])
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+        return 0;
+    *surface = Collision_GetLastHitSurface();
+    Collision_GetLastHitNormal(normal);
+    return 1;
 }
 
 float DistSq(const float a[3], const float b[3])
@@ -246,22 +262,9 @@ DetonatorServices DetonatorServices_Defaults()
             return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
         return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
     };
-    s.nearestPath = [](void* world, const float at[3], float* distanceSq, float nearest[3]) -> const RySceneSpline* {
-        return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
-                                        nullptr)
-                     : nullptr;
-    };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
         return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
-    };
-    s.wallProbe = [](const float from[3], const float to[3], int32_t* surface, float normal[3]) -> int32_t {
-        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu)) // the level's walls, every group
-            return 0;
-        *surface = Collision_GetLastHitSurface();
-        Collision_GetLastHitNormal(normal);
-        return 1;
     };
     return s;
 }
@@ -825,13 +828,13 @@ void Detonators_Update(void* world)
                 } else {
                     r.angles[1] = carried->yaw;
                 }
-                if (S().wallProbe) {
+                {
                     const float reach = carried->scaledRadius + 0.1f;
                     const float to[3] = {carried->centre[0] + RySinAngle(r.angles[1]) * reach, carried->centre[1],
                                          carried->centre[2] + RyCosAngle(r.angles[1]) * reach};
                     int32_t surface = 0;
                     float n[3] = {};
-                    if (S().wallProbe(carried->centre, to, &surface, n)) {
+                    if (WallProbe(carried->centre, to, &surface, n)) {
                         if (surface == 1) {
                             Detonators_Explode(world, &r, 0);
                             continue;
