@@ -498,6 +498,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
+    // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gBlowUpHooks, emitParticles, spawnStuds, dropItem, groundHeight, castRay, random, drawSpecialAt,
              rollHeartDrop, spawnValue, rumbleAndJolt, aimBlocked, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
@@ -576,7 +577,7 @@ const HookTable kHookTables[] = {
     // press.
     // rumble, rumbleAll stay: the pad rumble is a device.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
-    RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter),
+    RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not

@@ -250,7 +250,6 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)
             Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
@@ -640,7 +639,7 @@ void ControlTail(CharacterInstance* c, bool held)
     CharActionBlock& a = c->typeBlock.action;
     if (InAction(c, gFixedActions.placeDetonator) || InAction(c, gFixedActions.pickUpDetonator)) {
         c->velocity[0] = c->velocity[2] = 0.0f;
-        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        const bool has = ActionAsk_HasAnim(c, a.animation) != 0;
         if (has && c->animation.current == a.animation)
             ActionAsk_PlayAnim(c, a.animation);
         a.timer = has ? AnimTime(c, a.animation) : 1.0f;
@@ -676,7 +675,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     if (placing || InAction(c, gFixedActions.pickUpDetonator)) {
         c->detonateHoldTime = 0.0f;
         c->flags4536 |= kLatch;
-        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        const bool has = ActionAsk_HasAnim(c, a.animation) != 0;
         a.timer -= dt;
         if (a.timer <= 0.0f) {
             // Out of time before the key frame: the step still happens this frame.
@@ -725,7 +724,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     }
     const bool tapReleased = newest && !held && (c->flags4536 & kLatch) && c->detonateHoldTime > 0.0f &&
                              c->detonateHoldTime < kDetonatorTapTime;
-    if (tapReleased && S().hasAnim && S().hasAnim(c, S().pickupAnim)) {
+    if (tapReleased && ActionAsk_HasAnim(c, S().pickupAnim)) {
         float reach = c->scaledRadius + 0.1f + kDetonatorLift;
         if (reach == 0.0f)
             reach = 1.0e9f;

@@ -15,6 +15,7 @@
 
 #include "game/extras/Extras.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -255,11 +256,12 @@ TEST_F(DetonatorsTest, HoldingOneSecondDetonatesTheNewestThenTheNextAfterThreeTe
 
 TEST_F(DetonatorsTest, ALongTapNeitherPlacesNorPicksUp)
 {
-    gDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) {
-        return anim == gDetonatorServices.pickupAnim;
-    };
+    // The character's type has the pick-up animation only.
+    actiontest::TypeAnims anims;
+    anims.Add(gDetonatorServices.pickupAnim, 0.5f);
     CharacterInstance c;
     Player(c);
+    anims.Give(&c);
     PlaceAt(c, 0.0f);
     Buttons(true, true);
     Character_DetonatorControl(nullptr, &c);
