@@ -1,7 +1,8 @@
-// The game's own answers to what the destroyable objects ask: names of the
-// level's particle types, timed effects and samples both ways, sounds,
-// particles and timed effects at a point, the physics ray and the ground,
-// bolts, tints and draws, the pads and camera, the clock and frame counter.
+// The game's own answers to what the destroyable objects ask: the frame
+// counter and clock, the bolt rules' bounce, the tint and the default break
+// effect they call by name; and the hook entries the start-up fills: the
+// continuous emitters, the physics ray and the ground, the ghost draw, the
+// pads and camera, and the aiming sight test.
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/actions/Bolts.h"
@@ -33,7 +34,6 @@ namespace {
 
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
-
 
 bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
 {

@@ -78,6 +78,7 @@ public:
     {
         savedHooks_ = gBlowUpHooks;
         savedSpecialHooks_ = gSpecialHooks;
+        keptWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
@@ -107,7 +108,6 @@ public:
             ASSERT_GE(Particles_LoadTypeFile("stuff\\blowup.ptl", 2, nullptr), 0);
         }
         // Effects start only in a loaded level.
-        keptWorld_ = gCurrentWorld;
         gCurrentWorld = &world;
         burst_ = Particles_FindType("burst");
         return_ = Particles_FindType("return");

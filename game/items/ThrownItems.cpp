@@ -140,7 +140,7 @@ void GoHome(ItemFlight* f)
 
 } // namespace
 
-// The part pool, the loose-item limit, the catch and the breakables' search
+// The loose-item limit, the catch and the breakables' search
 // are the game's own; tests put their own in.
 ThrownItemServices gThrownItemServices = [] {
     ThrownItemServices s;
