@@ -406,7 +406,7 @@ const HookTable kHookTables[] = {
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, createPart, killPart, targetPoint, hitBreakable,
+    RY_HOOKS(gThrownItemServices, info, targetPoint, hitBreakable,
              breakableOfObject, limitLooseItems, goHome, addToCatcher, hasWhip, guardBits, takeHit,
              floorHeight, areaPush, drawItem, drawNotice),
     // game/spells: spells and casting
@@ -487,9 +487,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gLocomoteCaster),
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
-    RY_HOOKS(gBlowUpHooks, playSample, playGameSound, startParticles, emitParticles, spawnStuds, dropItem,
-             groundHeight, castRay, random, drawSpecialAt, rollHeartDrop, spawnValue, rumbleAndJolt, aimBlocked,
-             drawSpecialFaded),
+    // rumbleAndJolt stays: the pad rumble is a device.
+    RY_HOOKS(gBlowUpHooks, emitParticles, spawnStuds, dropItem, groundHeight, castRay, random, drawSpecialAt,
+             rollHeartDrop, spawnValue, rumbleAndJolt, aimBlocked, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
@@ -556,8 +556,7 @@ const HookTable kHookTables[] = {
     // press.
     // rumble, rumbleAll stay: the pad rumble is a device.
     RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
-    RY_HOOKS(gDetonatorServices, groundHeight, hasAnim, typeLoaded, createCharacter, killCharacter,
-             nearestPath, wallProbe),
+    RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
     // aimHeight, flatAim, takeOverShoots optional: the aim height, flat-aim bit and take-over shooting bits are not

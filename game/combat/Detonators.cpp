@@ -144,9 +144,25 @@ float Ground(const float at[3], CharacterInstance* character = nullptr)
     return S().groundHeight ? S().groundHeight(at, character) : kNoGround;
 }
 
+// The nearest walking-bomb path of the level to a point, with its squared
+// distance and nearest point; null when none.
 const RySceneSpline* NearestWalkPath(void* world, const float at[3], float* distanceSq, float nearest[3])
 {
-    return S().nearestPath ? S().nearestPath(world, at, distanceSq, nearest) : nullptr;
+    return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
+                                    nullptr)
+                 : nullptr;
+}
+
+// A wall ahead of a walking bomb: 1 on a hit of the level's walls (every
+// group), with its surface kind and normal.
+int32_t WallProbe(const float from[3], const float to[3], int32_t* surface, float normal[3])
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+        return 0;
+    *surface = Collision_GetLastHitSurface();
+    Collision_GetLastHitNormal(normal);
+    return 1;
 }
 
 float DistSq(const float a[3], const float b[3])
@@ -234,7 +250,6 @@ void WalkPath(PlacedDetonator& r, CharacterInstance* c)
 DetonatorServices DetonatorServices_Defaults()
 {
     DetonatorServices s;
-    s.hasAnim = [](const CharacterInstance* c, int32_t anim) { return ActionAsk_HasAnim(c, anim) != 0; };
     s.killCharacter = [](CharacterInstance* c, int32_t how) {
         if (how == 3)
             Character_Killed(c, 3, nullptr, 0, 1, 0.0f, 0);
@@ -246,22 +261,9 @@ DetonatorServices DetonatorServices_Defaults()
             return Character_ProbeGroundClear(character, at, kGroundReach, nullptr);
         return Collision_FindGround(at, 0, kGroundReach, kGroundReach, 0);
     };
-    s.nearestPath = [](void* world, const float at[3], float* distanceSq, float nearest[3]) -> const RySceneSpline* {
-        return world ? Path_FindNearest(static_cast<WorldInfo*>(world), at, distanceSq, nearest, gPathKindWalkingBomb,
-                                        nullptr)
-                     : nullptr;
-    };
     s.typeLoaded = [](int32_t type) { return Character_LoadedRecord(type) != nullptr; };
     s.createCharacter = [](int32_t type, const float at[3], uint16_t yaw, const char* name) {
         return Character_Create(static_cast<uint32_t>(type), at, yaw, name);
-    };
-    s.wallProbe = [](const float from[3], const float to[3], int32_t* surface, float normal[3]) -> int32_t {
-        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        if (!Collision_CastRay(from, d, 0.0f, 0.0f, 0, 0xFF1Fu, 0xFFFFu)) // the level's walls, every group
-            return 0;
-        *surface = Collision_GetLastHitSurface();
-        Collision_GetLastHitNormal(normal);
-        return 1;
     };
     return s;
 }
@@ -637,7 +639,7 @@ void ControlTail(CharacterInstance* c, bool held)
     CharActionBlock& a = c->typeBlock.action;
     if (InAction(c, gFixedActions.placeDetonator) || InAction(c, gFixedActions.pickUpDetonator)) {
         c->velocity[0] = c->velocity[2] = 0.0f;
-        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        const bool has = ActionAsk_HasAnim(c, a.animation) != 0;
         if (has && c->animation.current == a.animation)
             ActionAsk_PlayAnim(c, a.animation);
         a.timer = has ? AnimTime(c, a.animation) : 1.0f;
@@ -673,7 +675,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     if (placing || InAction(c, gFixedActions.pickUpDetonator)) {
         c->detonateHoldTime = 0.0f;
         c->flags4536 |= kLatch;
-        const bool has = S().hasAnim && S().hasAnim(c, a.animation);
+        const bool has = ActionAsk_HasAnim(c, a.animation) != 0;
         a.timer -= dt;
         if (a.timer <= 0.0f) {
             // Out of time before the key frame: the step still happens this frame.
@@ -722,7 +724,7 @@ void Character_DetonatorControl(void* world, CharacterInstance* c)
     }
     const bool tapReleased = newest && !held && (c->flags4536 & kLatch) && c->detonateHoldTime > 0.0f &&
                              c->detonateHoldTime < kDetonatorTapTime;
-    if (tapReleased && S().hasAnim && S().hasAnim(c, S().pickupAnim)) {
+    if (tapReleased && ActionAsk_HasAnim(c, S().pickupAnim)) {
         float reach = c->scaledRadius + 0.1f + kDetonatorLift;
         if (reach == 0.0f)
             reach = 1.0e9f;
@@ -825,13 +827,13 @@ void Detonators_Update(void* world)
                 } else {
                     r.angles[1] = carried->yaw;
                 }
-                if (S().wallProbe) {
+                {
                     const float reach = carried->scaledRadius + 0.1f;
                     const float to[3] = {carried->centre[0] + RySinAngle(r.angles[1]) * reach, carried->centre[1],
                                          carried->centre[2] + RyCosAngle(r.angles[1]) * reach};
                     int32_t surface = 0;
                     float n[3] = {};
-                    if (S().wallProbe(carried->centre, to, &surface, n)) {
+                    if (WallProbe(carried->centre, to, &surface, n)) {
                         if (surface == 1) {
                             Detonators_Explode(world, &r, 0);
                             continue;

@@ -102,17 +102,10 @@ struct DetonatorTable {
 struct DetonatorServices {
     // The ground below a point (2000000.0 none), the character's own body kept out of the probe.
     float (*groundHeight)(const float at[3], CharacterInstance* character) = nullptr;
-    // The character's animations.
-    bool (*hasAnim)(const CharacterInstance* c, int32_t anim) = nullptr;
     // The carried character: whether its type is loaded, its creation and its death.
     bool (*typeLoaded)(int32_t type) = nullptr;
     CharacterInstance* (*createCharacter)(int32_t type, const float at[3], uint16_t yaw, const char* name) = nullptr;
     void (*killCharacter)(CharacterInstance* c, int32_t how) = nullptr;
-    // The nearest walking-bomb path of the level to a point, with its squared distance and nearest
-    // point; null when none.
-    const RySceneSpline* (*nearestPath)(void* world, const float at[3], float* distanceSq, float nearest[3]) = nullptr;
-    // A wall ahead of a walking bomb: 1 on a hit, its surface kind and normal.
-    int32_t (*wallProbe)(const float from[3], const float to[3], int32_t* surface, float normal[3]) = nullptr;
     // The pad's detonator button (the character's pad record, words 1 and 2, against this mask).
     uint32_t button = 0x20; // the special button of the default layout
     int32_t putdownAnim = 146, pickupAnim = 107;

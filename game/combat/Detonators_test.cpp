@@ -15,6 +15,7 @@
 
 #include "game/extras/Extras.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,6 @@ struct DetonatorsTest : ::testing::Test {
         gDetonatorServices = DetonatorServices{};
         DetonatorServices& s = gDetonatorServices;
         s.groundHeight = [](const float*, CharacterInstance*) { return 0.0f; };
-        s.nearestPath = DetonatorServices_Defaults().nearestPath; // the level's own path table
         s.typeLoaded = [](int32_t) { return true; };
         s.createCharacter = [](int32_t, const float*, uint16_t, const char*) -> CharacterInstance* {
             CharacterInstance& c = carriedPool[carriedUsed++ % 4];
@@ -256,11 +256,12 @@ TEST_F(DetonatorsTest, HoldingOneSecondDetonatesTheNewestThenTheNextAfterThreeTe
 
 TEST_F(DetonatorsTest, ALongTapNeitherPlacesNorPicksUp)
 {
-    gDetonatorServices.hasAnim = [](const CharacterInstance*, int32_t anim) {
-        return anim == gDetonatorServices.pickupAnim;
-    };
+    // The character's type has the pick-up animation only.
+    actiontest::TypeAnims anims;
+    anims.Add(gDetonatorServices.pickupAnim, 0.5f);
     CharacterInstance c;
     Player(c);
+    anims.Give(&c);
     PlaceAt(c, 0.0f);
     Buttons(true, true);
     Character_DetonatorControl(nullptr, &c);
@@ -384,28 +385,35 @@ TEST_F(DetonatorsTest, OnlyOneDecoyAndItsCarriedCharacterDiesInTheBlast)
 
 TEST_F(DetonatorsTest, AWalkingBombTurnsToAPathJustAhead)
 {
-    static float pathPoint[3];
-    static RySceneSpline path;
-    gDetonatorServices.nearestPath = [](void*, const float*, float* distanceSq,
-                                        float nearest[3]) -> const RySceneSpline* {
-        *distanceSq = 0.25f;
-        for (int i = 0; i < 3; ++i)
-            nearest[i] = pathPoint[i];
-        return &path;
-    };
+    PathKinds_Register(kGamePathKinds);
     CharacterInstance c;
     Player(c);
     params.detonatorType = 1;
-    pathPoint[0] = 0.3f, pathPoint[1] = 0.0f, pathPoint[2] = 1.0f; // about 17 degrees to the right
-    PlacedDetonator* r = PlaceAt(c, 0.0f);
-    ASSERT_NE(r, nullptr);
-    EXPECT_NE(r->angles[1], 0);
-    EXPECT_NEAR(r->angles[1], static_cast<int>(std::atan2(0.3f, 1.0f) * 10430.378f), 2);
+    // A level walking-bomb path whose nearest point to the new bomb is the
+    // given one: a straight path through it, square to the way there.
+    RyGScene scene;
+    WorldInfo level;
+    level.levelScene = &scene;
+    auto placeBeside = [&](float x, float z) {
+        RyPoint3 points[2] = {{x - z, 0.0f, z + x}, {x + z, 0.0f, z - x}};
+        RySceneSpline spline;
+        spline.points.data = points;
+        spline.points.count = spline.points.capacity = 2, spline.pointCount = 2;
+        PathRecord record{&spline, nullptr, nullptr, uint16_t(gPathKindWalkingBomb), 0};
+        level.paths = &record;
+        level.pathCount = 1;
+        c.typeBlock.action.point[0] = c.typeBlock.action.point[1] = c.typeBlock.action.point[2] = 0.0f;
+        PlacedDetonator* r = Detonator_Place(&level, &c);
+        level.paths = nullptr;
+        level.pathCount = 0;
+        return r ? int32_t(r->angles[1]) : -1;
+    };
+    // About 17 degrees to the right, half a unit ahead.
+    const int32_t turned = placeBeside(0.15f, 0.5f);
+    EXPECT_NE(turned, 0);
+    EXPECT_NEAR(turned, static_cast<int>(std::atan2(0.15f, 0.5f) * 10430.378f), 2);
     Detonators_Clear();
-    pathPoint[0] = 1.0f; // 45 degrees: too far round
-    r = PlaceAt(c, 0.0f);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->angles[1], 0);
+    EXPECT_EQ(placeBeside(0.5f, 0.5f), 0) << "45 degrees: too far round";
 }
 
 // A walking bomb heading +z from the origin crosses a level path at z = 0.5
@@ -515,7 +523,6 @@ TEST_F(DetonatorsTest, OwnerLookupsPreferTheOldestAndTheDrawnOrNear)
 // off a plain wall and sets it off against one of the explosive surface kind.
 TEST_F(DetonatorsTest, AWalkingBombBouncesOffAWallAndExplodesAgainstAnExplosiveOne)
 {
-    gDetonatorServices.wallProbe = DetonatorServices_Defaults().wallProbe;
     KineAgentTable_Fill();
     KineSolver::Create();
     KineScene scene(64);

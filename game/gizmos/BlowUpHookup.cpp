@@ -1,7 +1,8 @@
-// The game's own answers to what the destroyable objects ask: names of the
-// level's particle types, timed effects and samples both ways, sounds,
-// particles and timed effects at a point, the physics ray and the ground,
-// bolts, tints and draws, the pads and camera, the clock and frame counter.
+// The game's own answers to what the destroyable objects ask: the frame
+// counter and clock, the bolt rules' bounce, the tint and the default break
+// effect they call by name; and the hook entries the start-up fills: the
+// continuous emitters, the physics ray and the ground, the ghost draw, the
+// pads and camera, and the aiming sight test.
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/actions/Bolts.h"
@@ -31,10 +32,8 @@
 
 namespace {
 
-constexpr uint32_t kEveryPlayer = 0xFFFFFFFFu;
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
-
 
 bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
 {
@@ -145,12 +144,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.playSample)
-        h.playSample = [](uint16_t sample, const float* at) { GameSfx_PlaySoundDefault(sample, at, kEveryPlayer); };
-    if (!h.playGameSound)
-        h.playGameSound = [](int32_t sound, const float* at) { GameSfx_Play(sound, at, kEveryPlayer); };
-    if (!h.startParticles)
-        h.startParticles = [](uint16_t type, const float* at) { Particles_StartEmitterAt(nullptr, type, at, 1); };
     if (!h.emitParticles)
         h.emitParticles = [](uint16_t type, const float* at, float amount) {
             // Sixty a second over the frame's share of a second.

@@ -17,6 +17,7 @@
 #include "game/specials/KuboSpecial.h"
 #include "game/specials/SpecialProgress.h"
 #include "game/specials/SpecialsTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/kine/KineObjects.h"
@@ -243,9 +244,8 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     KineScene* before = Collision_GetWorld();
     Collision_SetWorld(scene);
     BlowUp_InstallGameHooks();
-    static std::vector<int32_t> sounds;
-    sounds.clear();
-    gBlowUpHooks.playGameSound = [](int32_t sound, const float*) { sounds.push_back(sound); };
+    game::test::GameSounds sounds{137, 218};
+    ASSERT_TRUE(sounds.ok());
 
     // The ray stops on the crate's top and names its body; over the fixed
     // floor it names none.
@@ -288,7 +288,7 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     bolt.target = BoltTarget{};
     EXPECT_EQ(GizmoSys_BoltHit(sys, &world, &bolt, 0), true);
     EXPECT_TRUE(b->state & kBlowUpBroken);
-    EXPECT_EQ(sounds, std::vector<int32_t>{137});
+    EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{137}) << "the break sound of a plain object";
     EXPECT_EQ(manager->BoltHit(&world, &bolt, 0), 0u) << "broken already";
 
     // Shiny objects take the grey pulse on their drawn record.

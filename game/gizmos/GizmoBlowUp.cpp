@@ -54,6 +54,13 @@ const char* TimedEffectName(uint16_t effect)
     return effect < timedFx.defCount && timedFx.defs[effect].name[0] ? timedFx.defs[effect].name : nullptr;
 }
 
+// A one-shot burst; the emitter start wants a handle to fill, a free one.
+void StartBurst(uint16_t type, const float* at)
+{
+    int16_t handle = -1;
+    Particles_StartEmitterAt(&handle, type, at, 1);
+}
+
 bool Has(const BlowUp* b, uint32_t typeBit) { return b->data && (b->data->typeFlags & typeBit) != 0; }
 
 bool Breakable(const BlowUp* b)
@@ -178,10 +185,9 @@ void BlowUp_PlayEffectsAt(const BlowUpData* data, const float* at, bool particle
 {
     if (!data || !at)
         return;
-    if (gBlowUpHooks.startParticles)
-        for (int i = 0; i < 3; ++i)
-            if (data->particles[i] != kBlowUpNone)
-                gBlowUpHooks.startParticles(data->particles[i], at);
+    for (int i = 0; i < 3; ++i)
+        if (data->particles[i] != kBlowUpNone)
+            StartBurst(data->particles[i], at);
     if (particlesOnly)
         return;
     for (uint16_t effect : data->timedEffects)
@@ -421,12 +427,11 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         }
     }
     respawnTimer = data->respawnDelay > 0.0f ? data->respawnDelay : 0.0f;
-    if (data->sound != kBlowUpNone) {
-        if (gBlowUpHooks.playSample)
-            gBlowUpHooks.playSample(data->sound, centre);
-    } else if (gBlowUpHooks.playGameSound) {
-        gBlowUpHooks.playGameSound(Has(this, kBlowUpTypeShiny) ? kSoundShiny : kSoundBreak, centre);
-    }
+    // Heard by every player.
+    if (data->sound != kBlowUpNone)
+        GameSfx_PlaySoundDefault(data->sound, centre, 0xFFFFFFFFu);
+    else
+        GameSfx_Play(Has(this, kBlowUpTypeShiny) ? kSoundShiny : kSoundBreak, centre, 0xFFFFFFFFu);
     Bolts_ClearTarget(this);
     PlayBreakEffects(this, false);
     if (pieceLink.set) {
@@ -498,10 +503,9 @@ void BlowUpManager::Update(WorldInfo* level, float frameTime)
             b->Reset(level);
             b->state |= kept;
             b->SetVisible(1);
-            if (gBlowUpHooks.startParticles)
-                for (int i = 3; i < 5; ++i)
-                    if (b->data && b->data->particles[i] != kBlowUpNone)
-                        gBlowUpHooks.startParticles(b->data->particles[i], b->centre);
+            for (int i = 3; i < 5; ++i)
+                if (b->data && b->data->particles[i] != kBlowUpNone)
+                    StartBurst(b->data->particles[i], b->centre);
         } else if (b->respawnTimer < kBlowUpBlinkTime && !Has(b, kBlowUpTypeStaysVisible) && b->special) {
             b->special->SetVisible(frame % 6 < 3 ? 1 : 0);
         }
@@ -652,7 +656,7 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
     // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
     const EffectRef glint = gEffectSlots[kSlotGlint];
     const uint16_t type = glint.index != kEffectNone && !(glint.flags & kEffectRefVfx) ? glint.index : kBlowUpNone;
-    if (type == kBlowUpNone || !gBlowUpHooks.random || !gBlowUpHooks.startParticles)
+    if (type == kBlowUpNone || !gBlowUpHooks.random)
         return;
     BlowUp* candidates[kBlowUpGlintCandidates];
     int32_t n = 0;
@@ -682,7 +686,7 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
             return;
         std::memcpy(from, hit, sizeof from);
     }
-    gBlowUpHooks.startParticles(type, from);
+    StartBurst(type, from);
 }
 
 void BlowUpManager::PostUpdate(WorldInfo* level, float frameTime)

@@ -240,10 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    // A sample of the level's table, or one of the game's sounds, at a point.
-    void (*playSample)(uint16_t sample, const float* at) = nullptr;
-    void (*playGameSound)(int32_t sound, const float* at) = nullptr;
-    void (*startParticles)(uint16_t type, const float* at) = nullptr;
     // A continuous emitter's share of the frame (60 a second scale).
     void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;

@@ -67,10 +67,7 @@ constexpr GizmoTypeTableRow kBlowUpTypes[] = {
 constexpr int32_t kTypeBlowUp = 1;
 
 struct Heard {
-    std::vector<int32_t> gameSounds;
-    std::vector<uint16_t> samples;
     std::vector<int32_t> studs;
-    std::vector<uint16_t> particles;
 };
 Heard* gHeard = nullptr;
 
@@ -81,6 +78,7 @@ public:
     {
         savedHooks_ = gBlowUpHooks;
         savedSpecialHooks_ = gSpecialHooks;
+        keptWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
         gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         gSpecialSceneClass = 3;
@@ -103,29 +101,43 @@ public:
             ptltest::TypeFields burst, comeBack;
             burst.name = "burst";
             comeBack.name = "return";
+            for (ptltest::TypeFields* t : {&burst, &comeBack})
+                t->off = 0.0f, t->rateDivisor = 1.0f;
             const ptltest::PtlBytes file = ptltest::File(51, {burst, comeBack});
             ry::test::TestFileRoot()->Write("stuff/blowup.ptl", std::string(file.b.begin(), file.b.end()));
             ASSERT_GE(Particles_LoadTypeFile("stuff\\blowup.ptl", 2, nullptr), 0);
         }
+        // Effects start only in a loaded level.
+        gCurrentWorld = &world;
         burst_ = Particles_FindType("burst");
         return_ = Particles_FindType("return");
         ASSERT_GT(burst_, 0);
         ASSERT_GT(return_, 0);
         // The level's samples on the real sound player ("smash" the one the records name).
-        sounds_ = std::make_unique<ry::test::SoundScope>(std::vector<std::string>{"none", "other", "smash"});
+        // The game's break and shiny sounds play samples of their own.
+        sounds_ = std::make_unique<ry::test::SoundScope>(
+            std::vector<std::string>{"none", "other", "smash", "break", "shiny"});
         ASSERT_TRUE(sounds_->ok());
         smash_ = uint16_t(sounds_->Index("smash"));
         ASSERT_EQ(smash_, 2);
-        gBlowUpHooks.playGameSound = [](int32_t s, const float*) { gHeard->gameSounds.push_back(s); };
-        gBlowUpHooks.playSample = [](uint16_t s, const float*) { gHeard->samples.push_back(s); };
+        for (const auto& [id, name] : {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}}) {
+            keptGameSfx_.emplace_back(id, gGameSfx.samples[id]);
+            gGameSfx.samples[id] = int16_t(sounds_->Index(name));
+        }
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
-        gBlowUpHooks.startParticles = [](uint16_t t, const float*) { gHeard->particles.push_back(t); };
     }
     void TearDown() override
     {
         GizmoFixture::TearDown();
         SpecialSystem_DeleteAll(&specials);
         particles_.reset();
+        gCurrentWorld = keptWorld_;
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
+        for (const auto& [id, sample] : keptGameSfx_)
+            gGameSfx.samples[id] = sample;
         sounds_.reset();
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
@@ -152,8 +164,52 @@ public:
     Heard heard;
     std::unique_ptr<ParticleSystemScope> particles_;
     int32_t burst_ = -1, return_ = -1;
+    WorldInfo* keptWorld_ = nullptr;
     std::unique_ptr<ry::test::SoundScope> sounds_;
+    std::vector<std::pair<int32_t, int16_t>> keptGameSfx_;
     uint16_t smash_ = kBlowUpNone;
+    size_t heardFrom_ = 0;
+
+    // The samples of the voices started since the last ForgetSounds, in order.
+    std::vector<int32_t> Voices() const
+    {
+        std::vector<int32_t> all;
+        for (const SfxVoiceSlot& slot : sounds_->sound()->voices)
+            if (slot.object)
+                all.push_back(slot.object->sampleAsked);
+        return std::vector<int32_t>(all.begin() + std::ptrdiff_t(std::min(heardFrom_, all.size())), all.end());
+    }
+    // Where the emitters of the particle type in use stand.
+    static std::vector<std::vector<float>> Emitters(int32_t type)
+    {
+        std::vector<std::vector<float>> out;
+        for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+            if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == type)
+                out.push_back({e->position[0], e->position[1], e->position[2]});
+        return out;
+    }
+    void ForgetSounds()
+    {
+        heardFrom_ = 0;
+        heardFrom_ = Voices().size();
+    }
+    // The game sounds heard (break 137, shiny 218) and the level's samples heard.
+    std::vector<int32_t> GameSoundsHeard() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t v : Voices())
+            if (v == sounds_->Index("break") || v == sounds_->Index("shiny"))
+                out.push_back(v == sounds_->Index("break") ? 137 : 218);
+        return out;
+    }
+    std::vector<uint16_t> SamplesHeard() const
+    {
+        std::vector<uint16_t> out;
+        for (int32_t v : Voices())
+            if (v != sounds_->Index("break") && v != sounds_->Index("shiny"))
+                out.push_back(uint16_t(v));
+        return out;
+    }
     // The game's frame counter and clock.
     ry::test::FrameworkGlobalsKept keptFramework_;
     GameFramework framework_;
@@ -282,27 +338,30 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
         heard = Heard{};
+        ForgetSounds();
+        const size_t burstsBefore = Emitters(burst_).size();
         BlowUp* b = Load({Record(12, "box", "crate", c.typeFlags, 0, c.sample, 0.0f, c.hits)}, 12);
         ASSERT_NE(b, nullptr);
         for (int32_t i = 1; i < c.hitsToBreak; ++i) {
             EXPECT_EQ(b->TakeHit(&world), 0);
             EXPECT_TRUE(b->flags & kGizmoActive);
         }
-        EXPECT_EQ(heard.particles.size(), size_t(c.hitsToBreak - 1)); // only the particles before
-        EXPECT_TRUE(heard.gameSounds.empty());
+        EXPECT_EQ(Emitters(burst_).size() - burstsBefore, size_t(c.hitsToBreak - 1)); // only the bursts before
+        EXPECT_TRUE(GameSoundsHeard().empty());
         EXPECT_EQ(b->TakeHit(&world), 1);
+        EXPECT_EQ(Emitters(burst_).size() - burstsBefore, size_t(c.hitsToBreak)) << "and the break's";
         if (c.sound > 0)
-            EXPECT_EQ(heard.gameSounds, std::vector<int32_t>{c.sound});
+            EXPECT_EQ(GameSoundsHeard(), std::vector<int32_t>{c.sound});
         else
-            EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+            EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
         EXPECT_EQ(b->GetOutput(0, 0), 1u);
         EXPECT_STREQ(b->GetOutputName(0), "BlownUp");
         EXPECT_STREQ(b->GetOutputName(3), "BeenPickedUp");
         EXPECT_FALSE(b->special->object->IsVisible());
         // A broken object takes no more hits.
-        const size_t heardBefore = heard.gameSounds.size() + heard.samples.size();
+        const size_t heardBefore = GameSoundsHeard().size() + SamplesHeard().size();
         EXPECT_EQ(b->TakeHit(&world), 0);
-        EXPECT_EQ(heard.gameSounds.size() + heard.samples.size(), heardBefore);
+        EXPECT_EQ(GameSoundsHeard().size() + SamplesHeard().size(), heardBefore);
         b->special->Restore(nullptr);
     }
 }
@@ -321,7 +380,9 @@ TEST_F(BlowUpTest, RespawnsBlinkAndSpillATenthLater)
     framework_.frame.frameCount = 7;
     Manager()->Update(&world, 0.1f);
     EXPECT_TRUE(b->special->object->IsVisible());
+    EXPECT_TRUE(Emitters(return_).empty());
     Manager()->Update(&world, 2.0f);
+    EXPECT_EQ(Emitters(return_).size(), 1u) << "the respawn burst";
     EXPECT_TRUE(b->flags & kGizmoActive);
     EXPECT_TRUE(b->special->object->IsVisible());
     EXPECT_EQ(b->GetOutput(0, 0), 1u); // until switched on
@@ -488,7 +549,7 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     ASSERT_NE(placed, nullptr);
     const float at[3] = {7, 0, 2};
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+    EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
@@ -1506,21 +1567,17 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 // radius; a point whose ray meets something other than the object stays dark.
 TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
 {
-    static std::vector<std::vector<float>> glints;
     static std::vector<uint32_t> draws;
     static size_t next;
     static int32_t hitKind; // 0 nothing, 1 something else
-    glints.clear();
     next = 0;
     hitKind = 0;
-    // The game effect table's glint slot names particle type 7.
+    // The game effect table's glint slot names a loaded particle type of its
+    // own (the break's bursts are another); its emitters are the glints.
     const EffectRef keptGlint = gEffectSlots[62];
-    gEffectSlots[62] = EffectRef{7, 0};
+    gEffectSlots[62] = EffectRef{uint16_t(return_), 0};
+    auto glints = [&] { return Emitters(return_); };
     gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
-    gBlowUpHooks.startParticles = [](uint16_t t, const float* at) {
-        if (t == 7) // the break's own bursts aside
-            glints.push_back({at[0], at[1], at[2]});
-    };
     gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
         if (hitKind == 0)
             return false;
@@ -1539,26 +1596,26 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     // Pick 0 of 1; the count's fraction 0.5 + 1 × 10 × 0.1 = 1.5; angle 0 (along +z); half the radius.
     draws = {0, 0x8000, 0, 0x8000};
     manager->PostUpdate(&world, 0.1f);
-    ASSERT_EQ(glints.size(), 1u);
-    EXPECT_FLOAT_EQ(glints[0][0], 5.0f);
-    EXPECT_FLOAT_EQ(glints[0][2], 1.0f);
+    ASSERT_EQ(glints().size(), 1u);
+    EXPECT_FLOAT_EQ(glints()[0][0], 5.0f);
+    EXPECT_FLOAT_EQ(glints()[0][2], 1.0f);
     // A short frame draws no glint at all.
     next = 0;
     draws = {0, 0, 0, 0};
     manager->PostUpdate(&world, 0.01f);
-    EXPECT_EQ(glints.size(), 1u);
+    EXPECT_EQ(glints().size(), 1u);
     // Something else in the way: dark.
     next = 0;
     draws = {0, 0x8000, 0, 0x8000};
     hitKind = 1;
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints.size(), 1u);
+    EXPECT_EQ(glints().size(), 1u);
     // A broken or hidden object has no glints.
     hitKind = 0;
     next = 0;
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints.size(), 1u);
+    EXPECT_EQ(glints().size(), 1u);
     gEffectSlots[62] = keptGlint;
 }
 
@@ -1636,10 +1693,10 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     gate.centre[0] = 4.0f;
     gate.blowUpRef = new ObstacleBlowUpRef();
     gGizmoObstacle.blowUp(&world, &gate); // unresolved: nothing breaks
-    EXPECT_TRUE(heard.samples.empty());
+    EXPECT_TRUE(SamplesHeard().empty());
     gate.blowUpRef->gizmo = placed;
     gGizmoObstacle.blowUp(&world, &gate);
-    EXPECT_EQ(heard.samples, std::vector<uint16_t>{smash_});
+    EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
     gGizmoObstacle = saved;

@@ -140,12 +140,10 @@ void GoHome(ItemFlight* f)
 
 } // namespace
 
-// The part pool, the loose-item limit, the catch and the breakables' search
+// The loose-item limit, the catch and the breakables' search
 // are the game's own; tests put their own in.
 ThrownItemServices gThrownItemServices = [] {
     ThrownItemServices s;
-    s.createPart = CreatePart;
-    s.killPart = KillSilently;
     s.breakableOfObject = LevelBreakableOfObject;
     s.limitLooseItems = LimitLooseItems;
     s.addToCatcher = AddToCatcher;
@@ -215,7 +213,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     d.callbacks.onRest = ThrownItem_OnRest;
     d.callbacks.onDrawFilter = ThrownItem_Draw;
     d.callbacks.onMove = kind != kTargetNone ? HomingMove : (longItem ? ThrownItem_SpinFlight : nullptr);
-    EffectPart* p = (S().createPart ? S().createPart : CreatePart)(&d);
+    EffectPart* p = CreatePart(&d);
     if (!p)
         return nullptr;
     *f = ItemFlight{};
@@ -250,7 +248,7 @@ void ThrownItem_KillPart(EffectPart* part)
     if (!part)
         return;
     part->callbacks.onEnd = nullptr;
-    (S().killPart ? S().killPart : KillSilently)(part);
+    KillSilently(part);
 }
 
 void ThrownItem_HomingFlight(EffectPart* p)

@@ -50,8 +50,6 @@ struct ItemFlight {
 
 struct ThrownItemServices {
     bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
-    void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill without an end effect
     bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
     // Arrival and bounce: the breakable is hit.
     void (*hitBreakable)(void* item, void* breakable) = nullptr;

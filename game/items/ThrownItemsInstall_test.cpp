@@ -2,6 +2,7 @@
 // hit records: what the flight reads of the item, who it hurts through the
 // real hit code, how the item goes home, and the item code's launch.
 #include "game/items/ThrownItems.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
@@ -23,7 +24,8 @@ namespace {
 
 class ThrownItemsInstallTest : public CharacterLevelTest {
 protected:
-    static inline EffectPart flying;
+    // The flights' parts come from the real pool.
+    partest::PartPoolScope pool;
     static inline std::vector<void*> ended;
 
     void SetUp() override
@@ -47,20 +49,6 @@ protected:
         gItemUseServices = ItemUseServices{};
         gThrownItemServices = ThrownItemServices{};
         ThrownItems_InstallServices();
-        // The part module's pool is not run here: the flight's part is this record.
-        gThrownItemServices.createPart = [](const PartDesc* d) {
-            std::memset(static_cast<void*>(&flying), 0, sizeof flying);
-            flying.flags = PART_FLAG_ACTIVE;
-            flying.owner = d->owner;
-            flying.partFlags = d->flags;
-            flying.callbacks = d->callbacks;
-            flying.radius = d->radius;
-            std::memcpy(flying.matrix, d->matrix, sizeof flying.matrix);
-            std::memcpy(flying.position, d->matrix + 12, sizeof flying.position);
-            std::memcpy(flying.velocity, d->velocity, sizeof flying.velocity);
-            return &flying;
-        };
-        gThrownItemServices.killPart = [](EffectPart* p) { p->flags = 0; };
         ended.clear();
 
         type_.damage = 3;
@@ -72,8 +60,9 @@ protected:
     }
     void TearDown() override
     {
-        if (ThrownItem_Flight(&flying))
-            ThrownItem_KillPart(&flying);
+        for (const EffectPart* made : pool.Made())
+            if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
+                ThrownItem_KillPart(p);
         std::memcpy(gItemHookSlots, savedSlots_, sizeof savedSlots_);
         CharacterLevelTest::TearDown();
     }
@@ -152,7 +141,8 @@ TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCod
 {
     CharacterInstance* thrower = At(0.0f);
     EffectPart* p = Launch(thrower);
-    ASSERT_EQ(p, &flying);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
     ASSERT_NE(ThrownItem_Flight(p), nullptr);
     const struct {
         const char* what;

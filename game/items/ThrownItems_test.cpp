@@ -7,6 +7,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,16 @@ namespace {
 struct ThrownItemsTest : ::testing::Test {
     ThrownItemServices saved = gThrownItemServices;
     float savedFrame = Game_FrameTime;
-    static inline EffectPart part;
     static inline ThrownItemInfo info;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
-    static inline int32_t homes = 0, kills = 0, catches = 0;
+    static inline int32_t homes = 0, catches = 0;
+    // The flights' parts come from the real pool.
+    partest::PartPoolScope pool;
     static inline GizItem item;
     static inline ItemSlot slot;
 
     void SetUp() override
     {
-        std::memset(static_cast<void*>(&part), 0, sizeof part);
         item.itemFlags = kGizItemThrown;
         item.status = 0;
         item.flags2 = 0;
@@ -39,26 +40,11 @@ struct ThrownItemsTest : ::testing::Test {
         std::memset(item.current, 0, sizeof item.current);
         info = ThrownItemInfo{};
         hits.clear();
-        homes = kills = catches = 0;
+        homes = catches = 0;
         gThrownItemServices = ThrownItemServices{};
         gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
             *out = info;
             return true;
-        };
-        gThrownItemServices.createPart = [](const PartDesc* d) {
-            part.flags = PART_FLAG_ACTIVE;
-            part.owner = d->owner;
-            part.partFlags = d->flags;
-            part.callbacks = d->callbacks;
-            part.radius = d->radius;
-            std::memcpy(part.matrix, d->matrix, sizeof part.matrix);
-            std::memcpy(part.position, d->matrix + 12, sizeof part.position);
-            std::memcpy(part.velocity, d->velocity, sizeof part.velocity);
-            return &part;
-        };
-        gThrownItemServices.killPart = [](EffectPart* p) {
-            p->flags = 0;
-            ++kills;
         };
         gThrownItemServices.goHome = [](void*) { ++homes; };
         gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
@@ -76,8 +62,9 @@ struct ThrownItemsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        if (ThrownItem_Flight(&part))
-            ThrownItem_KillPart(&part);
+        for (const EffectPart* made : pool.Made())
+            if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
+                ThrownItem_KillPart(p);
         gThrownItemServices = saved;
         Game_FrameTime = savedFrame;
         ThrownItem_SetHomingSpeed(-1.0f);
@@ -99,7 +86,7 @@ TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
     r.object = &target;
     r.word = kTargetCharacter;
     EffectPart* p = Launch(&r);
-    ASSERT_EQ(p, &part);
+    ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
     ASSERT_NE(p->callbacks.onMove, nullptr);
     EXPECT_EQ(p->partFlags, 0x290u);
     p->age = 1.0f;
@@ -176,7 +163,7 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     catcher.centre[0] = 0.4f;
     ThrownItem_Update(p);
     EXPECT_EQ(catches, 1);
-    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(pool.Count(), 0u) << "its part is gone";
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(homes, 0); // a kill without the end callback
     EXPECT_TRUE(item.status & kGizItemInHands); // the slot's item is in the hands
@@ -213,7 +200,7 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     EXPECT_TRUE(item.status & kGizItemInHands);
     EXPECT_EQ(item.owner, &catcher);
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
-    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(pool.Count(), 0u) << "its part is gone";
 
     // No free slot: the item flies on, not in anyone's hands.
     CharacterInstance full;
@@ -229,7 +216,7 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     ThrownItem_Update(p);
     EXPECT_FALSE(item.status & kGizItemInHands);
     EXPECT_NE(ThrownItem_Flight(p), nullptr);
-    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(pool.Made(), std::vector<const EffectPart*>{p}) << "its part flies on";
     item.type = nullptr;
 }
 
@@ -265,8 +252,8 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
         whip = k.hasWhip;
         catcher.statusBits2 = k.status2;
         catcher.typeBlock.action.id = 50;
-        item.flight = &part;
         EffectPart* p = Launch(nullptr, 0.5f);
+        item.flight = p;
         ThrownItem_Update(p);
         EXPECT_EQ(catches, k.caught ? 1 : 0);
         EXPECT_EQ(catcher.typeBlock.action.id, k.caught ? -1 : 50);

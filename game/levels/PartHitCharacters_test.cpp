@@ -2,6 +2,7 @@
 // and the real hit code: who a flying part touches, who it hurts, and how an
 // item's part leaves each contact to the item's own rule.
 #include "game/characters/BreakUpPieces.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "game/levels/GamePart.h"
 #include "game/items/ThrownItems.h"
 
@@ -23,7 +24,8 @@ class PartHitCharactersTest : public CharacterLevelTest {
 protected:
     static inline std::vector<CharacterInstance*> itemHits;
     static inline ThrownItemInfo info;
-    static inline EffectPart flying;
+    // The flights' parts come from the real pool.
+    partest::PartPoolScope pool;
 
     void SetUp() override
     {
@@ -114,19 +116,6 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
         *out = info;
         return true;
     };
-    gThrownItemServices.createPart = [](const PartDesc* d) {
-        std::memset(static_cast<void*>(&flying), 0, sizeof flying);
-        flying.flags = PART_FLAG_ACTIVE;
-        flying.owner = d->owner;
-        flying.partFlags = d->flags;
-        flying.callbacks = d->callbacks;
-        flying.radius = 0.1f;
-        std::memcpy(flying.matrix, d->matrix, sizeof flying.matrix);
-        std::memcpy(flying.position, d->matrix + 12, sizeof flying.position);
-        std::memcpy(flying.velocity, d->velocity, sizeof flying.velocity);
-        return &flying;
-    };
-    gThrownItemServices.killPart = [](EffectPart* p) { p->flags = 0; };
     gThrownItemServices.goHome = [](void*) {};
     gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t, uint32_t) {
         itemHits.push_back(v);
@@ -137,7 +126,8 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     info.hitStrength = 2;
     // A throw with flag 4 checks its hits every frame through the default routine.
     EffectPart* p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
-    ASSERT_EQ(p, &flying);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
     ASSERT_TRUE(p->partFlags & PART_CALL_CHECK);
     ASSERT_EQ(p->callbacks.onCheck, Part_HitCharactersOn);
     p->callbacks.onCheck(p);
@@ -153,7 +143,8 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     itemHits.clear();
     info.flags3 = 0x1000000;
     p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
-    ASSERT_EQ(p, &flying);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
     Part_HitCharactersOn(p);
     EXPECT_EQ(itemHits.size(), 1u);
     ThrownItem_KillPart(p);

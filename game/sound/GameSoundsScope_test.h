@@ -59,6 +59,16 @@ public:
     // long run never fills the voice slots.
     std::vector<std::string> TakeStarted() { return scope_.TakeStarted(); }
     static std::string Name(int32_t id) { return "sfx" + std::to_string(id); }
+    // Where the voices of the game sound id stand, in the order they started.
+    std::vector<std::vector<float>> PlayedAt(int32_t id) const
+    {
+        std::vector<std::vector<float>> out;
+        for (const SfxVoiceSlot& slot : scope_.sound()->voices)
+            if (slot.object)
+                if (auto it = ids_.find(slot.object->sampleAsked); it != ids_.end() && it->second == id)
+                    out.push_back({slot.object->matrix[12], slot.object->matrix[13], slot.object->matrix[14]});
+        return out;
+    }
 
 private:
     // Sample 0 is no id's: a sound slot left at 0 is not taken for one.

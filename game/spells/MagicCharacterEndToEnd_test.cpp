@@ -44,6 +44,7 @@
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,6 @@ public:
 };
 
 struct Heard {
-    std::vector<std::vector<float>> breaks;
     std::vector<GizmoMagic*> rewards;
     std::vector<std::string> said;
 };
@@ -203,7 +203,9 @@ protected:
         MagicCharacter_InstallHooks();
         gGizmoMagic.spawnReward = [](GizmoMagic* t) { gHeard->rewards.push_back(t); };
         gBlowUpHooks = BlowUpHooks{};
-        gBlowUpHooks.playGameSound = [](int32_t, const float* at) { gHeard->breaks.push_back({at[0], at[1], at[2]}); };
+        // The break sound tells where the crate's kind broke.
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{137});
+        ASSERT_TRUE(sounds_->ok());
         gGizmoMagicInterface = &answers;
         gHeard = &heard;
         gFrame = 0;
@@ -214,6 +216,7 @@ protected:
         delete flow;
         flow = nullptr;
         GizmoFixture::TearDown(); // the targets let go of their sets first
+        sounds_.reset();
         world.animSys = nullptr;
         world.specialSystem = nullptr;
         SpecialSystem_DeleteAll(&specials);
@@ -340,6 +343,7 @@ protected:
     MagicBlock block;
     Answers answers;
     Heard heard;
+    std::unique_ptr<game::test::GameSounds> sounds_;
     GIZFLOW*& flow = world.flow; // the level's flow graph
 };
 
@@ -366,6 +370,9 @@ TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEnds
     ASSERT_TRUE(lower && upper && door);
     ASSERT_TRUE(lower->animSet && door->animSet);
     EXPECT_EQ(door->magicState & kMagicUnresolved, 0u) << "the crate is found";
+    // A listener at the door's centre: a sound without falloff is heard, placed, only there.
+    const float ear[6] = {0, 0, 1, door->centre[0], door->centre[1], door->centre[2]};
+    rySoundListeners[0] = {ear, 0, 0, 1};
 
     CharacterInstance* c = PlacePlayer(-4.0f);
     // The stick at rest (its centre byte).
@@ -394,8 +401,9 @@ TEST_F(MagicCharacterEndToEnd, APlayerHoldingUseCastsTheLevelsTargetsToTheirEnds
     EXPECT_EQ(Output(door, 0), 1u);  // "AtEnd"
     EXPECT_EQ(Output(door, 6), 1u);  // "Complete"
     EXPECT_EQ(heard.said, (std::vector<std::string>{"door done"}));
-    ASSERT_EQ(heard.breaks.size(), 1u) << "the crate's kind broke at the door's centre";
-    EXPECT_EQ(heard.breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
+    const std::vector<std::vector<float>> breaks = sounds_->PlayedAt(137);
+    ASSERT_EQ(breaks.size(), 1u) << "the crate's kind broke at the door's centre";
+    EXPECT_EQ(breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
     EXPECT_EQ(heard.rewards, (std::vector<GizmoMagic*>{door}));
 
     // Saved and restored at the next level start: the bits come back.

@@ -13,10 +13,13 @@
 #include "game/spells/MagicCasting.h"
 #include "game/basics/GameMaths.h"
 #include "game/gizmos/GizmoMagicInterface.h"
+#include "game/sound/GameSoundsScope_test.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,6 @@ struct Course {
 Course* K(GameAnimSet* s) { return reinterpret_cast<Course*>(s); }
 
 struct Heard {
-    std::vector<std::vector<float>> breaks;
     int32_t rewards = 0;
 };
 Heard* gHeard = nullptr;
@@ -94,9 +96,9 @@ public:
         gGizmoMagic.objectsHeight = [](GameAnimSet*) { return 1.0f; };
         gGizmoMagic.spawnReward = [](GizmoMagic*) { ++gHeard->rewards; };
         gBlowUpHooks = BlowUpHooks{};
-        gBlowUpHooks.playGameSound = [](int32_t, const float* at) {
-            gHeard->breaks.push_back({at[0], at[1], at[2]});
-        };
+        // The break sound tells where the crate's kind broke.
+        sounds_ = std::make_unique<game::test::GameSounds>(std::initializer_list<int32_t>{137});
+        ASSERT_TRUE(sounds_->ok());
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
         caster.character = &gCasterBody;
@@ -106,6 +108,7 @@ public:
     void TearDown() override
     {
         GizmoFixture::TearDown();
+        sounds_.reset();
         gGizmoMagic = savedMagic_;
         gBlowUpHooks = savedBlowUp_;
         gGizmoMagicInterface = savedAnswers_;
@@ -149,6 +152,7 @@ public:
     Heard heard;
     GizmoMagicHooks savedMagic_;
     BlowUpHooks savedBlowUp_;
+    std::unique_ptr<game::test::GameSounds> sounds_;
     GizmoMagicInterface* savedAnswers_ = nullptr;
     MagicCastHooks savedCast_;
     float savedFrame_ = 0.0f;
@@ -173,19 +177,23 @@ TEST_F(MagicLevel, CastTargetsFinishBlowUpTheirDestroyableAndKeepTheirProgress)
     ASSERT_TRUE(lower && upper && door);
     EXPECT_EQ(door->magicState & kMagicUnresolved, 0u);
     EXPECT_EQ(Magic()->groups[0].total, 2);
+    // A listener at the door's centre: a sound without falloff is heard, placed, only there.
+    const float ear[6] = {0, 0, 1, door->centre[0], door->centre[1], door->centre[2]};
+    rySoundListeners[0] = {ear, 0, 0, 1};
 
     CastAt(lower);
     CastAt(upper);
     EXPECT_EQ(Magic()->groups[0].count, 2);
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(lower), 3, 0), 1u); // "StackComplete"
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(upper), 4, 0), 1u); // "StackCompleteInOrder"
-    EXPECT_TRUE(heard.breaks.empty());
+    EXPECT_TRUE(sounds_->PlayedAt(137).empty());
 
     CastAt(door);
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(door), 0, 0), 1u); // "AtEnd"
     EXPECT_EQ(Gizmo_GetOutput(Gizmo_Handle(door), 6, 0), 1u); // "Complete"
-    ASSERT_EQ(heard.breaks.size(), 1u);                        // the crate's kind broke at the door's centre
-    EXPECT_EQ(heard.breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
+    const std::vector<std::vector<float>> breaks = sounds_->PlayedAt(137);
+    ASSERT_EQ(breaks.size(), 1u); // the crate's kind broke at the door's centre
+    EXPECT_EQ(breaks[0], (std::vector<float>{door->centre[0], door->centre[1], door->centre[2]}));
     EXPECT_EQ(heard.rewards, 1);
     EXPECT_NE(door->magicState & kMagicDestroyed, 0u);
     EXPECT_FALSE(K(door->animSet)->shown);
