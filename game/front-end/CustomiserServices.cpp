@@ -125,9 +125,6 @@ CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius
     return Tag_FindNearestCandidate(character, 1, 1, 1, radius);
 }
 
-// A booth pad is ground whose terrain carries the customiser bit.
-int32_t HasStateFlag(CharacterInstance* character, uint32_t mask) { return Character_TerrainHasFlag(character, mask); }
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -341,7 +338,6 @@ void Customiser_InstallGameServices()
     s.findByType = FindByType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
-    s.hasStateFlag = HasStateFlag;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;

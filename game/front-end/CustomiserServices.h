@@ -19,7 +19,6 @@ struct CustomiserServices {
     CharacterInstance* (*findByType)(int32_t type) = nullptr;
     int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
     CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
-    int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;

@@ -22,6 +22,7 @@
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharTable.h"
@@ -147,6 +148,8 @@ public:
         world.level = &level;
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
         SetAvailable({});
+        savedPadTerrain_ = gTerrain[kPadTerrain];
+        gTerrain[kPadTerrain].flags |= 0x2000000u;
         Install();
     }
     ~CustomiserRoom()
@@ -163,6 +166,7 @@ public:
         }
         CharTable_Destroy();
         gCharTable = savedTable_;
+        gTerrain[kPadTerrain] = savedPadTerrain_;
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
@@ -254,6 +258,10 @@ public:
         if (player)
             c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.control = &pads_[made_.size() % 8];
+        // Standing, in no action, on the room's floor, which is booth pad ground.
+        c->typeBlock.action.id = -1;
+        c->onGround = 1;
+        c->surface = kPadTerrain;
         made_.push_back(c);
         return c;
     }
@@ -371,7 +379,6 @@ private:
                     p = to;
             return 1;
         };
-        s.hasStateFlag = [](CharacterInstance*, uint32_t) { return 1; };
         s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
             ++R()->lookups[name];
             for (const std::string& m : R()->missing_)
@@ -439,6 +446,8 @@ private:
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;
     CharTable* savedTable_;
+    static constexpr int32_t kPadTerrain = 7;
+    TerrainEntry savedPadTerrain_{};
     ResContext levelContext_{};
     std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
