@@ -95,17 +95,15 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
 void BuildBooths(CustomiserSystem* customiser)
 {
     const CustomiserServices& sv = Sv();
-    if (!sv.findSpline)
-        return;
     float splines[2][3][3] = {};
     float cameras[2][2][3] = {};
     bool haveCamera[2] = {};
-    if (sv.findSpline(customiser->world, "customiser_spline1", splines[0], 3) < 3)
+    if (Customiser_FindSpline(customiser->world, "customiser_spline1", splines[0], 3) < 3)
         return;
-    haveCamera[0] = sv.findSpline(customiser->world, "custom_cam_left", cameras[0], 2) >= 2;
-    const bool two = sv.findSpline(customiser->world, "customiser_spline2", splines[1], 3) >= 3;
+    haveCamera[0] = Customiser_FindSpline(customiser->world, "custom_cam_left", cameras[0], 2) >= 2;
+    const bool two = Customiser_FindSpline(customiser->world, "customiser_spline2", splines[1], 3) >= 3;
     if (two)
-        haveCamera[1] = sv.findSpline(customiser->world, "custom_cam_right", cameras[1], 2) >= 2;
+        haveCamera[1] = Customiser_FindSpline(customiser->world, "custom_cam_right", cameras[1], 2) >= 2;
     const int32_t booths = two ? 2 : 1, slots = two ? 9 : 18;
     int32_t number = 0;
     for (int32_t b = 0; b < booths; ++b) {

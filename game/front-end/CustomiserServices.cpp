@@ -268,20 +268,6 @@ int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 
 
 void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
 
-int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)
-{
-    RySceneSpline* spline = world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
-    if (!spline)
-        return -1;
-    const int32_t count = static_cast<int32_t>(spline->points.count);
-    for (int32_t i = 0; i < count && i < max; ++i) {
-        const RyPoint3& p = spline->points.data[i];
-        points[i][0] = p.x;
-        points[i][1] = p.y;
-        points[i][2] = p.z;
-    }
-    return count;
-}
 
 void* SetMessage(WorldInfo* world, float value, void* cached)
 {
@@ -351,8 +337,23 @@ void Customiser_InstallGameServices()
     s.hasBody = HasBody;
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
-    s.findSpline = FindSpline;
     s.setMessage = SetMessage;
+}
+
+// A spline of the level's scene by name.
+int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)
+{
+    RySceneSpline* spline = world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
+    if (!spline)
+        return -1;
+    const int32_t count = static_cast<int32_t>(spline->points.count);
+    for (int32_t i = 0; i < count && i < max; ++i) {
+        const RyPoint3& p = spline->points.data[i];
+        points[i][0] = p.x;
+        points[i][1] = p.y;
+        points[i][2] = p.z;
+    }
+    return count;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

@@ -37,9 +37,6 @@ struct CustomiserServices {
     void (*setGroupBits)(KuboSpecial* special, uint32_t value) = nullptr;
     // The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
     int32_t (*padCorners)(KuboSpecial* pad, float corners[4][3]) = nullptr;
-    // A named spline of the level's scene: its point count (up to max
-    // points copied), -1 when there is none.
-    int32_t (*findSpline)(WorldInfo* world, const char* name, float (*points)[3], int32_t max) = nullptr;
 
     // Sets the world's "CustomiserActive" message; returns the handle to cache.
     void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
@@ -80,6 +77,9 @@ void Customiser_CameraRotation(float* matrix);
 // World text at a point: alpha byte; view -1 shows it in every view.
 void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
                           uint8_t blue, uint8_t alpha, int32_t view);
+// A named spline of the level's scene: its point count (up to max points
+// copied), -1 when there is none.
+int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max);
 // The return marker at a point of the pad, at a pulse scale.
 void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current

@@ -34,6 +34,7 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,7 @@ public:
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
+        world.levelScene = scene_.get();
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
         SetAvailable({});
         savedPadTerrain_ = gTerrain[kPadTerrain];
@@ -275,7 +277,25 @@ public:
         return reinterpret_cast<KuboSpecial*>(slot.get());
     }
     void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
-    void SetSpline(const std::string& name, std::vector<std::array<float, 3>> points) { splines_[name] = points; }
+    // A spline of the level's scene; the same name again replaces it.
+    void SetSpline(const std::string& name, const std::vector<std::array<float, 3>>& points)
+    {
+        std::vector<RyPoint3>& kept = splinePoints_[name];
+        kept.clear();
+        for (const std::array<float, 3>& p : points)
+            kept.push_back(RyPoint3{p[0], p[1], p[2]});
+        splines_.clear();
+        for (auto& [n, at] : splinePoints_) {
+            RySceneSpline spline;
+            spline.name = n.c_str();
+            spline.points.data = at.data();
+            spline.points.count = static_cast<uint32_t>(at.size());
+            spline.pointCount = static_cast<int16_t>(at.size());
+            splines_.push_back(spline);
+        }
+        scene_->splines.data = splines_.data();
+        scene_->splines.count = static_cast<uint32_t>(splines_.size());
+    }
 
     // The voices the game sound id has started.
     int32_t Played(int32_t id) const
@@ -400,16 +420,6 @@ private:
                 out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
         };
         s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
-        s.findSpline = [](WorldInfo*, const char* name, float (*points)[3], int32_t max) {
-            const auto it = R()->splines_.find(name);
-            if (it == R()->splines_.end())
-                return -1;
-            const int32_t n = static_cast<int32_t>(it->second.size());
-            for (int32_t i = 0; i < n && i < max; ++i)
-                for (int k = 0; k < 3; ++k)
-                    points[i][k] = it->second[static_cast<size_t>(i)][static_cast<size_t>(k)];
-            return n;
-        };
         s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
             R()->message = v;
             return cached ? cached : &R()->message;
@@ -457,7 +467,9 @@ private:
     std::vector<CharacterInstance*> made_;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;
     std::vector<std::string> missing_;
-    std::map<std::string, std::vector<std::array<float, 3>>> splines_;
+    std::map<std::string, std::vector<RyPoint3>> splinePoints_;
+    std::vector<RySceneSpline> splines_;
+    std::unique_ptr<RyGScene> scene_ = std::make_unique<RyGScene>();
     GamePadState pads_[8];
     uint64_t specialStore_ = 0;
 };
