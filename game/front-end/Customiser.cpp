@@ -6,6 +6,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -208,8 +209,10 @@ void Customiser_Update(CustomiserSystem* customiser, float frameTime)
     ForEach<CharacterMenu>(customiser->booths, [&](CharacterMenu* booth) { CharacterMenu_Update(booth, frameTime); });
     const bool active = Customiser_IsSlotCharacter(customiser, Player(0)) ||
                         Customiser_IsSlotCharacter(customiser, Player(1));
-    if (Sv().setMessage)
-        customiser->message = Sv().setMessage(customiser->world, active ? 1.0f : 0.0f, customiser->message);
+    // The level's scripts read whether a player stands in a booth; the handle is cached for the next frame.
+    customiser->message = KUBOMessageSys::SetMessageValue(
+        KUBOMessageSys::Get(), customiser->world, "CustomiserActive", reinterpret_cast<uintptr_t>(customiser->world),
+        active ? 1.0f : 0.0f, static_cast<KUBOMessage*>(customiser->message));
 }
 
 void Customiser_Draw(CustomiserSystem* customiser)

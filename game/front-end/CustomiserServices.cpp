@@ -14,7 +14,6 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomRecord.h"
-#include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -269,12 +268,6 @@ int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 
 void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
 
 
-void* SetMessage(WorldInfo* world, float value, void* cached)
-{
-    return KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), world, "CustomiserActive",
-                                           reinterpret_cast<uintptr_t>(world), value,
-                                           static_cast<KUBOMessage*>(cached));
-}
 
 } // namespace
 
@@ -337,7 +330,6 @@ void Customiser_InstallGameServices()
     s.hasBody = HasBody;
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
-    s.setMessage = SetMessage;
 }
 
 // A spline of the level's scene by name.

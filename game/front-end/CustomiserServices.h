@@ -38,9 +38,6 @@ struct CustomiserServices {
     // The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
     int32_t (*padCorners)(KuboSpecial* pad, float corners[4][3]) = nullptr;
 
-    // Sets the world's "CustomiserActive" message; returns the handle to cache.
-    void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
-
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
 };

@@ -21,6 +21,9 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
 #include "game/progress/SaveDataTestSupport_test.h"
@@ -148,6 +151,20 @@ public:
         gCharListCount = typeCount;
         world.level = &level;
         world.levelScene = scene_.get();
+        // The level's gizmo system, of the message type only: the level's messages live there.
+        savedGizmoTypes_ = gGizmoTypes;
+        savedMessageType_ = gMessageGizmoType;
+        gGizmoTypes = nullptr;
+        gMessageGizmoType = -1;
+        static constexpr GizmoTypeTableRow kTypes[] = {{MessageGizmo_Register, nullptr}, {nullptr, nullptr}};
+        gizmoArena_.assign(1 << 18, 0);
+        uint8_t* gizmoCursor = gizmoArena_.data() + ((16 - (reinterpret_cast<uintptr_t>(gizmoArena_.data()) & 15)) & 15);
+        uint8_t* gizmoEnd = gizmoArena_.data() + gizmoArena_.size();
+        RegisterGizmoTypes(&gizmoCursor, &gizmoEnd, kTypes, 512);
+        levelArena_.assign(1 << 16, 0);
+        world.bufferCursor = levelArena_.data();
+        world.bufferEnd = levelArena_.data() + levelArena_.size();
+        world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
         SetAvailable({});
         savedPadTerrain_ = gTerrain[kPadTerrain];
@@ -168,6 +185,11 @@ public:
         }
         CharTable_Destroy();
         gCharTable = savedTable_;
+        GizmoSys_Destroy(world.gizmoSys);
+        world.gizmoSys = nullptr;
+        KUBOMessageSys_Destroy();
+        gGizmoTypes = savedGizmoTypes_;
+        gMessageGizmoType = savedMessageType_;
         gTerrain[kPadTerrain] = savedPadTerrain_;
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
@@ -335,6 +357,16 @@ public:
         at[2] = z;
         gPlayerStartPoints[index].position = at;
     }
+    // The level's "CustomiserActive" message; -1 before it is first set.
+    float Message()
+    {
+        GizmoAIMessageManager* manager = KUBOMessageSys_LevelManager(&world);
+        for (KUBOMessage* m = manager ? manager->messages.First() : nullptr; m;
+             m = CSListHeader<KUBOMessage>::Next(m))
+            if (m->scope == reinterpret_cast<uintptr_t>(&world) && std::strcmp(m->name, "CustomiserActive") == 0)
+                return m->value;
+        return -1.0f;
+    }
     // The play clock the boxes pulse on.
     void SetClock(float time) { gGameTimers.play.time = time; }
     // Seeds the engine's shared generator with the first seed whose stream
@@ -356,7 +388,6 @@ public:
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
-    float message = -1.0f;
     int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
@@ -420,10 +451,6 @@ private:
                 out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
         };
         s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
-        s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
-            R()->message = v;
-            return cached ? cached : &R()->message;
-        };
     }
 
 public:
@@ -456,6 +483,10 @@ private:
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;
     CharTable* savedTable_;
+    GizmoTypeRegistry* savedGizmoTypes_ = nullptr;
+    int32_t savedMessageType_ = -1;
+    std::vector<uint8_t> gizmoArena_;
+    std::vector<uint8_t> levelArena_;
     static constexpr int32_t kPadTerrain = 7;
     TerrainEntry savedPadTerrain_{};
     ResContext levelContext_{};
