@@ -770,9 +770,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    RY_HOOKS(gCustomiserServices, create, changeType, findByType, swapControl, nearestPartyMember, findSpecial,
-             getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity, hasBody,
-             addForce, refreshEngineObject, setGroupBits, padCorners),
+    RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember, findSpecial, getInstance,
+             releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity, hasBody, addForce,
+             refreshEngineObject, setGroupBits, padCorners),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // Kept: the configuration words the status pages hand the status screen once at start-up.
     // extraPages optional: the game adds no extra status pages.

@@ -1,6 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -48,7 +49,7 @@ CharacterMenu* BoothHolding(CustomiserSystem* customiser, const CharacterInstanc
 
 CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
-bool PartyTypeHasCharacter(int32_t type) { return Sv().findByType && Sv().findByType(type); }
+bool PartyTypeHasCharacter(int32_t type) { return Characters_Find(type, 0, 0, 0, 0) != nullptr; }
 
 // The first party type with no character yet, -1 when every one has one.
 int32_t FreePartyIndex()
@@ -289,7 +290,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
             CustomiserMenuEntry_FindIcon(e, customiser->world);
             if (!e->icon)
                 continue;
-            CharacterInstance* c = sv.findByType ? sv.findByType(TypeIndex(type)) : nullptr;
+            CharacterInstance* c = Characters_Find(TypeIndex(type), 0, 0, 0, 0);
             if (!c || !PlayerControlled(c)) {
                 if (c) {
                     const int32_t free = FreePartyIndex();

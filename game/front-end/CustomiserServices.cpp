@@ -88,12 +88,6 @@ void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask)
     }
 }
 
-namespace {
-
-CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
-
-} // namespace
-
 // The character's out-of-scene bit follows its body, as the character
 // system's own moves keep it: the drawing and posing passes read it.
 void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character)
@@ -314,7 +308,6 @@ void Customiser_InstallGameServices()
     CustomiserServices& s = gCustomiserServices;
     s.create = Create;
     s.changeType = ChangeType;
-    s.findByType = FindByType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
     s.findSpecial = FindSpecial;

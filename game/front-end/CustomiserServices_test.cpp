@@ -173,10 +173,9 @@ TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
     CharacterInstance* other = Take();
     ASSERT_TRUE(walker && other);
     other->typeId = 2;
-    const CustomiserServices& s = gCustomiserServices;
-    EXPECT_EQ(s.findByType(2), other);
-    EXPECT_EQ(s.findByType(0), walker);
-    EXPECT_EQ(s.findByType(3), nullptr);
+    EXPECT_EQ(Characters_Find(2, 0, 0, 0, 0), other);
+    EXPECT_EQ(Characters_Find(0, 0, 0, 0, 0), walker);
+    EXPECT_EQ(Characters_Find(3, 0, 0, 0, 0), nullptr);
 
     MakeScene();
     WorldInfo world;

@@ -167,14 +167,18 @@ public:
         world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
         SetAvailable({});
+        savedInstances_ = gCharacterInstances;
+        savedCharacterCount_ = gCharacterCount;
+        gCharacterInstances = pool_.data();
+        gCharacterCount = static_cast<int32_t>(pool_.size());
         savedPadTerrain_ = gTerrain[kPadTerrain];
         gTerrain[kPadTerrain].flags |= 0x2000000u;
         Install();
     }
     ~CustomiserRoom()
     {
-        for (CharacterInstance* c : made_)
-            delete c;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCharacterCount_;
         for (size_t t = 0; t < charDefs_.size(); ++t) {
             CharTable_RemoveRecord(nullptr, typeRecords_[t].get());
             ClearDef(static_cast<int32_t>(t));
@@ -270,7 +274,8 @@ public:
 
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
-        auto* c = new CharacterInstance;
+        // The room's characters are the game's pool, where the type lookups find them.
+        CharacterInstance* c = &pool_.at(made_.size());
         records_.push_back(std::make_unique<CharRecord>());
         records_.back()->definition = CharDef(type);
         c->record = records_.back().get();
@@ -414,12 +419,6 @@ private:
             c->typeId = static_cast<int16_t>(t);
             return 1;
         };
-        s.findByType = [](int32_t t) -> CharacterInstance* {
-            for (CharacterInstance* c : R()->made_)
-                if (c->typeId == t)
-                    return c;
-            return nullptr;
-        };
         s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
             if (R()->swapFails)
                 return 0;
@@ -496,6 +495,9 @@ private:
     std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
+    std::vector<CharacterInstance> pool_ = std::vector<CharacterInstance>(64);
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCharacterCount_ = 0;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;
     std::vector<std::string> missing_;
     std::map<std::string, std::vector<RyPoint3>> splinePoints_;
