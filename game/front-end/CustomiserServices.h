@@ -1,9 +1,10 @@
 #pragma once
 
-// What the customiser needs of its neighbours: character definitions, the
-// characters and players, specials, the scene, sounds, texts and menus. The
-// game installs the entries (Customiser_InstallGameServices); an entry left
-// null answers with the neutral result (nothing found, nothing done, 0).
+// The customiser's table: making and switching characters, and the level's
+// specials and their bodies; the game installs every entry at start-up
+// (Customiser_InstallGameServices). Below it, the customiser's own helpers
+// over the definitions, the party, the drawn view and the level's scene,
+// which its units call directly.
 
 #include <cstdint>
 
