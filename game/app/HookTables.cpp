@@ -724,9 +724,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    RY_HOOKS(gCustomiserServices, create, changeType, findByType, swapControl, nearestPartyMember, hasStateFlag,
-             findSpecial, getInstance, releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity,
-             hasBody, addForce, refreshEngineObject, setGroupBits, padCorners, findSpline, setMessage),
+    RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember, findSpecial, getInstance,
+             releaseInstance, setMatrix, setEngineMatrix, setAlpha, position, bodyVelocity, hasBody, addForce,
+             refreshEngineObject, setGroupBits, padCorners),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

@@ -1,4 +1,5 @@
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterPredicates.h"
 
 #include "game/characters/CharLights.h"
 #include "game/actions/TakeOver.h"
@@ -33,7 +34,6 @@ CharacterInstance* gLevelScriptCharacters[8] = {};
 int32_t gControlModeOneSeen = 0;
 uint16_t (*gCharacterCameraYaw)(const CharacterInstance*) = nullptr;
 int32_t gBuilderMode = 0;
-int32_t (*gCharacterActionAllowsUse)(const CharacterInstance*) = nullptr;
 const char* gDefaultCharacterName = "";
 
 namespace {
@@ -466,7 +466,7 @@ int32_t Character_TerrainHasFlag(const CharacterInstance* c, uint32_t mask)
     if (!c || !c->onGround)
         return 0;
     const int16_t id = c->typeBlock.action.id;
-    const bool allowed = gCharacterActionAllowsUse ? gCharacterActionAllowsUse(c) != 0 : false;
+    const bool allowed = Character_ActionAllowsUse(c) != 0;
     if (!allowed && !FixedAction_Is(id, gFixedActions.lightUp) && !FixedAction_Is(id, gFixedActions.shoot))
         return 0;
     const int8_t surface = static_cast<int8_t>(c->surface);

@@ -120,8 +120,6 @@ const char* Character_GetDisplayName(int32_t typeId, const CharacterInstance* ch
 extern uint16_t (*gCharacterCameraYaw)(const CharacterInstance* character);
 // The builder's mode word (1 while a built level is played).
 extern int32_t gBuilderMode;
-// Whether the character's action allows using things; null: no.
-extern int32_t (*gCharacterActionAllowsUse)(const CharacterInstance* character);
 // The game's default name text.
 extern const char* gDefaultCharacterName;
 

@@ -1,11 +1,13 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -47,7 +49,7 @@ CharacterMenu* BoothHolding(CustomiserSystem* customiser, const CharacterInstanc
 
 CharacterInstance* Player(int32_t slot) { return slot >= 0 && slot < kMaxPlayers ? PlayerSlots[slot] : nullptr; }
 
-bool PartyTypeHasCharacter(int32_t type) { return Sv().findByType && Sv().findByType(type); }
+bool PartyTypeHasCharacter(int32_t type) { return Characters_Find(type, 0, 0, 0, 0) != nullptr; }
 
 // The first party type with no character yet, -1 when every one has one.
 int32_t FreePartyIndex()
@@ -95,17 +97,15 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
 void BuildBooths(CustomiserSystem* customiser)
 {
     const CustomiserServices& sv = Sv();
-    if (!sv.findSpline)
-        return;
     float splines[2][3][3] = {};
     float cameras[2][2][3] = {};
     bool haveCamera[2] = {};
-    if (sv.findSpline(customiser->world, "customiser_spline1", splines[0], 3) < 3)
+    if (Customiser_FindSpline(customiser->world, "customiser_spline1", splines[0], 3) < 3)
         return;
-    haveCamera[0] = sv.findSpline(customiser->world, "custom_cam_left", cameras[0], 2) >= 2;
-    const bool two = sv.findSpline(customiser->world, "customiser_spline2", splines[1], 3) >= 3;
+    haveCamera[0] = Customiser_FindSpline(customiser->world, "custom_cam_left", cameras[0], 2) >= 2;
+    const bool two = Customiser_FindSpline(customiser->world, "customiser_spline2", splines[1], 3) >= 3;
     if (two)
-        haveCamera[1] = sv.findSpline(customiser->world, "custom_cam_right", cameras[1], 2) >= 2;
+        haveCamera[1] = Customiser_FindSpline(customiser->world, "custom_cam_right", cameras[1], 2) >= 2;
     const int32_t booths = two ? 2 : 1, slots = two ? 9 : 18;
     int32_t number = 0;
     for (int32_t b = 0; b < booths; ++b) {
@@ -210,8 +210,10 @@ void Customiser_Update(CustomiserSystem* customiser, float frameTime)
     ForEach<CharacterMenu>(customiser->booths, [&](CharacterMenu* booth) { CharacterMenu_Update(booth, frameTime); });
     const bool active = Customiser_IsSlotCharacter(customiser, Player(0)) ||
                         Customiser_IsSlotCharacter(customiser, Player(1));
-    if (Sv().setMessage)
-        customiser->message = Sv().setMessage(customiser->world, active ? 1.0f : 0.0f, customiser->message);
+    // The level's scripts read whether a player stands in a booth; the handle is cached for the next frame.
+    customiser->message = KUBOMessageSys::SetMessageValue(
+        KUBOMessageSys::Get(), customiser->world, "CustomiserActive", reinterpret_cast<uintptr_t>(customiser->world),
+        active ? 1.0f : 0.0f, static_cast<KUBOMessage*>(customiser->message));
 }
 
 void Customiser_Draw(CustomiserSystem* customiser)
@@ -288,7 +290,7 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
             CustomiserMenuEntry_FindIcon(e, customiser->world);
             if (!e->icon)
                 continue;
-            CharacterInstance* c = sv.findByType ? sv.findByType(TypeIndex(type)) : nullptr;
+            CharacterInstance* c = Characters_Find(TypeIndex(type), 0, 0, 0, 0);
             if (!c || !PlayerControlled(c)) {
                 if (c) {
                     const int32_t free = FreePartyIndex();

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
@@ -700,7 +701,7 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
         const int32_t type = Customiser_PartyType(i);
         if (type < 0)
             break;
-        if (!sv.findByType || !sv.findByType(type)) {
+        if (!Characters_Find(type, 0, 0, 0, 0)) {
             chosen = i;
             break;
         }

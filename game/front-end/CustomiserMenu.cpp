@@ -1,6 +1,7 @@
 #include "game/front-end/Customiser.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterQueries.h"
 #include "game/characters/Players.h"
 #include "game/front-end/CustomiserServices.h"
@@ -373,7 +374,8 @@ CharacterInstance* CharacterMenu_FindPadCharacter(CharacterMenu* booth)
             continue;
         if (Customiser_InAnimalForm(c))
             continue;
-        if (!sv.hasStateFlag || !sv.hasStateFlag(c, 0x2000000))
+        // A booth pad is ground whose terrain carries the customiser bit.
+        if (!Character_TerrainHasFlag(c, 0x2000000))
             continue;
         // The triangle test is one-sided: the corners may come either way round.
         const float* p = c->position;

@@ -14,7 +14,6 @@
 #include "game/chartypes/CharLoading.h"
 #include "game/chartypes/CharTable.h"
 #include "game/front-end/CustomRecord.h"
-#include "game/gizmos/GizmoMessages.h"
 #include "game/hud/WorldText.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlot.h"
@@ -89,12 +88,6 @@ void Customiser_RefreshModels(CharDefinition* definition, uint32_t mask)
     }
 }
 
-namespace {
-
-CharacterInstance* FindByType(int32_t type) { return Characters_Find(type, 0, 0, 0, 0); }
-
-} // namespace
-
 // The character's out-of-scene bit follows its body, as the character
 // system's own moves keep it: the drawing and posing passes read it.
 void Customiser_RemoveBody(WorldInfo* world, CharacterInstance* character)
@@ -124,9 +117,6 @@ CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius
 {
     return Tag_FindNearestCandidate(character, 1, 1, 1, radius);
 }
-
-// A booth pad is ground whose terrain carries the customiser bit.
-int32_t HasStateFlag(CharacterInstance* character, uint32_t mask) { return Character_TerrainHasFlag(character, mask); }
 
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
@@ -271,27 +261,7 @@ int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 
 
 void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
 
-int32_t FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)
-{
-    RySceneSpline* spline = world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
-    if (!spline)
-        return -1;
-    const int32_t count = static_cast<int32_t>(spline->points.count);
-    for (int32_t i = 0; i < count && i < max; ++i) {
-        const RyPoint3& p = spline->points.data[i];
-        points[i][0] = p.x;
-        points[i][1] = p.y;
-        points[i][2] = p.z;
-    }
-    return count;
-}
 
-void* SetMessage(WorldInfo* world, float value, void* cached)
-{
-    return KUBOMessageSys::SetMessageValue(KUBOMessageSys::Get(), world, "CustomiserActive",
-                                           reinterpret_cast<uintptr_t>(world), value,
-                                           static_cast<KUBOMessage*>(cached));
-}
 
 } // namespace
 
@@ -338,10 +308,8 @@ void Customiser_InstallGameServices()
     CustomiserServices& s = gCustomiserServices;
     s.create = Create;
     s.changeType = ChangeType;
-    s.findByType = FindByType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
-    s.hasStateFlag = HasStateFlag;
     s.findSpecial = FindSpecial;
     s.getInstance = GetInstance;
     s.setMatrix = SetMatrix;
@@ -355,8 +323,22 @@ void Customiser_InstallGameServices()
     s.hasBody = HasBody;
     s.addForce = AddForce;
     s.refreshEngineObject = RefreshEngineObject;
-    s.findSpline = FindSpline;
-    s.setMessage = SetMessage;
+}
+
+// A spline of the level's scene by name.
+int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)
+{
+    RySceneSpline* spline = world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
+    if (!spline)
+        return -1;
+    const int32_t count = static_cast<int32_t>(spline->points.count);
+    for (int32_t i = 0; i < count && i < max; ++i) {
+        const RyPoint3& p = spline->points.data[i];
+        points[i][0] = p.x;
+        points[i][1] = p.y;
+        points[i][2] = p.z;
+    }
+    return count;
 }
 
 // Only a customiser box carries a character; other movers have no matrix to follow.

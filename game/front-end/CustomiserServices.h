@@ -1,9 +1,10 @@
 #pragma once
 
-// What the customiser needs of its neighbours: character definitions, the
-// characters and players, specials, the scene, sounds, texts and menus. The
-// game installs the entries (Customiser_InstallGameServices); an entry left
-// null answers with the neutral result (nothing found, nothing done, 0).
+// The customiser's table: making and switching characters, and the level's
+// specials and their bodies; the game installs every entry at start-up
+// (Customiser_InstallGameServices). Below it, the customiser's own helpers
+// over the definitions, the party, the drawn view and the level's scene,
+// which its units call directly.
 
 #include <cstdint>
 
@@ -16,10 +17,8 @@ struct CustomiserServices {
     // Characters.
     CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
     int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
-    CharacterInstance* (*findByType)(int32_t type) = nullptr;
     int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
     CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
-    int32_t (*hasStateFlag)(CharacterInstance* character, uint32_t mask) = nullptr;
 
     // Specials and the scene.
     KuboSpecial* (*findSpecial)(WorldInfo* world, const char* name, int32_t skipInstances) = nullptr;
@@ -38,12 +37,6 @@ struct CustomiserServices {
     void (*setGroupBits)(KuboSpecial* special, uint32_t value) = nullptr;
     // The pad's bounding-box corners in the horizontal plane, in the world; 0 without.
     int32_t (*padCorners)(KuboSpecial* pad, float corners[4][3]) = nullptr;
-    // A named spline of the level's scene: its point count (up to max
-    // points copied), -1 when there is none.
-    int32_t (*findSpline)(WorldInfo* world, const char* name, float (*points)[3], int32_t max) = nullptr;
-
-    // Sets the world's "CustomiserActive" message; returns the handle to cache.
-    void* (*setMessage)(WorldInfo* world, float value, void* cached) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
@@ -81,6 +74,9 @@ void Customiser_CameraRotation(float* matrix);
 // World text at a point: alpha byte; view -1 shows it in every view.
 void Customiser_WorldText(const char* text, const float* point, float size, uint8_t red, uint8_t green,
                           uint8_t blue, uint8_t alpha, int32_t view);
+// A named spline of the level's scene: its point count (up to max points
+// copied), -1 when there is none.
+int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max);
 // The return marker at a point of the pad, at a pulse scale.
 void Customiser_Marker(const float* point, float scale);
 // The world matrix of a character's mover when it is a box of the current

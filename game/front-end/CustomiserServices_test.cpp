@@ -173,10 +173,9 @@ TEST_F(InstalledCharacterServices, FindsByTypeAndMovesBodies)
     CharacterInstance* other = Take();
     ASSERT_TRUE(walker && other);
     other->typeId = 2;
-    const CustomiserServices& s = gCustomiserServices;
-    EXPECT_EQ(s.findByType(2), other);
-    EXPECT_EQ(s.findByType(0), walker);
-    EXPECT_EQ(s.findByType(3), nullptr);
+    EXPECT_EQ(Characters_Find(2, 0, 0, 0, 0), other);
+    EXPECT_EQ(Characters_Find(0, 0, 0, 0, 0), walker);
+    EXPECT_EQ(Characters_Find(3, 0, 0, 0, 0), nullptr);
 
     MakeScene();
     WorldInfo world;
@@ -269,22 +268,27 @@ TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoin
         gPlayerStartPoints[i] = starts[i];
 }
 
+// A character standing in no action may use the pad: nothing has to be
+// installed for the booth to see it.
 TEST_F(InstalledCharacterServices, ABoothPadIsGroundWithTheCustomiserTerrainBit)
 {
-    Keep(gCharacterActionAllowsUse);
+    Keep(gFixedActions);
     const TerrainEntry kept = gTerrain[7];
     gTerrain[7].flags = 0x2000000u;
-    gCharacterActionAllowsUse = [](const CharacterInstance*) { return 1; };
     CharacterInstance* c = Take();
+    c->typeBlock.action.id = -1;
     c->onGround = 1;
     c->surface = 7;
-    const CustomiserServices& s = gCustomiserServices;
-    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), 1);
+    EXPECT_EQ(Character_TerrainHasFlag(c, 0x2000000u), 1);
     c->surface = 6;
-    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), gTerrain[6].flags & 0x2000000u ? 1 : 0);
+    EXPECT_EQ(Character_TerrainHasFlag(c, 0x2000000u), gTerrain[6].flags & 0x2000000u ? 1 : 0);
     c->surface = 7;
+    gFixedActions.wallShuffle = 5;
+    c->typeBlock.action.id = 5; // shuffling along a wall uses nothing
+    EXPECT_EQ(Character_TerrainHasFlag(c, 0x2000000u), 0);
+    c->typeBlock.action.id = -1;
     c->onGround = 0; // in the air over the pad
-    EXPECT_EQ(s.hasStateFlag(c, 0x2000000u), 0);
+    EXPECT_EQ(Character_TerrainHasFlag(c, 0x2000000u), 0);
     gTerrain[7] = kept;
 }
 

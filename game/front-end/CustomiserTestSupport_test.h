@@ -21,7 +21,11 @@
 #include "game/hud/GameTimers.h"
 #include "game/hud/KuboapiText.h"
 #include "game/hud/WorldText.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/Terrain.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/chartypes/CharTable.h"
@@ -33,6 +37,7 @@
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -145,14 +150,35 @@ public:
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
+        world.levelScene = scene_.get();
+        // The level's gizmo system, of the message type only: the level's messages live there.
+        savedGizmoTypes_ = gGizmoTypes;
+        savedMessageType_ = gMessageGizmoType;
+        gGizmoTypes = nullptr;
+        gMessageGizmoType = -1;
+        static constexpr GizmoTypeTableRow kTypes[] = {{MessageGizmo_Register, nullptr}, {nullptr, nullptr}};
+        gizmoArena_.assign(1 << 18, 0);
+        uint8_t* gizmoCursor = gizmoArena_.data() + ((16 - (reinterpret_cast<uintptr_t>(gizmoArena_.data()) & 15)) & 15);
+        uint8_t* gizmoEnd = gizmoArena_.data() + gizmoArena_.size();
+        RegisterGizmoTypes(&gizmoCursor, &gizmoEnd, kTypes, 512);
+        levelArena_.assign(1 << 16, 0);
+        world.bufferCursor = levelArena_.data();
+        world.bufferEnd = levelArena_.data() + levelArena_.size();
+        world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
         world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
         SetAvailable({});
+        savedInstances_ = gCharacterInstances;
+        savedCharacterCount_ = gCharacterCount;
+        gCharacterInstances = pool_.data();
+        gCharacterCount = static_cast<int32_t>(pool_.size());
+        savedPadTerrain_ = gTerrain[kPadTerrain];
+        gTerrain[kPadTerrain].flags |= 0x2000000u;
         Install();
     }
     ~CustomiserRoom()
     {
-        for (CharacterInstance* c : made_)
-            delete c;
+        gCharacterInstances = savedInstances_;
+        gCharacterCount = savedCharacterCount_;
         for (size_t t = 0; t < charDefs_.size(); ++t) {
             CharTable_RemoveRecord(nullptr, typeRecords_[t].get());
             ClearDef(static_cast<int32_t>(t));
@@ -163,6 +189,12 @@ public:
         }
         CharTable_Destroy();
         gCharTable = savedTable_;
+        GizmoSys_Destroy(world.gizmoSys);
+        world.gizmoSys = nullptr;
+        KUBOMessageSys_Destroy();
+        gGizmoTypes = savedGizmoTypes_;
+        gMessageGizmoType = savedMessageType_;
+        gTerrain[kPadTerrain] = savedPadTerrain_;
         gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
@@ -242,7 +274,8 @@ public:
 
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
-        auto* c = new CharacterInstance;
+        // The room's characters are the game's pool, where the type lookups find them.
+        CharacterInstance* c = &pool_.at(made_.size());
         records_.push_back(std::make_unique<CharRecord>());
         records_.back()->definition = CharDef(type);
         c->record = records_.back().get();
@@ -254,6 +287,10 @@ public:
         if (player)
             c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.control = &pads_[made_.size() % 8];
+        // Standing, in no action, on the room's floor, which is booth pad ground.
+        c->typeBlock.action.id = -1;
+        c->onGround = 1;
+        c->surface = kPadTerrain;
         made_.push_back(c);
         return c;
     }
@@ -267,7 +304,25 @@ public:
         return reinterpret_cast<KuboSpecial*>(slot.get());
     }
     void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
-    void SetSpline(const std::string& name, std::vector<std::array<float, 3>> points) { splines_[name] = points; }
+    // A spline of the level's scene; the same name again replaces it.
+    void SetSpline(const std::string& name, const std::vector<std::array<float, 3>>& points)
+    {
+        std::vector<RyPoint3>& kept = splinePoints_[name];
+        kept.clear();
+        for (const std::array<float, 3>& p : points)
+            kept.push_back(RyPoint3{p[0], p[1], p[2]});
+        splines_.clear();
+        for (auto& [n, at] : splinePoints_) {
+            RySceneSpline spline;
+            spline.name = n.c_str();
+            spline.points.data = at.data();
+            spline.points.count = static_cast<uint32_t>(at.size());
+            spline.pointCount = static_cast<int16_t>(at.size());
+            splines_.push_back(spline);
+        }
+        scene_->splines.data = splines_.data();
+        scene_->splines.count = static_cast<uint32_t>(splines_.size());
+    }
 
     // The voices the game sound id has started.
     int32_t Played(int32_t id) const
@@ -307,6 +362,16 @@ public:
         at[2] = z;
         gPlayerStartPoints[index].position = at;
     }
+    // The level's "CustomiserActive" message; -1 before it is first set.
+    float Message()
+    {
+        GizmoAIMessageManager* manager = KUBOMessageSys_LevelManager(&world);
+        for (KUBOMessage* m = manager ? manager->messages.First() : nullptr; m;
+             m = CSListHeader<KUBOMessage>::Next(m))
+            if (m->scope == reinterpret_cast<uintptr_t>(&world) && std::strcmp(m->name, "CustomiserActive") == 0)
+                return m->value;
+        return -1.0f;
+    }
     // The play clock the boxes pulse on.
     void SetClock(float time) { gGameTimers.play.time = time; }
     // Seeds the engine's shared generator with the first seed whose stream
@@ -328,7 +393,6 @@ public:
     std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
     std::map<std::string, int32_t> lookups;
-    float message = -1.0f;
     int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
@@ -355,12 +419,6 @@ private:
             c->typeId = static_cast<int16_t>(t);
             return 1;
         };
-        s.findByType = [](int32_t t) -> CharacterInstance* {
-            for (CharacterInstance* c : R()->made_)
-                if (c->typeId == t)
-                    return c;
-            return nullptr;
-        };
         s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
             if (R()->swapFails)
                 return 0;
@@ -371,7 +429,6 @@ private:
                     p = to;
             return 1;
         };
-        s.hasStateFlag = [](CharacterInstance*, uint32_t) { return 1; };
         s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
             ++R()->lookups[name];
             for (const std::string& m : R()->missing_)
@@ -393,20 +450,6 @@ private:
                 out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
         };
         s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
-        s.findSpline = [](WorldInfo*, const char* name, float (*points)[3], int32_t max) {
-            const auto it = R()->splines_.find(name);
-            if (it == R()->splines_.end())
-                return -1;
-            const int32_t n = static_cast<int32_t>(it->second.size());
-            for (int32_t i = 0; i < n && i < max; ++i)
-                for (int k = 0; k < 3; ++k)
-                    points[i][k] = it->second[static_cast<size_t>(i)][static_cast<size_t>(k)];
-            return n;
-        };
-        s.setMessage = [](WorldInfo*, float v, void* cached) -> void* {
-            R()->message = v;
-            return cached ? cached : &R()->message;
-        };
     }
 
 public:
@@ -439,6 +482,12 @@ private:
     std::vector<CharListEntry> entries_;
     std::vector<CharacterParams> params_;
     CharTable* savedTable_;
+    GizmoTypeRegistry* savedGizmoTypes_ = nullptr;
+    int32_t savedMessageType_ = -1;
+    std::vector<uint8_t> gizmoArena_;
+    std::vector<uint8_t> levelArena_;
+    static constexpr int32_t kPadTerrain = 7;
+    TerrainEntry savedPadTerrain_{};
     ResContext levelContext_{};
     std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
@@ -446,9 +495,14 @@ private:
     std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
+    std::vector<CharacterInstance> pool_ = std::vector<CharacterInstance>(64);
+    CharacterInstance* savedInstances_ = nullptr;
+    int32_t savedCharacterCount_ = 0;
     std::map<std::string, std::unique_ptr<uint64_t>> specials_;
     std::vector<std::string> missing_;
-    std::map<std::string, std::vector<std::array<float, 3>>> splines_;
+    std::map<std::string, std::vector<RyPoint3>> splinePoints_;
+    std::vector<RySceneSpline> splines_;
+    std::unique_ptr<RyGScene> scene_ = std::make_unique<RyGScene>();
     GamePadState pads_[8];
     uint64_t specialStore_ = 0;
 };

@@ -65,10 +65,10 @@ TEST_F(RoomTest, ThePlayFramesStepUpdatesTheCurrentWorldsCustomiser)
     WorldInfo* saved = gCurrentWorld;
     gCurrentWorld = &room.world;
     Customiser_Step(); // no customiser yet
-    EXPECT_EQ(room.message, -1.0f);
+    EXPECT_EQ(room.Message(), -1.0f);
     Create();
     Customiser_Step();
-    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(room.Message(), 0.0f);
     gCurrentWorld = saved;
 }
 
@@ -105,7 +105,7 @@ TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
     c = Create();
     EXPECT_EQ(c->booths.count, 0u);
     Customiser_Update(c, 0.05f);
-    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(room.Message(), 0.0f);
 }
 
 TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade)
@@ -190,11 +190,11 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
     Customiser_UpdateSlots(c);
     CharacterInstance* slot = Booth(0)->current->character;
     Customiser_Update(c, 0.05f);
-    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(room.Message(), 0.0f);
     slot->stateFlags |= kCharPlayerControlled;
     room.players[1] = slot;
     Customiser_Update(c, 0.05f);
-    EXPECT_EQ(room.message, 1.0f);
+    EXPECT_EQ(room.Message(), 1.0f);
     EXPECT_EQ(Customiser_IsSlotCharacter(c, slot), 1);
     EXPECT_EQ(Customiser_AnyPlayerInSlot(c, 0), 1);
     float a[3], b[3];
@@ -206,12 +206,12 @@ TEST_F(RoomTest, TheActiveMessageFollowsTheFirstTwoPlayersAndRestoringUndoesEdit
     EXPECT_EQ(a[2], 2.0f);
     editor->state = kEditorWalking;
     Customiser_Update(c, 0.05f);
-    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(room.Message(), 0.0f);
     room.players[1] = nullptr;
     room.players[2] = slot; // a third player does not count
     editor->state = kEditorWheel;
     Customiser_Update(c, 0.05f);
-    EXPECT_EQ(room.message, 0.0f);
+    EXPECT_EQ(room.Message(), 0.0f);
     EXPECT_EQ(Customiser_AnyPlayerInSlot(c, 1), 1);
 
     uint8_t* live = CustomRecords_Live();
