@@ -422,6 +422,7 @@ const HookTable kHookTables[] = {
              partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
+    // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
     RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, createGizmoSys,
              loadGizmoFile, bgBusy, postLoadJob, sleepMs,
              firstPlayer, defaultFacing, findLevelAhead, releaseScene),
