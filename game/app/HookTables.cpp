@@ -423,9 +423,8 @@ const HookTable kHookTables[] = {
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, createGizmoSys,
-             loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead, releaseScene),
+    RY_HOOKS(gWorldLoad, loadText, configPass, createGizmoSys, loadGizmoFile, bgBusy, postLoadJob, sleepMs,
+             firstPlayer, defaultFacing, findLevelAhead),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),

@@ -30,6 +30,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -88,11 +89,11 @@ bool LastPlayed(const LevelRecord** out)
 void PushContext(const char* name) { RyMemPushContext(name); }
 RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
 {
-    return gWorldLoad.loadScene ? gWorldLoad.loadScene(cursor, end, path) : nullptr;
+    return RySceneLoad(cursor, end, path);
 }
 int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
 {
-    return gWorldLoad.addScene ? gWorldLoad.addScene(kind, path, scene, nullptr) : -1;
+    return Level_AddScene(kind, path, scene, nullptr);
 }
 void LoadSets(const char* path, uint8_t** cursor, uint8_t* end) { LevelResourceList_LoadArea(path, cursor, end); }
 // An area change comes after the level's unload: only a level still in is told too.
