@@ -206,8 +206,6 @@ AreaLoadServices DefaultServices()
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
     s.splitForLevel = SplitForLevel;
-    s.areaName = AreaName;
-    s.printText = PrintText;
     return s;
 }
 
@@ -544,9 +542,8 @@ void AreaTransition_DrawText(int32_t renderEvent)
     const float alpha = AreaTransition_TextAlpha(gAreaLoad.transitionTime);
     if (!(alpha > 0.0f))
         return;
-    const char* name = S().areaName ? S().areaName(area) : area->name;
-    if (S().printText && name)
-        S().printText(name, kLoadingTextY, kLoadingTextSize, alpha);
+    if (const char* name = AreaName(area))
+        PrintText(name, kLoadingTextY, kLoadingTextSize, alpha);
 }
 
 // This game's map loading screen shows only the covered screen.

@@ -131,9 +131,6 @@ struct AreaLoadServices {
     void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
     // The level start step (on the background thread when posted).
     void (*startLevel)(int32_t argument);
-    // Text on the loading screen: the area's name (text id 0: the record's name).
-    const char* (*areaName)(const AreaRecord* area);
-    void (*printText)(const char* text, float y, float size, float alpha);
     // The per-area resets (see Area_ResetPlayState).
     void (*resetPlayState)(int32_t area);
     void (*setHubPosition)();

@@ -30,6 +30,8 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "tools/testmain/TestSupport.h"
 
+#include "game/front-end/PrintedTextTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -477,37 +479,38 @@ TEST_F(AreaLoadingTest, TheLoadingTextFadesInAfterASecondAndPulses)
     EXPECT_NEAR(AreaTransition_TextAlpha(3.0f), 0.75f * 64.0f, 1e-3f);
     EXPECT_NEAR(AreaTransition_TextAlpha(3.125f), (0.75f + 0.25f) * 64.0f, 1e-3f);
 
-    static std::string printed;
-    printed.clear();
-    gAreaLoadServices.areaName = [](const AreaRecord* a) { return static_cast<const char*>(a->name); };
-    gAreaLoadServices.printText = [](const char* text, float y, float size, float) {
-        printed = std::string(text) + " " + std::to_string(y) + " " + std::to_string(size);
-    };
+    game::test::PrintedText printed;
     gAreaLoad.transitionState = 1;
     gAreaLoad.transitionTime = 3.0f;
     AreaTransition_DrawText(4100); // not the overlay pass
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(printed.runs().empty());
     AreaTransition_DrawText(5300);
-    EXPECT_EQ(printed, "hub -0.745000 0.500000");
-    printed.clear();
+    ASSERT_EQ(printed.Texts(), std::vector<std::string>{"hub"});
+    EXPECT_EQ(printed.runs()[0].Alpha(), 48) << "the pulse's alpha as a byte";
+    EXPECT_EQ(printed.runs()[0].Red(), printed.runs()[0].Blue()) << "white";
+    // The area's own name text comes before its record's name.
+    printed.runs().clear();
+    areas_[0].nameText = "Harbour";
+    AreaTransition_DrawText(5300);
+    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"Harbour"});
+    areas_[0].nameText = nullptr;
+    printed.runs().clear();
     levels_[0].flags = kLevelFlagShortPicture;
     AreaTransition_DrawText(5300);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(printed.runs().empty());
 }
 
 TEST_F(AreaLoadingTest, TheGameDrawsTheLoadingTextOnTheOverlayPassOfTheTransitionModes)
 {
-    static int prints;
-    prints = 0;
-    gAreaLoadServices.printText = [](const char*, float, float, float) { ++prints; };
+    game::test::PrintedText printed;
     gAreaLoad.transitionState = 1;
     gAreaLoad.transitionTime = 3.0f;
     thing_.mode = kModeLoadingThen;
     KuboGameThing_Render(&thing_, 5300, 0.0f);
-    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"hub"});
     thing_.mode = kModeWorldMap; // this game's map screen shows no text
     KuboGameThing_Render(&thing_, 5300, 0.0f);
-    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(printed.runs().size(), 1u);
 }
 
 TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
