@@ -731,7 +731,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, loadScene, addScene,
+    RY_HOOKS(gAreaLoadServices, post, busy, pushContext, loadScene, addScene,
              loadSets, loadCharacters, loadCharacterScenes, splitForLevel, startLevel),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.

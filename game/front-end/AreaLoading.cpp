@@ -195,7 +195,6 @@ void PrintText(const char* text, float y, float size, float alpha)
 AreaLoadServices DefaultServices()
 {
     AreaLoadServices s{};
-    s.lastPlayedLevel = LastPlayed;
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
     s.pushContext = PushContext;
@@ -440,7 +439,7 @@ void WorldMap_Update(KuboGameThing* thing)
     case 0: {
         gAreaLoad.loadingScreen = 1;
         const LevelRecord* last = nullptr;
-        if (S().lastPlayedLevel && S().lastPlayedLevel(&last)) {
+        if (LastPlayed(&last)) {
             CoverAtOnce();
             TransitionPicture_Drop();
         }
@@ -489,7 +488,7 @@ void AreaTransition_Update(KuboGameThing* thing, int32_t nextMode)
                             (gCurrentWorld && gPendingLevel && gCurrentWorld->level == gPendingLevel);
     if (gAreaLoad.transitionState == 0) {
         const LevelRecord* last = nullptr;
-        const bool recorded = S().lastPlayedLevel && S().lastPlayedLevel(&last);
+        const bool recorded = LastPlayed(&last);
         const float limit = recorded && last && (last->flags & kLevelFlagShortPicture) ? 0.5f : 3.0f;
         if ((PictureUp() && gTransitionPicture.shownTime <= limit) || Covered()) {
             CoverAtOnce();

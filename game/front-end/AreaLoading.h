@@ -109,8 +109,6 @@ constexpr int32_t kAreaJobLevelStart = 1;
 // The neighbours the area change reaches. A null entry is not called and
 // answers the neutral value (0, false, null).
 struct AreaLoadServices {
-    // Game settings and flags (preset-character play is the play state's own).
-    bool (*lastPlayedLevel)(const LevelRecord** level); // a last-played level is recorded
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();

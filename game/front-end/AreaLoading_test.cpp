@@ -47,8 +47,6 @@ struct Record {
     std::vector<std::string> calls;
     std::vector<int32_t> posted;
     std::atomic<int32_t> loaderThreadIsBackground{-1};
-    bool lastPlayed = false;
-    uint32_t lastPlayedFlags = 0;
     int16_t players[2] = {-1, -1};
 };
 Record* gRec = nullptr;
@@ -99,12 +97,6 @@ protected:
         keep_(gCharacterLevel.drivingVehicleArea);
 
         AreaLoadServices s{};
-        s.lastPlayedLevel = [](const LevelRecord** out) {
-            static LevelRecord last;
-            last.flags = gRec->lastPlayedFlags;
-            *out = &last;
-            return gRec->lastPlayed;
-        };
         s.post = [](int32_t job) {
             gRec->posted.push_back(job);
             return true;
@@ -418,7 +410,7 @@ TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
 
 TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn)
 {
-    rec_.lastPlayed = true; // a level without flag 0x400: limit 3.0 s
+    gLevelFlow.lastLevel = 1; // a level without flag 0x400: limit 3.0 s
     PutPictureUp(2.9f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
@@ -436,7 +428,7 @@ TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn
     EXPECT_EQ(gAreaLoad.transitionState, 1);
 
     // With flag 0x400 on the last level the limit is 0.5 s.
-    rec_.lastPlayedFlags = kLevelFlagShortPicture;
+    levels_[1].flags = kLevelFlagShortPicture;
     PutPictureUp(0.6f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
