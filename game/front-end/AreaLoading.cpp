@@ -86,7 +86,6 @@ bool LastPlayed(const LevelRecord** out)
     *out = &gLevels[index];
     return true;
 }
-void PushContext(const char* name) { RyMemPushContext(name); }
 RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
 {
     return RySceneLoad(cursor, end, path);
@@ -197,7 +196,6 @@ AreaLoadServices DefaultServices()
     AreaLoadServices s{};
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.pushContext = PushContext;
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
     s.loadSets = LoadSets;
@@ -591,13 +589,13 @@ void LoadAreaData(int32_t fromBackground)
     const bool change = AreaChange();
     Game_SetLoading(0);
     // Without the background setting each area gets a memory context of its own.
-    if (S().pushContext && !gPermBackgroundLoad && (!area || preset || change)) {
+    if (!gPermBackgroundLoad && (!area || preset || change)) {
         char name[48];
         if (area)
             std::snprintf(name, sizeof name, "%s", area->name);
         else
             std::snprintf(name, sizeof name, "Area(-1)");
-        S().pushContext(name);
+        RyMemPushContext(name);
         ++gAreaLoad.contextsPushed;
     }
     Scope("LoadAreaData", true);

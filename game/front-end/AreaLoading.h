@@ -112,8 +112,6 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // Memory contexts.
-    void (*pushContext)(const char* name);
     // The area's game data, its doors and its brick sets.
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);

@@ -617,7 +617,6 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     keep_(gAreaLoad.contextsPushed, 0);
     keep_(gDoorDestination, -1);
     keep_(gLevelEndServices, LevelEndServices{});
-    gAreaLoadServices.pushContext = savedServices_.pushContext;
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
