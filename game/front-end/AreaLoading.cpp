@@ -94,7 +94,6 @@ int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
 {
     return Level_AddScene(kind, path, scene, nullptr);
 }
-void LoadSets(const char* path, uint8_t** cursor, uint8_t* end) { LevelResourceList_LoadArea(path, cursor, end); }
 // An area change comes after the level's unload: only a level still in is told too.
 void BroadcastGizmos()
 {
@@ -198,7 +197,6 @@ AreaLoadServices DefaultServices()
     s.busy = BackgroundBusy;
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
-    s.loadSets = LoadSets;
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
@@ -626,8 +624,8 @@ void LoadAreaData(int32_t fromBackground)
         if (gAreaLoadedData.areaScene && S().addScene)
             gAreaLoadedData.areaSceneSlot = S().addScene("Area Scene", path, gAreaLoadedData.areaScene);
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
-        if (S().loadSets && gAreaRegion.cursor)
-            S().loadSets(path, &gAreaRegion.cursor, gAreaRegion.end);
+        if (gAreaRegion.cursor)
+            LevelResourceList_LoadArea(path, &gAreaRegion.cursor, gAreaRegion.end);
         BroadcastGizmos();
         gAreaLoadedData.vehicleScene =
             (flags & (kAreaVehicle | kAreaBonus)) ? LoadAreaScene("stuff\\vehicle_things.gsc", 4) : nullptr;

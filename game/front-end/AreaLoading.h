@@ -112,10 +112,9 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // The area's game data, its doors and its brick sets.
+    // The area's game data and its doors.
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
-    void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed), and their scenes.
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,

@@ -31,6 +31,10 @@
 #include "tools/testmain/TestSupport.h"
 
 #include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/levels/LevelResourceList.h"
+#include "game/levels/LevelSets.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +117,6 @@ protected:
             gRec->calls.push_back(std::string("add ") + kind + " " + path);
             return 3;
         };
-        s.loadSets = [](const char* path, uint8_t**, uint8_t*) { gRec->calls.push_back(std::string("sets ") + path); };
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
@@ -261,21 +264,35 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
 
 TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
 {
+    // The hub's set list names one set, a level of its own folder with a scene.
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\hub\\KuboSets.txt", "level crate\n");
+    root.Write("levels\\sets\\crate_ruv.gsc", ry::test::SceneFile{}.Bytes());
+    char folder[8] = "sets";
+    std::snprintf(levels_[1].name, sizeof levels_[1].name, "crate");
+    levels_[1].folder = folder;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
-    EXPECT_EQ(Count("sets levels\\hub\\KuboSets.txt"), 1);
+    LevelSetList* sets = LevelResourceList_Global();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->count, 1);
+    const LevelSet* crate = sets->head->set;
+    EXPECT_STREQ(crate->name, "crate");
     EXPECT_EQ(Count("characters"), 1);
     rec_.calls.clear();
     gLastLoadedLevel = 0; // the level is in too
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene"), 0);
-    EXPECT_EQ(Count("sets"), 0);
+    ASSERT_EQ(sets->count, 1);
+    EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
     EXPECT_EQ(Count("characters"), 0);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
-    // Another area loads its own.
+    // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+    EXPECT_EQ(sets->count, 0);
+    LevelResourceList_ReleaseArea();
 }
 
 TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
