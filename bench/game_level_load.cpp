@@ -285,19 +285,12 @@ struct BenchLevel {
         gLevelContainerManager = &framework->levelContainers;
         // The load's own neighbours over the files; nothing of the game beyond them.
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.loadScene = saved.loadScene;
-        gWorldLoad.addScene = saved.addScene;
-        gWorldLoad.removeScene = saved.removeScene;
-        gWorldLoad.setSlotState = saved.setSlotState;
-        gWorldLoad.releaseScene = saved.releaseScene;
         gWorldLoad.loadText = saved.loadText;
         gWorldLoad.configPass = saved.configPass;
         gWorldLoad.createGizmoSys = saved.createGizmoSys;
         gWorldLoad.loadGizmoFile = saved.loadGizmoFile;
         Timed<&WorldLoadServices::loadText>::Install("text");
         Timed<&WorldLoadServices::configPass>::Install("passes");
-        Timed<&WorldLoadServices::loadScene>::Install("scene");
-        Timed<&WorldLoadServices::addScene>::Install("sceneTable");
         Timed<&WorldLoadServices::createGizmoSys>::Install("gizmoSys");
         Timed<&WorldLoadServices::loadGizmoFile>::Install("gizmoFile");
         ok = true;

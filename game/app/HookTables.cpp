@@ -418,9 +418,9 @@ const HookTable kHookTables[] = {
              partPosition, targetable, project),
     // game/characters, game/actions, game/chartypes
     // Game levels
-    RY_HOOKS(gWorldLoad, loadScene, addScene, removeScene, setSlotState, loadText, configPass, createGizmoSys,
-             loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead, releaseScene),
+    // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
+    RY_HOOKS(gWorldLoad, loadText, configPass, createGizmoSys, loadGizmoFile, bgBusy, postLoadJob, sleepMs,
+             firstPlayer, defaultFacing, findLevelAhead),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
@@ -695,8 +695,9 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gHubMenuServices),
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
-    RY_HOOKS(gAreaLoadServices, lastPlayedLevel, post, busy, pushContext, loadScene, addScene,
-             loadSets, loadCharacters, loadCharacterScenes, splitForLevel, startLevel, areaName, printText),
+    // post, busy stay: the background-process thread's jobs and state.
+    RY_HOOKS(gAreaLoadServices, post, busy, loadScene, addScene, loadCharacters, loadCharacterScenes, splitForLevel,
+             startLevel),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),

@@ -30,6 +30,7 @@
 #include "gameapi/gui/GUITextPrint.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -85,16 +86,14 @@ bool LastPlayed(const LevelRecord** out)
     *out = &gLevels[index];
     return true;
 }
-void PushContext(const char* name) { RyMemPushContext(name); }
 RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
 {
-    return gWorldLoad.loadScene ? gWorldLoad.loadScene(cursor, end, path) : nullptr;
+    return RySceneLoad(cursor, end, path);
 }
 int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
 {
-    return gWorldLoad.addScene ? gWorldLoad.addScene(kind, path, scene, nullptr) : -1;
+    return Level_AddScene(kind, path, scene, nullptr);
 }
-void LoadSets(const char* path, uint8_t** cursor, uint8_t* end) { LevelResourceList_LoadArea(path, cursor, end); }
 // An area change comes after the level's unload: only a level still in is told too.
 void BroadcastGizmos()
 {
@@ -194,19 +193,14 @@ void PrintText(const char* text, float y, float size, float alpha)
 AreaLoadServices DefaultServices()
 {
     AreaLoadServices s{};
-    s.lastPlayedLevel = LastPlayed;
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.pushContext = PushContext;
     s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
-    s.loadSets = LoadSets;
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
     s.splitForLevel = SplitForLevel;
-    s.areaName = AreaName;
-    s.printText = PrintText;
     return s;
 }
 
@@ -441,7 +435,7 @@ void WorldMap_Update(KuboGameThing* thing)
     case 0: {
         gAreaLoad.loadingScreen = 1;
         const LevelRecord* last = nullptr;
-        if (S().lastPlayedLevel && S().lastPlayedLevel(&last)) {
+        if (LastPlayed(&last)) {
             CoverAtOnce();
             TransitionPicture_Drop();
         }
@@ -490,7 +484,7 @@ void AreaTransition_Update(KuboGameThing* thing, int32_t nextMode)
                             (gCurrentWorld && gPendingLevel && gCurrentWorld->level == gPendingLevel);
     if (gAreaLoad.transitionState == 0) {
         const LevelRecord* last = nullptr;
-        const bool recorded = S().lastPlayedLevel && S().lastPlayedLevel(&last);
+        const bool recorded = LastPlayed(&last);
         const float limit = recorded && last && (last->flags & kLevelFlagShortPicture) ? 0.5f : 3.0f;
         if ((PictureUp() && gTransitionPicture.shownTime <= limit) || Covered()) {
             CoverAtOnce();
@@ -543,9 +537,8 @@ void AreaTransition_DrawText(int32_t renderEvent)
     const float alpha = AreaTransition_TextAlpha(gAreaLoad.transitionTime);
     if (!(alpha > 0.0f))
         return;
-    const char* name = S().areaName ? S().areaName(area) : area->name;
-    if (S().printText && name)
-        S().printText(name, kLoadingTextY, kLoadingTextSize, alpha);
+    if (const char* name = AreaName(area))
+        PrintText(name, kLoadingTextY, kLoadingTextSize, alpha);
 }
 
 // This game's map loading screen shows only the covered screen.
@@ -594,13 +587,13 @@ void LoadAreaData(int32_t fromBackground)
     const bool change = AreaChange();
     Game_SetLoading(0);
     // Without the background setting each area gets a memory context of its own.
-    if (S().pushContext && !gPermBackgroundLoad && (!area || preset || change)) {
+    if (!gPermBackgroundLoad && (!area || preset || change)) {
         char name[48];
         if (area)
             std::snprintf(name, sizeof name, "%s", area->name);
         else
             std::snprintf(name, sizeof name, "Area(-1)");
-        S().pushContext(name);
+        RyMemPushContext(name);
         ++gAreaLoad.contextsPushed;
     }
     Scope("LoadAreaData", true);
@@ -631,8 +624,8 @@ void LoadAreaData(int32_t fromBackground)
         if (gAreaLoadedData.areaScene && S().addScene)
             gAreaLoadedData.areaSceneSlot = S().addScene("Area Scene", path, gAreaLoadedData.areaScene);
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
-        if (S().loadSets && gAreaRegion.cursor)
-            S().loadSets(path, &gAreaRegion.cursor, gAreaRegion.end);
+        if (gAreaRegion.cursor)
+            LevelResourceList_LoadArea(path, &gAreaRegion.cursor, gAreaRegion.end);
         BroadcastGizmos();
         gAreaLoadedData.vehicleScene =
             (flags & (kAreaVehicle | kAreaBonus)) ? LoadAreaScene("stuff\\vehicle_things.gsc", 4) : nullptr;

@@ -109,17 +109,12 @@ constexpr int32_t kAreaJobLevelStart = 1;
 // The neighbours the area change reaches. A null entry is not called and
 // answers the neutral value (0, false, null).
 struct AreaLoadServices {
-    // Game settings and flags (preset-character play is the play state's own).
-    bool (*lastPlayedLevel)(const LevelRecord** level); // a last-played level is recorded
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // Memory contexts.
-    void (*pushContext)(const char* name);
-    // The area's game data, its doors and its brick sets.
+    // The area's game data and its doors.
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
-    void (*loadSets)(const char* path, uint8_t** cursor, uint8_t* end);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed), and their scenes.
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
@@ -131,9 +126,6 @@ struct AreaLoadServices {
     void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
     // The level start step (on the background thread when posted).
     void (*startLevel)(int32_t argument);
-    // Text on the loading screen: the area's name (text id 0: the record's name).
-    const char* (*areaName)(const AreaRecord* area);
-    void (*printText)(const char* text, float y, float size, float alpha);
     // The per-area resets (see Area_ResetPlayState).
     void (*resetPlayState)(int32_t area);
     void (*setHubPosition)();

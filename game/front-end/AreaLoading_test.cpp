@@ -30,6 +30,12 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "tools/testmain/TestSupport.h"
 
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "game/levels/LevelResourceList.h"
+#include "game/levels/LevelSets.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "sample/writers/RySceneWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,8 +51,6 @@ struct Record {
     std::vector<std::string> calls;
     std::vector<int32_t> posted;
     std::atomic<int32_t> loaderThreadIsBackground{-1};
-    bool lastPlayed = false;
-    uint32_t lastPlayedFlags = 0;
     int16_t players[2] = {-1, -1};
 };
 Record* gRec = nullptr;
@@ -97,12 +101,6 @@ protected:
         keep_(gCharacterLevel.drivingVehicleArea);
 
         AreaLoadServices s{};
-        s.lastPlayedLevel = [](const LevelRecord** out) {
-            static LevelRecord last;
-            last.flags = gRec->lastPlayedFlags;
-            *out = &last;
-            return gRec->lastPlayed;
-        };
         s.post = [](int32_t job) {
             gRec->posted.push_back(job);
             return true;
@@ -119,7 +117,6 @@ protected:
             gRec->calls.push_back(std::string("add ") + kind + " " + path);
             return 3;
         };
-        s.loadSets = [](const char* path, uint8_t**, uint8_t*) { gRec->calls.push_back(std::string("sets ") + path); };
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
@@ -267,21 +264,35 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
 
 TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
 {
+    // The hub's set list names one set, a level of its own folder with a scene.
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\hub\\KuboSets.txt", "level crate\n");
+    root.Write("levels\\sets\\crate_ruv.gsc", ry::test::SceneFile{}.Bytes());
+    char folder[8] = "sets";
+    std::snprintf(levels_[1].name, sizeof levels_[1].name, "crate");
+    levels_[1].folder = folder;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
-    EXPECT_EQ(Count("sets levels\\hub\\KuboSets.txt"), 1);
+    LevelSetList* sets = LevelResourceList_Global();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->count, 1);
+    const LevelSet* crate = sets->head->set;
+    EXPECT_STREQ(crate->name, "crate");
     EXPECT_EQ(Count("characters"), 1);
     rec_.calls.clear();
     gLastLoadedLevel = 0; // the level is in too
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene"), 0);
-    EXPECT_EQ(Count("sets"), 0);
+    ASSERT_EQ(sets->count, 1);
+    EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
     EXPECT_EQ(Count("characters"), 0);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
-    // Another area loads its own.
+    // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
     EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+    EXPECT_EQ(sets->count, 0);
+    LevelResourceList_ReleaseArea();
 }
 
 TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
@@ -416,7 +427,7 @@ TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
 
 TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn)
 {
-    rec_.lastPlayed = true; // a level without flag 0x400: limit 3.0 s
+    gLevelFlow.lastLevel = 1; // a level without flag 0x400: limit 3.0 s
     PutPictureUp(2.9f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
@@ -434,7 +445,7 @@ TEST_F(AreaLoadingTest, APictureUpBelowTheLimitIsCoveredAtOnceAndOneAboveMovesOn
     EXPECT_EQ(gAreaLoad.transitionState, 1);
 
     // With flag 0x400 on the last level the limit is 0.5 s.
-    rec_.lastPlayedFlags = kLevelFlagShortPicture;
+    levels_[1].flags = kLevelFlagShortPicture;
     PutPictureUp(0.6f);
     gAreaLoad.transitionState = 0;
     AreaTransition_Update(&thing_, kModeLevelLoaded);
@@ -477,37 +488,38 @@ TEST_F(AreaLoadingTest, TheLoadingTextFadesInAfterASecondAndPulses)
     EXPECT_NEAR(AreaTransition_TextAlpha(3.0f), 0.75f * 64.0f, 1e-3f);
     EXPECT_NEAR(AreaTransition_TextAlpha(3.125f), (0.75f + 0.25f) * 64.0f, 1e-3f);
 
-    static std::string printed;
-    printed.clear();
-    gAreaLoadServices.areaName = [](const AreaRecord* a) { return static_cast<const char*>(a->name); };
-    gAreaLoadServices.printText = [](const char* text, float y, float size, float) {
-        printed = std::string(text) + " " + std::to_string(y) + " " + std::to_string(size);
-    };
+    game::test::PrintedText printed;
     gAreaLoad.transitionState = 1;
     gAreaLoad.transitionTime = 3.0f;
     AreaTransition_DrawText(4100); // not the overlay pass
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(printed.runs().empty());
     AreaTransition_DrawText(5300);
-    EXPECT_EQ(printed, "hub -0.745000 0.500000");
-    printed.clear();
+    ASSERT_EQ(printed.Texts(), std::vector<std::string>{"hub"});
+    EXPECT_EQ(printed.runs()[0].Alpha(), 48) << "the pulse's alpha as a byte";
+    EXPECT_EQ(printed.runs()[0].Red(), printed.runs()[0].Blue()) << "white";
+    // The area's own name text comes before its record's name.
+    printed.runs().clear();
+    areas_[0].nameText = "Harbour";
+    AreaTransition_DrawText(5300);
+    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"Harbour"});
+    areas_[0].nameText = nullptr;
+    printed.runs().clear();
     levels_[0].flags = kLevelFlagShortPicture;
     AreaTransition_DrawText(5300);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(printed.runs().empty());
 }
 
 TEST_F(AreaLoadingTest, TheGameDrawsTheLoadingTextOnTheOverlayPassOfTheTransitionModes)
 {
-    static int prints;
-    prints = 0;
-    gAreaLoadServices.printText = [](const char*, float, float, float) { ++prints; };
+    game::test::PrintedText printed;
     gAreaLoad.transitionState = 1;
     gAreaLoad.transitionTime = 3.0f;
     thing_.mode = kModeLoadingThen;
     KuboGameThing_Render(&thing_, 5300, 0.0f);
-    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(printed.Texts(), std::vector<std::string>{"hub"});
     thing_.mode = kModeWorldMap; // this game's map screen shows no text
     KuboGameThing_Render(&thing_, 5300, 0.0f);
-    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(printed.runs().size(), 1u);
 }
 
 TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
@@ -622,7 +634,6 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     keep_(gAreaLoad.contextsPushed, 0);
     keep_(gDoorDestination, -1);
     keep_(gLevelEndServices, LevelEndServices{});
-    gAreaLoadServices.pushContext = savedServices_.pushContext;
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);

@@ -52,12 +52,12 @@ protected:
         gCurrentWorld = savedWorld_;
         LevelSets_SetList(nullptr);
     }
-    // The area data load's set step (as the game installs it) over the area's list file.
+    // The area data load's set step over the area's list file.
     void LoadArea(const std::string& folder)
     {
         char path[96];
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder.c_str());
-        gAreaLoadServices.loadSets(path, &cursor_, region_.data() + region_.size());
+        LevelResourceList_LoadArea(path, &cursor_, region_.data() + region_.size());
     }
     std::vector<std::string> Names(const LevelSetList* list) const
     {
@@ -260,7 +260,7 @@ void ProgressManager::LoadProgress(WorldInfo*, GizmoProgress*)
 TEST_F(ProgressFixture, TheLevelResetGivesTheGameWideSetsAndThenTheWorldsTheirProgress)
 {
     root_.Write("levels\\forest\\KuboSets.txt", "level Crypt\n");
-    gAreaLoadServices.loadSets("levels\\forest\\KuboSets.txt", &cursor, end);
+    LevelResourceList_LoadArea("levels\\forest\\KuboSets.txt", &cursor, end);
     ASSERT_EQ(gBuilderSetList ? gBuilderSetList->count : 0, 1);
     LevelSetList own;
     LevelSets_InitList(&own, nullptr);

@@ -167,7 +167,6 @@ uint8_t gStreamOverlay = 0;
 
 namespace {
 
-RyGScene* LoadSceneFile(uint8_t** cursor, uint8_t* end, const char* path) { return RySceneLoad(cursor, end, path); }
 int32_t LoadLevelText(WorldInfo* world, char* out, int32_t alternative)
 {
     return Level_LoadConfigText(world, out, alternative, gHeldLevelTextPak);
@@ -366,21 +365,6 @@ void SaveProgress(WorldInfo* world) { LevelProgress_Save(world, 0); }
 
 void MakeBuilderRecord(WorldInfo* world) { Builder_InitLevelRecord(theBuilderEditor, world, nullptr); }
 
-// The level's scenes enter the framework's scene table active, owned by the
-// level container: its things (the physics manager among them) make the
-// scene's objects and bodies from the slot.
-int32_t AddLevelScene(const char* name, const char* path, RyGScene* scene, LevelContainer* container)
-{
-    SceneAddRequest add;
-    add.name = name;
-    add.path = path;
-    add.scene = reinterpret_cast<RYSCENE*>(scene);
-    add.flags = kSceneSlotActive;
-    add.container = container;
-    FrameworkContextRecord load{2, -1, 0};
-    add.context = &load;
-    return SceneTable_AddScene(&gLevelEditor, &add);
-}
 // The physics scene of the world's level container (null without one).
 KineScene* ContainerPhysics(const WorldInfo* world)
 {
@@ -389,7 +373,6 @@ KineScene* ContainerPhysics(const WorldInfo* world)
                      : nullptr;
     return kine ? kine->scene : nullptr;
 }
-void RemoveLevelScene(int32_t slot) { SceneTable_RemoveScene(&gLevelEditor, slot, nullptr); }
 void SetLevelSlotState(int32_t slot, uint32_t bits, bool on)
 {
     if (SceneSlot* state = SceneTable_GetSlotState(&gLevelEditor, slot))
@@ -434,6 +417,22 @@ void PrintOverlay(const char* text, float x, float y, uint8_t r, uint8_t g, uint
 
 } // namespace
 
+// The level's scenes enter the framework's scene table active, owned by the
+// level container: its things (the physics manager among them) make the
+// scene's objects and bodies from the slot.
+int32_t Level_AddScene(const char* name, const char* path, RyGScene* scene, LevelContainer* container)
+{
+    SceneAddRequest add;
+    add.name = name;
+    add.path = path;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    add.flags = kSceneSlotActive;
+    add.container = container;
+    FrameworkContextRecord load{2, -1, 0};
+    add.context = &load;
+    return SceneTable_AddScene(&gLevelEditor, &add);
+}
+
 void Level_SetupGizmoTypes(WorldInfo* world)
 {
     Doors_SetupLevel(0, world);
@@ -443,10 +442,9 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 }
 
 WorldLoadServices gWorldLoad = {
-    LoadSceneFile, AddLevelScene, RemoveLevelScene, SetLevelSlotState, LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
+    LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
     SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead,
-    RySceneDestroy,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -518,11 +516,11 @@ void AlignCursor(WorldInfo* world, size_t alignment)
 
 RyGScene* LoadScene(WorldInfo* world, const char* path)
 {
-    return gWorldLoad.loadScene ? gWorldLoad.loadScene(&world->bufferCursor, world->bufferEnd, path) : nullptr;
+    return RySceneLoad(&world->bufferCursor, world->bufferEnd, path);
 }
 int32_t AddScene(WorldInfo* world, const char* name, const char* path, RyGScene* scene)
 {
-    return gWorldLoad.addScene ? gWorldLoad.addScene(name, path, scene, world->container) : -1;
+    return Level_AddScene(name, path, scene, world->container);
 }
 
 void CallArea(WorldInfo* world, int32_t slot) { Area_CallSlot(world, slot); }
@@ -1189,8 +1187,8 @@ void Level_StartSetUp(WorldInfo* world)
     // The framework's level draw draws the world's level scene.
     Framework_SetLevelScene(RySceneRecordOf(world->levelScene));
     for (int32_t slot : world->sceneSlots)
-        if (slot != -1 && gWorldLoad.setSlotState)
-            gWorldLoad.setSlotState(slot, 1u | 8u, true);
+        if (slot != -1)
+            SetLevelSlotState(slot, 1u | 8u, true);
     // The collision queries ask the level's terrain and physics scene.
     Collision_SetWorld(world->terrainScene, world->physicsScene);
     RySetCollisionScene(world->physicsScene, -1, 3);
@@ -1252,8 +1250,8 @@ void Level_PostLevelEnding()
     if (world->gizmoSys)
         GizmoSys_LevelEnded(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
-        if (slot != -1 && gWorldLoad.setSlotState)
-            gWorldLoad.setSlotState(slot, 1u | 8u, false);
+        if (slot != -1)
+            SetLevelSlotState(slot, 1u | 8u, false);
     Framework_ClearLevelLightSet(&gKuboGameFramework, world->lightSet);
     ThingLevelData data;
     LevelEvent(data, world->container);
@@ -1401,8 +1399,8 @@ void WorldInfo_Unload(WorldInfo* world)
             gCharacterLevel.physics = nullptr;
     }
     for (int32_t& slot : world->sceneSlots) {
-        if (slot != -1 && gWorldLoad.removeScene)
-            gWorldLoad.removeScene(slot);
+        if (slot != -1)
+            SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
         slot = -1;
     }
     if (world->container) {
@@ -1420,8 +1418,8 @@ void WorldInfo_Unload(WorldInfo* world)
     RyGScene* const scenes[] = {world->levelScene, world->screenScene, world->cameraScene, world->commonScene,
                                 world->commonTextureScene};
     for (size_t i = 0; i < std::size(scenes); ++i)
-        if (scenes[i] && gWorldLoad.releaseScene && std::find(scenes, scenes + i, scenes[i]) == scenes + i)
-            gWorldLoad.releaseScene(scenes[i]);
+        if (scenes[i] && std::find(scenes, scenes + i, scenes[i]) == scenes + i)
+            RySceneDestroy(scenes[i]);
     world->levelScene = world->screenScene = world->cameraScene = nullptr;
     world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
     ReleaseSpecialSfx(world);

@@ -52,11 +52,6 @@ extern uint8_t gStreamOverlay;
 class RYPAKFILE;
 
 struct WorldLoadServices {
-    // Scenes: a scene file into the buffer; its scene-table slot (-1 none).
-    RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
-    int32_t (*addScene)(const char* name, const char* path, RyGScene* scene, LevelContainer* container);
-    void (*removeScene)(int32_t slot);
-    void (*setSlotState)(int32_t slot, uint32_t bits, bool on);
     // The level's text into out (alternative: the common path); its length, 0 or less none.
     int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
     // The text-driven passes: 0 before load, 1 mid-load, 2 after load.
@@ -74,9 +69,6 @@ struct WorldLoadServices {
     void (*defaultFacing)(float out[3]);
     void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
                            int32_t* level);
-    // At unload, each of the world's scenes: its textures, shaders and draw
-    // registration (the memory is the world buffer's).
-    void (*releaseScene)(RyGScene* scene);
 };
 // The text pak the running load holds (null: the texts come from files).
 extern RYPAKFILE* gHeldLevelTextPak;
@@ -92,6 +84,9 @@ WorldInfo* WorldInfo_A();
 WorldInfo* WorldInfo_B();
 
 void Level_LoadJob();
+// A level scene into the framework's scene table, active and owned by the
+// container (null: the framework's own); its slot, -1 when refused.
+int32_t Level_AddScene(const char* name, const char* path, RyGScene* scene, LevelContainer* container);
 // The level text's blocks that follow its after-load pass: character
 // platforms, the storm, ripples, the light pool, sparks and ice shells.
 void Level_LoadTextBlocks(WorldInfo* world, const char* text);

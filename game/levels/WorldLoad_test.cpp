@@ -114,11 +114,10 @@
 namespace {
 
 // A scene file of one special and nothing drawn (below).
-std::string PlainScene();
+std::string PlainScene(const char* special = "marker");
 
 struct Record {
     std::vector<std::string> calls;
-    std::set<std::string> scenes; // paths that load
     int32_t textLength = 10;
     int32_t commonTextLength = 0;
     bool gizmoFileLoads = true;
@@ -140,7 +139,6 @@ void Note(const std::string& call)
     std::lock_guard<std::mutex> hold(gNoteLock);
     gRec->calls.push_back(call);
 }
-RyGScene gScene;
 GizmoSys gGizmoSysToken{}; // no managers: the passes that ask it find none
 
 class Listener : public IFrameworkEventListener {
@@ -172,6 +170,8 @@ protected:
     {
         gRec = &rec_;
         saved_ = gWorldLoad;
+        // The level's files: a small level in a temporary data root.
+        root_ = std::make_unique<ry::test::FileLayerRoot>();
         const char* names[] = {"hub", "next", "titles", "other", "far"};
         for (int i = 0; i < 5; ++i) {
             levels_[i] = LevelRecord{};
@@ -208,14 +208,6 @@ protected:
         b->bufferEnd = buffers_[1] + sizeof buffers_[1];
 
         gWorldLoad = WorldLoadServices{};
-        gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
-            Note(std::string("scene ") + path);
-            return gRec->scenes.count(path) ? &gScene : nullptr;
-        };
-        gWorldLoad.addScene = [](const char* name, const char* path, RyGScene*, LevelContainer*) {
-            Note(std::string("add ") + name + " " + path);
-            return int32_t(gRec->calls.size());
-        };
         gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
             const int32_t n = alternative ? gRec->commonTextLength : gRec->textLength;
             if (n > 0)
@@ -274,7 +266,6 @@ protected:
         savedFramework_ = gGameFramework;
         gGameFramework = &framework_;
         CMListBase::PushBack(&framework_.listeners, &listener_);
-        gScene = RyGScene{};
         // A level change asked for by an earlier test leaves the load told to stop.
         Game_SetLoading(0);
     }
@@ -311,6 +302,27 @@ protected:
         gGameSocks = nullptr;
         Socks_SetGameCommandHook(nullptr);
         LevelsTest_ClearCatalogues();
+        root_.reset();
+    }
+
+    // Scene files of these names, written under the running platform's names.
+    void Scenes(std::initializer_list<const char*> paths)
+    {
+        for (const char* path : paths)
+            root_->Write(PlatformScene(path), PlainScene());
+    }
+    static std::string PlatformScene(std::string path)
+    {
+        const size_t dot = path.rfind(".gsc");
+        return dot == std::string::npos ? path : path.insert(dot, "_ruv");
+    }
+    // The scene table holds a slot of this name and path.
+    static bool HasSlot(const std::string& name, const std::string& path)
+    {
+        for (const SceneSlot& slot : gLevelEditor.slots)
+            if (slot.state != kSceneSlotFree && name == slot.name && path == slot.path)
+                return true;
+        return false;
     }
 
     void Load(int32_t level)
@@ -337,6 +349,7 @@ protected:
     GameFramework* savedFramework_ = nullptr;
     Record rec_;
     std::unique_ptr<MenuSystem> savedMenus_;
+    std::unique_ptr<ry::test::FileLayerRoot> root_;
     WorldLoadServices saved_{};
     decltype(gGameTimers.play.frames) savedPlayFrames_{};
     float savedFrameTime_ = 0.0f;
@@ -405,11 +418,11 @@ TEST_F(WorldLoadTest, PreparationBuildsThePathsAndACommonPathOnlyWithFolderAndFi
 
 TEST_F(WorldLoadTest, TheLevelsTimedEffectsComeWithItAndGoAtItsUnload)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     const partest::ParBytes file = partest::ParFile(20, {partest::ParDef{}}, {partest::ParInst{}});
     root.Write("levels\\Hub\\hub.par", std::string(file.b.begin(), file.b.end()));
     TimedFx_Reset();
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
     WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
     ASSERT_TRUE(w->inUse);
@@ -438,12 +451,12 @@ TEST_F(WorldLoadTest, ALevelLoadLooksUpTheWandLightsMuzzleEffectOnceItsEffectsAr
 
 TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGoAtItsUnload)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\PlayerItemTypes.txt",
                "item_type Cutlass\n obj cutlass\n sword\n}\nitem_type Lamp\n obj lamp\n lightbeam\n}\n");
     gWorldLoad.createGizmoSys = nullptr;
     ItemTypes_RemoveAll();
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
     WorldInfo* w = WorldInfo_A()->inUse ? WorldInfo_A() : WorldInfo_B();
     ASSERT_TRUE(w->inUse);
@@ -469,7 +482,7 @@ TEST_F(WorldLoadTest, TheLevelsItemTypesComeFromItsFolderWithTheirAbilitiesAndGo
 TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)
 {
     levels_[0].flags |= kLevelShopFlag;
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     // The pickup settings follow the level too: a floating-pickups area without gravity.
     areas_[0].flags |= 1u << 9;
     const float keptScale = gPickupScale, keptGravity = gPickupGravity;
@@ -497,7 +510,7 @@ TEST_F(WorldLoadTest, AShopLevelGetsItsCountersAtLoadAndLosesThemAtUnload)
 // sets' look-up is the started level's until its unload.
 TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\KuboSets.txt", "level far\n");
     root.Write("levels\\Hub\\far_ruv.gsc", PlainScene());
     root.Write("levels\\Hub\\other_ruv.gsc", PlainScene());
@@ -505,8 +518,6 @@ TEST_F(WorldLoadTest, SetsSplinesAndSpecialSoundsTakeTheirStepsAndGoAtUnload)
     root.Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
     root.Write("levels\\Hub\\hub.spl", LevelsTest_OneSplinePath("patrol"));
     root.Write("levels\\Hub\\hub.sfx", LevelsTest_OneSoundTrigger("marker", "hit", 10.0f));
-    gWorldLoad.loadScene = saved_.loadScene;
-    gWorldLoad.releaseScene = saved_.releaseScene; // the scenes' draw registration goes with them
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_EQ(w->loaded, 1);
@@ -604,11 +615,11 @@ TEST_F(WorldLoadTest, ALevelLoadStartsWithAnEmptySeatTable)
 TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
 {
     LevelAnimFile_Reset();
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     const std::string noEntries("\x06\0\0\0\0\0\0\0", 8);
     root.Write("levels\\Hub\\hub.anm", noEntries);
     root.Write("levels\\Hub\\next.anm", noEntries);
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     levels_[1].flags |= kLevelMidtro; // a cutscene level plays none
     Load(0);
     WorldInfo* w = gLoadingWorld;
@@ -627,7 +638,7 @@ TEST_F(WorldLoadTest, TheLevelAnimationLoadsWhenItsFileExistsAndGoesAtUnload)
 
 TEST_F(WorldLoadTest, TheLevelMakesItsAnimationSystemAndDeletesItAtUnload)
 {
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
     WorldInfo* w = gLoadingWorld;
     ASSERT_NE(w->animSys, nullptr);
@@ -663,9 +674,7 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
     gCharList = chars;
     gCharListCount = 1;
     // The level scene holds the "raft" special.
-    ry::test::MemoryScene raft({"raft"});
-    RySceneDisplay* const keptDisplay = gScene.displayRecord;
-    gScene.displayRecord = raft.scene.displayRecord;
+    root_->Write("levels\\Hub\\hub_ruv.gsc", PlainScene("raft"));
     gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
         static const char kText[] = "char_platform Hero raft\nchar_platform Hero nothing\n";
         if (alternative)
@@ -673,25 +682,23 @@ TEST_F(WorldLoadTest, TheLevelTextsCharacterPlatformsFollowTheAfterLoadPass)
         std::memcpy(out, kText, sizeof kText);
         return int32_t(sizeof kText - 1);
     };
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
     Load(0);
     ASSERT_NE(gLoadingWorld->charPlatforms, nullptr);
     EXPECT_EQ(gLoadingWorld->charPlatforms->count, 1);
     // Without a scene there are no platforms.
     Load(1);
     EXPECT_EQ(gLoadingWorld->charPlatforms, nullptr);
-    gScene.displayRecord = keptDisplay;
 }
 
 TEST_F(WorldLoadTest, TheLevelsParticleFileComesWithItAndGoesAtItsUnload)
 {
     ParticleSystemScope scope;
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     ptltest::TypeFields spark;
     spark.name = "Spark";
     const ptltest::PtlBytes file = ptltest::File(51, {spark}, 2);
     root.Write("levels\\Hub\\hub.ptl", std::string(file.b.begin(), file.b.end()));
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     Load(0);
     WorldInfo* w = gLoadingWorld;
     const int32_t slot = w->particleGroup;
@@ -715,8 +722,8 @@ TEST_F(WorldLoadTest, ALevelWithCamerasReadsItsSockBlocksIntoItsSockSet)
         std::strcpy(out, text);
         return int32_t(std::strlen(text));
     };
-    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
-                   "levels\\Shared\\com_cam.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc",
+                   "levels\\Shared\\com_cam.gsc"});
     Load(0);
     SockTableHeader* socks = gLoadingWorld->cameraSocks;
     ASSERT_NE(socks, nullptr);
@@ -743,7 +750,7 @@ TEST_F(WorldLoadTest, TheStartedLevelsSocksBecomeTheGamesUntilThatLevelIsUnloade
         return int32_t(std::strlen(text));
     };
     Socks_SetGameCommandHook(Sock_ParseGameFlags);
-    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\hub_cam.gsc", "levels\\Hub\\next.gsc"});
     Load(0);
     WorldInfo* first = gLoadingWorld;
     ASSERT_NE(first->cameraSocks, nullptr);
@@ -775,19 +782,20 @@ TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
     levels_[0].flags = 0;
     levels_[1].flags = 0;
     Load(0);
+    EXPECT_TRUE(HasSlot("NULL_scene_0_0", "levels\\Null\\NULL.GSC"));
     Load(1);
-    EXPECT_TRUE(Called("add NULL_scene_0_0 levels\\Null\\NULL.GSC"));
-    EXPECT_TRUE(Called("add NULL_scene_1_1 levels\\Null\\NULL.GSC"));
+    EXPECT_TRUE(HasSlot("NULL_scene_1_1", "levels\\Null\\NULL.GSC"));
+    EXPECT_FALSE(HasSlot("NULL_scene_0_0", "levels\\Null\\NULL.GSC")) << "gone with its level";
     EXPECT_EQ(gSceneNameCounter, 2);
     // A scene level whose scene is missing gets the placeholder path.
     levels_[3].flags = kLevelScene;
     Load(3);
-    EXPECT_TRUE(Called("add other_scene temp_scene"));
+    EXPECT_TRUE(HasSlot("other_scene", "temp_scene"));
 }
 
 TEST_F(WorldLoadTest, AnAILevelReadsItsScriptsAndMakesItsPathControlUntilItsUnload)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("Levels\\Hub\\ai\\script.txt", "walker\n");
     root.Write("Levels\\Hub\\ai\\walker.scp", "STATE Base\n{\n}\n");
     levels_[0].flags2 = kLevel2BuiltByBuilder;
@@ -883,7 +891,7 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     AIScript_RegisterActionTable(gAIDefaultActionTable);
     AIScript_RegisterConditionTable(gAIDefaultConditionTable);
 
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     const char* walker = "PARAM 0 Arrived 0\n"
                          "STATE Base\n{\n"
                          "  CONDITIONS\n  {\n    IF Param Arrived == 1 and\n    IF Timer > 0 goto Rest\n  }\n"
@@ -897,12 +905,11 @@ TEST_F(WorldLoadTest, AScriptedCreatureWalksTheLoadedLevelToItsLocatorAndSwitche
     // The level load made the container's AI manager; the floor goes in once.
     static bool floorMade;
     floorMade = false;
-    gWorldLoad.addScene = [](const char*, const char*, RyGScene*, LevelContainer* container) {
-        if (container && !floorMade) {
-            MakeFloor(AIManager_Attach(container));
+    gWorldLoad.configPass = [](WorldInfo* world, int32_t pass, const char*) {
+        if (pass == 0 && world->container && !floorMade) {
+            MakeFloor(AIManager_Attach(world->container));
             floorMade = true;
         }
-        return 1;
     };
     Load(0);
     WorldInfo* world = gLoadingWorld;
@@ -1070,13 +1077,13 @@ TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)
     char common[8] = "Shared";
     levels_[0].commonFolder = common;
     std::strcpy(levels_[0].commonFile, "common");
-    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Shared\\common_cam.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc", "levels\\Shared\\common_cam.gsc"});
     rec_.gizmoFileLoads = false;
     Load(0);
     WorldInfo* w = gLoadingWorld;
     EXPECT_EQ(w->loadFlags & ((1u << 4) | (1u << 5)), (1u << 4) | (1u << 5));
-    EXPECT_TRUE(Called("add hub_cam levels\\Shared\\common_cam.gsc"));
-    EXPECT_TRUE(Called("add hub_scene levels\\Hub\\hub.gsc"));
+    EXPECT_TRUE(HasSlot("hub_cam", "levels\\Shared\\common_cam.gsc"));
+    EXPECT_TRUE(HasSlot("hub_scene", "levels\\Hub\\hub.gsc"));
     EXPECT_TRUE(Called("giz levels\\Shared\\common"));
     EXPECT_TRUE(Called("fw 4001"));
     EXPECT_TRUE(Called("name levels\\Hub\\hub"));
@@ -1231,27 +1238,26 @@ TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
 // spline is the path the players start on when no door decides.
 TEST_F(WorldLoadTest, ThePlayersStartOnTheLevelScenesStartPath)
 {
-    RyPoint3 points[2] = {{1.0f, 0.5f, -6.0f}, {2.0f, 0.5f, -6.0f}};
-    RySceneSpline start;
-    start.name = "start";
-    start.points.data = points;
-    start.points.count = 2;
-    start.pointCount = 2;
-    RySceneSpline lonely; // one point: below the entry's minimum
-    lonely.name = "start_cam";
-    lonely.points.data = points;
-    lonely.points.count = 1;
-    lonely.pointCount = 1;
-    RySceneSpline splines[2] = {start, lonely};
-    gScene.splines.data = splines;
-    gScene.splines.count = 2;
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    {
+        ry::test::SceneFile f;
+        ry::test::SceneNames names;
+        names.Add("x");
+        ry::test::ScenePath start{names.Add("start"), {{1.0f, 0.5f, -6.0f}, {2.0f, 0.5f, -6.0f}}};
+        // One point: below the entry's minimum.
+        ry::test::ScenePath lonely{names.Add("start_cam"), {{1.0f, 0.5f, -6.0f}}};
+        f.names = names.Chunk();
+        f.splines = ry::test::SplineList({start, lonely});
+        root_->Write("levels\\Hub\\hub_ruv.gsc", f.Bytes());
+    }
     NamedPoints_SetTable(kBuiltInNamedPoints);
     Load(0);
-    ASSERT_NE(gActiveWorld, nullptr);
-    WorldInfo* world = WorldInfo_A()->levelScene == &gScene ? WorldInfo_A() : WorldInfo_B();
+    WorldInfo* world = gLoadingWorld;
+    ASSERT_NE(world->levelScene, nullptr);
     ASSERT_NE(world->points, nullptr);
-    EXPECT_EQ(world->points[NamedPoints_StartIndex()], &splines[0]);
+    const auto* start = static_cast<const RySceneSpline*>(world->points[NamedPoints_StartIndex()]);
+    ASSERT_NE(start, nullptr);
+    EXPECT_STREQ(start->name, "start");
+    EXPECT_EQ(start->pointCount, 2);
     EXPECT_EQ(world->points[NamedPoints_StartCamIndex()], nullptr);
     Level_StartSetUp(world);
     for (int32_t i = 0; i < 2; ++i) {
@@ -1263,7 +1269,6 @@ TEST_F(WorldLoadTest, ThePlayersStartOnTheLevelScenesStartPath)
     }
     gPlayerStartSources = PlayerStartSources{};
     NamedPoints_SetTable(nullptr);
-    gScene.splines = {};
 }
 
 TEST_F(WorldLoadTest, KeepProgressLevelsKeepTheirRecordsAcrossLevelEnding)
@@ -1434,7 +1439,7 @@ TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
 
 TEST_F(WorldLoadTest, TheLevelsAntinodePoolComesFromItsBufferWithTheLevelsCount)
 {
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     levels_[0].maxGameAntinodes = 5;
     Load(0);
     WorldInfo* w = gLoadingWorld;
@@ -1464,7 +1469,7 @@ TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
     ASSERT_NE(globals, nullptr);
     const uint8_t kept = globals->globalEffects.levelData;
     globals->globalEffects.levelData = 0;
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
 
     gWorldLoad.loadText = [](WorldInfo*, char*, int32_t) {
         gLoadAbort = 1; // stopped at the texts, long before the lighting
@@ -1487,7 +1492,7 @@ TEST_F(WorldLoadTest, TheLightingStepMarksTheEffectsThingsLevelData)
 
 TEST_F(WorldLoadTest, TheLevelsCartTableComesFromItsBufferAfterTheLevelsInitialisation)
 {
-    rec_.scenes = {"levels\\Hub\\hub.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc"});
     const int32_t savedRider = gMinecartRiderType;
     gMinecartRiderType = 7;
     levels_[0].cartCount = 3;
@@ -1534,7 +1539,7 @@ std::atomic<int> gSleeps{0};
 
 TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
     root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
     gWorldLoad.loadText = saved_.loadText; // the real reader over the files
@@ -1551,7 +1556,7 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
         handle->special = nullptr;
         return std::strcmp(name, "door1") == 0 ? 1 : 0;
     };
-    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\next.gsc"};
+    Scenes({"levels\\Hub\\hub.gsc", "levels\\Hub\\next.gsc"});
     ry::test::EnsureMainThread();
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
@@ -1646,7 +1651,7 @@ TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
     static WorldInfo* loading;
     static ptrdiff_t endDuringText;
     static bool heldDuringText;
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     const std::string pak = LevelsTest_OneFilePak("Hub\\hub.txt", std::string(1000, 'x'));
     root.Write("levels\\LEVELSTXT.pak", pak);
     gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
@@ -1718,7 +1723,7 @@ TEST_F(WorldLoadTest, TheFinishedLevelsEventCarriesTheWorldsProgressWord)
 
 TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAreBoundBeforeTheFlowTargets)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\n");
     root.Write("levels\\Shared\\base.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
     Load(0);
@@ -1741,7 +1746,7 @@ TEST_F(WorldLoadTest, TheFlowComesFromWhereTheGizmoFileCameAndTheComplexGizmosAr
 
 TEST_F(WorldLoadTest, ALevelsFlowFileIsReadIntoTheWorldAndFreedAtUnload)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub.git", "FlowBox {\n\tBoxID 0\n}\nFlowBox {\n\tBoxID 1\n}\n");
     static GizmoSys gizmos{};
     gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) { return &gizmos; };
@@ -1768,7 +1773,7 @@ TEST_F(WorldLoadTest, TheLoadMakesTheContainersSystemsAndTheEffectDataOfALevelTh
     GameFramework framework;
     gGameFramework = &framework;
     gLevelContainerManager = &framework.levelContainers;
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("stuff\\vfx\\vfx.cfg", "Begin Glow\nEnd\n");
     framework.options.effectsConfig = "stuff\\vfx\\vfx.cfg";
     framework.options.flags12[11] = 1;
@@ -1961,12 +1966,12 @@ TEST_F(WorldLoadTest, ABackgroundUnloadKeepsWhatTheMainThreadsFrameWalksUntilIts
 namespace {
 
 // A scene in the engine's file format with one special and nothing drawn.
-std::string PlainScene()
+std::string PlainScene(const char* special)
 {
     ry::test::SceneFile f;
     ry::test::SceneNames names;
     ry::test::SceneSpecial s;
-    s.name = names.Add("marker");
+    s.name = names.Add(special);
     f.names = names.Chunk();
     f.display = ry::test::DisplayWithSpecials({s});
     return f.Bytes();
@@ -1985,15 +1990,10 @@ TEST_F(WorldLoadTest, TheLevelsPhysicsSceneServesTheWorldFromLoadToUnload)
     GameFramework framework;
     gGameFramework = &framework;
     gLevelContainerManager = &framework.levelContainers;
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\Hub\\hub_ruv.gsc", PlainScene());
     ry::test::KineBox floor{"floor", {0.0f, -0.5f, 0.0f}, {10.0f, 0.5f, 10.0f}, 0};
     root.Write("levels\\Hub\\hub.kne", ry::test::KineBoxFile({floor}));
-    gWorldLoad.loadScene = saved_.loadScene;
-    gWorldLoad.addScene = saved_.addScene;
-    gWorldLoad.removeScene = saved_.removeScene;
-    gWorldLoad.setSlotState = saved_.setSlotState;
-    gWorldLoad.releaseScene = saved_.releaseScene;
     levels_[0].flags |= kLevelTerrainBit;
     std::vector<CharacterInstance> instances(kCharacterPoolSize);
     CharacterPool pool;
