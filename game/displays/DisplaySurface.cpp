@@ -523,7 +523,9 @@ void InteractiveDisplay::StartEffectAt(const float position[2], int32_t effectTy
         return;
     float p[3];
     DisplayToWorld(position[0], position[1], depthLayer, p);
-    Particles_StartEmitterAt(nullptr, effectType, p, 0);
+    // A one-shot effect: the emitter start fills a free handle the display does not keep.
+    int16_t handle = -1;
+    Particles_StartEmitterAt(&handle, effectType, p, 0);
 }
 
 // ---- caches --------------------------------------------------------------------

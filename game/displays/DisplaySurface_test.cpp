@@ -6,6 +6,10 @@
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/displays/PointerDisplay.h"
 #include "game/displays/ScreenObjectTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/rycore/rymaths.h"
@@ -159,6 +163,28 @@ TEST_F(DisplaySurfaceTest, TheCameraSwoopsInWhileEngagingAndSitsAtTheSurfaceOnce
     display.screenObject = nullptr; // no surface: the camera is left alone
     blend(0.5f, eye, target);
     EXPECT_FLOAT_EQ(eye[0], start[0]);
+}
+
+// Each effect is a one-shot particle emitter of its type at the point; type -1 starts none.
+TEST_F(DisplaySurfaceTest, AnEffectStartsAParticleEmitterOfItsTypeEachTime)
+{
+    ry::test::FileLayerRoot root;
+    ParticleSystemScope particles;
+    WorldInfo world; // the level the emitters run in counts as loaded
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    ASSERT_GE(ptltest::LoadPlainTypes(root.root(), "stuff\\display.ptl", {"dust", "spark"}), 0);
+    const float at[2] = {0.5f, 0.5f};
+    display.StartEffectAt(at, 1);
+    display.StartEffectAt(at, 1);
+    display.StartEffectAt(at, -1);
+    int32_t sparks = 0, others = 0;
+    for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+        if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse)
+            ++(e->type == 1 ? sparks : others);
+    EXPECT_EQ(sparks, 2);
+    EXPECT_EQ(others, 0);
+    gCurrentWorld = keptWorld;
 }
 
 TEST_F(DisplaySurfaceTest, QuadsAreClippedToTheSquareWithTheirTextureCoordinates)
