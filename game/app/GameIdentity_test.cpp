@@ -149,7 +149,8 @@ TEST_F(OptionParsing, FillsTheCharacterSystemsConfigurationForTheGame)
     AnimationNames_Install();
     EXPECT_EQ(c.actionLookup("WALK"), 0);
     EXPECT_EQ(c.actionLookup("idle"), 1);
-    EXPECT_EQ(c.actionLookup("Jump"), -1); // an action type's name, not an animation's
+    EXPECT_EQ(c.actionLookup("Jump"), 6);
+    EXPECT_EQ(c.actionLookup("MagicPush"), -1); // an action type's name, not an animation's
     EXPECT_EQ(c.actionLookup(nullptr), -1);
     CharAnim_SetActionNameTables(nullptr, 0, nullptr);
 }

@@ -37,7 +37,7 @@ struct NamedId {
 // reads by number.
 constexpr NamedId kNamed[] = {
     {"walk", 0, kAnimNameWalk},          {"idle", 1, kAnimNameIdle},       {"run", 3, kAnimNameRun},
-    {"tiptoe", 4, kAnimNameTiptoe},      {"fall", 5, 0},                   {"run2", 24, kAnimNameRun},
+    {"tiptoe", 4, kAnimNameTiptoe},      {"fall", 5, 0},                   {"jump", 6, 0},                   {"run2", 24, kAnimNameRun},
     {"weaponidle", 26, 0},               {"tiptoe2", 65, kAnimNameTiptoe}, {"walk2", 66, kAnimNameWalk},
     {"fallland", 91, kAnimNameFallLanding}, {"build", 99, 0},              {"stun", 173, 0},
     {"stun10", 182, 0},                  {"stunned3", 185, kAnimNameStunned}, {"fight15", 293, kAnimNameFight},
@@ -52,7 +52,7 @@ TEST(AnimationNames, NamesSitAtTheIdsTheGameReadsWithTheirClasses)
         EXPECT_EQ(AnimationNames_Flags(n.id), n.flags) << n.name;
     }
     // Outside the table, and a row the game leaves unnamed.
-    for (int32_t id : {-1, kAnimationNameCount, 6}) {
+    for (int32_t id : {-1, kAnimationNameCount, 7}) {
         EXPECT_EQ(AnimationNames_Name(id), nullptr) << id;
         EXPECT_EQ(AnimationNames_Flags(id), 0u) << id;
     }
@@ -71,6 +71,25 @@ TEST(AnimationNames, EveryNameIsFoundAtItsOwnId)
         EXPECT_TRUE(seen.insert(lower).second) << name;
     }
     EXPECT_GT(seen.size(), 100u);
+}
+
+// The animations the actions, items, gizmos and AI rows ask for by name have rows, so a
+// character file that gives one binds it.
+TEST(AnimationNames, TheAnimationsTheGameAsksForByNameHaveRows)
+{
+    for (const char* name :
+         {"jump", "land", "choose", "Swim_Choose", "buck", "ride", "hoverdown", "ballooning", "Alter_Ego_Out",
+          "ledge_idle", "pulllever", "grapple_idle", "grapple_swing", "grapple_hang", "grapple_up", "grapple_down",
+          "grapple_grab", "grapple_gunout", "item_pickup", "item_pickup_left", "item_grab", "item_grab_left",
+          "throw_target", "staff_attach", "vorsa_cast", "Swim_Spellit", "supercarry_idle", "supercarry_walk",
+          "supercarry_pickup", "supercarry_putdown", "supercarry_throw", "supercarry_bash", "supercarry_jump",
+          "supercarry_fall", "supercarry_land", "supercarry_fallland", "Swim_Supercarry_Idle",
+          "Swim_Supercarry_Pickup", "Swim_Supercarry_Swim"}) {
+        bool found = false;
+        for (int32_t id = 0; id < kAnimationNameCount && !found; ++id)
+            found = AnimationNames_Name(id) && strcasecmp(AnimationNames_Name(id), name) == 0;
+        EXPECT_TRUE(found) << name;
+    }
 }
 
 class AnimationNamesInstalled : public ::testing::Test {
@@ -135,9 +154,9 @@ TEST_F(AnimationNamesInstalled, TheCharacterSystemStepMakesEntriesResolveToAnima
     struct Case {
         const char* action;
         uint16_t number;
-    } cases[] = {{"walk", 0}, {"IDLE", 1}, {"fall", 5}, {"walk2", 66},
+    } cases[] = {{"walk", 0}, {"IDLE", 1}, {"fall", 5}, {"Jump", 6}, {"walk2", 66},
                  // An action type's name is not an animation's.
-                 {"Jump", 0xFFFF}, {"", 0xFFFF}};
+                 {"MagicPush", 0xFFFF}, {"", 0xFFFF}};
     for (const Case& c : cases) {
         CharAnimEntry entry;
         entry.action = RyStrDup(0, c.action, "test");
