@@ -287,7 +287,6 @@ struct GizmoObstacleHooks {
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
-    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
     bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
     // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
@@ -307,9 +306,6 @@ struct GizmoObstacleHooks {
     bool (*sampleFlag)(int32_t sound);
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
-    // The game's per-frame and draw hooks.
-    void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
-    void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
     // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.

@@ -256,13 +256,11 @@ void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)
 
 void GizmoObstacleManager::Update(WorldInfo*, float)
 {
-    if (!gGizmoObstacle.gameUpdate)
-        return;
     ForEach(this, [](GizmoObstacle* o) {
         const bool on = (o->flags & kGizmoVisible) &&
                         ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
         if (!(o->obstacleFlags & kObstacleAllOutputsTrue) && on && !o->Destroyed() && o->gameFlags)
-            gGizmoObstacle.gameUpdate(o, 0);
+            Obstacle_UpdateSpecial(o, 0);
     });
 }
 
@@ -329,8 +327,7 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
             return;
         if ((o->obstacleFlags & 0x40) && o->animSetPtr)
             GameAnimSet_DrawMirrored(o->animSetPtr, 2, o->mirrorHeight);
-        if (gGizmoObstacle.gameDraw)
-            gGizmoObstacle.gameDraw(level, o);
+        Obstacle_ShowPotMarker(this, o);
     });
 }
 

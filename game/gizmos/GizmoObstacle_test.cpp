@@ -594,7 +594,6 @@ using namespace gizmo_test;
 
 struct HookLog {
     int32_t startStop[2] = {};
-    int32_t startedBefore = -9;
     int32_t pair[2] = {};
 };
 HookLog gLog;
@@ -615,7 +614,6 @@ protected:
         gGameCamDefault = &camera;
         gLog = HookLog{};
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
-        gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
         gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
             *current = gLog.pair[0];
             *target = gLog.pair[1];
@@ -676,7 +674,6 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
     EXPECT_EQ(gLog.startStop[1], 1);
-    EXPECT_EQ(gLog.startedBefore, kGameAnimBetween);
 
     ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = std::nanf("");
@@ -2072,6 +2069,42 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
     ryFrameState.currentCamera = keptCamera;
 
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
+}
+} // namespace
+
+namespace {
+// The manager's update and draw run the game's plant-pot routines on its special obstacles: the
+// update seats a plant in the pot action, the draw marks the pot a player carries a plant over.
+TEST_F(ObstaclePlayTest, SpecialObstaclesRunThePlantPotUpdateAndMarker)
+{
+    const PotRuleServices keptRules = gPotRules;
+    gPotRules.plantCreature = 30;
+    gPotRules.potAction = 200;
+    GizmoObstacle* pot = MakePlaying(0);
+    pot->flags |= kGizmoVisible | kGizmoActive;
+    std::strcpy(pot->sceneObjectName, "Pot01");
+    CharacterInstance plant, carrier;
+    plant.typeId = 30;
+    plant.typeBlock.action.id = 200;
+    pot->attached = &plant;
+    Obstacles()->Update(&world, 0.0f);
+    EXPECT_EQ(pot->potState & kPotOccupied, 0u) << "no special word: the game's update leaves it";
+    pot->gameFlags = kSpecialPlantPot;
+    Obstacles()->Update(&world, 0.0f);
+    EXPECT_NE(pot->potState & kPotOccupied, 0u);
+
+    pot->potState = 0;
+    plant.typeBlock.action.id = kActionCarried;
+    plant.carrier = &carrier;
+    PlayerSlots[0] = &carrier;
+    gPotMarker.shown = 0;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gPotMarker.shown, 1);
+    pot->flags &= ~kGizmoActive;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gPotMarker.shown, 0) << "an inactive pot shows no marker";
+    pot->attached = nullptr;
+    gPotRules = keptRules;
 }
 } // namespace
 
