@@ -462,7 +462,7 @@ const HookTable kHookTables[] = {
     // socket holds an obstacle.
     // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gGizmoObstacle, findSample, characters, blowUp, findDestroyable, findCharacter, playSound, sampleFlag,
-             spawnStuds, bodyId, rumbleAndJolt, builderFill),
+             spawnStuds, bodyId, rumbleAndJolt),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -315,8 +315,6 @@ struct GizmoObstacleHooks {
     // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
     void (*rumbleAndJolt)(void* character);
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
-    // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
-    bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
     // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
     bool (*builderSelected)(GizmoObstacle* obstacle, float* height);
     // The play query (-1 none, 0 no, 1 yes) and the builder's stage; the players' fill ability.

@@ -1,6 +1,5 @@
 // The game's routines behind the obstacles' hooks: the level's animation sets,
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
-#include "game/builder/BuilderSurface.h"
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/actions/Bolts.h"
@@ -216,8 +215,6 @@ void GizmoObstacle_InstallGameHooks()
         return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
     };
     h.blowUp = BreakDestroyable;
-    // Surface pieces raise the level builder's fill layers.
-    h.builderFill = Builder_SurfaceFillTarget;
     h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
     };

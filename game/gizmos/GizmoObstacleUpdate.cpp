@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GameAnimSet.h"
 
+#include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -334,7 +335,7 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
 void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* o)
 {
     ObstacleBuilderFill fill;
-    if (!o || !gGizmoObstacle.builderFill || !gGizmoObstacle.builderFill(level, &fill))
+    if (!o || !Builder_SurfaceFillTarget(level, &fill))
         return;
     float h = o->position[1];
     float selectedHeight = 0.0f;

@@ -17,6 +17,8 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/app/GameRules.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -1906,68 +1908,78 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 
 namespace {
 struct FillLog {
-    float fillLevel = 0.0f;
-    int32_t fillMode = 0;
-    bool playing = false;
     int32_t stage = 0;
     int32_t query = -1;
 };
 FillLog gFill;
 
+// The fill layers raise the level builder's own surface request; the level has no terrain, so
+// its floor is 0.
 class ObstacleFillTest : public ObstaclePlayTest {
 protected:
     void SetUp() override
     {
         ObstaclePlayTest::SetUp();
+        keptSurface_ = gBuilderSurface;
+        keptMode_ = gBuilderMode;
+        gBuilderSurface = BuilderSurfaceState{};
+        gBuilderSurface.targetHeight = 0.0f;
+        gBuilderSurface.requestedKind = 0;
+        gBuilderMode = 0;
         gFill = FillLog{};
-        gGizmoObstacle.builderFill = [](WorldInfo*, ObstacleBuilderFill* out) {
-            out->fillLevel = &gFill.fillLevel;
-            out->fillMode = &gFill.fillMode;
-            out->floorLevel = 1.0f;
-            out->playing = gFill.playing;
-            return true;
-        };
         gGizmoObstacle.builderPlayQuery = [](WorldInfo*, GizmoObstacle*) { return gFill.query; };
         gGizmoObstacle.builderStage = [](WorldInfo*) { return gFill.stage; };
     }
+    void TearDown() override
+    {
+        gBuilderSurface = keptSurface_;
+        gBuilderMode = keptMode_;
+        ObstaclePlayTest::TearDown();
+    }
+
+private:
+    BuilderSurfaceState keptSurface_;
+    int32_t keptMode_ = 0;
 };
 
 TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
 {
     GizmoObstacle* o = MakePlaying(9);
     o->fillKind = 2;
-    o->position[1] = 1.01f; // the floor level + 0.01 stops
+    o->position[1] = 0.01f; // the floor level + 0.01 stops
     GizmoObstacle_TriggerFill(&world, o);
     EXPECT_TRUE(ObstacleSets::Stopped(o));
     EXPECT_FALSE(ObstacleSets::Playing(o));
-    EXPECT_EQ(gFill.fillLevel, 1.01f);
-    EXPECT_EQ(gFill.fillMode, 3);
-    o->position[1] = 1.03f;
+    EXPECT_EQ(gBuilderSurface.targetHeight, 0.01f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 3);
+    o->position[1] = 0.03f;
     GizmoObstacle_TriggerFill(&world, o);
     EXPECT_TRUE(ObstacleSets::Playing(o));
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // While the builder plays only the level follows.
     ObstacleSets::PutAt(o, kGameAnimAtStart);
-    gFill.playing = true;
+    gBuilderMode = 1;
     o->position[1] = 2.0f;
     GizmoObstacle_TriggerFill(&world, o);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_FALSE(ObstacleSets::Playing(o));
     EXPECT_FALSE(ObstacleSets::Stopped(o));
 
     // The builder's per-frame update runs only layers with time left, or all of them at stages 6 and 8.
     gFill = FillLog{};
+    gBuilderMode = 0;
+    gBuilderSurface.targetHeight = 0.0f;
     GizmoObstacle_UpdateFillLevels(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 0.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 0.0f);
     gFill.query = 1;
     gFill.stage = 6;
     GizmoObstacle_UpdateFillLevels(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_FLOAT_EQ(o->kindSeconds, 0.9f);
     // The late update runs kind 9 as its trigger.
-    gFill.fillLevel = 0.0f;
+    gBuilderSurface.targetHeight = 0.0f;
     Obstacles()->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
 }
 } // namespace
 
