@@ -293,11 +293,8 @@ struct GizmoObstacleHooks {
     int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
     bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the obstacle's records
-    // Bolt hits: the game's veto and the break of blowUpRef.
+    // Bolt hits: the game's veto.
     bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
-    void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
-    // A destroyable object of the level by name; null when unknown.
-    GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 
     // The trigger character by name (null when unknown).
     const void* (*findCharacter)(WorldInfo* level, const char* name);
@@ -339,6 +336,10 @@ struct GizmoObstacleHooks {
     int32_t (*tableAngle)(int16_t character);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+// A destroyable object (blow-up gizmo) of the level by name; null when unknown.
+GizmoBase* GizmoObstacle_FindDestroyable(WorldInfo* level, const char* name);
+// The break of blowUpRef: at each object's place (obstacle flag 0x200) or once at the centre.
+void GizmoObstacle_BreakDestroyable(WorldInfo* level, GizmoObstacle* obstacle);
 // A player slot's stud counter; false when the slot has no player.
 bool GizmoObstacle_StudCounter(WorldInfo* level, int32_t slot, int64_t* value);
 // The player's character when it is player controlled (else null), and its first ability bit.

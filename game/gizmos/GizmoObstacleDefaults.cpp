@@ -78,22 +78,6 @@ int32_t Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t
     return n;
 }
 
-// The referenced destroyable object breaks at each object's place (obstacle
-// flag 0x200) or once at the obstacle's centre.
-void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
-{
-    GizmoBase* destroyable = o && o->blowUpRef ? o->blowUpRef->gizmo : nullptr;
-    if (!destroyable)
-        return;
-    if (!(o->obstacleFlags & 0x200) || !o->animSetPtr) {
-        BlowUp_BreakAt(level, destroyable, o->centre);
-        return;
-    }
-    for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
-        if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
-            BlowUp_BreakAt(level, destroyable, m + 12);
-}
-
 // The player slot of the bolt's owner (-1 none) and the damage of its type.
 int32_t OwnerPlayer(const Bolt* b)
 {
@@ -111,6 +95,26 @@ bool AnyPlayerControlled()
 }
 
 } // namespace
+
+GizmoBase* GizmoObstacle_FindDestroyable(WorldInfo* level, const char* name)
+{
+    GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
+    return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
+}
+
+void GizmoObstacle_BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
+{
+    GizmoBase* destroyable = o && o->blowUpRef ? o->blowUpRef->gizmo : nullptr;
+    if (!destroyable)
+        return;
+    if (!(o->obstacleFlags & 0x200) || !o->animSetPtr) {
+        BlowUp_BreakAt(level, destroyable, o->centre);
+        return;
+    }
+    for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
+        if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
+            BlowUp_BreakAt(level, destroyable, m + 12);
+}
 
 // What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
 bool GizmoObstacle_SweepBolt(void* bolt, ObstacleSweepBolt* out)
@@ -210,11 +214,6 @@ GizmoObstacleValues gObstacleValues;
 void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
-    h.findDestroyable = [](WorldInfo* level, const char* name) -> GizmoBase* {
-        GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
-        return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
-    };
-    h.blowUp = BreakDestroyable;
     h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
     };

@@ -263,9 +263,9 @@ void GizmoObstacleManager::EndLoad(WorldInfo* level)
             o->settleFlags |= 0x1;
     });
     ForEach(this, [&](GizmoObstacle* o) {
-        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
+        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp))
             return;
-        o->blowUpRef->gizmo = gGizmoObstacle.findDestroyable(level, o->blowUpRef->name);
+        o->blowUpRef->gizmo = GizmoObstacle_FindDestroyable(level, o->blowUpRef->name);
         if (o->blowUpRef->gizmo)
             o->runtimeFlags &= ~kObstacleWaitsBlowUp;
     });

@@ -250,8 +250,7 @@ void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)
         return;
     if (!(o->obstacleFlags & 0x200) && !BoundsKeptCurrent(o))
         GizmoObstacle_UpdateBounds(o);
-    if (gGizmoObstacle.blowUp)
-        gGizmoObstacle.blowUp(level, o);
+    GizmoObstacle_BreakDestroyable(level, o);
     ShowObjects(o, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
+#include "game/combat/Blasts.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
@@ -9,6 +10,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/hud/Hints.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -44,8 +46,10 @@
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kObstacleTypes[] = {{RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kObstacleTypes[] = {
+    {RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeObstacle = 1;
+constexpr int32_t kTypeBlowUp = 2;
 
 // The type data of one obstacle of section version v (the layout the reader takes).
 Giz ObstacleData(int32_t v, const std::string& name, int8_t kind, float speed = 2.0f, int8_t filter = 3)
@@ -137,6 +141,7 @@ protected:
     {
         saved_ = gGizmoObstacle;
         savedId_ = GizmoObstacle_TypeId;
+        savedBlowUpId_ = gBlowUpTypeId;
         gGizmoObstacle = GizmoObstacleHooks{};
         gGizmoObstacle.findSample = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 42 : -1; };
         GizmoFixture::SetUp();
@@ -146,8 +151,27 @@ protected:
         GizmoFixture::TearDown();
         gGizmoObstacle = saved_;
         GizmoObstacle_TypeId = savedId_;
+        gBlowUpTypeId = savedBlowUpId_;
+        Blasts_Clear();
     }
     GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
+    // A placed blow-up object of the level whose break is a blast of the game's ring.
+    GizmoBase* Destroyable(const char* name)
+    {
+        auto* b = static_cast<BlowUp*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0));
+        std::strcpy(b->name, name);
+        destroyableData_.blastRadius = 1.0f;
+        b->data = &destroyableData_;
+        return b;
+    }
+    // The breaks since the last ask: the blasts added to the ring.
+    int32_t Breaks()
+    {
+        const int32_t n = (Blasts_NextIndex() - blastCursor_ + kBlastRing) % kBlastRing;
+        blastCursor_ = Blasts_NextIndex();
+        return n;
+    }
     GizmoObstacle* Make(uint8_t kind)
     {
         auto* g = static_cast<GizmoObstacle*>(GizmoManager::CreateGizmo(Obstacles(), &world, nullptr, 0, 0));
@@ -177,6 +201,9 @@ protected:
 private:
     GizmoObstacleHooks saved_{};
     int32_t savedId_ = -1;
+    int32_t savedBlowUpId_ = -1;
+    BlowUpData destroyableData_;
+    int32_t blastCursor_ = Blasts_NextIndex();
 };
 
 TEST_F(ObstacleTest, SectionVersionsAndTheirDefaults)
@@ -814,11 +841,8 @@ TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
 
 TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
 {
-    static GizmoBase* target;
-    target = Make(1);
-    gGizmoObstacle.findDestroyable = [](WorldInfo*, const char* name) {
-        return std::strcmp(name, "crate") == 0 ? target : nullptr;
-    };
+    GizmoBase* target = Destroyable("CRATE");
+    std::strcpy(Make(1)->name, "nothing"); // an obstacle of that name is no destroyable object
     GizmoObstacle* found = Make(1);
     GizmoObstacle* lost = Make(1);
     for (auto [o, name] : {std::pair{found, "crate"}, std::pair{lost, "nothing"}}) {
@@ -1159,29 +1183,28 @@ TEST_F(ObstaclePlayTest, TheBuilderPreviewDrawsThePiecesCharactersOnceTheirState
 
 TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
 {
-    static int32_t blowUps, vetoes;
-    blowUps = vetoes = 0;
-    gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
+    static int32_t vetoes;
+    vetoes = 0;
     gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
 
     GizmoObstacle* both = MakePlaying(3);
     both->obstacleFlags = 0x800 | 0x1000;
     both->runtimeFlags = 0x200;
     both->blowUpRef = new ObstacleBlowUpRef();
-    both->blowUpRef->gizmo = both;
+    both->blowUpRef->gizmo = Destroyable("barrel");
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
     EXPECT_TRUE(both->stateFlags & 0x10);
     EXPECT_FALSE(both->Destroyed()); // a hit-triggered obstacle never breaks
-    EXPECT_EQ(blowUps, 0);
+    EXPECT_EQ(Breaks(), 0);
 
     GizmoObstacle* breaks = MakePlaying(4);
     breaks->obstacleFlags = 0x1000;
     breaks->runtimeFlags = 0x200;
     breaks->blowUpRef = new ObstacleBlowUpRef();
-    breaks->blowUpRef->gizmo = both;
+    breaks->blowUpRef->gizmo = both->blowUpRef->gizmo;
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 1);
     EXPECT_TRUE(breaks->Destroyed());
-    EXPECT_EQ(blowUps, 1);
+    EXPECT_EQ(Breaks(), 1);
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 0); // already broken
 
     // Neither flag refuses; the bolt is still used up by the body it hit.
@@ -1239,7 +1262,6 @@ namespace {
 // What the late update did, through the hooks.
 struct FrameLog {
     std::vector<uint64_t> studs;
-    int32_t blowUps = 0;
     std::vector<int32_t> sounds;
 };
 FrameLog gFrame;
@@ -1251,7 +1273,6 @@ protected:
         ObstaclePresenceTest::SetUp();
         gFrame = FrameLog{};
         gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
-        gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
         gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
         gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
         // The game's frame counter is the game framework's.
@@ -1275,7 +1296,7 @@ protected:
         o->studFrame = 5;
         o->obstacleFlags = 0x200000;
         o->blowUpRef = new ObstacleBlowUpRef{};
-        o->blowUpRef->gizmo = o; // any resolved gizmo
+        o->blowUpRef->gizmo = Destroyable("barrel");
         return o;
     }
 
@@ -1302,7 +1323,7 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
         ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
         EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
-        EXPECT_EQ(gFrame.blowUps, 0) << int(mode);
+        EXPECT_EQ(Breaks(), 0) << int(mode);
         EXPECT_EQ(o->blinkTimer, 0.0f);
         EXPECT_FALSE(o->Destroyed());
 
@@ -1310,7 +1331,7 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
         o->obstacleFlags |= 0x80;
         ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
-        EXPECT_EQ(gFrame.blowUps, 1) << int(mode);
+        EXPECT_EQ(Breaks(), 1) << int(mode);
         EXPECT_TRUE(o->Destroyed());
         EXPECT_EQ(gFrame.studs.size(), 2u);
         EXPECT_EQ(o->blinkTimer, 2.5f);
