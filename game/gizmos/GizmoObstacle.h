@@ -283,7 +283,6 @@ struct ObstacleSweepBolt {
 // install them. A missing hook answers as an absent neighbour. The animation
 // sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
-    int32_t (*findSample)(const char* name); // -1 when unknown
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
@@ -298,9 +297,6 @@ struct GizmoObstacleHooks {
 
     // The trigger character by name (null when unknown).
     const void* (*findCharacter)(WorldInfo* level, const char* name);
-    // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
-    void (*playSound)(int32_t sound, const float* centre, uint32_t state);
-    bool (*sampleFlag)(int32_t sound);
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     // Weight mode: the record flags of the object with that engine id (-1 when none).

@@ -217,10 +217,6 @@ void GizmoObstacle_InstallGameHooks()
     h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
         return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
     };
-
-    h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
-    h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
-    h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
     h.characters = Characters;
     h.rumbleAndJolt = [](void* character) {
         auto* c = static_cast<CharacterInstance*>(character);

@@ -11,6 +11,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/PlantPots.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -47,13 +50,14 @@ void StopAndSettle(GizmoObstacle* o) { GizmoObstacle_StopAndSettle(o); }
 
 void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
 {
-    if (o->direction == 0.0f || !gGizmoObstacle.playSound)
+    if (o->direction == 0.0f)
         return;
-    auto flagged = [](int32_t sound) { return gGizmoObstacle.sampleFlag && gGizmoObstacle.sampleFlag(sound); };
+    // A looped sample plays on while the set moves away.
+    auto flagged = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     if (o->endSound != -1 && ((st == 2 && !stopped) || (st == 3 && flagged(o->endSound))))
-        gGizmoObstacle.playSound(o->endSound, o->centre, 0);
+        GameSfx_PlaySound(o->endSound, o->centre, nullptr, 0);
     if (o->startSound != -1 && ((st == 0 && !stopped) || (st == 1 && flagged(o->startSound))))
-        gGizmoObstacle.playSound(o->startSound, o->centre, 0);
+        GameSfx_PlaySound(o->startSound, o->centre, nullptr, 0);
 }
 
 void Shake(GizmoObstacle* o, int32_t st, bool stopped)

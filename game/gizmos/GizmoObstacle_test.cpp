@@ -18,6 +18,7 @@
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/app/GameRules.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/characters/CharacterPool.h"
@@ -143,7 +144,8 @@ protected:
         savedId_ = GizmoObstacle_TypeId;
         savedBlowUpId_ = gBlowUpTypeId;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.findSample = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 42 : -1; };
+        // The level's samples are the framework's sound system's.
+        sound.Start({"ping", "creak", "open", "shut"});
         GizmoFixture::SetUp();
     }
     void TearDown() override
@@ -153,6 +155,7 @@ protected:
         GizmoObstacle_TypeId = savedId_;
         gBlowUpTypeId = savedBlowUpId_;
         Blasts_Clear();
+        sound.Stop();
     }
     GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
     // A placed blow-up object of the level whose break is a blast of the game's ring.
@@ -165,6 +168,8 @@ protected:
         b->data = &destroyableData_;
         return b;
     }
+    int16_t Sample(const char* name) const { return static_cast<int16_t>(sound.Index(name)); }
+    gizmo_test::SoundRig sound;
     // The breaks since the last ask: the blasts added to the ring.
     int32_t Breaks()
     {
@@ -249,7 +254,8 @@ TEST_F(ObstacleTest, SectionVersionsAndTheirDefaults)
     EXPECT_EQ(g->forwardSpeed, 2.0f);
     EXPECT_EQ(g->returnSpeed, 4.0f);
     EXPECT_EQ(g->playerFilter, 3);
-    EXPECT_EQ(g->startSound, 42);
+    EXPECT_EQ(g->startSound, Sample("creak"));
+    EXPECT_GT(g->startSound, 0);
     EXPECT_EQ(g->blowUpRef, nullptr); // from version 26 on
 
     // Version 1: no trigger point (the position), box defaults, speeds 1.0.
@@ -404,7 +410,7 @@ TEST_F(ObstacleTest, WritingThenReadingAVersion35SectionGivesTheSameFields)
     box->subKind = 2;
     box->fillKind = 1;
     std::strcpy(box->startSoundName, "creak");
-    box->startSound = 42;
+    box->startSound = Sample("creak");
     std::strcpy(box->triggerSpecialName, "lever");
     box->blowUpRef = new ObstacleBlowUpRef();
     std::strcpy(box->blowUpRef->name, "crate");
@@ -449,7 +455,7 @@ TEST_F(ObstacleTest, WritingThenReadingAVersion35SectionGivesTheSameFields)
     EXPECT_EQ(back->maxTriggers, 3);
     EXPECT_EQ(back->subKind, 2);
     EXPECT_EQ(back->fillKind, 1);
-    EXPECT_EQ(back->startSound, 42);
+    EXPECT_EQ(back->startSound, Sample("creak"));
     EXPECT_STREQ(back->triggerSpecialName, "lever");
     EXPECT_EQ(back->runtimeFlags & kObstacleWaitsSpecial, kObstacleWaitsSpecial);
     ASSERT_NE(back->blowUpRef, nullptr);
@@ -1262,7 +1268,6 @@ namespace {
 // What the late update did, through the hooks.
 struct FrameLog {
     std::vector<uint64_t> studs;
-    std::vector<int32_t> sounds;
 };
 FrameLog gFrame;
 
@@ -1273,8 +1278,6 @@ protected:
         ObstaclePresenceTest::SetUp();
         gFrame = FrameLog{};
         gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
-        gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
-        gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
         // The game's frame counter is the game framework's.
         keptFramework_ = gGameFramework;
         keptFrameCount_ = gKuboGameFramework.frame.frameCount;
@@ -1341,8 +1344,8 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
 TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
 {
     GizmoObstacle* o = MakePlaying(3);
-    o->startSound = 3;
-    o->endSound = 4;
+    o->startSound = Sample("open");
+    o->endSound = Sample("shut");
     o->shakeAmount = 1.0f;
     o->obstacleFlags = 0x20000; // shake at the end only
     o->cameraInterest = 2.0f;
@@ -1358,22 +1361,23 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     // The start sound on the frame it leaves its start, the end sound (and the shake) as it leaves its end.
     leave(kGameAnimAtStart);
     Late();
-    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
+    EXPECT_EQ(sound.Voices("open"), 1); // the dull one has no sounds
+    EXPECT_EQ(sound.Voices("shut"), 0);
     EXPECT_FALSE(Shook());
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
-    gFrame.sounds.clear();
     leave(kGameAnimAtEnd);
     Late();
-    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(sound.Voices("open"), 1);
+    EXPECT_EQ(sound.Voices("shut"), 1);
     EXPECT_TRUE(Shook()); // the dull one has no shake
     // A set that has just stopped there is silent; a set at rest skips it all.
-    gFrame.sounds.clear();
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
     for (GizmoObstacle* g : {o, dull})
         GameAnimSet_Finish(g->animSetPtr); // just come to rest there
     Late();
-    EXPECT_TRUE(gFrame.sounds.empty());
+    EXPECT_EQ(sound.Voices("open"), 1);
+    EXPECT_EQ(sound.Voices("shut"), 1);
     EXPECT_FALSE(Shook());
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
