@@ -295,8 +295,6 @@ struct GizmoObstacleHooks {
     // Bolt hits: the game's veto.
     bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
 
-    // The trigger character by name (null when unknown).
-    const void* (*findCharacter)(WorldInfo* level, const char* name);
     // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
     void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     // Weight mode: the record flags of the object with that engine id (-1 when none).

@@ -214,9 +214,6 @@ GizmoObstacleValues gObstacleValues;
 void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
-    h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
-        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
-    };
     h.characters = Characters;
     h.rumbleAndJolt = [](void* character) {
         auto* c = static_cast<CharacterInstance*>(character);

@@ -6,6 +6,8 @@
 #include "game/gizmos/GameAnimSet.h"
 
 #include "game/builder/BuilderSurface.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -166,8 +168,8 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
     const void* pusher = o->pusher;
     o->pusher = nullptr;
     if (o->runtimeFlags & kObstacleWaitsCharacter) {
-        o->triggerCharacter = gGizmoObstacle.findCharacter ? gGizmoObstacle.findCharacter(level, o->triggerCharacterName)
-                                                           : nullptr;
+        // The level's AI names its characters; without one only the players answer.
+        o->triggerCharacter = AIGame_FindCharacterByName(gLevelAISystem, o->triggerCharacterName);
         o->runtimeFlags &= ~kObstacleWaitsCharacter;
     }
     if ((o->runtimeFlags & kObstacleWaitsSpecial) && level) {

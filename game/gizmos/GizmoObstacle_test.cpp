@@ -2011,22 +2011,26 @@ TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
 namespace {
 TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRelinking)
 {
-    static int lookups = 0;
-    lookups = 0;
-    gGizmoObstacle.findCharacter = [](WorldInfo*, const char* name) -> const void* {
-        ++lookups;
-        return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
-    };
+    // The game's own lookup: "player" is the first player's focus, looked up once per wait.
+    CharacterInstance* const keptFocus = PlayerFocus1;
+    CharacterInstance hero, other;
+    PlayerFocus1 = &hero;
     GizmoObstacle* o = MakePlaying(3);
-    std::strcpy(o->triggerCharacterName, "hero");
+    std::strcpy(o->triggerCharacterName, "player");
     o->runtimeFlags |= kObstacleWaitsCharacter;
     Late();
+    EXPECT_EQ(o->triggerCharacter, &hero);
+    PlayerFocus1 = &other;
     Late();
-    EXPECT_EQ(lookups, 1);
-    EXPECT_EQ(o->triggerCharacter, &lookups);
+    EXPECT_EQ(o->triggerCharacter, &hero) << "looked up once";
     Obstacles()->ResolveLinks(&world);
     Late();
-    EXPECT_EQ(lookups, 2);
+    EXPECT_EQ(o->triggerCharacter, &other);
+    std::strcpy(o->triggerCharacterName, "nobody");
+    Obstacles()->ResolveLinks(&world);
+    Late();
+    EXPECT_EQ(o->triggerCharacter, nullptr) << "an unknown name stays unresolved";
+    PlayerFocus1 = keptFocus;
 
     // Stopping a settling set takes its play state from where its objects stand.
     ObstacleSets::PutAt(o, kGameAnimBetween);
