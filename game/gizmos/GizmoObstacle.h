@@ -295,8 +295,6 @@ struct GizmoObstacleHooks {
     // Bolt hits: the game's veto.
     bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
 
-    // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
-    void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
     // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.

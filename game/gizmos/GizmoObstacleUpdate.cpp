@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/PlantPots.h"
+#include "game/pickups/StudValues.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -246,8 +247,7 @@ void GizmoObstacle_SpillStuds(GizmoObstacle* o)
 {
     if (!BoundsKeptCurrent(o))
         GizmoObstacle_UpdateBounds(o);
-    if (gGizmoObstacle.spawnStuds)
-        gGizmoObstacle.spawnStuds(o, o->studValue);
+    Gizmo_SpawnValueAt(o, o->studValue, 0, o->centre, o->studOffset, o->studPitch, o->studYaw);
 }
 
 void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)

@@ -29,6 +29,7 @@
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -1265,19 +1267,13 @@ TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
 } // namespace
 
 namespace {
-// What the late update did, through the hooks.
-struct FrameLog {
-    std::vector<uint64_t> studs;
-};
-FrameLog gFrame;
-
+// The late update's rewards fly out as the game's real stud parts.
 class ObstacleLateUpdateTest : public ObstaclePresenceTest {
 protected:
     void SetUp() override
     {
         ObstaclePresenceTest::SetUp();
-        gFrame = FrameLog{};
-        gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
+        studs.emplace();
         // The game's frame counter is the game framework's.
         keptFramework_ = gGameFramework;
         keptFrameCount_ = gKuboGameFramework.frame.frameCount;
@@ -1287,8 +1283,10 @@ protected:
     {
         gKuboGameFramework.frame.frameCount = keptFrameCount_;
         gGameFramework = keptFramework_;
+        studs.reset();
         ObstaclePresenceTest::TearDown();
     }
+    std::optional<pickup_test::StudsInFlight> studs;
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
     // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
     GizmoObstacle* Rewarding(uint8_t mode)
@@ -1312,20 +1310,20 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
 {
     for (const uint8_t mode : {1, 2, 4}) {
         Fresh();
-        gFrame = FrameLog{};
+        studs->Clear();
         GizmoObstacle* o = Rewarding(mode);
         ObstacleSets::PlayFrom(o, 4.0f);
         Late();
-        EXPECT_TRUE(gFrame.studs.empty()) << int(mode);
+        EXPECT_EQ(studs->Value(), 0u) << int(mode);
         ObstacleSets::PlayFrom(o, 5.0f);
         Late();
         Late();
-        EXPECT_EQ(gFrame.studs, (std::vector<uint64_t>{50})) << int(mode); // once
+        EXPECT_EQ(studs->Value(), 50u) << int(mode); // once
         EXPECT_EQ(o->triggerCount, 1);
         o->holdTimer = o->holdTime; // as its start left it: it holds at its end
         ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
-        EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
+        EXPECT_EQ(studs->Value(), 50u) << int(mode);
         EXPECT_EQ(Breaks(), 0) << int(mode);
         EXPECT_EQ(o->blinkTimer, 0.0f);
         EXPECT_FALSE(o->Destroyed());
@@ -1336,7 +1334,7 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
         Late();
         EXPECT_EQ(Breaks(), 1) << int(mode);
         EXPECT_TRUE(o->Destroyed());
-        EXPECT_EQ(gFrame.studs.size(), 2u);
+        EXPECT_EQ(studs->Value(), 100u);
         EXPECT_EQ(o->blinkTimer, 2.5f);
     }
 }
@@ -1427,11 +1425,12 @@ TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
 TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 {
     GizmoObstacle* o = MakePlaying(7);
+    const int whip = 0;
     o->mode = 1;
     ObstacleSets::PlayFrom(o, 5.0f);
     Late();
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f); // not pulled: plays back
-    GizmoObstacle_Pull(o, &gFrame, 1.0f);
+    GizmoObstacle_Pull(o, &whip, 1.0f);
     Late();
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     EXPECT_EQ(o->direction, 1.0f);
