@@ -2012,19 +2012,19 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
 {
     // The game's own lookup: "player" is the first player's focus, looked up once per wait.
     CharacterInstance* const keptFocus = PlayerFocus1;
-    CharacterInstance hero, other;
+    CharacterInstance hero, stranger;
     PlayerFocus1 = &hero;
     GizmoObstacle* o = MakePlaying(3);
     std::strcpy(o->triggerCharacterName, "player");
     o->runtimeFlags |= kObstacleWaitsCharacter;
     Late();
     EXPECT_EQ(o->triggerCharacter, &hero);
-    PlayerFocus1 = &other;
+    PlayerFocus1 = &stranger;
     Late();
     EXPECT_EQ(o->triggerCharacter, &hero) << "looked up once";
     Obstacles()->ResolveLinks(&world);
     Late();
-    EXPECT_EQ(o->triggerCharacter, &other);
+    EXPECT_EQ(o->triggerCharacter, &stranger);
     std::strcpy(o->triggerCharacterName, "nobody");
     Obstacles()->ResolveLinks(&world);
     Late();
