@@ -1,8 +1,6 @@
 #include "game/app/GameRuleHooks.h"
 
-#include "game/builder/BuilderRunEnd.h"
 #include "game/gizmos/GizmoHack.h"
-#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPullChain.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/ShopFronts.h"
@@ -117,13 +115,6 @@ void Game_InstallRuleHooks(cKuboApiConfig*)
     // The pull chains' strength test is the game's "may pull".
     GizmoPullChain_SetStrengthHook(
         [](WorldInfo*, void* c) { return PullChain_CharacterAllowed(nullptr, static_cast<CharacterInstance*>(c)); });
-    // The special obstacles: update (pass 0) and the pot marker.
-    gGizmoObstacle.gameUpdate = Obstacle_UpdateSpecial;
-    // A started goal or fail trigger ends a builder run.
-    gGizmoObstacle.started = [](GizmoObstacle* o, int32_t) { Builder_OnTriggerStarted(gCurrentWorld, o); };
-    gGizmoObstacle.gameDraw = [](WorldInfo* level, GizmoObstacle* o) {
-        Obstacle_ShowPotMarker(GizmoObstacle_Manager(level), o);
-    };
 }
 
 
@@ -131,8 +122,5 @@ void GameRuleHooks_Reset()
 {
     gRuleSlots = GameRuleSlots{};
     gRuleTuning = GameRuleTuning{};
-    gGizmoObstacle.gameUpdate = nullptr;
-    gGizmoObstacle.started = nullptr;
-    gGizmoObstacle.gameDraw = nullptr;
     GizmoPullChain_SetStrengthHook(nullptr);
 }

@@ -87,9 +87,6 @@ TEST(GameRuleHooks, InstallFillsEverySlotAndIsRepeatable)
         EXPECT_EQ(GizmoPullChain_Strength(nullptr, &weak), 0);
         EXPECT_EQ(GizmoPullChain_Strength(nullptr, nullptr), 0);
     }
-    // The special obstacles' update, late step and marker go to the obstacle gizmos.
-    EXPECT_EQ(gGizmoObstacle.gameUpdate, &Obstacle_UpdateSpecial);
-    EXPECT_NE(gGizmoObstacle.gameDraw, nullptr);
 
     const GameRuleTuning& t = gRuleTuning;
     EXPECT_EQ(t.crestIconObject, 344);

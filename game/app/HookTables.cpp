@@ -461,8 +461,7 @@ const HookTable kHookTables[] = {
     // holdingSocket optional: the level builder keeps no counter pair, camera setting, play query or stage, and no
     // socket holds an obstacle.
     // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoObstacle, findSample, started, characters, blowUp, findDestroyable, findCharacter, playSound,
-             sampleFlag, spawnStuds, gameUpdate, gameDraw, bodyId, rumbleAndJolt, builderFill),
+    RY_HOOKS(gGizmoObstacle, characters, bodyId, rumbleAndJolt),
     // enter, areaReachable, areaClosed, startMarkerEmitter, chosenEntry, setTransitionFlag, stopsAfterTravellers,
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits

@@ -109,10 +109,9 @@ TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
     Builder_UpdateSurface(&builder, &world, 1.0f / 30.0f);
     EXPECT_FLOAT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_EQ(gBuilderSurface.requestedKind, 4);
-    // The request pass leaves the obstacles' own fill hook answering the builder's surface.
-    ASSERT_NE(gGizmoObstacle.builderFill, nullptr);
+    // The request pass leaves the obstacles' fill target answering the builder's surface.
     ObstacleBuilderFill fill;
-    ASSERT_TRUE(gGizmoObstacle.builderFill(&world, &fill));
+    ASSERT_TRUE(Builder_SurfaceFillTarget(&world, &fill));
     EXPECT_EQ(fill.fillLevel, &gBuilderSurface.targetHeight);
     EXPECT_EQ(fill.fillMode, &gBuilderSurface.requestedKind);
     EXPECT_TRUE(fill.playing);
@@ -124,7 +123,6 @@ TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
 TEST_F(NeighboursFixture, TheFrameUpdateRunsTheFillLayers)
 {
     gBuilderMode = 2;
-    gGizmoObstacle.builderFill = Builder_SurfaceFillTarget;
     GizmoObstacle* timed = Surface("lava", 2.0f, 3);
     timed->kindSeconds = 1.0f;
     GizmoObstacle* idle = Surface("mud", 5.0f, 2);

@@ -9,7 +9,6 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/AreaTable.h"
-#include "game/app/GameRuleHooks.h"
 #include "game/pickups/PickupCollect.h"
 #include "game/pickups/PickupHooks.h"
 #include "game/progress/SaveData.h"
@@ -281,10 +280,8 @@ TEST_F(RunEndFixture, UpkeepOfABuiltLevelAsksForItsSoundsAgain)
 
 namespace {
 
-// A goal obstacle that starts in play ends the run through the game's own
-// obstacle hook and the builder's real services.
+// A goal obstacle that starts in play ends the run through the builder's real services.
 struct StartedTriggerFixture : TwoPlayersFixture {
-    GizmoObstacleHooks keptObstacle = gGizmoObstacle;
     std::unique_ptr<gizmo_test::ObstacleSets> sets;
     AreaRecord area;
     BuilderLevelRecord record;
@@ -293,9 +290,6 @@ struct StartedTriggerFixture : TwoPlayersFixture {
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
-        // From empty obstacle hooks: a start-up run by an earlier test leaves the game's own installed.
-        gGizmoObstacle = GizmoObstacleHooks{};
-        Game_InstallRuleHooks(nullptr);
         sets = std::make_unique<gizmo_test::ObstacleSets>(world);
         sets->Give(trigger.get());
         area.flags = kAreaCanUseBuilder;
@@ -310,7 +304,6 @@ struct StartedTriggerFixture : TwoPlayersFixture {
         sets.reset(); // after the trigger
         world.area = nullptr;
         world.builderRecord = nullptr;
-        gGizmoObstacle = keptObstacle;
         gBuilderFinishingCharacter = nullptr;
         TwoPlayersFixture::TearDown();
     }

@@ -65,7 +65,6 @@ void Builder_SurfaceRequests(WorldInfo* world, int32_t* kind, float* height)
         return;
     gRequestKind = kind;
     gRequestHeight = height;
-    gGizmoObstacle.builderFill = Builder_SurfaceFillTarget;
     for (GizmoBase* g = m->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g)) {
         auto* o = dynamic_cast<GizmoObstacle*>(g);
         if (o && o->kind == 9 && !IsTemplate(o))

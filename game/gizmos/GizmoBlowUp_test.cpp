@@ -1682,24 +1682,22 @@ namespace {
 // obstacle's routines find it by name and break it where the obstacle stands.
 TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCentre)
 {
-    const GizmoObstacleHooks saved = gGizmoObstacle;
-    GizmoObstacle_InstallGameHooks();
     BlowUp* placed = Load({Record(12, "barrel", "crate", 0, 50, "smash", 0.0f, 3)}, 12);
     ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(gGizmoObstacle.findDestroyable(&world, "BARREL"), placed);
-    EXPECT_EQ(gGizmoObstacle.findDestroyable(&world, "nothing"), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindDestroyable(&world, "BARREL"), placed);
+    EXPECT_EQ(GizmoObstacle_FindDestroyable(&world, "nothing"), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindDestroyable(&world, ""), nullptr);
 
     GizmoObstacle gate;
     gate.centre[0] = 4.0f;
     gate.blowUpRef = new ObstacleBlowUpRef();
-    gGizmoObstacle.blowUp(&world, &gate); // unresolved: nothing breaks
+    GizmoObstacle_BreakDestroyable(&world, &gate); // unresolved: nothing breaks
     EXPECT_TRUE(SamplesHeard().empty());
     gate.blowUpRef->gizmo = placed;
-    gGizmoObstacle.blowUp(&world, &gate);
+    GizmoObstacle_BreakDestroyable(&world, &gate);
     EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
-    gGizmoObstacle = saved;
 }
 // The game's own sight test: a wall between the shooter and the nearer object
 // hands the aim to the one in view, while the option is on.

@@ -3,6 +3,8 @@
 #include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -33,9 +35,9 @@ float DefaultStudSpread(WorldInfo* level)
 
 int16_t FindSample(const char* name)
 {
-    if (!name[0] || !gGizmoObstacle.findSample)
+    if (!name[0] || !gSoundSystem)
         return -1;
-    return static_cast<int16_t>(gGizmoObstacle.findSample(name));
+    return static_cast<int16_t>(Sfx_FindSampleIndex(gSoundSystem, name));
 }
 
 // A fixed-size field cut to its length, always terminated.

@@ -283,33 +283,18 @@ struct ObstacleSweepBolt {
 // install them. A missing hook answers as an absent neighbour. The animation
 // sets are the level's own and are called directly.
 struct GizmoObstacleHooks {
-    int32_t (*findSample)(const char* name); // -1 when unknown
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle); // optional: the game installs none
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting); // optional: the game installs none
-    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
     bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
     // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
     int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
     bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the obstacle's records
-    // Bolt hits: the game's veto and the break of blowUpRef.
+    // Bolt hits: the game's veto.
     bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt); // optional: none accepts every hit
-    void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
-    // A destroyable object of the level by name; null when unknown.
-    GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 
-    // The trigger character by name (null when unknown).
-    const void* (*findCharacter)(WorldInfo* level, const char* name);
-    // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
-    void (*playSound)(int32_t sound, const float* centre, uint32_t state);
-    bool (*sampleFlag)(int32_t sound);
-    // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
-    void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
-    // The game's per-frame and draw hooks.
-    void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
-    void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
     // Weight mode: the record flags of the object with that engine id (-1 when none).
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId); // optional: none reads the records
     // The engine object id of object i's body (-1 none); null while the level has no physics scene.
@@ -319,8 +304,6 @@ struct GizmoObstacleHooks {
     // Swept bolts: the character's rumble and jolt and the game's bolt-hit callback.
     void (*rumbleAndJolt)(void* character);
     void (*boltHitCallback)(void* character, const float* points, int32_t count); // optional: the game installs none
-    // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
-    bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
     // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
     bool (*builderSelected)(GizmoObstacle* obstacle, float* height);
     // The play query (-1 none, 0 no, 1 yes) and the builder's stage; the players' fill ability.
@@ -345,6 +328,10 @@ struct GizmoObstacleHooks {
     int32_t (*tableAngle)(int16_t character);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+// A destroyable object (blow-up gizmo) of the level by name; null when unknown.
+GizmoBase* GizmoObstacle_FindDestroyable(WorldInfo* level, const char* name);
+// The break of blowUpRef: at each object's place (obstacle flag 0x200) or once at the centre.
+void GizmoObstacle_BreakDestroyable(WorldInfo* level, GizmoObstacle* obstacle);
 // A player slot's stud counter; false when the slot has no player.
 bool GizmoObstacle_StudCounter(WorldInfo* level, int32_t slot, int64_t* value);
 // The player's character when it is player controlled (else null), and its first ability bit.

@@ -1,6 +1,5 @@
 // The game's routines behind the obstacles' hooks: the level's animation sets,
 // its scene objects, sounds and zones, and the characters the trigger machine weighs.
-#include "game/builder/BuilderSurface.h"
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/actions/Bolts.h"
@@ -79,22 +78,6 @@ int32_t Characters(WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t
     return n;
 }
 
-// The referenced destroyable object breaks at each object's place (obstacle
-// flag 0x200) or once at the obstacle's centre.
-void BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
-{
-    GizmoBase* destroyable = o && o->blowUpRef ? o->blowUpRef->gizmo : nullptr;
-    if (!destroyable)
-        return;
-    if (!(o->obstacleFlags & 0x200) || !o->animSetPtr) {
-        BlowUp_BreakAt(level, destroyable, o->centre);
-        return;
-    }
-    for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
-        if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
-            BlowUp_BreakAt(level, destroyable, m + 12);
-}
-
 // The player slot of the bolt's owner (-1 none) and the damage of its type.
 int32_t OwnerPlayer(const Bolt* b)
 {
@@ -112,6 +95,26 @@ bool AnyPlayerControlled()
 }
 
 } // namespace
+
+GizmoBase* GizmoObstacle_FindDestroyable(WorldInfo* level, const char* name)
+{
+    GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
+    return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
+}
+
+void GizmoObstacle_BreakDestroyable(WorldInfo* level, GizmoObstacle* o)
+{
+    GizmoBase* destroyable = o && o->blowUpRef ? o->blowUpRef->gizmo : nullptr;
+    if (!destroyable)
+        return;
+    if (!(o->obstacleFlags & 0x200) || !o->animSetPtr) {
+        BlowUp_BreakAt(level, destroyable, o->centre);
+        return;
+    }
+    for (GameAnimObj* object = o->animSetPtr->objects; object; object = object->next)
+        if (const float* m = object->special ? object->special->GetMatrix() : nullptr)
+            BlowUp_BreakAt(level, destroyable, m + 12);
+}
 
 // What a swept bolt carries: one locked on an obstacle is after that gizmo alone.
 bool GizmoObstacle_SweepBolt(void* bolt, ObstacleSweepBolt* out)
@@ -211,20 +214,6 @@ GizmoObstacleValues gObstacleValues;
 void GizmoObstacle_InstallGameHooks()
 {
     GizmoObstacleHooks& h = gGizmoObstacle;
-    h.findDestroyable = [](WorldInfo* level, const char* name) -> GizmoBase* {
-        GizmoManager* m = GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gBlowUpTypeId);
-        return m && name && name[0] ? GizmoManager::FindGizmo(m, name) : nullptr;
-    };
-    h.blowUp = BreakDestroyable;
-    // Surface pieces raise the level builder's fill layers.
-    h.builderFill = Builder_SurfaceFillTarget;
-    h.findCharacter = [](WorldInfo*, const char* name) -> const void* {
-        return gLevelAISystem ? AIGame_FindCharacterByName(gLevelAISystem, name) : nullptr;
-    };
-
-    h.findSample = [](const char* name) { return gSoundSystem && name ? Sfx_FindSampleIndex(gSoundSystem, name) : -1; };
-    h.sampleFlag = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
-    h.playSound = [](int32_t sound, const float* centre, uint32_t) { GameSfx_PlaySound(sound, centre, nullptr, 0); };
     h.characters = Characters;
     h.rumbleAndJolt = [](void* character) {
         auto* c = static_cast<CharacterInstance*>(character);

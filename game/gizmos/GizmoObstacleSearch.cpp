@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoObstacle.h"
 
+#include "game/builder/BuilderRunEnd.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterTechno.h"
 #include "game/gizmos/GameAnimSet.h"
@@ -7,6 +8,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -261,9 +263,9 @@ void GizmoObstacleManager::EndLoad(WorldInfo* level)
             o->settleFlags |= 0x1;
     });
     ForEach(this, [&](GizmoObstacle* o) {
-        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
+        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp))
             return;
-        o->blowUpRef->gizmo = gGizmoObstacle.findDestroyable(level, o->blowUpRef->name);
+        o->blowUpRef->gizmo = GizmoObstacle_FindDestroyable(level, o->blowUpRef->name);
         if (o->blowUpRef->gizmo)
             o->runtimeFlags &= ~kObstacleWaitsBlowUp;
     });
@@ -277,7 +279,6 @@ void GizmoObstacle_Start(GizmoObstacle* o)
 {
     if (!o || !o->animSetPtr)
         return;
-    const int32_t before = o->PlayState();
     // The level's sets keep no one-way flag: every set plays both ways.
     if (o->direction < 0.0f) {
         Play(o, o->direction * o->returnSpeed);
@@ -289,8 +290,8 @@ void GizmoObstacle_Start(GizmoObstacle* o)
     if (o->gameFlags) {
         if (gGizmoObstacle.startStop)
             gGizmoObstacle.startStop(o, 1);
-        if (gGizmoObstacle.started)
-            gGizmoObstacle.started(o, before);
+        // A started goal or fail trigger ends a builder run.
+        Builder_OnTriggerStarted(gCurrentWorld, o);
     }
 }
 

@@ -5,11 +5,18 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GameAnimSet.h"
 
+#include "game/builder/BuilderSurface.h"
+#include "game/aiscript/AICharacterPass.h"
+#include "game/aiscript/AIGameHooks.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/gizmos/PlantPots.h"
+#include "game/pickups/StudValues.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "gameapi/framework/FrameworkText.h"
 #include "ry2api/rycore/ryangle.h"
 
@@ -46,13 +53,14 @@ void StopAndSettle(GizmoObstacle* o) { GizmoObstacle_StopAndSettle(o); }
 
 void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
 {
-    if (o->direction == 0.0f || !gGizmoObstacle.playSound)
+    if (o->direction == 0.0f)
         return;
-    auto flagged = [](int32_t sound) { return gGizmoObstacle.sampleFlag && gGizmoObstacle.sampleFlag(sound); };
+    // A looped sample plays on while the set moves away.
+    auto flagged = [](int32_t sound) { return gSoundSystem && Sfx_GetSampleFlag(gSoundSystem, sound) == 1; };
     if (o->endSound != -1 && ((st == 2 && !stopped) || (st == 3 && flagged(o->endSound))))
-        gGizmoObstacle.playSound(o->endSound, o->centre, 0);
+        GameSfx_PlaySound(o->endSound, o->centre, nullptr, 0);
     if (o->startSound != -1 && ((st == 0 && !stopped) || (st == 1 && flagged(o->startSound))))
-        gGizmoObstacle.playSound(o->startSound, o->centre, 0);
+        GameSfx_PlaySound(o->startSound, o->centre, nullptr, 0);
 }
 
 void Shake(GizmoObstacle* o, int32_t st, bool stopped)
@@ -161,8 +169,8 @@ void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacl
     const void* pusher = o->pusher;
     o->pusher = nullptr;
     if (o->runtimeFlags & kObstacleWaitsCharacter) {
-        o->triggerCharacter = gGizmoObstacle.findCharacter ? gGizmoObstacle.findCharacter(level, o->triggerCharacterName)
-                                                           : nullptr;
+        // The level's AI names its characters; without one only the players answer.
+        o->triggerCharacter = AIGame_FindCharacterByName(gLevelAISystem, o->triggerCharacterName);
         o->runtimeFlags &= ~kObstacleWaitsCharacter;
     }
     if ((o->runtimeFlags & kObstacleWaitsSpecial) && level) {
@@ -239,8 +247,7 @@ void GizmoObstacle_SpillStuds(GizmoObstacle* o)
 {
     if (!BoundsKeptCurrent(o))
         GizmoObstacle_UpdateBounds(o);
-    if (gGizmoObstacle.spawnStuds)
-        gGizmoObstacle.spawnStuds(o, o->studValue);
+    Gizmo_SpawnValueAt(o, o->studValue, 0, o->centre, o->studOffset, o->studPitch, o->studYaw);
 }
 
 void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)
@@ -249,20 +256,17 @@ void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)
         return;
     if (!(o->obstacleFlags & 0x200) && !BoundsKeptCurrent(o))
         GizmoObstacle_UpdateBounds(o);
-    if (gGizmoObstacle.blowUp)
-        gGizmoObstacle.blowUp(level, o);
+    GizmoObstacle_BreakDestroyable(level, o);
     ShowObjects(o, 0);
 }
 
 void GizmoObstacleManager::Update(WorldInfo*, float)
 {
-    if (!gGizmoObstacle.gameUpdate)
-        return;
     ForEach(this, [](GizmoObstacle* o) {
         const bool on = (o->flags & kGizmoVisible) &&
                         ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
         if (!(o->obstacleFlags & kObstacleAllOutputsTrue) && on && !o->Destroyed() && o->gameFlags)
-            gGizmoObstacle.gameUpdate(o, 0);
+            Obstacle_UpdateSpecial(o, 0);
     });
 }
 
@@ -329,15 +333,14 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
             return;
         if ((o->obstacleFlags & 0x40) && o->animSetPtr)
             GameAnimSet_DrawMirrored(o->animSetPtr, 2, o->mirrorHeight);
-        if (gGizmoObstacle.gameDraw)
-            gGizmoObstacle.gameDraw(level, o);
+        Obstacle_ShowPotMarker(this, o);
     });
 }
 
 void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* o)
 {
     ObstacleBuilderFill fill;
-    if (!o || !gGizmoObstacle.builderFill || !gGizmoObstacle.builderFill(level, &fill))
+    if (!o || !Builder_SurfaceFillTarget(level, &fill))
         return;
     float h = o->position[1];
     float selectedHeight = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
+#include "game/combat/Blasts.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/AimTarget.h"
 #include "game/characters/CharacterInstance.h"
@@ -9,6 +10,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/app/KuboGameFramework.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/hud/Hints.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -16,7 +18,10 @@
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/app/GameRules.h"
+#include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -24,6 +29,7 @@
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/StudValues.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/sound/GameSfx.h"
 #include "game/basics/GameRandom.h"
 #include "game/gizmos/PlantPots.h"
@@ -37,13 +43,16 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 using namespace gizmo_test;
 
-constexpr GizmoTypeTableRow kObstacleTypes[] = {{RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {nullptr, nullptr}};
+constexpr GizmoTypeTableRow kObstacleTypes[] = {
+    {RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeObstacle = 1;
+constexpr int32_t kTypeBlowUp = 2;
 
 // The type data of one obstacle of section version v (the layout the reader takes).
 Giz ObstacleData(int32_t v, const std::string& name, int8_t kind, float speed = 2.0f, int8_t filter = 3)
@@ -135,8 +144,10 @@ protected:
     {
         saved_ = gGizmoObstacle;
         savedId_ = GizmoObstacle_TypeId;
+        savedBlowUpId_ = gBlowUpTypeId;
         gGizmoObstacle = GizmoObstacleHooks{};
-        gGizmoObstacle.findSample = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 42 : -1; };
+        // The level's samples are the framework's sound system's.
+        sound.Start({"ping", "creak", "open", "shut"});
         GizmoFixture::SetUp();
     }
     void TearDown() override
@@ -144,8 +155,30 @@ protected:
         GizmoFixture::TearDown();
         gGizmoObstacle = saved_;
         GizmoObstacle_TypeId = savedId_;
+        gBlowUpTypeId = savedBlowUpId_;
+        Blasts_Clear();
+        sound.Stop();
     }
     GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
+    // A placed blow-up object of the level whose break is a blast of the game's ring.
+    GizmoBase* Destroyable(const char* name)
+    {
+        auto* b = static_cast<BlowUp*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypeBlowUp), &world, nullptr, 0, 0));
+        std::strcpy(b->name, name);
+        destroyableData_.blastRadius = 1.0f;
+        b->data = &destroyableData_;
+        return b;
+    }
+    int16_t Sample(const char* name) const { return static_cast<int16_t>(sound.Index(name)); }
+    gizmo_test::SoundRig sound;
+    // The breaks since the last ask: the blasts added to the ring.
+    int32_t Breaks()
+    {
+        const int32_t n = (Blasts_NextIndex() - blastCursor_ + kBlastRing) % kBlastRing;
+        blastCursor_ = Blasts_NextIndex();
+        return n;
+    }
     GizmoObstacle* Make(uint8_t kind)
     {
         auto* g = static_cast<GizmoObstacle*>(GizmoManager::CreateGizmo(Obstacles(), &world, nullptr, 0, 0));
@@ -175,6 +208,9 @@ protected:
 private:
     GizmoObstacleHooks saved_{};
     int32_t savedId_ = -1;
+    int32_t savedBlowUpId_ = -1;
+    BlowUpData destroyableData_;
+    int32_t blastCursor_ = Blasts_NextIndex();
 };
 
 TEST_F(ObstacleTest, SectionVersionsAndTheirDefaults)
@@ -220,7 +256,8 @@ TEST_F(ObstacleTest, SectionVersionsAndTheirDefaults)
     EXPECT_EQ(g->forwardSpeed, 2.0f);
     EXPECT_EQ(g->returnSpeed, 4.0f);
     EXPECT_EQ(g->playerFilter, 3);
-    EXPECT_EQ(g->startSound, 42);
+    EXPECT_EQ(g->startSound, Sample("creak"));
+    EXPECT_GT(g->startSound, 0);
     EXPECT_EQ(g->blowUpRef, nullptr); // from version 26 on
 
     // Version 1: no trigger point (the position), box defaults, speeds 1.0.
@@ -375,7 +412,7 @@ TEST_F(ObstacleTest, WritingThenReadingAVersion35SectionGivesTheSameFields)
     box->subKind = 2;
     box->fillKind = 1;
     std::strcpy(box->startSoundName, "creak");
-    box->startSound = 42;
+    box->startSound = Sample("creak");
     std::strcpy(box->triggerSpecialName, "lever");
     box->blowUpRef = new ObstacleBlowUpRef();
     std::strcpy(box->blowUpRef->name, "crate");
@@ -420,7 +457,7 @@ TEST_F(ObstacleTest, WritingThenReadingAVersion35SectionGivesTheSameFields)
     EXPECT_EQ(back->maxTriggers, 3);
     EXPECT_EQ(back->subKind, 2);
     EXPECT_EQ(back->fillKind, 1);
-    EXPECT_EQ(back->startSound, 42);
+    EXPECT_EQ(back->startSound, Sample("creak"));
     EXPECT_STREQ(back->triggerSpecialName, "lever");
     EXPECT_EQ(back->runtimeFlags & kObstacleWaitsSpecial, kObstacleWaitsSpecial);
     ASSERT_NE(back->blowUpRef, nullptr);
@@ -594,7 +631,6 @@ using namespace gizmo_test;
 
 struct HookLog {
     int32_t startStop[2] = {};
-    int32_t startedBefore = -9;
     int32_t pair[2] = {};
 };
 HookLog gLog;
@@ -615,7 +651,6 @@ protected:
         gGameCamDefault = &camera;
         gLog = HookLog{};
         gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
-        gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
         gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
             *current = gLog.pair[0];
             *target = gLog.pair[1];
@@ -676,7 +711,6 @@ TEST_F(ObstacleSetPlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f);
     EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
     EXPECT_EQ(gLog.startStop[1], 1);
-    EXPECT_EQ(gLog.startedBefore, kGameAnimBetween);
 
     ObstacleSets::PutAt(o, kGameAnimBetween);
     o->direction = std::nanf("");
@@ -815,11 +849,8 @@ TEST_F(ObstacleSetPlayTest, StudKindStartsWhenItsTotalIsReached)
 
 TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
 {
-    static GizmoBase* target;
-    target = Make(1);
-    gGizmoObstacle.findDestroyable = [](WorldInfo*, const char* name) {
-        return std::strcmp(name, "crate") == 0 ? target : nullptr;
-    };
+    GizmoBase* target = Destroyable("CRATE");
+    std::strcpy(Make(1)->name, "nothing"); // an obstacle of that name is no destroyable object
     GizmoObstacle* found = Make(1);
     GizmoObstacle* lost = Make(1);
     for (auto [o, name] : {std::pair{found, "crate"}, std::pair{lost, "nothing"}}) {
@@ -1160,29 +1191,28 @@ TEST_F(ObstaclePlayTest, TheBuilderPreviewDrawsThePiecesCharactersOnceTheirState
 
 TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
 {
-    static int32_t blowUps, vetoes;
-    blowUps = vetoes = 0;
-    gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
+    static int32_t vetoes;
+    vetoes = 0;
     gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
 
     GizmoObstacle* both = MakePlaying(3);
     both->obstacleFlags = 0x800 | 0x1000;
     both->runtimeFlags = 0x200;
     both->blowUpRef = new ObstacleBlowUpRef();
-    both->blowUpRef->gizmo = both;
+    both->blowUpRef->gizmo = Destroyable("barrel");
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
     EXPECT_TRUE(both->stateFlags & 0x10);
     EXPECT_FALSE(both->Destroyed()); // a hit-triggered obstacle never breaks
-    EXPECT_EQ(blowUps, 0);
+    EXPECT_EQ(Breaks(), 0);
 
     GizmoObstacle* breaks = MakePlaying(4);
     breaks->obstacleFlags = 0x1000;
     breaks->runtimeFlags = 0x200;
     breaks->blowUpRef = new ObstacleBlowUpRef();
-    breaks->blowUpRef->gizmo = both;
+    breaks->blowUpRef->gizmo = both->blowUpRef->gizmo;
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 1);
     EXPECT_TRUE(breaks->Destroyed());
-    EXPECT_EQ(blowUps, 1);
+    EXPECT_EQ(Breaks(), 1);
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 0); // already broken
 
     // Neither flag refuses; the bolt is still used up by the body it hit.
@@ -1237,24 +1267,13 @@ TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
 } // namespace
 
 namespace {
-// What the late update did, through the hooks.
-struct FrameLog {
-    std::vector<uint64_t> studs;
-    int32_t blowUps = 0;
-    std::vector<int32_t> sounds;
-};
-FrameLog gFrame;
-
+// The late update's rewards fly out as the game's real stud parts.
 class ObstacleLateUpdateTest : public ObstaclePresenceTest {
 protected:
     void SetUp() override
     {
         ObstaclePresenceTest::SetUp();
-        gFrame = FrameLog{};
-        gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
-        gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
-        gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
-        gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
+        studs.emplace();
         // The game's frame counter is the game framework's.
         keptFramework_ = gGameFramework;
         keptFrameCount_ = gKuboGameFramework.frame.frameCount;
@@ -1264,8 +1283,10 @@ protected:
     {
         gKuboGameFramework.frame.frameCount = keptFrameCount_;
         gGameFramework = keptFramework_;
+        studs.reset();
         ObstaclePresenceTest::TearDown();
     }
+    std::optional<pickup_test::StudsInFlight> studs;
     void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
     // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
     GizmoObstacle* Rewarding(uint8_t mode)
@@ -1276,7 +1297,7 @@ protected:
         o->studFrame = 5;
         o->obstacleFlags = 0x200000;
         o->blowUpRef = new ObstacleBlowUpRef{};
-        o->blowUpRef->gizmo = o; // any resolved gizmo
+        o->blowUpRef->gizmo = Destroyable("barrel");
         return o;
     }
 
@@ -1289,21 +1310,21 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
 {
     for (const uint8_t mode : {1, 2, 4}) {
         Fresh();
-        gFrame = FrameLog{};
+        studs->Clear();
         GizmoObstacle* o = Rewarding(mode);
         ObstacleSets::PlayFrom(o, 4.0f);
         Late();
-        EXPECT_TRUE(gFrame.studs.empty()) << int(mode);
+        EXPECT_EQ(studs->Value(), 0u) << int(mode);
         ObstacleSets::PlayFrom(o, 5.0f);
         Late();
         Late();
-        EXPECT_EQ(gFrame.studs, (std::vector<uint64_t>{50})) << int(mode); // once
+        EXPECT_EQ(studs->Value(), 50u) << int(mode); // once
         EXPECT_EQ(o->triggerCount, 1);
         o->holdTimer = o->holdTime; // as its start left it: it holds at its end
         ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
-        EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
-        EXPECT_EQ(gFrame.blowUps, 0) << int(mode);
+        EXPECT_EQ(studs->Value(), 50u) << int(mode);
+        EXPECT_EQ(Breaks(), 0) << int(mode);
         EXPECT_EQ(o->blinkTimer, 0.0f);
         EXPECT_FALSE(o->Destroyed());
 
@@ -1311,9 +1332,9 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
         o->obstacleFlags |= 0x80;
         ObstacleSets::Arrive(o, kGameAnimAtEnd);
         Late();
-        EXPECT_EQ(gFrame.blowUps, 1) << int(mode);
+        EXPECT_EQ(Breaks(), 1) << int(mode);
         EXPECT_TRUE(o->Destroyed());
-        EXPECT_EQ(gFrame.studs.size(), 2u);
+        EXPECT_EQ(studs->Value(), 100u);
         EXPECT_EQ(o->blinkTimer, 2.5f);
     }
 }
@@ -1321,8 +1342,8 @@ TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
 TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
 {
     GizmoObstacle* o = MakePlaying(3);
-    o->startSound = 3;
-    o->endSound = 4;
+    o->startSound = Sample("open");
+    o->endSound = Sample("shut");
     o->shakeAmount = 1.0f;
     o->obstacleFlags = 0x20000; // shake at the end only
     o->cameraInterest = 2.0f;
@@ -1338,22 +1359,23 @@ TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
     // The start sound on the frame it leaves its start, the end sound (and the shake) as it leaves its end.
     leave(kGameAnimAtStart);
     Late();
-    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
+    EXPECT_EQ(sound.Voices("open"), 1); // the dull one has no sounds
+    EXPECT_EQ(sound.Voices("shut"), 0);
     EXPECT_FALSE(Shook());
     EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
-    gFrame.sounds.clear();
     leave(kGameAnimAtEnd);
     Late();
-    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(sound.Voices("open"), 1);
+    EXPECT_EQ(sound.Voices("shut"), 1);
     EXPECT_TRUE(Shook()); // the dull one has no shake
     // A set that has just stopped there is silent; a set at rest skips it all.
-    gFrame.sounds.clear();
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
     for (GizmoObstacle* g : {o, dull})
         GameAnimSet_Finish(g->animSetPtr); // just come to rest there
     Late();
-    EXPECT_TRUE(gFrame.sounds.empty());
+    EXPECT_EQ(sound.Voices("open"), 1);
+    EXPECT_EQ(sound.Voices("shut"), 1);
     EXPECT_FALSE(Shook());
     for (GizmoObstacle* g : {o, dull})
         ObstacleSets::PutAt(g, kGameAnimAtEnd);
@@ -1403,11 +1425,12 @@ TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
 TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
 {
     GizmoObstacle* o = MakePlaying(7);
+    const int whip = 0;
     o->mode = 1;
     ObstacleSets::PlayFrom(o, 5.0f);
     Late();
     EXPECT_EQ(ObstacleSets::Speed(o), -3.0f); // not pulled: plays back
-    GizmoObstacle_Pull(o, &gFrame, 1.0f);
+    GizmoObstacle_Pull(o, &whip, 1.0f);
     Late();
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     EXPECT_EQ(o->direction, 1.0f);
@@ -1909,90 +1932,104 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
 
 namespace {
 struct FillLog {
-    float fillLevel = 0.0f;
-    int32_t fillMode = 0;
-    bool playing = false;
     int32_t stage = 0;
     int32_t query = -1;
 };
 FillLog gFill;
 
+// The fill layers raise the level builder's own surface request; the level has no terrain, so
+// its floor is 0.
 class ObstacleFillTest : public ObstaclePlayTest {
 protected:
     void SetUp() override
     {
         ObstaclePlayTest::SetUp();
+        keptSurface_ = gBuilderSurface;
+        keptMode_ = gBuilderMode;
+        gBuilderSurface = BuilderSurfaceState{};
+        gBuilderSurface.targetHeight = 0.0f;
+        gBuilderSurface.requestedKind = 0;
+        gBuilderMode = 0;
         gFill = FillLog{};
-        gGizmoObstacle.builderFill = [](WorldInfo*, ObstacleBuilderFill* out) {
-            out->fillLevel = &gFill.fillLevel;
-            out->fillMode = &gFill.fillMode;
-            out->floorLevel = 1.0f;
-            out->playing = gFill.playing;
-            return true;
-        };
         gGizmoObstacle.builderPlayQuery = [](WorldInfo*, GizmoObstacle*) { return gFill.query; };
         gGizmoObstacle.builderStage = [](WorldInfo*) { return gFill.stage; };
     }
+    void TearDown() override
+    {
+        gBuilderSurface = keptSurface_;
+        gBuilderMode = keptMode_;
+        ObstaclePlayTest::TearDown();
+    }
+
+private:
+    BuilderSurfaceState keptSurface_;
+    int32_t keptMode_ = 0;
 };
 
 TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
 {
     GizmoObstacle* o = MakePlaying(9);
     o->fillKind = 2;
-    o->position[1] = 1.01f; // the floor level + 0.01 stops
+    o->position[1] = 0.01f; // the floor level + 0.01 stops
     GizmoObstacle_TriggerFill(&world, o);
     EXPECT_TRUE(ObstacleSets::Stopped(o));
     EXPECT_FALSE(ObstacleSets::Playing(o));
-    EXPECT_EQ(gFill.fillLevel, 1.01f);
-    EXPECT_EQ(gFill.fillMode, 3);
-    o->position[1] = 1.03f;
+    EXPECT_EQ(gBuilderSurface.targetHeight, 0.01f);
+    EXPECT_EQ(gBuilderSurface.requestedKind, 3);
+    o->position[1] = 0.03f;
     GizmoObstacle_TriggerFill(&world, o);
     EXPECT_TRUE(ObstacleSets::Playing(o));
     EXPECT_EQ(ObstacleSets::Speed(o), 2.0f);
     // While the builder plays only the level follows.
     ObstacleSets::PutAt(o, kGameAnimAtStart);
-    gFill.playing = true;
+    gBuilderMode = 1;
     o->position[1] = 2.0f;
     GizmoObstacle_TriggerFill(&world, o);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_FALSE(ObstacleSets::Playing(o));
     EXPECT_FALSE(ObstacleSets::Stopped(o));
 
     // The builder's per-frame update runs only layers with time left, or all of them at stages 6 and 8.
     gFill = FillLog{};
+    gBuilderMode = 0;
+    gBuilderSurface.targetHeight = 0.0f;
     GizmoObstacle_UpdateFillLevels(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 0.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 0.0f);
     gFill.query = 1;
     gFill.stage = 6;
     GizmoObstacle_UpdateFillLevels(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_FLOAT_EQ(o->kindSeconds, 0.9f);
     // The late update runs kind 9 as its trigger.
-    gFill.fillLevel = 0.0f;
+    gBuilderSurface.targetHeight = 0.0f;
     Obstacles()->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
 }
 } // namespace
 
 namespace {
 TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRelinking)
 {
-    static int lookups = 0;
-    lookups = 0;
-    gGizmoObstacle.findCharacter = [](WorldInfo*, const char* name) -> const void* {
-        ++lookups;
-        return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
-    };
+    // The game's own lookup: "player" is the first player's focus, looked up once per wait.
+    CharacterInstance* const keptFocus = PlayerFocus1;
+    CharacterInstance hero, stranger;
+    PlayerFocus1 = &hero;
     GizmoObstacle* o = MakePlaying(3);
-    std::strcpy(o->triggerCharacterName, "hero");
+    std::strcpy(o->triggerCharacterName, "player");
     o->runtimeFlags |= kObstacleWaitsCharacter;
     Late();
+    EXPECT_EQ(o->triggerCharacter, &hero);
+    PlayerFocus1 = &stranger;
     Late();
-    EXPECT_EQ(lookups, 1);
-    EXPECT_EQ(o->triggerCharacter, &lookups);
+    EXPECT_EQ(o->triggerCharacter, &hero) << "looked up once";
     Obstacles()->ResolveLinks(&world);
     Late();
-    EXPECT_EQ(lookups, 2);
+    EXPECT_EQ(o->triggerCharacter, &stranger);
+    std::strcpy(o->triggerCharacterName, "nobody");
+    Obstacles()->ResolveLinks(&world);
+    Late();
+    EXPECT_EQ(o->triggerCharacter, nullptr) << "an unknown name stays unresolved";
+    PlayerFocus1 = keptFocus;
 
     // Stopping a settling set takes its play state from where its objects stand.
     ObstacleSets::PutAt(o, kGameAnimBetween);
@@ -2072,6 +2109,42 @@ TEST_F(ObstaclePlayTest, LabelsAndMirrorsOfShownObstacles)
     ryFrameState.currentCamera = keptCamera;
 
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
+}
+} // namespace
+
+namespace {
+// The manager's update and draw run the game's plant-pot routines on its special obstacles: the
+// update seats a plant in the pot action, the draw marks the pot a player carries a plant over.
+TEST_F(ObstaclePlayTest, SpecialObstaclesRunThePlantPotUpdateAndMarker)
+{
+    const PotRuleServices keptRules = gPotRules;
+    gPotRules.plantCreature = 30;
+    gPotRules.potAction = 200;
+    GizmoObstacle* pot = MakePlaying(0);
+    pot->flags |= kGizmoVisible | kGizmoActive;
+    std::strcpy(pot->sceneObjectName, "Pot01");
+    CharacterInstance plant, carrier;
+    plant.typeId = 30;
+    plant.typeBlock.action.id = 200;
+    pot->attached = &plant;
+    Obstacles()->Update(&world, 0.0f);
+    EXPECT_EQ(pot->potState & kPotOccupied, 0u) << "no special word: the game's update leaves it";
+    pot->gameFlags = kSpecialPlantPot;
+    Obstacles()->Update(&world, 0.0f);
+    EXPECT_NE(pot->potState & kPotOccupied, 0u);
+
+    pot->potState = 0;
+    plant.typeBlock.action.id = kActionCarried;
+    plant.carrier = &carrier;
+    PlayerSlots[0] = &carrier;
+    gPotMarker.shown = 0;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gPotMarker.shown, 1);
+    pot->flags &= ~kGizmoActive;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gPotMarker.shown, 0) << "an inactive pot shows no marker";
+    pot->attached = nullptr;
+    gPotRules = keptRules;
 }
 } // namespace
 

@@ -675,10 +675,8 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
 {
     const CharacterHitServices savedHits = gCharacterHitServices;
     const BlowUpHooks savedBlowUp = gBlowUpHooks;
-    const GizmoObstacleHooks savedObstacle = gGizmoObstacle;
     gCharacterHitServices = CharacterHitServices{};
     gBlowUpHooks = BlowUpHooks{};
-    gGizmoObstacle = GizmoObstacleHooks{};
     Pickups_InstallServices();
     ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
     gPlayerStudRecords[0].studs = 1000;
@@ -691,7 +689,6 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     EXPECT_EQ(Pickup_KindAllowed(nullptr, kPickupSilver), 1);
     gCharacterHitServices = savedHits;
     gBlowUpHooks = savedBlowUp;
-    gGizmoObstacle = savedObstacle;
 }
 
 TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)

@@ -4,7 +4,6 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoMagic.h"
-#include "game/gizmos/GizmoObstacle.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/PickupCollect.h"
@@ -57,11 +56,6 @@ void Pickups_InstallServices()
             if (t && t->rewardCount > 0)
                 Gizmo_SpawnValueAt(t, uint64_t(t->rewardCount), Pickups_RollHeartDrop(), t->centre, t->rewardOffset,
                                    uint16_t(t->rewardAngleY), uint16_t(t->rewardAngleZ));
-        };
-    if (!gGizmoObstacle.spawnStuds)
-        gGizmoObstacle.spawnStuds = [](GizmoObstacle* o, uint64_t value) {
-            if (o)
-                Gizmo_SpawnValueAt(o, value, 0, o->centre, o->studOffset, o->studPitch, o->studYaw);
         };
     gPickupGame.studTargetDefault = 1000000;
 }
