@@ -594,8 +594,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, random, projectToView, animId, hasAnim,
              setAnim, createCharacter,
              templateEntries, restHeight, checkFit, insideTerrain,
-             keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
-             drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
+             keyFrameTime, createSocket, surfaceRequests, castSphere,
+             drawFootprint, projectWorld, printLabel),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.

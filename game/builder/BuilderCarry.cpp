@@ -7,6 +7,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalette.h"
+#include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
@@ -52,7 +53,7 @@ void Cycle(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, cons
 {
     BuilderPiece* list[kBuilderListCapacity];
     const int32_t menu = current && current->menu ? current->menu : -1;
-    const int32_t n = S().menuPieces ? S().menuPieces(b, w, menu, list, kBuilderListCapacity) : 0;
+    const int32_t n = Builder_MenuPieces(b, w, menu, list, kBuilderListCapacity);
     int32_t at = 0;
     for (int32_t i = 0; i < n; ++i)
         if (list[i] == current)

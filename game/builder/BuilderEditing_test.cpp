@@ -5,10 +5,13 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderTestPlay.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
@@ -28,6 +31,10 @@ struct EditingFixture : BuilderLevelFixture {
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
     static inline int32_t randomWord = 0;
+    BuilderTestPlayServices keptTestPlay{};
+    int32_t keptPending = gBuilderPendingMode;
+    BuilderStartPoints keptStarts = gBuilderStartPoints;
+    int16_t keptTestCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
 
     void SetUp() override
     {
@@ -49,8 +56,16 @@ struct EditingFixture : BuilderLevelFixture {
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
         s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
-        s.holdPrompt = [](CharacterInstance*, int32_t) { ++holdPrompts; };
-        s.startTestPlay = [](BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { ++testPlays; };
+        // The hold prompt rumbles the pad (a device) and the test play restarts the level, which
+        // only the running game can: both are counted.
+        keptTestPlay = gBuilderTestPlayServices;
+        gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float) { ++holdPrompts; };
+        gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
+            ++testPlays;
+        };
+        gBuilderTestPlayServices.areaTestCharacter = [] { return 1; };
+        gBuilderTestPlayServices.rumbleAll = nullptr;
+        gBuilderTestPlayServices.postText = nullptr;
         s.random = [] { return randomWord = (randomWord + 13108) % 65536; };
         for (auto& p : players)
             p->stateFlags = 0x202;
@@ -59,6 +74,10 @@ struct EditingFixture : BuilderLevelFixture {
     {
         std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
+        gBuilderTestPlayServices = keptTestPlay;
+        gBuilderPendingMode = keptPending;
+        gBuilderStartPoints = keptStarts;
+        std::copy(keptTestCharacters, keptTestCharacters + 2, gBuilderTestCharacters);
         BuilderLevelFixture::TearDown();
     }
     int32_t Listed(int32_t type = 0) const
@@ -378,15 +397,9 @@ TEST_F(EditingFixture, PutDownRefusesACoupleCreatureOverTheCharacterBudget)
 
 TEST_F(EditingFixture, CyclingWithOneUnlockedVariantIsRefused)
 {
-    static BuilderPiece* list[2];
-    list[0] = &pieces[0];
-    list[1] = &pieces[1];
+    // Pieces 0 and 1 are the two variants of their menu.
+    pieces[0].menu = pieces[1].menu = 3;
     pieces[1].unlock = 7; // not in the unlock set
-    gBuilderPlayerServices.menuPieces = [](BuilderEditor*, WorldInfo*, int32_t, BuilderPiece** out, int32_t) {
-        out[0] = list[0];
-        out[1] = list[1];
-        return 2;
-    };
     uint32_t keptCycle[2];
     std::memcpy(keptCycle, gBuilderCycleMasks, sizeof keptCycle);
     gBuilderCycleMasks[0] = 0x10;
@@ -656,13 +669,13 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static CharacterInstance* who[2];
     who[0] = Player(0);
     who[1] = Player(1);
-    static int32_t ghosts, footprints;
-    ghosts = footprints = 0;
+    static int32_t footprints;
+    footprints = 0;
+    BuilderPieceManager::ghost = {};
     BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
     s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
-    s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
@@ -702,7 +715,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     // Walk on with it, then put it down.
     who[0]->position[2] = 1.0f;
     frame(0, 0);
-    EXPECT_GT(ghosts + footprints, 0) << "the carried piece is drawn";
+    EXPECT_GT(BuilderPieceManager::ghost.count, 0) << "the carried piece's ghost is drawn";
+    EXPECT_GT(footprints, 0) << "and its footprint";
     frame(0, 0x2);
     EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
     const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};

@@ -22,6 +22,8 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -44,6 +46,16 @@ constexpr float kTargetDistanceSqr = 0.49f;
 constexpr float kNoGround = 2000000.0f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
+
+// The carried piece's ghost is the type's own preview of the template, level,
+// at scale 1 in the player's colour.
+void DrawGhost(GizmoBase* g, const float* at, uint16_t yaw, int32_t slot)
+{
+    if (!g->manager || !at)
+        return;
+    const uint32_t colour = slot >= 0 && slot < kMaxPlayers ? PlayerColours[slot] : 0xFFFFFFFFu;
+    g->manager->DrawPreview(g, at, 0, yaw, 0, 1.0f, static_cast<int32_t>(colour), 0, 0);
+}
 
 CharacterInstance* PlayerOf(int32_t slot)
 {
@@ -411,7 +423,7 @@ int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, CharacterInstan
 void Builder_DrawConnections(BuilderEditor*, WorldInfo* w)
 {
     GIZFLOW* flow = GizmoWorld_LevelFlow(w);
-    if (!flow || !S().drawBeam)
+    if (!flow)
         return;
     auto firstGizmo = [](FLOWBOX* box) -> GizmoBase* {
         auto* set = dynamic_cast<FLOWGIZMOSET*>(box ? box->payload : nullptr);
@@ -433,7 +445,7 @@ void Builder_DrawConnections(BuilderEditor*, WorldInfo* w)
                 continue;
             const float a[3] = {destination->position[0], destination->position[1] + 0.1f, destination->position[2]};
             const float c[3] = {source->position[0], source->position[1] + 0.1f, source->position[2]};
-            S().drawBeam(w, a, c, 0xBFBFBFFFu, 1.0f);
+            Builder_DrawBeam(w, a, c, 0xBFBFBFFFu, 1.0f);
         }
     }
 }
@@ -469,8 +481,8 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
                 held ? GizmoBase::GetRootTemplate(held)
                      : b->menuEntry[p] ? static_cast<GizmoBase*>(static_cast<BuilderListNode*>(b->menuEntry[p])->item)
                                        : nullptr;
-            if (templateGizmo && S().drawGhost)
-                S().drawGhost(templateGizmo, b->cursorPosition[p], 0, b->cursorYaw[p], p);
+            if (templateGizmo)
+                DrawGhost(templateGizmo, b->cursorPosition[p], b->cursorYaw[p], p);
             if (S().drawFootprint && templateGizmo && c->typeBlock.action.id != Builder_ActionPlace()) {
                 const float at[3] = {b->cursorPosition[p][0], 2000000.0f, b->cursorPosition[p][2]};
                 S().drawFootprint(b, held ? held : templateGizmo, at, b->cursorYaw[p]);

@@ -7,7 +7,9 @@
 #include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
 
@@ -292,13 +294,11 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
     GIZFLOW* const flow = graph.get();
     GIZFLOW* const keptFlow = world.flow;
     world.flow = flow;
-    static int32_t beams;
-    beams = 0;
-    gBuilderPlayerServices.drawBeam = [](WorldInfo*, const float*, const float*, uint32_t colour, float width) {
-        EXPECT_EQ(colour, 0xBFBFBFFFu);
-        EXPECT_EQ(width, 1.0f);
-        ++beams;
-    };
+    // The wires' beams are the light beams' quads, read back from the frame.
+    gizmo_test::PrimFrame frame;
+    GizmoLightBeamManager lightBeams;
+    lightBeams.materials[0] = &frame.material;
+    const int32_t keptBeamType = GizmoLightBeam_TypeId;
     auto box = [&](GizmoBase* g) {
         auto* b = new FLOWBOX();
         auto* set = new FLOWGIZMOSET();
@@ -327,13 +327,26 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
     FLOWBOX* s = box(socket);
     wire(a, b);
     wire(s, b);
-    Builder_DrawConnections(builder.get(), &world);
-    EXPECT_EQ(beams, 1) << "the socket's wire draws no beam";
-    GizmoGroup* group = reinterpret_cast<GizmoGroup*>(&beams);
+    // The light beams answer for type 0 while the wires draw.
+    GizmoManager* const keptManager = slots[0].manager;
+    auto drawWires = [&] {
+        slots[0].manager = &lightBeams;
+        GizmoLightBeam_TypeId = 0;
+        Builder_DrawConnections(builder.get(), &world);
+        slots[0].manager = keptManager;
+        GizmoLightBeam_TypeId = keptBeamType;
+        return frame.Quads();
+    };
+    const std::vector<gizmo_test::DrawnQuad> quads = drawWires();
+    ASSERT_EQ(quads.size(), 1u) << "the socket's wire draws no beam";
+    EXPECT_NEAR(quads[0].width, 0.1f, 1e-5f) << "width 1, the light beams' tenth";
+    EXPECT_EQ(quads[0].colour, RyPrimColour(0xBFBFBFFFu, 0));
+    EXPECT_NEAR(quads[0].length, 1.0f, 1e-5f) << "from the door to the lever";
+    EXPECT_NEAR(quads[0].from[1], 0.1f, 1e-5f) << "a little above the pieces";
+    int32_t groupWord = 0;
+    GizmoGroup* group = reinterpret_cast<GizmoGroup*>(&groupWord);
     lever->groupRecord = door->groupRecord = group;
-    beams = 0;
-    Builder_DrawConnections(builder.get(), &world);
-    EXPECT_EQ(beams, 0) << "two parts of one complex gizmo";
+    EXPECT_EQ(drawWires().size(), 1u) << "two parts of one complex gizmo draw no more";
     lever->groupRecord = door->groupRecord = nullptr;
     gGizmoSocketType = keptSocketType;
     world.flow = keptFlow;
@@ -346,7 +359,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     static float screenX;
     GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
-    gBuilderPlayerServices.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++footprints; };
+    BuilderPieceManager::ghost = {};
     gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
         out[0] = screenX;
         out[1] = 0.0f;
@@ -360,6 +373,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
         Builder_Draw(builder.get(), &world);
     }
     EXPECT_EQ(footprints, 0);
+    EXPECT_EQ(BuilderPieceManager::ghost.count, 0) << "no ghost in a menu";
     builder->playerState[0] = 20;
     Builder_Draw(builder.get(), &world);
     EXPECT_EQ(footprints, 1) << "a nudged piece shows its footprint";
@@ -383,7 +397,6 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 {
     GiveBuilderClass(0x1200);
-    gBuilderPlayerServices.drawGhost = keptServices.drawGhost;
     BuilderPieceManager::ghost = {};
     GizmoBase* carried = Place(2, 0.0f, 0.0f, 0.5f);
     builder->playerState[0] = kBuilderStateCarrying;

@@ -123,14 +123,6 @@ void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
     Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
 }
-// The type's own preview of the template, at scale 1 in the player's colour.
-void Ghost(GizmoBase* g, const float* at, uint16_t pitch, uint16_t yaw, int32_t slot)
-{
-    if (!g || !g->manager || !at)
-        return;
-    const uint32_t colour = slot >= 0 && slot < kMaxPlayers ? PlayerColours[slot] : 0xFFFFFFFFu;
-    g->manager->DrawPreview(g, at, pitch, yaw, 0, 1.0f, static_cast<int32_t>(colour), 0, 0);
-}
 // Labels are placed through the game camera.
 bool ProjectWorld(const float* point, float* screen)
 {
@@ -364,14 +356,9 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .insideTerrain = Builder_IsInsideTerrain,
     .keyFrameTime = Builder_KeyFrameTime,
     .createSocket = CreateSocket,
-    .menuPieces = Builder_MenuPieces,
-    .holdPrompt = Builder_ShowHoldPrompt,
-    .startTestPlay = Builder_StartTestPlay,
     .surfaceRequests = Builder_SurfaceRequests,
     .castSphere = CastDown,
-    .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
-    .drawGhost = Ghost,
     .projectWorld = ProjectWorld,
     .printLabel = PrintLabel,
 };

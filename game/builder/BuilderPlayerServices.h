@@ -59,14 +59,6 @@ struct BuilderPlayerServices {
     // A socket for a wired piece (output 1, input 0) at a point, wired to the
     // piece in the flow graph.
     GizmoBase* (*createSocket)(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece) = nullptr;
-    // The placeable pieces of a palette menu (-1: every menu) into out, at
-    // most capacity; answers the count.
-    int32_t (*menuPieces)(BuilderEditor* builder, WorldInfo* world, int32_t menu, BuilderPiece** out,
-                          int32_t capacity) = nullptr;
-    // The HUD's hold prompt and the switch to test play.
-    void (*holdPrompt)(CharacterInstance* character, int32_t kind) = nullptr;
-    void (*startTestPlay)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
-                          int32_t mode) = nullptr;
     // The surface pieces' requests (kind and height) for this frame.
     void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
@@ -74,13 +66,8 @@ struct BuilderPlayerServices {
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
-    // A beam between two points (colour RGBA, width).
-    void (*drawBeam)(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width) = nullptr;
     // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
     void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // The carried piece's ghost through its template's manager.
-    void (*drawGhost)(GizmoBase* templateGizmo, const float* position, uint16_t pitch, uint16_t yaw,
-                      int32_t playerSlot) = nullptr;
     // A label projected to the screen (false when it cannot be), and printed.
     bool (*projectWorld)(const float* point, float* screen) = nullptr;
     void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;

@@ -88,10 +88,10 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
     }
     const float switchHold = c->builderHold[kBuilderHoldSwitch];
     if (SwitchAllowed(b)) {
-        if (switchHold > 0.35f && switchHold < 1.35f && S().holdPrompt)
-            S().holdPrompt(c, 1);
-        else if (switchHold >= 1.35f && S().startTestPlay)
-            S().startTestPlay(b, w, c, 0);
+        if (switchHold > 0.35f && switchHold < 1.35f)
+            Builder_ShowHoldPrompt(c, 1);
+        else if (switchHold >= 1.35f)
+            Builder_StartTestPlay(b, w, c, 0);
     }
 
     GizmoBase* target = nullptr;
