@@ -591,7 +591,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, random, projectToView, animId, hasAnim,
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, hasAnim,
              setAnim, createCharacter,
              templateEntries, restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, surfaceRequests, castSphere,

@@ -30,7 +30,6 @@ struct EditingFixture : BuilderLevelFixture {
     static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
-    static inline int32_t randomWord = 0;
     BuilderTestPlayServices keptTestPlay{};
     int32_t keptPending = gBuilderPendingMode;
     BuilderStartPoints keptStarts = gBuilderStartPoints;
@@ -49,7 +48,7 @@ struct EditingFixture : BuilderLevelFixture {
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
         entries = 1;
-        holdPrompts = testPlays = randomWord = 0;
+        holdPrompts = testPlays = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
@@ -66,7 +65,6 @@ struct EditingFixture : BuilderLevelFixture {
         gBuilderTestPlayServices.areaTestCharacter = [] { return 1; };
         gBuilderTestPlayServices.rumbleAll = nullptr;
         gBuilderTestPlayServices.postText = nullptr;
-        s.random = [] { return randomWord = (randomWord + 13108) % 65536; };
         for (auto& p : players)
             p->stateFlags = 0x202;
     }

@@ -16,6 +16,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderTutorial.h"
@@ -292,7 +293,7 @@ void Builder_ResetPlayers(BuilderEditor* b)
         const uint8_t old = b->hintVariant[p];
         uint8_t variant = old;
         for (int32_t tries = 0; variant == old && tries < 64; ++tries)
-            variant = static_cast<uint8_t>((S().random ? S().random() : 0) / 13108);
+            variant = static_cast<uint8_t>(static_cast<int32_t>(Game_Random()) / 13108);
         b->hintVariant[p] = variant;
         if (CharacterInstance* c = PlayerOf(p))
             Builder_SetCharacterAction(c, -1);

@@ -91,7 +91,6 @@ void SetAnim(CharacterInstance* c, int32_t anim, float)
         c->typeBlock.action.animation = static_cast<int16_t>(anim);
 }
 
-int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 
 // The character list entry of a list index (null outside the list).
@@ -344,7 +343,6 @@ int32_t Builder_Loading() { return gGameLoading; }
 BuilderPlayerServices gBuilderPlayerServices = {
     .playSound = PlaySound,
     .rumble = Rumble,
-    .random = GameRandom,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
     .hasAnim = HasAnim,
@@ -379,7 +377,7 @@ void Builder_Refuse(CharacterInstance* character, bool sound)
 {
     if (sound)
         Builder_Sound(71);
-    const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
+    const int32_t r = static_cast<int32_t>(Game_Random());
     Builder_JoltCamera(character, r > 32767 ? 0.2f : -0.2f);
 }
 

@@ -32,7 +32,6 @@ enum BuilderAnim : int32_t {
 struct BuilderPlayerServices {
     void (*playSound)(int32_t sound) = nullptr;
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    int32_t (*random)(); // 0..65535
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;

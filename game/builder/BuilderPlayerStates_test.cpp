@@ -328,17 +328,13 @@ TEST_F(StatesFixture, ARefusalJoltsTheGameCameraWithTheRandomWordsSign)
     GameCamera camera{};
     keep(gGameCamMain, nullptr);
     keep(gGameCamDefault, &camera);
-    const BuilderPlayerServices keptServices = gBuilderPlayerServices;
     for (const auto& [word, negative] : {std::pair{40000, false}, std::pair{100, true}}) {
-        static int32_t sWord;
-        sWord = word;
-        gBuilderPlayerServices.random = [] { return sWord; };
+        NextRandomDraw(word);
         camera = GameCamera{};
         Builder_Refuse(Player(0), false);
         EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << word;
         EXPECT_EQ(camera.joltSign, negative) << word;
     }
-    gBuilderPlayerServices = keptServices;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
@@ -317,7 +318,7 @@ void Builder_FadeHint(BuilderEditor* b, int32_t p, const char* previous, float d
         const uint8_t old = b->hintVariant[p];
         uint8_t variant = old;
         for (int32_t tries = 0; variant == old && tries < 64; ++tries)
-            variant = static_cast<uint8_t>((S().random ? S().random() : 0) / 13108);
+            variant = static_cast<uint8_t>(static_cast<int32_t>(Game_Random()) / 13108);
         b->hintVariant[p] = variant;
         if (b->hintText[p] && *b->hintText[p])
             F += 3.0f * dt;

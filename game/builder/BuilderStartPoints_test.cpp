@@ -17,7 +17,6 @@ namespace {
 
 struct StartPointFixture : BuilderLevelFixture {
     static inline CharacterInstance* gPlayers[2] = {};
-    static inline int32_t gRandom = 0;
     float keptFrameTime = Game_FrameTime;
     std::vector<std::unique_ptr<GizmoObstacle>> gates;
 
@@ -28,8 +27,6 @@ struct StartPointFixture : BuilderLevelFixture {
         gPlayers[1] = Player(1);
         PlayerSlots[0] = gPlayers[0];
         PlayerSlots[1] = gPlayers[1];
-        gBuilderPlayerServices.random = [] { return gRandom; };
-        gRandom = 0;
         Game_FrameTime = 1.0f / 30.0f;
     }
     void TearDown() override
