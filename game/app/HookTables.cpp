@@ -593,7 +593,7 @@ const HookTable kHookTables[] = {
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, hasAnim,
              setAnim, createCharacter,
-             templateEntries, restHeight, checkFit, insideTerrain,
+             restHeight, checkFit, insideTerrain,
              keyFrameTime, createSocket, surfaceRequests, castSphere,
              drawFootprint, projectWorld, printLabel),
     RY_HOOKS(gFlockServices, drawExtra, random),

@@ -27,7 +27,6 @@ struct EditingFixture : BuilderLevelFixture {
     GamePadState pads[2];
     uint32_t& pressed = pads[0].requested;
     HeldOnPad held{&pads[0]};
-    static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
     BuilderTestPlayServices keptTestPlay{};
@@ -47,14 +46,15 @@ struct EditingFixture : BuilderLevelFixture {
         ListTemplates();
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
-        entries = 1;
         holdPrompts = testPlays = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
-        s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
+        // One template entry on offer: the last piece's, in the templates' menu.
+        templates[kPieces - 1]->builderPiece = &pieces[kPieces - 1];
+        pieces[kPieces - 1].menu = 20;
         // The hold prompt rumbles the pad (a device) and the test play restarts the level, which
         // only the running game can: both are counted.
         keptTestPlay = gBuilderTestPlayServices;
@@ -151,7 +151,7 @@ TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
     CharacterInstance* c = Player(0);
     GizmoBase* a = Place(0, 0.0f, 0.0f, 1.0f);
     GizmoBase* b = Place(1, 0.5f, 0.0f, 1.0f);
-    entries = 0;
+    pieces[kPieces - 1].menu = 0; // no template entry on offer
     c->builderPresses = kBuilderPressSquare;
     for (int32_t frame = 0; frame < 60; ++frame) {
         builder->targetGizmo[0] = frame % 2 ? a : b;

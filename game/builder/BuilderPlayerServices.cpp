@@ -348,7 +348,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .hasAnim = HasAnim,
     .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
-    .templateEntries = Builder_OfferedTemplateEntries,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,

@@ -42,9 +42,6 @@ struct BuilderPlayerServices {
     void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // The palette's template entries on offer for a menu (selected: the
-    // entry kept selected).
-    int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and

@@ -35,8 +35,6 @@ constexpr uint32_t kLivePlayer = 0x202u;
 constexpr uint32_t kNotCopyable = kPieceSocketInput | kPieceSocketOutput | kPieceRaceCheckpoint | kPieceRaceFinish;
 constexpr float kHintSeconds = 10.0f;
 
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
-
 bool Milestone(const BuilderEditor* b, int32_t n) { return (b->milestones >> n) & 1u; }
 void SetMilestone(BuilderEditor* b, int32_t n) { b->milestones |= 1u << n; }
 
@@ -108,7 +106,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
     } else if (Builder_StartPointSnap(b, w, c, &startPoint)) {
         Builder_OpenPlayMenu(b, c, startPoint);
     } else {
-        count = S().templateEntries ? S().templateEntries(b, w, 20, b->copyEntry[p]) : 0;
+        count = Builder_OfferedTemplateEntries(b, w, 20, b->copyEntry[p]);
         const int32_t push = Builder_ActionPushWall();
         GizmoBase* X = b->targetGizmo[p];
         if (push != -1 && c->typeBlock.action.id == push) {
