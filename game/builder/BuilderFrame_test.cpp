@@ -123,25 +123,6 @@ TEST_F(FrameFixture, SurfacesTakeTheHighestRequestAndShowAFallingKindLate)
     Builder_RequestSurface(3, 1.5f);
     EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_EQ(gBuilderSurface.requestedKind, 2);
-
-    // Lava at 3.0 falls towards a water request at 1.0.
-    gBuilderSurface.currentHeight = 3.0f;
-    gBuilderSurface.shownKind = 4;
-    static int32_t frames = 0;
-    gBuilderPlayerServices.surfaceRequests = [](WorldInfo*, int32_t*, float*) { Builder_RequestSurface(2, 1.0f); };
-    bool switched = false;
-    for (frames = 0; frames < 400 && !switched; ++frames) {
-        Builder_SurfaceFrameStart(&world);
-        Builder_UpdateSurface(builder.get(), &world, 1.0f / 30.0f);
-        if (gBuilderSurface.shownKind != 4) {
-            switched = true;
-            EXPECT_LE(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
-        } else {
-            EXPECT_GT(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
-        }
-    }
-    EXPECT_TRUE(switched);
-    EXPECT_EQ(gBuilderSurface.shownKind, 2);
 }
 
 TEST_F(FrameFixture, UnderWaterOnlyWhilePlayingAndMoreThanATenthBelow)

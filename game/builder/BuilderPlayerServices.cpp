@@ -353,7 +353,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .insideTerrain = Builder_IsInsideTerrain,
     .keyFrameTime = Builder_KeyFrameTime,
     .createSocket = CreateSocket,
-    .surfaceRequests = Builder_SurfaceRequests,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
     .projectWorld = ProjectWorld,

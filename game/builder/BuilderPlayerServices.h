@@ -55,8 +55,6 @@ struct BuilderPlayerServices {
     // A socket for a wired piece (output 1, input 0) at a point, wired to the
     // piece in the flow graph.
     GizmoBase* (*createSocket)(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece) = nullptr;
-    // The surface pieces' requests (kind and height) for this frame.
-    void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
