@@ -594,7 +594,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, hasAnim,
              setAnim, createCharacter,
              restHeight, checkFit, insideTerrain,
-             keyFrameTime, createSocket, castSphere,
+             keyFrameTime, castSphere,
              drawFootprint, projectWorld, printLabel),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the

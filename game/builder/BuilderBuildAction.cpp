@@ -8,6 +8,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
@@ -53,12 +54,13 @@ GizmoBase* SpecialTemplate(WorldInfo* w, int32_t which) { return Builder_Special
 
 GizmoBase* Socket(WorldInfo* w, const BuilderPiece* d, GizmoBase* n, uint16_t yaw)
 {
-    if (!d || !S().createSocket)
+    // A piece wired from hands over an output socket ("ConnectionOut_So"), one wired to an input.
+    if (!d)
         return nullptr;
     if (d->flags & kPieceWireFrom)
-        return S().createSocket(w, 1, kOutOfSight, yaw, n);
+        return GizmoSocket_Create(w, 0, kOutOfSight, yaw, n);
     if (d->flags & kPieceWireTo)
-        return S().createSocket(w, 0, kOutOfSight, yaw, n);
+        return GizmoSocket_Create(w, 1, kOutOfSight, yaw, n);
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderTestPlay.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
@@ -426,14 +427,18 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     pieces[4].flags = kPieceSocketOutput;
     world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
     world.builderSpecialPieces[kSpecialRaceFinish] = &pieces[7];
-    static GizmoBase* socketTemplate;
-    socketTemplate = templates[4].get();
-    gBuilderPlayerServices.createSocket = [](WorldInfo* w, int32_t output, const float* at, uint16_t yaw,
-                                             GizmoBase*) -> GizmoBase* {
-        return output ? GizmoManager::InstanceGizmo(socketTemplate->manager, w, socketTemplate, at, 0, yaw, 0, -1,
-                                                    0, 0, 1)
-                      : nullptr;
-    };
+    // Type 1 is the level's sockets, with the output socket's template as piece 4.
+    const int32_t keptSocketType = gGizmoSocketType;
+    gGizmoSocketType = 1;
+    managers[1] = std::make_unique<GizmoSocketManager>();
+    slots[1].manager = managers[1].get();
+    GizmoBase* socketTemplate = GizmoManager::CreateGizmo(managers[1].get(), &world, nullptr, 0, 0);
+    ASSERT_NE(socketTemplate, nullptr);
+    std::snprintf(socketTemplate->name, sizeof socketTemplate->name, "ConnectionOut_So");
+    socketTemplate->builderClass = 0x1200;
+    socketTemplate->builderPiece = &pieces[4];
+    pieces[4].templateGizmo = socketTemplate;
+    nodes[4]->item = socketTemplate;
     builder->menuEntry[0] = nodes[5];
     RunPlace(c);
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1);
@@ -450,11 +455,15 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     RunPlace(c); // the finish hands over its output socket
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 10);
     ASSERT_NE(builder->lastPiece[0], nullptr);
-    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[4].get());
+    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, socketTemplate);
+    auto* socket = dynamic_cast<GizmoSocket*>(builder->lastPiece[0]);
+    ASSERT_NE(socket, nullptr);
+    EXPECT_NE(socket->linked, nullptr) << "linked to the finish";
     RunPlace(c); // the socket completes the race
     EXPECT_EQ(builder->activeGroup[0], 255);
     EXPECT_EQ(builder->playerState[0], 1);
     EXPECT_EQ(builder->lastPiece[0], nullptr);
+    gGizmoSocketType = keptSocketType;
 }
 
 // Finishing the route early: the carried checkpoint becomes the finish, and a

@@ -100,11 +100,6 @@ const CharListEntry* ListEntry(int32_t character)
 }
 
 
-// An output socket is made from the "ConnectionOut_So" template (direction 0).
-GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
-{
-    return GizmoSocket_Create(world, output ? 0 : 1, point, yaw, piece);
-}
 
 
 
@@ -352,7 +347,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
     .keyFrameTime = Builder_KeyFrameTime,
-    .createSocket = CreateSocket,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
     .projectWorld = ProjectWorld,

@@ -52,9 +52,6 @@ struct BuilderPlayerServices {
     // The time of key frame 0 or 1 of the character's current animation; a
     // negative answer when that key frame does not count.
     float (*keyFrameTime)(CharacterInstance* character, int32_t keyFrame) = nullptr;
-    // A socket for a wired piece (output 1, input 0) at a point, wired to the
-    // piece in the flow graph.
-    GizmoBase* (*createSocket)(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
