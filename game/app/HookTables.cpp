@@ -595,7 +595,7 @@ const HookTable kHookTables[] = {
              setAnim, createCharacter,
              restHeight, checkFit, insideTerrain,
              keyFrameTime, castSphere,
-             drawFootprint, projectWorld, printLabel),
+             drawFootprint),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.

@@ -21,6 +21,7 @@
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/CameraUtilities.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
@@ -32,6 +33,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/cutscene/CameraCopies.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -47,6 +50,13 @@ constexpr float kTargetDistanceSqr = 0.49f;
 constexpr float kNoGround = 2000000.0f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
+
+// White, centred, at the HUD's label size; alpha is the text's own (128 opaque).
+void PrintLabel(const char* text, float x, float y, float alpha)
+{
+    const float a = alpha < 0.0f ? 0.0f : alpha > 128.0f ? 128.0f : alpha;
+    GUIText_PrintAlpha(text, x, y, 1.0f, 0.6f, 0.6f, 1.0f, 0, 255, 255, 255, static_cast<uint8_t>(a));
+}
 
 // The carried piece's ghost is the type's own preview of the template, level,
 // at scale 1 in the player's colour.
@@ -504,13 +514,13 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
     const float alpha = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(Builder_GameClock(), 0.5f) * 2.0f)) * 128.0f;
     for (int32_t i = 0; i < labelCount; ++i) {
         const float at[3] = {labels[i]->position[0], labels[i]->position[1] + 2.5f, labels[i]->position[2]};
-        float screen[2];
-        if (!S().projectWorld || !S().projectWorld(at, screen))
+        // Labels are placed through the game camera.
+        float screen[3];
+        if (!Camera_ProjectWorldPoint(at, 0.0f, screen, nullptr, &gameCamera))
             continue;
         if (std::fabs(screen[0]) >= 1.1f || std::fabs(screen[1]) >= 1.1f)
             continue;
-        if (S().printLabel)
-            S().printLabel(Builder_Text("BUILDER_BASEPLATE", "BUILDER_BASEPLATE"), screen[0], screen[1], alpha);
+        PrintLabel(Builder_Text("BUILDER_BASEPLATE", "BUILDER_BASEPLATE"), screen[0], screen[1], alpha);
     }
     if (gBuilderMode == 1)
         Builder_DrawStartPoints(b, w);

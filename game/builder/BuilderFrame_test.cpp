@@ -12,6 +12,8 @@
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "gameapi/cutscene/CameraCopies.h"
 
 #include <cmath>
 
@@ -335,18 +337,29 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
 
 TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 {
-    static int32_t footprints, labels;
-    footprints = labels = 0;
-    static float screenX;
+    static int32_t footprints;
+    footprints = 0;
     GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     BuilderPieceManager::ghost = {};
-    gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
-        out[0] = screenX;
-        out[1] = 0.0f;
-        return true;
+    // The game camera looks straight down: screen x is world x plus the shift, screen y world z.
+    const RYCAMERA keptCamera = gameCamera;
+    auto lookDown = [](float shift) {
+        float* m = gameCamera.viewProj;
+        std::fill(m, m + 16, 0.0f);
+        m[0 * 4 + 0] = 1.0f;
+        m[2 * 4 + 1] = 1.0f;
+        m[1 * 4 + 2] = 1.0f;
+        m[3 * 4 + 0] = shift;
+        m[3 * 4 + 3] = 1.0f;
     };
-    gBuilderPlayerServices.printLabel = [](const char*, float, float, float) { ++labels; };
+    game::test::PrintedText printed;
+    auto labels = [&] {
+        int32_t n = 0;
+        for (const std::string& t : printed.Texts())
+            n += t == "BUILDER_BASEPLATE";
+        return n;
+    };
     GizmoBase* target = Place(0, 0.0f, 0.0f, 0.5f);
     for (int32_t state = 2; state <= 16; ++state) {
         builder->playerState[0] = builder->playerState[1] = static_cast<uint8_t>(state);
@@ -364,12 +377,16 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     templates[1]->builderClass = gBuilderClassMasks.basePlates;
     Place(1, 0.5f, 0.0f, 0.5f, gBuilderClassMasks.basePlates);
     builder->playerState[0] = builder->playerState[1] = 1;
-    screenX = 1.09f;
+    lookDown(0.58f); // the plate's label at x 1.08
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(labels, 1);
-    screenX = 1.1f;
+    ASSERT_EQ(labels(), 1);
+    const game::test::PrintedText::Run label = printed.runs().back();
+    const float pulse = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(Builder_GameClock(), 0.5f) * 2.0f)) * 128.0f;
+    EXPECT_EQ(label.Alpha(), static_cast<uint8_t>(pulse)) << "the pulsing alpha, not held opaque";
+    lookDown(0.62f); // at x 1.12
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(labels(), 1);
+    gameCamera = keptCamera;
 }
 
 // A carried piece's ghost is its template's own preview, drawn by the

@@ -117,17 +117,6 @@ void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
     Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
 }
-// Labels are placed through the game camera.
-bool ProjectWorld(const float* point, float* screen)
-{
-    return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
-}
-// White, centred, at the HUD's label size; alpha 1 is opaque.
-void PrintLabel(const char* text, float x, float y, float alpha)
-{
-    const float a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
-    GUIText_PrintAlpha(text, x, y, 1.0f, 0.6f, 0.6f, 1.0f, 0, 255, 255, 255, static_cast<uint8_t>(a * 128.0f));
-}
 
 } // namespace
 
@@ -349,8 +338,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .keyFrameTime = Builder_KeyFrameTime,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
-    .projectWorld = ProjectWorld,
-    .printLabel = PrintLabel,
 };
 
 void Builder_Sound(int32_t sound)

@@ -59,9 +59,6 @@ struct BuilderPlayerServices {
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
     // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
     void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // A label projected to the screen (false when it cannot be), and printed.
-    bool (*projectWorld)(const float* point, float* screen) = nullptr;
-    void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
