@@ -325,10 +325,7 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
     return false;
 }
 
-float KeyFrame(CharacterInstance* c, int32_t k)
-{
-    return S().keyFrameTime ? S().keyFrameTime(c, k) : -1.0f;
-}
+float KeyFrame(CharacterInstance* c, int32_t k) { return Builder_KeyFrameTime(c, k); }
 
 } // namespace
 

@@ -13,6 +13,10 @@
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderTestPlay.h"
 #include "game/gizmos/GizmoSocket.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
@@ -682,7 +686,23 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
-    s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
+    // Player 1's definition keys its playing animation at frames 9 and 15 of
+    // 30 a second: the pick-up at 0.3 s, the put-down at 0.5 s.
+    charsys::test::CharWorld anims;
+    who[0]->animation.current = 7;
+    CharAnimEntry* playing = anims.Add({.action = 7, .exitFrame = 30, .fps = 30});
+    playing->loaded = 1;
+    EdClassRecord gameDataClass{};
+    gCharSysGlobals->entryGameDataClass = &gameDataClass;
+    GameAnimData keys;
+    keys.keyFrames[0] = 9;
+    keys.keyFrames[1] = 15;
+    playing->gameData.classRecord = &gameDataClass;
+    playing->gameData.object = &keys;
+    CharRecord record;
+    record.definition = &anims.definition;
+    who[0]->record = &record;
+    ASSERT_FLOAT_EQ(Builder_KeyFrameTime(who[0], 1), 0.5f);
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
@@ -739,6 +759,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     EXPECT_NEAR(piece->position[0], spot[0], 1e-5f);
     EXPECT_NEAR(piece->position[2], spot[2], 1e-5f);
     EXPECT_EQ(builder->changed, 0) << "the support pass has run";
+    who[0]->record = nullptr;
+    playing->gameData = {};
 }
 
 } // namespace

@@ -335,7 +335,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
-    .keyFrameTime = Builder_KeyFrameTime,
     .castSphere = CastDown,
     .drawFootprint = Footprint,
 };

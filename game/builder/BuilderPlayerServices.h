@@ -49,9 +49,6 @@ struct BuilderPlayerServices {
     int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
     int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
     int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // The time of key frame 0 or 1 of the character's current animation; a
-    // negative answer when that key frame does not count.
-    float (*keyFrameTime)(CharacterInstance* character, int32_t keyFrame) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
