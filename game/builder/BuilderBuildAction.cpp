@@ -233,8 +233,8 @@ void HandOver(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* held
 {
     Builder_SetCharacterAction(c, Builder_ActionBuilder());
     const float analog = Builder_StickMagnitude(c);
-    if (S().setAnim && S().animId)
-        S().setAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand), 1.0f);
+    if (S().animId)
+        Builder_PlayAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand));
     Builder_SetPlayerState(b, c, kBuilderStateCarrying);
     if (!held)
         return;

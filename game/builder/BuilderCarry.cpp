@@ -162,10 +162,9 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_SetCharacterAction(c, Builder_ActionPlace());
             const int32_t anim = S().animId ? S().animId(kBuilderAnimPutDown) : -1;
             float length = 1.0f;
-            if (anim >= 0 && S().hasAnim && S().hasAnim(c, anim))
+            if (Builder_HasAnim(c, anim))
                 length = Builder_AnimTime(c, anim);
-            if (S().setAnim)
-                S().setAnim(c, anim, 1.0f);
+            Builder_PlayAnim(c, anim);
             c->typeBlock.action.value = length;
             c->typeBlock.action.height = static_cast<float>(h) * 4.0f * gBuilderStudScale;
             for (int i = 0; i < 3; ++i)

@@ -189,7 +189,6 @@ TEST_F(PieceCharacters, APieceOfACharacterNotYetAvailableIsLocked)
 // becomes the one its action plays, and a role without one keeps it.
 TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwners)
 {
-    const BuilderPlayerServices& s = gBuilderPlayerServices;
     char name[] = "Loc_Fence";
     RySpecial special{};
     special.namePtr = name;
@@ -201,9 +200,9 @@ TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwne
 
     CharacterInstance c;
     c.typeBlock.action.animation = 3;
-    s.setAnim(&c, 12, 1.0f);
+    Builder_PlayAnim(&c, 12);
     EXPECT_EQ(c.typeBlock.action.animation, 12);
-    s.setAnim(&c, -1, 1.0f);
+    Builder_PlayAnim(&c, -1);
     EXPECT_EQ(c.typeBlock.action.animation, 12);
     EXPECT_TRUE(Builder_AnimHasFrame(&c)) << "a character without a record has no animation to wait for";
 }

@@ -77,19 +77,11 @@ bool ProjectToView(int32_t player, const float* point, float* out)
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
 
-// The builder's animation becomes the one the character's action plays; a
-// role without an animation leaves the character's own.
-void SetAnim(CharacterInstance* c, int32_t anim, float)
-{
-    if (c && anim >= 0)
-        c->typeBlock.action.animation = static_cast<int16_t>(anim);
-}
 
 
 
@@ -237,6 +229,17 @@ CharacterInstance* Builder_PlayerCharacter(int32_t slot)
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
 
+bool Builder_HasAnim(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 && CharDef_HasAnim(c->record, anim) != 0;
+}
+// The builder's animation becomes the one the character's action plays; a
+// role without an animation leaves the character's own.
+void Builder_PlayAnim(CharacterInstance* c, int32_t anim)
+{
+    if (c && anim >= 0)
+        c->typeBlock.action.animation = static_cast<int16_t>(anim);
+}
 int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
 {
     return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
@@ -329,8 +332,6 @@ BuilderPlayerServices gBuilderPlayerServices = {
     .rumble = Rumble,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .hasAnim = HasAnim,
-    .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,

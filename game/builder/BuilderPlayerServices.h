@@ -35,11 +35,8 @@ struct BuilderPlayerServices {
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
-    // Animations: the id of a role (-1 none), whether the definition has it,
-    // and the one to play with its speed scale.
+    // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
-    int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
-    void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
@@ -110,6 +107,10 @@ constexpr uint32_t kBuilderHeldRaise = 0x100;
 constexpr uint32_t kBuilderHeldLower = 0x200;
 constexpr int32_t kBuilderHeldBits = 10;
 
+// Whether the character's definition has the animation (none for -1), and
+// the one its action plays from now on (-1 keeps its own).
+bool Builder_HasAnim(CharacterInstance* character, int32_t animation);
+void Builder_PlayAnim(CharacterInstance* character, int32_t animation);
 // The builder character's animations: whether one loops, its time (its
 // blend-out taken off) and Z speed, and the one playing (-1 none).
 int32_t Builder_AnimLoops(CharacterInstance* character, int32_t animation);
