@@ -591,6 +591,7 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
+    // rumble stays: it shakes the character's pad, a device.
     RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, createCharacter,
              restHeight, checkFit, insideTerrain, castSphere, drawFootprint),
     RY_HOOKS(gFlockServices, drawExtra, random),

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: sounds, pad
-// rumble, the camera, the player's view, the character's animations and
-// speeds, characters made from pieces and the surface layer. An empty entry
-// gives the neutral answer.
+// rumble, the player's view, the animation of a builder role, characters made
+// from pieces, the placement queries, the focus probe and the footprint
+// markers. An empty entry gives the neutral answer.
 
 #include <cstdint>
 
