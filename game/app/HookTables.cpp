@@ -588,11 +588,9 @@ const HookTable kHookTables[] = {
     // counterIcon optional: the status display keeps no stud icon map; the stud counter draws without player icons.
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, random, projectToView, animId, hasAnim,
-             setAnim, createCharacter,
-             templateEntries, restHeight, checkFit, insideTerrain,
-             keyFrameTime, createSocket, menuPieces, holdPrompt, startTestPlay, surfaceRequests, castSphere,
-             drawBeam, drawFootprint, drawGhost, projectWorld, printLabel),
+    // rumble stays: it shakes the character's pad, a device.
+    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, createCharacter,
+             restHeight, checkFit, insideTerrain, castSphere, drawFootprint),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the
     // marker's light shows the guide.

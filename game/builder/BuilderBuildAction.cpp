@@ -8,6 +8,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/gizmos/GizmoSocket.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
@@ -53,12 +54,13 @@ GizmoBase* SpecialTemplate(WorldInfo* w, int32_t which) { return Builder_Special
 
 GizmoBase* Socket(WorldInfo* w, const BuilderPiece* d, GizmoBase* n, uint16_t yaw)
 {
-    if (!d || !S().createSocket)
+    // A piece wired from hands over an output socket ("ConnectionOut_So"), one wired to an input.
+    if (!d)
         return nullptr;
     if (d->flags & kPieceWireFrom)
-        return S().createSocket(w, 1, kOutOfSight, yaw, n);
+        return GizmoSocket_Create(w, 0, kOutOfSight, yaw, n);
     if (d->flags & kPieceWireTo)
-        return S().createSocket(w, 0, kOutOfSight, yaw, n);
+        return GizmoSocket_Create(w, 1, kOutOfSight, yaw, n);
     return nullptr;
 }
 
@@ -231,8 +233,8 @@ void HandOver(BuilderEditor* b, CharacterInstance* c, int32_t p, GizmoBase* held
 {
     Builder_SetCharacterAction(c, Builder_ActionBuilder());
     const float analog = Builder_StickMagnitude(c);
-    if (S().setAnim && S().animId)
-        S().setAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand), 1.0f);
+    if (S().animId)
+        Builder_PlayAnim(c, S().animId(analog > 0.0f ? kBuilderAnimCarryWalk : kBuilderAnimCarryStand));
     Builder_SetPlayerState(b, c, kBuilderStateCarrying);
     if (!held)
         return;
@@ -323,10 +325,7 @@ bool PickUp(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p)
     return false;
 }
 
-float KeyFrame(CharacterInstance* c, int32_t k)
-{
-    return S().keyFrameTime ? S().keyFrameTime(c, k) : -1.0f;
-}
+float KeyFrame(CharacterInstance* c, int32_t k) { return Builder_KeyFrameTime(c, k); }
 
 } // namespace
 

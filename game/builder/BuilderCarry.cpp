@@ -7,6 +7,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalette.h"
+#include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
@@ -52,7 +53,7 @@ void Cycle(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, cons
 {
     BuilderPiece* list[kBuilderListCapacity];
     const int32_t menu = current && current->menu ? current->menu : -1;
-    const int32_t n = S().menuPieces ? S().menuPieces(b, w, menu, list, kBuilderListCapacity) : 0;
+    const int32_t n = Builder_MenuPieces(b, w, menu, list, kBuilderListCapacity);
     int32_t at = 0;
     for (int32_t i = 0; i < n; ++i)
         if (list[i] == current)
@@ -161,10 +162,9 @@ int32_t Builder_CarryPage(BuilderEditor* b, WorldInfo* w, CharacterInstance* c)
             Builder_SetCharacterAction(c, Builder_ActionPlace());
             const int32_t anim = S().animId ? S().animId(kBuilderAnimPutDown) : -1;
             float length = 1.0f;
-            if (anim >= 0 && S().hasAnim && S().hasAnim(c, anim))
+            if (Builder_HasAnim(c, anim))
                 length = Builder_AnimTime(c, anim);
-            if (S().setAnim)
-                S().setAnim(c, anim, 1.0f);
+            Builder_PlayAnim(c, anim);
             c->typeBlock.action.value = length;
             c->typeBlock.action.height = static_cast<float>(h) * 4.0f * gBuilderStudScale;
             for (int i = 0; i < 3; ++i)

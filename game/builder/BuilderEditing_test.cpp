@@ -5,10 +5,18 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
+#include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderTestPlay.h"
+#include "game/gizmos/GizmoSocket.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/editor/EdClassRegistry.h"
 #include "game/basics/GameMaths.h"
 #include "game/controls/GamePads.h"
 
@@ -24,10 +32,12 @@ struct EditingFixture : BuilderLevelFixture {
     GamePadState pads[2];
     uint32_t& pressed = pads[0].requested;
     HeldOnPad held{&pads[0]};
-    static inline int32_t entries = 1;
     static inline int32_t holdPrompts = 0;
     static inline int32_t testPlays = 0;
-    static inline int32_t randomWord = 0;
+    BuilderTestPlayServices keptTestPlay{};
+    int32_t keptPending = gBuilderPendingMode;
+    BuilderStartPoints keptStarts = gBuilderStartPoints;
+    int16_t keptTestCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
 
     void SetUp() override
     {
@@ -41,17 +51,25 @@ struct EditingFixture : BuilderLevelFixture {
         ListTemplates();
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
-        entries = 1;
-        holdPrompts = testPlays = randomWord = 0;
+        holdPrompts = testPlays = 0;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
-        s.templateEntries = [](BuilderEditor*, WorldInfo*, int32_t, void*) { return entries; };
-        s.holdPrompt = [](CharacterInstance*, int32_t) { ++holdPrompts; };
-        s.startTestPlay = [](BuilderEditor*, WorldInfo*, CharacterInstance*, int32_t) { ++testPlays; };
-        s.random = [] { return randomWord = (randomWord + 13108) % 65536; };
+        // One template entry on offer: the last piece's, in the templates' menu.
+        templates[kPieces - 1]->builderPiece = &pieces[kPieces - 1];
+        pieces[kPieces - 1].menu = 20;
+        // The hold prompt rumbles the pad (a device) and the test play restarts the level, which
+        // only the running game can: both are counted.
+        keptTestPlay = gBuilderTestPlayServices;
+        gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float) { ++holdPrompts; };
+        gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
+            ++testPlays;
+        };
+        gBuilderTestPlayServices.areaTestCharacter = [] { return 1; };
+        gBuilderTestPlayServices.rumbleAll = nullptr;
+        gBuilderTestPlayServices.postText = nullptr;
         for (auto& p : players)
             p->stateFlags = 0x202;
     }
@@ -59,6 +77,10 @@ struct EditingFixture : BuilderLevelFixture {
     {
         std::memcpy(gBuilderCycleMasks, keptCycleMasks, sizeof keptCycleMasks);
         std::memcpy(gBuilderButtonMasks, keptMasks, sizeof keptMasks);
+        gBuilderTestPlayServices = keptTestPlay;
+        gBuilderPendingMode = keptPending;
+        gBuilderStartPoints = keptStarts;
+        std::copy(keptTestCharacters, keptTestCharacters + 2, gBuilderTestCharacters);
         BuilderLevelFixture::TearDown();
     }
     int32_t Listed(int32_t type = 0) const
@@ -134,7 +156,7 @@ TEST_F(EditingFixture, HighlightCompletesOnlyOnASteadyHoverAndThenOpensTheMenu)
     CharacterInstance* c = Player(0);
     GizmoBase* a = Place(0, 0.0f, 0.0f, 1.0f);
     GizmoBase* b = Place(1, 0.5f, 0.0f, 1.0f);
-    entries = 0;
+    pieces[kPieces - 1].menu = 0; // no template entry on offer
     c->builderPresses = kBuilderPressSquare;
     for (int32_t frame = 0; frame < 60; ++frame) {
         builder->targetGizmo[0] = frame % 2 ? a : b;
@@ -378,15 +400,9 @@ TEST_F(EditingFixture, PutDownRefusesACoupleCreatureOverTheCharacterBudget)
 
 TEST_F(EditingFixture, CyclingWithOneUnlockedVariantIsRefused)
 {
-    static BuilderPiece* list[2];
-    list[0] = &pieces[0];
-    list[1] = &pieces[1];
+    // Pieces 0 and 1 are the two variants of their menu.
+    pieces[0].menu = pieces[1].menu = 3;
     pieces[1].unlock = 7; // not in the unlock set
-    gBuilderPlayerServices.menuPieces = [](BuilderEditor*, WorldInfo*, int32_t, BuilderPiece** out, int32_t) {
-        out[0] = list[0];
-        out[1] = list[1];
-        return 2;
-    };
     uint32_t keptCycle[2];
     std::memcpy(keptCycle, gBuilderCycleMasks, sizeof keptCycle);
     gBuilderCycleMasks[0] = 0x10;
@@ -415,14 +431,18 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     pieces[4].flags = kPieceSocketOutput;
     world.builderSpecialPieces[kSpecialRaceCheckpoint] = &pieces[6];
     world.builderSpecialPieces[kSpecialRaceFinish] = &pieces[7];
-    static GizmoBase* socketTemplate;
-    socketTemplate = templates[4].get();
-    gBuilderPlayerServices.createSocket = [](WorldInfo* w, int32_t output, const float* at, uint16_t yaw,
-                                             GizmoBase*) -> GizmoBase* {
-        return output ? GizmoManager::InstanceGizmo(socketTemplate->manager, w, socketTemplate, at, 0, yaw, 0, -1,
-                                                    0, 0, 1)
-                      : nullptr;
-    };
+    // Type 1 is the level's sockets, with the output socket's template as piece 4.
+    const int32_t keptSocketType = gGizmoSocketType;
+    gGizmoSocketType = 1;
+    managers[1] = std::make_unique<GizmoSocketManager>();
+    slots[1].manager = managers[1].get();
+    GizmoBase* socketTemplate = GizmoManager::CreateGizmo(managers[1].get(), &world, nullptr, 0, 0);
+    ASSERT_NE(socketTemplate, nullptr);
+    std::snprintf(socketTemplate->name, sizeof socketTemplate->name, "ConnectionOut_So");
+    socketTemplate->builderClass = 0x1200;
+    socketTemplate->builderPiece = &pieces[4];
+    pieces[4].templateGizmo = socketTemplate;
+    nodes[4]->item = socketTemplate;
     builder->menuEntry[0] = nodes[5];
     RunPlace(c);
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 1);
@@ -439,11 +459,15 @@ TEST_F(EditingFixture, RaceStartCheckpointsFinishAndItsSocket)
     RunPlace(c); // the finish hands over its output socket
     EXPECT_EQ(builder->obstacleGroups[0].gateCount, 10);
     ASSERT_NE(builder->lastPiece[0], nullptr);
-    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, templates[4].get());
+    EXPECT_EQ(builder->lastPiece[0]->templateGizmo, socketTemplate);
+    auto* socket = dynamic_cast<GizmoSocket*>(builder->lastPiece[0]);
+    ASSERT_NE(socket, nullptr);
+    EXPECT_NE(socket->linked, nullptr) << "linked to the finish";
     RunPlace(c); // the socket completes the race
     EXPECT_EQ(builder->activeGroup[0], 255);
     EXPECT_EQ(builder->playerState[0], 1);
     EXPECT_EQ(builder->lastPiece[0], nullptr);
+    gGizmoSocketType = keptSocketType;
 }
 
 // Finishing the route early: the carried checkpoint becomes the finish, and a
@@ -656,13 +680,29 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     static CharacterInstance* who[2];
     who[0] = Player(0);
     who[1] = Player(1);
-    static int32_t ghosts, footprints;
-    ghosts = footprints = 0;
+    static int32_t footprints;
+    footprints = 0;
+    BuilderPieceManager::ghost = {};
     BuilderPlayerServices& s = gBuilderPlayerServices;
     PlayerSlots[0] = who[0];
     PlayerSlots[1] = who[1];
-    s.keyFrameTime = [](CharacterInstance*, int32_t k) { return k == 0 ? 0.3f : 0.5f; };
-    s.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++ghosts; };
+    // Player 1's definition keys its playing animation at frames 9 and 15 of
+    // 30 a second: the pick-up at 0.3 s, the put-down at 0.5 s.
+    charsys::test::CharWorld anims;
+    who[0]->animation.current = 7;
+    CharAnimEntry* playing = anims.Add({.action = 7, .exitFrame = 30, .fps = 30});
+    playing->loaded = 1;
+    EdClassRecord gameDataClass{};
+    gCharSysGlobals->entryGameDataClass = &gameDataClass;
+    GameAnimData keys;
+    keys.keyFrames[0] = 9;
+    keys.keyFrames[1] = 15;
+    playing->gameData.classRecord = &gameDataClass;
+    playing->gameData.object = &keys;
+    CharRecord record;
+    record.definition = &anims.definition;
+    who[0]->record = &record;
+    ASSERT_FLOAT_EQ(Builder_KeyFrameTime(who[0], 1), 0.5f);
     s.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
     LevelRecord level;
     level.flags2 = kLevel2BuiltByBuilder;
@@ -702,7 +742,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     // Walk on with it, then put it down.
     who[0]->position[2] = 1.0f;
     frame(0, 0);
-    EXPECT_GT(ghosts + footprints, 0) << "the carried piece is drawn";
+    EXPECT_GT(BuilderPieceManager::ghost.count, 0) << "the carried piece's ghost is drawn";
+    EXPECT_GT(footprints, 0) << "and its footprint";
     frame(0, 0x2);
     EXPECT_EQ(Builder_CurrentAction(who[0]), Builder_ActionPlace());
     const float spot[3] = {builder->savedPosition[0][0], builder->savedPosition[0][1], builder->savedPosition[0][2]};
@@ -718,6 +759,8 @@ TEST_F(EditingFixture, PickUpCarryAndPutDownThroughTheFrame)
     EXPECT_NEAR(piece->position[0], spot[0], 1e-5f);
     EXPECT_NEAR(piece->position[2], spot[2], 1e-5f);
     EXPECT_EQ(builder->changed, 0) << "the support pass has run";
+    who[0]->record = nullptr;
+    playing->gameData = {};
 }
 
 } // namespace

@@ -16,12 +16,16 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/BuilderTutorial.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/camera/CameraUtilities.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/gizmos/GizmoDig.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -29,6 +33,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/cutscene/CameraCopies.h"
+#include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -44,6 +50,23 @@ constexpr float kTargetDistanceSqr = 0.49f;
 constexpr float kNoGround = 2000000.0f;
 
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
+
+// White, centred, at the HUD's label size; alpha is the text's own (128 opaque).
+void PrintLabel(const char* text, float x, float y, float alpha)
+{
+    const float a = alpha < 0.0f ? 0.0f : alpha > 128.0f ? 128.0f : alpha;
+    GUIText_PrintAlpha(text, x, y, 1.0f, 0.6f, 0.6f, 1.0f, 0, 255, 255, 255, static_cast<uint8_t>(a));
+}
+
+// The carried piece's ghost is the type's own preview of the template, level,
+// at scale 1 in the player's colour.
+void DrawGhost(GizmoBase* g, const float* at, uint16_t yaw, int32_t slot)
+{
+    if (!g->manager || !at)
+        return;
+    const uint32_t colour = slot >= 0 && slot < kMaxPlayers ? PlayerColours[slot] : 0xFFFFFFFFu;
+    g->manager->DrawPreview(g, at, 0, yaw, 0, 1.0f, static_cast<int32_t>(colour), 0, 0);
+}
 
 CharacterInstance* PlayerOf(int32_t slot)
 {
@@ -280,7 +303,7 @@ void Builder_ResetPlayers(BuilderEditor* b)
         const uint8_t old = b->hintVariant[p];
         uint8_t variant = old;
         for (int32_t tries = 0; variant == old && tries < 64; ++tries)
-            variant = static_cast<uint8_t>((S().random ? S().random() : 0) / 13108);
+            variant = static_cast<uint8_t>(static_cast<int32_t>(Game_Random()) / 13108);
         b->hintVariant[p] = variant;
         if (CharacterInstance* c = PlayerOf(p))
             Builder_SetCharacterAction(c, -1);
@@ -411,7 +434,7 @@ int32_t Builder_GetFocusPosition(BuilderEditor* b, WorldInfo* w, CharacterInstan
 void Builder_DrawConnections(BuilderEditor*, WorldInfo* w)
 {
     GIZFLOW* flow = GizmoWorld_LevelFlow(w);
-    if (!flow || !S().drawBeam)
+    if (!flow)
         return;
     auto firstGizmo = [](FLOWBOX* box) -> GizmoBase* {
         auto* set = dynamic_cast<FLOWGIZMOSET*>(box ? box->payload : nullptr);
@@ -433,7 +456,7 @@ void Builder_DrawConnections(BuilderEditor*, WorldInfo* w)
                 continue;
             const float a[3] = {destination->position[0], destination->position[1] + 0.1f, destination->position[2]};
             const float c[3] = {source->position[0], source->position[1] + 0.1f, source->position[2]};
-            S().drawBeam(w, a, c, 0xBFBFBFFFu, 1.0f);
+            Builder_DrawBeam(w, a, c, 0xBFBFBFFFu, 1.0f);
         }
     }
 }
@@ -469,8 +492,8 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
                 held ? GizmoBase::GetRootTemplate(held)
                      : b->menuEntry[p] ? static_cast<GizmoBase*>(static_cast<BuilderListNode*>(b->menuEntry[p])->item)
                                        : nullptr;
-            if (templateGizmo && S().drawGhost)
-                S().drawGhost(templateGizmo, b->cursorPosition[p], 0, b->cursorYaw[p], p);
+            if (templateGizmo)
+                DrawGhost(templateGizmo, b->cursorPosition[p], b->cursorYaw[p], p);
             if (S().drawFootprint && templateGizmo && c->typeBlock.action.id != Builder_ActionPlace()) {
                 const float at[3] = {b->cursorPosition[p][0], 2000000.0f, b->cursorPosition[p][2]};
                 S().drawFootprint(b, held ? held : templateGizmo, at, b->cursorYaw[p]);
@@ -491,13 +514,13 @@ void Builder_Draw(BuilderEditor* b, WorldInfo* w)
     const float alpha = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(Builder_GameClock(), 0.5f) * 2.0f)) * 128.0f;
     for (int32_t i = 0; i < labelCount; ++i) {
         const float at[3] = {labels[i]->position[0], labels[i]->position[1] + 2.5f, labels[i]->position[2]};
-        float screen[2];
-        if (!S().projectWorld || !S().projectWorld(at, screen))
+        // Labels are placed through the game camera.
+        float screen[3];
+        if (!Camera_ProjectWorldPoint(at, 0.0f, screen, nullptr, &gameCamera))
             continue;
         if (std::fabs(screen[0]) >= 1.1f || std::fabs(screen[1]) >= 1.1f)
             continue;
-        if (S().printLabel)
-            S().printLabel(Builder_Text("BUILDER_BASEPLATE", "BUILDER_BASEPLATE"), screen[0], screen[1], alpha);
+        PrintLabel(Builder_Text("BUILDER_BASEPLATE", "BUILDER_BASEPLATE"), screen[0], screen[1], alpha);
     }
     if (gBuilderMode == 1)
         Builder_DrawStartPoints(b, w);

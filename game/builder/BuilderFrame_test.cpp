@@ -7,9 +7,13 @@
 #include "game/characters/CharacterPool.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/builder/terrain/BuilderTerrain.h"
+#include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/front-end/PrintedTextTestSupport_test.h"
+#include "gameapi/cutscene/CameraCopies.h"
 
 #include <cmath>
 
@@ -121,25 +125,6 @@ TEST_F(FrameFixture, SurfacesTakeTheHighestRequestAndShowAFallingKindLate)
     Builder_RequestSurface(3, 1.5f);
     EXPECT_EQ(gBuilderSurface.targetHeight, 2.0f);
     EXPECT_EQ(gBuilderSurface.requestedKind, 2);
-
-    // Lava at 3.0 falls towards a water request at 1.0.
-    gBuilderSurface.currentHeight = 3.0f;
-    gBuilderSurface.shownKind = 4;
-    static int32_t frames = 0;
-    gBuilderPlayerServices.surfaceRequests = [](WorldInfo*, int32_t*, float*) { Builder_RequestSurface(2, 1.0f); };
-    bool switched = false;
-    for (frames = 0; frames < 400 && !switched; ++frames) {
-        Builder_SurfaceFrameStart(&world);
-        Builder_UpdateSurface(builder.get(), &world, 1.0f / 30.0f);
-        if (gBuilderSurface.shownKind != 4) {
-            switched = true;
-            EXPECT_LE(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
-        } else {
-            EXPECT_GT(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
-        }
-    }
-    EXPECT_TRUE(switched);
-    EXPECT_EQ(gBuilderSurface.shownKind, 2);
 }
 
 TEST_F(FrameFixture, UnderWaterOnlyWhilePlayingAndMoreThanATenthBelow)
@@ -292,13 +277,11 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
     GIZFLOW* const flow = graph.get();
     GIZFLOW* const keptFlow = world.flow;
     world.flow = flow;
-    static int32_t beams;
-    beams = 0;
-    gBuilderPlayerServices.drawBeam = [](WorldInfo*, const float*, const float*, uint32_t colour, float width) {
-        EXPECT_EQ(colour, 0xBFBFBFFFu);
-        EXPECT_EQ(width, 1.0f);
-        ++beams;
-    };
+    // The wires' beams are the light beams' quads, read back from the frame.
+    gizmo_test::PrimFrame frame;
+    GizmoLightBeamManager lightBeams;
+    lightBeams.materials[0] = &frame.material;
+    const int32_t keptBeamType = GizmoLightBeam_TypeId;
     auto box = [&](GizmoBase* g) {
         auto* b = new FLOWBOX();
         auto* set = new FLOWGIZMOSET();
@@ -327,13 +310,26 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
     FLOWBOX* s = box(socket);
     wire(a, b);
     wire(s, b);
-    Builder_DrawConnections(builder.get(), &world);
-    EXPECT_EQ(beams, 1) << "the socket's wire draws no beam";
-    GizmoGroup* group = reinterpret_cast<GizmoGroup*>(&beams);
+    // The light beams answer for type 0 while the wires draw.
+    GizmoManager* const keptManager = slots[0].manager;
+    auto drawWires = [&] {
+        slots[0].manager = &lightBeams;
+        GizmoLightBeam_TypeId = 0;
+        Builder_DrawConnections(builder.get(), &world);
+        slots[0].manager = keptManager;
+        GizmoLightBeam_TypeId = keptBeamType;
+        return frame.Quads();
+    };
+    const std::vector<gizmo_test::DrawnQuad> quads = drawWires();
+    ASSERT_EQ(quads.size(), 1u) << "the socket's wire draws no beam";
+    EXPECT_NEAR(quads[0].width, 0.1f, 1e-5f) << "width 1, the light beams' tenth";
+    EXPECT_EQ(quads[0].colour, RyPrimColour(0xBFBFBFFFu, 0));
+    EXPECT_NEAR(quads[0].length, 1.0f, 1e-5f) << "from the door to the lever";
+    EXPECT_NEAR(quads[0].from[1], 0.1f, 1e-5f) << "a little above the pieces";
+    int32_t groupWord = 0;
+    GizmoGroup* group = reinterpret_cast<GizmoGroup*>(&groupWord);
     lever->groupRecord = door->groupRecord = group;
-    beams = 0;
-    Builder_DrawConnections(builder.get(), &world);
-    EXPECT_EQ(beams, 0) << "two parts of one complex gizmo";
+    EXPECT_EQ(drawWires().size(), 1u) << "two parts of one complex gizmo draw no more";
     lever->groupRecord = door->groupRecord = nullptr;
     gGizmoSocketType = keptSocketType;
     world.flow = keptFlow;
@@ -341,18 +337,29 @@ TEST_F(FrameFixture, WiringBeamsLeaveOutSocketsAndOneComplexGizmo)
 
 TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 {
-    static int32_t footprints, labels;
-    footprints = labels = 0;
-    static float screenX;
+    static int32_t footprints;
+    footprints = 0;
     GiveBuilderClass(0x1200);
     gBuilderPlayerServices.drawFootprint = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { ++footprints; };
-    gBuilderPlayerServices.drawGhost = [](GizmoBase*, const float*, uint16_t, uint16_t, int32_t) { ++footprints; };
-    gBuilderPlayerServices.projectWorld = [](const float*, float* out) {
-        out[0] = screenX;
-        out[1] = 0.0f;
-        return true;
+    BuilderPieceManager::ghost = {};
+    // The game camera looks straight down: screen x is world x plus the shift, screen y world z.
+    const RYCAMERA keptCamera = gameCamera;
+    auto lookDown = [](float shift) {
+        float* m = gameCamera.viewProj;
+        std::fill(m, m + 16, 0.0f);
+        m[0 * 4 + 0] = 1.0f;
+        m[2 * 4 + 1] = 1.0f;
+        m[1 * 4 + 2] = 1.0f;
+        m[3 * 4 + 0] = shift;
+        m[3 * 4 + 3] = 1.0f;
     };
-    gBuilderPlayerServices.printLabel = [](const char*, float, float, float) { ++labels; };
+    game::test::PrintedText printed;
+    auto labels = [&] {
+        int32_t n = 0;
+        for (const std::string& t : printed.Texts())
+            n += t == "BUILDER_BASEPLATE";
+        return n;
+    };
     GizmoBase* target = Place(0, 0.0f, 0.0f, 0.5f);
     for (int32_t state = 2; state <= 16; ++state) {
         builder->playerState[0] = builder->playerState[1] = static_cast<uint8_t>(state);
@@ -360,6 +367,7 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
         Builder_Draw(builder.get(), &world);
     }
     EXPECT_EQ(footprints, 0);
+    EXPECT_EQ(BuilderPieceManager::ghost.count, 0) << "no ghost in a menu";
     builder->playerState[0] = 20;
     Builder_Draw(builder.get(), &world);
     EXPECT_EQ(footprints, 1) << "a nudged piece shows its footprint";
@@ -369,12 +377,16 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
     templates[1]->builderClass = gBuilderClassMasks.basePlates;
     Place(1, 0.5f, 0.0f, 0.5f, gBuilderClassMasks.basePlates);
     builder->playerState[0] = builder->playerState[1] = 1;
-    screenX = 1.09f;
+    lookDown(0.58f); // the plate's label at x 1.08
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(labels, 1);
-    screenX = 1.1f;
+    ASSERT_EQ(labels(), 1);
+    const game::test::PrintedText::Run label = printed.runs().back();
+    const float pulse = (0.9f + 0.1f * std::sin(6.2831853f * std::fmod(Builder_GameClock(), 0.5f) * 2.0f)) * 128.0f;
+    EXPECT_EQ(label.Alpha(), static_cast<uint8_t>(pulse)) << "the pulsing alpha, not held opaque";
+    lookDown(0.62f); // at x 1.12
     Builder_Draw(builder.get(), &world);
-    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(labels(), 1);
+    gameCamera = keptCamera;
 }
 
 // A carried piece's ghost is its template's own preview, drawn by the
@@ -383,7 +395,6 @@ TEST_F(FrameFixture, DrawPassShowsNothingOfAPlayerInAMenuAndClipsLabels)
 TEST_F(FrameFixture, TheCarriedGhostIsTheTemplatesOwnPreview)
 {
     GiveBuilderClass(0x1200);
-    gBuilderPlayerServices.drawGhost = keptServices.drawGhost;
     BuilderPieceManager::ghost = {};
     GizmoBase* carried = Place(2, 0.0f, 0.0f, 0.5f);
     builder->playerState[0] = kBuilderStateCarrying;

@@ -12,6 +12,7 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/camera/GameCamera.h"
@@ -137,6 +138,7 @@ struct BuilderLevelFixture : ::testing::Test {
     ActionType* keptActions = gActionTypes;
     int32_t keptActionCount = gActionTypeCount;
     int32_t keptMode = gBuilderMode;
+    uint32_t keptRandomSeed = Game_GetRandomSeed();
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     GizmoTypeRecord records[kTypes] = {};
     GizmoTypeRegistry registry{kTypes, 0, records};
@@ -225,6 +227,8 @@ struct BuilderLevelFixture : ::testing::Test {
         };
         gBuilderMode = 1;
     }
+    // The game's generator set so that its next draw is word (9421 times 26629 is 1 modulo 65536).
+    static void NextRandomDraw(int32_t word) { Game_SetRandomSeed(static_cast<uint32_t>((word - 1) * 26629) & 0xFFFFu); }
     void TearDown() override
     {
         for (auto& m : managers)
@@ -237,6 +241,7 @@ struct BuilderLevelFixture : ::testing::Test {
         gActionTypes = keptActions;
         gActionTypeCount = keptActionCount;
         gBuilderMode = keptMode;
+        Game_SetRandomSeed(keptRandomSeed);
         std::copy(keptSlots, keptSlots + kMaxPlayers, PlayerSlots);
         BuilderPieceManager::make = nullptr;
         gGameCamMain = keptMainCameras;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,31 @@ TEST_F(NeighboursFixture, SurfacePiecesRequestTheHighestSurface)
     EXPECT_EQ(fill.fillLevel, &gBuilderSurface.targetHeight);
     EXPECT_EQ(fill.fillMode, &gBuilderSurface.requestedKind);
     EXPECT_TRUE(fill.playing);
+}
+
+// Lava at 3.0 falls towards a placed water piece at 1.0 and shows its kind
+// only once it has arrived; a rising surface would show it at once.
+TEST_F(NeighboursFixture, AFallingSurfaceShowsTheRequestedKindOnlyOnArrival)
+{
+    gBuilderMode = 1;
+    Surface("water", 1.0f, 1);
+    BuilderEditor builder;
+    Builder_ResetSurface(&builder, &world);
+    gBuilderSurface.currentHeight = 3.0f;
+    gBuilderSurface.shownKind = 4;
+    bool switched = false;
+    for (int32_t frames = 0; frames < 400 && !switched; ++frames) {
+        Builder_SurfaceFrameStart(&world);
+        Builder_UpdateSurface(&builder, &world, 1.0f / 30.0f);
+        if (gBuilderSurface.shownKind != 4) {
+            switched = true;
+            EXPECT_LE(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
+        } else {
+            EXPECT_GT(std::fabs(gBuilderSurface.currentHeight - 1.0f), 0.01f);
+        }
+    }
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(gBuilderSurface.shownKind, 2) << "water";
 }
 
 // Every frame of a running builder level its fill layers raise the surface: a

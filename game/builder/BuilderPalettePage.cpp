@@ -8,6 +8,7 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderWheels.h"
@@ -21,8 +22,6 @@
 uint32_t gBuilderPageMasks[2] = {};
 
 namespace {
-
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 bool EarlyBasics(const BuilderEditor* b) { return b->tutorialActive && b->tutorialNumber == 7 && b->tutorialStep <= 0; }
 
@@ -244,7 +243,7 @@ void Builder_ResetPlayer(BuilderEditor* b, CharacterInstance* c)
     b->hintFade[p] = 0.0f;
     // A new colour for the hint box, never the one it had.
     for (int32_t tries = 0; tries < 64; ++tries) {
-        const int32_t r = (S().random ? S().random() : 0) / 13108;
+        const int32_t r = static_cast<int32_t>(Game_Random()) / 13108;
         if (r >= 0 && r <= 4 && r != b->hintVariant[p]) {
             b->hintVariant[p] = static_cast<uint8_t>(r);
             break;

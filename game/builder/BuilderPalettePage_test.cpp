@@ -137,21 +137,19 @@ TEST_F(PaletteFixture, PlayMenuOpensOnTheStartPointAndBacksOut)
 
 TEST_F(PaletteFixture, ResetPicksANewHintColourEveryTime)
 {
-    static int32_t word = 0;
-    word = 0;
     // The same random answer over and over: the reset must still move on.
-    gBuilderPlayerServices.random = [] { return 13108 * 2; };
     CharacterInstance* c = Player(0);
     c->stateFlags = 0x202;
     builder->targetGizmo[0] = Place(1, 0.0f, 0.0f, 0.0f);
     builder->hintVariant[0] = 2;
+    NextRandomDraw(13108 * 2);
     Builder_ResetPlayer(builder.get(), c);
     EXPECT_NE(builder->hintVariant[0], 2);
     EXPECT_EQ(builder->targetGizmo[0], nullptr);
     EXPECT_EQ(builder->menuSelection[0], 255);
     uint8_t previous = builder->hintVariant[0];
-    gBuilderPlayerServices.random = [] { return (word = (word + 13108) % 65536); };
     for (int32_t i = 0; i < 20; ++i) {
+        NextRandomDraw(13108 * (i + 1) % 65536);
         Builder_ResetPlayer(builder.get(), c);
         EXPECT_NE(builder->hintVariant[0], previous);
         previous = builder->hintVariant[0];
@@ -191,7 +189,6 @@ TEST_F(PieceCharacters, APieceOfACharacterNotYetAvailableIsLocked)
 // becomes the one its action plays, and a role without one keeps it.
 TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwners)
 {
-    const BuilderPlayerServices& s = gBuilderPlayerServices;
     char name[] = "Loc_Fence";
     RySpecial special{};
     special.namePtr = name;
@@ -203,9 +200,9 @@ TEST(BuilderCharacterRoutines, TheIconNameAndTheActionAnimationComeFromTheirOwne
 
     CharacterInstance c;
     c.typeBlock.action.animation = 3;
-    s.setAnim(&c, 12, 1.0f);
+    Builder_PlayAnim(&c, 12);
     EXPECT_EQ(c.typeBlock.action.animation, 12);
-    s.setAnim(&c, -1, 1.0f);
+    Builder_PlayAnim(&c, -1);
     EXPECT_EQ(c.typeBlock.action.animation, 12);
     EXPECT_TRUE(Builder_AnimHasFrame(&c)) << "a character without a record has no animation to wait for";
 }

@@ -77,21 +77,12 @@ bool ProjectToView(int32_t player, const float* point, float* out)
 // The character definitions carry no builder animation roles: every role
 // answers no animation, and the builder keeps the character's own.
 int32_t NoBuilderAnim(int32_t) { return -1; }
-int32_t HasAnim(CharacterInstance* c, int32_t anim) { return c && c->record && anim >= 0 ? CharDef_HasAnim(c->record, anim) : 0; }
 CharacterInstance* CreateCharacter(int32_t type, const float* position, uint16_t yaw, const char* script)
 {
     return type < 0 ? nullptr : Character_Create(static_cast<uint32_t>(type), position, yaw, script);
 }
 
-// The builder's animation becomes the one the character's action plays; a
-// role without an animation leaves the character's own.
-void SetAnim(CharacterInstance* c, int32_t anim, float)
-{
-    if (c && anim >= 0)
-        c->typeBlock.action.animation = static_cast<int16_t>(anim);
-}
 
-int32_t GameRandom() { return static_cast<int32_t>(Game_Random()); }
 
 
 // The character list entry of a list index (null outside the list).
@@ -101,11 +92,6 @@ const CharListEntry* ListEntry(int32_t character)
 }
 
 
-// An output socket is made from the "ConnectionOut_So" template (direction 0).
-GizmoBase* CreateSocket(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece)
-{
-    return GizmoSocket_Create(world, output ? 0 : 1, point, yaw, piece);
-}
 
 
 
@@ -122,25 +108,6 @@ bool CastDown(const float* from, float radius, float distance, float* travelled)
 void Footprint(BuilderEditor* b, GizmoBase* g, const float* at, uint16_t yaw)
 {
     Builder_DrawFootprint(b, g, at, yaw, kBuilderRestingHeight);
-}
-// The type's own preview of the template, at scale 1 in the player's colour.
-void Ghost(GizmoBase* g, const float* at, uint16_t pitch, uint16_t yaw, int32_t slot)
-{
-    if (!g || !g->manager || !at)
-        return;
-    const uint32_t colour = slot >= 0 && slot < kMaxPlayers ? PlayerColours[slot] : 0xFFFFFFFFu;
-    g->manager->DrawPreview(g, at, pitch, yaw, 0, 1.0f, static_cast<int32_t>(colour), 0, 0);
-}
-// Labels are placed through the game camera.
-bool ProjectWorld(const float* point, float* screen)
-{
-    return Camera_ProjectWorldPoint(point, 0.0f, screen, nullptr, &gameCamera) != 0;
-}
-// White, centred, at the HUD's label size; alpha 1 is opaque.
-void PrintLabel(const char* text, float x, float y, float alpha)
-{
-    const float a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
-    GUIText_PrintAlpha(text, x, y, 1.0f, 0.6f, 0.6f, 1.0f, 0, 255, 255, 255, static_cast<uint8_t>(a * 128.0f));
 }
 
 } // namespace
@@ -262,6 +229,17 @@ CharacterInstance* Builder_PlayerCharacter(int32_t slot)
     return slot >= 0 && slot < kBuilderPlayers ? PlayerSlots[slot] : nullptr;
 }
 
+bool Builder_HasAnim(CharacterInstance* c, int32_t anim)
+{
+    return c && c->record && anim >= 0 && CharDef_HasAnim(c->record, anim) != 0;
+}
+// The builder's animation becomes the one the character's action plays; a
+// role without an animation leaves the character's own.
+void Builder_PlayAnim(CharacterInstance* c, int32_t anim)
+{
+    if (c && anim >= 0)
+        c->typeBlock.action.animation = static_cast<int16_t>(anim);
+}
 int32_t Builder_AnimLoops(CharacterInstance* c, int32_t anim)
 {
     return c && c->record && anim >= 0 ? CharDef_GetAnimFlag17(c->record, anim) : 0;
@@ -352,28 +330,14 @@ int32_t Builder_Loading() { return gGameLoading; }
 BuilderPlayerServices gBuilderPlayerServices = {
     .playSound = PlaySound,
     .rumble = Rumble,
-    .random = GameRandom,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
-    .hasAnim = HasAnim,
-    .setAnim = SetAnim,
     .createCharacter = CreateCharacter,
-    .templateEntries = Builder_OfferedTemplateEntries,
     .restHeight = Builder_RestHeight,
     .checkFit = Builder_CheckFit,
     .insideTerrain = Builder_IsInsideTerrain,
-    .keyFrameTime = Builder_KeyFrameTime,
-    .createSocket = CreateSocket,
-    .menuPieces = Builder_MenuPieces,
-    .holdPrompt = Builder_ShowHoldPrompt,
-    .startTestPlay = Builder_StartTestPlay,
-    .surfaceRequests = Builder_SurfaceRequests,
     .castSphere = CastDown,
-    .drawBeam = Builder_DrawBeam,
     .drawFootprint = Footprint,
-    .drawGhost = Ghost,
-    .projectWorld = ProjectWorld,
-    .printLabel = PrintLabel,
 };
 
 void Builder_Sound(int32_t sound)
@@ -392,7 +356,7 @@ void Builder_Refuse(CharacterInstance* character, bool sound)
 {
     if (sound)
         Builder_Sound(71);
-    const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
+    const int32_t r = static_cast<int32_t>(Game_Random());
     Builder_JoltCamera(character, r > 32767 ? 0.2f : -0.2f);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the builder's player routines reach outside the builder: sounds, pad
-// rumble, the camera, the player's view, the character's animations and
-// speeds, characters made from pieces and the surface layer. An empty entry
-// gives the neutral answer.
+// rumble, the player's view, the animation of a builder role, characters made
+// from pieces, the placement queries, the focus probe and the footprint
+// markers. An empty entry gives the neutral answer.
 
 #include <cstdint>
 
@@ -32,20 +32,13 @@ enum BuilderAnim : int32_t {
 struct BuilderPlayerServices {
     void (*playSound)(int32_t sound) = nullptr;
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
-    int32_t (*random)(); // 0..65535
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
     bool (*projectToView)(int32_t playerSlot, const float* point, float* out) = nullptr;
-    // Animations: the id of a role (-1 none), whether the definition has it,
-    // and the one to play with its speed scale.
+    // The animation id of a builder role (-1 none).
     int32_t (*animId)(int32_t role) = nullptr;
-    int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
-    void (*setAnim)(CharacterInstance* character, int32_t animation, float speedScale) = nullptr;
     // Characters made from creature pieces.
     CharacterInstance* (*createCharacter)(int32_t type, const float* position, uint16_t yaw, const char* script) = nullptr;
-    // The palette's template entries on offer for a menu (selected: the
-    // entry kept selected).
-    int32_t (*templateEntries)(BuilderEditor* builder, WorldInfo* world, int32_t menu, void* selected) = nullptr;
     // Placement queries: the resting height of a gizmo at a pivot and yaw in
     // plates (9001 and above: unsupported, 10000 added; 20000 nowhere), the
     // fit at a pivot and yaw (0 blocked, 1 fits, 2 fits and rests), and
@@ -53,37 +46,13 @@ struct BuilderPlayerServices {
     int32_t (*restHeight)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
     int32_t (*checkFit)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw, int32_t option) = nullptr;
     int32_t (*insideTerrain)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // The time of key frame 0 or 1 of the character's current animation; a
-    // negative answer when that key frame does not count.
-    float (*keyFrameTime)(CharacterInstance* character, int32_t keyFrame) = nullptr;
-    // A socket for a wired piece (output 1, input 0) at a point, wired to the
-    // piece in the flow graph.
-    GizmoBase* (*createSocket)(WorldInfo* world, int32_t output, const float* point, uint16_t yaw, GizmoBase* piece) = nullptr;
-    // The placeable pieces of a palette menu (-1: every menu) into out, at
-    // most capacity; answers the count.
-    int32_t (*menuPieces)(BuilderEditor* builder, WorldInfo* world, int32_t menu, BuilderPiece** out,
-                          int32_t capacity) = nullptr;
-    // The HUD's hold prompt and the switch to test play.
-    void (*holdPrompt)(CharacterInstance* character, int32_t kind) = nullptr;
-    void (*startTestPlay)(BuilderEditor* builder, WorldInfo* world, CharacterInstance* character,
-                          int32_t mode) = nullptr;
-    // The surface pieces' requests (kind and height) for this frame.
-    void (*surfaceRequests)(WorldInfo* world, int32_t* kind, float* height) = nullptr;
     // The focus probe: a sphere dropped from a point through a distance;
     // true on a hit, with the distance travelled.
     bool (*castSphere)(const float* from, float radius, float distance, float* travelled) = nullptr;
     // The character definition's ground-focus flag (no definition keyword sets it: empty).
     int32_t (*groundFocus)(CharacterInstance* character) = nullptr;
-    // A beam between two points (colour RGBA, width).
-    void (*drawBeam)(WorldInfo* world, const float* a, const float* b, uint32_t colour, float width) = nullptr;
     // Footprint markers of a gizmo at a pivot and yaw (height 2,000,000: its resting height).
     void (*drawFootprint)(BuilderEditor* builder, GizmoBase* gizmo, const float* pivot, uint16_t yaw) = nullptr;
-    // The carried piece's ghost through its template's manager.
-    void (*drawGhost)(GizmoBase* templateGizmo, const float* position, uint16_t pitch, uint16_t yaw,
-                      int32_t playerSlot) = nullptr;
-    // A label projected to the screen (false when it cannot be), and printed.
-    bool (*projectWorld)(const float* point, float* screen) = nullptr;
-    void (*printLabel)(const char* text, float x, float y, float alpha) = nullptr;
 };
 extern BuilderPlayerServices gBuilderPlayerServices;
 
@@ -138,6 +107,10 @@ constexpr uint32_t kBuilderHeldRaise = 0x100;
 constexpr uint32_t kBuilderHeldLower = 0x200;
 constexpr int32_t kBuilderHeldBits = 10;
 
+// Whether the character's definition has the animation (none for -1), and
+// the one its action plays from now on (-1 keeps its own).
+bool Builder_HasAnim(CharacterInstance* character, int32_t animation);
+void Builder_PlayAnim(CharacterInstance* character, int32_t animation);
 // The builder character's animations: whether one loops, its time (its
 // blend-out taken off) and Z speed, and the one playing (-1 none).
 int32_t Builder_AnimLoops(CharacterInstance* character, int32_t animation);

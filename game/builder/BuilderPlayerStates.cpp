@@ -45,12 +45,8 @@ constexpr int32_t Count(const uint8_t* layout, size_t bytes) { return layout ? s
 const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 int32_t Anim(int32_t role) { return S().animId ? S().animId(role) : -1; }
-bool HasAnim(CharacterInstance* c, int32_t anim) { return anim >= 0 && S().hasAnim && S().hasAnim(c, anim); }
-void PlayAnim(CharacterInstance* c, int32_t anim, float speed)
-{
-    if (S().setAnim)
-        S().setAnim(c, anim, speed);
-}
+bool HasAnim(CharacterInstance* c, int32_t anim) { return Builder_HasAnim(c, anim); }
+void PlayAnim(CharacterInstance* c, int32_t anim, float) { Builder_PlayAnim(c, anim); }
 
 void SetLayout(BuilderEditor* b, int32_t p, const uint8_t* layout, int32_t count)
 {

@@ -2,6 +2,8 @@
 
 #include "game/builder/BuilderLevelFixture_test.h"
 #include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "game/controls/GamePads.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderPlayerServices.h"
@@ -153,10 +155,13 @@ TEST_F(StatesFixture, LayerPageCursorFollowsTheRecordsLayer)
 
 TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
 {
-    static int32_t played = -1;
     gBuilderPlayerServices.animId = [](int32_t role) { return 10 + role; };
-    gBuilderPlayerServices.hasAnim = [](CharacterInstance*, int32_t) { return 1; };
-    gBuilderPlayerServices.setAnim = [](CharacterInstance*, int32_t a, float) { played = a; };
+    // The character's definition has every role's animation, 10 and up, loaded.
+    charsys::test::CharWorld anims;
+    for (int32_t a = 10; a < 10 + kBuilderAnimCount; ++a)
+        anims.Add({.action = a})->loaded = 1;
+    CharRecord record;
+    record.definition = &anims.definition;
     // The character's definition walks at 1, 3 and 5; its pad's stick is the test's.
     CharacterParams params;
     params.tiptoeSpeed = 1.0f;
@@ -167,6 +172,8 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     GamePadState pad;
     float& stick = pad.stickMagnitude;
     CharacterInstance* c = Player(0);
+    c->record = &record;
+    const int16_t& played = c->typeBlock.action.animation;
     c->entry = &entry;
     c->typeBlock.control = &pad;
     builder->playerState[0] = 0;
@@ -192,6 +199,7 @@ TEST_F(StatesFixture, AnimationFollowsTheStickAndTheCarry)
     Builder_UpdatePlayerAnim(builder.get(), c);
     EXPECT_EQ(played, 14);
     c->entry = nullptr;
+    c->record = nullptr;
     c->typeBlock.control = nullptr;
 }
 
@@ -328,17 +336,13 @@ TEST_F(StatesFixture, ARefusalJoltsTheGameCameraWithTheRandomWordsSign)
     GameCamera camera{};
     keep(gGameCamMain, nullptr);
     keep(gGameCamDefault, &camera);
-    const BuilderPlayerServices keptServices = gBuilderPlayerServices;
     for (const auto& [word, negative] : {std::pair{40000, false}, std::pair{100, true}}) {
-        static int32_t sWord;
-        sWord = word;
-        gBuilderPlayerServices.random = [] { return sWord; };
+        NextRandomDraw(word);
         camera = GameCamera{};
         Builder_Refuse(Player(0), false);
         EXPECT_FLOAT_EQ(camera.joltAmplitude, 0.2f) << word;
         EXPECT_EQ(camera.joltSign, negative) << word;
     }
-    gBuilderPlayerServices = keptServices;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/builder/BuilderPieceOps.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterInstance.h"
@@ -33,8 +34,6 @@ constexpr uint32_t kLivePlayerMask = 0xFF000202u;
 constexpr uint32_t kLivePlayer = 0x202u;
 constexpr uint32_t kNotCopyable = kPieceSocketInput | kPieceSocketOutput | kPieceRaceCheckpoint | kPieceRaceFinish;
 constexpr float kHintSeconds = 10.0f;
-
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 bool Milestone(const BuilderEditor* b, int32_t n) { return (b->milestones >> n) & 1u; }
 void SetMilestone(BuilderEditor* b, int32_t n) { b->milestones |= 1u << n; }
@@ -88,10 +87,10 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
     }
     const float switchHold = c->builderHold[kBuilderHoldSwitch];
     if (SwitchAllowed(b)) {
-        if (switchHold > 0.35f && switchHold < 1.35f && S().holdPrompt)
-            S().holdPrompt(c, 1);
-        else if (switchHold >= 1.35f && S().startTestPlay)
-            S().startTestPlay(b, w, c, 0);
+        if (switchHold > 0.35f && switchHold < 1.35f)
+            Builder_ShowHoldPrompt(c, 1);
+        else if (switchHold >= 1.35f)
+            Builder_StartTestPlay(b, w, c, 0);
     }
 
     GizmoBase* target = nullptr;
@@ -107,7 +106,7 @@ bool Roam(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t p, Gizmo
     } else if (Builder_StartPointSnap(b, w, c, &startPoint)) {
         Builder_OpenPlayMenu(b, c, startPoint);
     } else {
-        count = S().templateEntries ? S().templateEntries(b, w, 20, b->copyEntry[p]) : 0;
+        count = Builder_OfferedTemplateEntries(b, w, 20, b->copyEntry[p]);
         const int32_t push = Builder_ActionPushWall();
         GizmoBase* X = b->targetGizmo[p];
         if (push != -1 && c->typeBlock.action.id == push) {
@@ -317,7 +316,7 @@ void Builder_FadeHint(BuilderEditor* b, int32_t p, const char* previous, float d
         const uint8_t old = b->hintVariant[p];
         uint8_t variant = old;
         for (int32_t tries = 0; variant == old && tries < 64; ++tries)
-            variant = static_cast<uint8_t>((S().random ? S().random() : 0) / 13108);
+            variant = static_cast<uint8_t>(static_cast<int32_t>(Game_Random()) / 13108);
         b->hintVariant[p] = variant;
         if (b->hintText[p] && *b->hintText[p])
             F += 3.0f * dt;

@@ -54,8 +54,6 @@ struct SessionFixture : BuilderPageFixture {
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
-        s.holdPrompt = Builder_ShowHoldPrompt;
-        s.startTestPlay = Builder_StartTestPlay;
         gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
             ++restarts;
         };

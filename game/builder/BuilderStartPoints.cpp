@@ -8,6 +8,7 @@
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/terrain/BuilderTerrain.h"
 #include "game/characters/CharacterBody.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int32_t kStartCandidates = 100;
 constexpr int32_t kStartPerPlayer = 50;
 
-int32_t Random() { return gBuilderPlayerServices.random ? gBuilderPlayerServices.random() & 0xFFFF : 0; }
+int32_t Random() { return static_cast<int32_t>(Game_Random() & 0xFFFF); }
 
 GizmoBase* Pick(GizmoBase* const* list, int32_t n) { return list[Random() / (65535 / n + 1)]; }
 

@@ -17,7 +17,6 @@ namespace {
 
 struct StartPointFixture : BuilderLevelFixture {
     static inline CharacterInstance* gPlayers[2] = {};
-    static inline int32_t gRandom = 0;
     float keptFrameTime = Game_FrameTime;
     std::vector<std::unique_ptr<GizmoObstacle>> gates;
 
@@ -28,8 +27,6 @@ struct StartPointFixture : BuilderLevelFixture {
         gPlayers[1] = Player(1);
         PlayerSlots[0] = gPlayers[0];
         PlayerSlots[1] = gPlayers[1];
-        gBuilderPlayerServices.random = [] { return gRandom; };
-        gRandom = 0;
         Game_FrameTime = 1.0f / 30.0f;
     }
     void TearDown() override
@@ -288,8 +285,7 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
     gizmo_test::PrimFrame frame;
     const int32_t keptType = GizmoLightBeam_TypeId;
     const float a[3] = {0.0f, 1.0f, 0.0f}, b[3] = {2.0f, 1.0f, 0.0f};
-    ASSERT_NE(keptServices.drawBeam, nullptr);
-    keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
+    Builder_DrawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
     EXPECT_TRUE(frame.Quads().empty()) << "no light beam type";
 
     GizmoLightBeamManager beams;
@@ -297,8 +293,8 @@ TEST_F(StartPointFixture, BeamsUseTheLightBeamsQuadAndMaterial)
     GizmoManager* const keptManager = slots[1].manager;
     slots[1].manager = &beams;
     GizmoLightBeam_TypeId = 1;
-    keptServices.drawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
-    keptServices.drawBeam(&world, a, b, 0x11223344u, 2.5f);
+    Builder_DrawBeam(&world, a, b, 0xBFBFBFFFu, 1.0f);
+    Builder_DrawBeam(&world, a, b, 0x11223344u, 2.5f);
     const std::vector<gizmo_test::DrawnQuad> quads = frame.Quads();
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_NEAR(quads[0].width, 0.1f, 1e-5f);

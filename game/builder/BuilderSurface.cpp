@@ -28,8 +28,7 @@ bool Playing(WorldInfo* world)
 
 void Requests(WorldInfo* world)
 {
-    if (gBuilderPlayerServices.surfaceRequests)
-        gBuilderPlayerServices.surfaceRequests(world, &gBuilderSurface.requestedKind, &gBuilderSurface.targetHeight);
+    Builder_SurfaceRequests(world, &gBuilderSurface.requestedKind, &gBuilderSurface.targetHeight);
 }
 
 // Where the obstacles' fill requests land during a request pass.

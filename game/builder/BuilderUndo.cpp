@@ -11,6 +11,7 @@
 #include "game/builder/BuilderPieces.h"
 #include "game/builder/BuilderPlacement.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderStartPoints.h"
 #include "game/builder/BuilderSupport.h"
@@ -104,7 +105,7 @@ int32_t MenuStep(BuilderEditor* b, WorldInfo* world, CharacterInstance* c, int32
         return 0;
     Builder_Rumble(c, 2);
     Builder_BlendCamera(c, 0.75f);
-    const int32_t r = gBuilderPlayerServices.random ? gBuilderPlayerServices.random() : 0;
+    const int32_t r = static_cast<int32_t>(Game_Random());
     Builder_JoltCamera(c, r < 32768 ? -0.2f : 0.2f);
     if (!(back ? Builder_Undo(b, world) : Builder_Redo(b, world))) {
         Builder_Sound(71);

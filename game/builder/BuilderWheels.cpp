@@ -3,6 +3,7 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr float kRepeatFirst = 0.6f;
 constexpr float kRepeatNext = 0.15f;
-
-const BuilderPlayerServices& S() { return gBuilderPlayerServices; }
 
 uint32_t Pressed(CharacterInstance* c) { return Builder_PadPressed(c); }
 
@@ -76,7 +75,7 @@ int32_t Common(BuilderEditor* b, CharacterInstance* c, int32_t p, int32_t pageId
 void OpenMenu(BuilderEditor* b, CharacterInstance* c, int32_t p, uint8_t menu)
 {
     b->returnState[p] = b->playerState[p];
-    const int32_t count = S().menuPieces ? S().menuPieces(b, nullptr, menu, nullptr, 0) : 0;
+    const int32_t count = Builder_MenuPieces(b, nullptr, menu, nullptr, 0);
     Builder_OpenListPage(b, c, c ? c->typeId : 0, count, b->pageCursor[p], menu, 69);
 }
 
