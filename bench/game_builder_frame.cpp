@@ -71,10 +71,12 @@ struct BuiltLevel {
             p.yShift = -1;
             p.character = p.coupleCharacter = -1;
             p.items = p.category = -1;
-            std::snprintf(p.name, sizeof p.name, "Piece%d", i);
+            char name[32];
+            std::snprintf(name, sizeof name, "Piece%d", i);
+            std::snprintf(p.name, sizeof p.name, "%s", name);
             p.templateGizmo = &templates[i];
             templates[i].manager = &managers[0];
-            std::strcpy(templates[i].name, p.name);
+            std::snprintf(templates[i].name, sizeof templates[i].name, "%s", name);
             if (i + 1 < 1000)
                 p.next = &pieces[i + 1];
         }

@@ -58,6 +58,8 @@ ObstacleCharacter Describe(CharacterInstance* c)
     d.riding = (c->riding & 0x1) != 0;
     d.carrying = c->typeBlock.action.object != nullptr;
     d.standObjectId = c->groundObjectId;
+    // The type's first ability bit: the one the bolt hits ask of their owners too.
+    d.firstAbility = Character_HasTechnoAbility(c);
     if (c->entry && c->entry->params)
         d.weight = c->entry->params->weight;
     return d;

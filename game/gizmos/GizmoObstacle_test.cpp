@@ -2205,6 +2205,29 @@ TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWit
     EXPECT_TRUE(o->stateFlags & 0x10);
 }
 
+// The players the presence test sees carry their type's first ability bit, which obstacles
+// flagged 0x4000 ask for.
+TEST_F(ObstacleNeighboursTest, ThePlayersThePresenceTestSeesCarryTheirTypesFirstAbility)
+{
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharacterInstance hero;
+    hero.entry = &entry;
+    hero.stateFlags = kCharPlayerControlled;
+    hero.playerIndex = 0;
+    PlayerSlots[0] = &hero;
+    ObstacleCharacter seen[8];
+    GizmoObstacle_InstallGameHooks(); // the game's own character list
+    ASSERT_NE(gGizmoObstacle.characters, nullptr);
+    ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
+    EXPECT_FALSE(seen[0].firstAbility);
+    params.abilities[0] = 1;
+    ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
+    EXPECT_TRUE(seen[0].firstAbility);
+    EXPECT_EQ(seen[0].identity, &hero);
+}
+
 TEST_F(ObstacleNeighboursTest, AStudObstacleStartsOnceThePlayersOwnCountersReachItsValue)
 {
     GizmoObstacle* o = MakePlaying(8);
