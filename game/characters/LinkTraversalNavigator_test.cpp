@@ -2,6 +2,7 @@
 // link state, the AI framework's brain update runs the installed hooks, and a
 // walker on a real physics floor jumps a gap along a jump link.
 #include "game/characters/LinkTraversal.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include "game/characters/LinkViewTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
@@ -233,23 +234,13 @@ TEST_F(LinkOnBrain, ACharacterIsWarpedOverTheLinkOnlyWhenTheCameraLooksAway)
     ryFrameState.surfaceWidth = 640;
     ryFrameState.surfaceHeight = 480;
     // A camera at (3.5, 1, -10) looking along +z, over the link's landing point.
-    RYCAMERA camera{};
-    RyMtxSetIdentity(camera.world);
-    camera.world[12] = 3.5f, camera.world[13] = 1.0f, camera.world[14] = -10.0f;
-    camera.fov = 3.14159265f / 2.0f;
-    camera.aspect = 0.75f;
-    camera.nearDist = 0.1f;
-    camera.farDist = 100.0f;
-    RyCameraUpdate(&camera, 0);
-    ryFrameState.currentCamera = camera;
+    ryFrameState.currentCamera = ry::test::CameraAt(3.5f, 1.0f, -10.0f, 0.75f, 0.1f);
     gAIWarpAllowance = 1.0f;
 
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, link.max, nullptr), 0) << "the landing point is in view";
     EXPECT_EQ(c->position[0], 0.0f);
     // Turned round, the camera no longer sees it.
-    camera.world[0] = -1.0f, camera.world[10] = -1.0f;
-    RyCameraUpdate(&camera, 0);
-    ryFrameState.currentCamera = camera;
+    ryFrameState.currentCamera = ry::test::CameraAt(3.5f, 1.0f, -10.0f, 0.75f, 0.1f, true);
     EXPECT_EQ(LinkTraversal_WarpIfUnseen(c, link.max, nullptr), 1);
     EXPECT_EQ(c->position[0], 3.5f);
 

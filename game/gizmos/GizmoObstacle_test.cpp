@@ -2161,19 +2161,26 @@ protected:
         o->centre[1] = o->centre[2] = 0.0f;
         return o;
     }
+    // Player 1's character, of a type without abilities until a test gives it some.
+    CharacterInstance* Hero()
+    {
+        entry_.params = &params_;
+        hero_.entry = &entry_;
+        hero_.stateFlags = kCharPlayerControlled;
+        hero_.playerIndex = 0;
+        PlayerSlots[0] = &hero_;
+        return &hero_;
+    }
+    CharacterParams params_;
+    CharListEntry entry_;
+    CharacterInstance hero_;
 };
 
 TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWithTheAbility)
 {
     GizmoObstacle* o = Target(0.0f);
-    CharacterParams params;
-    CharListEntry entry;
-    entry.params = &params;
-    CharacterInstance hero;
-    hero.entry = &entry;
-    hero.stateFlags = kCharPlayerControlled;
-    hero.playerIndex = 0;
-    PlayerSlots[0] = &hero;
+    CharacterInstance& hero = *Hero();
+    CharacterParams& params = params_;
     BoltType type;
     type.damage = 3;
     type.flags = kBoltNoDeflectedBolt; // a refused bolt fires no copy here
@@ -2209,23 +2216,16 @@ TEST_F(ObstacleNeighboursTest, ABoltSweptIntoAnObstacleStartsItOnlyForAnOwnerWit
 // flagged 0x4000 ask for.
 TEST_F(ObstacleNeighboursTest, ThePlayersThePresenceTestSeesCarryTheirTypesFirstAbility)
 {
-    CharacterParams params;
-    CharListEntry entry;
-    entry.params = &params;
-    CharacterInstance hero;
-    hero.entry = &entry;
-    hero.stateFlags = kCharPlayerControlled;
-    hero.playerIndex = 0;
-    PlayerSlots[0] = &hero;
+    CharacterInstance* hero = Hero();
     ObstacleCharacter seen[8];
     GizmoObstacle_InstallGameHooks(); // the game's own character list
     ASSERT_NE(gGizmoObstacle.characters, nullptr);
     ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
     EXPECT_FALSE(seen[0].firstAbility);
-    params.abilities[0] = 1;
+    params_.abilities[0] = 1;
     ASSERT_EQ(gGizmoObstacle.characters(&world, true, seen, 8), 1);
     EXPECT_TRUE(seen[0].firstAbility);
-    EXPECT_EQ(seen[0].identity, &hero);
+    EXPECT_EQ(seen[0].identity, hero);
 }
 
 TEST_F(ObstacleNeighboursTest, AStudObstacleStartsOnceThePlayersOwnCountersReachItsValue)

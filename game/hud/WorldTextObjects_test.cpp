@@ -2,6 +2,7 @@
 // projected through the current camera and drawn fixed on the screen where
 // the entry stands, so a flying icon is seen where the player sees it.
 #include "game/hud/WorldText.h"
+#include "ry2api/rycore/RyCameraTestSupport_test.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/app/GameServices.h"
@@ -46,15 +47,7 @@ protected:
         // A camera at (1, 2, -5) looking along +z, 90 degrees high, 4:3.
         ryFrameState.surfaceWidth = 640;
         ryFrameState.surfaceHeight = 480;
-        RYCAMERA camera{};
-        RyMtxSetIdentity(camera.world);
-        camera.world[12] = 1.0f, camera.world[13] = 2.0f, camera.world[14] = -5.0f;
-        camera.fov = 3.14159265f / 2.0f;
-        camera.aspect = 0.75f;
-        camera.nearDist = 0.1f;
-        camera.farDist = 100.0f;
-        RyCameraUpdate(&camera, 0);
-        ryFrameState.currentCamera = camera;
+        ryFrameState.currentCamera = ry::test::CameraAt(1.0f, 2.0f, -5.0f, 0.75f, 0.1f);
         Game_FrameTime = 0.05f;
     }
     void TearDown() override
