@@ -98,6 +98,15 @@ protected:
         object->special = nullptr;
         GizmoFixture::TearDown();
     }
+    // An active, visible plug of the level that takes the bits.
+    GizmoPlug* Plug(uint16_t bits)
+    {
+        auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
+                                                                    nullptr, 0, 0));
+        p->flags |= kGizmoActive | kGizmoVisible;
+        p->acceptMask = bits;
+        return p;
+    }
 
     ry::test::KeptGlobals kept;
     RySpecial sceneSpecial{};
@@ -132,10 +141,7 @@ TEST_F(SuperCarryLevel, TheLevelsCrateIsTakenIntoTheHandsAndPluggedIntoALevelPlu
     EXPECT_EQ(SuperCarry_FindObject(&world, carrier.get(), nullptr), nullptr) << "a carried crate is not offered";
 
     // A plug that takes the crate's bits stands within reach of the search point.
-    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
-                                                                   nullptr, 0, 0));
-    plug->flags |= kGizmoActive | kGizmoVisible;
-    plug->acceptMask = 0x4;
+    auto* plug = Plug(0x4);
     plug->reach = 1.0f;
     plug->position[2] = 2.0f;
     const float far[3] = {0.0f, 0.0f, 4.0f};
@@ -154,15 +160,8 @@ TEST_F(SuperCarryLevel, TheLevelsCrateIsTakenIntoTheHandsAndPluggedIntoALevelPlu
 TEST_F(SuperCarryLevel, APlugGlowsWhileAPlayerCarriesSomethingThatFits)
 {
     PlayerSlots[0] = carrier.get();
-    auto plugFor = [&](uint16_t bits) {
-        auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
-                                                                    nullptr, 0, 0));
-        p->flags |= kGizmoActive | kGizmoVisible;
-        p->acceptMask = bits;
-        return p;
-    };
-    GizmoPlug* fits = plugFor(0x4);
-    GizmoPlug* other = plugFor(0x1);
+    GizmoPlug* fits = Plug(0x4);
+    GizmoPlug* other = Plug(0x1);
     GizmoManager* plugs = GizmoSys_GetManager(sys, kTypePlug);
     Character_BeginSuperCarry(carrier.get(), crate, nullptr, 0);
     ASSERT_EQ(carrier->typeBlock.action.subState, kCarryStand);
@@ -181,10 +180,7 @@ TEST_F(SuperCarryLevel, APutDownPressAtASocketPlugsTheObject)
 {
     GamePadState pad;
     carrier->typeBlock.control = &pad;
-    auto* plug = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kTypePlug), &world,
-                                                                   nullptr, 0, 0));
-    plug->flags |= kGizmoActive | kGizmoVisible;
-    plug->acceptMask = 0x4;
+    auto* plug = Plug(0x4);
     plug->reach = 1.0f;
     plug->position[1] = 1.0f;
     plug->position[2] = 0.5f; // beside the carrier's centre
