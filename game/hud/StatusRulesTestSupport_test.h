@@ -17,6 +17,7 @@
 #include "game/progress/ProgressCounters.h"
 #include "game/app/PlayModes.h"
 #include "game/progress/SaveData.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,11 +26,8 @@
 class StatusRulesWorld {
 public:
     StatusRulesWorld()
-        : savedSave_(gSaveData), savedAreas_(gAreas), savedAreaCount_(gAreaCount), savedLevels_(gLevels),
-          savedLevelCount_(gLevelCount), savedEpisodes_(gEpisodes), savedEpisodeCount_(gEpisodeCount),
-          savedPlay_(gPlayState), savedPickups_(gPickupGame), savedRecords_{gPlayerStudRecords[0], gPlayerStudRecords[1]},
-          savedRewards_(gGameRewards), savedTimers_(gGameTimers)
     {
+        keep_(gSaveData);
         region_.assign(kSaveDataBytes + 32, 0);
         uint8_t* cursor = region_.data();
         allocated_ = SaveData_Allocate(&cursor, region_.data() + region_.size());
@@ -38,38 +36,23 @@ public:
         areas_[1].index = 1;
         areas_[1].flags = kAreaBonus;
         areas_[1].timeTrialTime = 60;
-        gAreas = areas_.data();
-        gAreaCount = 2;
+        keep_(gAreas, areas_.data());
+        keep_(gAreaCount, 2);
         levels_.resize(3);
         for (int16_t i = 0; i < 3; ++i)
             levels_[i].index = i;
         levels_[0].flags2 = kLevel2StoryLevel;
         levels_[2].flags = kLevelIntro;
-        gLevels = levels_.data();
-        gLevelCount = 3;
-        gEpisodes = nullptr;
-        gEpisodeCount = 0;
-        gPlayState = PlayState{};
-        gPickupGame = PickupGameState{};
-        gPlayerStudRecords[0] = PlayerStudRecord{};
-        gPlayerStudRecords[1] = PlayerStudRecord{};
-        gGameRewards = GameRewards{};
-    }
-    ~StatusRulesWorld()
-    {
-        gGameTimers = savedTimers_;
-        gGameRewards = savedRewards_;
-        gPlayerStudRecords[0] = savedRecords_[0];
-        gPlayerStudRecords[1] = savedRecords_[1];
-        gPickupGame = savedPickups_;
-        gPlayState = savedPlay_;
-        gEpisodes = savedEpisodes_;
-        gEpisodeCount = savedEpisodeCount_;
-        gLevels = savedLevels_;
-        gLevelCount = savedLevelCount_;
-        gAreas = savedAreas_;
-        gAreaCount = savedAreaCount_;
-        gSaveData = savedSave_;
+        keep_(gLevels, levels_.data());
+        keep_(gLevelCount, 3);
+        keep_(gEpisodes, nullptr);
+        keep_(gEpisodeCount, 0);
+        keep_(gPlayState, PlayState{});
+        keep_(gPickupGame, PickupGameState{});
+        keep_(gPlayerStudRecords[0], PlayerStudRecord{});
+        keep_(gPlayerStudRecords[1], PlayerStudRecord{});
+        keep_(gGameRewards, GameRewards{});
+        keep_(gGameTimers);
     }
     StatusRulesWorld(const StatusRulesWorld&) = delete;
     StatusRulesWorld& operator=(const StatusRulesWorld&) = delete;
@@ -99,18 +82,7 @@ public:
     }
 
 private:
-    SaveData savedSave_;
-    AreaRecord* savedAreas_;
-    int32_t savedAreaCount_;
-    LevelRecord* savedLevels_;
-    int32_t savedLevelCount_;
-    EpisodeRecord* savedEpisodes_;
-    int32_t savedEpisodeCount_;
-    PlayState savedPlay_;
-    PickupGameState savedPickups_;
-    PlayerStudRecord savedRecords_[2];
-    GameRewards savedRewards_;
-    GameTimerSet savedTimers_;
+    ry::test::KeptGlobals keep_;
     std::vector<uint8_t> region_;
     bool allocated_ = false;
     std::vector<AreaRecord> areas_;
