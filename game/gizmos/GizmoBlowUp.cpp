@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/items/ItemTypes.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -70,7 +71,7 @@ bool Breakable(const BlowUp* b)
 
 void PlayBreakEffects(BlowUp* b, bool particlesOnly) { BlowUp_PlayEffectsAt(b->data, b->centre, particlesOnly); }
 
-void SpillStuds(BlowUp* b, WorldInfo* level)
+void SpillStuds(BlowUp* b)
 {
     const BlowUpData* d = b->data;
     if (d->studValue == 0)
@@ -80,12 +81,9 @@ void SpillStuds(BlowUp* b, WorldInfo* level)
     const bool reduced = (b->state & kBlowUpValueReduced) != 0;
     if (reduced)
         value = value / 10 / 10 * 10;
-    if (value > 0 && gBlowUpHooks.spawnValue) {
-        const int32_t hearts = !reduced && gBlowUpHooks.rollHeartDrop ? gBlowUpHooks.rollHeartDrop() : 0;
-        gBlowUpHooks.spawnValue(b, level, value, hearts, b->centre);
-    } else if (value > 0 && gBlowUpHooks.spawnStuds) {
-        gBlowUpHooks.spawnStuds(level, value, b->centre);
-    }
+    // A full break may drop a heart; the studs leave the object upwards.
+    if (value > 0)
+        Gizmo_SpawnValueAt(b, uint64_t(value), reduced ? 0 : Pickups_RollHeartDrop(), b->centre, nullptr, 0, 0);
     if (d->respawnDelay > 0.0f)
         b->state |= kBlowUpValueReduced;
 }
@@ -440,7 +438,7 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         pieceLink.flags |= kBrickLinkPlace;
         BrickSet_SpawnForOwner(&pieceLink, Specials_OfLevel(level), 1.0f);
     }
-    SpillStuds(this, level);
+    SpillStuds(this);
     DropItem(this, level);
     // The blast joins the game's ring of blasts, from nobody in particular:
     // it grows for the given time with the kind as its options.
