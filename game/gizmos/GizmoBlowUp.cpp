@@ -487,10 +487,11 @@ void BlowUpManager::Update(WorldInfo* level, float frameTime)
                 std::memcpy(b->centre, m + 12, sizeof b->centre);
             }
         }
-        if (b->data && gBlowUpHooks.emitParticles)
+        // The continuous emitters: sixty a second over the frame's share of a second.
+        if (b->data)
             for (int i = 5; i < 7; ++i)
                 if (b->data->particles[i] != kBlowUpNone)
-                    gBlowUpHooks.emitParticles(b->data->particles[i], b->centre, 60.0f * frameTime);
+                    Particles_EmitScaled(b->data->particles[i], b->centre, 60, frameTime, nullptr, nullptr, 1.0f);
         if ((b->flags & kGizmoActive) || b->respawnTimer <= 0.0f)
             return;
         b->respawnTimer -= frameTime;

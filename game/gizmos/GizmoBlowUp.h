@@ -240,8 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    // A continuous emitter's share of the frame (60 a second scale).
-    void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
     // An item of the type placed at the point as its home.
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;

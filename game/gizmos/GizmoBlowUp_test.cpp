@@ -1506,11 +1506,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 // frame in turn; names, walks, and a template taking its instances with it.
 TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 {
-    static std::vector<std::pair<uint16_t, float>> emitted;
     static int32_t rays;
-    emitted.clear();
     rays = 0;
-    gBlowUpHooks.emitParticles = [](uint16_t t, const float*, float amount) { emitted.push_back({t, amount}); };
     gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
         ++rays;
         return false;
@@ -1526,9 +1523,17 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
-    a->data->particles[5] = 9;
+    // The emitter runs on the level's loaded type, at the centre, only over a share of a frame.
+    a->data->particles[5] = uint16_t(burst_);
+    a->centre[0] = 4.0f;
+    const size_t before = Emitters(burst_).size();
+    manager->Update(&world, 0.0f);
+    EXPECT_EQ(Emitters(burst_).size(), before) << "no time, nothing emitted";
     manager->Update(&world, 0.5f);
-    EXPECT_EQ(emitted, (std::vector<std::pair<uint16_t, float>>{{9, 30.0f}}));
+    const std::vector<std::vector<float>> emitters = Emitters(burst_);
+    ASSERT_EQ(emitters.size(), before + 1);
+    EXPECT_TRUE(std::find(emitters.begin(), emitters.end(), std::vector<float>{4.0f, a->centre[1], a->centre[2]}) !=
+                emitters.end());
     EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
