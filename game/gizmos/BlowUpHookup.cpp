@@ -1,8 +1,8 @@
 // The game's own answers to what the destroyable objects ask: the frame
 // counter and clock, the bolt rules' bounce, the tint and the default break
 // effect they call by name; and the hook entries the start-up fills: the
-// continuous emitters, the physics ray and the ground, the ghost draw, the
-// pads and camera, and the aiming sight test.
+// physics ray and the ground, the ghost draw, the pads and camera, and the
+// aiming sight test.
 #include "game/gizmos/BlowUpHookup.h"
 
 #include "game/actions/Bolts.h"
@@ -144,11 +144,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.emitParticles)
-        h.emitParticles = [](uint16_t type, const float* at, float amount) {
-            // Sixty a second over the frame's share of a second.
-            Particles_EmitScaled(type, at, 60, amount / 60.0f, nullptr, nullptr, 1.0f);
-        };
     if (!h.castRay)
         h.castRay = CastRay;
     if (!h.groundHeight)

@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "game/items/ItemTypes.h"
+#include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -70,7 +71,7 @@ bool Breakable(const BlowUp* b)
 
 void PlayBreakEffects(BlowUp* b, bool particlesOnly) { BlowUp_PlayEffectsAt(b->data, b->centre, particlesOnly); }
 
-void SpillStuds(BlowUp* b, WorldInfo* level)
+void SpillStuds(BlowUp* b)
 {
     const BlowUpData* d = b->data;
     if (d->studValue == 0)
@@ -80,12 +81,9 @@ void SpillStuds(BlowUp* b, WorldInfo* level)
     const bool reduced = (b->state & kBlowUpValueReduced) != 0;
     if (reduced)
         value = value / 10 / 10 * 10;
-    if (value > 0 && gBlowUpHooks.spawnValue) {
-        const int32_t hearts = !reduced && gBlowUpHooks.rollHeartDrop ? gBlowUpHooks.rollHeartDrop() : 0;
-        gBlowUpHooks.spawnValue(b, level, value, hearts, b->centre);
-    } else if (value > 0 && gBlowUpHooks.spawnStuds) {
-        gBlowUpHooks.spawnStuds(level, value, b->centre);
-    }
+    // A full break may drop a heart; the studs leave the object upwards.
+    if (value > 0)
+        Gizmo_SpawnValueAt(b, uint64_t(value), reduced ? 0 : Pickups_RollHeartDrop(), b->centre, nullptr, 0, 0);
     if (d->respawnDelay > 0.0f)
         b->state |= kBlowUpValueReduced;
 }
@@ -440,7 +438,7 @@ int32_t BlowUp::TakeHit(WorldInfo* level)
         pieceLink.flags |= kBrickLinkPlace;
         BrickSet_SpawnForOwner(&pieceLink, Specials_OfLevel(level), 1.0f);
     }
-    SpillStuds(this, level);
+    SpillStuds(this);
     DropItem(this, level);
     // The blast joins the game's ring of blasts, from nobody in particular:
     // it grows for the given time with the kind as its options.
@@ -489,10 +487,11 @@ void BlowUpManager::Update(WorldInfo* level, float frameTime)
                 std::memcpy(b->centre, m + 12, sizeof b->centre);
             }
         }
-        if (b->data && gBlowUpHooks.emitParticles)
+        // The continuous emitters: sixty a second over the frame's share of a second.
+        if (b->data)
             for (int i = 5; i < 7; ++i)
                 if (b->data->particles[i] != kBlowUpNone)
-                    gBlowUpHooks.emitParticles(b->data->particles[i], b->centre, 60.0f * frameTime);
+                    Particles_EmitScaled(b->data->particles[i], b->centre, 60, frameTime, nullptr, nullptr, 1.0f);
         if ((b->flags & kGizmoActive) || b->respawnTimer <= 0.0f)
             return;
         b->respawnTimer -= frameTime;

@@ -240,9 +240,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
-    // A continuous emitter's share of the frame (60 a second scale).
-    void (*emitParticles)(uint16_t type, const float* at, float amount) = nullptr;
-    void (*spawnStuds)(WorldInfo* level, int32_t value, const float* at) = nullptr;
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
     // An item of the type placed at the point as its home.
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
@@ -257,11 +254,6 @@ struct BlowUpHooks {
     // A random 16-bit value (the game's generator).
     uint32_t (*random)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
-    // Whether a heart drops in place of part of a full break's studs, and the
-    // studs (with those hearts) spilled from the object; without the second
-    // the plain stud spill is used and no heart drops.
-    int32_t (*rollHeartDrop)() = nullptr;
-    void (*spawnValue)(BlowUp* from, WorldInfo* level, int32_t value, int32_t hearts, const float* at) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength
     // and a player's camera jolts a little.
     void (*rumbleAndJolt)(void* character, float strength) = nullptr;

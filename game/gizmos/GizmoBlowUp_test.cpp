@@ -22,6 +22,8 @@
 #include "gameapi/effects/objects/part/TimedFx.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "game/gizmos/BlowUpHookup.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
+#include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/actions/RangedTargeting.h"
 
@@ -66,11 +68,6 @@ constexpr GizmoTypeTableRow kBlowUpTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeBlowUp = 1;
 
-struct Heard {
-    std::vector<int32_t> studs;
-};
-Heard* gHeard = nullptr;
-
 class BlowUpTest : public GizmoFixture {
 public:
     const GizmoTypeTableRow* Types() const override { return kBlowUpTypes; }
@@ -90,7 +87,6 @@ public:
             object->SetVisible(1);
             SpecialSystem_CreateSpecial(&specials, object, 3);
         }
-        gHeard = &heard;
         gBlowUpHooks = BlowUpHooks{};
         // The level's particle types the records name, read from a file of their own.
         particles_ = std::make_unique<ParticleSystemScope>();
@@ -126,7 +122,6 @@ public:
         }
         for (RySoundListener& l : rySoundListeners)
             l = {nullptr, 0, 0, 1};
-        gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t v, const float*) { gHeard->studs.push_back(v); };
     }
     void TearDown() override
     {
@@ -142,7 +137,6 @@ public:
         gBlowUpHooks = savedHooks_;
         gSpecialHooks = savedSpecialHooks_;
         gSpecialSceneClass = -1;
-        gHeard = nullptr;
     }
     GizmoManager* Manager() { return GizmoSys_GetManager(sys, kTypeBlowUp); }
     BlowUp* Load(const std::vector<Giz>& records, int32_t version)
@@ -161,7 +155,7 @@ public:
     }
 
     SpecialSystem specials;
-    Heard heard;
+    pickup_test::StudsInFlight studs; // a break's studs fly out as stud parts
     std::unique_ptr<ParticleSystemScope> particles_;
     int32_t burst_ = -1, return_ = -1;
     WorldInfo* keptWorld_ = nullptr;
@@ -337,7 +331,7 @@ TEST_F(BlowUpTest, HitCountsSoundsAndOutputs)
         SCOPED_TRACE(int(c.hits));
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
-        heard = Heard{};
+        studs.Clear();
         ForgetSounds();
         const size_t burstsBefore = Emitters(burst_).size();
         BlowUp* b = Load({Record(12, "box", "crate", c.typeFlags, 0, c.sample, 0.0f, c.hits)}, 12);
@@ -371,7 +365,7 @@ TEST_F(BlowUpTest, RespawnsBlinkAndSpillATenthLater)
     BlowUp* b = Load({Record(12, "box", "crate", 0, 125, "", 3.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->TakeHit(&world), 1);
-    EXPECT_EQ(heard.studs, std::vector<int32_t>{250});
+    EXPECT_EQ(studs.Value(), 250u);
     EXPECT_FLOAT_EQ(b->respawnTimer, 3.0f);
     Manager()->Update(&world, 1.5f); // 1.5 s left: blinking
     framework_.frame.frameCount = 4;
@@ -389,7 +383,7 @@ TEST_F(BlowUpTest, RespawnsBlinkAndSpillATenthLater)
     b->SetActive(1);
     EXPECT_EQ(b->GetOutput(0, 0), 0u);
     ASSERT_EQ(b->TakeHit(&world), 1);
-    EXPECT_EQ(heard.studs, (std::vector<int32_t>{250, 20}));
+    EXPECT_EQ(studs.Value(), 270u) << "a tenth in tens the second time";
 }
 
 TEST_F(BlowUpTest, StaysVisibleWithTypeFlag23)
@@ -550,7 +544,7 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     const float at[3] = {7, 0, 2};
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
     EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
-    EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
+    EXPECT_EQ(studs.Value(), 100u);
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
     EXPECT_FALSE(placed->state & kBlowUpBroken);
@@ -975,23 +969,29 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
 
 TEST_F(BlowUpTest, AFullBreakMayDropAHeartAndTheEditorDrawsTheObjectFaded)
 {
-    struct Spilt {
-        int32_t value, hearts;
-    };
-    static std::vector<Spilt> spilt;
-    spilt.clear();
-    gBlowUpHooks.rollHeartDrop = [] { return 1; };
-    gBlowUpHooks.spawnValue = [](BlowUp*, WorldInfo*, int32_t v, int32_t h, const float*) { spilt.push_back({v, h}); };
+    // A player with no hit points left: the heart roll always drops one.
+    CharacterInstance* keptSlots[kMaxPlayers];
+    std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
+    const GameConfigValues keptConfig = gGameConfig;
+    std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+    CharacterInstance wounded;
+    wounded.stateFlags = 3u;
+    wounded.maxHitPoints = 4;
+    wounded.hitPoints = 0;
+    PlayerSlots[0] = &wounded;
+    gGameConfig.heartsCollect = 1;
     BlowUp* b = Load({Record(12, "box", "crate", 0, 125, "", 3.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->TakeHit(&world), 1);
+    EXPECT_EQ(studs.Value(), 250u);
+    EXPECT_EQ(studs.Hearts(), 1);
+    studs.Clear();
     b->Reset(&world);
     EXPECT_EQ(b->TakeHit(&world), 1);
-    ASSERT_EQ(spilt.size(), 2u);
-    EXPECT_EQ(spilt[0].value, 250);
-    EXPECT_EQ(spilt[0].hearts, 1);
-    EXPECT_EQ(spilt[1].value, 20) << "a tenth in tens, and no heart";
-    EXPECT_EQ(spilt[1].hearts, 0);
+    EXPECT_EQ(studs.Value(), 20u) << "a tenth in tens, and no heart";
+    EXPECT_EQ(studs.Hearts(), 0);
+    std::copy(std::begin(keptSlots), std::end(keptSlots), std::begin(PlayerSlots));
+    gGameConfig = keptConfig;
     b->special->Restore(nullptr);
 
     struct Drawn {
@@ -1506,11 +1506,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 // frame in turn; names, walks, and a template taking its instances with it.
 TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 {
-    static std::vector<std::pair<uint16_t, float>> emitted;
     static int32_t rays;
-    emitted.clear();
     rays = 0;
-    gBlowUpHooks.emitParticles = [](uint16_t t, const float*, float amount) { emitted.push_back({t, amount}); };
     gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
         ++rays;
         return false;
@@ -1526,9 +1523,17 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
-    a->data->particles[5] = 9;
+    // The emitter runs on the level's loaded type, at the centre, only over a share of a frame.
+    a->data->particles[5] = uint16_t(burst_);
+    a->centre[0] = 4.0f;
+    const size_t before = Emitters(burst_).size();
+    manager->Update(&world, 0.0f);
+    EXPECT_EQ(Emitters(burst_).size(), before) << "no time, nothing emitted";
     manager->Update(&world, 0.5f);
-    EXPECT_EQ(emitted, (std::vector<std::pair<uint16_t, float>>{{9, 30.0f}}));
+    const std::vector<std::vector<float>> emitters = Emitters(burst_);
+    ASSERT_EQ(emitters.size(), before + 1);
+    EXPECT_TRUE(std::find(emitters.begin(), emitters.end(), std::vector<float>{4.0f, a->centre[1], a->centre[2]}) !=
+                emitters.end());
     EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
@@ -1696,7 +1701,7 @@ TEST_F(BlowUpTest, AnObstacleFindsItsDestroyableObjectByNameAndBreaksItAtItsCent
     gate.blowUpRef->gizmo = placed;
     GizmoObstacle_BreakDestroyable(&world, &gate);
     EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
-    EXPECT_EQ(heard.studs, std::vector<int32_t>{100});
+    EXPECT_EQ(studs.Value(), 100u);
     EXPECT_TRUE(placed->special->object->IsVisible()); // the placed object stays
 }
 // The game's own sight test: a wall between the shooter and the nearer object

@@ -16,7 +16,7 @@
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
-#include "game/gizmos/GizmoBlowUp.h"
+#include "game/pickups/StudValues.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/rycore/RyCameraTestSupport_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
@@ -674,9 +674,7 @@ namespace {
 TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables)
 {
     const CharacterHitServices savedHits = gCharacterHitServices;
-    const BlowUpHooks savedBlowUp = gBlowUpHooks;
     gCharacterHitServices = CharacterHitServices{};
-    gBlowUpHooks = BlowUpHooks{};
     Pickups_InstallServices();
     ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
     gPlayerStudRecords[0].studs = 1000;
@@ -684,11 +682,10 @@ TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables
     EXPECT_EQ(Studs(0), 800u);
     EXPECT_EQ(LiveParts(), 2);
     const float at[3] = {1.0f, 2.0f, 3.0f};
-    gBlowUpHooks.spawnStuds(&world, 30, at);
+    Gizmo_SpawnValueAt(nullptr, 30, 0, at, nullptr, 0, 0); // a broken object's spill
     EXPECT_EQ(LiveParts(), 5);
     EXPECT_EQ(Pickup_KindAllowed(nullptr, kPickupSilver), 1);
     gCharacterHitServices = savedHits;
-    gBlowUpHooks = savedBlowUp;
 }
 
 TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)

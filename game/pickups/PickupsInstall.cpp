@@ -2,7 +2,6 @@
 
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
-#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoMagic.h"
 #include "game/levels/GameWorld.h"
 #include "game/pickups/GizmoPickup.h"
@@ -40,16 +39,6 @@ void Pickups_InstallServices()
         hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
     if (!hits.spillStuds)
         hits.spillStuds = Pickups_SpillStuds;
-    if (!gBlowUpHooks.spawnStuds)
-        gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
-    // A full break may drop a heart; the studs leave the object upwards.
-    if (!gBlowUpHooks.rollHeartDrop)
-        gBlowUpHooks.rollHeartDrop = Pickups_RollHeartDrop;
-    if (!gBlowUpHooks.spawnValue)
-        gBlowUpHooks.spawnValue = [](BlowUp* b, WorldInfo*, int32_t value, int32_t hearts, const float* at) {
-            if (value > 0 || hearts > 0)
-                Gizmo_SpawnValueAt(b, value > 0 ? uint64_t(value) : 0, hearts, at, nullptr, 0, 0);
-        };
     // A magic target's reward leaves its centre, turned by its angles.
     if (!gGizmoMagic.spawnReward)
         gGizmoMagic.spawnReward = [](GizmoMagic* t) {
