@@ -2,6 +2,9 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemHookTable.h"
@@ -132,10 +135,32 @@ ItemSlot* AddToCatcher(CharacterInstance* catcher, void* item, float catchTime)
     return Character_AddItem(catcher, static_cast<GizItem*>(item), 1, 1, 0, catchTime, 1);
 }
 
+// The catcher's type has the "has_whip" game data flag (bit 9 of flag word C).
+bool HasWhip(const CharacterInstance* c)
+{
+    const CharacterParams* p = CharList_Params(c->typeId);
+    return p && (p->flagWords[kFlagWordC] & (1u << 9));
+}
+
+// Kind 5 is one of the level's breakables (its hit point), kind 7 a plug (its position).
+bool TargetPoint(void* object, int32_t kind, float out[3])
+{
+    const float* at = kind == kTargetDestroyable ? static_cast<const BlowUp*>(object)->centre
+                      : kind == 7                ? static_cast<const GizmoBase*>(object)->position
+                                                 : nullptr;
+    if (at)
+        std::memcpy(out, at, 3 * sizeof(float));
+    return at != nullptr;
+}
+
+// Hook 8 first; without it, or when it leaves the item, the item's own return.
 void GoHome(ItemFlight* f)
 {
-    if (f && f->item && S().goHome)
-        S().goHome(f->item);
+    if (!f || !f->item)
+        return;
+    if (auto end = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[kItemHookDestroy]); end && end(Item(f)) != 0)
+        return;
+    GizItem::ReturnHome(Item(f));
 }
 
 } // namespace
@@ -193,7 +218,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
             kind = k;
             if (c->flags4548 & 0x10000u)
                 options |= 0x400;
-        } else if ((k == kTargetDestroyable || k == 7) && S().targetPoint && S().targetPoint(target->object, k, point)) {
+        } else if ((k == kTargetDestroyable || k == 7) && TargetPoint(target->object, k, point)) {
             kind = k;
         }
         if (kind != kTargetNone)
@@ -383,7 +408,8 @@ void ThrownItem_Update(EffectPart* p)
         return;
     GizItem* item = Item(f);
     std::memcpy(item->current, p->position, sizeof item->current);
-    if (S().floorHeight && p->position[1] < S().floorHeight()) {
+    // A flight falls out of the level a unit below the level's kill height.
+    if (p->position[1] < CharacterLevel_FloorHeight()) {
         GoHome(f);
         return;
     }
@@ -420,7 +446,7 @@ void ThrownItem_Update(EffectPart* p)
         const CharActionBlock& a = catcher->typeBlock.action;
         const int32_t gizItemAction = ActionType_FindByName("GizItem");
         const bool pickingUp = gizItemAction >= 0 && a.id == gizItemAction && a.subState == 1;
-        const bool whipAllows = !(info.flags1 & 0x80) || !(S().hasWhip && S().hasWhip(catcher)) ||
+        const bool whipAllows = !(info.flags1 & 0x80) || !HasWhip(catcher) ||
                                 (catcher->statusBits2 & 0x40000000u);
         const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
@@ -456,7 +482,7 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
     }
     if (info.flags3 & 0x20000)
         return 1;
-    const uint16_t guard = S().guardBits ? S().guardBits(c) : 0;
+    const auto guard = static_cast<uint16_t>(c->immunityMask);
     if (!(guard & info.guardMask)) {
         uint32_t mask = f->collisionMask | ((info.flags3 & 0x80000) ? 0xC0000u : 0u);
         const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
@@ -504,7 +530,7 @@ int32_t ThrownItem_Draw(EffectPart* p)
         m[12 + k] -= info.holdHeight * m[4 + k];
     if (!(S().drawItem && S().drawItem(f->item, m)))
         return 0;
-    if (S().drawNotice)
-        S().drawNotice(f->item, m, f->catchTime);
+    if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
+        notice(nullptr, nullptr, Item(f), nullptr, m, f->catchTime, Item(f)->index);
     return 0;
 }

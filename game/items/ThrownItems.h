@@ -50,7 +50,6 @@ struct ItemFlight {
 
 struct ThrownItemServices {
     bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
-    bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
     // Arrival and bounce: the breakable is hit.
     void (*hitBreakable)(void* item, void* breakable) = nullptr;
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
@@ -58,25 +57,17 @@ struct ThrownItemServices {
     void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
     // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
     void (*limitLooseItems)(void* item) = nullptr;
-    // The item goes home (hook 8 first, then the item's own return).
-    void (*goHome)(void* item) = nullptr;
     // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
     // Character_AddItem).
     ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
-    // The catcher's type has the "has_whip" game data flag.
-    bool (*hasWhip)(const CharacterInstance* c) = nullptr;
-    // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.
-    uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
+    // The hit itself (the guard bits are the character's immunity word).
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) =
         nullptr;
-    // The per-frame upkeep: the level's floor height (2000000 none), the area push of pushing
-    // types once stopped.
-    float (*floorHeight)() = nullptr;
+    // The area push of pushing types once stopped.
     void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
-    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4)
-    // when there is one.
+    // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
+    // follows when the item hooks have one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
-    void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };
 extern ThrownItemServices gThrownItemServices;
 // Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.

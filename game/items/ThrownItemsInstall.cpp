@@ -23,7 +23,6 @@ namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
 
 constexpr uint32_t kInvulnerable = 1u << 30; // behaviour word 2
-constexpr uint32_t kHasWhip = 1u << 9;       // flag word C
 
 // The flight's view of the item: the type's three flag words (its ability
 // words, then its behaviour word), strength, guard kinds, the put-down sound
@@ -51,42 +50,9 @@ bool Info(void* p, ThrownItemInfo* out)
     return true;
 }
 
-// Kind 5 is one of the level's breakables, kind 7 a plug.
-bool TargetPoint(void* object, int32_t kind, float out[3])
-{
-    if (kind == kTargetDestroyable) {
-        const auto* b = static_cast<const BlowUp*>(object);
-        for (int k = 0; k < 3; ++k)
-            out[k] = b->centre[k];
-        return true;
-    }
-    if (kind == 7) {
-        const auto* plug = static_cast<const GizmoBase*>(object);
-        for (int k = 0; k < 3; ++k)
-            out[k] = plug->position[k];
-        return true;
-    }
-    return false;
-}
-
-// Hook 8 first; without it, or when it leaves the item, the item's own return.
-void GoHome(void* item)
-{
-    auto end = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[kItemHookDestroy]);
-    if (end && end(AsItem(item)) != 0)
-        return;
-    GizItem::ReturnHome(AsItem(item));
-}
-
 bool Protected(const CharacterInstance* c, uint32_t mask)
 {
     return (c->behaviourFlags[1] & kInvulnerable) && !(c->invulnerableExceptions & mask);
-}
-
-bool HasWhip(const CharacterInstance* c)
-{
-    const CharacterParams* p = CharList_Params(c->typeId);
-    return p && (p->flagWords[kFlagWordC] & kHasWhip);
 }
 
 // The item code's launch of a flight: its target as the flight's record (a
@@ -113,19 +79,11 @@ void ThrownItems_InstallServices()
     ThrownItemServices& s = gThrownItemServices;
     if (!s.info)
         s.info = Info;
-    if (!s.targetPoint)
-        s.targetPoint = TargetPoint;
     if (!s.hitBreakable)
         s.hitBreakable = [](void* item, void* breakable) {
             BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
                                kItemHitThrown);
         };
-    if (!s.goHome)
-        s.goHome = GoHome;
-    if (!s.hasWhip)
-        s.hasWhip = HasWhip;
-    if (!s.guardBits)
-        s.guardBits = [](const CharacterInstance* c) { return static_cast<uint16_t>(c->immunityMask); };
     if (!s.takeHit)
         s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) {
             return Character_TakeHit(attacker, victim, strength, mask, 0);
@@ -134,9 +92,6 @@ void ThrownItems_InstallServices()
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
             Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
         };
-    // A flight falls out of the level a unit below the level's kill height.
-    if (!s.floorHeight)
-        s.floorHeight = CharacterLevel_FloorHeight;
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {
             const KuboSpecial* special = AsItem(item)->special;
@@ -144,11 +99,6 @@ void ThrownItems_InstallServices()
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
             return true;
-        };
-    if (!s.drawNotice)
-        s.drawNotice = [](void* item, const float matrix[16], float catchTime) {
-            if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
-                notice(nullptr, nullptr, AsItem(item), nullptr, matrix, catchTime, AsItem(item)->index);
         };
 
     ItemUseServices& u = gItemUseServices;

@@ -129,12 +129,6 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
     }
     item_.type = nullptr;
     EXPECT_FALSE(gThrownItemServices.info(&item_, &info)) << "an item without a type has nothing to fly";
-
-    // The catcher's whip: the "has_whip" flag of its type.
-    catcher->typeId = 1;
-    EXPECT_FALSE(gThrownItemServices.hasWhip(catcher));
-    params[1].flagWords[kFlagWordC] |= 1u << 9;
-    EXPECT_TRUE(gThrownItemServices.hasWhip(catcher));
 }
 
 TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCodeUnlessThoseAreInvulnerable)

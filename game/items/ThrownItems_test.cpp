@@ -3,6 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
 #include "game/actions/FixedActionIds.h"
@@ -21,6 +25,8 @@ namespace {
 struct ThrownItemsTest : ::testing::Test {
     ThrownItemServices saved = gThrownItemServices;
     float savedFrame = Game_FrameTime;
+    CharacterLevel savedLevel = gCharacterLevel;
+    void* savedSlots[kItemHookSlots];
     static inline ThrownItemInfo info;
     static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
     static inline int32_t homes = 0, catches = 0;
@@ -46,7 +52,13 @@ struct ThrownItemsTest : ::testing::Test {
             *out = info;
             return true;
         };
-        gThrownItemServices.goHome = [](void*) { ++homes; };
+        // The flight end hook keeps the item: each going home is counted there.
+        std::memcpy(savedSlots, gItemHookSlots, sizeof savedSlots);
+        std::memset(gItemHookSlots, 0, sizeof gItemHookSlots);
+        gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(+[](GizItem*) -> int32_t {
+            ++homes;
+            return 1;
+        });
         gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
             hits.emplace_back(v, strength);
             return 1;
@@ -66,6 +78,8 @@ struct ThrownItemsTest : ::testing::Test {
             if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
                 ThrownItem_KillPart(p);
         gThrownItemServices = saved;
+        std::memcpy(gItemHookSlots, savedSlots, sizeof savedSlots);
+        gCharacterLevel = savedLevel;
         Game_FrameTime = savedFrame;
         ThrownItem_SetHomingSpeed(-1.0f);
     }
@@ -145,7 +159,7 @@ TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
     // A guard that shares a bit with the type's mask is not hurt either.
     info.hitStrength = 3;
     info.guardMask = 0x4;
-    gThrownItemServices.guardBits = [](const CharacterInstance*) { return uint16_t{0x4}; };
+    npc.immunityMask = 0x4;
     ThrownItem_HitCharacter(p, &npc);
     EXPECT_EQ(hits.size(), 2u);
 }
@@ -225,14 +239,21 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
 // catcher's throw targeting.
 TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargeting)
 {
-    static bool whip = false;
-    gThrownItemServices.hasWhip = [](const CharacterInstance*) { return whip; };
+    // The catcher's type, with or without the "has_whip" flag.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry;
+    gCharListCount = 1;
     const FixedActionIds savedIds = gFixedActions;
     gFixedActions.throwTargeting = 50;
     CharacterInstance catcher;
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 0.2f;
+    catcher.typeId = 0;
     struct Case {
         const char* what;
         uint32_t flags1;
@@ -249,7 +270,7 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
         info = ThrownItemInfo{};
         info.flags1 = k.flags1;
         info.catcher = &catcher;
-        whip = k.hasWhip;
+        params.flagWords[kFlagWordC] = k.hasWhip ? 1u << 9 : 0u;
         catcher.statusBits2 = k.status2;
         catcher.typeBlock.action.id = 50;
         EffectPart* p = Launch(nullptr, 0.5f);
@@ -262,6 +283,8 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
             ThrownItem_KillPart(p);
     }
     gFixedActions = savedIds;
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
@@ -281,9 +304,13 @@ TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
 
 TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
 {
-    gThrownItemServices.floorHeight = [] { return -10.0f; };
+    // The floor is a unit below the level's kill height.
+    gCharacterLevel.killHeight = -9;
     EffectPart* p = Launch(nullptr);
-    p->position[1] = -11.0f;
+    p->position[1] = -9.5f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 0);
+    p->position[1] = -10.5f;
     ThrownItem_Update(p);
     EXPECT_EQ(homes, 1);
     p->position[1] = 0.0f;
@@ -295,15 +322,24 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
         drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
         return true;
     };
-    gThrownItemServices.drawNotice = [](void*, const float*, float) { ++notices; };
+    static GizItem* noticed = nullptr;
+    item.index = 9;
+    gItemHookSlots[kItemHookDrawNotice] = reinterpret_cast<void*>(
+        +[](CharacterInstance*, ItemSlot*, GizItem* i, const ItemType*, const float* m, float, int32_t serial) {
+            EXPECT_EQ(serial, 9);
+            EXPECT_FLOAT_EQ(m[13], 0.75f); // told of the same matrix it was drawn at
+            noticed = i;
+            ++notices;
+        });
     info.holdHeight = 0.25f;
     p->lifeLeft = 0.0f; // shown whatever the frame
     p->matrix[13] = 1.0f;
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_EQ(notices, 1);
+    EXPECT_EQ(noticed, &item);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
     // Nobody listening for the draw: the item is drawn all the same.
-    gThrownItemServices.drawNotice = nullptr;
+    gItemHookSlots[kItemHookDrawNotice] = nullptr;
     drawnAt[1] = 0.0f;
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
@@ -330,11 +366,8 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
 // the part's option bit 0x400 clear.
 TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
 {
-    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
-        out[0] = out[1] = 0.0f, out[2] = 2.0f;
-        return true;
-    };
     BlowUp breakable;
+    breakable.centre[2] = 2.0f;
     TargetRecord r;
     r.object = &breakable;
     r.word = kTargetDestroyable;
@@ -445,12 +478,9 @@ TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
     broken.clear();
     gThrownItemServices.hitBreakable = [](void*, void* b) { broken.push_back(b); };
     gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
-    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
-        out[0] = out[1] = 0.0f, out[2] = 2.0f;
-        return true;
-    };
     BlowUp target;
     target.position[2] = 2.0f;
+    target.centre[2] = 2.0f;
     TargetRecord r;
     r.object = &target;
     r.word = kTargetDestroyable;

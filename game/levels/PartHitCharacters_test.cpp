@@ -116,7 +116,6 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
         *out = info;
         return true;
     };
-    gThrownItemServices.goHome = [](void*) {};
     gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t, uint32_t) {
         itemHits.push_back(v);
         return 0;
