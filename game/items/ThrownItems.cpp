@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -488,8 +489,7 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
         const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
         const int32_t strength = player ? (info.hitStrength ? 1 : 0) : info.hitStrength;
         if (strength != 0 && !(ThrownItems_ProtectedFrom(c, mask))) {
-            const int32_t r = S().takeHit ? S().takeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask)
-                                          : 0;
+            const int32_t r = Character_TakeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask, 0);
             if (r == 1)
                 ThrownItems_DropItems(c);
             c->stateFlags |= 0x40u;

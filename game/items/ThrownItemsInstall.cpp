@@ -84,10 +84,6 @@ void ThrownItems_InstallServices()
             BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
                                kItemHitThrown);
         };
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) {
-            return Character_TakeHit(attacker, victim, strength, mask, 0);
-        };
     if (!s.areaPush)
         s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
             Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);

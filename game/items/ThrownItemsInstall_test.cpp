@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -161,6 +162,64 @@ TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCod
         ThrownItem_HitCharacter(p, v);
         EXPECT_EQ(v->hitPoints, k.left) << k.what;
     }
+}
+
+// Through the real hit code: an NPC loses the type's strength, a player one point, nobody
+// anything at strength 0 or with a guard sharing the type's kinds; the catcher is passed by,
+// and only a type that goes home on touching finishes that contact.
+TEST_F(ThrownItemsInstallTest, HitsByStrengthAndNeverTheCatcher)
+{
+    static int32_t homes = 0;
+    homes = 0;
+    gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(+[](GizItem*) -> int32_t {
+        ++homes;
+        return 1;
+    });
+    CharacterInstance* catcher = At(1.0f);
+    item_.catcher = catcher;
+    item_.flags2 |= kGizItemToCatcher;
+    EffectPart* p = Launch(At(0.0f));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ThrownItem_HitCharacter(p, catcher), 0);
+    EXPECT_EQ(catcher->hitPoints, 5);
+    EXPECT_EQ(homes, 0);
+    type_.behaviour = 0x1000000;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, catcher), 1);
+    EXPECT_EQ(catcher->hitPoints, 5);
+    EXPECT_EQ(homes, 1);
+    type_.behaviour = 0;
+
+    CharacterInstance* npc = At(2.0f);
+    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, npc), 0);
+    EXPECT_EQ(npc->hitPoints, 2);
+    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
+    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
+    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
+    CharacterInstance* player = At(3.0f);
+    player->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, player), 0);
+    EXPECT_EQ(player->hitPoints, 4);
+
+    const struct {
+        const char* what;
+        uint8_t strength;
+        bool player;
+        uint32_t guard;
+    } unhurt[] = {{"strength 0, an NPC", 0, false, 0},
+                  {"strength 0, a player", 0, true, 0},
+                  {"a guard sharing a kind", 3, false, 0x8}};
+    float x = 4.0f;
+    for (const auto& k : unhurt) {
+        type_.damage = k.strength;
+        CharacterInstance* v = At(x += 1.0f);
+        if (k.player)
+            v->stateFlags |= kCharPlayerControlled;
+        v->immunityMask = k.guard;
+        ThrownItem_HitCharacter(p, v);
+        EXPECT_EQ(v->hitPoints, 5) << k.what;
+    }
+    EXPECT_EQ(homes, 1);
 }
 
 TEST_F(ThrownItemsInstallTest, TheItemGoesHomeThroughTheFlightEndHookFirst)

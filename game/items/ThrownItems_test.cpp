@@ -28,7 +28,6 @@ struct ThrownItemsTest : ::testing::Test {
     CharacterLevel savedLevel = gCharacterLevel;
     void* savedSlots[kItemHookSlots];
     static inline ThrownItemInfo info;
-    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
     static inline int32_t homes = 0, catches = 0;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
@@ -45,7 +44,6 @@ struct ThrownItemsTest : ::testing::Test {
         item.radius = 0.1f;
         std::memset(item.current, 0, sizeof item.current);
         info = ThrownItemInfo{};
-        hits.clear();
         homes = catches = 0;
         gThrownItemServices = ThrownItemServices{};
         gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
@@ -59,10 +57,6 @@ struct ThrownItemsTest : ::testing::Test {
             ++homes;
             return 1;
         });
-        gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
-            hits.emplace_back(v, strength);
-            return 1;
-        };
         gThrownItemServices.addToCatcher = [](CharacterInstance*, void* caught, float) {
             ++catches;
             slot = ItemSlot{};
@@ -122,46 +116,6 @@ TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
     p->age = 1.0f;
     p->callbacks.onMove(p, Game_FrameTime);
     EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
-}
-
-TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
-{
-    CharacterInstance npc, player, catcher;
-    npc.stateFlags = 3u;
-    player.stateFlags = 3u | kCharPlayerControlled;
-    info.hitStrength = 3;
-    info.catcher = &catcher;
-    EffectPart* p = Launch(nullptr);
-    ASSERT_NE(p, nullptr);
-    // The catcher is passed by: the contact goes on unless the type goes home on touching.
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 0);
-    EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(homes, 0);
-    info.flags3 = 0x1000000;
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 1);
-    EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(homes, 1);
-    info.flags3 = 0;
-    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &npc), 0);
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].second, 3);
-    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
-    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
-    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &player), 0);
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[1].second, 1);
-    info.hitStrength = 0;
-    ThrownItem_HitCharacter(p, &npc);
-    ThrownItem_HitCharacter(p, &player);
-    EXPECT_EQ(hits.size(), 2u); // strength 0 hurts nobody
-    // A guard that shares a bit with the type's mask is not hurt either.
-    info.hitStrength = 3;
-    info.guardMask = 0x4;
-    npc.immunityMask = 0x4;
-    ThrownItem_HitCharacter(p, &npc);
-    EXPECT_EQ(hits.size(), 2u);
 }
 
 TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
