@@ -408,7 +408,7 @@ const HookTable kHookTables[] = {
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, info, hitBreakable,
              breakableOfObject, limitLooseItems, addToCatcher,
-             areaPush, drawItem),
+             drawItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)
     // rumble stays: the pad rumble is a device.

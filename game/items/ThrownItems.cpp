@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/AreaPush.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -439,8 +440,10 @@ void ThrownItem_Update(EffectPart* p)
     if (info.thrower && (item->itemFlags & kGizItemDefault) && info.typeIndex < 64)
         info.thrower->typeBlock.items.thrownTypes |= uint64_t{1} << info.typeIndex;
     FlightNotice(Item(f), p, f->catchTime);
-    if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
-        S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
+    // A pushing type, once stopped, shoves the players it lies against.
+    if ((p->flags & kPartStopped) && (info.flags3 & 0x4))
+        Characters_ApplyAreaEffect(p->position, 0.6f * info.radius, nullptr, nullptr, nullptr, nullptr, 0, 5.0f,
+                                   kAreaPushVertical | kAreaPushPlayersOnly);
     CharacterInstance* catcher = info.catcher;
     if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
         // Not while it is picking an item up, and a whip item only while the whip is out.

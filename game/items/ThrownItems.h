@@ -60,8 +60,6 @@ struct ThrownItemServices {
     // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
     // Character_AddItem).
     ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
-    // The area push of pushing types once stopped.
-    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
     // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
     // follows when the item hooks have one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;

@@ -3,9 +3,6 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/characters/AreaPush.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemHookTable.h"
@@ -83,10 +80,6 @@ void ThrownItems_InstallServices()
         s.hitBreakable = [](void* item, void* breakable) {
             BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
                                kItemHitThrown);
-        };
-    if (!s.areaPush)
-        s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
-            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
         };
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {

@@ -342,6 +342,42 @@ TEST_F(ThrownItemsInstallTest, TheFlightTellsTheCarriedEffectsAndFloodHooksOfIts
 
 } // namespace
 
+// A pushing type, once stopped, shoves the players against it within 0.6 of its radius, and
+// nobody while it flies; others stand.
+TEST_F(ThrownItemsInstallTest, AStoppedPushingItemShovesThePlayersAgainstIt)
+{
+    type_.behaviour = 0x4;
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    auto standing = [&](float x, bool player) {
+        CharacterInstance* c = At(x);
+        c->position[0] = x;
+        c->position[1] = 0.5f;
+        c->halfWidth = 0.25f;
+        for (int i = 0; i < 3; ++i) {
+            c->boxMin[i] = c->position[i] - 0.25f;
+            c->boxMax[i] = c->position[i] + 0.25f;
+        }
+        if (player)
+            c->stateFlags |= kCharPlayerControlled;
+        return c;
+    };
+    CharacterInstance* near = standing(0.3f, true);
+    CharacterInstance* npc = standing(0.3f, false);
+    CharacterInstance* beyond = standing(0.42f, true); // within the whole radius of 0.2, beyond 0.12
+    EffectPart* p = Launch(At(-3.0f));
+    ASSERT_NE(p, nullptr);
+    ThrownItem_Update(p);
+    EXPECT_EQ(near->velocity[0], 0.0f) << "still flying";
+    p->flags |= 0x2;
+    ThrownItem_Update(p);
+    EXPECT_GT(near->velocity[0], 0.5f) << "shoved away along +x";
+    EXPECT_NEAR(near->velocity[2], 0.0f, 1e-3f);
+    EXPECT_EQ(npc->velocity[0], 0.0f);
+    EXPECT_EQ(beyond->velocity[0], 0.0f);
+    Game_FrameTime = savedFrame;
+}
+
 // A flight that falls below the level's kill height goes home; above it flies on.
 TEST_F(ThrownItemsInstallTest, AnItemFallingOutOfTheLevelGoesHome)
 {

@@ -298,21 +298,6 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
     EXPECT_EQ(notices, 1);
-
-    static int pushes = 0;
-    pushes = 0;
-    gThrownItemServices.areaPush = [](const float*, float radius, float strength, uint32_t options) {
-        EXPECT_FLOAT_EQ(strength, 5.0f);
-        EXPECT_EQ(options, 5u);
-        EXPECT_FLOAT_EQ(radius, 0.06f);
-        ++pushes;
-    };
-    info.flags3 = 0x4;
-    ThrownItem_Update(p);
-    EXPECT_EQ(pushes, 0); // still flying
-    p->flags |= 0x2;
-    ThrownItem_Update(p);
-    EXPECT_EQ(pushes, 1);
 }
 
 // Sent to a breakable or a socket, an item holds off pick-up; the timer (the
