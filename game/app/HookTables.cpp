@@ -406,7 +406,7 @@ const HookTable kHookTables[] = {
     // Tables of game/ and gameapi/ not listed before, filled at the start-up.
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
-    RY_HOOKS(gThrownItemServices, info, hitBreakable,
+    RY_HOOKS(gThrownItemServices, hitBreakable,
              breakableOfObject, limitLooseItems, addToCatcher,
              drawItem),
     // game/spells: spells and casting

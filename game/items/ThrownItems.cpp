@@ -44,7 +44,7 @@ const ThrownItemServices& S() { return gThrownItemServices; }
 bool Info(const ItemFlight* f, ThrownItemInfo* out)
 {
     *out = ThrownItemInfo{};
-    return f && f->item && S().info && S().info(f->item, out);
+    return f && f->item && ThrownItems_ReadItem(f->item, out);
 }
 
 ItemFlight* FreeFlight()
@@ -177,6 +177,33 @@ ThrownItemServices gThrownItemServices = [] {
     return s;
 }();
 
+// The flight's view of the item: the type's three flag words (its ability
+// words, then its behaviour word), strength, guard kinds, the put-down sound
+// as the bounce, and the item's people.
+bool ThrownItems_ReadItem(const void* p, ThrownItemInfo* out)
+{
+    *out = ThrownItemInfo{};
+    const auto* item = static_cast<const GizItem*>(p);
+    const ItemType* t = item ? item->type : nullptr;
+    if (!t)
+        return false;
+    out->flags1 = static_cast<uint32_t>(t->abilities);
+    out->flags2 = static_cast<uint32_t>(t->abilities >> 32);
+    out->flags3 = static_cast<uint32_t>(t->behaviour);
+    out->hitStrength = t->damage;
+    out->guardMask = t->hitKinds;
+    const uint16_t bounce = t->sounds[kItemSfxPutdown];
+    out->bounceSound = bounce != 0 && bounce != kItemNone ? static_cast<int16_t>(bounce) : -1;
+    out->radius = item->radius;
+    out->holdHeight = item->centreHeight;
+    out->lifetime = t->lifetime;
+    out->pickupTime = t->pickupTime;
+    out->typeIndex = t->typeId;
+    out->thrower = item->owner;
+    out->catcher = (item->flags2 & kGizItemToCatcher) ? item->catcher : nullptr;
+    return true;
+}
+
 ItemFlight* ThrownItem_Flight(const EffectPart* part)
 {
     if (!part || part->ownerData == 0 || part->ownerData > static_cast<uintptr_t>(kFlights))
@@ -197,8 +224,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     if (!f)
         return nullptr;
     ThrownItemInfo info;
-    if (S().info)
-        S().info(item, &info);
+    ThrownItems_ReadItem(item, &info);
     uint32_t options = 0x290;
     if (throwFlags & 0x4)
         options = ((info.flags1 & 0x4) || (info.flags3 & 0x1000000)) ? 0x393 : 0x292;

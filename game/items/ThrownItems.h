@@ -48,8 +48,10 @@ struct ItemFlight {
     float previous[3] = {};
 };
 
+// The flight's view of an item (false, and an empty view, for an item without a type).
+bool ThrownItems_ReadItem(const void* item, ThrownItemInfo* out);
+
 struct ThrownItemServices {
-    bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
     // Arrival and bounce: the breakable is hit.
     void (*hitBreakable)(void* item, void* breakable) = nullptr;
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of

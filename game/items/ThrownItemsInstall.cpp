@@ -21,32 +21,6 @@ GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
 
 constexpr uint32_t kInvulnerable = 1u << 30; // behaviour word 2
 
-// The flight's view of the item: the type's three flag words (its ability
-// words, then its behaviour word), strength, guard kinds, the put-down sound
-// as the bounce, and the item's people.
-bool Info(void* p, ThrownItemInfo* out)
-{
-    const GizItem* item = AsItem(p);
-    const ItemType* t = item ? item->type : nullptr;
-    if (!t)
-        return false;
-    out->flags1 = static_cast<uint32_t>(t->abilities);
-    out->flags2 = static_cast<uint32_t>(t->abilities >> 32);
-    out->flags3 = static_cast<uint32_t>(t->behaviour);
-    out->hitStrength = t->damage;
-    out->guardMask = t->hitKinds;
-    const uint16_t bounce = t->sounds[kItemSfxPutdown];
-    out->bounceSound = bounce != 0 && bounce != kItemNone ? static_cast<int16_t>(bounce) : -1;
-    out->radius = item->radius;
-    out->holdHeight = item->centreHeight;
-    out->lifetime = t->lifetime;
-    out->pickupTime = t->pickupTime;
-    out->typeIndex = t->typeId;
-    out->thrower = item->owner;
-    out->catcher = (item->flags2 & kGizItemToCatcher) ? item->catcher : nullptr;
-    return true;
-}
-
 bool Protected(const CharacterInstance* c, uint32_t mask)
 {
     return (c->behaviourFlags[1] & kInvulnerable) && !(c->invulnerableExceptions & mask);
@@ -74,8 +48,6 @@ void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float*
 void ThrownItems_InstallServices()
 {
     ThrownItemServices& s = gThrownItemServices;
-    if (!s.info)
-        s.info = Info;
     if (!s.hitBreakable)
         s.hitBreakable = [](void* item, void* breakable) {
             BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),

@@ -107,7 +107,7 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
     item_.owner = thrower;
     item_.catcher = catcher;
     ThrownItemInfo info;
-    ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+    ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
     EXPECT_EQ(info.flags1, 0xC0u);
     EXPECT_EQ(info.flags2, 0x1u);
     EXPECT_EQ(info.flags3, 0x20004u);
@@ -121,15 +121,15 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
     EXPECT_EQ(info.thrower, thrower);
     EXPECT_EQ(info.catcher, nullptr) << "a catcher counts only while the item is sent to it";
     item_.flags2 |= kGizItemToCatcher;
-    ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+    ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
     EXPECT_EQ(info.catcher, catcher);
     for (uint16_t none : {uint16_t{0}, kItemNone}) {
         type_.sounds[kItemSfxPutdown] = none;
-        ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+        ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
         EXPECT_EQ(info.bounceSound, -1) << none;
     }
     item_.type = nullptr;
-    EXPECT_FALSE(gThrownItemServices.info(&item_, &info)) << "an item without a type has nothing to fly";
+    EXPECT_FALSE(ThrownItems_ReadItem(&item_, &info)) << "an item without a type has nothing to fly";
 }
 
 TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCodeUnlessThoseAreInvulnerable)

@@ -27,7 +27,8 @@ struct ThrownItemsTest : ::testing::Test {
     float savedFrame = Game_FrameTime;
     CharacterLevel savedLevel = gCharacterLevel;
     void* savedSlots[kItemHookSlots];
-    static inline ThrownItemInfo info;
+    // The flight reads the item's own type and people.
+    static inline ItemType type;
     static inline int32_t homes = 0, catches = 0;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
@@ -43,13 +44,10 @@ struct ThrownItemsTest : ::testing::Test {
         item.noPickUpTimer = 0.0f;
         item.radius = 0.1f;
         std::memset(item.current, 0, sizeof item.current);
-        info = ThrownItemInfo{};
+        item.type = &type;
+        Plain();
         homes = catches = 0;
         gThrownItemServices = ThrownItemServices{};
-        gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
-            *out = info;
-            return true;
-        };
         // The flight end hook keeps the item: each going home is counted there.
         std::memcpy(savedSlots, gItemHookSlots, sizeof savedSlots);
         std::memset(gItemHookSlots, 0, sizeof gItemHookSlots);
@@ -72,10 +70,24 @@ struct ThrownItemsTest : ::testing::Test {
             if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
                 ThrownItem_KillPart(p);
         gThrownItemServices = saved;
+        item.type = nullptr;
         std::memcpy(gItemHookSlots, savedSlots, sizeof savedSlots);
         gCharacterLevel = savedLevel;
         Game_FrameTime = savedFrame;
         ThrownItem_SetHomingSpeed(-1.0f);
+    }
+    // A plain type, nobody throwing or catching.
+    static void Plain()
+    {
+        type = ItemType{};
+        item.owner = item.catcher = nullptr;
+        item.centreHeight = 0.0f;
+        item.flags2 &= static_cast<uint8_t>(~kGizItemToCatcher);
+    }
+    static void SentTo(CharacterInstance* catcher)
+    {
+        item.catcher = catcher;
+        item.flags2 |= kGizItemToCatcher;
     }
     static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
     {
@@ -111,7 +123,7 @@ TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
 
     // Without an arc it follows the line.
     ThrownItem_KillPart(p);
-    info.flags1 = 0x400000;
+    type.abilities = 0x400000;
     p = Launch(&r);
     p->age = 1.0f;
     p->callbacks.onMove(p, Game_FrameTime);
@@ -124,7 +136,7 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 1.0f;
-    info.catcher = &catcher;
+    SentTo(&catcher);
     EffectPart* p = Launch(nullptr, 0.5f);
     ThrownItem_Update(p);
     EXPECT_EQ(catches, 0); // 1.0 away, beyond 0.3 + 0.1 + 0.1
@@ -137,8 +149,8 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     EXPECT_TRUE(item.status & kGizItemInHands); // the slot's item is in the hands
 
     // The catch time running out gives it one second; harmless types go home at once.
-    info = ThrownItemInfo{};
-    info.flags2 = 0x1;
+    Plain();
+    type.abilities = uint64_t{0x1} << 32;
     p = Launch(nullptr, 0.05f);
     ThrownItem_Update(p);
     EXPECT_EQ(homes, 1);
@@ -152,14 +164,12 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
 TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
 {
     gThrownItemServices.addToCatcher = nullptr;
-    ItemType type;
-    item.type = &type;
     CharacterInstance catcher;
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 0.2f;
     Character_InitItemSlots(Character_ItemArea(&catcher));
-    info.catcher = &catcher;
+    SentTo(&catcher);
     EffectPart* p = Launch(nullptr, 0.5f);
     ThrownItem_Update(p);
     ItemSlot* held = catcher.typeBlock.items.itemList.first;
@@ -177,7 +187,7 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     full.centre[0] = 0.2f;
     Character_InitItemSlots(Character_ItemArea(&full));
     full.typeBlock.items.freeList = ItemSlotList{};
-    info.catcher = &full;
+    SentTo(&full);
     item.status = 0;
     item.owner = nullptr;
     p = Launch(nullptr, 0.5f);
@@ -185,7 +195,6 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     EXPECT_FALSE(item.status & kGizItemInHands);
     EXPECT_NE(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(pool.Made(), std::vector<const EffectPart*>{p}) << "its part flies on";
-    item.type = nullptr;
 }
 
 // Within reach the catcher still waits while the type's whip rule forbids it
@@ -221,9 +230,9 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         catches = 0;
-        info = ThrownItemInfo{};
-        info.flags1 = k.flags1;
-        info.catcher = &catcher;
+        Plain();
+        type.abilities = k.flags1;
+        SentTo(&catcher);
         params.flagWords[kFlagWordC] = k.hasWhip ? 1u << 9 : 0u;
         catcher.statusBits2 = k.status2;
         catcher.typeBlock.action.id = 50;
@@ -243,14 +252,14 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
 
 TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
 {
-    info.flags1 = 0x20; // a long item spins along its path
+    type.abilities = 0x20; // a long item spins along its path
     EffectPart* p = Launch(nullptr);
     EXPECT_EQ(p->partFlags & 0x100u, 0x100u);
     EXPECT_NE(p->callbacks.onMove, nullptr);
     p->velocity[1] = 2.0f;
     ThrownItem_OnBounce(p);
     EXPECT_NEAR(p->velocity[1], 0.4f, 1e-5f);
-    info.flags3 = 0x40000;
+    type.behaviour = 0x40000;
     p->velocity[1] = 2.0f;
     ThrownItem_OnBounce(p);
     EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
@@ -285,7 +294,7 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
             noticed = i;
             ++notices;
         });
-    info.holdHeight = 0.25f;
+    item.centreHeight = 0.25f;
     p->lifeLeft = 0.0f; // shown whatever the frame
     p->matrix[13] = 1.0f;
     EXPECT_EQ(ThrownItem_Draw(p), 0);
@@ -360,9 +369,9 @@ TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         limits = 0;
-        info = ThrownItemInfo{};
-        info.flags1 = k.flags1, info.flags3 = k.flags3;
-        info.lifetime = k.lifetime, info.pickupTime = k.pickupTime;
+        Plain();
+        type.abilities = k.flags1, type.behaviour = k.flags3;
+        type.lifetime = k.lifetime, type.pickupTime = k.pickupTime;
         EffectPart* p = Launch(nullptr);
         ASSERT_NE(p, nullptr);
         item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
@@ -394,9 +403,9 @@ TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         thrower.typeBlock.items.thrownTypes = 0;
-        info = ThrownItemInfo{};
-        info.thrower = &thrower;
-        info.typeIndex = k.typeIndex;
+        Plain();
+        item.owner = &thrower;
+        type.typeId = k.typeIndex;
         EffectPart* p = Launch(nullptr);
         item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
         p->position[0] = 1.5f;

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ namespace {
 
 class PartHitCharactersTest : public CharacterLevelTest {
 protected:
-    static inline ThrownItemInfo info;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
 
@@ -41,7 +41,6 @@ protected:
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
         gPieceServices = PieceServices{};
-        info = ThrownItemInfo{};
         std::memset(static_cast<void*>(&part), 0, sizeof part);
         part.flags = PART_FLAG_ACTIVE;
         part.radius = 0.1f;
@@ -110,13 +109,12 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     CharacterInstance* first = At(0.2f);
     CharacterInstance* second = At(-0.2f);
     GizItem item{};
-    gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
-        *out = info;
-        return true;
-    };
+    ItemType type;
+    type.damage = 2;
+    item.type = &type;
+    item.placement.persistent = 1; // with no level current, its return only marks it
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
     const float v[3] = {0, 0, 1};
-    info.hitStrength = 2;
     // A throw with flag 4 checks its hits every frame through the default routine.
     EffectPart* p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
     ASSERT_NE(p, nullptr);
@@ -133,7 +131,7 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     ThrownItem_KillPart(p);
 
     // A type that goes home on touching finishes at its first contact.
-    info.flags3 = 0x1000000;
+    type.behaviour = 0x1000000;
     for (CharacterInstance* c : {first, second}) {
         c->protectionTimer = 0.0f;
         c->hurtCooldown = 0.0f;
