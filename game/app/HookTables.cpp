@@ -407,7 +407,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gGuideServices, createGuide, removeCharacter, findDoor, linkGizmo),
     // game/items (with ItemGlow*, ThrownItems*), game/actions/SuperCarry*
     RY_HOOKS(gThrownItemServices, hitBreakable,
-             breakableOfObject, limitLooseItems, addToCatcher,
+             breakableOfObject, limitLooseItems,
              drawItem),
     // game/spells: spells and casting
     // game/hud (bolt charges), game/actions (bolts, targets, shooting)

@@ -132,10 +132,6 @@ void* BreakableOfObject(intptr_t hitObject)
 EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
 void KillSilently(EffectPart* part) { Part_Kill(part, PART_KILL_SILENT); }
 void LimitLooseItems(void* item) { GizItem_LimitLooseItems(static_cast<GizItem*>(item)); }
-ItemSlot* AddToCatcher(CharacterInstance* catcher, void* item, float catchTime)
-{
-    return Character_AddItem(catcher, static_cast<GizItem*>(item), 1, 1, 0, catchTime, 1);
-}
 
 // The catcher's type has the "has_whip" game data flag (bit 9 of flag word C).
 bool HasWhip(const CharacterInstance* c)
@@ -173,7 +169,6 @@ ThrownItemServices gThrownItemServices = [] {
     ThrownItemServices s;
     s.breakableOfObject = LevelBreakableOfObject;
     s.limitLooseItems = LimitLooseItems;
-    s.addToCatcher = AddToCatcher;
     return s;
 }();
 
@@ -482,7 +477,7 @@ void ThrownItem_Update(EffectPart* p)
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
         ItemSlot* slot = nullptr;
         if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach)
-            slot = (S().addToCatcher ? S().addToCatcher : AddToCatcher)(catcher, f->item, f->catchTime);
+            slot = Character_AddItem(catcher, item, 1, 1, 0, f->catchTime, 1);
         if (slot) {
             if (slot->item)
                 slot->item->status |= kGizItemInHands;

@@ -59,9 +59,6 @@ struct ThrownItemServices {
     void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
     // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
     void (*limitLooseItems)(void* item) = nullptr;
-    // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
-    // Character_AddItem).
-    ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
     // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
     // follows when the item hooks have one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;

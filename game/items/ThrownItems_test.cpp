@@ -29,11 +29,10 @@ struct ThrownItemsTest : ::testing::Test {
     void* savedSlots[kItemHookSlots];
     // The flight reads the item's own type and people.
     static inline ItemType type;
-    static inline int32_t homes = 0, catches = 0;
+    static inline int32_t homes = 0;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
     static inline GizItem item;
-    static inline ItemSlot slot;
 
     void SetUp() override
     {
@@ -46,7 +45,7 @@ struct ThrownItemsTest : ::testing::Test {
         std::memset(item.current, 0, sizeof item.current);
         item.type = &type;
         Plain();
-        homes = catches = 0;
+        homes = 0;
         gThrownItemServices = ThrownItemServices{};
         // The flight end hook keeps the item: each going home is counted there.
         std::memcpy(savedSlots, gItemHookSlots, sizeof savedSlots);
@@ -55,12 +54,6 @@ struct ThrownItemsTest : ::testing::Test {
             ++homes;
             return 1;
         });
-        gThrownItemServices.addToCatcher = [](CharacterInstance*, void* caught, float) {
-            ++catches;
-            slot = ItemSlot{};
-            slot.item = static_cast<GizItem*>(caught);
-            return &slot;
-        };
         ThrownItem_SetHomingSpeed(-1.0f);
         Game_FrameTime = 0.0625f;
     }
@@ -88,6 +81,12 @@ struct ThrownItemsTest : ::testing::Test {
     {
         item.catcher = catcher;
         item.flags2 |= kGizItemToCatcher;
+    }
+    // The item in the first held slot of the character, if any.
+    static const GizItem* Held(CharacterInstance& c)
+    {
+        const ItemSlot* s = c.typeBlock.items.itemList.first;
+        return s ? s->item : nullptr;
     }
     static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
     {
@@ -136,13 +135,14 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 1.0f;
+    Character_InitItemSlots(Character_ItemArea(&catcher));
     SentTo(&catcher);
     EffectPart* p = Launch(nullptr, 0.5f);
     ThrownItem_Update(p);
-    EXPECT_EQ(catches, 0); // 1.0 away, beyond 0.3 + 0.1 + 0.1
+    EXPECT_EQ(Held(catcher), nullptr); // 1.0 away, beyond 0.3 + 0.1 + 0.1
     catcher.centre[0] = 0.4f;
     ThrownItem_Update(p);
-    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(Held(catcher), &item);
     EXPECT_EQ(pool.Count(), 0u) << "its part is gone";
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(homes, 0); // a kill without the end callback
@@ -159,11 +159,10 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
 }
 
-// Without a catch service the catcher's own item area takes the item, and
-// the slot's item is marked in the hands; a full item area catches nothing.
+// The catcher's own item area takes the item into a held slot, and the
+// slot's item is marked in the hands; a full item area catches nothing.
 TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
 {
-    gThrownItemServices.addToCatcher = nullptr;
     CharacterInstance catcher;
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
@@ -212,11 +211,6 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
     gCharListCount = 1;
     const FixedActionIds savedIds = gFixedActions;
     gFixedActions.throwTargeting = 50;
-    CharacterInstance catcher;
-    catcher.stateFlags = 3u;
-    catcher.scaledRadius = 0.3f;
-    catcher.centre[0] = 0.2f;
-    catcher.typeId = 0;
     struct Case {
         const char* what;
         uint32_t flags1;
@@ -229,8 +223,14 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
                  {"a whip item, the whip out", 0x80, true, 0x40000000u, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        catches = 0;
+        CharacterInstance catcher;
+        catcher.stateFlags = 3u;
+        catcher.scaledRadius = 0.3f;
+        catcher.centre[0] = 0.2f;
+        catcher.typeId = 0;
+        Character_InitItemSlots(Character_ItemArea(&catcher));
         Plain();
+        item.status = 0;
         type.abilities = k.flags1;
         SentTo(&catcher);
         params.flagWords[kFlagWordC] = k.hasWhip ? 1u << 9 : 0u;
@@ -239,7 +239,7 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
         EffectPart* p = Launch(nullptr, 0.5f);
         item.flight = p;
         ThrownItem_Update(p);
-        EXPECT_EQ(catches, k.caught ? 1 : 0);
+        EXPECT_EQ(Held(catcher), k.caught ? &item : nullptr);
         EXPECT_EQ(catcher.typeBlock.action.id, k.caught ? -1 : 50);
         EXPECT_EQ(item.flight == nullptr, k.caught);
         if (ThrownItem_Flight(p))
