@@ -317,8 +317,7 @@ void ThrownItem_HomingFlight(EffectPart* p)
         if (OfferToSocket(f))
             return;
         if (f->targetKind == kTargetDestroyable && f->targetObject) {
-            if (S().hitBreakable)
-                S().hitBreakable(f->item, f->targetObject);
+            BlowUp_HitWithItem(static_cast<BlowUp*>(f->targetObject), Item(f)->owner, nullptr, Item(f), kItemHitThrown);
             if ((info.flags1 & 0x4) || (info.flags3 & 0x2000000)) {
                 GoHome(f);
                 return;
@@ -372,8 +371,8 @@ void ThrownItem_OnBounce(EffectPart* p)
         if (!hit && f->targetKind == kTargetDestroyable && f->targetObject &&
             GizItem_NearBreakable(static_cast<const BlowUp*>(f->targetObject), i))
             hit = f->targetObject;
-        if (hit && S().hitBreakable)
-            S().hitBreakable(f->item, hit);
+        if (hit)
+            BlowUp_HitWithItem(static_cast<BlowUp*>(hit), i->owner, nullptr, i, kItemHitThrown);
     }
     BounceNotice(Item(f));
     if ((p->flags & kPartContact) && p->hitObject == -1)

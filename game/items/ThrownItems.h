@@ -52,8 +52,6 @@ struct ItemFlight {
 bool ThrownItems_ReadItem(const void* item, ThrownItemInfo* out);
 
 struct ThrownItemServices {
-    // Arrival and bounce: the breakable is hit.
-    void (*hitBreakable)(void* item, void* breakable) = nullptr;
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
     // the level's breakable manager by the body's scene object).
     void* (*breakableOfObject)(intptr_t hitObject) = nullptr;

@@ -48,11 +48,6 @@ void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float*
 void ThrownItems_InstallServices()
 {
     ThrownItemServices& s = gThrownItemServices;
-    if (!s.hitBreakable)
-        s.hitBreakable = [](void* item, void* breakable) {
-            BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
-                               kItemHitThrown);
-        };
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {
             const KuboSpecial* special = AsItem(item)->special;

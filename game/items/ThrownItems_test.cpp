@@ -9,6 +9,8 @@
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/PartPoolScope_test.h"
@@ -421,14 +423,21 @@ TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
 // lies within 0.4 + its radius of it.
 TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
 {
-    static std::vector<void*> broken;
+    // Two breakables a thrown item can break, each with hits to spare: a hit takes one.
     static BlowUp touched;
-    broken.clear();
-    gThrownItemServices.hitBreakable = [](void*, void* b) { broken.push_back(b); };
     gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
+    WorldInfo world;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    BlowUpData kind;
+    kind.typeFlags = kBreakableShot;
     BlowUp target;
     target.position[2] = 2.0f;
     target.centre[2] = 2.0f;
+    for (BlowUp* b : {&touched, &target}) {
+        b->data = &kind;
+        b->flags |= kGizmoActive | kGizmoVisible;
+    }
     TargetRecord r;
     r.object = &target;
     r.word = kTargetDestroyable;
@@ -447,18 +456,16 @@ TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
                  {"no contact", false, -1, 2.0f, nullptr}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        broken.clear();
+        touched.hitsLeft = target.hitsLeft = 3;
         p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
         p->hitObject = k.object;
         p->position[2] = k.z;
         ThrownItem_OnBounce(p);
-        if (k.hit) {
-            ASSERT_EQ(broken.size(), 1u);
-            EXPECT_EQ(broken[0], k.hit);
-        } else {
-            EXPECT_TRUE(broken.empty());
-        }
+        EXPECT_EQ(touched.hitsLeft, k.hit == &touched ? 2 : 3);
+        EXPECT_EQ(target.hitsLeft, k.hit == &target ? 2 : 3);
     }
+    touched.data = nullptr;
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace
