@@ -131,7 +131,6 @@ void* BreakableOfObject(intptr_t hitObject)
 
 EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
 void KillSilently(EffectPart* part) { Part_Kill(part, PART_KILL_SILENT); }
-void LimitLooseItems(void* item) { GizItem_LimitLooseItems(static_cast<GizItem*>(item)); }
 
 // The catcher's type has the "has_whip" game data flag (bit 9 of flag word C).
 bool HasWhip(const CharacterInstance* c)
@@ -163,12 +162,10 @@ void GoHome(ItemFlight* f)
 
 } // namespace
 
-// The loose-item limit, the catch and the breakables' search
-// are the game's own; tests put their own in.
+// The breakables' search is the game's own; tests put their own in.
 ThrownItemServices gThrownItemServices = [] {
     ThrownItemServices s;
     s.breakableOfObject = LevelBreakableOfObject;
-    s.limitLooseItems = LimitLooseItems;
     return s;
 }();
 
@@ -408,9 +405,8 @@ void ThrownItem_OnRest(EffectPart* p)
         const bool waits = (i->itemFlags & kGizItemAvailable) || (i->flags2 & kGizItemToCatcher);
         p->lifeLeft = waits ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
     }
-    if (!(i->state3 & kGizItemNotLoose)) {
-        (S().limitLooseItems ? S().limitLooseItems : LimitLooseItems)(i);
-    }
+    if (!(i->state3 & kGizItemNotLoose))
+        GizItem_LimitLooseItems(i);
     p->callbacks.onCheck = nullptr;
 }
 

@@ -55,8 +55,6 @@ struct ThrownItemServices {
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
     // the level's breakable manager by the body's scene object).
     void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
-    // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
-    void (*limitLooseItems)(void* item) = nullptr;
     // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
     // follows when the item hooks have one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;

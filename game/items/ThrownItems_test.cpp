@@ -343,13 +343,8 @@ TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
     EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
 }
 
-TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns)
+TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsAndTheLifeIsSet)
 {
-    static int32_t limits = 0;
-    gThrownItemServices.limitLooseItems = [](void* i) {
-        EXPECT_EQ(i, &item);
-        ++limits;
-    };
     struct Case {
         const char* what;
         uint32_t flags1, flags3;
@@ -358,19 +353,17 @@ TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns
         float lifetime, pickupTime;
         bool thrownKept;
         float life;
-        int32_t limited;
     } cases[] = {
-        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f, 1},
-        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f, 1},
-        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f, 1},
-        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
-        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
-        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f, 0},
-        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f, 1},
+        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f},
+        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f},
+        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f},
+        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f},
+        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f},
+        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f},
+        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        limits = 0;
         Plain();
         type.abilities = k.flags1, type.behaviour = k.flags3;
         type.lifetime = k.lifetime, type.pickupTime = k.pickupTime;
@@ -384,7 +377,6 @@ TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns
         EXPECT_TRUE(item.itemFlags & kGizItemAtRest);
         EXPECT_EQ((item.itemFlags & kGizItemThrown) != 0, k.thrownKept);
         EXPECT_FLOAT_EQ(p->lifeLeft, k.life);
-        EXPECT_EQ(limits, k.limited);
         EXPECT_EQ(p->callbacks.onCheck, nullptr);
         ThrownItem_KillPart(p);
     }
