@@ -65,9 +65,7 @@ float ThrownItems_TopHeight(const CharacterInstance* c);
 bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask);
 void ThrownItems_DropItems(CharacterInstance* c);
 void ThrownItems_PlaySound(int32_t sound, const float at[3]);
-// The game's entries for the empty ones: the item's type and people, the
-// level's breakables and plugs, the hit code, sounds and the item hooks; and
-// the item code's launch and end of a flight.
+// The game's draw of the item's special, and the item code's launch of a flight.
 void ThrownItems_InstallServices();
 
 constexpr float kDefaultHomingSpeed = 2.8f;
