@@ -239,9 +239,6 @@ TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
     gGameRegionWord = 0;
     EXPECT_EQ(gCharacterBumpBlend, &Math_LerpFrameScaled);
     // Thrown items fly, hurt and go home through the game's own entries.
-    EXPECT_NE(gThrownItemServices.info, nullptr);
-    EXPECT_NE(gThrownItemServices.takeHit, nullptr);
-    EXPECT_NE(gThrownItemServices.goHome, nullptr);
     EXPECT_NE(gItemUseServices.createFlight, nullptr);
 
     const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);

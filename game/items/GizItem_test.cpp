@@ -4,6 +4,8 @@
 #include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemWorld.h"
+#include "game/items/ThrownItems.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "game/items/ItemUse.h"
 #include "game/actions/ActionTypes.h"
@@ -704,6 +706,61 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
     PlayerSlots[0] = saved[0];
     PlayerSlots[1] = saved[1];
 }
+
+// A thrown item coming to rest runs the same limit, unless it is not counted as loose.
+TEST_F(GizItemTest, AThrownItemComingToRestShortensTheOldestLooseItemOfItsType)
+{
+    partest::PartPoolScope parts;
+    world.gizmoSys = sys;
+    Giz body;
+    for (int i = 0; i < 3; ++i)
+        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(0).i32(0);
+    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
+    GizItem* items[3];
+    int n = 0;
+    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        items[n++] = static_cast<GizItem*>(g);
+    EffectPart flights[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        items[i]->Reset(&world);
+        items[i]->placement.persistent = 0;
+    }
+    CharacterInstance players[2];
+    CharacterInstance* saved[2] = {PlayerSlots[0], PlayerSlots[1]};
+    for (int i = 0; i < 2; ++i) {
+        players[i].stateFlags = kCharStateMask | kCharPlayerControlled;
+        players[i].playerIndex = static_cast<int8_t>(i);
+        Character_InitItemSlots(Character_ItemArea(&players[i]));
+        PlayerSlots[i] = &players[i];
+    }
+    for (const bool loose : {false, true}) {
+        SCOPED_TRACE(loose ? "loose" : "not counted as loose");
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float v[3] = {0, 0, 1};
+        EffectPart* p = ThrownItem_Launch(nullptr, m, v, items[0], 0, nullptr, 0.0f);
+        ASSERT_NE(p, nullptr);
+        items[0]->flight = p;
+        for (int i = 1; i < 3; ++i) {
+            flights[i].lifeLeft = i == 1 ? 2.5f : 3.0f;
+            items[i]->flight = &flights[i];
+        }
+        items[0]->state3 = loose ? 0 : kGizItemNotLoose;
+        p->lifeLeft = 4.0f; // the type's own lifetime keeps the life it has: the longest of the three
+        ThrownItem_OnRest(p);
+        EXPECT_FLOAT_EQ(flights[1].lifeLeft, loose ? 1.0f : 2.5f);
+        EXPECT_FLOAT_EQ(p->lifeLeft, 4.0f);
+        EXPECT_FLOAT_EQ(flights[2].lifeLeft, 3.0f);
+        ThrownItem_KillPart(p);
+        items[0]->flight = nullptr;
+    }
+    for (GizItem* item : items) {
+        item->flight = nullptr;
+        item->state3 = 0;
+    }
+    PlayerSlots[0] = saved[0];
+    PlayerSlots[1] = saved[1];
+}
+
 
 } // namespace
 

@@ -2,6 +2,11 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/AreaPush.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemHookTable.h"
@@ -39,7 +44,7 @@ const ThrownItemServices& S() { return gThrownItemServices; }
 bool Info(const ItemFlight* f, ThrownItemInfo* out)
 {
     *out = ThrownItemInfo{};
-    return f && f->item && S().info && S().info(f->item, out);
+    return f && f->item && ThrownItems_ReadItem(f->item, out);
 }
 
 ItemFlight* FreeFlight()
@@ -126,29 +131,70 @@ void* BreakableOfObject(intptr_t hitObject)
 
 EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, -1); }
 void KillSilently(EffectPart* part) { Part_Kill(part, PART_KILL_SILENT); }
-void LimitLooseItems(void* item) { GizItem_LimitLooseItems(static_cast<GizItem*>(item)); }
-ItemSlot* AddToCatcher(CharacterInstance* catcher, void* item, float catchTime)
+
+// The catcher's type has the "has_whip" game data flag (bit 9 of flag word C).
+bool HasWhip(const CharacterInstance* c)
 {
-    return Character_AddItem(catcher, static_cast<GizItem*>(item), 1, 1, 0, catchTime, 1);
+    const CharacterParams* p = CharList_Params(c->typeId);
+    return p && (p->flagWords[kFlagWordC] & (1u << 9));
 }
 
+// Kind 5 is one of the level's breakables (its hit point), kind 7 a plug (its position).
+bool TargetPoint(void* object, int32_t kind, float out[3])
+{
+    const float* at = kind == kTargetDestroyable ? static_cast<const BlowUp*>(object)->centre
+                      : kind == 7                ? static_cast<const GizmoBase*>(object)->position
+                                                 : nullptr;
+    if (at)
+        std::memcpy(out, at, 3 * sizeof(float));
+    return at != nullptr;
+}
+
+// Hook 8 first; without it, or when it leaves the item, the item's own return.
 void GoHome(ItemFlight* f)
 {
-    if (f && f->item && S().goHome)
-        S().goHome(f->item);
+    if (!f || !f->item)
+        return;
+    if (auto end = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[kItemHookDestroy]); end && end(Item(f)) != 0)
+        return;
+    GizItem::ReturnHome(Item(f));
 }
 
 } // namespace
 
-// The loose-item limit, the catch and the breakables' search
-// are the game's own; tests put their own in.
+// The breakables' search is the game's own; tests put their own in.
 ThrownItemServices gThrownItemServices = [] {
     ThrownItemServices s;
     s.breakableOfObject = LevelBreakableOfObject;
-    s.limitLooseItems = LimitLooseItems;
-    s.addToCatcher = AddToCatcher;
     return s;
 }();
+
+// The flight's view of the item: the type's three flag words (its ability
+// words, then its behaviour word), strength, guard kinds, the put-down sound
+// as the bounce, and the item's people.
+bool ThrownItems_ReadItem(const void* p, ThrownItemInfo* out)
+{
+    *out = ThrownItemInfo{};
+    const auto* item = static_cast<const GizItem*>(p);
+    const ItemType* t = item ? item->type : nullptr;
+    if (!t)
+        return false;
+    out->flags1 = static_cast<uint32_t>(t->abilities);
+    out->flags2 = static_cast<uint32_t>(t->abilities >> 32);
+    out->flags3 = static_cast<uint32_t>(t->behaviour);
+    out->hitStrength = t->damage;
+    out->guardMask = t->hitKinds;
+    const uint16_t bounce = t->sounds[kItemSfxPutdown];
+    out->bounceSound = bounce != 0 && bounce != kItemNone ? static_cast<int16_t>(bounce) : -1;
+    out->radius = item->radius;
+    out->holdHeight = item->centreHeight;
+    out->lifetime = t->lifetime;
+    out->pickupTime = t->pickupTime;
+    out->typeIndex = t->typeId;
+    out->thrower = item->owner;
+    out->catcher = (item->flags2 & kGizItemToCatcher) ? item->catcher : nullptr;
+    return true;
+}
 
 ItemFlight* ThrownItem_Flight(const EffectPart* part)
 {
@@ -170,8 +216,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
     if (!f)
         return nullptr;
     ThrownItemInfo info;
-    if (S().info)
-        S().info(item, &info);
+    ThrownItems_ReadItem(item, &info);
     uint32_t options = 0x290;
     if (throwFlags & 0x4)
         options = ((info.flags1 & 0x4) || (info.flags3 & 0x1000000)) ? 0x393 : 0x292;
@@ -193,7 +238,7 @@ EffectPart* ThrownItem_Launch(CharacterInstance* thrower, const float* matrix, c
             kind = k;
             if (c->flags4548 & 0x10000u)
                 options |= 0x400;
-        } else if ((k == kTargetDestroyable || k == 7) && S().targetPoint && S().targetPoint(target->object, k, point)) {
+        } else if ((k == kTargetDestroyable || k == 7) && TargetPoint(target->object, k, point)) {
             kind = k;
         }
         if (kind != kTargetNone)
@@ -269,8 +314,7 @@ void ThrownItem_HomingFlight(EffectPart* p)
         if (OfferToSocket(f))
             return;
         if (f->targetKind == kTargetDestroyable && f->targetObject) {
-            if (S().hitBreakable)
-                S().hitBreakable(f->item, f->targetObject);
+            BlowUp_HitWithItem(static_cast<BlowUp*>(f->targetObject), Item(f)->owner, nullptr, Item(f), kItemHitThrown);
             if ((info.flags1 & 0x4) || (info.flags3 & 0x2000000)) {
                 GoHome(f);
                 return;
@@ -324,8 +368,8 @@ void ThrownItem_OnBounce(EffectPart* p)
         if (!hit && f->targetKind == kTargetDestroyable && f->targetObject &&
             GizItem_NearBreakable(static_cast<const BlowUp*>(f->targetObject), i))
             hit = f->targetObject;
-        if (hit && S().hitBreakable)
-            S().hitBreakable(f->item, hit);
+        if (hit)
+            BlowUp_HitWithItem(static_cast<BlowUp*>(hit), i->owner, nullptr, i, kItemHitThrown);
     }
     BounceNotice(Item(f));
     if ((p->flags & kPartContact) && p->hitObject == -1)
@@ -361,9 +405,8 @@ void ThrownItem_OnRest(EffectPart* p)
         const bool waits = (i->itemFlags & kGizItemAvailable) || (i->flags2 & kGizItemToCatcher);
         p->lifeLeft = waits ? (info.pickupTime > 0.0f ? info.pickupTime : 6.0f) : 1.0f;
     }
-    if (!(i->state3 & kGizItemNotLoose)) {
-        (S().limitLooseItems ? S().limitLooseItems : LimitLooseItems)(i);
-    }
+    if (!(i->state3 & kGizItemNotLoose))
+        GizItem_LimitLooseItems(i);
     p->callbacks.onCheck = nullptr;
 }
 
@@ -383,7 +426,8 @@ void ThrownItem_Update(EffectPart* p)
         return;
     GizItem* item = Item(f);
     std::memcpy(item->current, p->position, sizeof item->current);
-    if (S().floorHeight && p->position[1] < S().floorHeight()) {
+    // A flight falls out of the level a unit below the level's kill height.
+    if (p->position[1] < CharacterLevel_FloorHeight()) {
         GoHome(f);
         return;
     }
@@ -412,21 +456,23 @@ void ThrownItem_Update(EffectPart* p)
     if (info.thrower && (item->itemFlags & kGizItemDefault) && info.typeIndex < 64)
         info.thrower->typeBlock.items.thrownTypes |= uint64_t{1} << info.typeIndex;
     FlightNotice(Item(f), p, f->catchTime);
-    if ((p->flags & kPartStopped) && (info.flags3 & 0x4) && S().areaPush)
-        S().areaPush(p->position, 0.6f * info.radius, 5.0f, 5);
+    // A pushing type, once stopped, shoves the players it lies against.
+    if ((p->flags & kPartStopped) && (info.flags3 & 0x4))
+        Characters_ApplyAreaEffect(p->position, 0.6f * info.radius, nullptr, nullptr, nullptr, nullptr, 0, 5.0f,
+                                   kAreaPushVertical | kAreaPushPlayersOnly);
     CharacterInstance* catcher = info.catcher;
     if (!(p->flags & kPartStopped) && catcher && (catcher->stateFlags & 0xFF000003u) == 3u) {
         // Not while it is picking an item up, and a whip item only while the whip is out.
         const CharActionBlock& a = catcher->typeBlock.action;
         const int32_t gizItemAction = ActionType_FindByName("GizItem");
         const bool pickingUp = gizItemAction >= 0 && a.id == gizItemAction && a.subState == 1;
-        const bool whipAllows = !(info.flags1 & 0x80) || !(S().hasWhip && S().hasWhip(catcher)) ||
+        const bool whipAllows = !(info.flags1 & 0x80) || !HasWhip(catcher) ||
                                 (catcher->statusBits2 & 0x40000000u);
         const float dx = catcher->centre[0] - p->position[0], dz = catcher->centre[2] - p->position[2];
         const float reach = catcher->scaledRadius + p->radius + 0.1f;
         ItemSlot* slot = nullptr;
         if (!pickingUp && whipAllows && dx * dx + dz * dz < reach * reach)
-            slot = (S().addToCatcher ? S().addToCatcher : AddToCatcher)(catcher, f->item, f->catchTime);
+            slot = Character_AddItem(catcher, item, 1, 1, 0, f->catchTime, 1);
         if (slot) {
             if (slot->item)
                 slot->item->status |= kGizItemInHands;
@@ -456,14 +502,13 @@ int32_t ThrownItem_HitCharacter(EffectPart* p, CharacterInstance* c)
     }
     if (info.flags3 & 0x20000)
         return 1;
-    const uint16_t guard = S().guardBits ? S().guardBits(c) : 0;
+    const auto guard = static_cast<uint16_t>(c->immunityMask);
     if (!(guard & info.guardMask)) {
         uint32_t mask = f->collisionMask | ((info.flags3 & 0x80000) ? 0xC0000u : 0u);
         const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
         const int32_t strength = player ? (info.hitStrength ? 1 : 0) : info.hitStrength;
         if (strength != 0 && !(ThrownItems_ProtectedFrom(c, mask))) {
-            const int32_t r = S().takeHit ? S().takeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask)
-                                          : 0;
+            const int32_t r = Character_TakeHit(reinterpret_cast<CharacterInstance*>(p->owner), c, strength, mask, 0);
             if (r == 1)
                 ThrownItems_DropItems(c);
             c->stateFlags |= 0x40u;
@@ -504,7 +549,7 @@ int32_t ThrownItem_Draw(EffectPart* p)
         m[12 + k] -= info.holdHeight * m[4 + k];
     if (!(S().drawItem && S().drawItem(f->item, m)))
         return 0;
-    if (S().drawNotice)
-        S().drawNotice(f->item, m, f->catchTime);
+    if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
+        notice(nullptr, nullptr, Item(f), nullptr, m, f->catchTime, Item(f)->index);
     return 0;
 }

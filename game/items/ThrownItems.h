@@ -48,35 +48,16 @@ struct ItemFlight {
     float previous[3] = {};
 };
 
+// The flight's view of an item (false, and an empty view, for an item without a type).
+bool ThrownItems_ReadItem(const void* item, ThrownItemInfo* out);
+
 struct ThrownItemServices {
-    bool (*info)(void* item, ThrownItemInfo* out) = nullptr;
-    bool (*targetPoint)(void* object, int32_t kind, float out[3]) = nullptr;
-    // Arrival and bounce: the breakable is hit.
-    void (*hitBreakable)(void* item, void* breakable) = nullptr;
     // The level's breakable whose body a bounce touched (null: none; an empty entry: the search of
     // the level's breakable manager by the body's scene object).
     void* (*breakableOfObject)(intptr_t hitObject) = nullptr;
-    // The loose-item limit run at rest (an empty entry: GizItem_LimitLooseItems).
-    void (*limitLooseItems)(void* item) = nullptr;
-    // The item goes home (hook 8 first, then the item's own return).
-    void (*goHome)(void* item) = nullptr;
-    // The catch: the catcher takes the item into a slot, held (null: none; an empty entry:
-    // Character_AddItem).
-    ItemSlot* (*addToCatcher)(CharacterInstance* catcher, void* item, float catchTime) = nullptr;
-    // The catcher's type has the "has_whip" game data flag.
-    bool (*hasWhip)(const CharacterInstance* c) = nullptr;
-    // The hit: the character's guard bits, protection, the hit itself, the drop on a hit.
-    uint16_t (*guardBits)(const CharacterInstance* c) = nullptr;
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) =
-        nullptr;
-    // The per-frame upkeep: the level's floor height (2000000 none), the area push of pushing
-    // types once stopped.
-    float (*floorHeight)() = nullptr;
-    void (*areaPush)(const float centre[3], float radius, float strength, uint32_t options) = nullptr;
-    // The draw: the item's special drawn at a matrix (false without one), then the draw notice (hook 4)
-    // when there is one.
+    // The draw: the item's special drawn at a matrix (false without one); the draw notice (hook 4)
+    // follows when the item hooks have one.
     bool (*drawItem)(void* item, const float matrix[16]) = nullptr;
-    void (*drawNotice)(void* item, const float matrix[16], float catchTime) = nullptr;
 };
 extern ThrownItemServices gThrownItemServices;
 // Target points: a character's centre and top height, a breakable's hit point, a socket's plug point.
@@ -84,9 +65,7 @@ float ThrownItems_TopHeight(const CharacterInstance* c);
 bool ThrownItems_ProtectedFrom(const CharacterInstance* c, uint32_t mask);
 void ThrownItems_DropItems(CharacterInstance* c);
 void ThrownItems_PlaySound(int32_t sound, const float at[3]);
-// The game's entries for the empty ones: the item's type and people, the
-// level's breakables and plugs, the hit code, sounds and the item hooks; and
-// the item code's launch and end of a flight.
+// The game's draw of the item's special, and the item code's launch of a flight.
 void ThrownItems_InstallServices();
 
 constexpr float kDefaultHomingSpeed = 2.8f;

@@ -3,9 +3,6 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
-#include "game/chartypes/CharList.h"
-#include "game/chartypes/CharRecords.h"
-#include "game/characters/AreaPush.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemHookTable.h"
@@ -23,70 +20,10 @@ namespace {
 GizItem* AsItem(void* item) { return static_cast<GizItem*>(item); }
 
 constexpr uint32_t kInvulnerable = 1u << 30; // behaviour word 2
-constexpr uint32_t kHasWhip = 1u << 9;       // flag word C
-
-// The flight's view of the item: the type's three flag words (its ability
-// words, then its behaviour word), strength, guard kinds, the put-down sound
-// as the bounce, and the item's people.
-bool Info(void* p, ThrownItemInfo* out)
-{
-    const GizItem* item = AsItem(p);
-    const ItemType* t = item ? item->type : nullptr;
-    if (!t)
-        return false;
-    out->flags1 = static_cast<uint32_t>(t->abilities);
-    out->flags2 = static_cast<uint32_t>(t->abilities >> 32);
-    out->flags3 = static_cast<uint32_t>(t->behaviour);
-    out->hitStrength = t->damage;
-    out->guardMask = t->hitKinds;
-    const uint16_t bounce = t->sounds[kItemSfxPutdown];
-    out->bounceSound = bounce != 0 && bounce != kItemNone ? static_cast<int16_t>(bounce) : -1;
-    out->radius = item->radius;
-    out->holdHeight = item->centreHeight;
-    out->lifetime = t->lifetime;
-    out->pickupTime = t->pickupTime;
-    out->typeIndex = t->typeId;
-    out->thrower = item->owner;
-    out->catcher = (item->flags2 & kGizItemToCatcher) ? item->catcher : nullptr;
-    return true;
-}
-
-// Kind 5 is one of the level's breakables, kind 7 a plug.
-bool TargetPoint(void* object, int32_t kind, float out[3])
-{
-    if (kind == kTargetDestroyable) {
-        const auto* b = static_cast<const BlowUp*>(object);
-        for (int k = 0; k < 3; ++k)
-            out[k] = b->centre[k];
-        return true;
-    }
-    if (kind == 7) {
-        const auto* plug = static_cast<const GizmoBase*>(object);
-        for (int k = 0; k < 3; ++k)
-            out[k] = plug->position[k];
-        return true;
-    }
-    return false;
-}
-
-// Hook 8 first; without it, or when it leaves the item, the item's own return.
-void GoHome(void* item)
-{
-    auto end = reinterpret_cast<ItemHookDestroyFn>(gItemHookSlots[kItemHookDestroy]);
-    if (end && end(AsItem(item)) != 0)
-        return;
-    GizItem::ReturnHome(AsItem(item));
-}
 
 bool Protected(const CharacterInstance* c, uint32_t mask)
 {
     return (c->behaviourFlags[1] & kInvulnerable) && !(c->invulnerableExceptions & mask);
-}
-
-bool HasWhip(const CharacterInstance* c)
-{
-    const CharacterParams* p = CharList_Params(c->typeId);
-    return p && (p->flagWords[kFlagWordC] & kHasWhip);
 }
 
 // The item code's launch of a flight: its target as the flight's record (a
@@ -111,32 +48,6 @@ void* CreateFlight(CharacterInstance* thrower, const float* matrix, const float*
 void ThrownItems_InstallServices()
 {
     ThrownItemServices& s = gThrownItemServices;
-    if (!s.info)
-        s.info = Info;
-    if (!s.targetPoint)
-        s.targetPoint = TargetPoint;
-    if (!s.hitBreakable)
-        s.hitBreakable = [](void* item, void* breakable) {
-            BlowUp_HitWithItem(static_cast<BlowUp*>(breakable), AsItem(item)->owner, nullptr, AsItem(item),
-                               kItemHitThrown);
-        };
-    if (!s.goHome)
-        s.goHome = GoHome;
-    if (!s.hasWhip)
-        s.hasWhip = HasWhip;
-    if (!s.guardBits)
-        s.guardBits = [](const CharacterInstance* c) { return static_cast<uint16_t>(c->immunityMask); };
-    if (!s.takeHit)
-        s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t mask) {
-            return Character_TakeHit(attacker, victim, strength, mask, 0);
-        };
-    if (!s.areaPush)
-        s.areaPush = [](const float* centre, float radius, float strength, uint32_t options) {
-            Characters_ApplyAreaEffect(centre, radius, nullptr, nullptr, nullptr, nullptr, 0, strength, options);
-        };
-    // A flight falls out of the level a unit below the level's kill height.
-    if (!s.floorHeight)
-        s.floorHeight = CharacterLevel_FloorHeight;
     if (!s.drawItem)
         s.drawItem = [](void* item, const float matrix[16]) {
             const KuboSpecial* special = AsItem(item)->special;
@@ -144,11 +55,6 @@ void ThrownItems_InstallServices()
                 return false;
             SceneInstance_DrawLit(&special->object->drawn, matrix, 0, nullptr, nullptr);
             return true;
-        };
-    if (!s.drawNotice)
-        s.drawNotice = [](void* item, const float matrix[16], float catchTime) {
-            if (auto notice = reinterpret_cast<ItemHookDrawNoticeFn>(gItemHookSlots[kItemHookDrawNotice]))
-                notice(nullptr, nullptr, AsItem(item), nullptr, matrix, catchTime, AsItem(item)->index);
         };
 
     ItemUseServices& u = gItemUseServices;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -106,7 +107,7 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
     item_.owner = thrower;
     item_.catcher = catcher;
     ThrownItemInfo info;
-    ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+    ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
     EXPECT_EQ(info.flags1, 0xC0u);
     EXPECT_EQ(info.flags2, 0x1u);
     EXPECT_EQ(info.flags3, 0x20004u);
@@ -120,21 +121,15 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
     EXPECT_EQ(info.thrower, thrower);
     EXPECT_EQ(info.catcher, nullptr) << "a catcher counts only while the item is sent to it";
     item_.flags2 |= kGizItemToCatcher;
-    ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+    ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
     EXPECT_EQ(info.catcher, catcher);
     for (uint16_t none : {uint16_t{0}, kItemNone}) {
         type_.sounds[kItemSfxPutdown] = none;
-        ASSERT_TRUE(gThrownItemServices.info(&item_, &info));
+        ASSERT_TRUE(ThrownItems_ReadItem(&item_, &info));
         EXPECT_EQ(info.bounceSound, -1) << none;
     }
     item_.type = nullptr;
-    EXPECT_FALSE(gThrownItemServices.info(&item_, &info)) << "an item without a type has nothing to fly";
-
-    // The catcher's whip: the "has_whip" flag of its type.
-    catcher->typeId = 1;
-    EXPECT_FALSE(gThrownItemServices.hasWhip(catcher));
-    params[1].flagWords[kFlagWordC] |= 1u << 9;
-    EXPECT_TRUE(gThrownItemServices.hasWhip(catcher));
+    EXPECT_FALSE(ThrownItems_ReadItem(&item_, &info)) << "an item without a type has nothing to fly";
 }
 
 TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCodeUnlessThoseAreInvulnerable)
@@ -167,6 +162,64 @@ TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCod
         ThrownItem_HitCharacter(p, v);
         EXPECT_EQ(v->hitPoints, k.left) << k.what;
     }
+}
+
+// Through the real hit code: an NPC loses the type's strength, a player one point, nobody
+// anything at strength 0 or with a guard sharing the type's kinds; the catcher is passed by,
+// and only a type that goes home on touching finishes that contact.
+TEST_F(ThrownItemsInstallTest, HitsByStrengthAndNeverTheCatcher)
+{
+    static int32_t homes = 0;
+    homes = 0;
+    gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(+[](GizItem*) -> int32_t {
+        ++homes;
+        return 1;
+    });
+    CharacterInstance* catcher = At(1.0f);
+    item_.catcher = catcher;
+    item_.flags2 |= kGizItemToCatcher;
+    EffectPart* p = Launch(At(0.0f));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ThrownItem_HitCharacter(p, catcher), 0);
+    EXPECT_EQ(catcher->hitPoints, 5);
+    EXPECT_EQ(homes, 0);
+    type_.behaviour = 0x1000000;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, catcher), 1);
+    EXPECT_EQ(catcher->hitPoints, 5);
+    EXPECT_EQ(homes, 1);
+    type_.behaviour = 0;
+
+    CharacterInstance* npc = At(2.0f);
+    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, npc), 0);
+    EXPECT_EQ(npc->hitPoints, 2);
+    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
+    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
+    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
+    CharacterInstance* player = At(3.0f);
+    player->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(ThrownItem_HitCharacter(p, player), 0);
+    EXPECT_EQ(player->hitPoints, 4);
+
+    const struct {
+        const char* what;
+        uint8_t strength;
+        bool player;
+        uint32_t guard;
+    } unhurt[] = {{"strength 0, an NPC", 0, false, 0},
+                  {"strength 0, a player", 0, true, 0},
+                  {"a guard sharing a kind", 3, false, 0x8}};
+    float x = 4.0f;
+    for (const auto& k : unhurt) {
+        type_.damage = k.strength;
+        CharacterInstance* v = At(x += 1.0f);
+        if (k.player)
+            v->stateFlags |= kCharPlayerControlled;
+        v->immunityMask = k.guard;
+        ThrownItem_HitCharacter(p, v);
+        EXPECT_EQ(v->hitPoints, 5) << k.what;
+    }
+    EXPECT_EQ(homes, 1);
 }
 
 TEST_F(ThrownItemsInstallTest, TheItemGoesHomeThroughTheFlightEndHookFirst)
@@ -288,6 +341,42 @@ TEST_F(ThrownItemsInstallTest, TheFlightTellsTheCarriedEffectsAndFloodHooksOfIts
 }
 
 } // namespace
+
+// A pushing type, once stopped, shoves the players against it within 0.6 of its radius, and
+// nobody while it flies; others stand.
+TEST_F(ThrownItemsInstallTest, AStoppedPushingItemShovesThePlayersAgainstIt)
+{
+    type_.behaviour = 0x4;
+    const float savedFrame = Game_FrameTime;
+    Game_FrameTime = 0.1f;
+    auto standing = [&](float x, bool player) {
+        CharacterInstance* c = At(x);
+        c->position[0] = x;
+        c->position[1] = 0.5f;
+        c->halfWidth = 0.25f;
+        for (int i = 0; i < 3; ++i) {
+            c->boxMin[i] = c->position[i] - 0.25f;
+            c->boxMax[i] = c->position[i] + 0.25f;
+        }
+        if (player)
+            c->stateFlags |= kCharPlayerControlled;
+        return c;
+    };
+    CharacterInstance* near = standing(0.3f, true);
+    CharacterInstance* npc = standing(0.3f, false);
+    CharacterInstance* beyond = standing(0.42f, true); // within the whole radius of 0.2, beyond 0.12
+    EffectPart* p = Launch(At(-3.0f));
+    ASSERT_NE(p, nullptr);
+    ThrownItem_Update(p);
+    EXPECT_EQ(near->velocity[0], 0.0f) << "still flying";
+    p->flags |= 0x2;
+    ThrownItem_Update(p);
+    EXPECT_GT(near->velocity[0], 0.5f) << "shoved away along +x";
+    EXPECT_NEAR(near->velocity[2], 0.0f, 1e-3f);
+    EXPECT_EQ(npc->velocity[0], 0.0f);
+    EXPECT_EQ(beyond->velocity[0], 0.0f);
+    Game_FrameTime = savedFrame;
+}
 
 // A flight that falls below the level's kill height goes home; above it flies on.
 TEST_F(ThrownItemsInstallTest, AnItemFallingOutOfTheLevelGoesHome)

@@ -3,8 +3,14 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/gizmos/GizmoBlowUp.h"
 #include "game/items/GizItem.h"
+#include "game/characters/CharacterPool.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/items/ItemHookTable.h"
 #include "game/items/ItemSlot.h"
 #include "game/items/ItemSlots.h"
+#include "game/items/ItemWorld.h"
+#include "game/levels/GameWorld.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/effects/objects/part/PartPoolScope_test.h"
@@ -21,13 +27,14 @@ namespace {
 struct ThrownItemsTest : ::testing::Test {
     ThrownItemServices saved = gThrownItemServices;
     float savedFrame = Game_FrameTime;
-    static inline ThrownItemInfo info;
-    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits;
-    static inline int32_t homes = 0, catches = 0;
+    CharacterLevel savedLevel = gCharacterLevel;
+    void* savedSlots[kItemHookSlots];
+    // The flight reads the item's own type and people.
+    static inline ItemType type;
+    static inline int32_t homes = 0;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
     static inline GizItem item;
-    static inline ItemSlot slot;
 
     void SetUp() override
     {
@@ -38,25 +45,17 @@ struct ThrownItemsTest : ::testing::Test {
         item.noPickUpTimer = 0.0f;
         item.radius = 0.1f;
         std::memset(item.current, 0, sizeof item.current);
-        info = ThrownItemInfo{};
-        hits.clear();
-        homes = catches = 0;
+        item.type = &type;
+        Plain();
+        homes = 0;
         gThrownItemServices = ThrownItemServices{};
-        gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
-            *out = info;
-            return true;
-        };
-        gThrownItemServices.goHome = [](void*) { ++homes; };
-        gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t strength, uint32_t) {
-            hits.emplace_back(v, strength);
+        // The flight end hook keeps the item: each going home is counted there.
+        std::memcpy(savedSlots, gItemHookSlots, sizeof savedSlots);
+        std::memset(gItemHookSlots, 0, sizeof gItemHookSlots);
+        gItemHookSlots[kItemHookDestroy] = reinterpret_cast<void*>(+[](GizItem*) -> int32_t {
+            ++homes;
             return 1;
-        };
-        gThrownItemServices.addToCatcher = [](CharacterInstance*, void* caught, float) {
-            ++catches;
-            slot = ItemSlot{};
-            slot.item = static_cast<GizItem*>(caught);
-            return &slot;
-        };
+        });
         ThrownItem_SetHomingSpeed(-1.0f);
         Game_FrameTime = 0.0625f;
     }
@@ -66,8 +65,30 @@ struct ThrownItemsTest : ::testing::Test {
             if (auto* p = const_cast<EffectPart*>(made); ThrownItem_Flight(p))
                 ThrownItem_KillPart(p);
         gThrownItemServices = saved;
+        item.type = nullptr;
+        std::memcpy(gItemHookSlots, savedSlots, sizeof savedSlots);
+        gCharacterLevel = savedLevel;
         Game_FrameTime = savedFrame;
         ThrownItem_SetHomingSpeed(-1.0f);
+    }
+    // A plain type, nobody throwing or catching.
+    static void Plain()
+    {
+        type = ItemType{};
+        item.owner = item.catcher = nullptr;
+        item.centreHeight = 0.0f;
+        item.flags2 &= static_cast<uint8_t>(~kGizItemToCatcher);
+    }
+    static void SentTo(CharacterInstance* catcher)
+    {
+        item.catcher = catcher;
+        item.flags2 |= kGizItemToCatcher;
+    }
+    // The item in the first held slot of the character, if any.
+    static const GizItem* Held(CharacterInstance& c)
+    {
+        const ItemSlot* s = c.typeBlock.items.itemList.first;
+        return s ? s->item : nullptr;
     }
     static EffectPart* Launch(const TargetRecord* target, float catchTime = 0.0f)
     {
@@ -103,51 +124,11 @@ TEST_F(ThrownItemsTest, HomingReachesItsTargetOnAnArc)
 
     // Without an arc it follows the line.
     ThrownItem_KillPart(p);
-    info.flags1 = 0x400000;
+    type.abilities = 0x400000;
     p = Launch(&r);
     p->age = 1.0f;
     p->callbacks.onMove(p, Game_FrameTime);
     EXPECT_NEAR(p->position[1], 0.0f, 1e-4f);
-}
-
-TEST_F(ThrownItemsTest, HitsByStrengthAndNeverTheCatcher)
-{
-    CharacterInstance npc, player, catcher;
-    npc.stateFlags = 3u;
-    player.stateFlags = 3u | kCharPlayerControlled;
-    info.hitStrength = 3;
-    info.catcher = &catcher;
-    EffectPart* p = Launch(nullptr);
-    ASSERT_NE(p, nullptr);
-    // The catcher is passed by: the contact goes on unless the type goes home on touching.
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 0);
-    EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(homes, 0);
-    info.flags3 = 0x1000000;
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &catcher), 1);
-    EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(homes, 1);
-    info.flags3 = 0;
-    p->velocity[0] = 0.0f, p->velocity[1] = -1.0f, p->velocity[2] = 4.0f;
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &npc), 0);
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].second, 3);
-    EXPECT_GT(p->velocity[1], 0.0f); // thrown back upwards
-    EXPECT_LT(p->velocity[2], 0.0f); // and back the way it came, a quarter as fast
-    EXPECT_LE(std::hypot(p->velocity[0], p->velocity[2]), 1.0f + 1e-4f);
-    EXPECT_EQ(ThrownItem_HitCharacter(p, &player), 0);
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[1].second, 1);
-    info.hitStrength = 0;
-    ThrownItem_HitCharacter(p, &npc);
-    ThrownItem_HitCharacter(p, &player);
-    EXPECT_EQ(hits.size(), 2u); // strength 0 hurts nobody
-    // A guard that shares a bit with the type's mask is not hurt either.
-    info.hitStrength = 3;
-    info.guardMask = 0x4;
-    gThrownItemServices.guardBits = [](const CharacterInstance*) { return uint16_t{0x4}; };
-    ThrownItem_HitCharacter(p, &npc);
-    EXPECT_EQ(hits.size(), 2u);
 }
 
 TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
@@ -156,21 +137,22 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 1.0f;
-    info.catcher = &catcher;
+    Character_InitItemSlots(Character_ItemArea(&catcher));
+    SentTo(&catcher);
     EffectPart* p = Launch(nullptr, 0.5f);
     ThrownItem_Update(p);
-    EXPECT_EQ(catches, 0); // 1.0 away, beyond 0.3 + 0.1 + 0.1
+    EXPECT_EQ(Held(catcher), nullptr); // 1.0 away, beyond 0.3 + 0.1 + 0.1
     catcher.centre[0] = 0.4f;
     ThrownItem_Update(p);
-    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(Held(catcher), &item);
     EXPECT_EQ(pool.Count(), 0u) << "its part is gone";
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(homes, 0); // a kill without the end callback
     EXPECT_TRUE(item.status & kGizItemInHands); // the slot's item is in the hands
 
     // The catch time running out gives it one second; harmless types go home at once.
-    info = ThrownItemInfo{};
-    info.flags2 = 0x1;
+    Plain();
+    type.abilities = uint64_t{0x1} << 32;
     p = Launch(nullptr, 0.05f);
     ThrownItem_Update(p);
     EXPECT_EQ(homes, 1);
@@ -179,19 +161,16 @@ TEST_F(ThrownItemsTest, TheCatcherCatchesItWithinReachAndTheEndSendsItHome)
     EXPECT_EQ(ThrownItem_Flight(p), nullptr);
 }
 
-// Without a catch service the catcher's own item area takes the item, and
-// the slot's item is marked in the hands; a full item area catches nothing.
+// The catcher's own item area takes the item into a held slot, and the
+// slot's item is marked in the hands; a full item area catches nothing.
 TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
 {
-    gThrownItemServices.addToCatcher = nullptr;
-    ItemType type;
-    item.type = &type;
     CharacterInstance catcher;
     catcher.stateFlags = 3u;
     catcher.scaledRadius = 0.3f;
     catcher.centre[0] = 0.2f;
     Character_InitItemSlots(Character_ItemArea(&catcher));
-    info.catcher = &catcher;
+    SentTo(&catcher);
     EffectPart* p = Launch(nullptr, 0.5f);
     ThrownItem_Update(p);
     ItemSlot* held = catcher.typeBlock.items.itemList.first;
@@ -209,7 +188,7 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     full.centre[0] = 0.2f;
     Character_InitItemSlots(Character_ItemArea(&full));
     full.typeBlock.items.freeList = ItemSlotList{};
-    info.catcher = &full;
+    SentTo(&full);
     item.status = 0;
     item.owner = nullptr;
     p = Launch(nullptr, 0.5f);
@@ -217,7 +196,6 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
     EXPECT_FALSE(item.status & kGizItemInHands);
     EXPECT_NE(ThrownItem_Flight(p), nullptr);
     EXPECT_EQ(pool.Made(), std::vector<const EffectPart*>{p}) << "its part flies on";
-    item.type = nullptr;
 }
 
 // Within reach the catcher still waits while the type's whip rule forbids it
@@ -225,14 +203,16 @@ TEST_F(ThrownItemsTest, ACatchTakesTheItemIntoAHeldSlotOfTheCatcher)
 // catcher's throw targeting.
 TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargeting)
 {
-    static bool whip = false;
-    gThrownItemServices.hasWhip = [](const CharacterInstance*) { return whip; };
+    // The catcher's type, with or without the "has_whip" flag.
+    CharacterParams params;
+    CharListEntry entry;
+    entry.params = &params;
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = &entry;
+    gCharListCount = 1;
     const FixedActionIds savedIds = gFixedActions;
     gFixedActions.throwTargeting = 50;
-    CharacterInstance catcher;
-    catcher.stateFlags = 3u;
-    catcher.scaledRadius = 0.3f;
-    catcher.centre[0] = 0.2f;
     struct Case {
         const char* what;
         uint32_t flags1;
@@ -245,35 +225,43 @@ TEST_F(ThrownItemsTest, AWhipItemIsCaughtOnlyWithTheWhipOutAndACatchEndsTargetin
                  {"a whip item, the whip out", 0x80, true, 0x40000000u, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        catches = 0;
-        info = ThrownItemInfo{};
-        info.flags1 = k.flags1;
-        info.catcher = &catcher;
-        whip = k.hasWhip;
+        CharacterInstance catcher;
+        catcher.stateFlags = 3u;
+        catcher.scaledRadius = 0.3f;
+        catcher.centre[0] = 0.2f;
+        catcher.typeId = 0;
+        Character_InitItemSlots(Character_ItemArea(&catcher));
+        Plain();
+        item.status = 0;
+        type.abilities = k.flags1;
+        SentTo(&catcher);
+        params.flagWords[kFlagWordC] = k.hasWhip ? 1u << 9 : 0u;
         catcher.statusBits2 = k.status2;
         catcher.typeBlock.action.id = 50;
         EffectPart* p = Launch(nullptr, 0.5f);
         item.flight = p;
         ThrownItem_Update(p);
-        EXPECT_EQ(catches, k.caught ? 1 : 0);
+        EXPECT_EQ(Held(catcher), k.caught ? &item : nullptr);
         EXPECT_EQ(catcher.typeBlock.action.id, k.caught ? -1 : 50);
         EXPECT_EQ(item.flight == nullptr, k.caught);
         if (ThrownItem_Flight(p))
             ThrownItem_KillPart(p);
     }
     gFixedActions = savedIds;
+    gCharList = savedList;
+    gCharListCount = savedCount;
 }
 
 TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
 {
-    info.flags1 = 0x20; // a long item spins along its path
+    type.abilities = 0x20; // a long item spins along its path
     EffectPart* p = Launch(nullptr);
     EXPECT_EQ(p->partFlags & 0x100u, 0x100u);
     EXPECT_NE(p->callbacks.onMove, nullptr);
     p->velocity[1] = 2.0f;
     ThrownItem_OnBounce(p);
     EXPECT_NEAR(p->velocity[1], 0.4f, 1e-5f);
-    info.flags3 = 0x40000;
+    type.behaviour = 0x40000;
     p->velocity[1] = 2.0f;
     ThrownItem_OnBounce(p);
     EXPECT_FLOAT_EQ(p->velocity[1], 0.6f);
@@ -281,9 +269,13 @@ TEST_F(ThrownItemsTest, BouncesSlowLongItemsAndCapTheRise)
 
 TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
 {
-    gThrownItemServices.floorHeight = [] { return -10.0f; };
+    // The floor is a unit below the level's kill height.
+    gCharacterLevel.killHeight = -9;
     EffectPart* p = Launch(nullptr);
-    p->position[1] = -11.0f;
+    p->position[1] = -9.5f;
+    ThrownItem_Update(p);
+    EXPECT_EQ(homes, 0);
+    p->position[1] = -10.5f;
     ThrownItem_Update(p);
     EXPECT_EQ(homes, 1);
     p->position[1] = 0.0f;
@@ -295,34 +287,28 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
         drawnAt[0] = m[12], drawnAt[1] = m[13], drawnAt[2] = m[14];
         return true;
     };
-    gThrownItemServices.drawNotice = [](void*, const float*, float) { ++notices; };
-    info.holdHeight = 0.25f;
+    static GizItem* noticed = nullptr;
+    item.index = 9;
+    gItemHookSlots[kItemHookDrawNotice] = reinterpret_cast<void*>(
+        +[](CharacterInstance*, ItemSlot*, GizItem* i, const ItemType*, const float* m, float, int32_t serial) {
+            EXPECT_EQ(serial, 9);
+            EXPECT_FLOAT_EQ(m[13], 0.75f); // told of the same matrix it was drawn at
+            noticed = i;
+            ++notices;
+        });
+    item.centreHeight = 0.25f;
     p->lifeLeft = 0.0f; // shown whatever the frame
     p->matrix[13] = 1.0f;
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_EQ(notices, 1);
+    EXPECT_EQ(noticed, &item);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f); // moved down its own up axis by the hold height
     // Nobody listening for the draw: the item is drawn all the same.
-    gThrownItemServices.drawNotice = nullptr;
+    gItemHookSlots[kItemHookDrawNotice] = nullptr;
     drawnAt[1] = 0.0f;
     EXPECT_EQ(ThrownItem_Draw(p), 0);
     EXPECT_FLOAT_EQ(drawnAt[1], 0.75f);
     EXPECT_EQ(notices, 1);
-
-    static int pushes = 0;
-    pushes = 0;
-    gThrownItemServices.areaPush = [](const float*, float radius, float strength, uint32_t options) {
-        EXPECT_FLOAT_EQ(strength, 5.0f);
-        EXPECT_EQ(options, 5u);
-        EXPECT_FLOAT_EQ(radius, 0.06f);
-        ++pushes;
-    };
-    info.flags3 = 0x4;
-    ThrownItem_Update(p);
-    EXPECT_EQ(pushes, 0); // still flying
-    p->flags |= 0x2;
-    ThrownItem_Update(p);
-    EXPECT_EQ(pushes, 1);
 }
 
 // Sent to a breakable or a socket, an item holds off pick-up; the timer (the
@@ -330,11 +316,8 @@ TEST_F(ThrownItemsTest, BelowTheFloorItGoesHomeAndItDrawsAtItsHoldHeight)
 // the part's option bit 0x400 clear.
 TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
 {
-    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
-        out[0] = out[1] = 0.0f, out[2] = 2.0f;
-        return true;
-    };
     BlowUp breakable;
+    breakable.centre[2] = 2.0f;
     TargetRecord r;
     r.object = &breakable;
     r.word = kTargetDestroyable;
@@ -360,13 +343,8 @@ TEST_F(ThrownItemsTest, TheNoPickUpTimerRunsOutAndClearsItsBits)
     EXPECT_FALSE(item.state2 & kGizItemNoPickUp);
 }
 
-TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns)
+TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsAndTheLifeIsSet)
 {
-    static int32_t limits = 0;
-    gThrownItemServices.limitLooseItems = [](void* i) {
-        EXPECT_EQ(i, &item);
-        ++limits;
-    };
     struct Case {
         const char* what;
         uint32_t flags1, flags3;
@@ -375,22 +353,20 @@ TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns
         float lifetime, pickupTime;
         bool thrownKept;
         float life;
-        int32_t limited;
     } cases[] = {
-        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f, 1},
-        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f, 1},
-        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f, 1},
-        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
-        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f, 1},
-        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f, 0},
-        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f, 1},
+        {"a free item", 0, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, false, 6.0f},
+        {"waiting for its catcher", 0, 0, 0, kGizItemToCatcher, 0, 0.0f, 2.5f, false, 2.5f},
+        {"neither free nor caught", 0, 0, 0, 0, 0, 0.0f, 2.5f, false, 1.0f},
+        {"a type that keeps the thrown bit", 0x4, 0, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f},
+        {"the third-word form of it", 0, 0x1000000, kGizItemAvailable, 0, 0, 0.0f, 0.0f, true, 6.0f},
+        {"not counted as loose", 0, 0, kGizItemAvailable, 0, kGizItemNotLoose, 0.0f, 0.0f, false, 6.0f},
+        {"a type with its own lifetime", 0, 0, kGizItemAvailable, 0, 0, 3.0f, 0.0f, false, 9.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        limits = 0;
-        info = ThrownItemInfo{};
-        info.flags1 = k.flags1, info.flags3 = k.flags3;
-        info.lifetime = k.lifetime, info.pickupTime = k.pickupTime;
+        Plain();
+        type.abilities = k.flags1, type.behaviour = k.flags3;
+        type.lifetime = k.lifetime, type.pickupTime = k.pickupTime;
         EffectPart* p = Launch(nullptr);
         ASSERT_NE(p, nullptr);
         item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
@@ -401,7 +377,6 @@ TEST_F(ThrownItemsTest, AtRestTheThrownBitClearsTheLifeIsSetAndTheLooseLimitRuns
         EXPECT_TRUE(item.itemFlags & kGizItemAtRest);
         EXPECT_EQ((item.itemFlags & kGizItemThrown) != 0, k.thrownKept);
         EXPECT_FLOAT_EQ(p->lifeLeft, k.life);
-        EXPECT_EQ(limits, k.limited);
         EXPECT_EQ(p->callbacks.onCheck, nullptr);
         ThrownItem_KillPart(p);
     }
@@ -422,9 +397,9 @@ TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         thrower.typeBlock.items.thrownTypes = 0;
-        info = ThrownItemInfo{};
-        info.thrower = &thrower;
-        info.typeIndex = k.typeIndex;
+        Plain();
+        item.owner = &thrower;
+        type.typeId = k.typeIndex;
         EffectPart* p = Launch(nullptr);
         item.itemFlags = uint8_t(kGizItemThrown | k.itemFlags);
         p->position[0] = 1.5f;
@@ -440,17 +415,21 @@ TEST_F(ThrownItemsTest, AFlyingCopyOfADefaultItemMarksItsTypeOnTheThrower)
 // lies within 0.4 + its radius of it.
 TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
 {
-    static std::vector<void*> broken;
+    // Two breakables a thrown item can break, each with hits to spare: a hit takes one.
     static BlowUp touched;
-    broken.clear();
-    gThrownItemServices.hitBreakable = [](void*, void* b) { broken.push_back(b); };
     gThrownItemServices.breakableOfObject = [](intptr_t object) -> void* { return object == 42 ? &touched : nullptr; };
-    gThrownItemServices.targetPoint = [](void*, int32_t, float out[3]) {
-        out[0] = out[1] = 0.0f, out[2] = 2.0f;
-        return true;
-    };
+    WorldInfo world;
+    WorldInfo* const savedWorld = gCurrentWorld;
+    gCurrentWorld = &world;
+    BlowUpData kind;
+    kind.typeFlags = kBreakableShot;
     BlowUp target;
     target.position[2] = 2.0f;
+    target.centre[2] = 2.0f;
+    for (BlowUp* b : {&touched, &target}) {
+        b->data = &kind;
+        b->flags |= kGizmoActive | kGizmoVisible;
+    }
     TargetRecord r;
     r.object = &target;
     r.word = kTargetDestroyable;
@@ -469,18 +448,16 @@ TEST_F(ThrownItemsTest, ABounceHitsTheTouchedBreakableElseTheTargetWhenNear)
                  {"no contact", false, -1, 2.0f, nullptr}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        broken.clear();
+        touched.hitsLeft = target.hitsLeft = 3;
         p->flags = k.contact ? (PART_FLAG_ACTIVE | 0x4u) : PART_FLAG_ACTIVE;
         p->hitObject = k.object;
         p->position[2] = k.z;
         ThrownItem_OnBounce(p);
-        if (k.hit) {
-            ASSERT_EQ(broken.size(), 1u);
-            EXPECT_EQ(broken[0], k.hit);
-        } else {
-            EXPECT_TRUE(broken.empty());
-        }
+        EXPECT_EQ(touched.hitsLeft, k.hit == &touched ? 2 : 3);
+        EXPECT_EQ(target.hitsLeft, k.hit == &target ? 2 : 3);
     }
+    touched.data = nullptr;
+    gCurrentWorld = savedWorld;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@ namespace {
 
 class PartHitCharactersTest : public CharacterLevelTest {
 protected:
-    static inline std::vector<CharacterInstance*> itemHits;
-    static inline ThrownItemInfo info;
     // The flights' parts come from the real pool.
     partest::PartPoolScope pool;
 
@@ -42,8 +41,6 @@ protected:
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
         gPieceServices = PieceServices{};
-        itemHits.clear();
-        info = ThrownItemInfo{};
         std::memset(static_cast<void*>(&part), 0, sizeof part);
         part.flags = PART_FLAG_ACTIVE;
         part.radius = 0.1f;
@@ -112,18 +109,12 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     CharacterInstance* first = At(0.2f);
     CharacterInstance* second = At(-0.2f);
     GizItem item{};
-    gThrownItemServices.info = [](void*, ThrownItemInfo* out) {
-        *out = info;
-        return true;
-    };
-    gThrownItemServices.goHome = [](void*) {};
-    gThrownItemServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t, uint32_t) {
-        itemHits.push_back(v);
-        return 0;
-    };
+    ItemType type;
+    type.damage = 2;
+    item.type = &type;
+    item.placement.persistent = 1; // with no level current, its return only marks it
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
     const float v[3] = {0, 0, 1};
-    info.hitStrength = 2;
     // A throw with flag 4 checks its hits every frame through the default routine.
     EffectPart* p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
     ASSERT_NE(p, nullptr);
@@ -132,21 +123,24 @@ TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouche
     ASSERT_EQ(p->callbacks.onCheck, Part_HitCharactersOn);
     p->callbacks.onCheck(p);
     // The first contact hurts and bounces the item back, ending its per-frame check; the
-    // routine goes on to the other character in the same round.
-    ASSERT_EQ(itemHits.size(), 2u);
-    EXPECT_EQ(itemHits[0], first);
-    EXPECT_EQ(itemHits[1], second);
+    // routine goes on to the other character in the same round, and the thrower is never touched.
+    EXPECT_EQ(first->hitPoints, 1);
+    EXPECT_EQ(second->hitPoints, 1);
+    EXPECT_EQ(thrower->hitPoints, 3);
     EXPECT_EQ(p->callbacks.onCheck, nullptr);
     ThrownItem_KillPart(p);
 
     // A type that goes home on touching finishes at its first contact.
-    itemHits.clear();
-    info.flags3 = 0x1000000;
+    type.behaviour = 0x1000000;
+    for (CharacterInstance* c : {first, second}) {
+        c->protectionTimer = 0.0f;
+        c->hurtCooldown = 0.0f;
+    }
     p = ThrownItem_Launch(thrower, m, v, &item, 0x4, nullptr, 0.0f);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
     Part_HitCharactersOn(p);
-    EXPECT_EQ(itemHits.size(), 1u);
+    EXPECT_EQ((first->hitPoints < 1) + (second->hitPoints < 1), 1) << "one contact, one hurt";
     ThrownItem_KillPart(p);
 }
 
