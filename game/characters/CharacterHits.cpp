@@ -5,6 +5,8 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/Balloon.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/TakeOver.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
@@ -365,10 +367,10 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
 {
     if (!victim)
         return;
-    int32_t boltAnimation = -1;
-    int32_t boltExists = 0;
-    if (S().boltHurtAnimation)
-        boltAnimation = S().boltHurtAnimation(victim->lastBoltType, &boltExists);
+    // The last bolt's record in the game's bolt types and its bound hit animation.
+    const BoltType* bolt = victim->lastBoltType >= 0 ? BoltType_Get(victim->lastBoltType) : nullptr;
+    const int32_t boltExists = bolt ? 1 : 0;
+    const int32_t boltAnimation = bolt ? bolt->animation : -1;
     if (IsPlayer(victim) && !(attacker && (attacker->flags4548 & 0x200u)) && !(boltExists && boltAnimation != 0))
         return;
     int32_t animation = -1;
@@ -650,9 +652,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                        Character_RollDieAir(static_cast<uint8_t>(flags), victim, attacker)) {
                 StartDieAir(attacker, victim);
                 voice = false;
-            } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller && S().releaseTakeOver) {
+            } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller) {
                 // A character taking over another is thrown out of it.
-                S().releaseTakeOver(victim);
+                TakeOver_Release(victim, nullptr);
             } else if (remaining <= 0 && !onePoint && stunBeforeDeath &&
                        Character_Stun(victim, attacker, 0.0f, flags, 15, -1, 0.0f)) {
                 victim->hitPoints = 1;

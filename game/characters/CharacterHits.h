@@ -76,8 +76,6 @@ struct CharacterHitServices {
     float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
     // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
-    // A bolt type's hurt animation (-1 none) for the last bolt type.
-    int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
     void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
@@ -91,8 +89,6 @@ struct CharacterHitServices {
     // A player's stud loss of the kind spilled at its centre.
     void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
     void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
-    // Ends the victim's take-over of another character.
-    void (*releaseTakeOver)(CharacterInstance*) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 // The character's pad rumbles at the strength (a character without a pad feels nothing).

@@ -5,7 +5,6 @@
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
-#include "game/actions/TakeOver.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -20,7 +19,6 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharText.h"
 #include "game/gizmos/GizmoBuildIt.h"
 #include "game/spells/SpellCharacterLink.h"
@@ -80,13 +78,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.dropBuildItem = [](CharacterInstance* c) {
         if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
             GizmoBuildIt_Scatter(pile, true, true);
-    };
-    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
-    // The last bolt's record in the game's bolt types and its bound hit animation.
-    s.boltHurtAnimation = [](int16_t type, int32_t* exists) {
-        const BoltType* bolt = type >= 0 ? BoltType_Get(type) : nullptr;
-        *exists = bolt ? 1 : 0;
-        return bolt ? bolt->animation : -1;
     };
     // A hit ends the victim's spell action (its sound and its held target).
     s.endSpellAction = [](CharacterInstance* c) {

@@ -250,8 +250,7 @@ TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
 
 TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
 {
-    // The game's own lookup over a bolt-type table whose type 3 binds no hit animation.
-    gCharacterHitServices.boltHurtAnimation = CharacterHitServices_Defaults().boltHurtAnimation;
+    // A bolt-type table whose type 3 binds no hit animation.
     BoltType records[4];
     records[3].animation = 0;
     BoltTypeTable table{records, nullptr, 4};
@@ -267,9 +266,12 @@ TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
     Anims() = {445};
     Character_HitReaction(p, nullptr, 1, 1);
     EXPECT_EQ(p->typeBlock.action.animation, 445);
-    int32_t exists = 0;
-    EXPECT_EQ(gCharacterHitServices.boltHurtAnimation(9, &exists), -1);
-    EXPECT_EQ(exists, 0) << "no such bolt type";
+    // A bolt type the table does not hold binds nothing: no reaction either.
+    CharacterInstance* q = Player();
+    q->lastBoltType = 9;
+    q->typeBlock.action.id = 7;
+    Character_HitReaction(q, nullptr, 1, 1);
+    EXPECT_EQ(q->typeBlock.action.id, 7) << "no such bolt type";
     gBoltTypeTable = savedTable;
 }
 
@@ -755,18 +757,19 @@ TEST_F(CharacterHitsTest, BeastsAndBackToNormalTypesAreRestoredUnlessTheHitSaysD
 
 TEST_F(CharacterHitsTest, ALethalHitEndsATakeOverAndACreaturesCarriedStudsSpill)
 {
-    static std::vector<CharacterInstance*> released;
     static std::vector<int64_t> values;
-    released.clear();
     values.clear();
-    gCharacterHitServices.releaseTakeOver = [](CharacterInstance* c) { released.push_back(c); };
     gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
         values.push_back(value * 10 + heart);
     };
+    // The game's release unlinks both partners.
     CharacterInstance* rider = Victim(2);
-    rider->typeBlock.controller = Victim(3);
+    CharacterInstance* mount = Victim(3);
+    rider->typeBlock.controller = mount;
+    mount->typeBlock.controller = rider;
     EXPECT_EQ(Character_TakeHit(nullptr, rider, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
-    EXPECT_EQ(released, std::vector<CharacterInstance*>{rider});
+    EXPECT_EQ(rider->typeBlock.controller, nullptr);
+    EXPECT_EQ(mount->typeBlock.controller, nullptr);
     EXPECT_EQ(rider->stateFlags >> 24, 0u);
 
     StudContainer box;
