@@ -17,6 +17,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/pickups/PickupsInstall.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -257,11 +259,20 @@ int64_t DropValue(const CharacterInstance* victim)
     return -1;
 }
 
+// The value and hearts leave the victim's centre upwards, for no one in particular.
+void SpawnValue(int64_t value, int32_t hearts, const float* at)
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (at && (value > 0 || hearts > 0))
+        Pickups_SpawnValue(value > 0 ? static_cast<uint64_t>(value) : 0, hearts, 0, at, kUp, -1, 1.0f,
+                           kPickupNoGround, nullptr, 0, 0);
+}
+
 void DeathReward(CharacterInstance* victim)
 {
     if (IsPlayer(victim)) {
-        if (!gHitSettings.studLossLock && S().spillStuds)
-            S().spillStuds(victim, 1);
+        if (!gHitSettings.studLossLock)
+            Pickups_SpillStuds(victim, 1);
         return;
     }
     int64_t value = DropValue(victim);
@@ -270,8 +281,8 @@ void DeathReward(CharacterInstance* victim)
                     ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
                     : 0;
     const int32_t heart = Pickups_RollHeartDrop();
-    if ((value || heart) && S().spawnValue)
-        S().spawnValue(value, heart, victim->centre);
+    if (value || heart)
+        SpawnValue(value, heart, victim->centre);
 }
 
 // A creature's carried studs are spilled as pickups before its container goes.
@@ -280,8 +291,7 @@ void SpillCarriedStuds(CharacterInstance* victim)
     StudContainer* box = victim->studContainer;
     if (IsPlayer(victim) || !box || box->studs <= 0 || gHitSettings.keepCarriedStuds)
         return;
-    if (S().spawnValue)
-        S().spawnValue(box->studs, 0, victim->centre);
+    SpawnValue(box->studs, 0, victim->centre);
     box->studs = 0;
 }
 
@@ -638,8 +648,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 victim->protectionTimer = 0.4f;
             } else if (Restored(victim) && (remaining <= 0 || deactivated) && !(flags & kHitRestoresNot)) {
                 // Back to full strength instead of dying.
-                if (IsPlayer(victim) && S().spillStuds)
-                    S().spillStuds(victim, 1);
+                if (IsPlayer(victim))
+                    Pickups_SpillStuds(victim, 1);
                 if (!deactivated)
                     victim->protectionTimer = 0.4f;
                 Character_DetachFromGizmos(victim, 0);

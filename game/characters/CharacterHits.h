@@ -86,9 +86,6 @@ struct CharacterHitServices {
     void (*endSpellAction)(CharacterInstance*) = nullptr;
     // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
     void (*difficultyStep)(int32_t which) = nullptr;
-    // A player's stud loss of the kind spilled at its centre.
-    void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 // The character's pad rumbles at the strength (a character without a pad feels nothing).

@@ -35,11 +35,6 @@ void Pickups_SpillStuds(CharacterInstance* c, int32_t severity)
 
 void Pickups_InstallServices()
 {
-    CharacterHitServices& hits = gCharacterHitServices;
-    if (!hits.spawnValue)
-        hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
-    if (!hits.spillStuds)
-        hits.spillStuds = Pickups_SpillStuds;
     if (!gBlowUpHooks.spawnStuds)
         gBlowUpHooks.spawnStuds = [](WorldInfo*, int32_t value, const float* at) { SpawnAt(value, 0, at); };
     // A full break may drop a heart; the studs leave the object upwards.
