@@ -78,7 +78,6 @@ struct CharacterHitServices {
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
-    void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
     // Drops the item a builder builds with.
