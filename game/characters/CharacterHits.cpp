@@ -17,7 +17,9 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBuildIt.h"
 #include "game/pickups/GizmoPickup.h"
+#include "game/spells/SpellCharacterLink.h"
 #include "game/pickups/PickupsInstall.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
@@ -223,8 +225,10 @@ bool ActionImmune(const CharacterInstance* attacker, const CharacterInstance* vi
 
 void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint32_t flags)
 {
-    if (Is(victim, gHitActions.buildIt) && !Character_IsFastBuildOrProtected(victim) && S().dropBuildItem)
-        S().dropBuildItem(victim);
+    // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
+    if (Is(victim, gHitActions.buildIt) && !Character_IsFastBuildOrProtected(victim))
+        if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(victim->typeBlock.action.object)))
+            GizmoBuildIt_Scatter(pile, true, true);
     const CharActionBlock& a = victim->typeBlock.action;
     if (Is(victim, gHitActions.magicPushed) && a.subState == 6)
         return;
@@ -240,8 +244,8 @@ void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint3
             return;
     }
     Character_DetachFromGizmos(victim, 0);
-    if (S().endSpellAction)
-        S().endSpellAction(victim);
+    // Its spell action ends (its sound and its held target).
+    Character_EndSpellAction(SpellCharacter_Find(victim));
 }
 
 constexpr int64_t kCharacterStudsValue = 1250;

@@ -80,9 +80,6 @@ struct CharacterHitServices {
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-    // Drops the item a builder builds with.
-    void (*dropBuildItem)(CharacterInstance*) = nullptr;
-    void (*endSpellAction)(CharacterInstance*) = nullptr;
     // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
     void (*difficultyStep)(int32_t which) = nullptr;
 };

@@ -20,9 +20,6 @@
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharText.h"
-#include "game/gizmos/GizmoBuildIt.h"
-#include "game/spells/SpellCharacterLink.h"
-#include "game/spells/SpellCharacters.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -73,16 +70,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.dropItem = [](CharacterInstance* c, int32_t) {
         if (ItemSlot* held = Character_GetHeldItem(c))
             Character_DropItem(c, held, 0, nullptr);
-    };
-    // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
-    s.dropBuildItem = [](CharacterInstance* c) {
-        if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
-            GizmoBuildIt_Scatter(pile, true, true);
-    };
-    // A hit ends the victim's spell action (its sound and its held target).
-    s.endSpellAction = [](CharacterInstance* c) {
-        if (SpellCharacter* spell = SpellCharacter_Find(c))
-            Character_EndSpellAction(spell);
     };
     return s;
 }

@@ -576,26 +576,6 @@ TEST_F(CharacterHitsTest, APlayerBusyAttackingTakesNothingButABoltStillHurts)
     EXPECT_EQ(p->hitPoints, 2);
 }
 
-TEST_F(CharacterHitsTest, AHitStopsTheSpellAndDropsTheBuildersItem)
-{
-    static int spells = 0, drops = 0;
-    spells = drops = 0;
-    gCharacterHitServices.endSpellAction = [](CharacterInstance*) { ++spells; };
-    gCharacterHitServices.dropBuildItem = [](CharacterInstance*) { ++drops; };
-    gHitActions.buildIt = 43;
-    gHitActions.punch = 44;
-    CharacterInstance* builder = Victim(3);
-    builder->typeBlock.action.id = 43;
-    Character_TakeHit(nullptr, builder, 1, kHitFromNonPlayer, 0);
-    EXPECT_EQ(drops, 1);
-    EXPECT_EQ(spells, 1);
-    // A player's own punch goes on.
-    CharacterInstance* p = Player();
-    p->typeBlock.action.id = 44;
-    Character_TakeHit(nullptr, p, 0, kHitFromNonPlayer, 0);
-    EXPECT_EQ(spells, 1);
-}
-
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
     static std::vector<int32_t> steps;
