@@ -261,19 +261,24 @@ TEST_F(BuildItTest, AHitScattersToTheKeptQuarter)
 TEST_F(BuildItTest, AHitOnTheBuilderAtWorkScattersItsPile)
 {
     const HitActionIds keptIds = gHitActions;
+    const HitSettings keptSettings = gHitSettings;
+    gHitActions = HitActionIds{};
     gHitActions.buildIt = 43;
+    gHitSettings = HitSettings{};
     GizmoBuildIt* p = Make(20);
     auto builder = std::make_unique<CharacterInstance>();
     builder->stateFlags |= kCharInUse | kCharActive;
     builder->hitPoints = builder->maxHitPoints = 5;
-    builder->typeBlock.action.object = p;
+    builder->playerIndex = -1; // a creature builder
     for (const int16_t action : {int16_t(44), int16_t(43)}) {
         builder->typeBlock.action.id = action;
+        builder->typeBlock.action.object = p;
         p->placedCount = 12;
-        Character_TakeHit(nullptr, builder.get(), 1, kHitFromNonPlayer | kHitThroughProtection, 0);
+        Character_TakeHit(nullptr, builder.get(), 1, kHitFromNonPlayer | kHitThroughProtection | kHitNeverStun, 0);
         EXPECT_EQ(p->placedCount, action == 43 ? 10 : 12) << action;
         builder->protectionTimer = builder->hurtCooldown = 0.0f;
     }
+    gHitSettings = keptSettings;
     gHitActions = keptIds;
 }
 
