@@ -1,6 +1,6 @@
 // The hits, the death sequence and the dead pass pointed at the game's own
 // neighbours: the character's AI script, the game sounds, its pad, its
-// definition's animations, its items, the bolts, the physics body and the
+// definition's animations, its items, the physics body and the
 // spawners. Tests replace single entries with recorders.
 
 #include "game/actions/ActionTypes.h"
