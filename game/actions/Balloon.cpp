@@ -47,9 +47,8 @@ void Character_LetGoOfBalloon(CharacterInstance* character)
 {
     if (!character || gHitActions.ballooning < 0 || character->typeBlock.action.id != gHitActions.ballooning)
         return;
-    if (gCharacterHitServices.endBallooning)
-        gCharacterHitServices.endBallooning(character);
-    else if (character->typeBlock.action.id == kActionBallooning)
+    // Letting go loses the balloon: the pop, or the bare end of the action.
+    if (character->typeBlock.action.id == kActionBallooning)
         Character_PopBalloon(character);
     else
         Character_SetAction(&character->typeBlock.action, -1);

@@ -290,9 +290,7 @@ TEST_F(AIGameObstacleRows, SuperCharacterLayersAreSetAndClearedInBothWords)
 TEST_F(AIGameObstacleRows, LettingGoOfTheBalloonEndsOnlyTheBalloonAction)
 {
     const HitActionIds keptIds = gHitActions;
-    const CharacterHitServices keptServices = gCharacterHitServices;
     gHitActions.ballooning = 89;
-    gCharacterHitServices.endBallooning = nullptr;
     CharacterInstance* self = Character("floater");
     self->typeBlock.action.id = 12;
     EXPECT_EQ(Run("LetGoOfBalloon", {}, self), 1);
@@ -300,15 +298,8 @@ TEST_F(AIGameObstacleRows, LettingGoOfTheBalloonEndsOnlyTheBalloonAction)
     self->typeBlock.action.id = 89;
     EXPECT_EQ(Run("LetGoOfBalloon", {}, self, 0), 1) << "every call";
     EXPECT_EQ(self->typeBlock.action.id, -1);
-    // The game's balloon end, when installed, does the letting go.
-    static CharacterInstance* ended = nullptr;
-    gCharacterHitServices.endBallooning = [](CharacterInstance* c) { ended = c; };
-    self->typeBlock.action.id = 89;
-    Run("LetGoOfBalloon", {}, self);
-    EXPECT_EQ(ended, self);
     EXPECT_EQ(Run("LetGoOfBalloon", {}), 1) << "a level script";
     gHitActions = keptIds;
-    gCharacterHitServices = keptServices;
 }
 
 TEST_F(AIGameObstacleRows, AvoidanceIsSwitchedOnObstaclesAndBlowUpsByNameOrAll)

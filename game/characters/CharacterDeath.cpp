@@ -8,6 +8,7 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterHits.h"
+#include "game/spells/SpellCharacterLink.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
@@ -287,8 +288,8 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
             if (&o == c)
                 continue;
             if ((o.stateFlags & kCharStateMask) == kCharStateMask && o.typeBlock.action.id == kActionMagicPush &&
-                o.magicPushTarget == c && gCharacterHitServices.endSpellAction)
-                gCharacterHitServices.endSpellAction(&o);
+                o.magicPushTarget == c)
+                Character_EndSpellAction(SpellCharacter_Find(&o));
             if (o.typeBlock.action.target == c)
                 o.typeBlock.action.target = nullptr;
             if (o.magicPushTarget == c)

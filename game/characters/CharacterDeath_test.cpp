@@ -704,13 +704,10 @@ TEST_F(CharacterDeathTest, ADeathEndsARunningColourChangeAndResetsTheModel)
     }
 }
 
-// Everyone lets go of the dead: a live caster pushing it ends its spell, and
-// every action and push target naming it is cleared.
+// Everyone lets go of the dead: every action and push target naming it is
+// cleared (the caster's spell ending is checked with the real lift beside the spells).
 TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
 {
-    static std::vector<CharacterInstance*> ended;
-    ended.clear();
-    gCharacterHitServices.endSpellAction = [](CharacterInstance* c) { ended.push_back(c); };
     CharacterInstance* victim = Live();
     CharacterInstance* pusher = Live();
     pusher->typeBlock.action.id = kActionMagicPush;
@@ -727,7 +724,6 @@ TEST_F(CharacterDeathTest, ADeathEndsTheMagicPushOnItAndClearsEveryLinkToIt)
     elsewhere->typeBlock.action.id = kActionMagicPush;
     elsewhere->magicPushTarget = jumper;
     Character_Killed(victim, 3, nullptr, 0, 0, 0.0f, 0);
-    EXPECT_EQ(ended, std::vector<CharacterInstance*>{pusher});
     for (CharacterInstance* o : {pusher, jumper, inactive}) {
         EXPECT_EQ(o->magicPushTarget, nullptr);
         EXPECT_EQ(o->typeBlock.action.target, nullptr);

@@ -5,6 +5,8 @@
 
 #include "game/actions/ActionIds.h"
 #include "game/actions/Balloon.h"
+#include "game/actions/BoltTypes.h"
+#include "game/actions/TakeOver.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
@@ -15,6 +17,10 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/gizmos/GizmoBuildIt.h"
+#include "game/pickups/GizmoPickup.h"
+#include "game/spells/SpellCharacterLink.h"
+#include "game/pickups/PickupsInstall.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
@@ -219,8 +225,10 @@ bool ActionImmune(const CharacterInstance* attacker, const CharacterInstance* vi
 
 void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint32_t flags)
 {
-    if (Is(victim, gHitActions.buildIt) && !Character_IsFastBuildOrProtected(victim) && S().dropBuildItem)
-        S().dropBuildItem(victim);
+    // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
+    if (Is(victim, gHitActions.buildIt) && !Character_IsFastBuildOrProtected(victim))
+        if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(victim->typeBlock.action.object)))
+            GizmoBuildIt_Scatter(pile, true, true);
     const CharActionBlock& a = victim->typeBlock.action;
     if (Is(victim, gHitActions.magicPushed) && a.subState == 6)
         return;
@@ -236,8 +244,8 @@ void ReleaseForHit(CharacterInstance* attacker, CharacterInstance* victim, uint3
             return;
     }
     Character_DetachFromGizmos(victim, 0);
-    if (S().endSpellAction)
-        S().endSpellAction(victim);
+    // Its spell action ends (its sound and its held target).
+    Character_EndSpellAction(SpellCharacter_Find(victim));
 }
 
 constexpr int64_t kCharacterStudsValue = 1250;
@@ -255,11 +263,20 @@ int64_t DropValue(const CharacterInstance* victim)
     return -1;
 }
 
+// The value and hearts leave the victim's centre upwards, for no one in particular.
+void SpawnValue(int64_t value, int32_t hearts, const float* at)
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    if (at && (value > 0 || hearts > 0))
+        Pickups_SpawnValue(value > 0 ? static_cast<uint64_t>(value) : 0, hearts, 0, at, kUp, -1, 1.0f,
+                           kPickupNoGround, nullptr, 0, 0);
+}
+
 void DeathReward(CharacterInstance* victim)
 {
     if (IsPlayer(victim)) {
-        if (!gHitSettings.studLossLock && S().spillStuds)
-            S().spillStuds(victim, 1);
+        if (!gHitSettings.studLossLock)
+            Pickups_SpillStuds(victim, 1);
         return;
     }
     int64_t value = DropValue(victim);
@@ -268,8 +285,8 @@ void DeathReward(CharacterInstance* victim)
                     ? 50 + 10 * static_cast<int64_t>(Random16() % 4)
                     : 0;
     const int32_t heart = Pickups_RollHeartDrop();
-    if ((value || heart) && S().spawnValue)
-        S().spawnValue(value, heart, victim->centre);
+    if (value || heart)
+        SpawnValue(value, heart, victim->centre);
 }
 
 // A creature's carried studs are spilled as pickups before its container goes.
@@ -278,8 +295,7 @@ void SpillCarriedStuds(CharacterInstance* victim)
     StudContainer* box = victim->studContainer;
     if (IsPlayer(victim) || !box || box->studs <= 0 || gHitSettings.keepCarriedStuds)
         return;
-    if (S().spawnValue)
-        S().spawnValue(box->studs, 0, victim->centre);
+    SpawnValue(box->studs, 0, victim->centre);
     box->studs = 0;
 }
 
@@ -365,10 +381,10 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
 {
     if (!victim)
         return;
-    int32_t boltAnimation = -1;
-    int32_t boltExists = 0;
-    if (S().boltHurtAnimation)
-        boltAnimation = S().boltHurtAnimation(victim->lastBoltType, &boltExists);
+    // The last bolt's record in the game's bolt types and its bound hit animation.
+    const BoltType* bolt = victim->lastBoltType >= 0 ? BoltType_Get(victim->lastBoltType) : nullptr;
+    const int32_t boltExists = bolt ? 1 : 0;
+    const int32_t boltAnimation = bolt ? bolt->animation : -1;
     if (IsPlayer(victim) && !(attacker && (attacker->flags4548 & 0x200u)) && !(boltExists && boltAnimation != 0))
         return;
     int32_t animation = -1;
@@ -636,8 +652,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 victim->protectionTimer = 0.4f;
             } else if (Restored(victim) && (remaining <= 0 || deactivated) && !(flags & kHitRestoresNot)) {
                 // Back to full strength instead of dying.
-                if (IsPlayer(victim) && S().spillStuds)
-                    S().spillStuds(victim, 1);
+                if (IsPlayer(victim))
+                    Pickups_SpillStuds(victim, 1);
                 if (!deactivated)
                     victim->protectionTimer = 0.4f;
                 Character_DetachFromGizmos(victim, 0);
@@ -650,9 +666,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                        Character_RollDieAir(static_cast<uint8_t>(flags), victim, attacker)) {
                 StartDieAir(attacker, victim);
                 voice = false;
-            } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller && S().releaseTakeOver) {
+            } else if (remaining <= 0 && !onePoint && victim->typeBlock.controller) {
                 // A character taking over another is thrown out of it.
-                S().releaseTakeOver(victim);
+                TakeOver_Release(victim, nullptr);
             } else if (remaining <= 0 && !onePoint && stunBeforeDeath &&
                        Character_Stun(victim, attacker, 0.0f, flags, 15, -1, 0.0f)) {
                 victim->hitPoints = 1;

@@ -76,23 +76,12 @@ struct CharacterHitServices {
     float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
     // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
-    // A bolt type's hurt animation (-1 none) for the last bolt type.
-    int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
-    void (*endBallooning)(CharacterInstance*) = nullptr; // optional: the game's balloon end, else the pop
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-    // Drops the item a builder builds with.
-    void (*dropBuildItem)(CharacterInstance*) = nullptr;
-    void (*endSpellAction)(CharacterInstance*) = nullptr;
     // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
     void (*difficultyStep)(int32_t which) = nullptr;
-    // A player's stud loss of the kind spilled at its centre.
-    void (*spillStuds)(CharacterInstance*, int32_t kind) = nullptr;
-    void (*spawnValue)(int64_t value, int32_t heart, const float* position) = nullptr;
-    // Ends the victim's take-over of another character.
-    void (*releaseTakeOver)(CharacterInstance*) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 // The character's pad rumbles at the strength (a character without a pad feels nothing).

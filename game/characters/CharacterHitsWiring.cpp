@@ -1,11 +1,10 @@
 // The hits, the death sequence and the dead pass pointed at the game's own
 // neighbours: the character's AI script, the game sounds, its pad, its
-// definition's animations, its items, the bolts, the physics body and the
+// definition's animations, its items, the physics body and the
 // spawners. Tests replace single entries with recorders.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
-#include "game/actions/TakeOver.h"
 #include "game/builder/BuilderSurface.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -20,11 +19,7 @@
 #include "game/characters/CharacterTempChange.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
-#include "game/actions/BoltTypes.h"
 #include "game/chartypes/CharText.h"
-#include "game/gizmos/GizmoBuildIt.h"
-#include "game/spells/SpellCharacterLink.h"
-#include "game/spells/SpellCharacters.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemTypes.h"
@@ -75,23 +70,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.dropItem = [](CharacterInstance* c, int32_t) {
         if (ItemSlot* held = Character_GetHeldItem(c))
             Character_DropItem(c, held, 0, nullptr);
-    };
-    // A builder knocked off its work scatters its pile, bursting and keeping a quarter in place.
-    s.dropBuildItem = [](CharacterInstance* c) {
-        if (auto* pile = dynamic_cast<GizmoBuildIt*>(static_cast<GizmoBase*>(c->typeBlock.action.object)))
-            GizmoBuildIt_Scatter(pile, true, true);
-    };
-    s.releaseTakeOver = [](CharacterInstance* c) { TakeOver_Release(c, nullptr); };
-    // The last bolt's record in the game's bolt types and its bound hit animation.
-    s.boltHurtAnimation = [](int16_t type, int32_t* exists) {
-        const BoltType* bolt = type >= 0 ? BoltType_Get(type) : nullptr;
-        *exists = bolt ? 1 : 0;
-        return bolt ? bolt->animation : -1;
-    };
-    // A hit ends the victim's spell action (its sound and its held target).
-    s.endSpellAction = [](CharacterInstance* c) {
-        if (SpellCharacter* spell = SpellCharacter_Find(c))
-            Character_EndSpellAction(spell);
     };
     return s;
 }

@@ -15,6 +15,8 @@
 #include "game/vehicles/VehicleNeighbours.h"
 #include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/characters/AnimationIds.h"
+#include "game/pickups/StudValues.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include <algorithm>
 #include <memory>
@@ -250,8 +252,7 @@ TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
 
 TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
 {
-    // The game's own lookup over a bolt-type table whose type 3 binds no hit animation.
-    gCharacterHitServices.boltHurtAnimation = CharacterHitServices_Defaults().boltHurtAnimation;
+    // A bolt-type table whose type 3 binds no hit animation.
     BoltType records[4];
     records[3].animation = 0;
     BoltTypeTable table{records, nullptr, 4};
@@ -267,9 +268,12 @@ TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
     Anims() = {445};
     Character_HitReaction(p, nullptr, 1, 1);
     EXPECT_EQ(p->typeBlock.action.animation, 445);
-    int32_t exists = 0;
-    EXPECT_EQ(gCharacterHitServices.boltHurtAnimation(9, &exists), -1);
-    EXPECT_EQ(exists, 0) << "no such bolt type";
+    // A bolt type the table does not hold binds nothing: no reaction either.
+    CharacterInstance* q = Player();
+    q->lastBoltType = 9;
+    q->typeBlock.action.id = 7;
+    Character_HitReaction(q, nullptr, 1, 1);
+    EXPECT_EQ(q->typeBlock.action.id, 7) << "no such bolt type";
     gBoltTypeTable = savedTable;
 }
 
@@ -572,26 +576,6 @@ TEST_F(CharacterHitsTest, APlayerBusyAttackingTakesNothingButABoltStillHurts)
     EXPECT_EQ(p->hitPoints, 2);
 }
 
-TEST_F(CharacterHitsTest, AHitStopsTheSpellAndDropsTheBuildersItem)
-{
-    static int spells = 0, drops = 0;
-    spells = drops = 0;
-    gCharacterHitServices.endSpellAction = [](CharacterInstance*) { ++spells; };
-    gCharacterHitServices.dropBuildItem = [](CharacterInstance*) { ++drops; };
-    gHitActions.buildIt = 43;
-    gHitActions.punch = 44;
-    CharacterInstance* builder = Victim(3);
-    builder->typeBlock.action.id = 43;
-    Character_TakeHit(nullptr, builder, 1, kHitFromNonPlayer, 0);
-    EXPECT_EQ(drops, 1);
-    EXPECT_EQ(spells, 1);
-    // A player's own punch goes on.
-    CharacterInstance* p = Player();
-    p->typeBlock.action.id = 44;
-    Character_TakeHit(nullptr, p, 0, kHitFromNonPlayer, 0);
-    EXPECT_EQ(spells, 1);
-}
-
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
     static std::vector<int32_t> steps;
@@ -612,20 +596,15 @@ TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 
 TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutDying)
 {
-    static std::vector<int64_t> values;
-    static std::vector<int32_t> spills;
-    values.clear();
-    spills.clear();
-    gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
-        values.push_back(value * 10 + heart);
-    };
-    gCharacterHitServices.spillStuds = [](CharacterInstance*, int32_t kind) { spills.push_back(kind); };
+    // The rewards fly out as stud parts.
+    pickup_test::StudsInFlight studs;
     gFixedActions.frozen = 43;
     // A frozen creature drops 50, 60, 70 or 80 (the test's random number picks 50).
     CharacterInstance* frozen = Victim(1);
     frozen->typeBlock.action.id = 43;
     EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
-    EXPECT_EQ(values, std::vector<int64_t>{500});
+    EXPECT_EQ(studs.Value(), 50u);
+    EXPECT_EQ(studs.Hearts(), 0);
     // In an area that drops coins the type's coin value comes first: a frozen
     // creature of a type worth nothing drops nothing.
     WorldInfo* keptWorld = gCurrentWorld;
@@ -637,21 +616,34 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     CharacterInstance* plain = Victim(1);
     plain->typeBlock.action.id = 43;
     Character_TakeHit(nullptr, plain, -1, kHitFromNonPlayer | kHitNeverStun, 0);
-    EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(studs.Value(), 50u);
     params[plain->typeId].coinValue = 300;
     CharacterInstance* coins = Victim(1);
     Character_TakeHit(nullptr, coins, -1, kHitFromNonPlayer | kHitNeverStun, 0);
-    EXPECT_EQ(values, (std::vector<int64_t>{500, 3000}));
+    EXPECT_EQ(studs.Value(), 350u);
     params[plain->typeId].coinValue = 0;
     gCurrentWorld = keptWorld;
-    // A player spills its studs unless the lock is set.
+    // A player spills its loss of the first kind from its record unless the lock is set.
+    const PlayerStudRecord keptRecord = gPlayerStudRecords[0];
+    gPlayerStudRecords[0] = PlayerStudRecord{};
+    gPlayerStudRecords[0].studs = 1000;
+    studs.Clear();
     CharacterInstance* p = Player();
+    Pickups_AttachStudRecord(p, 0);
+    const uint64_t lost = Character_GetStudLoss(p, 1);
+    ASSERT_GT(lost, 0u);
+    gPlayerStudRecords[0].studs = 1000;
     Character_TakeHit(nullptr, p, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
-    EXPECT_EQ(spills, std::vector<int32_t>{1});
+    EXPECT_EQ(studs.Value(), lost);
+    EXPECT_EQ(gPlayerStudRecords[0].studs, 1000u - lost);
     gHitSettings.studLossLock = 1;
+    studs.Clear();
     CharacterInstance* q = Player();
+    Pickups_AttachStudRecord(q, 0);
     Character_TakeHit(nullptr, q, -1, kHitFromNonPlayer | kHitThroughProtection, 0);
-    EXPECT_EQ(spills.size(), 1u);
+    EXPECT_TRUE(studs.Parts().empty());
+    EXPECT_EQ(gPlayerStudRecords[0].studs, 1000u - lost);
+    gPlayerStudRecords[0] = keptRecord;
     // Marked: it reaches zero but is not killed.
     CharacterInstance* kept = Victim(2);
     kept->flags4556 |= 0x4000;
@@ -755,33 +747,31 @@ TEST_F(CharacterHitsTest, BeastsAndBackToNormalTypesAreRestoredUnlessTheHitSaysD
 
 TEST_F(CharacterHitsTest, ALethalHitEndsATakeOverAndACreaturesCarriedStudsSpill)
 {
-    static std::vector<CharacterInstance*> released;
-    static std::vector<int64_t> values;
-    released.clear();
-    values.clear();
-    gCharacterHitServices.releaseTakeOver = [](CharacterInstance* c) { released.push_back(c); };
-    gCharacterHitServices.spawnValue = [](int64_t value, int32_t heart, const float*) {
-        values.push_back(value * 10 + heart);
-    };
+    pickup_test::StudsInFlight studs;
+    // The game's release unlinks both partners.
     CharacterInstance* rider = Victim(2);
-    rider->typeBlock.controller = Victim(3);
+    CharacterInstance* mount = Victim(3);
+    rider->typeBlock.controller = mount;
+    mount->typeBlock.controller = rider;
     EXPECT_EQ(Character_TakeHit(nullptr, rider, -1, kHitFromNonPlayer | kHitNeverStun, 0), 0);
-    EXPECT_EQ(released, std::vector<CharacterInstance*>{rider});
+    EXPECT_EQ(rider->typeBlock.controller, nullptr);
+    EXPECT_EQ(mount->typeBlock.controller, nullptr);
     EXPECT_EQ(rider->stateFlags >> 24, 0u);
 
     StudContainer box;
-    box.studs = 7;
+    box.studs = 70; // seven of the smallest studs
     CharacterInstance* carrier = Victim(1);
     carrier->studContainer = &box;
     EXPECT_EQ(Character_TakeHit(nullptr, carrier, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
-    EXPECT_EQ(values, std::vector<int64_t>{70});
+    EXPECT_EQ(studs.Value(), 70u);
     EXPECT_EQ(box.studs, 0);
     gHitSettings.keepCarriedStuds = 1;
-    box.studs = 7;
+    box.studs = 70;
     CharacterInstance* keeper = Victim(1);
     keeper->studContainer = &box;
     Character_TakeHit(nullptr, keeper, -1, kHitFromNonPlayer | kHitNeverStun, 0);
-    EXPECT_EQ(box.studs, 7);
+    EXPECT_EQ(box.studs, 70);
+    EXPECT_EQ(studs.Value(), 70u) << "nothing more spilled";
 }
 
 TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)

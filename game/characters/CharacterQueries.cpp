@@ -14,6 +14,7 @@
 #include "game/levels/GameWorld.h"
 #include "gameapi/charsys/CharInst.h"
 #include "game/characters/CharacterDeath.h"
+#include "game/pickups/PickupsInstall.h"
 #include "physics/Entity.h"
 #include "physics/KineCharacterApi.h"
 
@@ -188,9 +189,8 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
         kills = false;
     if (!kills)
         return 0;
-    // The spill is the pickups' own, installed at the start-up.
-    if (Character_IsPlayerControlled(c) && gSinglePlayer && gCharacterHitServices.spillStuds)
-        gCharacterHitServices.spillStuds(c, 1);
+    if (Character_IsPlayerControlled(c) && gSinglePlayer)
+        Pickups_SpillStuds(c, 1);
     if (c->flags4564 & 0x2000u) {
         Character_RespawnAtSafePosition(c);
     } else {

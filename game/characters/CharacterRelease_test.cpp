@@ -15,6 +15,8 @@
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/gizmos/GizmoSpellIt.h"
+#include "game/pickups/StudValues.h"
+#include "game/pickups/StudsInFlightTestSupport_test.h"
 
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
@@ -243,6 +245,35 @@ TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)
     EXPECT_NE(c->stateFlags >> 24, 0u) << "killed";
     // A surface byte out of the table is no surface.
     EXPECT_EQ(Character_CheckSurfaceKill(c, 32, nullptr), 0);
+    gTerrain[5] = saved;
+}
+
+// A player killed by a surface in a one-player game spills its hit loss as real studs.
+TEST_F(CharacterReleaseTest, AKillingSurfaceSpillsAPlayersStudsOnlyInAOnePlayerGame)
+{
+    const TerrainEntry saved = gTerrain[5];
+    const int32_t keptSingle = gSinglePlayer;
+    const PlayerStudRecord keptRecord = gPlayerStudRecords[0];
+    gTerrain[5].flags = 0x1;
+    pickup_test::StudsInFlight studs;
+    for (const int32_t single : {1, 0}) {
+        studs.Clear();
+        gSinglePlayer = single;
+        gPlayerStudRecords[0] = PlayerStudRecord{};
+        gPlayerStudRecords[0].studs = 1000;
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = 0;
+        Pickups_AttachStudRecord(c, 0);
+        const uint64_t lost = Character_GetStudLoss(c, 1);
+        ASSERT_GT(lost, 0u);
+        gPlayerStudRecords[0].studs = 1000;
+        EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 1);
+        EXPECT_EQ(studs.Value(), single ? lost : 0u) << single;
+        EXPECT_EQ(gPlayerStudRecords[0].studs, single ? 1000u - lost : 1000u) << single;
+    }
+    gPlayerStudRecords[0] = keptRecord;
+    gSinglePlayer = keptSingle;
     gTerrain[5] = saved;
 }
 

@@ -10,6 +10,8 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoDig.h"
@@ -252,6 +254,32 @@ TEST_F(BuildItTest, AHitScattersToTheKeptQuarter)
     p->placedCount = 12;
     Character_BuildItHit(&builder);
     EXPECT_EQ(p->placedCount, 12);
+}
+
+// A hit on a character building a pile scatters it to the kept quarter; a
+// character at other work leaves the pile alone.
+TEST_F(BuildItTest, AHitOnTheBuilderAtWorkScattersItsPile)
+{
+    const HitActionIds keptIds = gHitActions;
+    const HitSettings keptSettings = gHitSettings;
+    gHitActions = HitActionIds{};
+    gHitActions.buildIt = 43;
+    gHitSettings = HitSettings{};
+    GizmoBuildIt* p = Make(20);
+    auto builder = std::make_unique<CharacterInstance>();
+    builder->stateFlags |= kCharInUse | kCharActive;
+    builder->hitPoints = builder->maxHitPoints = 5;
+    builder->playerIndex = -1; // a creature builder
+    for (const int16_t action : {int16_t(44), int16_t(43)}) {
+        builder->typeBlock.action.id = action;
+        builder->typeBlock.action.object = p;
+        p->placedCount = 12;
+        Character_TakeHit(nullptr, builder.get(), 1, kHitFromNonPlayer | kHitThroughProtection | kHitNeverStun, 0);
+        EXPECT_EQ(p->placedCount, action == 43 ? 10 : 12) << action;
+        builder->protectionTimer = builder->hurtCooldown = 0.0f;
+    }
+    gHitSettings = keptSettings;
+    gHitActions = keptIds;
 }
 
 TEST_F(BuildItTest, GroupsOfThreeAndTheStandPoint)

@@ -673,19 +673,15 @@ namespace {
 
 TEST_F(PickupCollectTest, SpilledValuesReachThePickupsThroughTheNeighboursTables)
 {
-    const CharacterHitServices savedHits = gCharacterHitServices;
-    gCharacterHitServices = CharacterHitServices{};
     Pickups_InstallServices();
-    ASSERT_NE(gCharacterHitServices.spillStuds, nullptr);
     gPlayerStudRecords[0].studs = 1000;
-    gCharacterHitServices.spillStuds(&players[0], 3); // 200 lost and thrown out
+    Pickups_SpillStuds(&players[0], 3); // 200 lost and thrown out
     EXPECT_EQ(Studs(0), 800u);
     EXPECT_EQ(LiveParts(), 2);
     const float at[3] = {1.0f, 2.0f, 3.0f};
     Gizmo_SpawnValueAt(nullptr, 30, 0, at, nullptr, 0, 0); // a broken object's spill
     EXPECT_EQ(LiveParts(), 5);
     EXPECT_EQ(Pickup_KindAllowed(nullptr, kPickupSilver), 1);
-    gCharacterHitServices = savedHits;
 }
 
 TEST_F(PickupCollectTest, AnInstanceSpillsAlongItsOwnTurn)

@@ -16,13 +16,6 @@ namespace {
 
 const float kUp[3] = {0.0f, 1.0f, 0.0f};
 
-void SpawnAt(int64_t value, int32_t hearts, const float* at)
-{
-    if (at && (value > 0 || hearts > 0))
-        Pickups_SpawnValue(value > 0 ? static_cast<uint64_t>(value) : 0, hearts, 0, at, kUp, -1, 1.0f,
-                           kPickupNoGround, nullptr, 0, 0);
-}
-
 } // namespace
 
 void Pickups_SpillStuds(CharacterInstance* c, int32_t severity)
@@ -34,11 +27,6 @@ void Pickups_SpillStuds(CharacterInstance* c, int32_t severity)
 
 void Pickups_InstallServices()
 {
-    CharacterHitServices& hits = gCharacterHitServices;
-    if (!hits.spawnValue)
-        hits.spawnValue = [](int64_t value, int32_t heart, const float* at) { SpawnAt(value, heart, at); };
-    if (!hits.spillStuds)
-        hits.spillStuds = Pickups_SpillStuds;
     // A magic target's reward leaves its centre, turned by its angles.
     if (!gGizmoMagic.spawnReward)
         gGizmoMagic.spawnReward = [](GizmoMagic* t) {

@@ -18,6 +18,8 @@
 #include "game/characters/Players.h"
 #include "game/characters/AnimationNames.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/actions/ActionBlock.h"
 #include "game/basics/GameRandom.h"
@@ -111,6 +113,39 @@ TEST_F(SpellCharacterLinkTest, ALiftEntersBothActionsAndTheLiftedCharacterIsPull
     EXPECT_EQ(caster->typeBlock.action.id, -1);
     EXPECT_EQ(target->typeBlock.action.id, -1);
     EXPECT_EQ(caster->magicPushTarget, nullptr);
+}
+
+// A hit on the caster ends its lift, unless the caster is a player busy with
+// its punch; the death of the lifted character ends the caster's push.
+TEST_F(SpellCharacterLinkTest, AHitOnTheCasterOrTheDeathOfTheLiftedEndsTheLift)
+{
+    Keep(gHitActions);
+    const int16_t push = static_cast<int16_t>(ActionType_FindByName("MagicPush"));
+    for (const bool punching : {false, true}) {
+        CharacterInstance* caster = At(0, 0);
+        CharacterInstance* target = At(0, 1);
+        caster->hitPoints = caster->maxHitPoints = 5;
+        caster->playerIndex = punching ? 0 : -1;
+        gHitActions.punch = punching ? push : int16_t(-1);
+        Character_StartMagicPush(SpellCharacter_For(caster), SpellCharacter_For(target));
+        ASSERT_EQ(caster->typeBlock.action.id, push);
+        Character_TakeHit(nullptr, caster, 0, kHitFromNonPlayer, 0);
+        EXPECT_EQ(caster->typeBlock.action.id, punching ? push : -1) << punching;
+        EXPECT_EQ(caster->magicPushTarget, punching ? target : nullptr) << punching;
+        if (punching)
+            Character_EndSpellAction(SpellCharacter_Find(caster));
+    }
+    CharacterInstance* caster = At(0, 0);
+    CharacterInstance* target = At(0, 1);
+    CharacterInstance* bystander = At(3, 0);
+    SpellCharacter_For(bystander);
+    bystander->typeBlock.action.id = 12;
+    Character_StartMagicPush(SpellCharacter_For(caster), SpellCharacter_For(target));
+    ASSERT_EQ(caster->typeBlock.action.id, push);
+    Character_Killed(target, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(caster->typeBlock.action.id, -1);
+    EXPECT_EQ(caster->magicPushTarget, nullptr);
+    EXPECT_EQ(bystander->typeBlock.action.id, 12) << "only the caster pushing it";
 }
 
 TEST_F(SpellCharacterLinkTest, APushedBackCharacterIsDrawnToItsPointByTheActionsMovement)
