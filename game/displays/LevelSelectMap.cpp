@@ -51,7 +51,6 @@ constexpr int32_t kMenuCharacterSelect = 25;
     {"Y" #y "_E6", "", "", "SN_ParticleCurve_Y" #y "_E6", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}
 
 LevelMapServices& S() { return gLevelMapServices; }
-bool Ask(bool (*query)()) { return query && query(); }
 
 float Approach(float value, float target, float step)
 {
@@ -113,6 +112,17 @@ bool PlayerControlled(int32_t player)
     const CharacterInstance* c = Player(player);
     return c && (c->stateFlags & kCharacterPlayerControlled);
 }
+bool LevelSelectCategory() { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; }
+// The state bits the board's camera view sets on the players (17 and 19,
+// 16 cleared); a character holding bit 18 keeps them.
+constexpr uint32_t kPlayerBoardBits = (1u << 16) | (1u << 17) | (1u << 19);
+constexpr uint32_t kPlayerKeepsBoardBits = 1u << 18;
+void ReleasePlayers()
+{
+    for (int32_t player = 0; player < 2; ++player)
+        if (CharacterInstance* c = PlayerSlots[player]; c && !(c->stateFlags & kPlayerKeepsBoardBits))
+            c->stateFlags &= ~kPlayerBoardBits;
+}
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
@@ -127,7 +137,6 @@ LevelMapServices DefaultMapServices()
     s.findPath = [](WorldInfo* world, const char* name) -> void* {
         return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
     };
-    s.levelSelectCategory = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
     // A level the area lists has its completed progress bit.
     s.areaHasCompletedLevel = [](int32_t area) {
         const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
@@ -163,10 +172,6 @@ LevelMapServices DefaultMapServices()
         m[12] = at[0], m[13] = at[1], m[14] = at[2];
         RySpecialDrawFaded(glow, m, opacity, nullptr);
     };
-    s.startCameraBlend = BlendDefaultCamera;
-    s.gameMode = Game_CurrentMode;
-    s.hasShop = WorldHasShop;
-    s.currentMenu = TopMenu;
     return s;
 }
 } // namespace
@@ -281,13 +286,13 @@ void LevelSelectMap::LevelUnload(WorldInfo* w)
 
 bool LevelSelectMap::IsVisible() const
 {
-    return PointerDisplay::IsVisible() && S().gameMode && S().gameMode() == kModePlay;
+    return PointerDisplay::IsVisible() && Game_CurrentMode() == kModePlay;
 }
 
 void LevelSelectMap::SetActive(bool on)
 {
-    if (!on && S().releasePlayers)
-        S().releasePlayers();
+    if (!on)
+        ReleasePlayers();
     if (on != IsEngaged()) {
         if (on)
             pointer[0] = pointer[1] = kPointerStart;
@@ -298,8 +303,8 @@ void LevelSelectMap::SetActive(bool on)
 void LevelSelectMap::UpdateEngagement()
 {
     bool on = false;
-    if (world && Ask(S().levelSelectCategory) && !FreePlay()) {
-        const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    if (world && LevelSelectCategory() && !FreePlay()) {
+        const int32_t menu = TopMenu();
         on = menu == kMenuShop || menu == kMenuLevelOptions || menu == kMenuCharacterSelect;
     }
     SetActive(on);
@@ -328,8 +333,7 @@ void LevelSelectMap::CameraQuadrant(int32_t* qu, int32_t* qv) const
 
 void LevelSelectMap::Update(float dt)
 {
-    const int32_t mode = S().gameMode ? S().gameMode() : -1;
-    if (mode != kModePlay || !Ask(S().hasShop)) {
+    if (Game_CurrentMode() != kModePlay || !WorldHasShop()) {
         stateTime = kDisplayIdleStateTime;
         ClearSelection(this);
         return;
@@ -366,15 +370,14 @@ void LevelSelectMap::Update(float dt)
         h->enabled = area >= 0 && AreaUnlocked(area) ? 1 : 0;
     }
     UpdateEngagement();
-    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    const int32_t menu = TopMenu();
     if (menu != kMenuLevelOptions && menu != kMenuCharacterSelect)
         PointerDisplay::Update(dt);
     zoom = kZoom;
     int32_t qu = 0, qv = 0;
     CameraQuadrant(&qu, &qv);
     if (qu != lastQuadrant[0] || qv != lastQuadrant[1]) {
-        if (S().startCameraBlend)
-            S().startCameraBlend(kCameraBlend);
+        BlendDefaultCamera(kCameraBlend);
         lastQuadrant[0] = qu;
         lastQuadrant[1] = qv;
     }
@@ -464,7 +467,7 @@ void LevelSelectMap::DrawWorld()
 
 void LevelSelectMap::DrawOverlay()
 {
-    if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect))
+    if (!IsEngaged() || TopMenu() == kMenuCharacterSelect)
         return;
     const int32_t characters[2] = {PlayerCharacter(0), PlayerCharacter(1)};
     if (characters[0] < 0 || characters[1] < 0)

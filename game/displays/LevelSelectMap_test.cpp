@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/GameModes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
@@ -113,13 +119,23 @@ protected:
             uv[1] = 0.2f;
             return true;
         };
-        s.gameMode = [] { return 12; };
-        s.hasShop = [] { return true; };
-        s.levelSelectCategory = [] { return true; };
-        s.currentMenu = [] { return 17; };
-        s.startCameraBlend = [](float seconds) { gBlends.push_back(seconds); };
         gLevelMapServices = s;
-        gBlends.clear();
+        // In play, the board room's shop on its level-select counter, the shop page on top.
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        savedMode_ = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = kModePlay;
+        counter_ = std::make_unique<ShopCategory_LevelSelectMap>();
+        shop_.slots[kShopSlotLevelSelect] = shop_.current = counter_.get();
+        world_->shop = &shop_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = world_.get();
+        OnTop(17);
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_;
+        blends_.clear();
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
         std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
         std::snprintf(board_.ownerWorld, sizeof board_.ownerWorld, "levels\\hub\\board");
@@ -129,6 +145,11 @@ protected:
     {
         board_.LevelUnload(nullptr);
         gLevelMapServices = savedServices_;
+        gGameCamDefault = savedCamera_;
+        gCurrentWorld = savedWorld_;
+        KuboGameThing_Instance()->mode = savedMode_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
         gPlayState = savedPlay_;
         gAreas = savedAreas_;
         gAreaCount = savedAreaCount_;
@@ -141,11 +162,32 @@ protected:
     // Engaged and past the swoop, so the pointer moves.
     void Engage()
     {
-        board_.Update(0.0f);
+        Step(0.0f);
         ASSERT_TRUE(board_.IsEngaged());
         board_.stateTime = 5.0f;
     }
-    static std::vector<float> gBlends;
+    // One frame; a blend the default camera starts in it is noted.
+    void Step(float dt)
+    {
+        board_.Update(dt);
+        if (camera_.blendStarted)
+            blends_.push_back(camera_.blendDuration);
+        camera_.blendStarted = 0;
+    }
+    void OnTop(int32_t page)
+    {
+        Menu_ResetStack();
+        pages_.Open({page});
+    }
+    game::test::PageStack pages_{3, 17, 21, 25};
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
+    std::vector<float> blends_;
+    Shop shop_;
+    std::unique_ptr<ShopCategory_LevelSelectMap> counter_;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedMode_ = -1;
+    bool builtThing_ = false;
     LevelSelectMap board_;
     LevelMapServices savedServices_;
     const char* savedNames_[kLevelMapEntries];
@@ -157,7 +199,6 @@ protected:
     PlayState savedPlay_;
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
-std::vector<float> LevelSelectMapTest::gBlends;
 
 TEST_F(LevelSelectMapTest, APinWhoseLevelIsNotInTheTableGetsNoHotspot)
 {
@@ -180,7 +221,7 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
     Engage();
     theInteractiveDisplayManager.inputX = 1.0f;
     for (int frame = 0; frame < 300; ++frame) {
-        board_.Update(1.0f / 30.0f);
+        Step(1.0f / 30.0f);
         int32_t qu = -1, qv = -1;
         board_.CameraQuadrant(&qu, &qv);
         ASSERT_EQ(qu, 0);
@@ -188,7 +229,7 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
     }
     EXPECT_GT(board_.pointer[0], 0.4f);
     EXPECT_LT(board_.pointer[0], 0.45f);
-    EXPECT_EQ(gBlends, (std::vector<float>{0.85f})); // the first quadrant only
+    EXPECT_EQ(blends_, (std::vector<float>{0.85f})); // the first quadrant only
     EXPECT_FLOAT_EQ(board_.centre[0], 0.25f);
 
     // Year 2 open: the pointer goes on and the camera blends to the top right.
@@ -199,10 +240,10 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
                                          nullptr};
     AreaSaves_SetSource(&saves);
     for (int frame = 0; frame < 300; ++frame)
-        board_.Update(1.0f / 30.0f);
+        Step(1.0f / 30.0f);
     EXPECT_EQ(board_.yearUnlocked[1], 1);
     EXPECT_GT(board_.pointer[0], 0.85f);
-    EXPECT_EQ(gBlends.size(), 2u);
+    EXPECT_EQ(blends_, (std::vector<float>{0.85f, 0.85f}));
     EXPECT_FLOAT_EQ(board_.centre[0], 0.75f);
 }
 
@@ -261,10 +302,21 @@ TEST_F(LevelSelectMapTest, ANewPinRestartsTheGlowWhileTheOldOneFadesAtTwoPerSeco
 TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
 {
     Engage();
-    gLevelMapServices.currentMenu = [] { return 3; };
+    OnTop(3);
     board_.Update(0.0f);
     EXPECT_FALSE(board_.IsEngaged());
-    gLevelMapServices.currentMenu = [] { return 25; };
+    OnTop(25);
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    OnTop(21);
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    // The shop on another counter.
+    ShopCategory_LevelSelectMap other;
+    shop_.current = &other;
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    shop_.current = counter_.get();
     board_.Update(0.0f);
     EXPECT_TRUE(board_.IsEngaged());
     gPlayState.freePlay2 = 1; // either free-play flag
@@ -276,11 +328,41 @@ TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
     gPlayState.freePlay = 1;
     board_.Update(0.0f);
     EXPECT_FALSE(board_.IsEngaged());
-    // Outside play mode the board idles and forgets its selection.
-    gLevelMapServices.gameMode = [] { return 10; };
+    // Outside play mode the board idles and forgets its selection; so it
+    // does in a world without a shop.
+    KuboGameThing_Instance()->mode = 10;
+    board_.stateTime = 5.0f;
     board_.Update(0.1f);
     EXPECT_FLOAT_EQ(board_.stateTime, 1000.0f);
     EXPECT_EQ(gLevelMapSelection, nullptr);
+    EXPECT_FALSE(board_.IsVisible());
+    KuboGameThing_Instance()->mode = kModePlay;
+    world_->shop = nullptr;
+    board_.stateTime = 5.0f;
+    board_.Update(0.1f);
+    EXPECT_FLOAT_EQ(board_.stateTime, 1000.0f);
+}
+
+TEST_F(LevelSelectMapTest, TurningTheBoardOffReleasesThePlayersNotHoldingTheirCamera)
+{
+    constexpr uint32_t kBoard = (1u << 16) | (1u << 17) | (1u << 19), kHeld = 1u << 18, kOther = 1u << 3;
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance loose, held;
+    loose.stateFlags = kBoard | kOther;
+    held.stateFlags = kBoard | kHeld;
+    PlayerSlots[0] = &loose;
+    PlayerSlots[1] = &held;
+    Engage();
+    EXPECT_EQ(loose.stateFlags, kBoard | kOther) << "engaging leaves the bits";
+    OnTop(3);
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    EXPECT_EQ(loose.stateFlags, kOther);
+    EXPECT_EQ(held.stateFlags, kBoard | kHeld);
+    PlayerSlots[1] = nullptr; // an empty slot is skipped
+    board_.SetActive(false);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
 }
 
 TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
@@ -300,7 +382,6 @@ struct Drawn {
     std::vector<std::pair<const void*, float>> glows;
     int32_t prompts = 0;
     bool completed = false;
-    int32_t menu = 17;
     int32_t panelLines = 0;
 };
 Drawn* gDrawn = nullptr;
@@ -316,7 +397,6 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
     gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
-    gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
     // The players' characters: the first under player control.
     CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     CharacterInstance hero, friendOf;
@@ -372,11 +452,11 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     EXPECT_EQ(d.prompts, 1);
     EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
     icons.icons().clear();
-    d.menu = 25;
+    OnTop(25);
     board_.DrawOverlay();
     EXPECT_TRUE(icons.icons().empty()) << "nothing over the character selection";
     // An empty player slot: no icons.
-    d.menu = 17;
+    OnTop(17);
     icons.icons().clear();
     PlayerSlots[1] = nullptr;
     board_.DrawOverlay();
@@ -404,10 +484,11 @@ TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAr
     gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
     EXPECT_TRUE(game.areaHasCompletedLevel(1));
     EXPECT_FALSE(game.areaHasCompletedLevel(0));
-    WorldInfo* const keptWorld = gCurrentWorld;
+    // No world, no shop: the board turns off.
+    Engage();
     gCurrentWorld = nullptr;
-    EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
-    gCurrentWorld = keptWorld;
+    board_.UpdateEngagement();
+    EXPECT_FALSE(board_.IsEngaged());
 }
 
 } // namespace
