@@ -112,6 +112,15 @@ bool PlayerControlled(int32_t player)
     const CharacterInstance* c = Player(player);
     return c && (c->stateFlags & kCharacterPlayerControlled);
 }
+// The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
+KuboSpecial* FindPin(WorldInfo* world, const char* name)
+{
+    return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
+}
+void* FindPath(WorldInfo* world, const char* name)
+{
+    return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
+}
 bool LevelSelectCategory() { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; }
 // The state bits the board's camera view sets on the players (17 and 19,
 // 16 cleared); a character holding bit 18 keeps them.
@@ -126,17 +135,6 @@ void ReleasePlayers()
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
-    // The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
-    s.findPin = [](WorldInfo* world, const char* name) -> KuboSpecial* {
-        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
-    };
-    s.setPinVisible = [](KuboSpecial* pin, bool visible) {
-        if (pin)
-            pin->SetVisible(visible ? 1 : 0);
-    };
-    s.findPath = [](WorldInfo* world, const char* name) -> void* {
-        return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
-    };
     // A level the area lists has its completed progress bit.
     s.areaHasCompletedLevel = [](int32_t area) {
         const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
@@ -145,13 +143,6 @@ LevelMapServices DefaultMapServices()
                 if (Level_ProgressFlags(level) & kLevelProgressCompleted)
                     return true;
         return false;
-    };
-    s.pinToDisplay = [](const LevelSelectMap* board, const LevelMapEntry* e, float uv[2]) {
-        const float* at = board && e && e->pin ? e->pin->GetPosition() : nullptr;
-        if (!at)
-            return false;
-        board->WorldToDisplay(at, uv);
-        return true;
     };
     // A pin is drawn lit at its own matrix.
     s.drawPin = [](KuboSpecial* pin) {
@@ -238,12 +229,11 @@ void LevelSelectMap::LevelLoad(WorldInfo* w)
         LevelMapEntry& e = gLevelMapEntries[i];
         if (e.kind == kLevelMapBonus)
             continue;
-        e.path = S().findPath ? S().findPath(w, e.pathName) : nullptr;
-        e.pin = S().findPin ? S().findPin(w, e.pinName) : nullptr;
+        e.path = FindPath(w, e.pathName);
+        e.pin = FindPin(w, e.pinName);
         if (!e.pin)
             continue;
-        if (S().setPinVisible)
-            S().setPinVisible(e.pin, false);
+        e.pin->SetVisible(0);
         int32_t index = -1;
         e.level = e.levelName && e.levelName[0] ? Level_FindByName(e.levelName, &index) : nullptr;
         e.levelIndex = e.level ? int16_t(index) : -1;
@@ -256,7 +246,7 @@ void LevelSelectMap::LevelLoad(WorldInfo* w)
     for (int32_t y = 0; y < kLevelMapYears; ++y) {
         char name[16];
         std::snprintf(name, sizeof name, "Y%d", y + 1);
-        yearButtons[y] = S().findPin ? S().findPin(w, name) : nullptr;
+        yearButtons[y] = FindPin(w, name);
         // The year labels and the glow are objects of the board room's scene.
         RyHSpecial& label = yearLabels[y];
         RySpecialClear(&label);
@@ -361,8 +351,9 @@ void LevelSelectMap::Update(float dt)
         const LevelMapEntry* e = EntryOf(h);
         if (!e || !e->pin)
             continue;
-        float uv[2];
-        if (S().pinToDisplay && S().pinToDisplay(this, e, uv)) {
+        if (const float* at = e->pin->GetPosition()) {
+            float uv[2];
+            WorldToDisplay(at, uv);
             h->position[0] = uv[0];
             h->position[1] = uv[1];
         }

@@ -43,11 +43,6 @@ extern PointerHotspot* gLevelMapPreviousSelection;
 // What the board reaches in the world, the game and the drawing; a null entry
 // answers the neutral value (nothing found, not engaged, nothing drawn).
 struct LevelMapServices {
-    KuboSpecial* (*findPin)(WorldInfo* world, const char* name);
-    void (*setPinVisible)(KuboSpecial* pin, bool visible);
-    void* (*findPath)(WorldInfo* world, const char* name);
-    // The pin's world position, mapped onto the board (u, v).
-    bool (*pinToDisplay)(const LevelSelectMap* board, const LevelMapEntry* entry, float uv[2]);
     // Drawing: a year button's per-frame showing, whether an area has a
     // completed level, a pin lit at its own matrix, the glow object at a pin
     // faded to an opacity.

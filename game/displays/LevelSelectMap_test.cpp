@@ -6,6 +6,7 @@
 #include "game/app/GameModes.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
 #include "game/shop/Shop.h"
 #include "game/shop/ShopLevelSelect.h"
@@ -103,23 +104,26 @@ protected:
         AreaSave_SetOpened(1, 1);
         savedPlay_ = gPlayState;
         gPlayState = PlayState{};
-        LevelMapServices s{};
-        s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            static int pins[8];
-            if (!std::strcmp(name, "Y1_E1"))
-                return reinterpret_cast<KuboSpecial*>(&pins[0]);
-            if (!std::strcmp(name, "Y1_E2"))
-                return reinterpret_cast<KuboSpecial*>(&pins[1]);
-            if (!std::strcmp(name, "Y2_E1"))
-                return reinterpret_cast<KuboSpecial*>(&pins[2]);
-            return nullptr;
-        };
-        s.pinToDisplay = [](const LevelSelectMap*, const LevelMapEntry* e, float uv[2]) {
-            uv[0] = e->year == 1 ? 0.2f : 0.7f;
-            uv[1] = 0.2f;
-            return true;
-        };
-        gLevelMapServices = s;
+        gLevelMapServices = LevelMapServices{};
+        // The world's pins for the first two episodes of year 1 and the first
+        // of year 2; year 1's lie at (0.2, 0.2) on the board, year 2's at (0.7, 0.2).
+        keep_(gSpecialHooks);
+        keep_(gSpecialSceneClass, 3);
+        keep_(PlayerSlots); // the tests' own players, put back even when a check stops a test
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        SpecialSystem_Init(&specials_);
+        const struct {
+            const char* name;
+            float at[3];
+        } pins[] = {{"Y1_E1", {-3.2f, -0.4f, 0.0f}}, {"Y1_E2", {-3.2f, -0.4f, 0.0f}}, {"Y2_E1", {-1.2f, -0.4f, 0.0f}}};
+        for (const auto& p : pins) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(p.name);
+            object->SetVisible(1);
+            if (KuboSpecial* pin = SpecialSystem_CreateSpecial(&specials_, object, 3))
+                pin->SetPosition(p.at);
+        }
+        world_->specialSystem = &specials_;
         // In play, the board room's shop on its level-select counter, the shop page on top.
         if (!KuboGameThing_Instance()) {
             GameThingGlobals_Initialise(1, 0xFFFF);
@@ -140,10 +144,13 @@ protected:
         std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
         std::snprintf(board_.ownerWorld, sizeof board_.ownerWorld, "levels\\hub\\board");
         board_.LevelLoad(world_.get());
+        // The notice board: four units wide, two high, its top-left corner at (-4, 0).
+        board_.screenObject = screen_.get();
     }
     void TearDown() override
     {
         board_.LevelUnload(nullptr);
+        SpecialSystem_DeleteAll(&specials_);
         gLevelMapServices = savedServices_;
         gGameCamDefault = savedCamera_;
         gCurrentWorld = savedWorld_;
@@ -179,6 +186,10 @@ protected:
         Menu_ResetStack();
         pages_.Open({page});
     }
+    ry::test::KeptGlobals keep_;
+    SpecialSystem specials_;
+    const float boardMin_[3] = {-4.0f, -2.0f, 0.0f}, boardMax_[3] = {0.0f, 0.0f, 0.0f};
+    displaytest::ScreenObject screen_{boardMin_, boardMax_};
     game::test::PageStack pages_{3, 17, 21, 25};
     GameCamera camera_{};
     GameCamera* savedCamera_ = nullptr;
@@ -511,9 +522,6 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     KuboSpecial* pin = SpecialSystem_FindSpecial(&specials, "Y1_E1", 0);
     ASSERT_NE(pin, nullptr);
     board_.LevelUnload(nullptr);
-    gLevelMapServices.findPin = savedServices_.findPin;
-    gLevelMapServices.setPinVisible = savedServices_.setPinVisible;
-    gLevelMapServices.findPath = savedServices_.findPath;
     WorldInfo world;
     world.specialSystem = &specials;
     std::snprintf(world.levelPath, sizeof world.levelPath, "levels\\hub\\other");
@@ -549,7 +557,6 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     EXPECT_FALSE(object->IsVisible());
 
     // Each frame the pin's hotspot sits where the pin's position lies on the board.
-    gLevelMapServices.pinToDisplay = savedServices_.pinToDisplay;
     const float at[3] = {1.0f, -0.5f, 3.0f};
     pin->SetPosition(at);
     const float edgeU[3] = {4.0f, 0.0f, 0.0f}, edgeV[3] = {0.0f, -2.0f, 0.0f};
