@@ -709,7 +709,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitles, musicStep),
     // showYearButton optional: the board has no year buttons.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, areaHasCompletedLevel, drawPin, drawGlow),
+    RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),

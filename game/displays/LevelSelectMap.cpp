@@ -121,6 +121,16 @@ void* FindPath(WorldInfo* world, const char* name)
 {
     return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
 }
+// A level the area lists has its completed progress bit.
+bool AreaHasCompletedLevel(int32_t area)
+{
+    const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
+    for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
+        if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
+            if (Level_ProgressFlags(level) & kLevelProgressCompleted)
+                return true;
+    return false;
+}
 bool LevelSelectCategory() { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; }
 // The state bits the board's camera view sets on the players (17 and 19,
 // 16 cleared); a character holding bit 18 keeps them.
@@ -135,15 +145,6 @@ void ReleasePlayers()
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
-    // A level the area lists has its completed progress bit.
-    s.areaHasCompletedLevel = [](int32_t area) {
-        const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
-        for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
-            if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
-                if (Level_ProgressFlags(level) & kLevelProgressCompleted)
-                    return true;
-        return false;
-    };
     // A pin is drawn lit at its own matrix.
     s.drawPin = [](KuboSpecial* pin) {
         const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
@@ -438,7 +439,7 @@ void LevelSelectMap::DrawWorld()
     if (gAreas && S().showYearButton) {
         for (int32_t y = 0; y < kLevelMapYears; ++y) {
             const int32_t area = AreaOf(gLevelMapYearStart[y]);
-            const bool played = area >= 0 && S().areaHasCompletedLevel && S().areaHasCompletedLevel(area);
+            const bool played = area >= 0 && AreaHasCompletedLevel(area);
             if (yearButtons[y] && (yearUnlocked[y] || played))
                 S().showYearButton(yearButtons[y]);
         }

@@ -43,11 +43,9 @@ extern PointerHotspot* gLevelMapPreviousSelection;
 // What the board reaches in the world, the game and the drawing; a null entry
 // answers the neutral value (nothing found, not engaged, nothing drawn).
 struct LevelMapServices {
-    // Drawing: a year button's per-frame showing, whether an area has a
-    // completed level, a pin lit at its own matrix, the glow object at a pin
-    // faded to an opacity.
+    // Drawing: a year button's per-frame showing, a pin lit at its own matrix,
+    // the glow object at a pin faded to an opacity.
     void (*showYearButton)(KuboSpecial* button);
-    bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
     void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
     // The overlay: both players' button prompts.

@@ -392,7 +392,6 @@ struct Drawn {
     std::vector<const void*> pins, buttons;
     std::vector<std::pair<const void*, float>> glows;
     int32_t prompts = 0;
-    bool completed = false;
     int32_t panelLines = 0;
 };
 Drawn* gDrawn = nullptr;
@@ -404,7 +403,10 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     Drawn d;
     gDrawn = &d;
     AreaSave_SetOpened(1, 0); // only area 0 open
-    gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
+    // Year 2's forest area lists its level; it counts as played once that level is completed.
+    areas_[1].levels[0] = 1;
+    levels_[1].index = 1;
+    areas_[1].levelCount = 1;
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
     gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
@@ -454,9 +456,16 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     EXPECT_FLOAT_EQ(d.glows[0].second, board_.glowIntensity);
     EXPECT_FLOAT_EQ(d.glows[1].second, 0.5f * board_.glowIntensity);
     d.buttons.clear();
-    d.completed = true;
+    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
     board_.DrawWorld();
-    EXPECT_EQ(d.buttons.size(), 2u) << "a played year shows its button";
+    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0], board_.yearButtons[1]}))
+        << "a played year shows its button";
+    // Year 1 shut again: its area has no completed level, so its button stays off.
+    d.buttons.clear();
+    board_.yearUnlocked[0] = 0;
+    board_.DrawWorld();
+    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[1]}));
+    board_.yearUnlocked[0] = 1;
 
     board_.DrawOverlay();
     EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
@@ -481,20 +490,8 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
 
 namespace {
 
-// The board's own answers from the game: the players' slots, either free-play
-// flag and the areas' opened bit in the save data.
-TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAreas)
+TEST_F(LevelSelectMapTest, WithoutAWorldTheBoardTurnsOff)
 {
-    const LevelMapServices& game = savedServices_;
-    AreaRecord (&areas)[2] = areas_;
-    // An area has a completed level once a level it lists has its completed progress bit.
-    areas[1].levels[0] = 1;
-    levels_[1].index = 1;
-    areas[1].levelCount = 1;
-    EXPECT_FALSE(game.areaHasCompletedLevel(1));
-    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
-    EXPECT_TRUE(game.areaHasCompletedLevel(1));
-    EXPECT_FALSE(game.areaHasCompletedLevel(0));
     // No world, no shop: the board turns off.
     Engage();
     gCurrentWorld = nullptr;
