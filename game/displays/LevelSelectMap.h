@@ -40,8 +40,7 @@ extern LevelMapEntry* gLevelMapYearStart[kLevelMapYears];
 extern PointerHotspot* gLevelMapSelection;
 extern PointerHotspot* gLevelMapPreviousSelection;
 
-// What the board reaches in the world, the game and the drawing; a null entry
-// answers the neutral value (nothing found, not engaged, nothing drawn).
+// What the board draws through; a null entry draws nothing.
 struct LevelMapServices {
     // Drawing: a year button's per-frame showing, a pin lit at its own matrix,
     // the glow object at a pin faded to an opacity.
