@@ -705,11 +705,9 @@ const HookTable kHookTables[] = {
     // musicRemaining, clearMusicRequest optional: the music player keeps no remaining time; the titles music plays on.
     // musicStep stays: the titles' start installs its music step into the titles module's hook slot.
     RY_HOOKS(gTitles, musicStep),
-    // releasePlayers optional: the board holds no players; nothing to release.
-    // showYearButton optional: the board has no year buttons.
+    // showYearButton optional: no per-frame showing of a year button is built; the buttons stand as the scene has them.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, findPin, setPinVisible, findPath, levelSelectCategory, currentMenu, gameMode, hasShop,
-             pinToDisplay, startCameraBlend, areaHasCompletedLevel, drawPin, drawGlow),
+    RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
              partMaskOf, placeTexture, drawMask),

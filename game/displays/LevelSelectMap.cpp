@@ -51,7 +51,6 @@ constexpr int32_t kMenuCharacterSelect = 25;
     {"Y" #y "_E6", "", "", "SN_ParticleCurve_Y" #y "_E6", kLevelMapStory, y, nullptr, nullptr, nullptr, -1}
 
 LevelMapServices& S() { return gLevelMapServices; }
-bool Ask(bool (*query)()) { return query && query(); }
 
 float Approach(float value, float target, float step)
 {
@@ -113,37 +112,39 @@ bool PlayerControlled(int32_t player)
     const CharacterInstance* c = Player(player);
     return c && (c->stateFlags & kCharacterPlayerControlled);
 }
+// The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
+KuboSpecial* FindPin(WorldInfo* world, const char* name)
+{
+    return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
+}
+void* FindPath(WorldInfo* world, const char* name)
+{
+    return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
+}
+// A level the area lists has its completed progress bit.
+bool AreaHasCompletedLevel(int32_t area)
+{
+    const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
+    for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
+        if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
+            if (Level_ProgressFlags(level) & kLevelProgressCompleted)
+                return true;
+    return false;
+}
+bool LevelSelectCategory() { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; }
+// The state bits the board's camera view sets on the players (17 and 19,
+// 16 cleared); a character holding bit 18 keeps them.
+constexpr uint32_t kPlayerBoardBits = (1u << 16) | (1u << 17) | (1u << 19);
+constexpr uint32_t kPlayerKeepsBoardBits = 1u << 18;
+void ReleasePlayers()
+{
+    for (int32_t player = 0; player < 2; ++player)
+        if (CharacterInstance* c = PlayerSlots[player]; c && !(c->stateFlags & kPlayerKeepsBoardBits))
+            c->stateFlags &= ~kPlayerBoardBits;
+}
 LevelMapServices DefaultMapServices()
 {
     LevelMapServices s{};
-    // The pins are specials of the world (instanced objects skipped), the paths splines of its main scene.
-    s.findPin = [](WorldInfo* world, const char* name) -> KuboSpecial* {
-        return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, 1) : nullptr;
-    };
-    s.setPinVisible = [](KuboSpecial* pin, bool visible) {
-        if (pin)
-            pin->SetVisible(visible ? 1 : 0);
-    };
-    s.findPath = [](WorldInfo* world, const char* name) -> void* {
-        return world && world->levelScene ? RySceneFindSpline(world->levelScene, name) : nullptr;
-    };
-    s.levelSelectCategory = [] { return gCurrentWorld && Shop_IsLevelSelect(gCurrentWorld->shop) != 0; };
-    // A level the area lists has its completed progress bit.
-    s.areaHasCompletedLevel = [](int32_t area) {
-        const AreaRecord* a = gAreas && area >= 0 && area < gAreaCount ? &gAreas[area] : nullptr;
-        for (int32_t i = 0; a && i < a->levelCount && i < kAreaMaxLevels; ++i)
-            if (const LevelRecord* level = Level_FindByIndex(a->levels[i]))
-                if (Level_ProgressFlags(level) & kLevelProgressCompleted)
-                    return true;
-        return false;
-    };
-    s.pinToDisplay = [](const LevelSelectMap* board, const LevelMapEntry* e, float uv[2]) {
-        const float* at = board && e && e->pin ? e->pin->GetPosition() : nullptr;
-        if (!at)
-            return false;
-        board->WorldToDisplay(at, uv);
-        return true;
-    };
     // A pin is drawn lit at its own matrix.
     s.drawPin = [](KuboSpecial* pin) {
         const float* at = pin && pin->object ? pin->GetMatrix() : nullptr;
@@ -163,10 +164,6 @@ LevelMapServices DefaultMapServices()
         m[12] = at[0], m[13] = at[1], m[14] = at[2];
         RySpecialDrawFaded(glow, m, opacity, nullptr);
     };
-    s.startCameraBlend = BlendDefaultCamera;
-    s.gameMode = Game_CurrentMode;
-    s.hasShop = WorldHasShop;
-    s.currentMenu = TopMenu;
     return s;
 }
 } // namespace
@@ -233,12 +230,11 @@ void LevelSelectMap::LevelLoad(WorldInfo* w)
         LevelMapEntry& e = gLevelMapEntries[i];
         if (e.kind == kLevelMapBonus)
             continue;
-        e.path = S().findPath ? S().findPath(w, e.pathName) : nullptr;
-        e.pin = S().findPin ? S().findPin(w, e.pinName) : nullptr;
+        e.path = FindPath(w, e.pathName);
+        e.pin = FindPin(w, e.pinName);
         if (!e.pin)
             continue;
-        if (S().setPinVisible)
-            S().setPinVisible(e.pin, false);
+        e.pin->SetVisible(0);
         int32_t index = -1;
         e.level = e.levelName && e.levelName[0] ? Level_FindByName(e.levelName, &index) : nullptr;
         e.levelIndex = e.level ? int16_t(index) : -1;
@@ -251,7 +247,7 @@ void LevelSelectMap::LevelLoad(WorldInfo* w)
     for (int32_t y = 0; y < kLevelMapYears; ++y) {
         char name[16];
         std::snprintf(name, sizeof name, "Y%d", y + 1);
-        yearButtons[y] = S().findPin ? S().findPin(w, name) : nullptr;
+        yearButtons[y] = FindPin(w, name);
         // The year labels and the glow are objects of the board room's scene.
         RyHSpecial& label = yearLabels[y];
         RySpecialClear(&label);
@@ -281,13 +277,13 @@ void LevelSelectMap::LevelUnload(WorldInfo* w)
 
 bool LevelSelectMap::IsVisible() const
 {
-    return PointerDisplay::IsVisible() && S().gameMode && S().gameMode() == kModePlay;
+    return PointerDisplay::IsVisible() && Game_CurrentMode() == kModePlay;
 }
 
 void LevelSelectMap::SetActive(bool on)
 {
-    if (!on && S().releasePlayers)
-        S().releasePlayers();
+    if (!on)
+        ReleasePlayers();
     if (on != IsEngaged()) {
         if (on)
             pointer[0] = pointer[1] = kPointerStart;
@@ -298,8 +294,8 @@ void LevelSelectMap::SetActive(bool on)
 void LevelSelectMap::UpdateEngagement()
 {
     bool on = false;
-    if (world && Ask(S().levelSelectCategory) && !FreePlay()) {
-        const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    if (world && LevelSelectCategory() && !FreePlay()) {
+        const int32_t menu = TopMenu();
         on = menu == kMenuShop || menu == kMenuLevelOptions || menu == kMenuCharacterSelect;
     }
     SetActive(on);
@@ -328,8 +324,7 @@ void LevelSelectMap::CameraQuadrant(int32_t* qu, int32_t* qv) const
 
 void LevelSelectMap::Update(float dt)
 {
-    const int32_t mode = S().gameMode ? S().gameMode() : -1;
-    if (mode != kModePlay || !Ask(S().hasShop)) {
+    if (Game_CurrentMode() != kModePlay || !WorldHasShop()) {
         stateTime = kDisplayIdleStateTime;
         ClearSelection(this);
         return;
@@ -357,8 +352,9 @@ void LevelSelectMap::Update(float dt)
         const LevelMapEntry* e = EntryOf(h);
         if (!e || !e->pin)
             continue;
-        float uv[2];
-        if (S().pinToDisplay && S().pinToDisplay(this, e, uv)) {
+        if (const float* at = e->pin->GetPosition()) {
+            float uv[2];
+            WorldToDisplay(at, uv);
             h->position[0] = uv[0];
             h->position[1] = uv[1];
         }
@@ -366,15 +362,14 @@ void LevelSelectMap::Update(float dt)
         h->enabled = area >= 0 && AreaUnlocked(area) ? 1 : 0;
     }
     UpdateEngagement();
-    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    const int32_t menu = TopMenu();
     if (menu != kMenuLevelOptions && menu != kMenuCharacterSelect)
         PointerDisplay::Update(dt);
     zoom = kZoom;
     int32_t qu = 0, qv = 0;
     CameraQuadrant(&qu, &qv);
     if (qu != lastQuadrant[0] || qv != lastQuadrant[1]) {
-        if (S().startCameraBlend)
-            S().startCameraBlend(kCameraBlend);
+        BlendDefaultCamera(kCameraBlend);
         lastQuadrant[0] = qu;
         lastQuadrant[1] = qv;
     }
@@ -444,7 +439,7 @@ void LevelSelectMap::DrawWorld()
     if (gAreas && S().showYearButton) {
         for (int32_t y = 0; y < kLevelMapYears; ++y) {
             const int32_t area = AreaOf(gLevelMapYearStart[y]);
-            const bool played = area >= 0 && S().areaHasCompletedLevel && S().areaHasCompletedLevel(area);
+            const bool played = area >= 0 && AreaHasCompletedLevel(area);
             if (yearButtons[y] && (yearUnlocked[y] || played))
                 S().showYearButton(yearButtons[y]);
         }
@@ -464,7 +459,7 @@ void LevelSelectMap::DrawWorld()
 
 void LevelSelectMap::DrawOverlay()
 {
-    if (!IsEngaged() || (S().currentMenu && S().currentMenu() == kMenuCharacterSelect))
+    if (!IsEngaged() || TopMenu() == kMenuCharacterSelect)
         return;
     const int32_t characters[2] = {PlayerCharacter(0), PlayerCharacter(1)};
     if (characters[0] < 0 || characters[1] < 0)

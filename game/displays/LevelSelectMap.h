@@ -40,28 +40,11 @@ extern LevelMapEntry* gLevelMapYearStart[kLevelMapYears];
 extern PointerHotspot* gLevelMapSelection;
 extern PointerHotspot* gLevelMapPreviousSelection;
 
-// What the board reaches in the world, the game and the drawing; a null entry
-// answers the neutral value (nothing found, not engaged, nothing drawn).
+// What the board draws through; a null entry draws nothing.
 struct LevelMapServices {
-    KuboSpecial* (*findPin)(WorldInfo* world, const char* name);
-    void (*setPinVisible)(KuboSpecial* pin, bool visible);
-    void* (*findPath)(WorldInfo* world, const char* name);
-    // Engagement: the world's shop is on its level-select category, the menu on top.
-    bool (*levelSelectCategory)();
-    int32_t (*currentMenu)();
-    int32_t (*gameMode)();
-    bool (*hasShop)();
-    // The pin's world position, mapped onto the board (u, v).
-    bool (*pinToDisplay)(const LevelSelectMap* board, const LevelMapEntry* entry, float uv[2]);
-    // The default game camera's blend (seconds).
-    void (*startCameraBlend)(float seconds);
-    // The two player characters' state bits (16, 17, 19) as the board sets them.
-    void (*releasePlayers)();
-    // Drawing: a year button's per-frame showing, whether an area has a
-    // completed level, a pin lit at its own matrix, the glow object at a pin
-    // faded to an opacity.
+    // Drawing: a year button's per-frame showing, a pin lit at its own matrix,
+    // the glow object at a pin faded to an opacity.
     void (*showYearButton)(KuboSpecial* button);
-    bool (*areaHasCompletedLevel)(int32_t area);
     void (*drawPin)(KuboSpecial* pin);
     void (*drawGlow)(const RyHSpecial* glow, KuboSpecial* pin, float opacity);
     // The overlay: both players' button prompts.

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/GameModes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/displays/ScreenObjectTestSupport_test.h"
+#include "game/front-end/PageStackTestSupport_test.h"
+#include "game/shop/Shop.h"
+#include "game/shop/ShopLevelSelect.h"
+#include "gameapi/framework/FrameworkGlobals.h"
 #include "game/characters/Players.h"
 #include "game/displays/InteractiveDisplayManager.h"
 #include "game/hub/HubPanels.h"
@@ -97,38 +104,59 @@ protected:
         AreaSave_SetOpened(1, 1);
         savedPlay_ = gPlayState;
         gPlayState = PlayState{};
-        LevelMapServices s{};
-        s.findPin = [](WorldInfo*, const char* name) -> KuboSpecial* {
-            static int pins[8];
-            if (!std::strcmp(name, "Y1_E1"))
-                return reinterpret_cast<KuboSpecial*>(&pins[0]);
-            if (!std::strcmp(name, "Y1_E2"))
-                return reinterpret_cast<KuboSpecial*>(&pins[1]);
-            if (!std::strcmp(name, "Y2_E1"))
-                return reinterpret_cast<KuboSpecial*>(&pins[2]);
-            return nullptr;
-        };
-        s.pinToDisplay = [](const LevelSelectMap*, const LevelMapEntry* e, float uv[2]) {
-            uv[0] = e->year == 1 ? 0.2f : 0.7f;
-            uv[1] = 0.2f;
-            return true;
-        };
-        s.gameMode = [] { return 12; };
-        s.hasShop = [] { return true; };
-        s.levelSelectCategory = [] { return true; };
-        s.currentMenu = [] { return 17; };
-        s.startCameraBlend = [](float seconds) { gBlends.push_back(seconds); };
-        gLevelMapServices = s;
-        gBlends.clear();
+        gLevelMapServices = LevelMapServices{};
+        // The world's pins for the first two episodes of year 1 and the first
+        // of year 2; year 1's lie at (0.2, 0.2) on the board, year 2's at (0.7, 0.2).
+        keep_(gSpecialHooks);
+        keep_(gSpecialSceneClass, 3);
+        keep_(PlayerSlots); // the tests' own players, put back even when a check stops a test
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        SpecialSystem_Init(&specials_);
+        const struct {
+            const char* name;
+            float at[3];
+        } pins[] = {{"Y1_E1", {-3.2f, -0.4f, 0.0f}}, {"Y1_E2", {-3.2f, -0.4f, 0.0f}}, {"Y2_E1", {-1.2f, -0.4f, 0.0f}}};
+        for (const auto& p : pins) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(p.name);
+            object->SetVisible(1);
+            if (KuboSpecial* pin = SpecialSystem_CreateSpecial(&specials_, object, 3))
+                pin->SetPosition(p.at);
+        }
+        world_->specialSystem = &specials_;
+        // In play, the board room's shop on its level-select counter, the shop page on top.
+        if (!KuboGameThing_Instance()) {
+            GameThingGlobals_Initialise(1, 0xFFFF);
+            builtThing_ = true;
+        }
+        savedMode_ = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = kModePlay;
+        counter_ = std::make_unique<ShopCategory_LevelSelectMap>();
+        shop_.slots[kShopSlotLevelSelect] = shop_.current = counter_.get();
+        world_->shop = &shop_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = world_.get();
+        OnTop(17);
+        savedCamera_ = gGameCamDefault;
+        gGameCamDefault = &camera_;
+        blends_.clear();
         theInteractiveDisplayManager.inputX = theInteractiveDisplayManager.inputY = 0.0f;
         std::snprintf(world_->levelPath, sizeof world_->levelPath, "levels\\hub\\board");
         std::snprintf(board_.ownerWorld, sizeof board_.ownerWorld, "levels\\hub\\board");
         board_.LevelLoad(world_.get());
+        // The notice board: four units wide, two high, its top-left corner at (-4, 0).
+        board_.screenObject = screen_.get();
     }
     void TearDown() override
     {
         board_.LevelUnload(nullptr);
+        SpecialSystem_DeleteAll(&specials_);
         gLevelMapServices = savedServices_;
+        gGameCamDefault = savedCamera_;
+        gCurrentWorld = savedWorld_;
+        KuboGameThing_Instance()->mode = savedMode_;
+        if (builtThing_)
+            GameThingGlobals_Destroy();
         gPlayState = savedPlay_;
         gAreas = savedAreas_;
         gAreaCount = savedAreaCount_;
@@ -141,11 +169,36 @@ protected:
     // Engaged and past the swoop, so the pointer moves.
     void Engage()
     {
-        board_.Update(0.0f);
+        Step(0.0f);
         ASSERT_TRUE(board_.IsEngaged());
         board_.stateTime = 5.0f;
     }
-    static std::vector<float> gBlends;
+    // One frame; a blend the default camera starts in it is noted.
+    void Step(float dt)
+    {
+        board_.Update(dt);
+        if (camera_.blendStarted)
+            blends_.push_back(camera_.blendDuration);
+        camera_.blendStarted = 0;
+    }
+    void OnTop(int32_t page)
+    {
+        Menu_ResetStack();
+        pages_.Open({page});
+    }
+    ry::test::KeptGlobals keep_;
+    SpecialSystem specials_;
+    const float boardMin_[3] = {-4.0f, -2.0f, 0.0f}, boardMax_[3] = {0.0f, 0.0f, 0.0f};
+    displaytest::ScreenObject screen_{boardMin_, boardMax_};
+    game::test::PageStack pages_{3, 17, 21, 25};
+    GameCamera camera_{};
+    GameCamera* savedCamera_ = nullptr;
+    std::vector<float> blends_;
+    Shop shop_;
+    std::unique_ptr<ShopCategory_LevelSelectMap> counter_;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedMode_ = -1;
+    bool builtThing_ = false;
     LevelSelectMap board_;
     LevelMapServices savedServices_;
     const char* savedNames_[kLevelMapEntries];
@@ -157,7 +210,6 @@ protected:
     PlayState savedPlay_;
     std::unique_ptr<WorldInfo> world_ = std::make_unique<WorldInfo>();
 };
-std::vector<float> LevelSelectMapTest::gBlends;
 
 TEST_F(LevelSelectMapTest, APinWhoseLevelIsNotInTheTableGetsNoHotspot)
 {
@@ -180,7 +232,7 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
     Engage();
     theInteractiveDisplayManager.inputX = 1.0f;
     for (int frame = 0; frame < 300; ++frame) {
-        board_.Update(1.0f / 30.0f);
+        Step(1.0f / 30.0f);
         int32_t qu = -1, qv = -1;
         board_.CameraQuadrant(&qu, &qv);
         ASSERT_EQ(qu, 0);
@@ -188,7 +240,7 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
     }
     EXPECT_GT(board_.pointer[0], 0.4f);
     EXPECT_LT(board_.pointer[0], 0.45f);
-    EXPECT_EQ(gBlends, (std::vector<float>{0.85f})); // the first quadrant only
+    EXPECT_EQ(blends_, (std::vector<float>{0.85f})); // the first quadrant only
     EXPECT_FLOAT_EQ(board_.centre[0], 0.25f);
 
     // Year 2 open: the pointer goes on and the camera blends to the top right.
@@ -199,10 +251,10 @@ TEST_F(LevelSelectMapTest, WithOnlyYearOneTheOpenPointerStopsJustPastPointFourAn
                                          nullptr};
     AreaSaves_SetSource(&saves);
     for (int frame = 0; frame < 300; ++frame)
-        board_.Update(1.0f / 30.0f);
+        Step(1.0f / 30.0f);
     EXPECT_EQ(board_.yearUnlocked[1], 1);
     EXPECT_GT(board_.pointer[0], 0.85f);
-    EXPECT_EQ(gBlends.size(), 2u);
+    EXPECT_EQ(blends_, (std::vector<float>{0.85f, 0.85f}));
     EXPECT_FLOAT_EQ(board_.centre[0], 0.75f);
 }
 
@@ -261,10 +313,21 @@ TEST_F(LevelSelectMapTest, ANewPinRestartsTheGlowWhileTheOldOneFadesAtTwoPerSeco
 TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
 {
     Engage();
-    gLevelMapServices.currentMenu = [] { return 3; };
+    OnTop(3);
     board_.Update(0.0f);
     EXPECT_FALSE(board_.IsEngaged());
-    gLevelMapServices.currentMenu = [] { return 25; };
+    OnTop(25);
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    OnTop(21);
+    board_.Update(0.0f);
+    EXPECT_TRUE(board_.IsEngaged());
+    // The shop on another counter.
+    ShopCategory_LevelSelectMap other;
+    shop_.current = &other;
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    shop_.current = counter_.get();
     board_.Update(0.0f);
     EXPECT_TRUE(board_.IsEngaged());
     gPlayState.freePlay2 = 1; // either free-play flag
@@ -276,11 +339,41 @@ TEST_F(LevelSelectMapTest, TheBoardDisengagesOutsideItsMenusAndInFreePlay)
     gPlayState.freePlay = 1;
     board_.Update(0.0f);
     EXPECT_FALSE(board_.IsEngaged());
-    // Outside play mode the board idles and forgets its selection.
-    gLevelMapServices.gameMode = [] { return 10; };
+    // Outside play mode the board idles and forgets its selection; so it
+    // does in a world without a shop.
+    KuboGameThing_Instance()->mode = 10;
+    board_.stateTime = 5.0f;
     board_.Update(0.1f);
     EXPECT_FLOAT_EQ(board_.stateTime, 1000.0f);
     EXPECT_EQ(gLevelMapSelection, nullptr);
+    EXPECT_FALSE(board_.IsVisible());
+    KuboGameThing_Instance()->mode = kModePlay;
+    world_->shop = nullptr;
+    board_.stateTime = 5.0f;
+    board_.Update(0.1f);
+    EXPECT_FLOAT_EQ(board_.stateTime, 1000.0f);
+}
+
+TEST_F(LevelSelectMapTest, TurningTheBoardOffReleasesThePlayersNotHoldingTheirCamera)
+{
+    constexpr uint32_t kBoard = (1u << 16) | (1u << 17) | (1u << 19), kHeld = 1u << 18, kOther = 1u << 3;
+    CharacterInstance* const kept[2] = {PlayerSlots[0], PlayerSlots[1]};
+    CharacterInstance loose, held;
+    loose.stateFlags = kBoard | kOther;
+    held.stateFlags = kBoard | kHeld;
+    PlayerSlots[0] = &loose;
+    PlayerSlots[1] = &held;
+    Engage();
+    EXPECT_EQ(loose.stateFlags, kBoard | kOther) << "engaging leaves the bits";
+    OnTop(3);
+    board_.Update(0.0f);
+    EXPECT_FALSE(board_.IsEngaged());
+    EXPECT_EQ(loose.stateFlags, kOther);
+    EXPECT_EQ(held.stateFlags, kBoard | kHeld);
+    PlayerSlots[1] = nullptr; // an empty slot is skipped
+    board_.SetActive(false);
+    PlayerSlots[0] = kept[0];
+    PlayerSlots[1] = kept[1];
 }
 
 TEST(LevelSelectMapGlow, RisesHoldsAndFallsOverTwoSeconds)
@@ -299,8 +392,6 @@ struct Drawn {
     std::vector<const void*> pins, buttons;
     std::vector<std::pair<const void*, float>> glows;
     int32_t prompts = 0;
-    bool completed = false;
-    int32_t menu = 17;
     int32_t panelLines = 0;
 };
 Drawn* gDrawn = nullptr;
@@ -312,11 +403,13 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     Drawn d;
     gDrawn = &d;
     AreaSave_SetOpened(1, 0); // only area 0 open
-    gLevelMapServices.areaHasCompletedLevel = [](int32_t area) { return area == 1 && gDrawn->completed; };
+    // Year 2's forest area lists its level; it counts as played once that level is completed.
+    areas_[1].levels[0] = 1;
+    levels_[1].index = 1;
+    areas_[1].levelCount = 1;
     gLevelMapServices.showYearButton = [](KuboSpecial* b) { gDrawn->buttons.push_back(b); };
     gLevelMapServices.drawPin = [](KuboSpecial* pin) { gDrawn->pins.push_back(pin); };
     gLevelMapServices.drawGlow = [](const RyHSpecial*, KuboSpecial* pin, float a) { gDrawn->glows.push_back({pin, a}); };
-    gLevelMapServices.currentMenu = [] { return gDrawn->menu; };
     // The players' characters: the first under player control.
     CharacterInstance* const keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     CharacterInstance hero, friendOf;
@@ -363,20 +456,27 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
     EXPECT_FLOAT_EQ(d.glows[0].second, board_.glowIntensity);
     EXPECT_FLOAT_EQ(d.glows[1].second, 0.5f * board_.glowIntensity);
     d.buttons.clear();
-    d.completed = true;
+    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
     board_.DrawWorld();
-    EXPECT_EQ(d.buttons.size(), 2u) << "a played year shows its button";
+    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[0], board_.yearButtons[1]}))
+        << "a played year shows its button";
+    // Year 1 shut again: its area has no completed level, so its button stays off.
+    d.buttons.clear();
+    board_.yearUnlocked[0] = 0;
+    board_.DrawWorld();
+    EXPECT_EQ(d.buttons, (std::vector<const void*>{board_.yearButtons[1]}));
+    board_.yearUnlocked[0] = 1;
 
     board_.DrawOverlay();
     EXPECT_EQ(players(), (std::vector<std::pair<int32_t, float>>{{5, 1.0f}, {6, 0.5f}}));
     EXPECT_EQ(d.prompts, 1);
     EXPECT_GT(d.panelLines, 0) << "the selected level's area panel";
     icons.icons().clear();
-    d.menu = 25;
+    OnTop(25);
     board_.DrawOverlay();
     EXPECT_TRUE(icons.icons().empty()) << "nothing over the character selection";
     // An empty player slot: no icons.
-    d.menu = 17;
+    OnTop(17);
     icons.icons().clear();
     PlayerSlots[1] = nullptr;
     board_.DrawOverlay();
@@ -390,24 +490,13 @@ TEST_F(LevelSelectMapTest, TheBoardDrawsItsOpenYearsUnlockedPinsAndTheSelections
 
 namespace {
 
-// The board's own answers from the game: the players' slots, either free-play
-// flag and the areas' opened bit in the save data.
-TEST_F(LevelSelectMapTest, TheBoardReadsThePlayersTheFreePlayFlagsAndTheOpenedAreas)
+TEST_F(LevelSelectMapTest, WithoutAWorldTheBoardTurnsOff)
 {
-    const LevelMapServices& game = savedServices_;
-    AreaRecord (&areas)[2] = areas_;
-    // An area has a completed level once a level it lists has its completed progress bit.
-    areas[1].levels[0] = 1;
-    levels_[1].index = 1;
-    areas[1].levelCount = 1;
-    EXPECT_FALSE(game.areaHasCompletedLevel(1));
-    gSaveData.levels[1 * SaveLayout::kLevelEntryBytes + 3] |= kLevelProgressCompleted;
-    EXPECT_TRUE(game.areaHasCompletedLevel(1));
-    EXPECT_FALSE(game.areaHasCompletedLevel(0));
-    WorldInfo* const keptWorld = gCurrentWorld;
+    // No world, no shop: the board turns off.
+    Engage();
     gCurrentWorld = nullptr;
-    EXPECT_FALSE(game.levelSelectCategory()) << "no world, no shop";
-    gCurrentWorld = keptWorld;
+    board_.UpdateEngagement();
+    EXPECT_FALSE(board_.IsEngaged());
 }
 
 } // namespace
@@ -430,9 +519,6 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     KuboSpecial* pin = SpecialSystem_FindSpecial(&specials, "Y1_E1", 0);
     ASSERT_NE(pin, nullptr);
     board_.LevelUnload(nullptr);
-    gLevelMapServices.findPin = savedServices_.findPin;
-    gLevelMapServices.setPinVisible = savedServices_.setPinVisible;
-    gLevelMapServices.findPath = savedServices_.findPath;
     WorldInfo world;
     world.specialSystem = &specials;
     std::snprintf(world.levelPath, sizeof world.levelPath, "levels\\hub\\other");
@@ -468,7 +554,6 @@ TEST_F(LevelSelectMapTest, TheBoardFindsItsPinsAmongTheWorldsSpecialsAndHidesThe
     EXPECT_FALSE(object->IsVisible());
 
     // Each frame the pin's hotspot sits where the pin's position lies on the board.
-    gLevelMapServices.pinToDisplay = savedServices_.pinToDisplay;
     const float at[3] = {1.0f, -0.5f, 3.0f};
     pin->SetPosition(at);
     const float edgeU[3] = {4.0f, 0.0f, 0.0f}, edgeV[3] = {0.0f, -2.0f, 0.0f};
