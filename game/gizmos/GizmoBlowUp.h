@@ -261,10 +261,8 @@ struct BlowUpHooks {
     void (*extrasReport)(void* character) = nullptr;
     // Whether the character's enabling word is set (type flag 24); null: set.
     bool (*characterEnabled)(void* character) = nullptr;
-    // Aiming: an AI character's visit block (null for others) and, under the
-    // game's line-of-sight option, whether the object is hidden from the point.
+    // Aiming: an AI character's visit block (null for others).
     BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
-    bool (*aimBlocked)(WorldInfo* level, const float* from, BlowUp* target) = nullptr;
     // A special drawn at a matrix with an opacity (the editor's ghost).
     void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };

@@ -948,16 +948,8 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     EXPECT_EQ(aim(&shooter), far);
     gBlowUpHooks.aiVisits = nullptr;
 
-    // With the line-of-sight option a hidden one gives way, unless flag 18.
+    // The line-of-sight option with a wall in the way: below, on the real sight ray.
     const ShootingSettings keptShooting = gShootingSettings;
-    gShootingSettings.lineOfSight = 1;
-    gBlowUpHooks.aimBlocked = [](WorldInfo*, const float*, BlowUp* b) { return std::string(b->name) == "near"; };
-    EXPECT_EQ(aim(nullptr), far);
-    near->data->typeFlags |= kBlowUpTypeNotSought;
-    EXPECT_EQ(aim(nullptr), near);
-    near->data->typeFlags &= ~kBlowUpTypeNotSought;
-    gShootingSettings.lineOfSight = 0;
-    EXPECT_EQ(aim(nullptr), near);
 
     // Flag 24 leaves out an attacker whose enabling word is clear.
     near->data->typeFlags |= kBlowUpTypeNeedsEnabled;
@@ -1731,6 +1723,9 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     };
     gShootingSettings.lineOfSight = 1;
     EXPECT_EQ(aim(), far) << "the nearer one is behind the wall";
+    near->data->typeFlags |= kBlowUpTypeNotSought;
+    EXPECT_EQ(aim(), near) << "flag 18: sought whatever is in the way";
+    near->data->typeFlags &= ~kBlowUpTypeNotSought;
     gShootingSettings.lineOfSight = 0;
     EXPECT_EQ(aim(), near);
     scene.RemoveEntity(&wall);
