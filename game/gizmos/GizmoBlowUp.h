@@ -251,8 +251,6 @@ struct BlowUpHooks {
                     const void** body) = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
-    // A random 16-bit value (the game's generator).
-    uint32_t (*random)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength
     // and a player's camera jolts a little.

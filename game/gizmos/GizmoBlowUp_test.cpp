@@ -36,6 +36,7 @@
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/combat/MeleeContact.h"
@@ -1564,17 +1565,15 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 // radius; a point whose ray meets something other than the object stays dark.
 TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
 {
-    static std::vector<uint32_t> draws;
-    static size_t next;
     static int32_t hitKind; // 0 nothing, 1 something else
-    next = 0;
     hitKind = 0;
+    const uint32_t keptSeed = Game_GetRandomSeed();
+    Game_SetRandomSeed(4321);
     // The game effect table's glint slot names a loaded particle type of its
     // own (the break's bursts are another); its emitters are the glints.
     const EffectRef keptGlint = gEffectSlots[62];
     gEffectSlots[62] = EffectRef{uint16_t(return_), 0};
     auto glints = [&] { return Emitters(return_); };
-    gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
     gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
         if (hitKind == 0)
             return false;
@@ -1590,30 +1589,27 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     auto* manager = static_cast<BlowUpManager*>(Manager());
     shiny->data->radius = 2.0f;
     shiny->centre[0] = 5.0f;
-    // Pick 0 of 1; the count's fraction 0.5 + 1 × 10 × 0.1 = 1.5; angle 0 (along +z); half the radius.
-    draws = {0, 0x8000, 0, 0x8000};
+    // One candidate: 1 × 10 × 0.1 = 1 glint whatever the fraction drawn, at a
+    // point within the radius at the centre's height.
     manager->PostUpdate(&world, 0.1f);
     ASSERT_EQ(glints().size(), 1u);
-    EXPECT_FLOAT_EQ(glints()[0][0], 5.0f);
-    EXPECT_FLOAT_EQ(glints()[0][2], 1.0f);
-    // A short frame draws no glint at all.
-    next = 0;
-    draws = {0, 0, 0, 0};
-    manager->PostUpdate(&world, 0.01f);
+    const float dx = glints()[0][0] - 5.0f, dz = glints()[0][2];
+    EXPECT_LE(dx * dx + dz * dz, 4.0f + 1e-4f);
+    EXPECT_FLOAT_EQ(glints()[0][1], shiny->centre[1]);
+    // No time: the fraction drawn stays under one, no glint at all.
+    manager->PostUpdate(&world, 0.0f);
     EXPECT_EQ(glints().size(), 1u);
     // Something else in the way: dark.
-    next = 0;
-    draws = {0, 0x8000, 0, 0x8000};
     hitKind = 1;
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints().size(), 1u);
     // A broken or hidden object has no glints.
     hitKind = 0;
-    next = 0;
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints().size(), 1u);
     gEffectSlots[62] = keptGlint;
+    Game_SetRandomSeed(keptSeed);
 }
 
 // What counts as hitting an object: its own body, or a point inside both its
