@@ -113,11 +113,13 @@ public:
         // The level's samples on the real sound player ("smash" the one the records name).
         // The game's break and shiny sounds play samples of their own.
         sounds_ = std::make_unique<ry::test::SoundScope>(
-            std::vector<std::string>{"none", "other", "smash", "break", "shiny"});
+            std::vector<std::string>{"none", "other", "smash", "break", "shiny", "studs"});
         ASSERT_TRUE(sounds_->ok());
         smash_ = uint16_t(sounds_->Index("smash"));
         ASSERT_EQ(smash_, 2);
-        for (const auto& [id, name] : {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}}) {
+        // The spilt studs' sound is the pickups' own.
+        for (const auto& [id, name] :
+             {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}, {239, "studs"}}) {
             keptGameSfx_.emplace_back(id, gGameSfx.samples[id]);
             gGameSfx.samples[id] = int16_t(sounds_->Index(name));
         }
@@ -201,7 +203,7 @@ public:
     {
         std::vector<uint16_t> out;
         for (int32_t v : Voices())
-            if (v != sounds_->Index("break") && v != sounds_->Index("shiny"))
+            if (v != sounds_->Index("break") && v != sounds_->Index("shiny") && v != sounds_->Index("studs"))
                 out.push_back(uint16_t(v));
         return out;
     }
@@ -546,6 +548,8 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
     EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(studs.Value(), 100u);
+    const std::vector<int32_t> voices = Voices();
+    EXPECT_EQ(std::count(voices.begin(), voices.end(), sounds_->Index("studs")), 1) << "the spill is heard";
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
     EXPECT_FALSE(placed->state & kBlowUpBroken);
@@ -1523,10 +1527,13 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     manager->Update(&world, 0.0f);
     EXPECT_EQ(Emitters(burst_).size(), before) << "no time, nothing emitted";
     manager->Update(&world, 0.5f);
-    const std::vector<std::vector<float>> emitters = Emitters(burst_);
-    ASSERT_EQ(emitters.size(), before + 1);
-    EXPECT_TRUE(std::find(emitters.begin(), emitters.end(), std::vector<float>{4.0f, a->centre[1], a->centre[2]}) !=
-                emitters.end());
+    ASSERT_EQ(Emitters(burst_).size(), before + 1);
+    bool atCentre = false;
+    for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+        if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == burst_)
+            atCentre |= e->spawnOrigin[0] == 4.0f && e->spawnOrigin[1] == a->centre[1] &&
+                        e->spawnOrigin[2] == a->centre[2];
+    EXPECT_TRUE(atCentre);
     EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
