@@ -126,10 +126,6 @@ void BlowUp_PlayDefaultEffectAt(const float* at)
         Effect_SpawnRef(ref, at, 1);
 }
 
-namespace {
-
-} // namespace
-
 // A sight ray from the point to the object's centre that stops on something
 // the object's own hit test does not take hides it.
 bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
