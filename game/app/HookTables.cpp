@@ -485,8 +485,7 @@ const HookTable kHookTables[] = {
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, random, drawSpecialAt, rumbleAndJolt,
-             aimBlocked, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, drawSpecialAt, rumbleAndJolt, drawSpecialFaded),
     RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.

@@ -5,6 +5,7 @@
 
 #include "game/actions/Bolts.h"
 #include "game/app/GameRules.h"
+#include "game/gizmos/BlowUpHookup.h"
 #include "game/gizmos/GizmoAimScan.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/specials/KuboSpecial.h"
@@ -198,9 +199,9 @@ BlowUp* BlowUpManager::FindAimTarget(WorldInfo* level, void* character, const Gi
     // Nearest first; equal distances keep the list's order.
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    const bool sight = gShootingSettings.lineOfSight != 0 && gBlowUpHooks.aimBlocked;
+    const bool sight = gShootingSettings.lineOfSight != 0;
     for (const Candidate& c : found) {
-        if (sight && !Has(c.b, kBlowUpTypeNotSought) && gBlowUpHooks.aimBlocked(level, scan.aim.origin, c.b))
+        if (sight && !Has(c.b, kBlowUpTypeNotSought) && BlowUp_AimBlocked(level, scan.aim.origin, c.b))
             continue;
         if (outPoint)
             std::memcpy(outPoint, c.b->centre, sizeof c.b->centre);

@@ -1,7 +1,7 @@
 // The game's own answers to what the destroyable objects ask: the frame
 // counter and clock, the bolt rules' bounce, the tint and the default break
 // effect they call by name; and the hook entries the start-up fills: the
-// physics ray and the ground, the ghost draw, the pads and camera, and the
+// physics ray and the ground, the ghost draw, the pads and camera; and the
 // aiming sight test.
 #include "game/gizmos/BlowUpHookup.h"
 
@@ -126,11 +126,9 @@ void BlowUp_PlayDefaultEffectAt(const float* at)
         Effect_SpawnRef(ref, at, 1);
 }
 
-namespace {
-
 // A sight ray from the point to the object's centre that stops on something
 // the object's own hit test does not take hides it.
-bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
+bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 {
     float hit[3] = {}, normal[3] = {};
     const void* body = nullptr;
@@ -138,8 +136,6 @@ bool AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
         return false;
     return !target->IsHitBy(nullptr, hit, body);
 }
-
-} // namespace
 
 void BlowUp_InstallGameHooks()
 {
@@ -152,6 +148,4 @@ void BlowUp_InstallGameHooks()
         h.drawSpecialFaded = DrawFaded;
     if (!h.rumbleAndJolt)
         h.rumbleAndJolt = RumbleAndJolt;
-    if (!h.aimBlocked)
-        h.aimBlocked = AimBlocked;
 }

@@ -16,6 +16,10 @@ float BlowUp_Clock();
 // flight mirrored about the way from the object's centre to the bolt.
 bool BlowUp_BoltNoBounce(void* bolt);
 void BlowUp_BounceBolt(void* bolt, BlowUp* from);
+struct WorldInfo;
+// Whether something other than the object stops the sight ray from the point
+// to its centre.
+bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target);
 class KuboSpecial;
 // The shiny objects' grey pulse on the special's drawn record.
 void BlowUp_TintSpecial(KuboSpecial* special, uint8_t grey, uint8_t alpha);

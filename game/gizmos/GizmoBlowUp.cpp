@@ -22,6 +22,7 @@
 #include "game/specials/SpecialHookup.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/basics/GameAngles.h"
+#include "game/basics/GameRandom.h"
 #include "game/basics/PathGeometry.h"
 #include "physics/Entity.h"
 #include "ry2api/ry3d/ryspecial.h"
@@ -655,7 +656,7 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
     // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
     const EffectRef glint = gEffectSlots[kSlotGlint];
     const uint16_t type = glint.index != kEffectNone && !(glint.flags & kEffectRefVfx) ? glint.index : kBlowUpNone;
-    if (type == kBlowUpNone || !gBlowUpHooks.random)
+    if (type == kBlowUpNone)
         return;
     BlowUp* candidates[kBlowUpGlintCandidates];
     int32_t n = 0;
@@ -666,12 +667,12 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
     });
     if (n == 0)
         return;
-    auto unit = [] { return float(gBlowUpHooks.random() & 0xFFFF) * (1.0f / 65536.0f); };
-    BlowUp* b = candidates[gBlowUpHooks.random() % uint32_t(n)];
+    auto unit = [] { return float(Game_Random() & 0xFFFF) * (1.0f / 65536.0f); };
+    BlowUp* b = candidates[Game_Random() % uint32_t(n)];
     const int32_t count = int32_t(float(n) * kBlowUpGlintRate * frameTime + unit());
     if (count <= 0)
         return;
-    const uint16_t angle = uint16_t(gBlowUpHooks.random());
+    const uint16_t angle = uint16_t(Game_Random());
     const float distance = unit() * b->data->radius;
     float from[3] = {b->centre[0] + Angle_Sin16(angle) * distance, b->centre[1],
                      b->centre[2] + Angle_Cos16(angle) * distance};
@@ -805,9 +806,9 @@ void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
             b->decalPosition[i] = b->centre[i] + ray[i] * 0.95f;
     }
     Vec_ToAngles(normal, &b->decalPitch, &b->decalYaw);
-    if (newJitter && gBlowUpHooks.random) {
-        b->decalRoll = uint16_t(gBlowUpHooks.random());
-        b->decalJitter = float(gBlowUpHooks.random() & 0xFFFF) * 1.2207218e-5f - 0.4f;
+    if (newJitter) {
+        b->decalRoll = uint16_t(Game_Random());
+        b->decalJitter = float(Game_Random() & 0xFFFF) * 1.2207218e-5f - 0.4f;
     }
 }
 

@@ -251,8 +251,6 @@ struct BlowUpHooks {
                     const void** body) = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
-    // A random 16-bit value (the game's generator).
-    uint32_t (*random)() = nullptr;
     void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength
     // and a player's camera jolts a little.
@@ -261,10 +259,8 @@ struct BlowUpHooks {
     void (*extrasReport)(void* character) = nullptr;
     // Whether the character's enabling word is set (type flag 24); null: set.
     bool (*characterEnabled)(void* character) = nullptr;
-    // Aiming: an AI character's visit block (null for others) and, under the
-    // game's line-of-sight option, whether the object is hidden from the point.
+    // Aiming: an AI character's visit block (null for others).
     BlowUpAIVisits* (*aiVisits)(void* character) = nullptr;
-    bool (*aimBlocked)(WorldInfo* level, const float* from, BlowUp* target) = nullptr;
     // A special drawn at a matrix with an opacity (the editor's ghost).
     void (*drawSpecialFaded)(KuboSpecial* special, const float* matrix, uint8_t alpha) = nullptr;
 };

@@ -36,6 +36,7 @@
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameMaths.h"
+#include "game/basics/GameRandom.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/combat/CombatTestSupport_test.h"
 #include "game/combat/MeleeContact.h"
@@ -112,11 +113,13 @@ public:
         // The level's samples on the real sound player ("smash" the one the records name).
         // The game's break and shiny sounds play samples of their own.
         sounds_ = std::make_unique<ry::test::SoundScope>(
-            std::vector<std::string>{"none", "other", "smash", "break", "shiny"});
+            std::vector<std::string>{"none", "other", "smash", "break", "shiny", "studs"});
         ASSERT_TRUE(sounds_->ok());
         smash_ = uint16_t(sounds_->Index("smash"));
         ASSERT_EQ(smash_, 2);
-        for (const auto& [id, name] : {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}}) {
+        // The spilt studs' sound is the pickups' own.
+        for (const auto& [id, name] :
+             {std::pair<int32_t, const char*>{137, "break"}, {218, "shiny"}, {239, "studs"}}) {
             keptGameSfx_.emplace_back(id, gGameSfx.samples[id]);
             gGameSfx.samples[id] = int16_t(sounds_->Index(name));
         }
@@ -200,7 +203,7 @@ public:
     {
         std::vector<uint16_t> out;
         for (int32_t v : Voices())
-            if (v != sounds_->Index("break") && v != sounds_->Index("shiny"))
+            if (v != sounds_->Index("break") && v != sounds_->Index("shiny") && v != sounds_->Index("studs"))
                 out.push_back(uint16_t(v));
         return out;
     }
@@ -545,6 +548,8 @@ TEST_F(BlowUpTest, AOneShotBreakLeavesThePlacedObjectAndNoGizmoBehind)
     EXPECT_EQ(BlowUp_BreakAt(&world, placed, at), 1); // breaks at once, whatever the hit count
     EXPECT_EQ(SamplesHeard(), std::vector<uint16_t>{smash_});
     EXPECT_EQ(studs.Value(), 100u);
+    const std::vector<int32_t> voices = Voices();
+    EXPECT_EQ(std::count(voices.begin(), voices.end(), sounds_->Index("studs")), 1) << "the spill is heard";
     EXPECT_EQ(Manager()->gizmos.First(), placed);
     EXPECT_EQ(CSListHeader<GizmoBase>::Next(placed), nullptr);
     EXPECT_FALSE(placed->state & kBlowUpBroken);
@@ -948,16 +953,8 @@ TEST_F(BlowUpTest, AimingTakesTheNearestInTheConeWithVisitsAndSight)
     EXPECT_EQ(aim(&shooter), far);
     gBlowUpHooks.aiVisits = nullptr;
 
-    // With the line-of-sight option a hidden one gives way, unless flag 18.
+    // The line-of-sight option with a wall in the way: below, on the real sight ray.
     const ShootingSettings keptShooting = gShootingSettings;
-    gShootingSettings.lineOfSight = 1;
-    gBlowUpHooks.aimBlocked = [](WorldInfo*, const float*, BlowUp* b) { return std::string(b->name) == "near"; };
-    EXPECT_EQ(aim(nullptr), far);
-    near->data->typeFlags |= kBlowUpTypeNotSought;
-    EXPECT_EQ(aim(nullptr), near);
-    near->data->typeFlags &= ~kBlowUpTypeNotSought;
-    gShootingSettings.lineOfSight = 0;
-    EXPECT_EQ(aim(nullptr), near);
 
     // Flag 24 leaves out an attacker whose enabling word is clear.
     near->data->typeFlags |= kBlowUpTypeNeedsEnabled;
@@ -1530,10 +1527,13 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     manager->Update(&world, 0.0f);
     EXPECT_EQ(Emitters(burst_).size(), before) << "no time, nothing emitted";
     manager->Update(&world, 0.5f);
-    const std::vector<std::vector<float>> emitters = Emitters(burst_);
-    ASSERT_EQ(emitters.size(), before + 1);
-    EXPECT_TRUE(std::find(emitters.begin(), emitters.end(), std::vector<float>{4.0f, a->centre[1], a->centre[2]}) !=
-                emitters.end());
+    ASSERT_EQ(Emitters(burst_).size(), before + 1);
+    bool atCentre = false;
+    for (int32_t i = 0; i < particleModule.emitterCount; ++i)
+        if (const ParticleEmitter* e = Particles_EmitterAt(i); e && e->inUse && e->type == burst_)
+            atCentre |= e->spawnOrigin[0] == 4.0f && e->spawnOrigin[1] == a->centre[1] &&
+                        e->spawnOrigin[2] == a->centre[2];
+    EXPECT_TRUE(atCentre);
     EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
@@ -1572,17 +1572,15 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 // radius; a point whose ray meets something other than the object stays dark.
 TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
 {
-    static std::vector<uint32_t> draws;
-    static size_t next;
     static int32_t hitKind; // 0 nothing, 1 something else
-    next = 0;
     hitKind = 0;
+    const uint32_t keptSeed = Game_GetRandomSeed();
+    Game_SetRandomSeed(4321);
     // The game effect table's glint slot names a loaded particle type of its
     // own (the break's bursts are another); its emitters are the glints.
     const EffectRef keptGlint = gEffectSlots[62];
     gEffectSlots[62] = EffectRef{uint16_t(return_), 0};
     auto glints = [&] { return Emitters(return_); };
-    gBlowUpHooks.random = []() -> uint32_t { return next < draws.size() ? draws[next++] : 0u; };
     gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
         if (hitKind == 0)
             return false;
@@ -1598,30 +1596,27 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     auto* manager = static_cast<BlowUpManager*>(Manager());
     shiny->data->radius = 2.0f;
     shiny->centre[0] = 5.0f;
-    // Pick 0 of 1; the count's fraction 0.5 + 1 × 10 × 0.1 = 1.5; angle 0 (along +z); half the radius.
-    draws = {0, 0x8000, 0, 0x8000};
+    // One candidate: 1 × 10 × 0.1 = 1 glint whatever the fraction drawn, at a
+    // point within the radius at the centre's height.
     manager->PostUpdate(&world, 0.1f);
     ASSERT_EQ(glints().size(), 1u);
-    EXPECT_FLOAT_EQ(glints()[0][0], 5.0f);
-    EXPECT_FLOAT_EQ(glints()[0][2], 1.0f);
-    // A short frame draws no glint at all.
-    next = 0;
-    draws = {0, 0, 0, 0};
-    manager->PostUpdate(&world, 0.01f);
+    const float dx = glints()[0][0] - 5.0f, dz = glints()[0][2];
+    EXPECT_LE(dx * dx + dz * dz, 4.0f + 1e-4f);
+    EXPECT_FLOAT_EQ(glints()[0][1], shiny->centre[1]);
+    // No time: the fraction drawn stays under one, no glint at all.
+    manager->PostUpdate(&world, 0.0f);
     EXPECT_EQ(glints().size(), 1u);
     // Something else in the way: dark.
-    next = 0;
-    draws = {0, 0x8000, 0, 0x8000};
     hitKind = 1;
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints().size(), 1u);
     // A broken or hidden object has no glints.
     hitKind = 0;
-    next = 0;
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
     EXPECT_EQ(glints().size(), 1u);
     gEffectSlots[62] = keptGlint;
+    Game_SetRandomSeed(keptSeed);
 }
 
 // What counts as hitting an object: its own body, or a point inside both its
@@ -1731,6 +1726,9 @@ TEST_F(BlowUpTest, TheGamesSightRayHandsTheAimPastAnObjectBehindAWall)
     };
     gShootingSettings.lineOfSight = 1;
     EXPECT_EQ(aim(), far) << "the nearer one is behind the wall";
+    near->data->typeFlags |= kBlowUpTypeNotSought;
+    EXPECT_EQ(aim(), near) << "flag 18: sought whatever is in the way";
+    near->data->typeFlags &= ~kBlowUpTypeNotSought;
     gShootingSettings.lineOfSight = 0;
     EXPECT_EQ(aim(), near);
     scene.RemoveEntity(&wall);

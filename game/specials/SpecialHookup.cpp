@@ -18,7 +18,6 @@
 #include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
-#include "game/basics/GameRandom.h"
 #include "game/levels/LevelSets.h"
 #include "game/app/NeighbourSteps.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
@@ -153,8 +152,6 @@ void Specials_InstallHooks()
                 if (GizItem* item = GizItem_CreateFromType(level, t, 0, 1, at))
                     GizItem::SetHomePosition(item, at);
         };
-    if (!blowUp.random)
-        blowUp.random = [] { return Game_Random() & 0xFFFFu; };
     if (!blowUp.drawSpecialAt)
         blowUp.drawSpecialAt = [](KuboSpecial* s, const float* m) {
             if (s && s->object && m)
