@@ -12,8 +12,7 @@ struct CharRecord;
 struct CharInst;
 
 // The neighbours the drawing reaches: the defaults below are the real
-// routines, and the systems that start later install theirs (the ledge,
-// the special moves). Only the entries marked optional may stay empty.
+// routines, and the grapple installs its own when it starts.
 struct CharacterDrawServices {
     // The loaded record's view test under the matrices (null: seen).
     int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
