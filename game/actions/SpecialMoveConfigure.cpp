@@ -76,8 +76,6 @@ void SpecialMoves_Configure()
         };
 
     // The neighbours' hooks into the moves.
-    if (!gCharacterDrawServices.specialMoveFlags)
-        gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return SpecialMove_HasFlag(move, 0); };
     if (!gSpecialMoveLayer)
         gSpecialMoveLayer = [](const CharacterInstance* c) { return static_cast<uint8_t>(SpecialMove_AddExtraLayers(c, 0)); };
     if (!s.stunHit)

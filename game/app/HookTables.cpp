@@ -756,12 +756,8 @@ const HookTable kHookTables[] = {
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
-    // tableDrawHook, itemDrawHook, preAttachmentHook and postAttachmentHook are optional.
-    // setObjectNoZoneCull optional: no level object copy is attached in play (its object services are not
-    // installed).
-    RY_HOOKS(gCharacterDrawServices, ledgePosition, testVisible, modelInstance, drawInstance, hasLocator,
-             drawGrappleLine, specialMoveFlags, drawObjectAtLocator, drawThing, thingLoaded, effectStartOrMove,
-             effectRelease, specialMoveLocator, drawSpecial, applyLighting, grappleHasRope, drawRing),
+    RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
+             drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.

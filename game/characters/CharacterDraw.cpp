@@ -9,6 +9,8 @@
 #include "game/characters/Players.h"
 #include "game/chartypes/CharDefAnims.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/CharacterLightingApply.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/levels/Terrain.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/actions/FixedActionIds.h"
@@ -94,12 +96,8 @@ void CharInst_SetNoZoneCull(CharInst* instance, int32_t on)
 {
     if (!instance)
         return;
+    // No level object copy is attached to an instance in play, so only the instance's own bit is set.
     instance->noZoneCull = on ? 1 : 0;
-    if (!gCharacterDrawServices.setObjectNoZoneCull)
-        return;
-    for (CharAttachmentInst* a = instance->attachments.first; a; a = a->next)
-        if (a->kind == 0 && a->object)
-            gCharacterDrawServices.setObjectNoZoneCull(a->object, on);
 }
 
 void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
@@ -199,9 +197,8 @@ int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float
             lightSet = true;
         }
     }
+    // The character table has no draw hook of its own: the model is drawn as it is.
     const uint8_t flagByte = RyRenderSetFlagByte(0);
-    if (character && s.tableDrawHook)
-        s.tableDrawHook(character);
     const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
     RyRenderSetFlagByte(flagByte);
     if (drawn && character)
@@ -232,11 +229,8 @@ int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const
                                    uint32_t layerMask, int32_t, const float* alpha)
 {
     const CharacterDrawServices& s = gCharacterDrawServices;
-    if (character) {
+    if (character)
         character->sideFlags |= 0x20000u;
-        if (s.tableDrawHook)
-            s.tableDrawHook(character);
-    }
     const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
     if (!drawn) {
         if (character && !character->visible && joints && character->riding == 0 && s.hasLocator) {
@@ -267,7 +261,6 @@ namespace {
 
 void DrawOne(CharacterInstance* c, bool inPass)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
     CharInst* inst = c->animation.instance;
     if (inst)
         inst->noShadow = (c->sched & kNoShadow) ? 1 : 0;
@@ -281,8 +274,8 @@ void DrawOne(CharacterInstance* c, bool inPass)
     const uint8_t only = c->entry ? c->entry->paintingMode : 0;
     if (painting ? only == 2 : only == 1)
         return;
-    if (IsAction(c, gFixedActions.specialMoveVictim) && s.specialMoveFlags &&
-        (s.specialMoveFlags(c->typeBlock.action.mode) & kVictimDrawnByAttacker))
+    if (IsAction(c, gFixedActions.specialMoveVictim) &&
+        (SpecialMove_HasFlag(c->typeBlock.action.mode, 0) & kVictimDrawnByAttacker))
         return;
     // No code sets the held-partner link, so no held partner is placed here.
     // A rider is drawn where its host's locator carries it this frame.
@@ -310,8 +303,7 @@ void DrawOne(CharacterInstance* c, bool inPass)
     const float* ground = (c->flags4536 & kGroundMatrixValid) ? c->groundMatrix : nullptr;
     const float* mirror = c->mirrorValid ? c->mirrorMatrix : nullptr;
     float* joints = c->visible ? nullptr : &c->typeBlock.locators[0][0];
-    if (s.applyLighting)
-        s.applyLighting(c);
+    Character_ApplyLighting(c);
     const int32_t drawn =
         CharRecord_DrawModel(c->record, inst, c->model, ground, mirror, joints, c, c->layerMask, 0, alpha);
     c->visible |= drawn ? 1 : 0;

@@ -12,11 +12,8 @@ struct CharRecord;
 struct CharInst;
 
 // The neighbours the drawing reaches: the defaults below are the real
-// routines, and the systems that start later install theirs (the ledge,
-// the special moves). Only the entries marked optional may stay empty.
+// routines, and the grapple installs its own when it starts.
 struct CharacterDrawServices {
-    // The hang point of a ledge (0: none).
-    int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
     // The loaded record's view test under the matrices (null: seen).
     int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
                            const float* ground) = nullptr;
@@ -27,35 +24,17 @@ struct CharacterDrawServices {
                             uint32_t layerMask, const float* alpha) = nullptr;
     // Whether the record's model has the locator.
     int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
-    // The character table's draw hook (optional: called when installed).
-    void (*tableDrawHook)(CharacterInstance*) = nullptr;
     // The lines to a bare grapple hook the character hangs from.
     void (*drawGrappleLine)(CharacterInstance*) = nullptr;
-    uint32_t (*specialMoveFlags)(int32_t move) = nullptr;
-    // A scene object attached to an instance: its zone-cull bit.
-    void (*setObjectNoZoneCull)(void* object, int32_t on) = nullptr;
     // The game layer's object draw at a locator (the placement of the game's
-    // thing draw), the item draw hook and an extra's switch.
+    // thing draw).
     void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
                                 const float* joints, int32_t mirror, uint32_t layerMask, const float* extra,
                                 float scale) = nullptr;
     void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
     int32_t (*thingLoaded)(int32_t thing) = nullptr;
-    // The effect start-or-move at a matrix; the instance (its id -1 for a new one).
-    int32_t (*effectStartOrMove)(int32_t effect, int32_t instance, const float* matrix) = nullptr;
-    void (*effectRelease)(int32_t instance) = nullptr;
-    // The locator a special move places its victim by (-1 none).
-    int32_t (*specialMoveLocator)(int32_t move) = nullptr;
     // A scene object at a matrix (null: the engine's special draw).
     void (*drawSpecial)(const struct RyHSpecial* object, const float* matrix) = nullptr;
-    // The game's item draw hook and its attachment hooks around the cart
-    // passengers (after: with the joint matrices); all three optional, called
-    // when installed.
-    void (*itemDrawHook)(CharacterInstance*, struct ItemSlot*, const float* matrix) = nullptr;
-    void (*preAttachmentHook)(CharacterInstance*) = nullptr;
-    void (*postAttachmentHook)(CharacterInstance*, const float* joints) = nullptr;
-    // Makes the character's own lighting current before its model is drawn.
-    void (*applyLighting)(CharacterInstance*) = nullptr;
     // Whether the grapple point the character hangs from carries its own
     // rope (drawn with the point), not a bare hook the character draws.
     int32_t (*grappleHasRope)(CharacterInstance*) = nullptr;

@@ -10,6 +10,7 @@
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/LedgeCharacter.h"
 #include "game/gizmos/UseRings.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
@@ -72,18 +73,7 @@ CharacterDrawServices CharacterDrawServices_Defaults()
     s.modelInstance = [](CharRecord* record) -> void* {
         return record && record->definition ? ModelRef_GetInstance(&record->definition->model) : nullptr;
     };
-    s.specialMoveLocator = SpecialMove_GetVictimLocator;
     s.drawSpecial = [](const RyHSpecial* object, const float* matrix) { RySpecialDraw(object, matrix, nullptr); };
-    s.applyLighting = Character_ApplyLighting;
-    // The timer effects run in the level's effect player.
-    s.effectStartOrMove = [](int32_t effect, int32_t instance, const float* matrix) {
-        const WorldInfo* world = gCurrentWorld;
-        VfxThing* effects = world && world->container ? world->container->vfxThing : nullptr;
-        if (effects)
-            Vfx_StartOrMove(effects, &instance, effect, matrix);
-        return instance;
-    };
-    s.effectRelease = LevelVfx_Stop;
     return s;
 }
 
@@ -175,8 +165,7 @@ bool DrawPosition(CharacterInstance* c, float* p)
         if (a.flags & 0x1) // the action flag byte
             return false;
     } else if (IsAction(c, gFixedActions.ledge)) {
-        if (gCharacterDrawServices.ledgePosition)
-            gCharacterDrawServices.ledgePosition(c, p);
+        Character_LedgeBodyPosition(c, p);
     } else if (IsAction(c, gFixedActions.grapple) || IsAction(c, gFixedActions.grappleCatch)) {
         Character_GetGrappleViewPoint(c, p);
     }

@@ -1,8 +1,11 @@
 #include "game/characters/BlobShadows.h"
+#include "game/actions/SpecialMoves.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/gizmos/GizmoGrapple.h"
 #include "game/gizmos/GizmoGrappleHang.h"
 #include "game/gizmos/GrappleCharacter.h"
+#include "game/gizmos/GizmoLedgeHang.h"
+#include "game/gizmos/LedgeCharacter.h"
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/characters/Players.h"
@@ -50,6 +53,31 @@ using chartest::CharacterLevelTest;
 
 namespace {
 
+// The level's effect player with two looping effects (0 and 1), set into the
+// world for as long as the player lives.
+struct TimerEffectPlayer {
+    explicit TimerEffectPlayer(WorldInfo& world) : world_(world)
+    {
+        EffectScriptTest_LoadWithMark("Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
+                                      "Begin Glow\nCallback Mark 0\nWaitUntil 100\nEnd\n",
+                                      [](void*, float) {});
+        thing = new VfxThing(&container);
+        thing->set = VfxSet_Create();
+        container.vfxThing = thing;
+        world_.container = &container;
+    }
+    ~TimerEffectPlayer()
+    {
+        world_.container = nullptr;
+        container.vfxThing = nullptr;
+        delete thing;
+        EffectScript_Release();
+    }
+    WorldInfo& world_;
+    LevelContainer container{"Level", nullptr};
+    VfxThing* thing = nullptr;
+};
+
 // What the recording model draw saw.
 struct DrawRecord {
     CharInst* instance;
@@ -77,6 +105,9 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterDrawServices);
+        // Every model draw makes the character's lighting current.
+        Keep(GameLightState);
+        Keep(gSpecialMoves);
         Keep(gVehicleAreaFlag);
         Keep(gCurrentWorld);
         Keep(gSplitPassCastId);
@@ -189,19 +220,24 @@ TEST_F(CharacterDrawTest, EatenAndTakenOverCharactersAreSkippedAndALedgeHangerIs
     taken->typeBlock.action.id = 58;
     CharacterInstance* hanging = Make(2, 0, 0);
     hanging->typeBlock.action.id = 87;
-    gCharacterDrawServices.ledgePosition = [](CharacterInstance*, float* out) {
-        out[0] = 5.0f;
-        out[1] = 3.0f;
-        out[2] = 4.0f;
-        return 1;
-    };
+    // Its hang record: the body a box's height under the hang point, just back from the ledge.
+    Keep(gLedgeHangIds);
+    gLedgeHangIds.ledgeAction = 87;
+    LedgeHanger* h = Character_LedgeHanger(hanging);
+    ASSERT_NE(h, nullptr);
+    h->grab.bboxMinY = 0.0f;
+    h->grab.bboxMaxY = 1.0f;
+    h->grab.ledgeHangPoint[0] = 5.0f;
+    h->grab.ledgeHangPoint[1] = 4.0f;
+    h->grab.ledgeHangPoint[2] = 4.0f;
     Characters_UpdateDrawState();
     EXPECT_NE(eaten->sideFlags & kCharNotVisible, 0u);
     EXPECT_NE(taken->sideFlags & kCharNotVisible, 0u);
     EXPECT_EQ(hanging->sideFlags & kCharNotVisible, 0u);
-    EXPECT_FLOAT_EQ(hanging->model[12], 5.0f);
+    EXPECT_NEAR(hanging->model[12], 5.0f, 1e-5f);
     EXPECT_FLOAT_EQ(hanging->model[13], 3.0f);
-    EXPECT_FLOAT_EQ(hanging->model[14], 4.0f);
+    EXPECT_NEAR(hanging->model[14], 4.0f - 0.008f, 1e-5f);
+    LedgeCharacter_Clear();
 }
 
 // The grapple's view point places a character in the grapple actions: one that
@@ -368,7 +404,6 @@ TEST_F(CharacterDrawTest, TheCharactersTintedLightingIsCurrentWhenItsModelIsDraw
 {
     Keep(GameLightState);
     static float seen[3];
-    gCharacterDrawServices.applyLighting = Character_ApplyLighting;
     gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
                                              const float*) {
         std::memcpy(seen, GameLightState.colours[0], sizeof seen);
@@ -395,10 +430,8 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
 {
     CharacterInstance* c = Make(0, 0, 0);
     c->typeBlock.combatTimers[0] = 1.0f;
-    c->timerEffects[0] = 3;
-    static int moved;
-    moved = 0;
-    gCharacterDrawServices.effectStartOrMove = [](int32_t, int32_t, const float*) { return ++moved; };
+    c->timerEffects[0] = 1;
+    TimerEffectPlayer effects(world);
     // The lines to a bare grapple hook come with the character's extras.
     Keep(gFixedActions);
     gFixedActions.grapple = 68;
@@ -409,12 +442,12 @@ TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
     c->sideFlags |= kCharNotVisible;
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
-    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(c->timerEffectInstances[0], -1) << "no effect started";
     EXPECT_EQ(lines, 0);
     c->sideFlags &= ~kCharNotVisible;
     Characters_Draw(0);
     EXPECT_EQ(Draws().size(), 1u);
-    EXPECT_EQ(moved, 1);
+    EXPECT_NE(VfxInstance_Find(effects.thing->set, c->timerEffectInstances[0]), nullptr);
     EXPECT_EQ(lines, 1);
 }
 
@@ -473,12 +506,19 @@ TEST_F(CharacterDrawTest, AVictimOfAMoveDrawnByTheAttackerIsNeverDrawnByThePass)
     CharacterInstance* c = Make(0, 0, 0);
     c->typeBlock.action.id = 47;
     c->typeBlock.action.mode = 4;
-    gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return move == 4 ? 0x20000000u : 0u; };
+    // Move 4 is drawn by its attacker; move 5 and a move past the table are not.
+    SpecialMove moves[6];
+    moves[4].flags = 0x20000000u;
+    moves[5].flags = ~0x20000000u;
+    gSpecialMoves = SpecialMoveTable{moves, 6};
     Characters_Draw(0);
     EXPECT_TRUE(Draws().empty());
     c->typeBlock.action.mode = 5;
     Characters_Draw(0);
     EXPECT_EQ(Draws().size(), 1u);
+    c->typeBlock.action.mode = 6;
+    Characters_Draw(0);
+    EXPECT_EQ(Draws().size(), 2u);
 }
 
 TEST_F(CharacterDrawTest, JointMatricesArePassedOnlyWhileTheCharacterIsNotYetVisible)
@@ -570,7 +610,8 @@ TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndRes
     EXPECT_FLOAT_EQ(ryGroundLight.ranges[1], 150.0f);
 }
 
-TEST_F(CharacterDrawTest, NoZoneCullReachesTheInstanceAndItsAttachedObjects)
+// The bit is the instance's own; its attachments keep theirs.
+TEST_F(CharacterDrawTest, NoZoneCullIsTheInstancesOwnBit)
 {
     CharInst inst;
     CharAttachmentInst object;
@@ -581,12 +622,10 @@ TEST_F(CharacterDrawTest, NoZoneCullReachesTheInstanceAndItsAttachedObjects)
     model.object = &inst;
     inst.attachments.Append(&object);
     inst.attachments.Append(&model);
-    static int calls;
-    calls = 0;
-    gCharacterDrawServices.setObjectNoZoneCull = [](void*, int32_t on) { calls += on; };
     CharInst_SetNoZoneCull(&inst, 1);
     EXPECT_EQ(inst.noZoneCull, 1);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(object.kind, 0);
+    EXPECT_EQ(object.object, &inst);
     CharInst_SetNoZoneCull(&inst, 0);
     EXPECT_EQ(inst.noZoneCull, 0);
     inst.attachments = {};
@@ -643,17 +682,17 @@ TEST_F(CharacterDrawTest, TheToolMatrixAtUnitScale)
 TEST_F(CharacterDrawTest, ASpentTimerEffectIsRemovedInTheSameFrame)
 {
     CharacterInstance* c = Make(0, 0, 0);
-    static std::vector<int32_t> released;
-    released.clear();
-    gCharacterDrawServices.effectStartOrMove = [](int32_t effect, int32_t, const float*) { return 100 + effect; };
-    gCharacterDrawServices.effectRelease = [](int32_t instance) { released.push_back(instance); };
+    TimerEffectPlayer effects(world);
     c->typeBlock.combatTimers[1] = 0.5f;
-    c->timerEffects[1] = 7;
+    c->timerEffects[1] = 1;
     Character_DrawExtras(c);
-    EXPECT_EQ(c->timerEffectInstances[1], 107);
+    const int32_t id = c->timerEffectInstances[1];
+    const VfxInstance* playing = VfxInstance_Find(effects.thing->set, id);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->definition, 1);
     c->typeBlock.combatTimers[1] = 0.0f;
     Character_DrawExtras(c);
-    EXPECT_EQ(released, std::vector<int32_t>{107});
+    EXPECT_EQ(VfxInstance_Find(effects.thing->set, id), nullptr) << "stopped";
     EXPECT_EQ(c->timerEffects[1], -1);
     EXPECT_EQ(c->timerEffectInstances[1], -1);
     c->typeBlock.combatTimers[1] = 1.0f; // no effect index: not started again
@@ -781,12 +820,16 @@ protected:
 TEST_F(CharacterExtrasTest, AVictimIsDrawnByItsAttackerInPlaceOfTheCarriedTarget)
 {
     gFixedActions.specialMoveAttacker = 60;
-    gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return move == 3 ? 0x20000000u : 0u; };
-    gCharacterDrawServices.specialMoveLocator = [](int32_t) { return 5; };
+    // Move 3 is drawn by its attacker, its victim placed by locator 5; move 4 is not.
+    SpecialMove moves[5];
+    moves[3].flags = 0x20000000u;
+    moves[3].victimCollisionLocator = 5;
+    gSpecialMoves = SpecialMoveTable{moves, 5};
     CharacterInstance* c = Make(1, 0, 2);
     CharacterInstance* v = Make(4, 0, 0);
     c->typeBlock.action.id = 60;
     c->typeBlock.action.mode = 3;
+    v->typeBlock.action.mode = 3;
     c->typeBlock.action.target = v;
     c->typeBlock.flags3804 |= 0x4; // also carrying: the victim's draw replaces it
     v->typeBlock.action.victimOffset[0] = 0.5f;
@@ -977,9 +1020,6 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     gCharacterDrawServices.drawSpecial = [](const RyHSpecial* object, const float*) {
         specials.push_back(reinterpret_cast<const float*>(object->special));
     };
-    static int hooked;
-    hooked = 0;
-    gCharacterDrawServices.itemDrawHook = [](CharacterInstance*, ItemSlot*, const float*) { ++hooked; };
     CharacterInstance* c = Make(2, 0, 0);
     std::memcpy(c->model, RyMtxIdentity, sizeof c->model);
     c->model[12] = 2.0f;
@@ -1005,7 +1045,6 @@ TEST_F(CharacterExtrasTest, ItemsAreDrawnAtTheirSlotsAndAnAwaySlotOnlyStopsItsEf
     Character_DrawItems(c, 0);
     EXPECT_EQ(specials.size(), 1u) << "only the held, shown item";
     EXPECT_EQ(Count(77), 1) << "with its type's extra thing";
-    EXPECT_EQ(hooked, 1);
     EXPECT_EQ(away.effects[0], -1);
     EXPECT_EQ(hidden.effects[1], -1);
     // Without a locator the item is at the model matrix.
@@ -2151,14 +2190,8 @@ TEST_F(CharacterDrawDefaultsTest, NoBlobShadowFallsOnAKillingTerrainType)
 // the joint's own axes), follows it, and stops when its timer runs out.
 TEST_F(CharacterDrawDefaultsTest, ATimerEffectFollowsJointSevenInTheLevelsEffectPlayerUntilItsTimeIsUp)
 {
-    EffectScriptTest_LoadWithMark("Begin Sparkle\nCallback Mark 0\nWaitUntil 100\nEnd\n"
-                                  "Begin Glow\nCallback Mark 0\nWaitUntil 100\nEnd\n",
-                                  [](void*, float) {});
-    LevelContainer container{"Level", nullptr};
-    VfxThing* thing = new VfxThing(&container);
-    thing->set = VfxSet_Create();
-    container.vfxThing = thing;
-    world.container = &container;
+    TimerEffectPlayer effects(world);
+    VfxThing* thing = effects.thing;
     gCurrentWorld = &world;
 
     CharacterInstance* c = Make(0, 0, 0);
@@ -2184,12 +2217,7 @@ TEST_F(CharacterDrawDefaultsTest, ATimerEffectFollowsJointSevenInTheLevelsEffect
     Character_DrawExtras(c);
     EXPECT_EQ(c->timerEffectInstances[2], -1);
     EXPECT_EQ(VfxInstance_Find(thing->set, id), nullptr) << "stopped in the same frame";
-
     gCurrentWorld = nullptr;
-    world.container = nullptr;
-    container.vfxThing = nullptr;
-    delete thing;
-    EffectScript_Release();
 }
 
 } // namespace

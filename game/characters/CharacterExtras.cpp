@@ -1,4 +1,5 @@
 #include "game/characters/CharacterDraw.h"
+#include "game/actions/SpecialMoves.h"
 
 #include "game/characters/CharacterHands.h"
 #include "game/characters/CharacterInstance.h"
@@ -27,6 +28,10 @@
 #include "game/levels/CharacterLighting.h"
 #include "game/levels/CharacterLightingApply.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelVfx.h"
+#include "gameapi/effects/objects/VfxInstances.h"
+#include "gameapi/effects/objects/VfxThing.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/basics/GameMaths.h"
 #include "game/actions/SuperCarry.h"
@@ -219,14 +224,13 @@ int32_t DrawOtherModel(CharacterInstance* p, const float* m, const float* ground
 // Item 3: the victim of a special move that its attacker draws; whether it applied.
 bool DrawSpecialMoveVictim(CharacterInstance* c)
 {
-    const CharacterDrawServices& s = gCharacterDrawServices;
-    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.specialMoveAttacker) || !s.specialMoveFlags ||
-        !(s.specialMoveFlags(c->typeBlock.action.mode) & kVictimDrawnByAttacker))
+    if (!FixedAction_Is(c->typeBlock.action.id, gFixedActions.specialMoveAttacker) ||
+        !(SpecialMove_HasFlag(c->typeBlock.action.mode, 0) & kVictimDrawnByAttacker))
         return false;
     CharacterInstance* v = c->typeBlock.action.target;
     if (!v)
         return true;
-    const int32_t locator = s.specialMoveLocator ? s.specialMoveLocator(v->typeBlock.action.mode) : -1;
+    const int32_t locator = SpecialMove_GetVictimLocator(v->typeBlock.action.mode);
     const float* joint = HasLocator(c, locator) ? Joint(c, locator) : c->model;
     float m[16];
     Character_VictimMatrix(joint, c->position, v->typeBlock.action.victimOffset, m);
@@ -436,6 +440,15 @@ void DrawTool(CharacterInstance* c)
     DrawThing(kThingTool, m);
 }
 
+// A timer effect starts, or moves to the matrix, in the level's effect player; the instance it plays as.
+int32_t StartOrMoveTimerEffect(int32_t effect, int32_t instance, const float* matrix)
+{
+    VfxThing* effects = gCurrentWorld && gCurrentWorld->container ? gCurrentWorld->container->vfxThing : nullptr;
+    if (effects)
+        Vfx_StartOrMove(effects, &instance, effect, matrix);
+    return instance;
+}
+
 // Item 17: the four timer effects follow joint 7; a spent timer frees its effect.
 void UpdateTimerEffects(CharacterInstance* c)
 {
@@ -456,13 +469,12 @@ void UpdateTimerEffects(CharacterInstance* c)
         if (timer <= 0.0f || effect < 0) {
             timer = 0.0f;
             effect = -1;
-            if (instance != -1 && gCharacterDrawServices.effectRelease)
-                gCharacterDrawServices.effectRelease(instance);
+            if (instance != -1)
+                LevelVfx_Stop(instance);
             instance = -1;
             continue;
         }
-        if (gCharacterDrawServices.effectStartOrMove)
-            instance = gCharacterDrawServices.effectStartOrMove(effect, instance, m);
+        instance = StartOrMoveTimerEffect(effect, instance, m);
     }
 }
 
@@ -699,11 +711,8 @@ void Character_DrawExtras(CharacterInstance* c)
     if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.superCarry) || (c->flags4536 & kCarryThrowRelease))
         SuperCarry_DrawCarried(c);
     DrawBalloon(c);
-    if (gCharacterDrawServices.preAttachmentHook)
-        gCharacterDrawServices.preAttachmentHook(c);
+    // Nothing of the game's is drawn around the cart passengers: they are drawn alone.
     Character_DrawCartPassengers(c, c->mirrorValid);
-    if (gCharacterDrawServices.postAttachmentHook)
-        gCharacterDrawServices.postAttachmentHook(c, JointBuffer(c));
     RyRenderSetFlagByte(flagByte);
     UpdateTimerEffects(c);
     DrawExtraThing(c);
@@ -859,8 +868,7 @@ void Character_DrawItems(CharacterInstance* c, int32_t mirror)
                 if (mirrors)
                     DrawThing(type->extras[k], mirrored);
             }
-        if (s.itemDrawHook)
-            s.itemDrawHook(c, slot, m);
+        // An item draws its object and extras only: no item type has a draw of its own.
         if (glows)
             Character_UpdateTint(c);
     }

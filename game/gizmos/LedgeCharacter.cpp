@@ -279,6 +279,4 @@ void LedgeCharacter_InstallHooks()
 {
     if (gLedgeHangIds.ledgeAction == -1)
         LedgeHang_InstallIds();
-    if (!gCharacterDrawServices.ledgePosition)
-        gCharacterDrawServices.ledgePosition = Character_LedgeBodyPosition;
 }

@@ -675,9 +675,7 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     EXPECT_FLOAT_EQ(gCharacterOneShotTint[0], 1.0f) << "the tint lasted one draw";
 
     // The characters' sampling takes the current level's light set.
-    const CharacterDrawServices savedDraw = gCharacterDrawServices;
     WorldInfo* const savedCurrent = gCurrentWorld;
-    EXPECT_EQ(CharacterDrawServices_Defaults().applyLighting, &Character_ApplyLighting);
     world.lightSet = set;
     gCurrentWorld = &world;
     c->lighting.target = CharacterLightData{};
@@ -686,7 +684,6 @@ TEST_F(LevelLightingChain, ACharacterTakesTheLevelLightsAtItsPlaceAndIsDrawnInTh
     EXPECT_FLOAT_EQ(c->lighting.target.colours[0][2], 0.5f);
     gCurrentWorld = savedCurrent;
     world.lightSet = nullptr;
-    gCharacterDrawServices = savedDraw;
     CharacterLighting_ClearSwitches();
 }
 
