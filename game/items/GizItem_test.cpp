@@ -127,6 +127,20 @@ public:
     GizItemManager* Items() { return static_cast<GizItemManager*>(GizmoSys_GetManager(sys, 1)); }
     GizItem* First() { return static_cast<GizItem*>(Items()->gizmos.First()); }
     GizItem* Second() { return static_cast<GizItem*>(CSListHeader<GizmoBase>::Next(Items()->gizmos.First())); }
+    // Loads `count` plain crates of the world's gizmo system (persistent or not), in list order.
+    std::vector<GizItem*> LoadCrates(int32_t count, int32_t persistent)
+    {
+        world.gizmoSys = sys;
+        Giz body;
+        for (int32_t i = 0; i < count; ++i)
+            body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(persistent).i32(0);
+        std::vector<GizItem*> items;
+        if (!LoadGizBytes(Section(7, count, body).bytes))
+            return items;
+        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            items.push_back(static_cast<GizItem*>(g));
+        return items;
+    }
     static Giz Section(int32_t version, int32_t count, const Giz& body)
     {
         Giz s;
@@ -486,17 +500,10 @@ TEST_F(GizItemTest, CarriedItemsComeBackToTheirOwnersFromThisLevelOrAsNewOnes)
 
 TEST_F(GizItemTest, NearestItemWithinTheStartDistanceAndTheLaterOnATie)
 {
-    world.gizmoSys = sys;
-    Giz body;
-    for (int i = 0; i < 3; ++i)
-        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(1).i32(0);
-    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
-    GizItem* items[3];
-    int i = 0;
-    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        items[i++] = static_cast<GizItem*>(g);
+    const std::vector<GizItem*> items = LoadCrates(3, 1);
+    ASSERT_EQ(items.size(), 3u);
     const float at[3][3] = {{1.5f, 0, 0}, {0, 0, 1.5f}, {2.1f, 0, 0}};
-    for (i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i) {
         items[i]->Reset(&world);
         std::memcpy(items[i]->current, at[i], sizeof at[i]);
     }
@@ -670,15 +677,8 @@ TEST_F(GizItemTest, AttackAndUseInOneFrameCountOnlyTheAttack)
 
 TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
 {
-    world.gizmoSys = sys;
-    Giz body;
-    for (int i = 0; i < 3; ++i)
-        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(0).i32(0);
-    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
-    GizItem* items[3];
-    int n = 0;
-    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        items[n++] = static_cast<GizItem*>(g);
+    const std::vector<GizItem*> items = LoadCrates(3, 0);
+    ASSERT_EQ(items.size(), 3u);
     // Each dropped item flies as its part; the part's life left is the item's.
     const float lives[3] = {4.0f, 2.5f, 3.0f};
     EffectPart flights[3] = {};
@@ -711,15 +711,8 @@ TEST_F(GizItemTest, TooManyDroppedItemsOfATypeShortenTheOldest)
 TEST_F(GizItemTest, AThrownItemComingToRestShortensTheOldestLooseItemOfItsType)
 {
     partest::PartPoolScope parts;
-    world.gizmoSys = sys;
-    Giz body;
-    for (int i = 0; i < 3; ++i)
-        body.u16(0).u16(0).u16(0).str("Crate").str("crate_obj").u16(0).str("").i32(0).i32(0);
-    ASSERT_TRUE(LoadGizBytes(Section(7, 3, body).bytes));
-    GizItem* items[3];
-    int n = 0;
-    for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        items[n++] = static_cast<GizItem*>(g);
+    const std::vector<GizItem*> items = LoadCrates(3, 0);
+    ASSERT_EQ(items.size(), 3u);
     EffectPart flights[3] = {};
     for (int i = 0; i < 3; ++i) {
         items[i]->Reset(&world);
