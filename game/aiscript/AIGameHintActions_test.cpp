@@ -1,10 +1,13 @@
 // The script hint rows on the game's real hint records.
 
 #include "game/aiscript/AIGameHandlers.h"
+#include "game/hud/HintRecordsTestSupport_test.h"
 #include "game/levels/GameWorld.h"
 #include "game/hud/Hints.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -20,19 +23,15 @@ class AIGameHintActions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHints_ = gHints;
         savedWorld_ = gCurrentWorld;
-        gHints = HintSystem{};
-        arena_.assign(4096, 0);
-        uint8_t* cursor = arena_.data();
-        records_ = Hint_BuildRecords(&cursor, 3, kRows);
-        Hint_Setup(nullptr, done_, 4);
+        hints_ = std::make_unique<game::test::HintRecords>(3, kRows);
+        records_ = hints_->records();
         world_.level = &level_;
         gCurrentWorld = &world_;
     }
     void TearDown() override
     {
-        gHints = savedHints_;
+        hints_.reset();
         gCurrentWorld = savedWorld_;
     }
     using Row = int32_t (*)(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
@@ -53,12 +52,10 @@ protected:
         }
     }
 
-    std::vector<uint8_t> arena_;
+    std::unique_ptr<game::test::HintRecords> hints_;
     HintRecord* records_ = nullptr;
-    uint32_t done_[4] = {};
     WorldInfo world_;
     LevelRecord level_;
-    HintSystem savedHints_;
     WorldInfo* savedWorld_ = nullptr;
 };
 

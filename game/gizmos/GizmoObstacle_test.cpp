@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/hud/HintRecordsTestSupport_test.h"
 
 #include "game/actions/Bolts.h"
 #include "game/actions/BoltTypes.h"
@@ -1452,13 +1453,9 @@ protected:
     {
         ObstaclePresenceTest::SetUp();
         // The game's obstacle hint, one of the game's real hint records.
-        savedHints_ = gHints;
         savedValues_ = gObstacleValues;
-        gHints = HintSystem{};
-        hintArena_.assign(4096, 0);
-        uint8_t* cursor = hintArena_.data();
-        hints_ = Hint_BuildRecords(&cursor, 2, kObstacleHintRows);
-        Hint_Setup(nullptr, hintDone_, 4);
+        hintRecords_ = std::make_unique<game::test::HintRecords>(2, kObstacleHintRows);
+        hints_ = hintRecords_->records();
         gObstacleValues.hintId = 1;
         gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
         gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
@@ -1474,7 +1471,7 @@ protected:
     }
     void TearDown() override
     {
-        gHints = savedHints_;
+        hintRecords_.reset();
         gObstacleValues = savedValues_;
         ObstaclePresenceTest::TearDown();
     }
@@ -1484,11 +1481,9 @@ protected:
     float start = 0.0f, end = 0.0f;
 
 private:
-    HintSystem savedHints_{};
     GizmoObstacleValues savedValues_{};
-    std::vector<uint8_t> hintArena_;
+    std::unique_ptr<game::test::HintRecords> hintRecords_;
     HintRecord* hints_ = nullptr;
-    uint32_t hintDone_[4] = {};
 };
 
 TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)

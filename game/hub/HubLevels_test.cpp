@@ -1,4 +1,5 @@
 #include "game/hub/HubLevels.h"
+#include "game/hud/HintRecordsTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -301,14 +302,8 @@ namespace {
 TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
 {
     // A hint on the screen, of the game's hint system: opening the menu dismisses it.
-    const HintSystem keptHints = gHints;
-    gHints = HintSystem{};
     static const HintPromptRow kRows[] = {{55, "PROMPT_55", [](HintRecord*) { return 0; }, 1}};
-    std::vector<uint8_t> hintArena(4096, 0);
-    uint8_t* hintCursor = hintArena.data();
-    Hint_BuildRecords(&hintCursor, 2, kRows);
-    uint32_t doneBits[2] = {};
-    Hint_Setup(nullptr, doneBits, 2);
+    const game::test::HintRecords hints(2, kRows, 2);
     Hint_ShowById(55, 0, 0);
     ASSERT_NE(gHints.current, nullptr);
     gHints.current->cooldown = 5.0f;
@@ -327,7 +322,6 @@ TEST_F(HubLevelsTest, AnEpisodeDoorOpensItsMenuOnlyForAnEpisodeWithAStory)
     EXPECT_EQ(gPlayerSnapshot.types[0], 12);
     EXPECT_EQ(gPlayerSnapshot.active[0], 1);
     EXPECT_EQ(gHints.current->cooldown, 0.0f) << "the hint dismissed";
-    gHints = keptHints;
     gPlayerSnapshot = keptSnapshot;
 }
 

@@ -1,4 +1,5 @@
 #include "game/hud/StatusPageSteps.h"
+#include "game/hud/HintRecordsTestSupport_test.h"
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -40,27 +41,13 @@ std::vector<int32_t> gSounds;
 std::vector<std::string> gNamed;
 int32_t gAccept, gDown; // the first player's pad asks for accept or down while set
 
-// The game's hint system with the unlock prompt as its one hint; the hints
-// come back when it goes.
-class UnlockPrompts {
-public:
-    UnlockPrompts() : kept_(gHints)
-    {
-        gHints = HintSystem{};
-        static const HintPromptRow kRows[] = {{kStatusPromptUnlock, "PROMPT_55", NoCondition, 1}};
-        uint8_t* cursor = arena_.data();
-        Hint_BuildRecords(&cursor, 2, kRows);
-        Hint_Setup(nullptr, doneBits_, 2);
-    }
-    ~UnlockPrompts() { gHints = kept_; }
-    UnlockPrompts(const UnlockPrompts&) = delete;
-    UnlockPrompts& operator=(const UnlockPrompts&) = delete;
+int32_t NoCondition(HintRecord*) { return 0; }
+const HintPromptRow kUnlockPromptRows[] = {{kStatusPromptUnlock, "PROMPT_55", NoCondition, 1}};
 
-private:
-    static int32_t NoCondition(HintRecord*) { return 0; }
-    const HintSystem kept_;
-    std::vector<uint8_t> arena_ = std::vector<uint8_t>(4096, 0);
-    uint32_t doneBits_[2] = {};
+// The game's hint system with the unlock prompt as its one hint.
+class UnlockPrompts : public game::test::HintRecords {
+public:
+    UnlockPrompts() : HintRecords(2, kUnlockPromptRows, 2) {}
 };
 
 // The pages' game sounds and named sounds on the real sound thing, the players'
