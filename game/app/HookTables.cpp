@@ -430,11 +430,9 @@ const HookTable kHookTables[] = {
              copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
              setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
              setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, gameTime),
-    // game/combat: combat settings; game/characters: character combat; game/pickups: character icons
+    // game/combat: combat settings; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),
-    RY_HOOKS(gCharCombatServices, heldItemAnims, heldClashSound, playEngineSound, takeHit, kill, zapObjectLoaded,
-             zapAnimMatrix, drawZapObject, groundBelow),
     // game/levels, game/aiscript, game/cutscenes, gameapi/cutscene: cutscenes, scene animation and lights
     // game/chartypes: character icons
     RY_HOOKS(gCharIconServices, loadScene, releaseScene, drawObject),

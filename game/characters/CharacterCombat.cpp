@@ -23,12 +23,21 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "game/combat/MeleeContact.h"
+#include "game/app/GameDrawing.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterSounds.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTypes.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 
 #include <algorithm>
 #include <cmath>
-
-CharCombatServices gCharCombatServices = CharCombatServices_Defaults();
+#include <cstring>
 
 namespace {
 
@@ -70,6 +79,36 @@ bool SlotPoint(const CharacterInstance* c, int32_t slot, float* out)
     for (int32_t i = 0; i < 3; ++i)
         out[i] = point[i];
     return true;
+}
+
+// The type of the item in the character's hands, null for none.
+const ItemType* HeldType(const CharacterInstance* c)
+{
+    const ItemSlot* held = Character_GetHeldItem(const_cast<CharacterInstance*>(c));
+    return held && held->item ? held->item->type : nullptr;
+}
+
+// The held item type's attack list: its fight actions, then its further ones
+// (count 0 to 15); 0 without an item.
+int32_t HeldItemAnims(const CharacterInstance* c, int16_t (&anims)[15])
+{
+    const ItemType* t = HeldType(c);
+    if (!t)
+        return 0;
+    for (int32_t i = 0; i < 6; ++i)
+        anims[i] = int16_t(t->fightActions[i]);
+    for (int32_t i = 0; i < 9; ++i)
+        anims[6 + i] = int16_t(t->furtherActions[i]);
+    return std::min(ItemType_FightCount(t), 15);
+}
+
+// The held item type's clash sound, -1 for none or no item.
+int32_t HeldClashSound(const CharacterInstance* c)
+{
+    const ItemType* t = HeldType(c);
+    constexpr uint16_t kNoSound = 0xFFFF;
+    const uint16_t sound = t ? t->sounds[kItemSfxBlock] : kNoSound;
+    return sound != kNoSound && sound != 0 ? int32_t(sound) : -1;
 }
 
 float AnimLength(const CharacterInstance* c, int32_t animation)
@@ -136,11 +175,10 @@ int32_t Character_ChooseAttackAnims(const CharacterInstance* c, int32_t current,
 {
     if (!c || !out || capacity <= 0)
         return 0;
-    const CharCombatServices& s = gCharCombatServices;
-    const int16_t* list = nullptr;
-    const int32_t n = s.heldItemAnims ? std::min(s.heldItemAnims(c, &list), 15) : 0;
+    int16_t list[15];
+    const int32_t n = HeldItemAnims(c, list);
     int32_t written = 0;
-    if (n > 0 && list) {
+    if (n > 0) {
         if (current == -1) {
             for (int32_t i = 0; i < n && written < capacity; ++i)
                 if (HasAnim(c, list[i]))
@@ -199,16 +237,16 @@ void Character_StartAttackHit(CharacterInstance* c, uint8_t strength)
 
 void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstance* b)
 {
-    const CharCombatServices& s = gCharCombatServices;
     if (!((a && Character_IsBusyAction(a)) || (b && Character_IsBusyAction(b))))
         return;
     for (const CharacterInstance* c : {a, b}) {
         if (!c)
             continue;
-        const int32_t own = s.heldClashSound ? s.heldClashSound(c) : -1;
-        if (own >= 0 && s.playEngineSound)
-            s.playEngineSound(own, c->centre);
-        else if (own < 0)
+        // The item's own engine sound plays for the holder's player.
+        const int32_t own = HeldClashSound(c);
+        if (own >= 0)
+            GameSfx_PlaySoundDefault(own, c->centre, Character_PlayerBit(c));
+        else
             GameSfx_Play(kSoundClash, c->centre, 0);
     }
 }
@@ -217,7 +255,6 @@ void Character_UpdateGrab(CharacterInstance* c)
 {
     if (!c)
         return;
-    const CharCombatServices& s = gCharCombatServices;
     CharActionBlock& a = c->typeBlock.action;
     const float before = a.timer;
     a.timer += Game_FrameTime;
@@ -254,8 +291,7 @@ void Character_UpdateGrab(CharacterInstance* c)
     }
     a.flags |= kActionStateHitDone;
     GameSfx_Play(kSoundGrab, target->centre, 0);
-    if (s.takeHit)
-        s.takeHit(c, target, 2);
+    Character_TakeHit(c, target, 2, 0, 1);
     const float dx = target->centre[0] - c->centre[0], dz = target->centre[2] - c->centre[2];
     const uint16_t yaw = Action_YawTowards(dx, dz);
     // The target is thrown at its type's walking speed.
@@ -357,7 +393,7 @@ void Character_UpdateHold(CharacterInstance* c)
         return;
     }
     const GamePadState* pad = c->typeBlock.control;
-    if (!pad || !(pad->words[1] & gCharCombatServices.actionButton))
+    if (!pad || !(pad->words[1] & kHoldActionButton))
         Character_SetAction(&a, -1);
 }
 
@@ -365,7 +401,6 @@ void Character_UpdateEat(CharacterInstance* c)
 {
     if (!c)
         return;
-    const CharCombatServices& s = gCharCombatServices;
     CharActionBlock& a = c->typeBlock.action;
     GamePadState* pad = c->typeBlock.control;
     a.timer -= Game_FrameTime;
@@ -378,8 +413,8 @@ void Character_UpdateEat(CharacterInstance* c)
     const float key = CharDef_GetAnimKeyFrame(c->record, a.animation, 0);
     if (key < 1.0f || Combo_AnimFrame(c) < key)
         return;
-    if (a.target && s.kill)
-        s.kill(a.target, c);
+    if (a.target)
+        Character_Killed(a.target, 3, c, 0, 1, 0.0f, 0);
     if (pad)
         pad->requested &= ~0x10u;
     a.flags |= kActionStateHitDone;
@@ -493,12 +528,14 @@ void Character_SetAttackTarget(CharacterInstance* c, const AttackTargetResult& f
 
 void Character_DrawZapObject(CharacterInstance* c)
 {
-    const CharCombatServices& s = gCharCombatServices;
     if (!c || !In(c, gFixedActions.electricZap) || !(c->typeBlock.action.flags & kActionStateZapDrawn) ||
-        !s.zapObjectLoaded || !s.zapObjectLoaded() || !s.zapAnimMatrix || !s.drawZapObject)
+        !Game_ThingLoaded(nullptr, kZapThing))
         return;
+    // The zap object posed by its own animation at the action's frame.
     float anim[16];
-    s.zapAnimMatrix(Combo_AnimFrame(c), anim);
+    std::memcpy(anim, RyMtxIdentity, sizeof anim);
+    if (const RyHSpecial* zap = Game_ThingObject(nullptr, kZapThing))
+        RySpecialEvalAnimMatrix(zap, Combo_AnimFrame(c), anim, 0);
     // The object's axes turned about y to face back along the heading.
     const float sine = Angle_Sin16(c->yaw + 0x8000u), cosine = Angle_Cos16(c->yaw + 0x8000u);
     float m[16];
@@ -515,14 +552,14 @@ void Character_DrawZapObject(CharacterInstance* c)
     m[13] = c->centre[1];
     m[14] = c->centre[2] + 0.4f * hc - 0.075f * hs;
     m[15] = 1.0f;
-    s.drawZapObject(m);
-    int32_t surface = -1;
-    const float ground = s.groundBelow ? s.groundBelow(m + 12, &surface) : kNoCoordinate;
+    Game_DrawThing(nullptr, kZapThing, m);
+    const float ground = Collision_FindGround(m + 12, 0, 1.0f, 1.0f, 0);
+    const int32_t surface = Collision_GetGroundSurface();
     if (ground == kNoCoordinate || surface != kMirrorSurface)
         return;
     float mirrored[16];
     Matrix_MirrorY(m, ground, kNoCoordinate, mirrored);
     RyRndrBeginOverride(0);
-    s.drawZapObject(mirrored);
+    Game_DrawThing(nullptr, kZapThing, mirrored);
     RyRndrEndOverride();
 }

@@ -89,25 +89,8 @@ void Character_UpdateHold(CharacterInstance* character);
 // Eat kills its target once the key frame is reached; ends when its time is up.
 void Character_UpdateEat(CharacterInstance* character);
 
-// What the combat routines ask of neighbours not in the character record yet.
-struct CharCombatServices {
-    // The held item's attack animations (count 0 to 15), or 0 without an item.
-    int32_t (*heldItemAnims)(const CharacterInstance*, const int16_t** list) = nullptr;
-    // The held item's clash sound, -1 for none or no item.
-    int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
-    void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
-    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
-    void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
-    // The zap object: loaded; its own animation's matrix at a frame; drawn at a matrix.
-    bool (*zapObjectLoaded)() = nullptr;
-    void (*zapAnimMatrix)(float frame, float matrix[16]) = nullptr;
-    void (*drawZapObject)(const float matrix[16]) = nullptr;
-    // The ground below a point with the level's ground mask: its height
-    // (2000000.0 for none) and its surface type.
-    float (*groundBelow)(const float* point, int32_t* surface) = nullptr;
-    uint32_t actionButton = 0x80; // in the held-button word
-};
-extern CharCombatServices gCharCombatServices;
-// The services on the game's own characters, items and sounds; the rest stay empty.
-CharCombatServices CharCombatServices_Defaults();
+// The action button in the held-button word: Hold ends once it is let go.
+constexpr uint32_t kHoldActionButton = 0x80;
+// The zap object's row of the world's things table.
+constexpr int32_t kZapThing = 286;
 

@@ -18,6 +18,9 @@
 #include "tools/testmain/TestSupport.h"
 
 #include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlot.h"
+#include "game/items/ItemTypes.h"
 #include "game/chartypes/CharKeywordsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -29,32 +32,36 @@
 
 namespace {
 
-const CharacterInstance* gAttackerPtr = nullptr;
-std::vector<int16_t> gItemList;
-int32_t gHits = 0;
-
 
 // The game's action table with its fixed ids; the attacker faces +z from the origin.
 struct CombatTest : ::testing::Test {
     void SetUp() override
     {
         kept(Game_FrameTime, 1.0f / 60.0f);
-        kept(gCharCombatServices);
-        gItemList.clear();
-        gHits = 0;
         attacker = std::make_unique<CharacterInstance>();
         victim = std::make_unique<CharacterInstance>();
-        gAttackerPtr = attacker.get();
         // The animations each one's type has (none to begin with).
         attackerAnims.Give(attacker.get());
         victimAnims.Give(victim.get());
-        gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
-            *list = gItemList.data();
-            return static_cast<int32_t>(gItemList.size());
-        };
-        gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
     }
-    void TearDown() override { gAttackerPtr = nullptr; }
+    // The attacker holds a weapon whose type lists these attacks (its six
+    // fight actions, then its further ones).
+    void AttackerHolds(std::initializer_list<int16_t> attacks)
+    {
+        weapon = ItemType{};
+        int32_t n = 0;
+        for (int16_t a : attacks) {
+            if (n < 6)
+                weapon.fightActions[n] = uint16_t(a);
+            else
+                weapon.furtherActions[n - 6] = uint16_t(a);
+            ++n;
+        }
+        weapon.counts = uint32_t(n) << 4;
+        weaponItem.type = &weapon;
+        weaponSlot.item = &weaponItem;
+        attacker->typeBlock.items.current = &weaponSlot;
+    }
     // The attacker's type, made afresh with just these keywords.
     void AttackerHas(std::initializer_list<const char*> keywords)
     {
@@ -70,6 +77,9 @@ struct CombatTest : ::testing::Test {
     GameActionsInUse inUse;
     ry::test::KeptGlobals kept; // after inUse: put back first, to the table inUse then restores
     std::unique_ptr<CharacterInstance> attacker, victim;
+    ItemType weapon;
+    GizItem weaponItem;
+    ItemSlot weaponSlot;
 };
 
 TEST_F(CombatTest, HitReactionsNeverRepeatWithAChoiceAndRepeatWithout)
@@ -128,7 +138,7 @@ TEST_F(CombatTest, AReachIsStrictAndFacesTheAttackDirection)
 TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
 {
     const CharacterInstance& a = *attacker;
-    gItemList = {10, 11, 12, 13};
+    AttackerHolds({10, 11, 12, 13});
     attackerAnims.Have({10, 12, 13});
     int16_t out[15];
     // Every animation the definition has, in list order.
@@ -175,8 +185,13 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
     walkerParams.walkSpeed = 2.0f;
     CharListEntry walker;
     walker.params = &walkerParams;
+    // The landing hits the victim for two points.
+    v.stateFlags = 3;
+    v.maxHitPoints = 8;
     for (bool ghost : {false, true}) {
-        gHits = 0;
+        v.hitPoints = 8;
+        v.protectionTimer = 0.0f;
+        v.hurtCooldown = 0.0f;
         chartypes::test::SetKeyword(walker, "ghost", ghost);
         a.typeBlock.action = CharActionBlock{};
         a.typeBlock.action.id = gFixedActions.grab;
@@ -188,19 +203,19 @@ TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
         v.entry = &walker; // the victim's type walks at 2
         int32_t frames = 0, landedAt = -1;
         while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
-            const int32_t before = gHits;
+            const int8_t before = v.hitPoints;
             Character_UpdateGrab(&a);
             ++frames;
-            if (gHits != before)
+            if (v.hitPoints != before)
                 landedAt = frames;
         }
         EXPECT_EQ(a.typeBlock.action.id, -1);
         v.entry = nullptr;
         if (ghost) {
-            EXPECT_EQ(gHits, 0);
+            EXPECT_EQ(v.hitPoints, 8);
             EXPECT_EQ(v.velocity[2], 0.0f);
         } else {
-            EXPECT_EQ(gHits, 1);
+            EXPECT_EQ(v.hitPoints, 6) << "landed once";
             EXPECT_EQ(landedAt, 30); // the frame whose time first reaches 0.5 s
             EXPECT_FLOAT_EQ(v.velocity[2], 2.0f);
             EXPECT_NEAR(v.velocity[0], 0.0f, 1e-6f);
@@ -263,15 +278,14 @@ TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
 
 TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
 {
-    static std::vector<int32_t> gEngine;
-    gEngine.clear();
-    game::test::GameSounds sounds({kSoundClash});
+    // Sample 2 beside the clash's: the sword's own clash.
+    game::test::GameSounds sounds({kSoundClash}, {"swordclash"});
     ASSERT_TRUE(sounds.ok());
-    gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
-    gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
+    AttackerHolds({10});
+    weapon.sounds[kItemSfxBlock] = 2;
     attacker->typeBlock.action.id = victim->typeBlock.action.id = -1;
     Character_PlayClashSounds(attacker.get(), victim.get());
-    EXPECT_TRUE(sounds.Playing().empty() && gEngine.empty()); // nobody is busy
+    EXPECT_TRUE(sounds.TakeStarted().empty()); // nobody is busy
     // The attacker in an action of the game's table that is busy (while held: in its held phase).
     int16_t busy = -1;
     for (int16_t id = 0; id < gActionTypeCount && busy < 0; ++id)
@@ -281,11 +295,21 @@ TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
     attacker->typeBlock.action.id = busy;
     attacker->typeBlock.action.subState = 0x2;
     ASSERT_EQ(Character_IsBusyAction(attacker.get()), 1);
+    // A player's sword clashes for that player; the plain clash for everyone.
+    attacker->stateFlags |= kCharPlayerControlled;
+    attacker->playerIndex = 1;
     Character_PlayClashSounds(attacker.get(), victim.get());
-    EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
-    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{kSoundClash}));
+    EXPECT_EQ(sounds.PlayerMasks(), (std::vector<uint32_t>{0x2u, 0u}));
+    // The armed attacker its sword's clash, the bare-handed victim the plain one.
+    EXPECT_EQ(sounds.TakeStarted(), (std::vector<std::string>{"swordclash", game::test::GameSounds::Name(kSoundClash)}));
     Character_PlayClashSounds(nullptr, victim.get());
-    EXPECT_EQ(sounds.Playing().size(), 1u); // the victim alone is not busy
+    EXPECT_TRUE(sounds.TakeStarted().empty()); // the victim alone is not busy
+    // A sword without a clash of its own clashes plainly.
+    for (uint16_t none : {uint16_t(0), uint16_t(0xFFFF)}) {
+        weapon.sounds[kItemSfxBlock] = none;
+        Character_PlayClashSounds(attacker.get(), nullptr);
+        EXPECT_EQ(sounds.TakeStarted(), (std::vector<std::string>{game::test::GameSounds::Name(kSoundClash)})) << none;
+    }
 }
 
 
@@ -357,9 +381,11 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     Character_UpdateHold(&c);
     EXPECT_EQ(c.typeBlock.action.id, -1);
 
-    static int32_t gKills = 0;
-    gKills = 0;
-    gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
+    // Each kill leaves the victim dying with its death timer cleared: a
+    // timer set again before each update shows every frame's kill.
+    CharacterInstance& v = *victim;
+    v.stateFlags = 3;
+    v.hitPoints = 4;
     // The eating animation bites at its key frame 4.
     actiontest::TypeAnims eaterType;
     eaterType.Add(6, 1.0f);
@@ -372,13 +398,22 @@ TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
     c.typeBlock.action.target = victim.get();
     c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
     pad.requested = 0x10;
-    int32_t frames = 0;
+    int32_t frames = 0, kills = 0, firstKill = -1;
     while (c.typeBlock.action.target && frames < 20) {
         c.animation.frame = static_cast<float>(frames * 2); // the key frame is reached on the third update
+        v.deathTimer = 1.0f;
         Character_UpdateEat(&c);
         ++frames;
+        if (v.deathTimer == 0.0f) {
+            ++kills;
+            if (firstKill < 0)
+                firstKill = frames;
+        }
     }
-    EXPECT_EQ(gKills, 3); // every frame from the key frame until the time runs out
+    EXPECT_EQ(kills, 3); // every frame from the key frame until the time runs out
+    EXPECT_EQ(firstKill, 3);
+    EXPECT_EQ(v.hitPoints, 0);
+    EXPECT_EQ(v.stateFlags >> 24, 3u) << "dying";
     EXPECT_EQ(pad.requested & 0x10u, 0u);
     EXPECT_EQ(c.typeBlock.action.id, -1);
     attackerAnims.Give(&c);
@@ -557,66 +592,4 @@ TEST_F(BlockTest, TheAttackTargetSearchSkipsToBreakablesOnlyWhenAsked)
     EXPECT_EQ(attacker->typeBlock.action.targetRecord, nullptr);
 }
 
-namespace {
 
-std::vector<std::vector<float>> gZapDraws;
-bool gOverrideSeen = false;
-
-} // namespace
-
-TEST_F(CombatTest, TheZapObjectIsDrawnAtTheHandsAndReflectedInAMirrorFloor)
-{
-    CharacterInstance& c = *attacker;
-    gZapDraws.clear();
-    static float ground;
-    static int32_t surface;
-    gCharCombatServices.zapObjectLoaded = [] { return true; };
-    gCharCombatServices.zapAnimMatrix = [](float, float m[16]) {
-        for (int32_t i = 0; i < 16; ++i)
-            m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    };
-    gCharCombatServices.drawZapObject = [](const float m[16]) {
-        gZapDraws.emplace_back(m, m + 16);
-        gOverrideSeen = gOverrideSeen || ryRndrOverrideFlag;
-    };
-    gCharCombatServices.groundBelow = [](const float*, int32_t* s) {
-        *s = surface;
-        return ground;
-    };
-    c.typeBlock.action.id = gFixedActions.electricZap;
-    c.centre[0] = 1.0f, c.centre[1] = 2.0f, c.centre[2] = 3.0f;
-    Character_DrawZapObject(&c);
-    EXPECT_TRUE(gZapDraws.empty()) << "the zap is not drawn yet";
-
-    c.typeBlock.action.flags = kActionStateZapDrawn;
-    ground = kNoCoordinate;
-    Character_DrawZapObject(&c);
-    ASSERT_EQ(gZapDraws.size(), 1u);
-    const std::vector<float>& m = gZapDraws[0];
-    // Heading 0 faces +z; the object is turned half round and sits 0.4 ahead, 0.075 to the side.
-    EXPECT_NEAR(m[0], -1.0f, 1e-6f);
-    EXPECT_NEAR(m[10], -1.0f, 1e-6f);
-    EXPECT_NEAR(m[12], 1.075f, 1e-6f);
-    EXPECT_NEAR(m[13], 2.0f, 1e-6f);
-    EXPECT_NEAR(m[14], 3.4f, 1e-6f);
-
-    // Ground of another kind: no reflection; a mirror floor 0.5 below: one more, flipped.
-    ground = 1.5f, surface = 1;
-    gZapDraws.clear();
-    Character_DrawZapObject(&c);
-    EXPECT_EQ(gZapDraws.size(), 1u);
-    surface = kMirrorSurface;
-    gZapDraws.clear();
-    gOverrideSeen = false;
-    Character_DrawZapObject(&c);
-    ASSERT_EQ(gZapDraws.size(), 2u);
-    EXPECT_NEAR(gZapDraws[1][5], -1.0f, 1e-6f);
-    EXPECT_NEAR(gZapDraws[1][13], 1.0f, 1e-6f);
-    EXPECT_TRUE(gOverrideSeen) << "the reflection is drawn inside the render override";
-    EXPECT_EQ(ryRndrOverrideFlag, 0);
-
-    c.typeBlock.action.id = gFixedActions.hold;
-    gZapDraws.clear();
-    Character_DrawZapObject(&c);
-    EXPECT_TRUE(gZapDraws.empty()) << "another action";
-}

@@ -12,6 +12,7 @@
 #include "game/chartypes/CharIcons.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/GizmoUse.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/app/GameDrawing.h"
 #include "game/characters/UseTargets.h"
@@ -1161,31 +1162,6 @@ TEST_F(CharacterExtrasTest, TheMarkerThingFloatsJustAboveTheBodyTop)
     EXPECT_EQ(Count(428), 0);
 }
 
-// The zap of an electric zap is drawn with the extras, while the zap is out.
-TEST_F(CharacterExtrasTest, AZappingCharactersZapIsDrawnWithItsExtras)
-{
-    Keep(gCharCombatServices);
-    Keep(gFixedActions);
-    static int zaps = 0;
-    zaps = 0;
-    gCharCombatServices.zapObjectLoaded = [] { return true; };
-    gCharCombatServices.zapAnimMatrix = [](float, float m[16]) { std::memcpy(m, RyMtxIdentity, 16 * sizeof(float)); };
-    gCharCombatServices.drawZapObject = [](const float*) { ++zaps; };
-    gFixedActions.electricZap = 111;
-    CharacterInstance* c = Make(1, 2, 3);
-    c->typeBlock.action.id = 111;
-    const struct {
-        uint32_t flags;
-        int drawn;
-    } cases[] = {{0, 0}, {kActionStateZapDrawn, 1}};
-    for (const auto& k : cases) {
-        zaps = 0;
-        c->typeBlock.action.flags = k.flags;
-        Character_DrawExtras(c);
-        EXPECT_EQ(zaps, k.drawn) << k.flags;
-    }
-}
-
 // The cast hook: the first cast type always, the second only in animation 21.
 TEST_F(CharacterExtrasTest, TheCastTypesCallTheGamesHookWithTheirCentre)
 {
@@ -1372,6 +1348,7 @@ protected:
     struct SpecialDraw {
         const RySpecial* special;
         float matrix[16];
+        uint32_t overridden; // drawn inside the render override
     };
     static std::vector<SpecialDraw>& SpecialDraws()
     {
@@ -1391,7 +1368,7 @@ protected:
         gCharacterDrawServices = CharacterDrawServices_Defaults();
         SpecialDraws().clear();
         gGameServices.drawSpecial = [](const RyHSpecial* h, const float* m, float, int32_t) {
-            SpecialDraw d{h->special, {}};
+            SpecialDraw d{h->special, {}, ryRndrOverrideFlag};
             std::memcpy(d.matrix, m, sizeof d.matrix);
             SpecialDraws().push_back(d);
         };
@@ -1516,12 +1493,12 @@ TEST_F(CharacterDrawDefaultsTest, AShieldedCharactersSparkleIsTheLoadedThingAtIt
     EXPECT_FLOAT_EQ(SpecialDraws()[1].matrix[13], -2.0f);
 }
 
-// The zap of an electric zap is the world's thing 286, drawn ahead of the zapping character.
-TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharacter)
+// The zap of an electric zap is the world's thing 286, drawn with the extras
+// while the zap is out: turned half round and ahead of the zapping character,
+// and once more reflected in a mirror floor below.
+TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharacterAndInAMirrorFloor)
 {
-    Keep(gCharCombatServices);
     Keep(gFixedActions);
-    gCharCombatServices = CharCombatServices_Defaults();
     gFixedActions.electricZap = 111;
     CharacterInstance* c = Make(0, 0, 0);
     c->typeBlock.action.id = 111;
@@ -1532,16 +1509,53 @@ TEST_F(CharacterDrawDefaultsTest, TheZapIsTheWorldsZapThingDrawnAheadOfTheCharac
     c->centre[2] = 3.0f;
     Character_DrawExtras(c);
     EXPECT_TRUE(SpecialDraws().empty()) << "no zap thing loaded";
-    ASSERT_GT(SpecialNames_Count(), 286);
+    ASSERT_GT(SpecialNames_Count(), kZapThing);
     RySpecial zap{};
-    handles_[286].resolved = 1;
-    handles_[286].special.special = &zap;
+    handles_[kZapThing].resolved = 1;
+    handles_[kZapThing].special.special = &zap;
+    // Only in the zap with its zap out.
+    const struct {
+        int16_t action;
+        uint32_t flags;
+        size_t drawn;
+    } cases[] = {{111, 0, 0}, {111, kActionStateZapDrawn, 1}, {112, kActionStateZapDrawn, 0}};
+    for (const auto& k : cases) {
+        SpecialDraws().clear();
+        c->typeBlock.action.id = k.action;
+        c->typeBlock.action.flags = k.flags;
+        Character_DrawExtras(c);
+        EXPECT_EQ(SpecialDraws().size(), k.drawn) << k.action << " " << k.flags;
+    }
+    ASSERT_EQ(SpecialDraws().size(), 0u);
+    c->typeBlock.action.id = 111;
     Character_DrawExtras(c);
-    ASSERT_EQ(SpecialDraws().size(), 1u);
-    EXPECT_EQ(SpecialDraws()[0].special, &zap);
-    EXPECT_FLOAT_EQ(SpecialDraws()[0].matrix[13], 2.0f);
-    EXPECT_NEAR(SpecialDraws()[0].matrix[14], 3.4f, 1e-5f);
-    handles_[286] = SpecialHandle{};
+    ASSERT_EQ(SpecialDraws().size(), 1u) << "no ground below: no reflection";
+    const SpecialDraw& d = SpecialDraws()[0];
+    EXPECT_EQ(d.special, &zap);
+    // Heading 0 faces +z; the object is turned half round and sits 0.4 ahead, 0.075 to the side.
+    EXPECT_NEAR(d.matrix[0], -1.0f, 1e-6f);
+    EXPECT_NEAR(d.matrix[10], -1.0f, 1e-6f);
+    EXPECT_NEAR(d.matrix[12], 1.075f, 1e-5f);
+    EXPECT_FLOAT_EQ(d.matrix[13], 2.0f);
+    EXPECT_NEAR(d.matrix[14], 3.4f, 1e-5f);
+    EXPECT_EQ(d.overridden, 0);
+
+    // A floor 0.5 below: of another kind no reflection; a mirror floor one more, flipped about it.
+    gizmo_test::FloorScene floor(1.5f);
+    floor.body()->geom->material = 1;
+    SpecialDraws().clear();
+    Character_DrawExtras(c);
+    EXPECT_EQ(SpecialDraws().size(), 1u);
+    floor.body()->geom->material = kMirrorSurface;
+    SpecialDraws().clear();
+    Character_DrawExtras(c);
+    ASSERT_EQ(SpecialDraws().size(), 2u);
+    EXPECT_NEAR(SpecialDraws()[1].matrix[5], -1.0f, 1e-6f);
+    EXPECT_NEAR(SpecialDraws()[1].matrix[13], 1.0f, 1e-4f);
+    EXPECT_EQ(SpecialDraws()[0].overridden, 0);
+    EXPECT_NE(SpecialDraws()[1].overridden, 0) << "the reflection is drawn inside the render override";
+    EXPECT_EQ(ryRndrOverrideFlag, 0);
+    handles_[kZapThing] = SpecialHandle{};
 }
 
 // The extra thing asked for by state word A bit 20: the world's loaded thing

@@ -1,7 +1,7 @@
 #pragma once
 
 // Puts the game's action table in use for one test and gives back the table,
-// the fixed action ids and the fighting services the test may change.
+// the fixed action ids and the character services the test may change.
 
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterServices.h"
@@ -16,11 +16,10 @@ class GameActionsInUse {
 public:
     GameActionsInUse()
         : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions),
-          combat_(gCharCombatServices), character_(gCharacterServices),
+          character_(gCharacterServices),
           settings_(gCombatSettings), seed_(Game_GetRandomSeed()), throw_(gThrowCharacterAction)
     {
         ActionTypes_Install();
-        gCharCombatServices = CharCombatServices{};
         gCharacterServices = CharacterServices{};
         gCombatSettings = CombatSettings{};
     }
@@ -29,7 +28,6 @@ public:
         gActionTypes = types_;
         gActionTypeCount = count_;
         gFixedActions = fixed_;
-        gCharCombatServices = combat_;
         gCharacterServices = character_;
         gCombatSettings = settings_;
         Game_SetRandomSeed(seed_);
@@ -42,7 +40,6 @@ private:
     ActionType* types_;
     int32_t count_;
     FixedActionIds fixed_;
-    CharCombatServices combat_;
     CharacterServices character_;
     CombatSettings settings_;
     uint32_t seed_;

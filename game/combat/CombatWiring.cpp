@@ -79,7 +79,6 @@ int32_t TypeSample(const CharacterInstance* c, int32_t entry)
 }
 constexpr int32_t kTypeSoundPunchHit = 14; // "sfx_punch_hit"
 constexpr int32_t kItemSoundNone = 0xFFFF;
-constexpr int32_t kZapThing = 286; // the zap object's row of the things table
 
 constexpr uint32_t kAnimComboFlag = 0x80000; // the name table's item-combo animations
 constexpr int32_t kMoveSoundJump = 2;
@@ -256,44 +255,3 @@ void Combat_PlayPunchHit(const CharacterInstance* a, const float* at)
         GameSfx_PlaySoundDefault(sample, at, Character_PlayerBit(a));
 }
 
-CharCombatServices CharCombatServices_Defaults()
-{
-    CharCombatServices s;
-    s.takeHit = [](CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) {
-        Character_TakeHit(attacker, victim, kind, 0, 1);
-    };
-    // The held item type's attack list (its fight actions, then its further ones).
-    s.heldItemAnims = [](const CharacterInstance* c, const int16_t** list) -> int32_t {
-        static int16_t anims[15];
-        const ItemType* t = HeldType(c);
-        if (!t)
-            return 0;
-        for (int32_t i = 0; i < 6; ++i)
-            anims[i] = int16_t(t->fightActions[i]);
-        for (int32_t i = 0; i < 9; ++i)
-            anims[6 + i] = int16_t(t->furtherActions[i]);
-        *list = anims;
-        return ItemType_FightCount(t);
-    };
-    s.heldClashSound = [](const CharacterInstance* c) -> int32_t {
-        const ItemType* t = HeldType(c);
-        return t && t->sounds[kItemSfxBlock] != kItemSoundNone && t->sounds[kItemSfxBlock] != 0 ? t->sounds[kItemSfxBlock]
-                                                                                                 : -1;
-    };
-    s.playEngineSound = [](int32_t sound, const float* at) { GameSfx_PlaySoundDefault(sound, at, 0u); };
-    s.kill = [](CharacterInstance* victim, CharacterInstance* killer) { Character_Killed(victim, 3, killer, 0, 1, 0.0f, 0); };
-    // The zap object: row 286 of the world's things table, posed by its own animation.
-    s.zapObjectLoaded = [] { return Game_ThingLoaded(nullptr, kZapThing); };
-    s.zapAnimMatrix = [](float frame, float matrix[16]) {
-        std::memcpy(matrix, RyMtxIdentity, 16 * sizeof(float));
-        if (const RyHSpecial* zap = Game_ThingObject(nullptr, kZapThing))
-            RySpecialEvalAnimMatrix(zap, frame, matrix, 0);
-    };
-    s.drawZapObject = [](const float matrix[16]) { Game_DrawThing(nullptr, kZapThing, matrix); };
-    s.groundBelow = [](const float* point, int32_t* surface) {
-        const float height = Collision_FindGround(point, 0, 1.0f, 1.0f, 0);
-        *surface = Collision_GetGroundSurface();
-        return height;
-    };
-    return s;
-}

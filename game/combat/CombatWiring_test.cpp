@@ -93,10 +93,9 @@ TEST_F(CombatWiringTest, TheComboAndTheCombatRoutinesReadTheLoadedAnimationAndIt
     EXPECT_EQ(Combo_Playing(c, kAnimPunch1_1), 0);
     EXPECT_EQ(Combo_AnimFrame(c), -1.0f) << "no frame of the punch while another plays";
 
-    const CharCombatServices combat = CharCombatServices_Defaults();
     EXPECT_EQ(CharDef_GetAnimKeyFrame(c->record, kAnimPunch1_1, 3), 9.0f);
-    EXPECT_EQ(combat.heldItemAnims(c, nullptr), 0) << "no item in hand";
-    EXPECT_EQ(combat.heldClashSound(c), -1);
+    int16_t attacks[15];
+    EXPECT_EQ(Character_ChooseAttackAnims(c, -1, nullptr, 0, attacks, 15, 0x10), 0) << "no item in hand";
     EXPECT_EQ(Combat_HeldItemMask(c), 0u);
 }
 
@@ -311,7 +310,7 @@ TEST_F(CombatWiringTest, TheRoutineListEndsAHoldOnceItsTimeIsOutAndTheButtonIsUp
     GamePadState& pad = *c->typeBlock.control;
     Character_SetAction(&c->typeBlock.action, gFixedActions.hold);
     c->typeBlock.action.timer = 0.05f;
-    pad.words[1] = gCharCombatServices.actionButton;
+    pad.words[1] = kHoldActionButton;
     for (int32_t i = 0; i < 10; ++i)
         CharAction_RunRoutines(nullptr, c);
     EXPECT_TRUE(FixedAction_Is(c->typeBlock.action.id, gFixedActions.hold)) << "held";

@@ -61,7 +61,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCombatSettings);
-        Keep(gCharCombatServices);
         MakeScene();
         previousWorld = Collision_GetWorld();
         Collision_SetWorld(scene);
@@ -105,9 +104,6 @@ protected:
         // second with its hit at frame 6 of the punch's own clock.
         for (CharListEntry& type : entries)
             chartypes::test::SetKeyword(type, "can_punch");
-        // The game's own combo services (the real melee target search, the
-        // hand-free rule), over the model's timing.
-        gCharCombatServices = CharCombatServices_Defaults();
         gCombatSettings = CombatSettings{};
         gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();

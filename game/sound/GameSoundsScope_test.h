@@ -70,6 +70,16 @@ public:
         return out;
     }
 
+    // The player masks the voices in use were started for, in the order they started.
+    std::vector<uint32_t> PlayerMasks() const
+    {
+        std::vector<uint32_t> out;
+        for (const SfxVoiceSlot& slot : scope_.sound()->voices)
+            if (slot.object)
+                out.push_back(slot.object->userWord);
+        return out;
+    }
+
 private:
     // Sample 0 is no id's: a sound slot left at 0 is not taken for one.
     static std::vector<std::string> Names(std::initializer_list<int32_t> ids, std::initializer_list<const char*> named)
