@@ -630,8 +630,7 @@ const HookTable kHookTables[] = {
     // launched (its update callback is built).
     // vehicleLights optional: the vehicle and beast control routines update a lit vehicle's lights each frame; without
     // it they are updated once, there.
-    RY_HOOKS(gCharEffectsServices, locatorPosition, bladePair, castBlade, addTrail,
-             animTrailLocator, particleType, emitParticles),
+    RY_HOOKS(gCharEffectsServices),
     // blocks optional: no routine marks a character as blocking special moves; without it no victim refuses a move.
     // slotTarget optional: no slot-target routine is given; a late release keeps the target it had.
     RY_HOOKS(gSpecialMoveServices, animFrame, takeHit, stunHit, voice, doomedVoice),

@@ -74,40 +74,31 @@ int32_t BladePair(const CharacterInstance* c, int32_t pair, float* start, float*
     return ids[0] != 255 && ids[1] != 255 && LocatorPosition(c, ids[0], start) && LocatorPosition(c, ids[1], end);
 }
 
-// The routines the game has for the pass; the rest its systems install.
-CharEffectsServices Defaults()
+// The punch trail locator of the game data of the action's animation.
+int32_t AnimTrailLocator(const CharacterInstance* c, float* at)
 {
-    CharEffectsServices s;
-    s.locatorPosition = LocatorPosition;
-    s.bladePair = BladePair;
-    s.addTrail = [](CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
-                    int32_t trail) { Trail_AddSegment(a, b, width, colour, trail, 0, owner); };
-    // The punch trail locator of the game data of the action's animation.
-    s.animTrailLocator = [](const CharacterInstance* c, float* at) {
-        const GameAnimData* data = c->record ? CharDef_GetAnimGameData(c->record, c->typeBlock.action.animation) : nullptr;
-        return data && data->punchStreakLocator != 255 ? LocatorPosition(c, data->punchStreakLocator, at) : int32_t(0);
-    };
-    // A ray along the blade against the level (every group); the hit point on a hit.
-    s.castBlade = [](const CharacterInstance*, const float* from, const float* to, float* hit) {
-        float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, kBladeCastCategories, 0xFFFFu))
-            return int32_t(0);
-        for (int32_t k = 0; k < 3; ++k)
-            hit[k] = from[k] + d[k];
-        return int32_t(1);
-    };
-    // An effect id is a particle type of the level's table when that slot is loaded.
-    s.particleType = [](int32_t effect) { return effect >= 0 && Particles_TypeAt(effect) ? effect : int32_t(-1); };
-    s.emitParticles = [](int32_t type, float perSecond, const float* at) {
-        Particles_EmitAt(type, at, Rand_RateCount(perSecond, Game_FrameTime), 0, 0);
-    };
-    return s;
+    const GameAnimData* data = c->record ? CharDef_GetAnimGameData(c->record, c->typeBlock.action.animation) : nullptr;
+    return data && data->punchStreakLocator != 255 ? LocatorPosition(c, data->punchStreakLocator, at) : int32_t(0);
 }
+
+// An effect id is a particle type of the level's table when that slot is loaded.
+int32_t ParticleType(int32_t effect) { return effect >= 0 && Particles_TypeAt(effect) ? effect : int32_t(-1); }
+
 
 } // namespace
 
-CharEffectsServices gCharEffectsServices = Defaults();
+CharEffectsServices gCharEffectsServices;
 float gBladeClankTimer = 0.0f;
+
+int32_t Blade_CastLevelRay(const float* from, const float* to, float* hit)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, 0.0f, 1.0f, 0, kBladeCastCategories, 0xFFFFu))
+        return 0;
+    for (int32_t k = 0; k < 3; ++k)
+        hit[k] = from[k] + d[k];
+    return 1;
+}
 
 namespace {
 // Each pool character's ribbon trails 1 to 4 (null none).
@@ -164,10 +155,9 @@ void FrameBolts(CharacterInstance* c)
 // The hit effect where a player's blow landed (or missed), and its comic word.
 void StrikeEffects(CharacterInstance* c)
 {
-    const CharEffectsServices& s = gCharEffectsServices;
     float at[3] = {};
     if (c->hitLocator < 0 || !bolt::PlayerControlled(c) ||
-        !Ask(s.locatorPosition, static_cast<const CharacterInstance*>(c), int32_t(c->hitLocator), at))
+        !LocatorPosition(c, c->hitLocator, at))
         return;
     // The hit effects are always on: the game has no setting that turns them off.
     Effect_Spawn(c->strikeHit ? kEffectStrikeHit : kEffectStrikeMiss, at, 1);
@@ -195,11 +185,10 @@ void WeaponTrails(CharacterInstance* c)
         for (int32_t pair = 0; pair < 4; ++pair) {
             float a[3], b[3];
             uint8_t colour = kBladeNoColour, width = 0;
-            if (!s.bladePair || !s.bladePair(cc, pair, a, b))
+            if (!BladePair(cc, pair, a, b))
                 continue;
             TrailStyle(cc, pair, &colour, &width);
-            if (s.addTrail)
-                s.addTrail(c, a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1);
+            Trail_AddSegment(a, b, width / 128.0f, Trail_Colour(colour, 0xFF), pair + 1, 0, c);
         }
         return;
     }
@@ -218,7 +207,6 @@ void WeaponTrails(CharacterInstance* c)
 // A short upright ribbon at the punching hand.
 void PunchTrail(CharacterInstance* c)
 {
-    const CharEffectsServices& s = gCharEffectsServices;
     const CharacterInstance* cc = c;
     const bool punch = InAction(c, gFixedActions.punch);
     if (!bolt::PlayerControlled(c) || (!punch && !InAction(c, gFixedActions.specialMoveAttacker)))
@@ -226,7 +214,7 @@ void PunchTrail(CharacterInstance* c)
     if ((c->typeBlock.action.flags & 0x40u) && c->hitLocator < 0)
         return;
     float at[3];
-    if (!s.animTrailLocator || !s.animTrailLocator(cc, at))
+    if (!AnimTrailLocator(cc, at))
         return;
     const float span = 0.1f * c->scaledRadius; // the character's size
     const float a[3] = {at[0], at[1] - span, at[2]};
@@ -236,8 +224,7 @@ void PunchTrail(CharacterInstance* c)
     const uint8_t alpha = punch ? 0xBF : 0xFF;
     // Without a colour the ribbon is plain white.
     const uint32_t packed = colour < 4 ? Trail_Colour(colour, alpha) : 0xFFFFFFu;
-    if (s.addTrail)
-        s.addTrail(c, a, b, punch ? 0.15f : 0.25f, packed, 1);
+    Trail_AddSegment(a, b, punch ? 0.15f : 0.25f, packed, 1, 0, c);
 }
 
 void Beam(CharacterInstance* c)
@@ -295,19 +282,18 @@ void Dust(CharacterInstance* c)
 // Sparks along a blade that is cutting in a combo swing.
 void SwingSparks(CharacterInstance* c, int32_t pair, const float* a, const float* b)
 {
-    const CharEffectsServices& s = gCharEffectsServices;
     const uint8_t colour = pair < 2 ? c->bladeColour[pair] : kBladeNoColour;
-    if (colour >= 4 || !InAction(c, gFixedActions.combo) || (c->typeBlock.action.flags & 0x1Cu) || !s.emitParticles)
+    if (colour >= 4 || !InAction(c, gFixedActions.combo) || (c->typeBlock.action.flags & 0x1Cu))
         return;
     // The combo's step: its well-timed second hit (2) and strong last hit (6) pick the sparks.
     const uint8_t swing = c->comboStep;
     const int32_t effect = swing == 2 ? gBladeColours[colour].effects[1] : swing == 6 ? gBladeColours[colour].effects[0] : -1;
-    const int32_t type = effect >= 0 && s.particleType ? s.particleType(effect) : -1;
+    const int32_t type = ParticleType(effect);
     if (type < 0)
         return;
     const float t = Random01();
     const float at[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
-    s.emitParticles(type, 100.0f, at);
+    Particles_EmitAt(type, at, Rand_RateCount(100.0f, Game_FrameTime), 0, 0);
 }
 
 void BladeContact(CharacterInstance* c)
@@ -318,7 +304,7 @@ void BladeContact(CharacterInstance* c)
         return;
     for (int32_t pair = 0; pair < 4; ++pair) {
         float a[3], b[3];
-        if (!s.bladePair || !s.bladePair(cc, pair, a, b))
+        if (!BladePair(cc, pair, a, b))
             continue;
         SwingSparks(c, pair, a, b);
         if (!bolt::PlayerControlled(c))
@@ -327,7 +313,7 @@ void BladeContact(CharacterInstance* c)
         bool touched = false;
         float at[3] = {};
         for (int dir = 0; dir < 2; ++dir) {
-            if (!s.castBlade || !s.castBlade(cc, dir ? b : a, dir ? a : b, hit))
+            if (!Blade_CastLevelRay(dir ? b : a, dir ? a : b, hit))
                 continue;
             if (s.contactSparks)
                 s.contactSparks(c, hit);

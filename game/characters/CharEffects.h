@@ -16,29 +16,18 @@ constexpr int32_t kSfxBladeClank = 90;
 constexpr int kComicWordCount = 14;
 extern const char* const kComicWords[kComicWordCount];
 
-// What the pass asks of the characters and the effects. The game's own
-// routines are the defaults; an entry still empty answers "no".
+// The type and character bits the pass asks about that no data gives yet,
+// and their effects; each entry left empty answers "no".
 struct CharEffectsServices {
     // The per-character effects hook the game may install (optional); empty:
     // the default (the frame's bolts and the riding link).
     void (*characterHook)(CharacterInstance* c) = nullptr;
-    int32_t (*locatorPosition)(const CharacterInstance* c, int32_t locator, float* out) = nullptr;
-    // Blade contact: the blade type flag, and each of the four trail pairs.
+    // Blade contact: the blade type flag.
     int32_t (*hasBlade)(const CharacterInstance* c) = nullptr;
-    int32_t (*bladePair)(const CharacterInstance* c, int32_t pair, float* start, float* end) = nullptr;
-    int32_t (*castBlade)(const CharacterInstance* c, const float* from, const float* to, float* hit) = nullptr;
     void (*contactSparks)(CharacterInstance* c, const float* at) = nullptr; // 50 per second
 
-    // Weapon trails: the type's blade-trails flag and the segment a trail
-    // grows by (Trail_AddSegment).
+    // Weapon trails: the type's blade-trails flag.
     int32_t (*bladeTrails)(const CharacterInstance* c) = nullptr;
-    void (*addTrail)(CharacterInstance* owner, const float* a, const float* b, float width, uint32_t colour,
-                     int32_t trail) = nullptr;
-    // The punch trail: the trail locator of the action's animation.
-    int32_t (*animTrailLocator)(const CharacterInstance* c, float* at) = nullptr;
-    // A level particle type of an effect id (-1 none) and emitting it.
-    int32_t (*particleType)(int32_t effect) = nullptr;
-    void (*emitParticles)(int32_t type, float perSecond, const float* at) = nullptr;
     // The beam to the action target: from the effect origin to its centre.
     int32_t (*beamEnds)(const CharacterInstance* c, float* from, float* to) = nullptr;
     // The dust trail: the type's dust bit, the ground points (1 the middle,
@@ -93,5 +82,9 @@ void Trail_AddSegment(const float* a, const float* b, float width, uint32_t colo
 
 // Seconds before the blade clank may play again; the world update counts it down.
 extern float gBladeClankTimer;
+
+// A ray along a blade from one end to the other against the level's geometry
+// (every group of the blade's categories): 1 and the hit point on a hit.
+int32_t Blade_CastLevelRay(const float* from, const float* to, float* hit);
 
 void Characters_UpdateEffects();

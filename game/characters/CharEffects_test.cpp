@@ -9,6 +9,7 @@
 #include "game/characters/CharacterPose.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/LocatorModelTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/hud/WorldText.h"
@@ -74,6 +75,38 @@ private:
     bool loaded_ = false;
 };
 
+// A thin slab of level geometry (a layer the blade's cast takes) across the
+// test's blade from (0, 0, 0) to (1, 1, 1), as the collision world.
+class BladeSlab {
+public:
+    BladeSlab()
+    {
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene_ = new KineScene(64);
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(0.5f, 0.5f, 0.5f);
+        slab_ = kinetest::MakeBoxBody(KineVec(2.0f, 0.1f, 2.0f, 0.0f), at, 0.0f);
+        slab_->layer = 5;
+        scene_->AddEntity(slab_);
+        Collision_SetWorld(scene_);
+    }
+    ~BladeSlab()
+    {
+        Collision_SetWorld(kept_);
+        scene_->RemoveEntity(slab_);
+        delete slab_;
+        delete scene_;
+    }
+    BladeSlab(const BladeSlab&) = delete;
+    BladeSlab& operator=(const BladeSlab&) = delete;
+
+private:
+    KineScene* const kept_ = Collision_GetWorld();
+    KineScene* scene_ = nullptr;
+    RigidBody* slab_ = nullptr;
+};
+
 struct EffectsRig {
     std::vector<CharacterInstance*> list;
     int32_t sparks = 0;
@@ -98,21 +131,9 @@ protected:
         gExtras.count = 1;
         gCharEffectsServices = CharEffectsServices{};
         gBoltWorldServices = BoltWorldServices{};
+        // No type data marks a blade yet: this one has one, its contact sparks counted.
         CharEffectsServices& s = gCharEffectsServices;
-        s.locatorPosition = [](const CharacterInstance*, int32_t, float* out) {
-            out[0] = out[1] = out[2] = 1.0f;
-            return int32_t(1);
-        };
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
-        s.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
-            a[0] = a[1] = a[2] = 0.0f;
-            b[0] = b[1] = b[2] = 1.0f;
-            return int32_t(pair == 0);
-        };
-        s.castBlade = [](const CharacterInstance*, const float*, const float* to, float* hit) {
-            hit[0] = to[0], hit[1] = to[1], hit[2] = to[2];
-            return int32_t(1);
-        };
         s.contactSparks = [](CharacterInstance*, const float*) { ++gFx->sparks; };
         gBoltWorldServices.character = [](int32_t i) {
             return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
@@ -121,6 +142,17 @@ protected:
         c->stateFlags = 3 | kCharPlayerControlled;
         c->playerIndex = 0;
         c->visible = 1; // drawn this frame
+        // The model has locators 0 to 7: the hit locator 3 and the blade's
+        // end 1 at (1, 1, 1), its start 0 at the origin; the type's first
+        // trail pair is the blade, from 0 to 1.
+        c->record = &model_.record;
+        for (int32_t l : {1, 3})
+            for (int32_t k = 12; k < 15; ++k)
+                c->typeBlock.locators[l][k] = 1.0f;
+        bladeType_.streakLocators[0][0] = 0;
+        bladeType_.streakLocators[0][1] = 1;
+        bladeEntry_.params = &bladeType_;
+        c->entry = &bladeEntry_;
         // The world text the comic words go up in.
         keptTextPool_ = gWorldTextPool;
         uint8_t* cursor = textPool_.data();
@@ -173,6 +205,9 @@ protected:
     }
 
     EffectsRig rig;
+    game::test::LocatorModel model_{8};
+    CharacterParams bladeType_;
+    CharListEntry bladeEntry_;
     std::unique_ptr<CharacterInstance> c;
     ExtraRecord bubbles; // the hit-bubbles extra
 
@@ -242,6 +277,7 @@ TEST_F(CharEffectsTest, TwoBladeContactsWithinTheClankTimeClankOnce)
     ry::test::SoundScope sound(samples);
     ASSERT_TRUE(sound.ok());
     const std::string clank = "s" + std::to_string(kSfxBladeClank);
+    BladeSlab slab; // across the blade: its rays touch it both ways
     c->bladeIntensity = 1.0f;
     NextDraw(0); // the timer becomes 0.3 s
     Characters_UpdateEffects();
@@ -295,7 +331,59 @@ struct TrailCall {
     uint32_t colour;
     int32_t trail;
 };
-std::vector<TrailCall>* gTrails = nullptr;
+
+// The real ribbon trails of one character, slot 0 of a pool of one: the
+// segment each of its trails 1 to 4 last grew by.
+class CharacterTrails {
+public:
+    explicit CharacterTrails(CharacterInstance* c)
+        : c_(c), keptStreaks_(gStreaks), keptPool_(gCharacterInstances), keptCount_(gCharacterCount)
+    {
+        uint8_t* cursor = pool_.data();
+        ok_ = Streaks_Init(&cursor, pool_.data() + pool_.size(), nullptr);
+        gCharacterInstances = c;
+        gCharacterCount = 1;
+    }
+    ~CharacterTrails()
+    {
+        Streaks_Reset();
+        for (int32_t trail = 1; trail <= 4; ++trail)
+            *Character_TrailHandle(c_, trail) = nullptr;
+        gCharacterInstances = keptPool_;
+        gCharacterCount = keptCount_;
+        gStreaks = keptStreaks_;
+    }
+    CharacterTrails(const CharacterTrails&) = delete;
+    CharacterTrails& operator=(const CharacterTrails&) = delete;
+
+    bool ok() const { return ok_; }
+    // The newest segment of each trail grown since the last call, in trail
+    // order; the trails go back to the pool.
+    std::vector<TrailCall> Take()
+    {
+        std::vector<TrailCall> out;
+        for (int32_t trail = 1; trail <= 4; ++trail) {
+            StreakTrail** handle = Character_TrailHandle(c_, trail);
+            const StreakTrail* t = handle ? *handle : nullptr;
+            if (!t || t->handle != handle || !t->points)
+                continue;
+            const StreakPoint& p = *t->points;
+            out.push_back({{p.edgeA[0], p.edgeA[1], p.edgeA[2]}, {p.edgeB[0], p.edgeB[1], p.edgeB[2]}, p.life,
+                           t->colour, trail});
+        }
+        Streaks_Reset();
+        return out;
+    }
+
+private:
+    CharacterInstance* c_;
+    StreakSystem keptStreaks_;
+    CharacterInstance* keptPool_;
+    int32_t keptCount_;
+    std::vector<uint8_t> pool_ =
+        std::vector<uint8_t>(sizeof(StreakPoint) * kStreakPoints + sizeof(StreakTrail) * kStreakTrails + 64);
+    bool ok_ = false;
+};
 
 class CharEffectStepsTest : public CharEffectsTest {
 protected:
@@ -309,7 +397,6 @@ protected:
         gFixedActions.combo = 31;
         gFixedActions.wheelie = 101;
         gFixedActions.deactivated = 60;
-        gTrails = &trails;
         CharEffectsServices& s = gCharEffectsServices;
         s.hasBlade = nullptr;
         // The character's type: its first trail pair of colour 1, every pair 64 wide.
@@ -317,22 +404,25 @@ protected:
             trailType_.streakColours[pair] = pair == 0 ? 1 : 255;
             trailType_.streakTimes[pair] = 64;
         }
+        // Its first trail pair is the blade of the model's locators 0 and 1.
+        trailType_.streakLocators[0][0] = 0;
+        trailType_.streakLocators[0][1] = 1;
         trailEntry_.params = &trailType_;
         c->entry = &trailEntry_;
-        s.addTrail = [](CharacterInstance*, const float* a, const float* b, float width, uint32_t colour, int32_t trail) {
-            TrailCall t{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail};
-            gTrails->push_back(t);
-        };
         c->typeBlock.action.id = -1;
+        trails_ = std::make_unique<CharacterTrails>(c.get());
+        ASSERT_TRUE(trails_->ok());
     }
     void TearDown() override
     {
         gFixedActions = savedIds_;
         Game_FrameTime = savedFrame_;
-        gTrails = nullptr;
+        trails_.reset();
         CharEffectsTest::TearDown();
     }
-    std::vector<TrailCall> trails;
+    // The segments the pass grew the character's trails by since the last call.
+    std::vector<TrailCall> Trails() { return trails_->Take(); }
+    std::unique_ptr<CharacterTrails> trails_;
     CharacterParams trailType_;
     CharListEntry trailEntry_;
 
@@ -344,12 +434,21 @@ private:
 TEST_F(CharEffectStepsTest, BladeTrailTypesRibbonEveryPairInItsColour)
 {
     gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.bladePair = [](const CharacterInstance*, int32_t pair, float* a, float* b) {
-        a[0] = float(pair), a[1] = 0.0f, a[2] = 0.0f;
-        b[0] = float(pair), b[1] = 1.0f, b[2] = 0.0f;
-        return int32_t(pair != 2);
-    };
+    // Pair p runs from (p, 0, 0) to (p, 1, 0) between locators 2p and 2p + 1;
+    // pair 2's end is a locator the model lacks.
+    for (int32_t pair = 0; pair < 4; ++pair) {
+        const int32_t start = 2 * pair, end = pair == 2 ? 200 : 2 * pair + 1;
+        trailType_.streakLocators[pair][0] = uint8_t(start);
+        trailType_.streakLocators[pair][1] = uint8_t(end);
+        for (int32_t l : {start, end})
+            if (l < 8) {
+                std::memcpy(c->typeBlock.locators[l], RyMtxIdentity, sizeof c->typeBlock.locators[l]);
+                c->typeBlock.locators[l][12] = float(pair);
+                c->typeBlock.locators[l][13] = l == end ? 1.0f : 0.0f;
+            }
+    }
     Characters_UpdateEffects();
+    const std::vector<TrailCall> trails = Trails();
     ASSERT_EQ(trails.size(), 3u) << "the pair without locators adds nothing";
     const BladeColour& row = gBladeColours[1];
     EXPECT_EQ(trails[0].colour, 0xFF000000u | uint32_t(row.blue) << 16 | uint32_t(row.green) << 8 | row.red);
@@ -357,44 +456,74 @@ TEST_F(CharEffectStepsTest, BladeTrailTypesRibbonEveryPairInItsColour)
     EXPECT_FLOAT_EQ(trails[0].width, 0.5f);
     EXPECT_EQ(trails[0].trail, 1);
     EXPECT_EQ(trails[2].trail, 4);
+    EXPECT_FLOAT_EQ(trails[2].a[0], 3.0f);
+    EXPECT_FLOAT_EQ(trails[2].a[1], 0.0f);
+    EXPECT_FLOAT_EQ(trails[2].b[1], 1.0f);
 
-    trails.clear();
     c->typeBlock.action.id = 60;
     Characters_UpdateEffects();
-    EXPECT_TRUE(trails.empty()) << "deactivated characters trail nothing";
+    EXPECT_TRUE(Trails().empty()) << "deactivated characters trail nothing";
 }
 
 TEST_F(CharEffectStepsTest, APunchLeavesAnUprightRibbonAtItsLocator)
 {
-    gCharEffectsServices.animTrailLocator = [](const CharacterInstance*, float* at) {
-        at[0] = 1.0f, at[1] = 2.0f, at[2] = 3.0f;
-        return int32_t(1);
-    };
+    // The punch (30) and the special-move attack (105) animations name the
+    // model's locator 3, at (1, 2, 3), as their trail locator.
+    charsys::test::CharWorld world;
+    EdClassRecord gameClass{};
+    GameAnimData data;
+    data.punchStreakLocator = 3;
+    gCharSysGlobals->entryGameDataClass = &gameClass;
+    for (int32_t action : {30, 105}) {
+        CharAnimEntry* e = world.Add({.action = action});
+        e->loaded = 1;
+        e->gameData.classRecord = &gameClass;
+        e->gameData.object = &data;
+    }
+    model_.Lend(world.definition);
+    // The loan ends with the world, whatever the test's way out.
+    struct LoanEnd {
+        game::test::LocatorModel& model;
+        ~LoanEnd() { model.borrower = nullptr; }
+    } loanEnd{model_};
+    CharRecord record;
+    record.definition = &world.definition;
+    c->record = &record;
+    c->typeBlock.locators[3][12] = 1.0f, c->typeBlock.locators[3][13] = 2.0f, c->typeBlock.locators[3][14] = 3.0f;
     c->scaledRadius = 2.0f; // the character's size
     c->typeBlock.action.id = 30;
+    c->typeBlock.action.animation = 30;
     Characters_UpdateEffects();
+    std::vector<TrailCall> trails = Trails();
     ASSERT_EQ(trails.size(), 1u);
     EXPECT_FLOAT_EQ(trails[0].a[1], 1.8f);
     EXPECT_FLOAT_EQ(trails[0].b[1], 2.2f);
     EXPECT_FLOAT_EQ(trails[0].width, 0.15f);
     EXPECT_EQ(trails[0].colour >> 24, 0xBFu);
+    EXPECT_FLOAT_EQ(trails[0].a[0], 1.0f);
+    EXPECT_FLOAT_EQ(trails[0].a[2], 3.0f);
 
-    trails.clear();
     c->typeBlock.action.id = 105;
+    c->typeBlock.action.animation = 105;
     Characters_UpdateEffects();
+    trails = Trails();
     ASSERT_EQ(trails.size(), 1u);
     EXPECT_FLOAT_EQ(trails[0].width, 0.25f);
     EXPECT_EQ(trails[0].colour >> 24, 0xFFu);
 
-    trails.clear();
+    c->typeBlock.action.animation = 31; // an animation without a trail locator
+    Characters_UpdateEffects();
+    EXPECT_TRUE(Trails().empty()) << "no trail locator";
+    c->typeBlock.action.animation = 105;
     c->typeBlock.action.flags |= 0x40u;
     Characters_UpdateEffects();
-    EXPECT_TRUE(trails.empty()) << "a follow-through without a hit this frame";
+    EXPECT_TRUE(Trails().empty()) << "a follow-through without a hit this frame";
     c->typeBlock.action.flags = 0;
     c->playerIndex = -1;
     c->stateFlags &= ~kCharPlayerControlled;
     Characters_UpdateEffects();
-    EXPECT_TRUE(trails.empty()) << "players only";
+    EXPECT_TRUE(Trails().empty()) << "players only";
+    c->record = &model_.record;
 }
 
 TEST_F(CharEffectStepsTest, TheBeamSpansToTheTarget)
@@ -469,15 +598,23 @@ TEST_F(CharEffectStepsTest, DustFollowsTheTurnAndTheStick)
 
 TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
 {
-    static std::vector<int32_t> emitted;
-    emitted.clear();
-    gCharEffectsServices.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.castBlade = nullptr;
-    gCharEffectsServices.particleType = [](int32_t effect) { return effect + 1000; };
-    gCharEffectsServices.emitParticles = [](int32_t type, float rate, const float*) {
-        emitted.push_back(type);
-        EXPECT_FLOAT_EQ(rate, 100.0f);
+    // The level's particle types: each emission shows as a burst of its type.
+    StrikeEffectTypes fx;
+    ASSERT_TRUE(fx.ok());
+    const auto burst = [](int32_t type) {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
     };
+    std::vector<int32_t> emitted;
+    const auto spark = [&] {
+        const int32_t before[2] = {burst(5), burst(6)};
+        Characters_UpdateEffects();
+        for (int32_t type : {5, 6})
+            if (burst(type) > before[type - 5])
+                emitted.push_back(type);
+    };
+    Game_FrameTime = 0.1f; // ten sparks a frame at 100 a second
+    gCharEffectsServices.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
     const BladeColour saved = gBladeColours[2];
     gBladeColours[2].effects[0] = 5;
     gBladeColours[2].effects[1] = 6;
@@ -487,19 +624,19 @@ TEST_F(CharEffectStepsTest, AComboSwingSparksAlongABladeOfItsContactColour)
     c->stateFlags &= ~kCharPlayerControlled;
     c->typeBlock.action.id = 31;
     c->comboStep = 2; // the well-timed second hit
-    Characters_UpdateEffects();
+    spark();
     c->comboStep = 6; // the strong last hit
-    Characters_UpdateEffects();
+    spark();
     c->comboStep = 5; // an ordinary last hit: no sparks
-    Characters_UpdateEffects();
+    spark();
     c->comboStep = 6;
     c->typeBlock.action.flags = 0x4;
-    Characters_UpdateEffects();
+    spark();
     c->typeBlock.action.flags = 0;
     c->bladeColour[0] = 255;
-    Characters_UpdateEffects();
+    spark();
     gBladeColours[2] = saved;
-    EXPECT_EQ(emitted, (std::vector<int32_t>{1006, 1005}));
+    EXPECT_EQ(emitted, (std::vector<int32_t>{6, 5}));
 }
 
 } // namespace
@@ -659,21 +796,13 @@ TEST_F(CharEffectsDefaultsTest, TheTypesTrailPairsRibbonBetweenTheModelsLocators
     entry.params = &params;
     c_.entry = &entry;
     c_.visible = 1;
-    struct Ribbon {
-        float a[3], b[3], width;
-        uint32_t colour;
-        int32_t trail;
-    };
-    static std::vector<Ribbon> ribbons;
-    ribbons.clear();
+    CharacterTrails trails(&c_);
+    ASSERT_TRUE(trails.ok());
     // What the type's flags and the frame's pose would say.
     PoseThisFrame();
     gCharEffectsServices.bladeTrails = [](const CharacterInstance*) { return int32_t(1); };
-    gCharEffectsServices.addTrail = [](CharacterInstance*, const float* a, const float* b, float width,
-                                       uint32_t colour, int32_t trail) {
-        ribbons.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, width, colour, trail});
-    };
     Characters_UpdateEffects();
+    const std::vector<TrailCall> ribbons = trails.Take();
     ASSERT_EQ(ribbons.size(), 1u) << "only the pair whose locators the model has";
     EXPECT_FLOAT_EQ(ribbons[0].a[1], 5.0f);
     EXPECT_FLOAT_EQ(ribbons[0].b[1], 7.0f);
@@ -697,15 +826,13 @@ TEST_F(CharEffectsBladeRayTest, ABladeThroughLevelGeometryTouchesItsTop)
     owned.push_back(slab);
     KineScene* previous = Collision_GetWorld();
     Collision_SetWorld(scene);
-    const CharEffectsServices s = gCharEffectsServices;
-    ASSERT_NE(s.castBlade, nullptr);
     const float high[3] = {5.0f, 2.0f, 0.0f}, low[3] = {5.0f, 0.5f, 0.0f}, above[3] = {5.0f, 1.5f, 0.0f};
     float hit[3] = {};
-    EXPECT_EQ(s.castBlade(nullptr, high, low, hit), 1);
+    EXPECT_EQ(Blade_CastLevelRay(high, low, hit), 1);
     EXPECT_NEAR(hit[1], 1.0f, 0.01f);
-    EXPECT_EQ(s.castBlade(nullptr, high, above, hit), 0) << "a blade in the air touches nothing";
+    EXPECT_EQ(Blade_CastLevelRay(high, above, hit), 0) << "a blade in the air touches nothing";
     const float floorHigh[3] = {0.0f, 0.5f, 0.0f}, floorLow[3] = {0.0f, -0.5f, 0.0f};
-    EXPECT_EQ(s.castBlade(nullptr, floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
+    EXPECT_EQ(Blade_CastLevelRay(floorHigh, floorLow, hit), 0) << "layer 0 is not the level's";
     Collision_SetWorld(previous);
 }
 
