@@ -602,8 +602,8 @@ const HookTable kHookTables[] = {
     // camera as it is.
     RY_HOOKS(gCameraCutServices),
     // showPartSet optional: a controller's part list keeps no part sets; each part's own visibility is set.
-    RY_HOOKS(gSpecialHooks, destroyObject, builderMode, frameTime, partController, partCount,
-             partObject, createController, destroyController),
+    RY_HOOKS(gSpecialHooks, destroyObject, frameTime, partController, partCount, partObject, createController,
+             destroyController),
     RY_HOOKS(gBuilderGridServices, drawIcon, drawCharacter),
     // captureFrame stays: the copy of the frame is the render device's.
     RY_HOOKS(gFrameFxServices, captureFrame),

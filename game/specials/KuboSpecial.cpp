@@ -1,6 +1,7 @@
 #include "game/specials/KuboSpecial.h"
 
 #include "game/specials/SpecialProgress.h"
+#include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoPainting.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -515,7 +516,7 @@ void KuboSpecial::Restore(KuboSpecialProgress* record)
         }
     }
     // A builder level being played keeps whatever the player did to the bodies.
-    if (!(gSpecialHooks.builderMode && gSpecialHooks.builderMode() == 1))
+    if (gBuilderMode != 1)
         EnableObject((flags & kSpecialStartEnabled) ? 1 : 0);
 }
 

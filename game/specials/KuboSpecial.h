@@ -152,8 +152,6 @@ struct SpecialHooks {
     // Destroys a level object through its class helper. Default: the
     // object's own destroy.
     void (*destroyObject)(SceneObject* object) = nullptr;
-    // The level builder's mode word (or a pending mode request).
-    int32_t (*builderMode)() = nullptr;
     // The game's frame time in seconds.
     float (*frameTime)() = nullptr;
     // Multi-part objects: the controller a part's body belongs to, its part

@@ -133,8 +133,6 @@ void Specials_InstallHooks()
         parts.partCount = PartCountOf;
     if (!parts.partObject)
         parts.partObject = PartOf;
-    if (!parts.builderMode)
-        parts.builderMode = [] { return gBuilderMode; };
     if (!parts.createController)
         parts.createController = CopyController;
     // Through its class: the rig's rigid objects go with it and the manager lets it go.

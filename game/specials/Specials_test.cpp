@@ -4,6 +4,7 @@
 #include "game/specials/BrickSet.h"
 #include "game/specials/FloatingBricks.h"
 #include "game/specials/KuboSpecial.h"
+#include "game/characters/CharacterPool.h"
 #include "game/specials/SpecialProgress.h"
 #include "game/specials/SpecialHookup.h"
 #include "game/specials/SpecialsTestSupport_test.h"
@@ -92,7 +93,6 @@ protected:
         rigidOriginals.clear();
         gSpecialHooks = saved;
         gSpecialRigidClass = gSpecialWaterClass = gSpecialSceneClass = -1;
-        builderMode = 0;
     }
 
     KuboSpecial* Scene(const char* name, bool animated = false)
@@ -122,7 +122,6 @@ protected:
     SpecialSystem system;
     SpecialHooks saved;
     std::vector<SceneObject*> rigidOriginals;
-    static inline int32_t builderMode = 0;
 };
 
 TEST_F(Specials, FindNumbersTheFirstOfEqualNamesOnce)
@@ -386,17 +385,18 @@ TEST_F(Specials, AMultiPartTemplateIsInstancedWithItsWholePartSet)
 
 TEST_F(Specials, RestoreInBuilderPlayKeepsTheBodyState)
 {
-    gSpecialHooks.builderMode = [] { return builderMode; };
+    const int32_t keptMode = gBuilderMode;
     KuboSpecial* crate = Rigid("crate");
     crate->EnableObject(0);
     crate->object->SetVisible(0);
-    builderMode = 1;
+    gBuilderMode = 1; // a builder level being played
     crate->Restore(nullptr);
     EXPECT_TRUE(crate->object->IsVisible());
     EXPECT_FALSE(crate->BodyEnabled());
-    builderMode = 0;
+    gBuilderMode = 0;
     crate->Restore(nullptr);
     EXPECT_TRUE(crate->BodyEnabled());
+    gBuilderMode = keptMode;
 }
 
 TEST_F(Specials, AnimationControlAndRestoreToStart)
