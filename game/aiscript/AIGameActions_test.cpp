@@ -1,6 +1,7 @@
 // The switch, value, side, damage and defence rows on records of the real
 // character pool, reached through the game's action table by name.
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/aiscript/AIGameSoundPreload.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTakeOvers.h"
@@ -872,10 +873,14 @@ TEST_F(AIGameActions, StunOpponentStunsTheOpponentOrTheCallerWithNoAttacker)
     const CharacterHitServices keptServices = gCharacterHitServices;
     const HitActionIds keptIds = gHitActions;
     gCharacterHitServices = CharacterHitServices{};
-    gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == 173); };
     gHitActions.stunned = 86;
     CharacterInstance* self = Make("Guard");
     CharacterInstance* foe = Make("Thief");
+    // Both models have the stunned animation.
+    actiontest::TypeAnims model;
+    model.Have({173});
+    model.Give(self);
+    model.Give(foe);
     self->playerIndex = 0;
     foe->playerIndex = -1;
     self->ai.creature.opponent = &foe->ai.creature;

@@ -2,6 +2,7 @@
 // pool, with the level's locators in real AI data; the character systems'
 // neighbours that are not here are recording fakes.
 
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameTables.h"
@@ -195,7 +196,10 @@ TEST_F(AIGamePlacementTest, DeActivateTakesTheNamedOrTheActiveOfASet)
 
 TEST_F(AIGamePlacementTest, SetDeActivatedDisablesForItsTimeAndStoresTheType)
 {
-    gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) -> int32_t { return a == 134; };
+    // The character's model has the deactivated animation.
+    actiontest::TypeAnims model;
+    model.Have({134});
+    model.Give(self);
     gFixedActions.deactivated = 50;
     struct Case {
         std::vector<std::string> words;

@@ -93,9 +93,19 @@ void Sound(int32_t sound, const float* at, int32_t player)
 
 void Rumble(CharacterInstance* c, float strength) { Character_RumbleStrength(c, strength); }
 
-bool HasAnim(CharacterInstance* c, int32_t animation)
+const CharDefinition* DefinitionOf(const CharacterInstance* c)
 {
-    return S().hasAnim && S().hasAnim(c, animation);
+    return c && c->record ? c->record->definition : nullptr;
+}
+
+// The victim's model has the animation.
+bool HasAnim(CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(DefinitionOf(c), animation) != 0; }
+
+// The animation's length in seconds, 0 without it.
+float AnimLength(CharacterInstance* c, int32_t animation)
+{
+    CharAnimInfo info;
+    return CharDef_GetAnimInfo(DefinitionOf(c), animation, &info) ? info.time : 0.0f;
 }
 
 int32_t AttackerPlayer(const CharacterInstance* attacker)
@@ -364,7 +374,7 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
     a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     a.animation = static_cast<int16_t>(animation);
     a.value = stunTime;
-    const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
+    const float length = AnimLength(victim, animation);
     a.remaining = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
     CharAnim_SetNow(&victim->animation, animation);
     victim->typeBlock.byte3815 = kept;
@@ -415,7 +425,7 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
     Character_ResetActionState(victim);
     Character_SetAction(&victim->typeBlock.action, gHitActions.takeHit);
     victim->typeBlock.action.animation = static_cast<int16_t>(animation);
-    const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
+    const float length = AnimLength(victim, animation);
     victim->typeBlock.action.remaining = length > 0.0f ? length : 1.0f;
     victim->typeBlock.action.partner = static_cast<int8_t>(AttackerPlayer(attacker));
     CharAnim_SetNow(&victim->animation, animation);
@@ -772,7 +782,7 @@ void Character_EndDeactivated(CharacterInstance* c)
     Character_SetAction(&c->typeBlock.action, gHitActions.activate);
     CharActionBlock& a = c->typeBlock.action;
     a.animation = 133;
-    a.remaining = S().animLength ? S().animLength(c, 133) : 0.0f;
+    a.remaining = AnimLength(c, 133);
     a.value = 0.0f;
     a.subState = subState;
     CharAnim_SetNow(&c->animation, 133);

@@ -71,9 +71,6 @@ struct CharacterHitServices {
     int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
     void (*playSound)(int32_t sound, const float* position, int32_t player) = nullptr;
     uint16_t (*random16)() = nullptr;
-    // The model's animation and its length in seconds (0: none).
-    int32_t (*hasAnim)(CharacterInstance*, int32_t animation) = nullptr;
-    float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
     // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
     // Launches the victim away from the attacker at the configured speed.

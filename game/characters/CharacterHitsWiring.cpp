@@ -36,11 +36,6 @@
 
 namespace {
 
-const CharDefinition* DefinitionOf(const CharacterInstance* c)
-{
-    return c && c->record ? c->record->definition : nullptr;
-}
-
 uint32_t PlayerMask(int32_t player)
 {
     return player >= 0 && player < 32 ? 1u << player : 0u;
@@ -51,12 +46,6 @@ uint16_t Random16()
     return static_cast<uint16_t>(Game_Random());
 }
 
-float AnimLength(CharacterInstance* c, int32_t animation)
-{
-    CharAnimInfo info;
-    return CharDef_GetAnimInfo(DefinitionOf(c), animation, &info) ? info.time : 0.0f;
-}
-
 } // namespace
 
 CharacterHitServices CharacterHitServices_Defaults()
@@ -65,8 +54,6 @@ CharacterHitServices CharacterHitServices_Defaults()
     s.scriptMessage = AIGame_CharacterMessage;
     s.playSound = [](int32_t sound, const float* at, int32_t player) { GameSfx_Play(sound, at, PlayerMask(player)); };
     s.random16 = Random16;
-    s.hasAnim = [](CharacterInstance* c, int32_t animation) { return CharDef_HasAnim(DefinitionOf(c), animation); };
-    s.animLength = AnimLength;
     s.dropItem = [](CharacterInstance* c, int32_t) {
         if (ItemSlot* held = Character_GetHeldItem(c))
             Character_DropItem(c, held, 0, nullptr);

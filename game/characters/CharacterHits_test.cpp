@@ -39,11 +39,6 @@ std::vector<int32_t>& Sounds()
     static std::vector<int32_t> sounds;
     return sounds;
 }
-std::set<int32_t>& Anims()
-{
-    static std::set<int32_t> anims;
-    return anims;
-}
 int gRandomDraws = 0;
 
 class CharacterHitsTest : public CharacterLevelTest {
@@ -60,7 +55,9 @@ protected:
         Keep(gFixedActions);
         States() = {"TakenHit", "TakenHitFromPlayer", "LostHitPoints", "JustBeenStunned"};
         Sounds().clear();
-        Anims() = {63, 173, 183};
+        // The victims' model has these animations.
+        model_ = std::make_unique<actiontest::TypeAnims>();
+        Anims({63, 173, 183});
         gRandomDraws = 0;
         gVehicleAreaFlag = 0;
         gHitSettings = HitSettings{};
@@ -78,7 +75,6 @@ protected:
             ++gRandomDraws;
             return 40000;
         };
-        s.hasAnim = [](CharacterInstance*, int32_t a) { return Anims().count(a) ? 1 : 0; };
         // Registered: creatures hurt each other here.
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
@@ -91,8 +87,12 @@ protected:
         c->hitPoints = hitPoints;
         c->maxHitPoints = 8;
         c->typeBlock.action.id = -1;
+        model_->Give(c);
         return c;
     }
+    // Exactly these animations in the victims' model.
+    void Anims(std::initializer_list<int32_t> actions) { model_->Have(actions); }
+    std::unique_ptr<actiontest::TypeAnims> model_;
     CharacterInstance* Player()
     {
         CharacterInstance* p = Victim(4);
@@ -265,7 +265,7 @@ TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
     EXPECT_EQ(p->typeBlock.action.id, 7);
     // A type that binds one the model has makes the player react with it.
     records[3].animation = 445;
-    Anims() = {445};
+    Anims({445});
     Character_HitReaction(p, nullptr, 1, 1);
     EXPECT_EQ(p->typeBlock.action.animation, 445);
     // A bolt type the table does not hold binds nothing: no reaction either.
@@ -279,13 +279,13 @@ TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
 
 TEST_F(CharacterHitsTest, AVictimWithoutHurtAnimationsKeepsItsAction)
 {
-    Anims().clear();
+    Anims({});
     CharacterInstance* v = Victim(3);
     v->typeBlock.action.id = 7;
     v->lastBoltType = -1;
     Character_HitReaction(v, nullptr, 1, 1);
     EXPECT_EQ(v->typeBlock.action.id, 7);
-    Anims() = {445};
+    Anims({445});
     v->lastBoltType = gBasicBoltType;
     Character_HitReaction(v, nullptr, 1, 1);
     EXPECT_EQ(v->typeBlock.action.id, 40);
@@ -304,7 +304,7 @@ TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRando
     CharacterInstance* p = Player();
     EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, 0, 13, -1, 0.0f), 0);
     EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, kHitStunsPlayers, 13, -1, 0.0f), 1);
-    Anims() = {175};
+    Anims({175});
     CharacterInstance* v = Victim(3);
     gRandomDraws = 0;
     EXPECT_EQ(Character_Stun(v, nullptr, 1.0f, 0, 13, -1, 0.0f), 1);
@@ -331,7 +331,7 @@ TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivatio
 {
     gFixedActions.deactivated = 50;
     gHitActions.activate = 51;
-    Anims() = {67, 133};
+    Anims({67, 133});
     CharacterInstance* v = Victim(3);
     v->typeBlock.shield = 2.0f;
     EXPECT_EQ(Character_StartDeactivated(v, 5.0f), 1);
@@ -350,11 +350,11 @@ TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivatio
     CharacterInstance* p = Player();
     p->hurtCooldown = 1.0f;
     EXPECT_EQ(Character_StartDeactivated(p, 5.0f), 0);
-    Anims().clear();
+    Anims({});
     CharacterInstance* w = Victim(3);
     EXPECT_EQ(Character_StartDeactivated(w, 5.0f), 0);
     // A lethal hit on a character that is switched off instead of dying.
-    Anims() = {67};
+    Anims({67});
     CharacterInstance* x = Victim(1);
     x->flags4760 |= 0x8;
     CharacterInstance* mount = Victim(3);
@@ -426,7 +426,7 @@ TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
 {
     Keep(gGameConfig);
     gHitActions.dieAir = 60;
-    Anims() = {207};
+    Anims({207});
     // The victims' type has the fall and the die-in-the-air animations.
     actiontest::TypeAnims model(2);
     model.Have({kAnimFall, 207});
@@ -465,7 +465,7 @@ TEST_F(CharacterHitsTest, TheDieInTheAirRollRefusesWhatThePunchCannotThrow)
 {
     Keep(gGameConfig);
     gHitActions.dieAir = 60;
-    Anims() = {207};
+    Anims({207});
     gGameConfig.dieAirMode = 1;
     actiontest::TypeAnims model(2);
     model.Have({kAnimFall, 207});

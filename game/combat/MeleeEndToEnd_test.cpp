@@ -94,6 +94,8 @@ protected:
         }
         for (int32_t swing = 294; swing <= 299; ++swing)
             model.Add(swing, kPunchLength);
+        // The hurt reaction.
+        model.Add(kHurtAnim, kHurtLength);
         // Each strikes on its hit frame.
         for (int32_t a : std::initializer_list<int32_t>{kAnimPunch1_1, kAnimPunch1_2, kAnimPunch1_3, kAnimAttack,
                                                         kAnimPunchBehind, 294, 295, 296, 297, 298, 299})
@@ -107,11 +109,9 @@ protected:
         gCombatSettings = CombatSettings{};
         gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();
-        // The game's own hit handling; the model has the first hurt animation.
+        // The game's own hit handling.
         Keep(gCharacterHitServices);
         gCharacterHitServices = CharacterHitServices_Defaults();
-        gCharacterHitServices.hasAnim = [](CharacterInstance*, int32_t a) { return int32_t(a == kHurtAnim); };
-        gCharacterHitServices.animLength = [](CharacterInstance*, int32_t) { return kHurtLength; };
     }
     void TearDown() override
     {
