@@ -758,7 +758,7 @@ const HookTable kHookTables[] = {
     // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
     // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
     // listed, kills leave the difficulty meter alone.
-    RY_HOOKS(gCharacterHitServices, scriptMessage, playSound, random16, dropItem),
+    RY_HOOKS(gCharacterHitServices, scriptMessage),
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),

@@ -1,4 +1,7 @@
 #include "game/characters/CharacterHits.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemUse.h"
+#include "game/sound/GameSfx.h"
 #include "game/chartypes/CharText.h"
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterPredicates.h"
@@ -85,10 +88,10 @@ int32_t Message(CharacterInstance* c, const char* state)
     return S().scriptMessage ? S().scriptMessage(c, state) : 0;
 }
 
+// A game sound at the point, for the player (-1: for no player).
 void Sound(int32_t sound, const float* at, int32_t player)
 {
-    if (S().playSound)
-        S().playSound(sound, at, player);
+    GameSfx_Play(sound, at, player >= 0 && player < 32 ? 1u << player : 0u);
 }
 
 void Rumble(CharacterInstance* c, float strength) { Character_RumbleStrength(c, strength); }
@@ -125,16 +128,14 @@ int32_t AngleDifference(uint16_t a, uint16_t b)
     return static_cast<int16_t>(static_cast<uint16_t>(a - b));
 }
 
-void DropItem(CharacterInstance* c, int32_t kind)
+// The victim lets go of the item in its hands.
+void DropItem(CharacterInstance* c)
 {
-    if (S().dropItem)
-        S().dropItem(c, kind);
+    if (ItemSlot* held = Character_GetHeldItem(c))
+        Character_DropItem(c, held, 0, nullptr);
 }
 
-uint16_t Random16()
-{
-    return S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
-}
+uint16_t Random16() { return static_cast<uint16_t>(Game_Random()); }
 
 // A random value in lo..hi.
 float RandomBetween(float lo, float hi)
@@ -360,7 +361,7 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
         return 0;
     int32_t pick = 0;
     if (count > 1) {
-        const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+        const uint32_t r = Random16();
         pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(count) + 1u));
     }
     const int32_t animation = candidates[pick];
@@ -413,7 +414,7 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
             if (HasAnim(victim, h))
                 have[n++] = h;
         if (n) {
-            const uint32_t r = n > 1 && S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+            const uint32_t r = Random16();
             animation = have[r / (65535u / static_cast<uint32_t>(n) + 1u)];
         }
     } else if ((victim->flags4532 & kBoltHit) && HasAnim(victim, 63)) {
@@ -474,7 +475,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     // The side channel applies to this call only.
     const HitSideChannel side = gHitSideChannel;
     gHitSideChannel = HitSideChannel{};
-    const uint16_t random = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+    const uint16_t random = Random16();
     // A held victim only notes the hit.
     if (victim->pairingRole == 2 && victim->pairPartner) {
         victim->flags4532 |= kWasHit;
@@ -561,7 +562,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             if (flags & kHitHeavy)
                 Sound(kSoundHeavy, victim->centre, AttackerPlayer(attacker));
             if (!IsPlayer(victim))
-                DropItem(victim, 2);
+                DropItem(victim);
             Message(victim, "JustBeenStunned");
             return 1;
         }
@@ -713,7 +714,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     victim->protectionTimer = 0.4f;
                     Character_HitReaction(victim, attacker, 1, 1);
                     if (!IsPlayer(victim) && damage > 0)
-                        DropItem(victim, 1);
+                        DropItem(victim);
                 } else {
                     Character_HitReaction(victim, attacker, 0, 0);
                 }

@@ -69,10 +69,6 @@ struct CharacterHitServices {
     // Switches the victim's script to the named state and runs it once: 0
     // when the script has no such state.
     int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
-    void (*playSound)(int32_t sound, const float* position, int32_t player) = nullptr;
-    uint16_t (*random16)() = nullptr;
-    // The item drop of a victim.
-    void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
     // Whether the character is registered in the game's list of the kind.

@@ -1,7 +1,7 @@
-// The hits, the death sequence and the dead pass pointed at the game's own
-// neighbours: the character's AI script, the game sounds, its pad, its
-// definition's animations, its items, the physics body and the
-// spawners. Tests replace single entries with recorders.
+// The hits' script messages, the death sequence and the dead pass pointed at
+// the game's own neighbours: the character's AI script, its pad, its items,
+// the physics body and the spawners. Tests replace single entries with
+// recorders.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -34,30 +34,10 @@
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
 
-namespace {
-
-uint32_t PlayerMask(int32_t player)
-{
-    return player >= 0 && player < 32 ? 1u << player : 0u;
-}
-
-uint16_t Random16()
-{
-    return static_cast<uint16_t>(Game_Random());
-}
-
-} // namespace
-
 CharacterHitServices CharacterHitServices_Defaults()
 {
     CharacterHitServices s;
     s.scriptMessage = AIGame_CharacterMessage;
-    s.playSound = [](int32_t sound, const float* at, int32_t player) { GameSfx_Play(sound, at, PlayerMask(player)); };
-    s.random16 = Random16;
-    s.dropItem = [](CharacterInstance* c, int32_t) {
-        if (ItemSlot* held = Character_GetHeldItem(c))
-            Character_DropItem(c, held, 0, nullptr);
-    };
     return s;
 }
 

@@ -1,4 +1,6 @@
 #include "game/characters/CharacterHits.h"
+#include "game/sound/GameSoundsScope_test.h"
+#include "game/basics/GameRandom.h"
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/app/GameRules.h"
 #include "game/characters/HitPoints.h"
@@ -34,12 +36,15 @@ std::set<std::string>& States()
     static std::set<std::string> states;
     return states;
 }
-std::vector<int32_t>& Sounds()
+// The game's random numbers: the seed whose next draw is the value.
+void NextDraw(uint32_t value)
 {
-    static std::vector<int32_t> sounds;
-    return sounds;
+    for (uint32_t seed = 0; seed < 0x10000u; ++seed)
+        if (((seed * 9421u + 1u) & 0xFFFFu) == value) {
+            Game_SetRandomSeed(seed);
+            return;
+        }
 }
-int gRandomDraws = 0;
 
 class CharacterHitsTest : public CharacterLevelTest {
 protected:
@@ -54,11 +59,11 @@ protected:
         Keep(gVehicleAreaFlag);
         Keep(gFixedActions);
         States() = {"TakenHit", "TakenHitFromPlayer", "LostHitPoints", "JustBeenStunned"};
-        Sounds().clear();
         // The victims' model has these animations.
         model_ = std::make_unique<actiontest::TypeAnims>();
         Anims({63, 173, 183});
-        gRandomDraws = 0;
+        keptSeed_ = Game_GetRandomSeed();
+        NextDraw(40000);
         gVehicleAreaFlag = 0;
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
@@ -69,11 +74,6 @@ protected:
         s.scriptMessage = [](CharacterInstance*, const char* state) {
             Calls().push_back(state);
             return States().count(state) ? 1 : 0;
-        };
-        s.playSound = [](int32_t sound, const float*, int32_t) { Sounds().push_back(sound); };
-        s.random16 = []() -> uint16_t {
-            ++gRandomDraws;
-            return 40000;
         };
         // Registered: creatures hurt each other here.
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
@@ -93,6 +93,12 @@ protected:
     // Exactly these animations in the victims' model.
     void Anims(std::initializer_list<int32_t> actions) { model_->Have(actions); }
     std::unique_ptr<actiontest::TypeAnims> model_;
+    uint32_t keptSeed_ = 0;
+    void TearDown() override
+    {
+        Game_SetRandomSeed(keptSeed_);
+        CharacterLevelTest::TearDown();
+    }
     CharacterInstance* Player()
     {
         CharacterInstance* p = Victim(4);
@@ -231,6 +237,8 @@ TEST_F(CharacterHitsTest, AOnePointVictimLosesExactlyOneToAKill)
 
 TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
 {
+    game::test::GameSounds sounds({113, 61, 117});
+    ASSERT_TRUE(sounds.ok());
     CharacterInstance* attacker = Player();
     struct Case {
         int32_t vehicle;
@@ -240,11 +248,12 @@ TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
     for (const Case& k : {Case{0, kHitPunch, 113}, Case{1, kHitPunch, 61}, Case{1, kHitPunch | kHitHeavy, 117},
                           Case{0, kHitHeavy, 117}}) {
         gVehicleAreaFlag = k.vehicle;
-        Sounds().clear();
+        sounds.TakeStarted();
         CharacterInstance* v = Victim(5);
         Character_TakeHit(attacker, v, 1, k.flags | kHitFromPlayer, 0);
-        ASSERT_FALSE(Sounds().empty());
-        EXPECT_EQ(Sounds().front(), k.sound) << k.vehicle << " " << k.flags;
+        const std::vector<std::string> started = sounds.TakeStarted();
+        ASSERT_FALSE(started.empty());
+        EXPECT_EQ(started.front(), game::test::GameSounds::Name(k.sound)) << k.vehicle << " " << k.flags;
     }
 }
 
@@ -304,11 +313,23 @@ TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRando
     CharacterInstance* p = Player();
     EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, 0, 13, -1, 0.0f), 0);
     EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, kHitStunsPlayers, 13, -1, 0.0f), 1);
-    Anims({175});
+    // Two candidates draw one random number more than one does.
+    const auto draws = [this](std::initializer_list<int32_t> anims) {
+        Anims(anims);
+        CharacterInstance* w = Victim(3);
+        const uint32_t before = Game_GetRandomSeed();
+        EXPECT_EQ(Character_Stun(w, nullptr, 1.0f, 0, 13, -1, 0.0f), 1);
+        const uint32_t after = Game_GetRandomSeed();
+        int32_t n = 0;
+        for (uint32_t seed = before; seed != after && n < 100; ++n)
+            seed = (seed * 9421u + 1u) & 0xFFFFu;
+        return n;
+    };
+    const int32_t two = draws({175, 176});
+    const int32_t one = draws({175});
+    EXPECT_EQ(two, one + 1);
     CharacterInstance* v = Victim(3);
-    gRandomDraws = 0;
     EXPECT_EQ(Character_Stun(v, nullptr, 1.0f, 0, 13, -1, 0.0f), 1);
-    EXPECT_EQ(gRandomDraws, 0);
     EXPECT_EQ(v->typeBlock.action.animation, 175);
     EXPECT_EQ(Character_TakeHitEx(v, nullptr, 1.0f, kHitNeverStun, 13, -1, 0.0f), 0);
     EXPECT_EQ(Character_StunTest(v, 0, nullptr, 0), 1);
@@ -599,12 +620,20 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     // The rewards fly out as stud parts.
     pickup_test::StudsInFlight studs;
     gFixedActions.frozen = 43;
-    // A frozen creature drops 50, 60, 70 or 80 (the test's random number picks 50).
+    // A frozen creature drops 50, 60, 70 or 80, as the game's random number picks.
     CharacterInstance* frozen = Victim(1);
     frozen->typeBlock.action.id = 43;
-    EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
-    EXPECT_EQ(studs.Value(), 50u);
-    EXPECT_EQ(studs.Hearts(), 0);
+    const CharacterInstance madeFrozen = *frozen;
+    std::set<uint64_t> drops;
+    for (uint32_t seed = 0; seed < 24; ++seed) {
+        *frozen = madeFrozen;
+        studs.Clear();
+        Game_SetRandomSeed(seed * 2731u);
+        EXPECT_EQ(Character_TakeHit(nullptr, frozen, -1, kHitFromNonPlayer | kHitNeverStun, 0), 2);
+        drops.insert(studs.Value());
+        EXPECT_EQ(studs.Hearts(), 0);
+    }
+    EXPECT_EQ(drops, (std::set<uint64_t>{50, 60, 70, 80}));
     // In an area that drops coins the type's coin value comes first: a frozen
     // creature of a type worth nothing drops nothing.
     WorldInfo* keptWorld = gCurrentWorld;
@@ -615,12 +644,13 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     gCurrentWorld = &world;
     CharacterInstance* plain = Victim(1);
     plain->typeBlock.action.id = 43;
+    studs.Clear();
     Character_TakeHit(nullptr, plain, -1, kHitFromNonPlayer | kHitNeverStun, 0);
-    EXPECT_EQ(studs.Value(), 50u);
+    EXPECT_EQ(studs.Value(), 0u);
     params[plain->typeId].coinValue = 300;
     CharacterInstance* coins = Victim(1);
     Character_TakeHit(nullptr, coins, -1, kHitFromNonPlayer | kHitNeverStun, 0);
-    EXPECT_EQ(studs.Value(), 350u);
+    EXPECT_EQ(studs.Value(), 300u);
     params[plain->typeId].coinValue = 0;
     gCurrentWorld = keptWorld;
     // A player spills its loss of the first kind from its record unless the lock is set.
@@ -657,7 +687,6 @@ namespace {
 TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsTheChance)
 {
     gFightSettings.alwaysStun = 0;
-    gCharacterHitServices.random16 = []() -> uint16_t { return 1000; }; // below one in three
     params[1].traits = kTypeSuperStrength;
     struct Case {
         const char* what;
@@ -665,14 +694,14 @@ TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsThe
         uint32_t victimState;
         int32_t noStunBeforeDeath;
         bool strongAttacker;
-        int32_t result;
+        std::set<int32_t> results; // over a spread of the game's random numbers
     } cases[] = {
-        {"the chance", kHitFromPlayer | kHitPunch, 0, 0, false, 0},
-        {"cancelled by the side channel", kHitFromPlayer | kHitPunch, 0, 1, false, 2},
-        {"never stun", kHitFromPlayer | kHitPunch | kHitNeverStun, 0, 0, false, 2},
-        {"state bit 2", kHitFromPlayer | kHitPunch, 0x4, 0, false, 2},
-        {"state bit 2, heavy", kHitFromPlayer | kHitHeavy, 0x4, 0, false, 0},
-        {"a strong attacker", kHitFromPlayer | kHitPunch, 0, 0, true, 2},
+        {"the chance", kHitFromPlayer | kHitPunch, 0, 0, false, {0, 2}},
+        {"cancelled by the side channel", kHitFromPlayer | kHitPunch, 0, 1, false, {2}},
+        {"never stun", kHitFromPlayer | kHitPunch | kHitNeverStun, 0, 0, false, {2}},
+        {"state bit 2", kHitFromPlayer | kHitPunch, 0x4, 0, false, {2}},
+        {"state bit 2, heavy", kHitFromPlayer | kHitHeavy, 0x4, 0, false, {0, 2}},
+        {"a strong attacker", kHitFromPlayer | kHitPunch, 0, 0, true, {2}},
     };
     for (const Case& k : cases) {
         CharacterInstance* attacker = Player();
@@ -680,14 +709,29 @@ TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsThe
             attacker->entry = &entries[1];
         CharacterInstance* v = Victim(2);
         v->stateFlags |= k.victimState;
-        gHitSideChannel.noStunBeforeDeath = k.noStunBeforeDeath;
-        EXPECT_EQ(Character_TakeHit(attacker, v, -1, k.flags, 0), k.result) << k.what;
-        if (k.result == 0) {
-            EXPECT_EQ(v->hitPoints, 1) << k.what;
-            EXPECT_EQ(v->typeBlock.action.id, gHitActions.stunned) << k.what;
-            EXPECT_FLOAT_EQ(v->protectionTimer, 0.4f) << k.what;
-        } else {
-            EXPECT_EQ(v->stateFlags >> 24, 3u) << k.what;
+        const CharacterInstance madeAttacker = *attacker, madeVictim = *v;
+        std::set<int32_t> results;
+        int32_t stuns = 0;
+        constexpr int32_t kSeeds = 30;
+        for (uint32_t seed = 0; seed < kSeeds; ++seed) {
+            *attacker = madeAttacker;
+            *v = madeVictim;
+            gHitSideChannel.noStunBeforeDeath = k.noStunBeforeDeath; // one hit's
+            Game_SetRandomSeed(seed * 2179u);
+            const int32_t result = Character_TakeHit(attacker, v, -1, k.flags, 0);
+            results.insert(result);
+            if (result == 0) {
+                ++stuns;
+                EXPECT_EQ(v->hitPoints, 1) << k.what;
+                EXPECT_EQ(v->typeBlock.action.id, gHitActions.stunned) << k.what;
+                EXPECT_FLOAT_EQ(v->protectionTimer, 0.4f) << k.what;
+            } else {
+                EXPECT_EQ(v->stateFlags >> 24, 3u) << k.what;
+            }
+        }
+        EXPECT_EQ(results, k.results) << k.what;
+        if (k.results.count(0)) { // about one in three
+            EXPECT_TRUE(stuns > kSeeds / 6 && stuns < kSeeds / 2) << k.what << " " << stuns;
         }
     }
 }
