@@ -465,9 +465,6 @@ const HookTable kHookTables[] = {
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
-    // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
-    // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
-    // pieces is given; carried pieces follow no controller.
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
              placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,

@@ -178,26 +178,6 @@ struct GizmoLocomoteHooks {
     bool (*localBounds)(KuboSpecial* special, float* min, float* max);
     void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
 
-    // The carrying character's levitation controller (null without one) and its operations.
-    void* (*carrier)(LocomotePiece* piece);
-    float (*grip)(void* controller);
-    uint32_t (*controllerFlags)(void* controller);
-    void (*getSteering)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* force,
-                        float* steer, float dt, WorldInfo* level);
-    void (*orientTurn)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* turn, float dt,
-                       const float* quaternion);
-    void (*followTarget)(void* controller, LocomoteLevitateTarget* block, const float* frame, const float* force,
-                         const float* steer, float dt, WorldInfo* level);
-    void (*alignTurn)(void* controller, float* turn);
-    void (*weightForce)(void* controller, float* force);
-    bool (*aimedAt)(void* controller, const float* point, const float* frame, LocomoteLevitateTarget* block);
-    bool (*aimIsZero)(void* controller);
-
-    // A spell bolt's search: the construction the character keeps aiming at,
-    // and the bolt system's check that a point can be aimed at from the origin.
-    const GizmoBase* (*keptAimTarget)(const void* character);
-    bool (*aimBlocked)(const float* origin, const float* point);
-
     // Navigation: the engine object the AI graph knows a part by (the member
     // of the level's object groups keyed by its engine object; null without),
     // the object of a set by scene name, and render flag 19 of a set's objects.

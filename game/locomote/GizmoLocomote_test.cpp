@@ -21,6 +21,8 @@
 #include "game/gizmos/BuilderPieceTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/BeamQuadsTestSupport_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/app/GameRules.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemMarkersTestSupport_test.h"
 #include "game/levels/LevelLightPool.h"
@@ -792,16 +794,20 @@ TEST_F(LocomoteJoinTest, BoltsAimOnlyAtPiecesThatHoldToOtherPieces)
     EXPECT_EQ(part, 1) << "a piece whose engine object is off is passed over";
     EXPECT_FLOAT_EQ(point[1], 1.0f);
 
-    static const GizmoBase* kept;
-    kept = g;
-    gGizmoLocomote.keptAimTarget = [](const void*) { return kept; };
     CharacterInstance shooter;
-    EXPECT_EQ(find(&shooter), Gizmo_Handle(g)) << "the construction aimed at already is kept";
-    EXPECT_FLOAT_EQ(distance, 1.0e9f);
-    gGizmoLocomote.keptAimTarget = nullptr;
-    gGizmoLocomote.aimBlocked = [](const float*, const float*) { return true; };
-    EXPECT_EQ(find(), nullptr) << "the aim check turns the only candidate down";
-    gGizmoLocomote.aimBlocked = nullptr;
+    EXPECT_EQ(find(&shooter), Gizmo_Handle(g)) << "a shooter finds what the bare search finds";
+    EXPECT_FLOAT_EQ(distance, 10.0f) << "no target of the shooter is kept at a far distance";
+    {
+        // With the sight check on, a slope rising across the sight hides the only candidate.
+        const ShootingSettings savedShooting = gShootingSettings;
+        gShootingSettings.lineOfSight = 1;
+        gizmo_test::FloorScene slope(1.5f, std::atan(1.0f));
+        slope.body()->layer = 5; // one of the layers a sight ray stops on
+        EXPECT_EQ(find(), nullptr) << "the aim check turns the only candidate down";
+        gShootingSettings.lineOfSight = 0;
+        EXPECT_EQ(find(), Gizmo_Handle(g)) << "without the sight check nothing hides";
+        gShootingSettings = savedShooting;
+    }
 
     aim.maxSquared = 9.0f;
     const GizmoTargetSearch near = GizmoAimSearch_Pack(aim);

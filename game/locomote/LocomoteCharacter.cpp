@@ -267,12 +267,8 @@ void LocomotePiece_StartLevitate(GizmoLocomoteManager* m, LocomoteCaster* c, Loc
         g->liftMode = static_cast<uint32_t>(g->fileLiftMode);
     if (g->options & LOCO_MARK_HELD)
         g->heldMarks |= 1;
-    const uint32_t flags =
-        c->controller && gGizmoLocomote.controllerFlags ? gGizmoLocomote.controllerFlags(c->controller) : 0;
-    if (flags & 0x60000u)
-        gLiftRamp = gLiftRamp < 1.0f ? gLiftRamp + C().frameTime : 1.0f;
-    else
-        gLiftRamp = 0.0f;
+    // The shared lift ramp climbs only while a controller carries, and no levitation controller is built.
+    gLiftRamp = 0.0f;
     // No levitation controller is given to take the piece over.
 }
 

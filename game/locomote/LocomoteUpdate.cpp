@@ -49,22 +49,14 @@ constexpr float kGluedUpright = 0.707f, kGluedDown = -4.5f, kGluedUp = 8.3f;
 constexpr float kOutTime = 2.0f, kBlinkTime = 1.0f;
 constexpr int32_t kMaxNeighbours = 8;
 
+// Whether a character holds the piece, and how firmly.
 struct Carry {
-    void* controller = nullptr;
     bool held = false;
     float grip = 0.0f;
 };
 
-Carry CarrierOf(LocomotePiece* p)
-{
-    Carry c;
-    c.controller = H().carrier ? H().carrier(p) : nullptr;
-    if (c.controller) {
-        c.held = H().controllerFlags && (H().controllerFlags(c.controller) & 0x60000u) != 0;
-        c.grip = H().grip ? H().grip(c.controller) : 0.0f;
-    }
-    return c;
-}
+// No levitation controller is built, so no character carries a piece: every piece is loose.
+Carry CarrierOf(LocomotePiece*) { return Carry{}; }
 
 
 int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
@@ -94,19 +86,10 @@ void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
 
 float Length(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// The yaw of a matrix's third row in 16-bit units; 0 or 32768 when its X is exactly 0.
-int32_t ThirdRowYaw(const float* m)
+void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level)
 {
-    if (m[8] == 0.0f)
-        return m[10] >= 0.0f ? 0 : 32768;
-    return static_cast<int32_t>(std::lround(std::atan2(m[8], m[10]) * (32768.0 / 3.14159265358979))) & 0xFFFF;
-}
-
-void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
-{
-    float force[4] = {}, steer[4] = {};
-    if (H().getSteering)
-        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+    // The controller's pull on the piece: none without a levitation controller.
+    const float steer[4] = {};
     const float mass = p->mass;
     const bool clicked = p->state == kLocoClicked;
     if (clicked) {
@@ -175,34 +158,11 @@ void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* le
     }
 }
 
-void SecondSteering(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
+void LevitationDrive(LocomotePiece* p, const float* at, float k)
 {
-    if (!c.controller || !H().getSteering)
-        return;
-    float force[4] = {}, steer[4] = {};
-    H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-}
-
-void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const float* at, float k, WorldInfo* level,
-                     float dt)
-{
-    float force[4] = {}, steer[4] = {};
-    if (H().getSteering)
-        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-    int32_t plateYaw = 0;
-    float ps[16], bs[16];
-    if ((g->options & LOCO_YAW_FROM_BASEPLATE) && !g->plates.empty() && g->plates[0]->special && H().startMatrix &&
-        H().startMatrix(p->special, ps) && H().startMatrix(g->plates[0]->special, bs)) {
-        plateYaw = (ThirdRowYaw(ps) - ThirdRowYaw(bs)) & 0xFFFF;
-        if (plateYaw >= 0x8000)
-            plateYaw -= 0x10000;
-    }
-    float m[16], q[4], turn[4] = {};
-    LocomotePart_Matrix(p, m);
-    RyMtxPreRotateY(m, plateYaw - g->angleY);
-    RyMtxToQuat(m, q);
-    if (H().orientTurn)
-        H().orientTurn(c.controller, &p->levitate, g->constructionFrame, turn, dt, q);
+    // The controller's force, steering and its turn toward the construction's yaw: none without a
+    // levitation controller.
+    const float force[4] = {}, steer[4] = {}, turn[4] = {};
     if (Entity* body = LocomotePart_Body(p))
         LocomoteBody_ScaleAngularVelocity(body, k);
     if (H().addAngularVelocity)
@@ -213,16 +173,11 @@ void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const f
         p->status |= LOCOPIECE_LIFTING;
     if (H().applyForceAt)
         H().applyForceAt(p->special, force, at);
-    if (H().followTarget)
-        H().followTarget(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-    SecondSteering(g, p, c, level, dt);
 }
 
-void SteerAndTurn(LocomotePiece* p, const Carry& c, const float* force, const float* at)
+void SteerAndTurn(LocomotePiece* p, const float* force, const float* at)
 {
-    float turn[4] = {};
-    if (c.controller && H().alignTurn)
-        H().alignTurn(c.controller, turn);
+    const float turn[4] = {}; // the controller's alignment: none without a levitation controller
     if (H().applyForceAt)
         H().applyForceAt(p->special, force, at);
     if (H().addAngularVelocity)
@@ -359,27 +314,24 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     p->status &= ~(LOCOPIECE_LOWERING | LOCOPIECE_LIFTING);
     const bool stayActive = (g->options & LOCO_PLUGGED_STAY_ACTIVE) != 0;
     if (c.held && (p->state == kLocoLevitate || p->state == kLocoGlued || (p->state == kLocoPlugged && stayActive))) {
-        LevitationDrive(g, p, c, at, k, level, dt);
-    } else if (c.held && p->state == kLocoPlugged) {
-        SecondSteering(g, p, c, level, dt);
-    } else {
+        LevitationDrive(p, at, k);
+    } else if (!(c.held && p->state == kLocoPlugged)) {
         float force[4] = {};
         if (p->state == kLocoCorrecting) {
             LocomotePiece_SteerStudToPlace(g, p, force, 0.0f, level);
-            SteerAndTurn(p, c, force, at);
+            SteerAndTurn(p, force, at);
         } else if (p->state == kLocoClicking) {
             LocomotePiece_SteerToClick(g, p, force, 0.0f, level);
-            SteerAndTurn(p, c, force, at);
+            SteerAndTurn(p, force, at);
         } else if (p->state == kLocoClicked && c.held) {
-            PullApart(g, p, c, level, dt);
+            PullApart(g, p, c, level);
         }
-        SecondSteering(g, p, c, level, dt);
     }
-    if (p->state == kLocoGlued && c.held && c.controller) {
+    if (p->state == kLocoGlued && c.held) {
         float m[16];
         LocomotePart_Matrix(p, m);
         if (m[5] > kGluedUpright)
-            PullApart(g, p, c, level, dt);
+            PullApart(g, p, c, level);
     }
     // Attraction onto the place.
     if (p->state != kLocoClicked && (g->options & LOCO_AUTO_CLICK)) {
@@ -391,23 +343,15 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
             float v[4] = {};
             const float t = LocomotePiece_SteerToPlace(g, p, v, dt, level);
             bool attract = p->state != kLocoGlued;
+            // A levitated piece is drawn on only while its carrier aims at the place; no carrier is built.
             if (p->state == kLocoLevitate)
-                attract = c.grip >= 1.0f && c.controller &&
-                          ((H().aimedAt && H().aimedAt(c.controller, p->placeMatrix + 12, g->constructionFrame,
-                                                        &p->levitate)) ||
-                           (H().aimIsZero && H().aimIsZero(c.controller)));
+                attract = false;
             if (attract) {
                 const float a = 1.0f - t;
                 const float e = a - 0.7f;
                 const float scale = e <= 0.0f ? 1.0f : 1.0f - e / 0.3f;
                 for (float& f : v)
                     f *= scale;
-                if (p->state == kLocoIdle && c.controller && H().weightForce) {
-                    float w[4] = {};
-                    H().weightForce(c.controller, w);
-                    for (int32_t i = 0; i < 3; ++i)
-                        v[i] += w[i];
-                }
                 if (H().applyForceAt)
                     H().applyForceAt(p->special, v, at);
                 Entity* body = LocomotePart_Body(p);
