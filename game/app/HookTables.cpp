@@ -483,7 +483,7 @@ const HookTable kHookTables[] = {
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, drawSpecialAt, rumbleAndJolt, drawSpecialFaded),
-    RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
+    RY_HOOKS(gGizmoPushblock, groundProbe),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),
