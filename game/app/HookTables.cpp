@@ -466,11 +466,7 @@ const HookTable kHookTables[] = {
     // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
     // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
-             placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
-             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, rumble, specialFlag0,
-             startMatrix, boundingSphere, visible, applyForceAt, localBounds, addAngularVelocity, navObject,
-             findObjectByName, setObjectsFlag19),
+    RY_HOOKS(gGizmoLocomote, rumble, navObject),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.

@@ -22,6 +22,9 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/BeamQuadsTestSupport_test.h"
 #include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/EngineSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
 #include "game/app/GameRules.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemMarkersTestSupport_test.h"
@@ -60,31 +63,90 @@
 namespace {
 using namespace gizmo_test;
 
-// A scene object: its matrix, its pose at 2.0 seconds and its body; what
-// the construction did to it is recorded.
-struct FakeObject {
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float place[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::unique_ptr<RigidBody> body;
-    int32_t engine = -1;
-    int32_t enabled = -1;
-    // What the navigation set-ups see: the scene name, the engine object the
-    // AI graph rides on and the box in the object's own frame.
-    std::string name;
-    std::unique_ptr<RigidObject> rigid;
-    float half[3] = {0.1f, 0.1f, 0.1f};
+// A part as a level has it: a rigid object of its own with a box body
+// (dynamic for a piece, fixed for a plate; the body goes with the object), over
+// an engine special whose box about its origin has half sides 0.1 unless a test
+// says, filed in the level's specials under a name of its own.
+struct LocoPartObject {
+    LocoPartObject(const RyHSpecial& drawn, int32_t motion) : own(std::make_unique<RigidObject>(nullptr, drawn, 3))
+    {
+        auto* body = new RigidBody(motion);
+        body->matrix = KineIdentity();
+        if (body->state)
+            body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
+        body->user = static_cast<Placeable*>(own.get());
+        own->body = body;
+        own->keepInScene = 1;
+        own->SetVisible(1);
+    }
+    std::unique_ptr<RigidObject> own;
 };
-struct FakeSet {
-    std::vector<std::unique_ptr<FakeObject>> objects;
+
+class LocoPart : private EngineSpecialScene, private LocoPartObject, public KuboSpecial {
+public:
+    explicit LocoPart(int32_t motion)
+        : EngineSpecialScene(CubeBox(0.1f), 0.5f), LocoPartObject(Handle(), motion), KuboSpecial(own.get())
+    {
+    }
+    ~LocoPart() override
+    {
+        object->special = nullptr;
+        object = nullptr;
+    }
+    LocoPart(const LocoPart&) = delete;
+    LocoPart& operator=(const LocoPart&) = delete;
+    void File(SpecialSystem* list, const std::string& as)
+    {
+        name = as;
+        own->SetName(name.c_str());
+        system = list;
+        list->specials.Append(this);
+    }
+    // Its world matrix, which a test moves.
+    float* Matrix() { return own->matrix; }
+    RigidObject* Object() { return own.get(); }
+    RigidBody* OwnBody() { return static_cast<RigidBody*>(own->body); }
+    // Its box about its origin.
+    void SetHalf(float x, float y, float z)
+    {
+        const float h[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            engine.extentA[k] = -h[k];
+            engine.extentB[k] = h[k];
+        }
+    }
+    const float* Half() const { return engine.extentB; }
+    void SetRadius(float r) { engine.sphereRadius = r; }
+    void Rename(const std::string& as)
+    {
+        name = as;
+        own->SetName(name.c_str());
+    }
+    // Without its body the part has no engine object; the body is kept to give back.
+    void TakeBody()
+    {
+        kept_.reset(OwnBody());
+        own->body = nullptr;
+    }
+    void GiveBody()
+    {
+        if (kept_)
+            own->body = kept_.release();
+    }
+    std::string name;
+    // The object the AI graph rides on, when a test gives the part one.
+    std::unique_ptr<RigidObject> rigid;
+
+private:
+    std::unique_ptr<RigidBody> kept_;
 };
 struct Scene {
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::vector<std::unique_ptr<LocoPart>> parts;
     int32_t rumbles = 0;
 };
 Scene* gScene = nullptr;
-FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
-FakeObject* Obj(KuboSpecial* s) { return reinterpret_cast<FakeObject*>(s); }
-FakeObject* Obj(const LocomotePart* p) { return Obj(p->special); }
+LocoPart* Obj(KuboSpecial* s) { return static_cast<LocoPart*>(s); }
+LocoPart* Obj(const LocomotePart* p) { return Obj(p->special); }
 
 void Translate(float* m, float x, float y, float z)
 {
@@ -113,42 +175,31 @@ protected:
         savedHooks_ = gGizmoLocomote;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoLocomote = GizmoLocomoteHooks{};
-        auto& h = gGizmoLocomote;
-        h.createSet = [](WorldInfo*) {
-            gScene->sets.push_back(std::make_unique<FakeSet>());
-            return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
-        };
-        h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*, const char*) {
-            if (std::strcmp(o.name, "missing") != 0)
-                Of(s)->objects.push_back(std::make_unique<FakeObject>());
-        };
-        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->objects.size()); };
-        h.objectSpecial = [](GameAnimSet* s, int32_t i) {
-            return reinterpret_cast<KuboSpecial*>(Of(s)->objects[static_cast<size_t>(i)].get());
-        };
-        h.matrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Obj(s)->matrix, sizeof Obj(s)->matrix);
-            return true;
-        };
-        h.matrixAtTime = [](KuboSpecial* s, float, float* out) { std::memcpy(out, Obj(s)->place, 16 * sizeof(float)); };
-        h.setMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Obj(s)->matrix, m, 16 * sizeof(float)); };
-        // As the game's special does: a switched-off body takes no part in the simulation.
-        h.enableObject = [](KuboSpecial* s, int32_t on) {
-            Obj(s)->enabled = on;
-            if (RigidBody* b = Obj(s)->body.get())
-                b->flags = on ? uint8_t(b->flags & ~BODY_NO_RESPONSE) : uint8_t(b->flags | BODY_NO_RESPONSE);
-        };
-        h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
-        h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
-        h.rumble = [](float, float) { ++gScene->rumbles; };
+        anims_ = std::make_unique<LevelAnimSets>(world);
+        // The level's own pieces and plate, as the sections name them.
+        for (int32_t i = 0; i < 8; ++i)
+            Part(MOTION_DYNAMIC, "p" + std::to_string(i));
+        Part(MOTION_FIXED, "bp");
+        GizmoLocomote_InstallGameAnims();
+        gGizmoLocomote.rumble = [](float, float) { ++gScene->rumbles; };
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixture::TearDown(); // the constructions let go of their sets first
+        scene.parts.clear();
+        anims_.reset();
         gGizmoLocomote = savedHooks_;
         gGizmoLocomoteType = savedType_;
         gScene = nullptr;
+    }
+    // A part of the level filed under the name (one of its own when none is given).
+    LocoPart* Part(int32_t motion, std::string name = {})
+    {
+        scene.parts.push_back(std::make_unique<LocoPart>(motion));
+        LocoPart* part = scene.parts.back().get();
+        part->File(&anims_->specials,
+                   name.empty() ? "part" + std::to_string(scene.parts.size()) : name);
+        return part;
     }
     GizmoLocomoteManager* Locomotes()
     {
@@ -159,16 +210,9 @@ protected:
     {
         const float at[3] = {0, 0, 0};
         auto* g = static_cast<GizmoLocomote*>(GizmoManager::CreateGizmo(Locomotes(), &world, at, 0, 0));
-        auto add = [](GameAnimSet* set, int32_t n, int32_t motion) {
-            for (int32_t i = 0; i < n; ++i) {
-                Of(set)->objects.push_back(std::make_unique<FakeObject>());
-                auto& o = Of(set)->objects.back();
-                o->body = std::make_unique<RigidBody>(motion);
-                o->body->matrix = KineIdentity();
-                if (o->body->state)
-                    o->body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
-                o->engine = 100 + i;
-            }
+        auto add = [this](GameAnimSet* set, int32_t n, int32_t motion) {
+            for (int32_t i = 0; i < n; ++i)
+                GameAnimObj_Create(set, Part(motion), 1.0f, 1.0e9f, 1, 1);
         };
         add(g->pieceSet, pieces, MOTION_DYNAMIC);
         add(g->plateSet, plates, MOTION_FIXED);
@@ -181,6 +225,7 @@ protected:
         *list.back() = LocomoteStud{x, y, z, kind};
     }
     Scene scene;
+    std::unique_ptr<LevelAnimSets> anims_;
 
 private:
     int32_t savedType_ = -1;
@@ -352,14 +397,14 @@ TEST_F(LocomoteTest, CompletionFollowsTheFirstRuleTheOptionsSelect)
     // At places: a piece 0.025 off its place, or turned away, does not count.
     g->options = LOCO_COMPLETE_AT_PLACES;
     states(kLocoClicked, kLocoClicked);
-    Translate(Obj(g->Piece(1))->matrix, 0.025f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0.025f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
-    Translate(Obj(g->Piece(1))->matrix, 0.02f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0.02f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 1);
-    Yawed(Obj(g->Piece(1))->matrix, 0x1000, 0, 0, 0);
+    Yawed(Obj(g->Piece(1))->Matrix(), 0x1000, 0, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
     // Inactive gizmos read 0 unless forced.
-    Yawed(Obj(g->Piece(1))->matrix, 0, 0, 0, 0);
+    Yawed(Obj(g->Piece(1))->Matrix(), 0, 0, 0, 0);
     g->SetFlag(kGizmoActive, 0);
     EXPECT_EQ(g->GetOutput(0, 0), 0u);
     EXPECT_EQ(g->GetOutput(0, 1), 1u);
@@ -478,17 +523,19 @@ TEST_F(LocomoteTest, QueriesOverThePieces)
 {
     GizmoLocomote* g = Make(3);
     EXPECT_EQ(GizmoLocomote_GetPieceIndex(g, g->Piece(2)), 2);
-    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, 101), g->Piece(1));
+    // A piece's engine object is its body's.
+    const int32_t second = Gizmo_BodyWord(Obj(g->Piece(1))->OwnBody()), third = Gizmo_BodyWord(Obj(g->Piece(2))->OwnBody());
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, second), g->Piece(1));
     EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, -1), nullptr);
     int32_t a = 0;
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 1);
     g->options = LOCO_PIECE_USE_CHECK;
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 0);
-    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 102), 1);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, third), 1);
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 7), 0);
-    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, nullptr, &a, &a, 102), 0);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, nullptr, &a, &a, third), 0);
     // Use point: the first piece with the option, plus the offset.
-    Translate(Obj(g->Piece(0))->matrix, 5, 6, 7);
+    Translate(Obj(g->Piece(0))->Matrix(), 5, 6, 7);
     g->usePointOffset[1] = 1.0f;
     float use[3];
     GizmoLocomote_GetUsePoint(g, use);
@@ -502,15 +549,15 @@ TEST_F(LocomoteTest, QueriesOverThePieces)
     g->boundsHalfDepth = 3.0f;
     g->boundsHeight = 2.0f;
     g->boundsDepth = 1.0f;
-    Translate(Obj(g->Piece(1))->matrix, 2.0f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 2.0f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
     g->yawOffset = 0x4000;
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 0);
-    Translate(Obj(g->Piece(1))->matrix, 0, -1.1f, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0, -1.1f, 0);
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
     // The frame from the base plate takes its yaw and position.
     g->options |= LOCO_FRAME_FROM_BASEPLATE;
-    Yawed(Obj(g->plates[0].get())->matrix, 0x2000, 1, 2, 3);
+    Yawed(Obj(g->plates[0].get())->Matrix(), 0x2000, 1, 2, 3);
     float frame[16], expect[16];
     GizmoLocomote_GetConstructionFrame(g, frame);
     Yawed(expect, 0x2000, 1, 2, 3);
@@ -536,11 +583,11 @@ protected:
         AddStud(g->plates[0]->studs, 0, 1.015f, 0, 0);
         return g;
     }
-    float* M(const LocomotePart* p) { return Obj(p)->matrix; }
+    float* M(const LocomotePart* p) { return Obj(p)->Matrix(); }
     // The push a part's body has taken: its momentum, then made still again.
     std::array<float, 3> TakePush(const LocomotePart* p)
     {
-        KineBodyState* state = Obj(p)->body->state;
+        KineBodyState* state = Obj(p)->OwnBody()->state;
         std::array<float, 3> push{};
         for (int i = 0; i < 3; ++i)
             push[static_cast<size_t>(i)] = state->velocity.Data()[i] * state->GetMass();
@@ -588,12 +635,12 @@ TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
     std::memcpy(anchor, M(b), sizeof anchor);
     ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
     EXPECT_EQ(g->joins[0]->joint->solve, 0) << "a new joint starts disabled";
-    gGizmoLocomote.enableObject(a->special, 0);
+    a->special->EnableObject(0);
     GizmoLocomote_RebuildJoins(g, a, &world);
     EXPECT_EQ(a->state, kLocoGlued);
     EXPECT_EQ(b->state, kLocoGlued);
     EXPECT_EQ(g->joins[0]->joint->solve, 1);
-    EXPECT_EQ(Obj(a)->enabled, 1);
+    EXPECT_TRUE(a->special->BodyEnabled());
     EXPECT_TRUE(LocomoteBody_Simulated(LocomotePart_Body(a))) << "a glued piece is simulated";
     // A collision knocks a glued piece loose, but not while another piece levitates.
     b->state = kLocoLevitate;
@@ -789,7 +836,7 @@ TEST_F(LocomoteJoinTest, BoltsAimOnlyAtPiecesThatHoldToOtherPieces)
     EXPECT_FLOAT_EQ(distance, 9.0f);
     EXPECT_FLOAT_EQ(normal[0], 0.0f);
 
-    Obj(a)->engine = -1;
+    Obj(a)->TakeBody();
     EXPECT_EQ(find(), Gizmo_Handle(g));
     EXPECT_EQ(part, 1) << "a piece whose engine object is off is passed over";
     EXPECT_FLOAT_EQ(point[1], 1.0f);
@@ -869,7 +916,7 @@ TEST_F(LocomotePlacementTest, CarriedPieceClicksDownThenFitsAndJoins)
     LocomotePiece_StepClicking(g, a, &world);
     EXPECT_EQ(a->state, kLocoClicked);
     EXPECT_EQ(g->joins.size(), 1u);
-    EXPECT_EQ(Obj(a)->enabled, 0) << "on a base plate the piece stops being simulated";
+    EXPECT_FALSE(a->special->BodyEnabled()) << "on a base plate the piece stops being simulated";
     EXPECT_EQ(g->placementChanged, 1u);
     float expect[16];
     Yawed(expect, 0, 0, 0, 0);
@@ -907,7 +954,6 @@ protected:
     void SetUp() override
     {
         LocomoteJoinTest::SetUp();
-        gGizmoLocomote.specialFlag0 = [](KuboSpecial*) { return true; };
     }
     void Frames(int32_t n, float dt)
     {
@@ -929,13 +975,7 @@ TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruct
     static std::vector<std::array<float, 3>> emitted;
     emitted.clear();
     gSparkleEmit = [](int32_t, const float p[3]) { emitted.push_back({p[0], p[1], p[2]}); };
-    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
-    gGizmoLocomote.boundingSphere = [](KuboSpecial*, float* centre, float* radius) {
-        centre[0] = centre[1] = centre[2] = 0.0f;
-        *radius = 0.5f;
-        return true;
-    };
-    GizmoLocomote* g = Build();
+    GizmoLocomote* g = Build(); // shown pieces whose bounding spheres have radius 0.5
     ASSERT_EQ(g->flags & (kGizmoVisible | kGizmoActive), kGizmoVisible | kGizmoActive);
     // The game's dice choose the piece: the two stand far apart.
     const uint32_t keptSeed = Game_GetRandomSeed();
@@ -1109,16 +1149,12 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
-    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
-        lo[0] = lo[1] = lo[2] = -0.5f;
-        hi[0] = hi[1] = hi[2] = 0.5f;
-        return true;
-    };
+    for (auto& p : g->pieces) // unit boxes
+        Obj(p.get())->SetHalf(0.5f, 0.5f, 0.5f);
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
     gDebugLineHook = savedLine;
-    gGizmoLocomote.localBounds = nullptr;
     // Each box is a strip of ten and six loose corners in the engine's line batch.
     const PrimVertexFormat& lineFormat = g_PrimVertexFormats[5];
     EXPECT_EQ(ryDynamicVertexBuffer.used, 2u * 16u * lineFormat.stride) << "one box per piece";
@@ -1152,27 +1188,18 @@ namespace {
 struct BoxSize {
     float x, y, z;
 };
-std::vector<BoxSize> gBoxes; // half extents per piece engine object (100 + i)
 
 class LocomoteStudTest : public LocomoteTest {
 protected:
     void SetUp() override
     {
         LocomoteTest::SetUp();
-        gGizmoLocomote.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
-            const BoxSize& b = gBoxes[static_cast<size_t>(Obj(s)->engine - 100)];
-            lo[0] = -b.x, lo[1] = -b.y, lo[2] = -b.z;
-            hi[0] = b.x, hi[1] = b.y, hi[2] = b.z;
-            return true;
-        };
     }
     // Piece i becomes a box of the half extents with surface type 6.
     void Shape(GizmoLocomote* g, int32_t i, BoxSize size, uint8_t surface = 6)
     {
-        if (gBoxes.size() <= static_cast<size_t>(i))
-            gBoxes.resize(static_cast<size_t>(i) + 1);
-        gBoxes[static_cast<size_t>(i)] = size;
-        RigidBody* body = Obj(g->Piece(i))->body.get();
+        Obj(g->Piece(i))->SetHalf(size.x, size.y, size.z);
+        RigidBody* body = Obj(g->Piece(i))->OwnBody();
         auto* geom = new BoxGeom(KineVec(size.x, size.y, size.z));
         geom->surfaceTag = surface;
         body->SetGeom(geom);
@@ -1199,7 +1226,6 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
         EXPECT_TRUE(g->Piece(k)->studsA.empty()) << k;
         EXPECT_TRUE(g->Piece(k)->studsB.empty()) << k;
     }
-    gBoxes.clear();
 }
 } // namespace
 
@@ -1364,7 +1390,6 @@ TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheCon
     LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
     Translate(M(a), 0.5f, 0, 4);
     Translate(M(b), -0.2f, 0, 4);
-    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
     // The current view: x and y as they lie, depth = z, so z below 0 is behind the camera.
     RYCAMERA camera{};
     RyMtxSetIdentity(camera.world);
@@ -1461,17 +1486,15 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
     Shape(g, 1, {0.1f, 0.1f, 0.1f});
     // The plate: a fixed box 0.4 across whose top face is at y = 0.
     LocomoteBasePlate* plate = g->plates[0].get();
-    Obj(plate)->engine = 102;
-    gBoxes.resize(3);
-    gBoxes[2] = {0.2f, 0.05f, 0.2f};
+    Obj(plate)->SetHalf(0.2f, 0.05f, 0.2f);
     auto* plateGeom = new BoxGeom(KineVec(0.2f, 0.05f, 0.2f));
     plateGeom->surfaceTag = 6;
-    Obj(plate)->body->SetGeom(plateGeom);
+    Obj(plate)->OwnBody()->SetGeom(plateGeom);
     auto place = [&](LocomotePart* part, float x, float y, float z) {
-        Translate(Obj(part)->matrix, x, y, z);
+        Translate(Obj(part)->Matrix(), x, y, z);
         KineMatrix km;
-        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
-        Obj(part)->body->SetMatrix(km);
+        std::memcpy(km.Data(), Obj(part)->Matrix(), sizeof(float) * 16);
+        Obj(part)->OwnBody()->SetMatrix(km);
     };
     place(plate, 0, -0.05f, 0);
     // Each piece is carried just above a free spot of the plate, held a little off square.
@@ -1504,7 +1527,7 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
         EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u) << "closed while incomplete";
         LocomotePiece_StepClicking(g, p, &world);
         ASSERT_EQ(p->state, kLocoClicked) << k;
-        EXPECT_NEAR(Obj(p)->matrix[0], 1.0f, 1e-4f) << "squared to the plate";
+        EXPECT_NEAR(Obj(p)->Matrix()[0], 1.0f, 1e-4f) << "squared to the plate";
     }
     EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
     EXPECT_GE(g->joins.size(), 2u);
@@ -1526,8 +1549,11 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
     edges.edges.clear();
     for (auto& p : g->pieces)
         GizmoLocomote_RemovePieceJoins(g, p.get(), &world);
+    // The parts' bodies leave the scene before it goes.
+    for (auto& part : scene.parts)
+        if (part->OwnBody() && part->OwnBody()->scene == &scene3)
+            scene3.RemoveEntity(part->OwnBody());
     world.physicsScene = nullptr;
-    gBoxes.clear();
 }
 } // namespace
 
@@ -1537,11 +1563,9 @@ TEST_F(LocomoteUpdateTest, RespawnedPieceClicksBackOntoItsHomePlate)
     GizmoLocomote* g = Build();
     g->options = LOCO_RESPAWN_ON_BASEPLATE;
     // Unit boxes from -0.5 to 0.5 around each origin; the plate's top at y = -0.5.
-    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
-        lo[0] = lo[1] = lo[2] = -0.5f;
-        hi[0] = hi[1] = hi[2] = 0.5f;
-        return true;
-    };
+    for (LocomotePart* part : {static_cast<LocomotePart*>(g->Piece(0)), static_cast<LocomotePart*>(g->Piece(1)),
+                               static_cast<LocomotePart*>(g->plates[0].get())})
+        Obj(part)->SetHalf(0.5f, 0.5f, 0.5f);
     LocomotePiece* a = g->Piece(0);
     a->studsB[0]->y = -0.485f; // its socket 0.015 above its bottom
     g->plates[0]->studs[0]->y = 0.515f;
@@ -1571,37 +1595,33 @@ TEST_F(LocomoteUpdateTest, RespawnWithoutAHomePlateDropsThePieceOntoWhatLiesBelo
 {
     GizmoLocomote* g = Make(2);
     auto shape = [&](LocomotePart* part, float hx, float hy, float hz, float x, float y, float z) {
-        Obj(part)->body->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
-        Translate(Obj(part)->matrix, x, y, z);
+        Obj(part)->OwnBody()->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
+        Translate(Obj(part)->Matrix(), x, y, z);
         KineMatrix km;
-        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
-        Obj(part)->body->SetMatrix(km);
+        std::memcpy(km.Data(), Obj(part)->Matrix(), sizeof(float) * 16);
+        Obj(part)->OwnBody()->SetMatrix(km);
     };
     LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
     shape(g->plates[0].get(), 0.5f, 0.05f, 0.5f, 0, -0.05f, 0); // its top at y = 0
     shape(a, 0.1f, 0.1f, 0.1f, 3, 3, 3);
     shape(b, 0.1f, 0.1f, 0.1f, 0, 0.1f, 0); // sitting on the plate
-    // The start pose is the piece's stored place matrix.
-    gGizmoLocomote.startMatrix = [](KuboSpecial* s, float* out) {
-        std::memcpy(out, Obj(s)->place, 16 * sizeof(float));
-        return true;
-    };
+    // The start pose is the one the special keeps from the level.
     float rest[16];
-    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    Translate(a->special->startMatrix, 0.05f, 1.0f, 0);
     ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
     EXPECT_NEAR(rest[13], 0.3f, 1e-3f) << "on top of the other piece";
     EXPECT_FLOAT_EQ(rest[12], 0.05f);
     b->state = kLocoRespawn;
     ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
     EXPECT_NEAR(rest[13], 0.1f, 1e-3f) << "a respawning piece is not in the way";
-    Translate(Obj(a)->place, 0.05f, -8.5f, 0);
+    Translate(a->special->startMatrix, 0.05f, -8.5f, 0);
     EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "2.0 above the start is still below the plate";
-    Translate(Obj(a)->place, 2.0f, 1.0f, 0);
+    Translate(a->special->startMatrix, 2.0f, 1.0f, 0);
     EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "nothing under it";
 
     // The respawn takes the rest place and leaves the piece loose there.
     b->state = kLocoIdle;
-    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    Translate(a->special->startMatrix, 0.05f, 1.0f, 0);
     LocomotePiece_SetState(a, kLocoRespawnWait, &world);
     Frames(3, 0.5f);
     EXPECT_EQ(a->state, kLocoIdle);
@@ -1630,23 +1650,7 @@ protected:
         ai->graphs.Append(graph);
         container = levelContainer;
         LocomoteJoinTest::SetUp();
-        auto& h = gGizmoLocomote;
-        h.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
-        h.findObjectByName = [](GameAnimSet* set, const char* name) -> KuboSpecial* {
-            for (auto& o : Of(set)->objects)
-                if (o->name == name)
-                    return reinterpret_cast<KuboSpecial*>(o.get());
-            return nullptr;
-        };
-        h.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = -Obj(s)->half[i];
-                hi[i] = Obj(s)->half[i];
-            }
-            return true;
-        };
-        h.setObjectsFlag19 = [](GameAnimSet*, int32_t on) { gFlag19Cleared += on == 0; };
-        gFlag19Cleared = 0;
+        gGizmoLocomote.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
     }
     void TearDown() override
     {
@@ -1669,14 +1673,15 @@ protected:
     // The part stands at the point; with an engine object the graph can ride on it.
     void Place(LocomotePart* part, float x, float y, float z, bool engineObject)
     {
-        FakeObject* o = Obj(part);
-        Translate(o->matrix, x, y, z);
+        LocoPart* o = Obj(part);
+        Translate(o->Matrix(), x, y, z);
         if (!engineObject)
             return;
+        const float* half = o->Half();
         o->rigid = std::make_unique<RigidObject>(&context_, RyHSpecial{}, 0);
         o->rigid->body = new RigidBody(MOTION_FIXED);
-        o->rigid->body->SetGeom(new BoxGeom(KineVec(o->half[0], o->half[1], o->half[2])));
-        o->rigid->SetMatrix(o->matrix);
+        o->rigid->body->SetGeom(new BoxGeom(KineVec(half[0], half[1], half[2])));
+        o->rigid->SetMatrix(o->Matrix());
     }
     GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates)
     {
@@ -1700,7 +1705,18 @@ protected:
     }
     ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->rigid.get()); }
 
-    static inline int32_t gFlag19Cleared = 0;
+    // How many of the sets have every object's kept bit clear.
+    static int32_t SetsKeptBitCleared(std::initializer_list<GameAnimSet*> sets)
+    {
+        int32_t n = 0;
+        for (GameAnimSet* set : sets) {
+            bool cleared = set && set->objects;
+            for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+                cleared = cleared && !(o->special->object->drawn.zoneWord & kSceneObjectKept);
+            n += cleared ? 1 : 0;
+        }
+        return n;
+    }
     LevelContainer* levelContainer = nullptr;
     AIManager* ai = nullptr;
     ConvexGraph* graph = nullptr;
@@ -1724,7 +1740,7 @@ protected:
         for (int32_t k = 0; k < 2; ++k) {
             GizmoLocomote* g = Construction(k == 0 ? "lumpA" : "lumpB", "Locomote4", 1, 2);
             const float x = static_cast<float>(k) * apart;
-            Obj(g->Piece(0))->name = "LocoLump4a";
+            Obj(g->Piece(0))->Rename("LocoLump4a");
             Place(g->Piece(0), x, 0.2f, 0.0f, true); // its top 0.3 above the ground
             Place(g->plates[0].get(), x, 0.0f, 0.0f, false);
             Place(g->plates[1].get(), x, 0.0f, 1.0f, false);
@@ -1734,8 +1750,11 @@ protected:
             cells[k][3] = Ground(x - 0.75f, -1.2f, 0.4f, 0.0f); // -X
             lumps[k] = g;
         }
+        for (auto& part : scene.parts)
+            part->Object()->SetStateBit(kSceneObjectKept, true);
         SetUpGraph();
-        EXPECT_EQ(gFlag19Cleared, 4) << "the piece and plate sets of both";
+        EXPECT_EQ(SetsKeptBitCleared({lumps[0]->pieceSet, lumps[0]->plateSet, lumps[1]->pieceSet, lumps[1]->plateSet}), 4)
+            << "the piece and plate sets of both";
         ConvexNode* nodes[2] = {NodeOf(lumps[0]->Piece(0)), NodeOf(lumps[1]->Piece(0))};
         ASSERT_NE(nodes[0], nullptr);
         ASSERT_NE(nodes[1], nullptr);
@@ -1787,9 +1806,7 @@ TEST_F(LocomoteNavTest, BridgeSplineSpansBothPlatesAndLinksOnlyAtItsEnds)
 {
     GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2);
     for (LocomoteBasePlate* plate : {g->plates[0].get(), g->plates[1].get()}) {
-        Obj(plate)->half[0] = 0.5f;
-        Obj(plate)->half[1] = 0.05f;
-        Obj(plate)->half[2] = 0.3f;
+        Obj(plate)->SetHalf(0.5f, 0.05f, 0.3f);
     }
     Place(g->Piece(0), 1.0f, 1.0f, 0.0f, false);
     Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
@@ -1878,7 +1895,7 @@ TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
     std::vector<GizmoLocomote*> made;
     for (const char* piece : names) {
         GizmoLocomote* g = Construction(piece, piece, 1, 2);
-        Obj(g->Piece(0))->name = "LocoLump4a";
+        Obj(g->Piece(0))->Rename("LocoLump4a");
         // The last, a "Locomote1", has no engine object: no node, so no group and no links.
         Place(g->Piece(0), 0.0f, 0.2f, 0.0f, std::strcmp(piece, "Locomote1") != 0);
         Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f, false);

@@ -58,7 +58,7 @@ GizmoHead* GizmoLocomoteManager::FindTarget(CharacterInstance* character, const 
         for (int32_t i = 0; i < g->PieceCount(); ++i) {
             LocomotePiece* piece = g->Piece(i);
             float p[3];
-            if (!piece->special || !gGizmoLocomote.engineObject || gGizmoLocomote.engineObject(piece->special) < 0 ||
+            if (!piece->special || LocomoteSpecial_EngineObject(piece->special) < 0 ||
                 !g->GetPartPosition(p, i))
                 continue;
             float d = 0.0f;

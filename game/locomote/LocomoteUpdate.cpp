@@ -3,6 +3,7 @@
 // the attraction onto the place, respawning and plugging.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/gizmos/GizmoUse.h"
@@ -40,7 +41,6 @@ bool NearestPlug(WorldInfo* level, const float* point, uint16_t plugId, bool acc
     return true;
 }
 
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 constexpr float kLowering = 5.5f, kLifting = 2.7f;
 constexpr float kSin10 = 0.1736062f, kTiltRange = 0.8263938f;
@@ -67,16 +67,15 @@ int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
 void EnsureSimulated(LocomotePiece* p)
 {
     Entity* body = LocomotePart_Body(p);
-    if ((!body || !LocomoteBody_Simulated(body)) && p->special && H().enableObject)
-        H().enableObject(p->special, 1);
+    if ((!body || !LocomoteBody_Simulated(body)) && p->special)
+        p->special->EnableObject(1);
 }
 
 void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
 {
     if (!p->special)
         return;
-    if (H().show)
-        H().show(p->special, on);
+    p->special->SetVisible(on);
     // The obstacle gizmo linked to the same scene object is shown or hidden with it.
     GizmoSys* sys = GizmoWorld_GizmoSys(level);
     if (GizmoBase* obstacle =
@@ -165,30 +164,26 @@ void LevitationDrive(LocomotePiece* p, const float* at, float k)
     const float force[4] = {}, steer[4] = {}, turn[4] = {};
     if (Entity* body = LocomotePart_Body(p))
         LocomoteBody_ScaleAngularVelocity(body, k);
-    if (H().addAngularVelocity)
-        H().addAngularVelocity(p->special, turn);
+    p->special->AddAngularVelocity(turn);
     if (steer[1] <= kLowering)
         p->status |= LOCOPIECE_LOWERING;
     if (steer[1] >= kLifting)
         p->status |= LOCOPIECE_LIFTING;
-    if (H().applyForceAt)
-        H().applyForceAt(p->special, force, at);
+    p->special->ApplyForceAt(force, at);
 }
 
 void SteerAndTurn(LocomotePiece* p, const float* force, const float* at)
 {
     const float turn[4] = {}; // the controller's alignment: none without a levitation controller
-    if (H().applyForceAt)
-        H().applyForceAt(p->special, force, at);
-    if (H().addAngularVelocity)
-        H().addAngularVelocity(p->special, turn);
+    p->special->ApplyForceAt(force, at);
+    p->special->AddAngularVelocity(turn);
 }
 
 void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
 {
     ShowWithLink(level, p, 0);
     float m[16];
-    if (!H().startMatrix || !H().startMatrix(p->special, m))
+    if (!LocomoteSpecial_StartMatrix(p->special, m))
         LocomotePart_Matrix(p, m);
     // The home base plate first, then wherever the piece comes to rest; else the start matrix stays.
     float found[16];
@@ -199,18 +194,15 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     if (p->stateTimer < kBlinkTime)
         return;
     ShowWithLink(level, p, 1);
-    if (H().engineSlot10)
-        H().engineSlot10(p->special, 1);
+    p->special->SetSimulated(1);
     Entity* body = LocomotePart_Body(p);
     if (body) {
         if (!LocomoteBody_InScene(body))
             LocomoteBody_AddToScene(level, body);
         LocomoteBody_ZeroVelocities(body);
     }
-    if (H().setAnimFlag29)
-        H().setAnimFlag29(p->special, 1);
-    if (H().setMatrix)
-        H().setMatrix(p->special, m);
+    p->special->SetAnimFlag29(1);
+    p->special->SetMatrix(m);
     if (body)
         LocomoteBody_SetMatrix(body, m);
     if (home)
@@ -220,7 +212,7 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     if (p->state == kLocoRespawnWait) // no click made: loose at the spot
         LocomotePiece_SetState(p, kLocoIdle, level);
     float centre[3], radius = 0.0f;
-    if (H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
+    if (LocomoteSpecial_BoundingSphere(p->special, centre, &radius))
         Characters_ApplyAreaEffect(m + 12, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
 }
 
@@ -233,7 +225,7 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     if (p->highlight > 1.0f)
         p->highlight = 1.0f;
     p->frameFlags &= ~1u;
-    const bool flag0 = p->special && H().specialFlag0 && H().specialFlag0(p->special);
+    const bool flag0 = p->special && (p->special->flags & kSpecialWakeOnEnable) != 0;
     if ((g->options & LOCO_BOUNDS_CHECK) && flag0 && GizmoLocomote_IsOutOfBounds(g, p) &&
         (p->state == kLocoIdle || p->state == kLocoClicked || p->state == kLocoGlued || p->state == kLocoCorrected ||
          p->state == kLocoPlugged))
@@ -276,8 +268,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
                 LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
         } else {
             GizmoLocomote_RemovePieceJoins(g, p, level);
-            if (p->special && H().engineSlot10)
-                H().engineSlot10(p->special, 0);
+            if (p->special)
+                p->special->SetSimulated(0);
             LocomotePiece_SetState(p, kLocoRespawn, level);
             GizmoLocomote_RebuildJoins(g, p, level);
         }
@@ -295,8 +287,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         RespawnWait(g, p, level);
         break;
     case kLocoPlugged:
-        if ((g->options & LOCO_HIDE_PLUGGED) && p->special && H().show)
-            H().show(p->special, 0);
+        if ((g->options & LOCO_HIDE_PLUGGED) && p->special)
+            p->special->SetVisible(0);
         if (g->options & LOCO_PLUGGED_STAY_ACTIVE) {
             EnsureSimulated(p);
             Entity* body = LocomotePart_Body(p);
@@ -352,8 +344,7 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
                 const float scale = e <= 0.0f ? 1.0f : 1.0f - e / 0.3f;
                 for (float& f : v)
                     f *= scale;
-                if (H().applyForceAt)
-                    H().applyForceAt(p->special, v, at);
+                p->special->ApplyForceAt(v, at);
                 Entity* body = LocomotePart_Body(p);
                 if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body)
                     LocomoteBody_ScaleLinearVelocity(body, a);
@@ -464,8 +455,8 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
                                                         (65535u / static_cast<uint32_t>(pieces) + 1u));
                 LocomotePiece* p = g->Piece(kk);
                 float centre[3], radius = 0.0f;
-                if (p && p->special && H().visible && H().visible(p->special) && H().boundingSphere &&
-                    H().boundingSphere(p->special, centre, &radius)) {
+                if (p && p->special && LocomoteSpecial_Visible(p->special) &&
+                    LocomoteSpecial_BoundingSphere(p->special, centre, &radius)) {
                     float m[16], world[3];
                     LocomotePart_Matrix(p, m);
                     for (int32_t c = 0; c < 3; ++c)
