@@ -466,6 +466,8 @@ const HookTable kHookTables[] = {
     // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
     // rumble stays: the pad rumble is a device.
+    // navObject: the start-up answers with the part's own scene object; the level's object groups keyed by
+    // engine object are not read for it yet.
     RY_HOOKS(gGizmoLocomote, rumble, navObject),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
@@ -479,6 +481,8 @@ const HookTable kHookTables[] = {
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, drawSpecialAt, rumbleAndJolt, drawSpecialFaded),
+    // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
+    // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.

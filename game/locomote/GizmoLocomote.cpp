@@ -22,7 +22,6 @@ GizmoLocomoteHooks gGizmoLocomote{};
 LocomoteHighlight gLocomoteHighlight{};
 
 namespace {
-
 const char* const kStateNames[kLocoStateCount] = {"Idle",      "Levitate",      "Clicking", "Clicked",
                                                   "Glued",     "Correcting",    "Corrected", "Out of bounds",
                                                   "Respawn",   "Respawn... wait", "Plugged"};
@@ -92,11 +91,9 @@ bool AtPlace(const LocomotePiece* p)
     return distance < 0.025f && dot >= 0.95f;
 }
 
-void ReadRefs(WorldInfo* level, GameAnimSet* set, std::vector<GizmoObjectRef>& refs, const char* className,
-              const char* gizmoName)
+void ReadRefs(GameAnimSet* set, std::vector<GizmoObjectRef>& refs, const char* className, const char* gizmoName)
 {
     refs = GizmoFile_ReadObjectRef(false);
-    (void)level;
     if (set)
         for (const GizmoObjectRef& o : refs)
             GizmoLocomote_AddSetObject(set, o, className, gizmoName);
@@ -319,9 +316,9 @@ bool GizmoLocomote::LoadData(WorldInfo* level, int32_t v)
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text, 15);
     GizmoFile_ReadVec3(position);
-    ReadRefs(level, pieceSet, pieceRefs, "GizLocomote", name);
-    ReadRefs(level, plateSet, plateRefs, "GizLocomoteBasePlate", name);
-    ReadRefs(level, extraPlateSet, extraPlateRefs, "GizLocomoteExtraBasePlate", name);
+    ReadRefs(pieceSet, pieceRefs, "GizLocomote", name);
+    ReadRefs(plateSet, plateRefs, "GizLocomoteBasePlate", name);
+    ReadRefs(extraPlateSet, extraPlateRefs, "GizLocomoteExtraBasePlate", name);
     SyncRecords();
     savedPieceCount = v >= 2 ? GizmoFile_ReadU16() : 0;
     // Before version 2 one plug id per resolved piece; from it exactly the saved ones, so the fields stay in step.
