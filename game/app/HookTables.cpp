@@ -466,9 +466,7 @@ const HookTable kHookTables[] = {
     // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
     // rumble stays: the pad rumble is a device.
-    // navObject: the start-up answers with the part's own scene object; the level's object groups keyed by
-    // engine object are not read for it yet.
-    RY_HOOKS(gGizmoLocomote, rumble, navObject),
+    RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.

@@ -101,11 +101,8 @@ void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, con
 
 void GizmoLocomote_InstallGameAnims()
 {
-    GizmoLocomoteHooks& h = gGizmoLocomote;
-    // The graph keys a moving part's dynamic node by its scene object.
-    h.navObject = [](KuboSpecial* special) -> PlaceableBase* { return special->object; };
     // The pad rumble is a device.
-    h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    gGizmoLocomote.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
 }
 
 void GizmoSpellIt_InstallGameAnims()

@@ -23,7 +23,7 @@ void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 // ones reported with the class and the construction's name).
 void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
                                 const char* gizmoName);
-// The construction's parts as the AI graph knows them, and the pad rumble.
+// The construction's pad rumble.
 void GizmoLocomote_InstallGameAnims();
 
 // The spell-it's set (creation, objects from the file and by index, reset,

@@ -130,13 +130,10 @@ public:
     GlueJoint* joint = nullptr;
 };
 
-// What constructions still take from the game's start-up: the pad rumble of
-// every player (a device) and the engine object the AI graph knows a part by
-// (the member of the level's object groups keyed by its engine object; null
-// without). A missing hook answers as an absent neighbour.
+// The pad rumble of every player is a device: the game's start-up installs it.
+// A missing hook rumbles nothing.
 struct GizmoLocomoteHooks {
     void (*rumble)(float strength, float time);
-    PlaceableBase* (*navObject)(KuboSpecial* special);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
 

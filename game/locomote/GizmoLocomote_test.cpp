@@ -64,22 +64,31 @@ namespace {
 using namespace gizmo_test;
 
 // A part as a level has it: a rigid object of its own with a box body
-// (dynamic for a piece, fixed for a plate; the body goes with the object), over
-// an engine special whose box about its origin has half sides 0.1 unless a test
-// says, filed in the level's specials under a name of its own.
+// (dynamic for a piece, fixed for a plate; the body goes with the object), or
+// a plain scene object without one, over an engine special whose box about its
+// origin has half sides 0.1 unless a test says, filed in the level's specials
+// under a name of its own.
+constexpr int32_t kPlainPart = -1; // the motion of a part without a body
 struct LocoPartObject {
-    LocoPartObject(const RyHSpecial& drawn, int32_t motion) : own(std::make_unique<RigidObject>(nullptr, drawn, 3))
+    LocoPartObject(const RyHSpecial& drawn, int32_t motion)
     {
-        auto* body = new RigidBody(motion);
-        body->matrix = KineIdentity();
-        if (body->state)
-            body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
-        body->user = static_cast<Placeable*>(own.get());
-        own->body = body;
-        own->keepInScene = 1;
+        if (motion == kPlainPart) {
+            own = std::make_unique<SceneObject>(nullptr, drawn, 3);
+        } else {
+            auto rigid = std::make_unique<RigidObject>(nullptr, drawn, 3);
+            auto* body = new RigidBody(motion);
+            body->matrix = KineIdentity();
+            if (body->state)
+                body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
+            body->user = static_cast<Placeable*>(rigid.get());
+            rigid->body = body;
+            rigid->keepInScene = 1;
+            own = std::move(rigid);
+        }
         own->SetVisible(1);
     }
-    std::unique_ptr<RigidObject> own;
+    RigidObject* Rigid() const { return dynamic_cast<RigidObject*>(own.get()); }
+    std::unique_ptr<SceneObject> own;
 };
 
 class LocoPart : private EngineSpecialScene, private LocoPartObject, public KuboSpecial {
@@ -104,8 +113,8 @@ public:
     }
     // Its world matrix, which a test moves.
     float* Matrix() { return own->matrix; }
-    RigidObject* Object() { return own.get(); }
-    RigidBody* OwnBody() { return static_cast<RigidBody*>(own->body); }
+    SceneObject* Object() { return own.get(); }
+    RigidBody* OwnBody() { return Rigid() ? static_cast<RigidBody*>(Rigid()->body) : nullptr; }
     // Its box about its origin.
     void SetHalf(float x, float y, float z)
     {
@@ -126,16 +135,14 @@ public:
     void TakeBody()
     {
         kept_.reset(OwnBody());
-        own->body = nullptr;
+        Rigid()->body = nullptr;
     }
     void GiveBody()
     {
         if (kept_)
-            own->body = kept_.release();
+            Rigid()->body = kept_.release();
     }
     std::string name;
-    // The object the AI graph rides on, when a test gives the part one.
-    std::unique_ptr<RigidObject> rigid;
 
 private:
     std::unique_ptr<RigidBody> kept_;
@@ -206,7 +213,7 @@ protected:
         return static_cast<GizmoLocomoteManager*>(GizmoSys_GetManager(sys, gGizmoLocomoteType));
     }
     // A construction of n pieces and one base plate, each with a dynamic body.
-    GizmoLocomote* Make(int32_t pieces, int32_t plates = 1)
+    GizmoLocomote* Make(int32_t pieces, int32_t plates = 1, int32_t pieceMotion = MOTION_DYNAMIC)
     {
         const float at[3] = {0, 0, 0};
         auto* g = static_cast<GizmoLocomote*>(GizmoManager::CreateGizmo(Locomotes(), &world, at, 0, 0));
@@ -214,7 +221,7 @@ protected:
             for (int32_t i = 0; i < n; ++i)
                 GameAnimObj_Create(set, Part(motion), 1.0f, 1.0e9f, 1, 1);
         };
-        add(g->pieceSet, pieces, MOTION_DYNAMIC);
+        add(g->pieceSet, pieces, pieceMotion);
         add(g->plateSet, plates, MOTION_FIXED);
         g->Reset(&world);
         return g;
@@ -1650,7 +1657,6 @@ protected:
         ai->graphs.Append(graph);
         container = levelContainer;
         LocomoteJoinTest::SetUp();
-        gGizmoLocomote.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
     }
     void TearDown() override
     {
@@ -1670,22 +1676,24 @@ protected:
         graph->AddNode(n);
         return n;
     }
-    // The part stands at the point; with an engine object the graph can ride on it.
-    void Place(LocomotePart* part, float x, float y, float z, bool engineObject)
+    // The part stands at the point; a rigid part's body takes its box, so the graph can ride on it.
+    void Place(LocomotePart* part, float x, float y, float z)
     {
         LocoPart* o = Obj(part);
         Translate(o->Matrix(), x, y, z);
-        if (!engineObject)
-            return;
-        const float* half = o->Half();
-        o->rigid = std::make_unique<RigidObject>(&context_, RyHSpecial{}, 0);
-        o->rigid->body = new RigidBody(MOTION_FIXED);
-        o->rigid->body->SetGeom(new BoxGeom(KineVec(half[0], half[1], half[2])));
-        o->rigid->SetMatrix(o->Matrix());
+        if (RigidBody* body = o->OwnBody()) {
+            const float* half = o->Half();
+            body->SetGeom(new BoxGeom(KineVec(half[0], half[1], half[2])));
+            KineMatrix km;
+            std::memcpy(km.Data(), o->Matrix(), sizeof(float) * 16);
+            body->SetMatrix(km);
+        }
     }
-    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates)
+    // Pieces without an engine object are plain scene objects.
+    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates,
+                                bool piecesHaveEngineObjects = true)
     {
-        GizmoLocomote* g = Make(pieces, plates);
+        GizmoLocomote* g = Make(pieces, plates, piecesHaveEngineObjects ? MOTION_DYNAMIC : kPlainPart);
         std::strcpy(g->name, name);
         pieces_.Place(g, builderPiece);
         return g;
@@ -1703,7 +1711,7 @@ protected:
                 out.push_back(e);
         return out;
     }
-    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->rigid.get()); }
+    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->Object()); }
 
     // How many of the sets have every object's kept bit clear.
     static int32_t SetsKeptBitCleared(std::initializer_list<GameAnimSet*> sets)
@@ -1722,7 +1730,6 @@ protected:
     ConvexGraph* graph = nullptr;
 
 private:
-    EdCreationContext context_{1, 0, 0};
     gizmo_test::PlacedPieces pieces_;
     GizmoDoorHooks savedDoor_{};
     uint32_t savedBits_[3] = {};
@@ -1741,9 +1748,9 @@ protected:
             GizmoLocomote* g = Construction(k == 0 ? "lumpA" : "lumpB", "Locomote4", 1, 2);
             const float x = static_cast<float>(k) * apart;
             Obj(g->Piece(0))->Rename("LocoLump4a");
-            Place(g->Piece(0), x, 0.2f, 0.0f, true); // its top 0.3 above the ground
-            Place(g->plates[0].get(), x, 0.0f, 0.0f, false);
-            Place(g->plates[1].get(), x, 0.0f, 1.0f, false);
+            Place(g->Piece(0), x, 0.2f, 0.0f); // its top 0.3 above the ground
+            Place(g->plates[0].get(), x, 0.0f, 0.0f);
+            Place(g->plates[1].get(), x, 0.0f, 1.0f);
             cells[k][0] = Ground(x - 0.2f, -0.75f, 0.4f, 0.0f); // +Z, toward the second plate
             cells[k][1] = Ground(x - 0.2f, -1.75f, 0.4f, 0.0f); // -Z
             cells[k][2] = Ground(x + 0.35f, -1.2f, 0.4f, 0.0f); // +X
@@ -1804,13 +1811,13 @@ int32_t Count(const CSListHeader<T>& list)
 
 TEST_F(LocomoteNavTest, BridgeSplineSpansBothPlatesAndLinksOnlyAtItsEnds)
 {
-    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2);
+    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2, false);
     for (LocomoteBasePlate* plate : {g->plates[0].get(), g->plates[1].get()}) {
         Obj(plate)->SetHalf(0.5f, 0.05f, 0.3f);
     }
-    Place(g->Piece(0), 1.0f, 1.0f, 0.0f, false);
-    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
-    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f, false);
+    Place(g->Piece(0), 1.0f, 1.0f, 0.0f);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f);
+    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f);
     ConvexNode* left = Ground(-1.3f, -0.3f, 0.6f, 0.0f);
     ConvexNode* right = Ground(2.7f, -0.3f, 0.6f, 0.0f);
     ConvexNode* side = Ground(0.7f, 0.45f, 0.6f, 0.0f); // beside the bridge: never linked
@@ -1861,8 +1868,8 @@ TEST_F(LocomoteNavTest, StepsRunFromTheGroundUpThePiecesToAHigherFloor)
 {
     GizmoLocomote* g = Construction("stairs", "Locomote1", 3, 1);
     for (int32_t k = 0; k < 3; ++k)
-        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f, true);
-    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f);
     ConvexNode* low = Ground(-1.6f, -0.3f, 0.6f, 0.0f);  // beyond the plate's -X side
     ConvexNode* high = Ground(0.8f, -0.3f, 0.6f, 0.6f);  // beyond its +X side, raised
     const int32_t groupsBefore = Count(ai->edgeGroups);
@@ -1894,11 +1901,11 @@ TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
     const char* names[] = {"Locomote2", "Locomote5", "Locomote1"};
     std::vector<GizmoLocomote*> made;
     for (const char* piece : names) {
-        GizmoLocomote* g = Construction(piece, piece, 1, 2);
-        Obj(g->Piece(0))->Rename("LocoLump4a");
         // The last, a "Locomote1", has no engine object: no node, so no group and no links.
-        Place(g->Piece(0), 0.0f, 0.2f, 0.0f, std::strcmp(piece, "Locomote1") != 0);
-        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f, false);
+        GizmoLocomote* g = Construction(piece, piece, 1, 2, std::strcmp(piece, "Locomote1") != 0);
+        Obj(g->Piece(0))->Rename("LocoLump4a");
+        Place(g->Piece(0), 0.0f, 0.2f, 0.0f);
+        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f);
         made.push_back(g);
     }
     Ground(-2.0f, -2.0f, 4.0f, 0.0f);

@@ -6,6 +6,7 @@
 #include "game/locomote/GizmoLocomote.h"
 #include "game/gizmos/GameAnimSet.h"
 #include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/gizmos/GizmoAIGraph.h"
@@ -57,7 +58,6 @@ constexpr float kLumpNeighbourSquared = 1.8f * 1.8f;
 // A spline's flag byte bit the bridge sets.
 constexpr uint8_t kBridgeSplineFlag = 0x2;
 
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 bool PartPosition(const LocomotePart* part, float* out)
 {
@@ -71,7 +71,8 @@ bool PartPosition(const LocomotePart* part, float* out)
 
 PlaceableBase* NavObject(const LocomotePart* part)
 {
-    return part && part->special && H().navObject ? H().navObject(part->special) : nullptr;
+    // The graph keys a moving part's dynamic node by its scene object.
+    return part && part->special ? part->special->object : nullptr;
 }
 
 ConvexNode* DynamicNode(AIManager* m, PlaceableBase* object)
@@ -179,10 +180,10 @@ void GizmoLocomote_SetUpPieceNodes(uint32_t graph, void*, GizmoLocomote* g)
 void GizmoLocomote_SetUpLump(uint32_t graph, void*, GizmoLocomote* g)
 {
     AIManager* m = GizmoAIGraph_Manager(graph);
-    if (!m || !g || !H().navObject)
+    if (!m || !g)
         return;
     KuboSpecial* lump = GameAnimSet_FindObjectByName(g->pieceSet, "LocoLump4a");
-    if (ConvexNode* node = lump ? DynamicNode(m, H().navObject(lump)) : nullptr)
+    if (ConvexNode* node = lump ? DynamicNode(m, lump->object) : nullptr)
         JoinGroup(m, g, node, true);
 }
 
