@@ -47,7 +47,7 @@ void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItI
 void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
-// The push blocks' special, ground and pushing-character hooks.
+// The push blocks' ground probe.
 void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.

@@ -1,5 +1,6 @@
-// The game's routines behind the push blocks' hooks: the block's special and
-// its body, the ground it slides on, and the character that pushes it.
+// The game's side of the push blocks: the block's special and its body, the
+// ground it slides on (the probe the start-up installs), and the character
+// that pushes it.
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoGameAnims.h"
 

@@ -17,7 +17,6 @@
 
 struct GameAnimSet;
 class KuboSpecial;
-class PlaceableBase;
 class Entity;
 class GlueJoint;
 class NodeGroup;
