@@ -5,6 +5,8 @@
 // through the physics library.
 #include "game/locomote/GizmoLocomote.h"
 
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/kine/KineObjects.h"
 #include "physics/Entity.h"
 #include "physics/Joint.h"
 #include "physics/KineTypes.h"
@@ -17,35 +19,39 @@
 
 namespace {
 
+// A part: a rigid scene object with a body of its own (going with the object), wrapped by the game's special.
 struct Object {
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::unique_ptr<RigidBody> body;
+    explicit Object(int32_t motion) : rigid(std::make_unique<RigidObject>(nullptr, RyHSpecial{}, 3))
+    {
+        rigid->body = new RigidBody(motion);
+        special = std::make_unique<KuboSpecial>(rigid.get());
+    }
+    ~Object()
+    {
+        special->object = nullptr;
+        rigid->special = nullptr;
+    }
+    float* matrix() { return rigid->matrix; }
+    RigidBody* body() { return static_cast<RigidBody*>(rigid->body); }
+    std::unique_ptr<RigidObject> rigid;
+    std::unique_ptr<KuboSpecial> special;
 };
-Object* Of(KuboSpecial* s) { return reinterpret_cast<Object*>(s); }
+float* Matrix(KuboSpecial* s) { return s->object->matrix; }
 
 struct Scene {
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<GizmoLocomote>> gizmos;
 
-    Scene()
-    {
-        gGizmoLocomote = GizmoLocomoteHooks{};
-        gGizmoLocomote.matrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Of(s)->matrix, sizeof Of(s)->matrix);
-            return true;
-        };
-        gGizmoLocomote.body = [](KuboSpecial* s) { return static_cast<Entity*>(Of(s)->body.get()); };
-    }
     KuboSpecial* Add(float x, float y, float z, int32_t motion)
     {
-        objects.push_back(std::make_unique<Object>());
+        objects.push_back(std::make_unique<Object>(motion));
         Object* o = objects.back().get();
-        o->matrix[12] = x;
-        o->matrix[13] = y;
-        o->matrix[14] = z;
-        o->body = std::make_unique<RigidBody>(motion);
-        std::memcpy(o->body->matrix.Data(), o->matrix, sizeof o->matrix);
-        return reinterpret_cast<KuboSpecial*>(o);
+        float* m = o->matrix();
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        std::memcpy(o->body()->matrix.Data(), m, 16 * sizeof(float));
+        return o->special.get();
     }
     static void Stud(std::vector<std::unique_ptr<LocomoteStud>>& list, float x, float y, float z, uint32_t kind)
     {
@@ -116,8 +122,8 @@ void BM_LocomotePlainStudDistances(benchmark::State& state)
     for (auto _ : state) {
         int32_t near = 0;
         for (auto& [g, p] : held) {
-            const float* pm = Of(p->special)->matrix;
-            const float* bm = Of(g->plates[0]->special)->matrix;
+            const float* pm = Matrix(p->special);
+            const float* bm = Matrix(g->plates[0]->special);
             for (const auto& s : p->studsB) {
                 const float sx = pm[12] + s->x, sy = pm[13] + s->y, sz = pm[14] + s->z;
                 for (const auto& t : g->plates[0]->studs) {
@@ -138,7 +144,7 @@ GizmoLocomote* Tower(Scene& scene)
     GizmoLocomote* g = scene.Construction(0.0f);
     g->plates[0]->studs.clear();
     Scene::Stud(g->plates[0]->studs, 0, 1.015f, 0, 0);
-    Of(g->plates[0]->special)->matrix[13] = -1.0f;
+    Matrix(g->plates[0]->special)[13] = -1.0f;
     for (int i = 0; i < 40; ++i) {
         LocomotePiece* p = scene.Piece(g, 0, static_cast<float>(i), 0, 0);
         Scene::Stud(p->studsA, 0, 1.015f, 0, 0);
@@ -172,12 +178,12 @@ void BM_LocomoteDirectGlueJoints(benchmark::State& state)
     std::vector<GlueJoint*> joints;
     joints.reserve(40);
     for (auto _ : state) {
-        Entity* below = Of(g->plates[0]->special)->body.get();
+        Entity* below = g->plates[0]->special->Body();
         for (auto& p : g->pieces) {
-            Entity* body = Of(p->special)->body.get();
+            Entity* body = p->special->Body();
             auto* joint = new GlueJoint(body, below);
             KineMatrix frame;
-            std::memcpy(frame.Data(), Of(p->special)->matrix, 16 * sizeof(float));
+            std::memcpy(frame.Data(), Matrix(p->special), 16 * sizeof(float));
             joint->SetWorldFrames(frame, frame);
             joints.push_back(joint);
             below = body;

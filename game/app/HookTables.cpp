@@ -463,15 +463,8 @@ const HookTable kHookTables[] = {
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
     RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
-    // carrier, grip, controllerFlags, getSteering, orientTurn, followTarget, alignTurn, weightForce, aimedAt,
-    // aimIsZero, keptAimTarget, aimBlocked optional: no levitation controller, keep-target option or sight test for
-    // pieces is given; carried pieces follow no controller.
     // rumble stays: the pad rumble is a device.
-    RY_HOOKS(gGizmoLocomote, createSet, destroySet, addObject, objectCount, objectSpecial, rewind, setVisible, copySet,
-             placeSet, transformObjects, markSpecials, matrix, matrixAtTime, setMatrix, setAnimFlag29, setInstanceFlag,
-             show, enableObject, engineSlot10, setEngineField, engineObject, body, refreshBounds, rumble, specialFlag0,
-             startMatrix, boundingSphere, visible, applyForceAt, localBounds, addAngularVelocity, navObject,
-             findObjectByName, setObjectsFlag19),
+    RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
     // obstacleTrack, obstaclePush, obstacleMoving, nearestObstacle optional: no spinner obstacle with a push track is
     // built and the game data has no push-animation bits; PushObstacle never starts.
@@ -484,7 +477,9 @@ const HookTable kHookTables[] = {
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
     RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, drawSpecialAt, rumbleAndJolt, drawSpecialFaded),
-    RY_HOOKS(gGizmoPushblock, engineObject, animFrameCount, animTranslation, setBodyEnabled, groundProbe, drawGhost),
+    // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
+    // their own.
+    RY_HOOKS(gGizmoPushblock, groundProbe),
     // sphere, matrix, engineObject, geometry optional: no collision-geometry query of a special is built, so no
     // push-out can be measured; no sphere is registered.
     RY_HOOKS(gPushSphereServices),

@@ -93,97 +93,16 @@ void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed)
     GameAnimSet_PlayToFrames(set, from + (to - from) * fraction, speed, speed);
 }
 
+void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                                const char* gizmoName)
+{
+    AddNamed(set, ref, className, gizmoName);
+}
+
 void GizmoLocomote_InstallGameAnims()
 {
-    GizmoLocomoteHooks& h = gGizmoLocomote;
-    // The construction keeps its piece and plate records itself, beside the sets.
-    h.createSet = [](WorldInfo* level) { return GameAnimSet_Create(level, 0); };
-    h.destroySet = GameAnimSet_Destroy;
-    h.addObject = [](WorldInfo*, GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
-                     const char* gizmoName) { AddNamed(set, ref, className, gizmoName); };
-    h.objectCount = [](GameAnimSet* set) {
-        int32_t n = 0;
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            ++n;
-        return n;
-    };
-    h.objectSpecial = [](GameAnimSet* set, int32_t index) -> KuboSpecial* {
-        GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
-        return o ? o->special : nullptr;
-    };
-    h.rewind = [](GameAnimSet* set) { GameAnimSet_Rewind(set); };
-    h.setVisible = GameAnimSet_ForEachObjectCall;
-    // A clone's sets hold copies of the template's objects of its own.
-    h.copySet = [](GameAnimSet* from, GameAnimSet* to) { GameAnimSet_CreateFromScene(from, to, nullptr, 0); };
-    h.placeSet = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                    uint16_t az) { GameAnimSet_PlaceAt(set, from, nullptr, position, ax, ay, az); };
-    h.transformObjects = [](GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                            uint16_t az, float scale, int32_t mode, float alpha) {
-        return GameAnimSet_TransformObjects(set, from, position, ax, ay, az, scale, mode, alpha) != 0;
-    };
-    // A piece's placement is its world pose at that animation time.
-    h.matrix = [](KuboSpecial* special, float* out) {
-        if (!special->object)
-            return false;
-        special->object->GetMatrix(out);
-        return true;
-    };
-    h.matrixAtTime = [](KuboSpecial* special, float time, float* out) { special->GetMatrixAtTime(time, out, 1, 0, 0); };
-    h.setMatrix = [](KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); };
-    h.setAnimFlag29 = [](KuboSpecial* special, int32_t on) { special->SetAnimFlag29(on); };
-    h.setInstanceFlag = [](KuboSpecial* special, uint32_t flag) {
-        if (special->object)
-            special->object->SetStateBit(flag, true);
-    };
-    h.show = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
-    h.markSpecials = [](GameAnimSet* set, uint32_t flag) {
-        for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
-            if (o->special)
-                o->special->flags |= flag;
-    };
-    h.enableObject = [](KuboSpecial* special, int32_t on) { special->EnableObject(on); };
-    h.engineSlot10 = [](KuboSpecial* special, int32_t on) { special->SetSimulated(on); };
-    h.setEngineField = [](KuboSpecial* special, int32_t value) { special->SetEngineField176(uint32_t(value)); };
-    h.refreshBounds = [](KuboSpecial* special) { special->UpdateEngineObject(); };
-    h.specialFlag0 = [](KuboSpecial* special) { return (special->flags & kSpecialWakeOnEnable) != 0; };
-    h.startMatrix = [](KuboSpecial* special, float* out) {
-        std::memcpy(out, special->startMatrix, sizeof special->startMatrix);
-        return true;
-    };
-    h.boundingSphere = [](KuboSpecial* special, float* centre, float* radius) {
-        if (!special->object)
-            return false;
-        float m[16];
-        special->object->GetMatrix(m);
-        centre[0] = m[12], centre[1] = m[13], centre[2] = m[14];
-        *radius = special->object->GetRadius();
-        return true;
-    };
-    h.visible = [](KuboSpecial* special) { return special->object && special->object->IsVisible() != 0; };
-    h.applyForceAt = [](KuboSpecial* special, const float* force, const float* point) {
-        special->ApplyForceAt(force, point);
-    };
-    h.addAngularVelocity = [](KuboSpecial* special, const float* turn) { special->AddAngularVelocity(turn); };
-    // The extents of the object's scene special are its box in its own frame.
-    h.localBounds = [](KuboSpecial* special, float* min, float* max) {
-        const RyHSpecial* handle = special->object ? &special->object->drawn.special : nullptr;
-        if (!handle || !RySpecialIsValid(handle))
-            return false;
-        RySpecialGetExtents(handle, min, max);
-        return true;
-    };
-    h.findObjectByName = GameAnimSet_FindObjectByName;
-    h.setObjectsFlag19 = GameAnimSet_SetObjectsFlag19;
-    // The graph keys a moving part's dynamic node by its scene object.
-    h.navObject = [](KuboSpecial* special) -> PlaceableBase* { return special->object; };
-
-    // A piece is known by its body.
-    h.engineObject = [](KuboSpecial* special) -> int32_t { return Gizmo_BodyWord(special->Body()); };
-    // The piece's rigid body.
-    h.body = [](KuboSpecial* special) -> Entity* { return special->Body(); };
-
     // The pad rumble is a device.
-    h.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
+    gGizmoLocomote.rumble = [](float strength, float seconds) { GamePad_RumbleAllPlayers(strength, seconds, 0); };
 }
 
 void GizmoSpellIt_InstallGameAnims()

@@ -19,9 +19,11 @@ void GizmoDig_ListPieces(GameAnimSet* set, std::vector<DigPiece>* out);
 // Plays the set toward the share of its frames at the speed.
 void GizmoDig_MoveSet(GameAnimSet* set, float fraction, float speed);
 
-// The construction's three sets (creation, objects from the file, the
-// objects by index, rewinding, showing, placing, the ghost) and its pieces'
-// poses, placing, showing and animation flag.
+// Adds an object the construction's file names to one of its sets (missing
+// ones reported with the class and the construction's name).
+void GizmoLocomote_AddSetObject(GameAnimSet* set, const GizmoObjectRef& ref, const char* className,
+                                const char* gizmoName);
+// The construction's pad rumble.
 void GizmoLocomote_InstallGameAnims();
 
 // The spell-it's set (creation, objects from the file and by index, reset,
@@ -45,7 +47,7 @@ void GizmoBuildIt_ListBricks(GameAnimSet* set, bool all, std::vector<GizBuildItI
 void GizmoBuildIt_SettleBrick(KuboSpecial* object, float endTime);
 // The obstacles' set, scene object, sound, zone and character hooks.
 void GizmoObstacle_InstallGameHooks();
-// The push blocks' special, ground and pushing-character hooks.
+// The push blocks' ground probe.
 void GizmoPushblock_InstallGameHooks();
 // The pull chains', teleports', signals', technos', tubes' and grapples' ground, drawing, sound,
 // player, clock, random and special hooks, where still empty.

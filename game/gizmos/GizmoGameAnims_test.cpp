@@ -659,14 +659,13 @@ TEST_F(GizmoGameAnimsTest, TheObstacleLinkedToAPiecesObjectBlinksWithItAndThePie
 
     // The piece's box in its own frame is its scene special's extents; none without a special.
     float lo[3] = {}, hi[3] = {};
-    ASSERT_NE(gGizmoLocomote.localBounds, nullptr);
-    EXPECT_FALSE(gGizmoLocomote.localBounds(gate, lo, hi));
+    EXPECT_FALSE(LocomoteSpecial_LocalBounds(gate, lo, hi));
     RyGScene scene{};
     RySpecial record{};
     record.extentA[0] = -1.0f, record.extentA[1] = 0.0f, record.extentA[2] = -0.5f;
     record.extentB[0] = 1.0f, record.extentB[1] = 2.0f, record.extentB[2] = 0.5f;
     gate->object->drawn.special = RyHSpecial{&scene, &record};
-    ASSERT_TRUE(gGizmoLocomote.localBounds(gate, lo, hi));
+    ASSERT_TRUE(LocomoteSpecial_LocalBounds(gate, lo, hi));
     EXPECT_FLOAT_EQ(lo[0], -1.0f);
     EXPECT_FLOAT_EQ(hi[1], 2.0f);
     EXPECT_FLOAT_EQ(hi[2], 0.5f);
@@ -820,10 +819,9 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_FLOAT_EQ(g->Piece(0)->mass, 2.0f);
 
     // Each piece is found again by its engine object; a part without a body has none.
-    const GizmoLocomoteHooks& h = gGizmoLocomote;
-    EXPECT_NE(h.engineObject(arm), h.engineObject(hook));
-    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, h.engineObject(hook)), g->Piece(1));
-    EXPECT_EQ(h.engineObject(g->plates[0]->special), -1);
+    EXPECT_NE(LocomoteSpecial_EngineObject(arm), LocomoteSpecial_EngineObject(hook));
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, LocomoteSpecial_EngineObject(hook)), g->Piece(1));
+    EXPECT_EQ(LocomoteSpecial_EngineObject(g->plates[0]->special), -1);
 
     armBody->Sleep();
     EXPECT_TRUE(LocomoteBody_Asleep(armBody));
@@ -845,7 +843,7 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     EXPECT_TRUE(LocomoteBody_Simulated(armBody));
     arm->EnableObject(0);
     EXPECT_FALSE(LocomoteBody_Simulated(armBody)) << "a switched-off body is not simulated";
-    h.enableObject(arm, 1);
+    arm->EnableObject(1);
     EXPECT_TRUE(LocomoteBody_Simulated(armBody));
 
     // Being used: the first player levitating one of its pieces.
@@ -877,8 +875,8 @@ TEST_F(GizmoGameAnimsTest, AConstructionsRigidPiecesAreKnownAndMovedByTheirOwnBo
     pad.engineRecord = &engineRecord;
     player.typeBlock.control = &pad;
     player.stateFlags |= kCharPlayerControlled;
-    ASSERT_NE(h.rumble, nullptr);
-    h.rumble(0.1f, 0.1f);
+    ASSERT_NE(gGizmoLocomote.rumble, nullptr);
+    gGizmoLocomote.rumble(0.1f, 0.1f);
     EXPECT_EQ(gRumbleLevel, 25);
     gPadRumble = keptRumble;
     player.typeBlock.control = nullptr;

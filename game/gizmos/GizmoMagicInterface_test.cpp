@@ -114,7 +114,7 @@ TEST(DovanGizmoInstall, InstallsTheAnswersForAsLongAsTheInterfaceLives)
         DovanGizmo gizmo;
         gizmo.Install();
         // The gizmo types' sets are the level's game animation sets.
-        EXPECT_NE(gGizmoLocomote.createSet, nullptr);
+        EXPECT_NE(gGizmoLocomote.rumble, nullptr);
         EXPECT_NE(gGizmoSpellIt.createSet, nullptr);
         EXPECT_NE(gGizmoMagic.createSet, nullptr);
         ASSERT_NE(gGizmoMagicInterface, nullptr);

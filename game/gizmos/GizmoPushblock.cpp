@@ -133,7 +133,7 @@ void GizmoPushblock::Reset(WorldInfo*)
                kPushLanded | kPushSettled | kPushTargetMask | kPushLocked);
     pushingCharacter = nullptr;
     completion = 0;
-    engineObject = special && gGizmoPushblock.engineObject ? gGizmoPushblock.engineObject(special) : -1;
+    engineObject = special ? GizmoPushblock_EngineObject(special) : -1;
     std::memset(boundsMin, 0, sizeof boundsMin);
     std::memset(boundsMax, 0, sizeof boundsMax);
     if (special && !GizmoPushblock_SpecialBounds(special, boundsMin, boundsMax)) {
@@ -201,13 +201,13 @@ bool GizmoPushblock::LoadData(WorldInfo* level, int32_t v)
 void GizmoPushblock::ComputeTargets()
 {
     targetCount = 0;
-    const float frames = special && gGizmoPushblock.animFrameCount ? gGizmoPushblock.animFrameCount(special) : 0.0f;
+    const float frames = special ? special->GetAnimFrameCount() : 0.0f;
     const float* here = GizmoPushblock_Translation(special);
-    if (frames > 0.0f && gGizmoPushblock.animTranslation) {
+    if (frames > 0.0f) {
         targetCount = static_cast<int32_t>(frames) & 7;
         for (int32_t k = 0; k < targetCount; ++k) {
             float at[3] = {};
-            gGizmoPushblock.animTranslation(special, static_cast<float>(k + 1), at);
+            GizmoPushblock_AnimTranslation(special, static_cast<float>(k + 1), at);
             for (int32_t c = 0; c < 3; ++c)
                 targets[k][c] = at[c] + (here ? here[c] : 0.0f);
         }
@@ -364,11 +364,10 @@ uint32_t GizmoPushblockManager::DrawPreview(GizmoBase* gizmo, const float* at, i
                                             int32_t colour, int32_t, int32_t)
 {
     auto* b = dynamic_cast<GizmoPushblock*>(gizmo);
-    if (!b || !b->special || !at || !gGizmoPushblock.engineObject || gGizmoPushblock.engineObject(b->special) < 0 ||
-        !gGizmoPushblock.drawGhost)
+    if (!b || !b->special || !at || GizmoPushblock_EngineObject(b->special) < 0)
         return 0;
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
-    gGizmoPushblock.drawGhost(b->special, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+    GizmoPushblock_DrawGhost(b->special, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
                               static_cast<uint16_t>(az), alpha);
     return 1;
 }

@@ -119,23 +119,20 @@ public:
     int32_t blockCount = 0;
 };
 
-// What push blocks need of the scene specials and the ground; their owners
-// install them. A missing hook answers as an absent neighbour.
+// What push blocks need of the ground; the game's start-up installs it. A
+// missing hook answers as no ground.
 struct GizmoPushblockHooks {
-    int32_t (*engineObject)(KuboSpecial* special); // -1 without one
-    // The special's animation: frame count (0 without one) and its translation at a time.
-    float (*animFrameCount)(KuboSpecial* special);
-    bool (*animTranslation)(KuboSpecial* special, float time, float* out);
-
-    // Movement: the special's body.
-    void (*setBodyEnabled)(KuboSpecial* special, int32_t on);
     // The ground under a point (probe size), its surface and collision material; false when nothing is hit.
     bool (*groundProbe)(const float* point, float size, float* height, int32_t* surface, uint8_t* material);
-
-    // Drawing a special at a placement with an alpha.
-    void (*drawGhost)(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha);
 };
 extern GizmoPushblockHooks gGizmoPushblock;
+// The engine object a block is known by: its special's body (-1 without one).
+int32_t GizmoPushblock_EngineObject(KuboSpecial* special);
+// The translation the special's animation tracks add at a time; false without an animation.
+bool GizmoPushblock_AnimTranslation(KuboSpecial* special, float time, float* out);
+// The special at a placement, turned by the three angles, faded to the alpha.
+void GizmoPushblock_DrawGhost(KuboSpecial* special, const float* position, uint16_t ax, uint16_t ay, uint16_t az,
+                              float alpha);
 // The special's world translation, written to move it; null without a scene object.
 float* GizmoPushblock_Translation(KuboSpecial* special);
 // Keeps the special at its current rotation at the position, as its placement.

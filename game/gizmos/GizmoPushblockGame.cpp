@@ -1,5 +1,6 @@
-// The game's routines behind the push blocks' hooks: the block's special and
-// its body, the ground it slides on, and the character that pushes it.
+// The game's side of the push blocks: the block's special and its body, the
+// ground it slides on (the probe the start-up installs), and the character
+// that pushes it.
 #include "game/gizmos/GizmoPushblock.h"
 #include "game/gizmos/GizmoGameAnims.h"
 
@@ -98,8 +99,10 @@ bool GroundProbe(const float* point, float size, float* height, int32_t* surface
     return true;
 }
 
-// The special turned by the three angles at the position, faded.
-void DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, uint16_t az, float alpha)
+} // namespace
+
+void GizmoPushblock_DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, uint16_t az,
+                              float alpha)
 {
     if (!s || !s->object || !position || !RySpecialIsValid(&s->object->drawn.special))
         return;
@@ -110,7 +113,21 @@ void DrawGhost(KuboSpecial* s, const float* position, uint16_t ax, uint16_t ay, 
     RySpecialDrawFaded(&s->object->drawn.special, m, alpha, nullptr);
 }
 
-} // namespace
+// The block is known by its body.
+int32_t GizmoPushblock_EngineObject(KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); }
+
+// The tracks' own move at the time: sampled over the identity, so the special's
+// translation, which the targets add, is not counted twice.
+bool GizmoPushblock_AnimTranslation(KuboSpecial* s, float time, float* out)
+{
+    if (!s || !s->Anim())
+        return false;
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m[16];
+    SceneObjectAnim_SampleMatrix(s->Anim(), time, m, kIdentity, 1, 0);
+    out[0] = m[12], out[1] = m[13], out[2] = m[14];
+    return true;
+}
 
 bool GizmoPushblock_IsPushMaterial(uint8_t m) { return m < kMaterialCount && (gLayers[m].flags & kLayerPush) != 0; }
 
@@ -133,27 +150,6 @@ void GizmoPushblock_PlayLoop(int32_t sound, const float* position, float volume,
 void GizmoPushblock_InstallGameHooks()
 {
     GizmoPushblockHooks& h = gGizmoPushblock;
-    // The block's special.
-    h.animFrameCount = [](KuboSpecial* s) { return s ? s->GetAnimFrameCount() : 0.0f; };
-    // The tracks' own move at the time: sampled over the identity, so the special's
-    // translation, which the targets add, is not counted twice.
-    h.animTranslation = [](KuboSpecial* s, float time, float* out) {
-        if (!s || !s->Anim())
-            return false;
-        static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        float m[16];
-        SceneObjectAnim_SampleMatrix(s->Anim(), time, m, kIdentity, 1, 0);
-        out[0] = m[12], out[1] = m[13], out[2] = m[14];
-        return true;
-    };
-    // The block is known by its body.
-    h.engineObject = [](KuboSpecial* s) { return Gizmo_BodyWord(s ? s->Body() : nullptr); };
-    h.drawGhost = DrawGhost;
-    h.setBodyEnabled = [](KuboSpecial* s, int32_t on) {
-        if (s)
-            s->EnableObject(on);
-    };
-
     // The ground.
     h.groundProbe = GroundProbe;
 }

@@ -110,15 +110,15 @@ void ProbeCorners(GizmoPushblock* b, float* heights)
     const float y = p[1] - std::fabs(b->boundsMin[1]) + kProbeStart;
     const float corners[4][3] = {{p[0] - a, y, p[2] - c}, {p[0] + bx, y, p[2] - c}, {p[0] + bx, y, p[2] + d},
                                  {p[0] - a, y, p[2] + d}};
-    if (b->special && H().setBodyEnabled)
-        H().setBodyEnabled(b->special, 0);
+    if (b->special)
+        b->special->EnableObject(0);
     for (int32_t i = 0; i < 4; ++i) {
         int32_t surface;
         Probe(corners[i], kProbeSize, &heights[i], &surface, &b->cornerMaterials[i]);
         b->cornerSurfaces[i] = static_cast<int8_t>(surface);
     }
-    if (b->special && H().setBodyEnabled)
-        H().setBodyEnabled(b->special, 1);
+    if (b->special)
+        b->special->EnableObject(1);
 }
 
 bool SameSurface(const GizmoPushblock* b)
@@ -397,7 +397,7 @@ void AnimateAttached(GizmoPushblock* b, float pushSign)
         play = (b->attachedOptions & kPushAnimateWhileComplete) && b->completion;
     const bool reverse = Has(b, kPushReverseAttached);
     for (KuboSpecial* a : b->attached) {
-        const float frames = a && H().animFrameCount ? H().animFrameCount(a) : 0.0f;
+        const float frames = a ? a->GetAnimFrameCount() : 0.0f;
         if (frames <= 0.0f)
             continue;
         if (!play) {

@@ -9,6 +9,7 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/basics/GameMaths.h"
@@ -24,19 +25,16 @@
 namespace {
 using namespace gizmo_test;
 
-// Scene specials by name: a translation, bounds and an animation of some frames
-// whose translation at time t is (t, 0, 0).
+// Scene specials by name: a translation, bounds, a body and an animation of
+// some frames.
 struct FakeSpecial : PushSpecial {
     std::string name;
-    float frames = 0.0f;
-    bool bodyOn = true;
     bool Visible() { return object->IsVisible() != 0; }
 };
 struct Scene {
     std::map<std::string, FakeSpecial> specials;
 };
 Scene* gScene = nullptr;
-FakeSpecial* Of(KuboSpecial* s) { return static_cast<FakeSpecial*>(s); }
 
 constexpr GizmoTypeTableRow kPushTypes[] = {{RegisterTestA, nullptr}, {PushBlocks_Register, nullptr}, {nullptr, nullptr}};
 
@@ -49,13 +47,6 @@ protected:
         savedHooks_ = gGizmoPushblock;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoPushblock.engineObject = [](KuboSpecial*) { return 5; };
-        gGizmoPushblock.animFrameCount = [](KuboSpecial* s) { return Of(s)->frames; };
-        gGizmoPushblock.animTranslation = [](KuboSpecial*, float t, float* out) {
-            out[0] = t;
-            out[1] = out[2] = 0.0f;
-            return true;
-        };
     }
     void TearDown() override
     {
@@ -72,8 +63,8 @@ protected:
             s.SetVisible(1); // shown, as a level's specials start
         }
         s.name = name;
-        s.frames = frames;
         s.translation[0] = x;
+        s.Animate(static_cast<int32_t>(frames));
         return s;
     }
     GizmoPushblockManager* Blocks() { return GizmoPushblock_GetManager(&world); }
@@ -183,8 +174,8 @@ TEST_F(PushblockTest, AVersion10SectionTakesTargetsFromTheAnimationAndRoundTrips
     EXPECT_EQ(b->attached[0], nullptr);
     EXPECT_NE(b->attached[1], nullptr);
     ASSERT_EQ(b->targetCount, 3);
-    EXPECT_EQ(b->targets[0][0], 11.0f); // sampled at time 1, plus the translation
-    EXPECT_EQ(b->targets[2][0], 13.0f);
+    for (int32_t k = 0; k < 3; ++k) // the key tracks add nothing to the translation
+        EXPECT_EQ(std::vector<float>(b->targets[k], b->targets[k] + 3), (std::vector<float>{10, 0, 0})) << k;
     EXPECT_EQ(b->GetNumOutputs(), 3);
     EXPECT_STREQ(b->GetOutputName(0), "Any Complete");
     EXPECT_STREQ(b->GetOutputName(2), "2 Complete");
@@ -254,13 +245,27 @@ TEST_F(PushblockTest, ThePreviewDrawsTheBlocksSpecialFadedToTheColoursAlpha)
     Common(V10(r, "crate", {}), "one");
     ASSERT_TRUE(Load(10, 1, r));
     Blocks()->LoadProgress(&world, nullptr);
-    static float ghostAlpha = -1.0f;
-    gGizmoPushblock.drawGhost = [](KuboSpecial*, const float*, uint16_t, uint16_t, uint16_t, float alpha) {
-        ghostAlpha = alpha;
-    };
+    // The crate draws as a piece of a scene the engine draws into.
+    LitDrawScene draws;
+    KuboSpecial* look = draws.Piece();
+    FakeSpecial& crate = scene.specials["crate"];
+    const RyHSpecial own = crate.object->drawn.special;
+    crate.object->drawn.special = look->object->drawn.special;
     const float at[3] = {1, 2, 3};
     EXPECT_EQ(Blocks()->DrawPreview(Block(0), at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 1u);
-    EXPECT_NEAR(ghostAlpha, 128.0f / 255.0f, 1e-6f);
+    std::vector<LitDraw> drawn = draws.Draws();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(std::vector<float>(drawn[0].at, drawn[0].at + 3), (std::vector<float>{1, 2, 3})) << "at the placement";
+    EXPECT_NEAR(drawn[0].opacity, 128.0f / 255.0f, 1e-6f);
+
+    // A special without a body is no block's engine object: no ghost.
+    draws.Clear();
+    RigidBody* body = crate.Body();
+    static_cast<RigidObject*>(crate.object)->body = nullptr;
+    EXPECT_EQ(Blocks()->DrawPreview(Block(0), at, 0, 0, 0, 1.0f, static_cast<int32_t>(0x80FFFFFFu), 0, 0), 0u);
+    EXPECT_TRUE(draws.Draws().empty());
+    static_cast<RigidObject*>(crate.object)->body = body;
+    crate.object->drawn.special = own;
 }
 
 TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
@@ -292,7 +297,8 @@ TEST_F(PushblockTest, ProgressKeepsActiveVisibleLockedAndCompletion)
     EXPECT_FALSE(a->flags & kGizmoActive);
     EXPECT_TRUE(b->state & kPushLocked);
     EXPECT_EQ(b->completion, 0x2);
-    EXPECT_EQ(b->engineObject, 5);
+    EXPECT_EQ(b->engineObject, Gizmo_BodyWord(scene.specials["crate"].Body())) << "known by its body";
+    EXPECT_GE(b->engineObject, 0);
     EXPECT_EQ(b->boundsMax[0], 0.5f);
     EXPECT_EQ(b->placement, scene.specials["crate"].translation);
     GizmoSys_FreeProgress(records);
@@ -325,7 +331,6 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         gRoom = &room;
-        gGizmoPushblock.setBodyEnabled = [](KuboSpecial* s, int32_t on) { Of(s)->bodyOn = on != 0; };
         Terrain_ResetBuiltIns();
         gPushMaterial = 0xFF;
         gSlipperySurface = -1;
@@ -348,7 +353,7 @@ protected:
             // Tops of the other blocks (unit cubes) below the probe's start.
             for (auto& [name, s] : gScene->specials) {
                 const float* t = s.translation;
-                if (!s.bodyOn || std::fabs(p[0] - t[0]) >= 0.5f || std::fabs(p[2] - t[2]) >= 0.5f)
+                if (!s.BodyEnabled() || std::fabs(p[0] - t[0]) >= 0.5f || std::fabs(p[2] - t[2]) >= 0.5f)
                     continue;
                 const float top = t[1] + 0.5f;
                 if (top <= p[1] && top > *h) {

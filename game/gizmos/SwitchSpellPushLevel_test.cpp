@@ -143,14 +143,6 @@ protected:
     {
         gGizmoPushblock = GizmoPushblockHooks{};
         auto& h = gGizmoPushblock;
-        h.engineObject = [](KuboSpecial*) { return 1; };
-        // Two keys: the start, and a target 0.3 further along z.
-        h.animFrameCount = [](KuboSpecial*) { return 2.0f; };
-        h.animTranslation = [](KuboSpecial*, float t, float* out) {
-            out[0] = out[1] = 0.0f;
-            out[2] = 0.3f * (t - 1.0f);
-            return true;
-        };
         h.groundProbe = [](const float*, float, float* height, int32_t* surface, uint8_t* material) {
             *height = 0.0f;
             *surface = 0;
@@ -245,6 +237,7 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
 {
     ry::test::FileLayerRoot root;
     crate.translation[1] = 0.5f;
+    crate.Animate(2); // two keys: two targets
     WriteLevel(root);
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\room\\lvl"));
     ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\room\\lvl.git", 0, 0, nullptr, 0), nullptr);
@@ -261,6 +254,9 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(bridge->PieceCount(), 3);
     EXPECT_EQ(block->targetCount, 2);
+    // The engine's animations carry no key tracks, so both targets stand at the start; the second is
+    // put where a key 0.3 further along z would put it.
+    block->targets[1][2] += 0.3f;
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_TRUE(gSaid.empty());

@@ -3,10 +3,16 @@
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/characters/CharacterGizmoTarget.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/basics/GameAngles.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,8 +22,6 @@ GizmoLocomoteHooks gGizmoLocomote{};
 LocomoteHighlight gLocomoteHighlight{};
 
 namespace {
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
-
 const char* const kStateNames[kLocoStateCount] = {"Idle",      "Levitate",      "Clicking", "Clicked",
                                                   "Glued",     "Correcting",    "Corrected", "Out of bounds",
                                                   "Respawn",   "Respawn... wait", "Plugged"};
@@ -40,7 +44,19 @@ template <class F> void ForEachLocomote(GizmoManager* m, F f)
             f(l);
 }
 
-int32_t ObjectCount(GameAnimSet* set) { return set && H().objectCount ? H().objectCount(set) : 0; }
+int32_t ObjectCount(GameAnimSet* set)
+{
+    int32_t n = 0;
+    for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+        ++n;
+    return n;
+}
+
+KuboSpecial* ObjectSpecial(GameAnimSet* set, int32_t index)
+{
+    GameAnimObj* o = GizmoGameAnims_ObjectAt(set, index);
+    return o ? o->special : nullptr;
+}
 
 void SyncPlates(GameAnimSet* set, std::vector<std::unique_ptr<LocomoteBasePlate>>& plates, uint8_t kind)
 {
@@ -50,7 +66,7 @@ void SyncPlates(GameAnimSet* set, std::vector<std::unique_ptr<LocomoteBasePlate>
         auto& p = plates[static_cast<size_t>(i)];
         if (!p)
             p = std::make_unique<LocomoteBasePlate>();
-        p->special = H().objectSpecial ? H().objectSpecial(set, i) : nullptr;
+        p->special = ObjectSpecial(set, i);
         p->partKind = kind;
     }
 }
@@ -75,13 +91,12 @@ bool AtPlace(const LocomotePiece* p)
     return distance < 0.025f && dot >= 0.95f;
 }
 
-void ReadRefs(WorldInfo* level, GameAnimSet* set, std::vector<GizmoObjectRef>& refs, const char* className,
-              const char* gizmoName)
+void ReadRefs(GameAnimSet* set, std::vector<GizmoObjectRef>& refs, const char* className, const char* gizmoName)
 {
     refs = GizmoFile_ReadObjectRef(false);
-    if (set && H().addObject)
+    if (set)
         for (const GizmoObjectRef& o : refs)
-            H().addObject(level, set, o, className, gizmoName);
+            GizmoLocomote_AddSetObject(set, o, className, gizmoName);
 }
 
 bool HasArrays(GizmoProgress* p) { return p && p->count >= 3 && p->items && p->items[0] && p->items[1] && p->items[2]; }
@@ -107,13 +122,60 @@ const char* LocomotePiece_StateName(uint32_t state) { return state < kLocoStateC
 
 void LocomotePart_Matrix(const LocomotePart* part, float* out)
 {
-    if (!part || !part->special || !H().matrix || !H().matrix(part->special, out))
+    if (!part || !LocomoteSpecial_Matrix(part->special, out))
         Identity(out);
 }
 
 Entity* LocomotePart_Body(const LocomotePart* part)
 {
-    return part && part->special && H().body ? H().body(part->special) : nullptr;
+    return part && part->special ? part->special->Body() : nullptr;
+}
+
+int32_t LocomoteSpecial_EngineObject(KuboSpecial* special)
+{
+    return special ? Gizmo_BodyWord(special->Body()) : -1;
+}
+
+bool LocomoteSpecial_Matrix(KuboSpecial* special, float* out)
+{
+    if (!special || !special->object)
+        return false;
+    special->object->GetMatrix(out);
+    return true;
+}
+
+bool LocomoteSpecial_BoundingSphere(KuboSpecial* special, float* centre, float* radius)
+{
+    if (!special || !special->object)
+        return false;
+    centre[0] = centre[1] = centre[2] = 0.0f;
+    *radius = special->object->GetRadius();
+    if (special->object->HasValidSpecial())
+        RySpecialGetSphere(&special->object->drawn.special, centre, radius);
+    return true;
+}
+
+bool LocomoteSpecial_LocalBounds(KuboSpecial* special, float* min, float* max)
+{
+    // The extents of the object's scene special are its box in its own frame.
+    const RyHSpecial* handle = special && special->object ? &special->object->drawn.special : nullptr;
+    if (!handle || !RySpecialIsValid(handle))
+        return false;
+    RySpecialGetExtents(handle, min, max);
+    return true;
+}
+
+bool LocomoteSpecial_StartMatrix(KuboSpecial* special, float* out)
+{
+    if (!special)
+        return false;
+    std::memcpy(out, special->startMatrix, sizeof special->startMatrix);
+    return true;
+}
+
+bool LocomoteSpecial_Visible(KuboSpecial* special)
+{
+    return special && special->object && special->object->IsVisible() != 0;
 }
 
 // ---- the gizmo
@@ -125,10 +187,9 @@ GizmoLocomote::~GizmoLocomote()
     pieces.clear();
     plates.clear();
     extraPlates.clear();
-    if (H().destroySet)
-        for (GameAnimSet* s : {pieceSet, plateSet, extraPlateSet})
-            if (s)
-                H().destroySet(s);
+    for (GameAnimSet* s : {pieceSet, plateSet, extraPlateSet})
+        if (s)
+            GameAnimSet_Destroy(s);
 }
 
 void GizmoLocomote::SyncRecords()
@@ -139,7 +200,7 @@ void GizmoLocomote::SyncRecords()
         auto& p = pieces[static_cast<size_t>(i)];
         if (!p)
             p = std::make_unique<LocomotePiece>();
-        p->special = H().objectSpecial ? H().objectSpecial(pieceSet, i) : nullptr;
+        p->special = ObjectSpecial(pieceSet, i);
         p->owner = this;
     }
     SyncPlates(plateSet, plates, kLocoPartPlate);
@@ -193,8 +254,8 @@ void GizmoLocomote::SetActive(int32_t on)
     if (!on)
         return;
     (void)becomes;
-    if (pieceSet && H().rewind)
-        H().rewind(pieceSet);
+    if (pieceSet)
+        GameAnimSet_Rewind(pieceSet);
     WorldInfo* level = manager ? GizmoManager_GetLevel(manager) : nullptr;
     for (auto& p : pieces) {
         LocomotePiece_SetState(p.get(), kLocoIdle, level);
@@ -207,19 +268,18 @@ void GizmoLocomote::SetVisible(int32_t on)
 {
     WorldInfo* level = manager ? GizmoManager_GetLevel(manager) : nullptr;
     if (!on) {
-        if (pieceSet && H().rewind)
-            H().rewind(pieceSet);
+        if (pieceSet)
+            GameAnimSet_Rewind(pieceSet);
         for (auto& p : pieces) {
-            if (p->special && H().setEngineField)
-                H().setEngineField(p->special, 0);
+            if (p->special)
+                p->special->SetEngineField176(0);
             GizmoLocomote_RemovePieceJoins(this, p.get(), level);
         }
     }
     SetFlag(kGizmoVisible, on);
-    if (H().setVisible)
-        for (GameAnimSet* s : {pieceSet, plateSet, extraPlateSet})
+    for (GameAnimSet* s : {pieceSet, plateSet, extraPlateSet})
             if (s)
-                H().setVisible(s, on);
+                GameAnimSet_ForEachObjectCall(s, on);
 }
 
 void GizmoLocomote::Reset(WorldInfo* level)
@@ -228,15 +288,15 @@ void GizmoLocomote::Reset(WorldInfo* level)
     for (auto& up : pieces) {
         LocomotePiece* p = up.get();
         p->owner = this;
-        if (p->special && H().setInstanceFlag)
-            H().setInstanceFlag(p->special, 0x20);
+        if (p->special && p->special->object)
+            p->special->object->SetStateBit(0x20, true);
         Entity* body = LocomotePart_Body(p);
         if (body) {
             p->body = body;
             p->mass = LocomoteBody_Mass(body);
         }
-        if (p->special && H().matrixAtTime)
-            H().matrixAtTime(p->special, 2.0f, p->placeMatrix);
+        if (p->special)
+            p->special->GetMatrixAtTime(2.0f, p->placeMatrix, 1, 0, 0);
         else
             LocomotePart_Matrix(p, p->placeMatrix);
         if (p->state == kLocoClicked) {
@@ -256,9 +316,9 @@ bool GizmoLocomote::LoadData(WorldInfo* level, int32_t v)
     std::memset(name, 0, sizeof name);
     std::memcpy(name, text, 15);
     GizmoFile_ReadVec3(position);
-    ReadRefs(level, pieceSet, pieceRefs, "GizLocomote", name);
-    ReadRefs(level, plateSet, plateRefs, "GizLocomoteBasePlate", name);
-    ReadRefs(level, extraPlateSet, extraPlateRefs, "GizLocomoteExtraBasePlate", name);
+    ReadRefs(pieceSet, pieceRefs, "GizLocomote", name);
+    ReadRefs(plateSet, plateRefs, "GizLocomoteBasePlate", name);
+    ReadRefs(extraPlateSet, extraPlateRefs, "GizLocomoteExtraBasePlate", name);
     SyncRecords();
     savedPieceCount = v >= 2 ? GizmoFile_ReadU16() : 0;
     // Before version 2 one plug id per resolved piece; from it exactly the saved ones, so the fields stay in step.
@@ -320,11 +380,11 @@ bool GizmoLocomote::SaveData(WorldInfo*)
 void GizmoLocomote::OnPlacementChanged()
 {
     GizmoBase* root = GizmoBase::GetRootTemplate(this);
-    if (!root || root == this || GizmoBase::QueryObjectState(this) || !H().placeSet)
+    if (!root || root == this || GizmoBase::QueryObjectState(this))
         return;
     for (GameAnimSet* s : {pieceSet, plateSet, extraPlateSet})
         if (s)
-            H().placeSet(s, root->position, position, angleX, angleY, AngleZ());
+            GameAnimSet_PlaceAt(s, root->position, nullptr, position, angleX, angleY, AngleZ());
 }
 
 bool GizmoLocomote::GetPartPosition(float* out, int32_t part)
@@ -379,10 +439,10 @@ int32_t GizmoLocomote_GetPieceIndex(GizmoLocomote* g, const LocomotePiece* piece
 
 LocomotePiece* GizmoLocomote_FindPieceByEngineObject(GizmoLocomote* g, int32_t engineObject)
 {
-    if (!g || engineObject == -1 || !H().engineObject)
+    if (!g || engineObject == -1)
         return nullptr;
     for (const auto& p : g->pieces)
-        if (p->special && H().engineObject(p->special) == engineObject)
+        if (p->special && LocomoteSpecial_EngineObject(p->special) == engineObject)
             return p.get();
     return nullptr;
 }
@@ -416,8 +476,8 @@ void GizmoLocomote_GetConstructionFrame(GizmoLocomote* g, float* out)
     const float* origin = g->position;
     uint16_t yaw = static_cast<uint16_t>(g->angleY + g->yawOffset);
     float plate[16];
-    if ((g->options & LOCO_FRAME_FROM_BASEPLATE) && !g->plates.empty() && g->plates[0]->special && H().matrix &&
-        H().matrix(g->plates[0]->special, plate)) {
+    if ((g->options & LOCO_FRAME_FROM_BASEPLATE) && !g->plates.empty() && g->plates[0]->special &&
+        LocomoteSpecial_Matrix(g->plates[0]->special, plate)) {
         yaw = YawOf(plate);
         Gizmo_MatrixFromAngles(out, 0, yaw, 0);
         out[12] = plate[12];
@@ -549,8 +609,8 @@ void GizmoLocomoteManager::LoadProgress(WorldInfo* level, GizmoProgress* progres
             const uint8_t mask = progress->items[2]->GetByte(i);
             for (int32_t k = 0; k < g->PieceCount(); ++k) {
                 LocomotePiece* p = g->Piece(k);
-                if (p->special && H().setAnimFlag29)
-                    H().setAnimFlag29(p->special, 1);
+                if (p->special)
+                    p->special->SetAnimFlag29(1);
                 // The byte keeps pieces 0 to 7; later pieces read bit 7.
                 const bool set = (mask >> (k < 8 ? k : 7)) & 1;
                 if (!set)
@@ -574,11 +634,9 @@ GizmoBase* GizmoLocomoteManager::NewGizmo(WorldInfo* level, const float* at, uin
         return nullptr;
     if (at)
         std::memcpy(g->position, at, sizeof g->position);
-    if (H().createSet) {
-        g->pieceSet = H().createSet(level);
-        g->plateSet = H().createSet(level);
-        g->extraPlateSet = H().createSet(level);
-    }
+    g->pieceSet = GameAnimSet_Create(level, 0);
+    g->plateSet = GameAnimSet_Create(level, 0);
+    g->extraPlateSet = GameAnimSet_Create(level, 0);
     return g;
 }
 
@@ -617,13 +675,12 @@ GizmoBase* GizmoLocomoteManager::CloneGizmo(WorldInfo* level, GizmoBase* from, c
     g->editorTag = t->editorTag;
     g->flags = (g->flags & 0xFFFFu) | (t->flags & ~0xFFFFu);
     // The clone's own sets from the template's; its records start without studs or joins.
-    if (H().copySet) {
-        const GameAnimSet* pairs[3][2] = {{t->pieceSet, g->pieceSet}, {t->plateSet, g->plateSet},
-                                          {t->extraPlateSet, g->extraPlateSet}};
-        for (auto& pr : pairs)
-            if (pr[0] && pr[1])
-                H().copySet(const_cast<GameAnimSet*>(pr[0]), const_cast<GameAnimSet*>(pr[1]));
-    }
+    // A clone's sets hold copies of the template's objects of its own.
+    GameAnimSet* pairs[3][2] = {{t->pieceSet, g->pieceSet}, {t->plateSet, g->plateSet},
+                                {t->extraPlateSet, g->extraPlateSet}};
+    for (auto& pr : pairs)
+        if (pr[0] && pr[1])
+            GameAnimSet_CreateFromScene(pr[0], pr[1], nullptr, 0);
     g->SyncRecords();
     for (int32_t k = 0; k < g->PieceCount() && k < t->PieceCount(); ++k) {
         g->Piece(k)->plugId = t->Piece(k)->plugId;
@@ -636,13 +693,13 @@ uint32_t GizmoLocomoteManager::DrawPreview(GizmoBase* gizmo, const float* at, in
                                            float scale, int32_t colour, int32_t, int32_t)
 {
     auto* g = dynamic_cast<GizmoLocomote*>(gizmo);
-    if (!g || !at || !H().transformObjects)
+    if (!g || !at)
         return 0;
     const float alpha = static_cast<float>(static_cast<uint32_t>(colour) >> 24) / 255.0f;
     bool all = true;
     for (GameAnimSet* s : {g->pieceSet, g->plateSet, g->extraPlateSet})
-        all = H().transformObjects(s, g->position, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                                   static_cast<uint16_t>(az), scale, 1, alpha) &&
+        all = GameAnimSet_TransformObjects(s, g->position, at, static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                           static_cast<uint16_t>(az), scale, 1, alpha) != 0 &&
               all;
     return all ? 1 : 0;
 }
@@ -650,8 +707,9 @@ uint32_t GizmoLocomoteManager::DrawPreview(GizmoBase* gizmo, const float* at, in
 void GizmoLocomoteManager::MarkSpecials()
 {
     ForEachLocomote(this, [](GizmoLocomote* g) {
-        if (g->pieceSet && H().markSpecials)
-            H().markSpecials(g->pieceSet, 0x2);
+        for (GameAnimObj* o = g->pieceSet ? g->pieceSet->objects : nullptr; o; o = o->next)
+            if (o->special)
+                o->special->flags |= 0x2;
     });
 }
 

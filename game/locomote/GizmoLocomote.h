@@ -17,7 +17,6 @@
 
 struct GameAnimSet;
 class KuboSpecial;
-class PlaceableBase;
 class Entity;
 class GlueJoint;
 class NodeGroup;
@@ -130,82 +129,23 @@ public:
     GlueJoint* joint = nullptr;
 };
 
-// What constructions need of the animation sets, the scene's specials, their
-// bodies and the players; their owners install them. A missing hook answers
-// as an absent neighbour.
+// The pad rumble of every player is a device: the game's start-up installs it.
+// A missing hook rumbles nothing.
 struct GizmoLocomoteHooks {
-    GameAnimSet* (*createSet)(WorldInfo* level);
-    void (*destroySet)(GameAnimSet* set);
-    // Resolves one object of a reference block of the class under the gizmo's name into the set.
-    void (*addObject)(WorldInfo* level, GameAnimSet* set, const GizmoObjectRef& object, const char* className,
-                      const char* gizmoName);
-    int32_t (*objectCount)(GameAnimSet* set);
-    KuboSpecial* (*objectSpecial)(GameAnimSet* set, int32_t index);
-    void (*rewind)(GameAnimSet* set);
-    void (*setVisible)(GameAnimSet* set, int32_t on);
-    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
-    void (*placeSet)(GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                     uint16_t az);
-    bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t ax, uint16_t ay,
-                             uint16_t az, float scale, int32_t mode, float alpha);
-    void (*markSpecials)(GameAnimSet* set, uint32_t flag);
-    // Specials: the world matrix, the pose at an animation time, placing, flags and the engine object.
-    bool (*matrix)(KuboSpecial* special, float* out);
-    void (*matrixAtTime)(KuboSpecial* special, float time, float* out);
-    void (*setMatrix)(KuboSpecial* special, const float* matrix);
-    void (*setAnimFlag29)(KuboSpecial* special, int32_t on);
-    void (*setInstanceFlag)(KuboSpecial* special, uint32_t flag);
-    void (*show)(KuboSpecial* special, int32_t on);
-    void (*enableObject)(KuboSpecial* special, int32_t on);
-    void (*engineSlot10)(KuboSpecial* special, int32_t on);
-    void (*setEngineField)(KuboSpecial* special, int32_t value);
-    int32_t (*engineObject)(KuboSpecial* special); // -1 without
-    // The body of the special's engine object, null without (LocomoteBodies.h works on it).
-    Entity* (*body)(KuboSpecial* special);
-    // The special's world bounding sphere is refreshed.
-    void (*refreshBounds)(KuboSpecial* special);
-    // Every player's pad rumbles: a device, so it stays a hook.
     void (*rumble)(float strength, float time);
-
-    // The per-frame update: the special's wake-on-enable flag (bit 0), its stored start matrix, its bounding
-    // sphere, whether it is shown; the body's motion state, velocities and sleep.
-    bool (*specialFlag0)(KuboSpecial* special);
-    bool (*startMatrix)(KuboSpecial* special, float* out);
-    bool (*boundingSphere)(KuboSpecial* special, float* centre, float* radius);
-    bool (*visible)(KuboSpecial* special);
-    void (*applyForceAt)(KuboSpecial* special, const float* force, const float* point);
-    // The part's bounding box in its own frame.
-    bool (*localBounds)(KuboSpecial* special, float* min, float* max);
-    void (*addAngularVelocity)(KuboSpecial* special, const float* turn);
-
-    // The carrying character's levitation controller (null without one) and its operations.
-    void* (*carrier)(LocomotePiece* piece);
-    float (*grip)(void* controller);
-    uint32_t (*controllerFlags)(void* controller);
-    void (*getSteering)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* force,
-                        float* steer, float dt, WorldInfo* level);
-    void (*orientTurn)(void* controller, LocomoteLevitateTarget* block, const float* frame, float* turn, float dt,
-                       const float* quaternion);
-    void (*followTarget)(void* controller, LocomoteLevitateTarget* block, const float* frame, const float* force,
-                         const float* steer, float dt, WorldInfo* level);
-    void (*alignTurn)(void* controller, float* turn);
-    void (*weightForce)(void* controller, float* force);
-    bool (*aimedAt)(void* controller, const float* point, const float* frame, LocomoteLevitateTarget* block);
-    bool (*aimIsZero)(void* controller);
-
-    // A spell bolt's search: the construction the character keeps aiming at,
-    // and the bolt system's check that a point can be aimed at from the origin.
-    const GizmoBase* (*keptAimTarget)(const void* character);
-    bool (*aimBlocked)(const float* origin, const float* point);
-
-    // Navigation: the engine object the AI graph knows a part by (the member
-    // of the level's object groups keyed by its engine object; null without),
-    // the object of a set by scene name, and render flag 19 of a set's objects.
-    PlaceableBase* (*navObject)(KuboSpecial* special);
-    KuboSpecial* (*findObjectByName)(GameAnimSet* set, const char* name);
-    void (*setObjectsFlag19)(GameAnimSet* set, int32_t on);
 };
 extern GizmoLocomoteHooks gGizmoLocomote;
+
+// A part's special as the construction reads it: its engine object (its body's
+// word, -1 without a body), its world matrix, the start pose it keeps from the
+// level, its bounding sphere and its box in its own frame, and whether its
+// scene object is shown. False (or -1) without a special or scene object.
+int32_t LocomoteSpecial_EngineObject(KuboSpecial* special);
+bool LocomoteSpecial_Matrix(KuboSpecial* special, float* out);
+bool LocomoteSpecial_StartMatrix(KuboSpecial* special, float* out);
+bool LocomoteSpecial_BoundingSphere(KuboSpecial* special, float* centre, float* radius);
+bool LocomoteSpecial_LocalBounds(KuboSpecial* special, float* min, float* max);
+bool LocomoteSpecial_Visible(KuboSpecial* special);
 
 // Read by the per-frame update and the levitation start; the game's start-up fills it.
 struct LocomoteHighlight {

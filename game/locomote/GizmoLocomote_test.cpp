@@ -21,6 +21,11 @@
 #include "game/gizmos/BuilderPieceTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/BeamQuadsTestSupport_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
+#include "game/gizmos/EngineSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoGameAnims.h"
+#include "game/gizmos/LevelAnimSetsTestSupport_test.h"
+#include "game/app/GameRules.h"
 #include "game/hud/WorldText.h"
 #include "game/items/ItemMarkersTestSupport_test.h"
 #include "game/levels/LevelLightPool.h"
@@ -58,31 +63,97 @@
 namespace {
 using namespace gizmo_test;
 
-// A scene object: its matrix, its pose at 2.0 seconds and its body; what
-// the construction did to it is recorded.
-struct FakeObject {
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float place[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::unique_ptr<RigidBody> body;
-    int32_t engine = -1;
-    int32_t enabled = -1;
-    // What the navigation set-ups see: the scene name, the engine object the
-    // AI graph rides on and the box in the object's own frame.
-    std::string name;
-    std::unique_ptr<RigidObject> rigid;
-    float half[3] = {0.1f, 0.1f, 0.1f};
+// A part as a level has it: a rigid object of its own with a box body
+// (dynamic for a piece, fixed for a plate; the body goes with the object), or
+// a plain scene object without one, over an engine special whose box about its
+// origin has half sides 0.1 unless a test says, filed in the level's specials
+// under a name of its own.
+constexpr int32_t kPlainPart = -1; // the motion of a part without a body
+struct LocoPartObject {
+    LocoPartObject(const RyHSpecial& drawn, int32_t motion)
+    {
+        if (motion == kPlainPart) {
+            own = std::make_unique<SceneObject>(nullptr, drawn, 3);
+        } else {
+            auto rigid = std::make_unique<RigidObject>(nullptr, drawn, 3);
+            auto* body = new RigidBody(motion);
+            body->matrix = KineIdentity();
+            if (body->state)
+                body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
+            body->user = static_cast<Placeable*>(rigid.get());
+            rigid->body = body;
+            rigid->keepInScene = 1;
+            own = std::move(rigid);
+        }
+        own->SetVisible(1);
+    }
+    RigidObject* Rigid() const { return dynamic_cast<RigidObject*>(own.get()); }
+    std::unique_ptr<SceneObject> own;
 };
-struct FakeSet {
-    std::vector<std::unique_ptr<FakeObject>> objects;
+
+class LocoPart : private EngineSpecialScene, private LocoPartObject, public KuboSpecial {
+public:
+    explicit LocoPart(int32_t motion)
+        : EngineSpecialScene(CubeBox(0.1f), 0.5f), LocoPartObject(Handle(), motion), KuboSpecial(own.get())
+    {
+    }
+    ~LocoPart() override
+    {
+        object->special = nullptr;
+        object = nullptr;
+    }
+    LocoPart(const LocoPart&) = delete;
+    LocoPart& operator=(const LocoPart&) = delete;
+    void File(SpecialSystem* list, const std::string& as)
+    {
+        name = as;
+        own->SetName(name.c_str());
+        system = list;
+        list->specials.Append(this);
+    }
+    // Its world matrix, which a test moves.
+    float* Matrix() { return own->matrix; }
+    SceneObject* Object() { return own.get(); }
+    RigidBody* OwnBody() { return Rigid() ? static_cast<RigidBody*>(Rigid()->body) : nullptr; }
+    // Its box about its origin.
+    void SetHalf(float x, float y, float z)
+    {
+        const float h[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            engine.extentA[k] = -h[k];
+            engine.extentB[k] = h[k];
+        }
+    }
+    const float* Half() const { return engine.extentB; }
+    void SetRadius(float r) { engine.sphereRadius = r; }
+    void Rename(const std::string& as)
+    {
+        name = as;
+        own->SetName(name.c_str());
+    }
+    // Without its body the part has no engine object; the body is kept to give back.
+    void TakeBody()
+    {
+        kept_.reset(OwnBody());
+        Rigid()->body = nullptr;
+    }
+    void GiveBody()
+    {
+        if (kept_)
+            Rigid()->body = kept_.release();
+    }
+    std::string name;
+
+private:
+    std::unique_ptr<RigidBody> kept_;
 };
 struct Scene {
-    std::vector<std::unique_ptr<FakeSet>> sets;
+    std::vector<std::unique_ptr<LocoPart>> parts;
     int32_t rumbles = 0;
 };
 Scene* gScene = nullptr;
-FakeSet* Of(GameAnimSet* s) { return reinterpret_cast<FakeSet*>(s); }
-FakeObject* Obj(KuboSpecial* s) { return reinterpret_cast<FakeObject*>(s); }
-FakeObject* Obj(const LocomotePart* p) { return Obj(p->special); }
+LocoPart* Obj(KuboSpecial* s) { return static_cast<LocoPart*>(s); }
+LocoPart* Obj(const LocomotePart* p) { return Obj(p->special); }
 
 void Translate(float* m, float x, float y, float z)
 {
@@ -111,64 +182,46 @@ protected:
         savedHooks_ = gGizmoLocomote;
         GizmoFixture::SetUp();
         gScene = &scene;
-        gGizmoLocomote = GizmoLocomoteHooks{};
-        auto& h = gGizmoLocomote;
-        h.createSet = [](WorldInfo*) {
-            gScene->sets.push_back(std::make_unique<FakeSet>());
-            return reinterpret_cast<GameAnimSet*>(gScene->sets.back().get());
-        };
-        h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*, const char*) {
-            if (std::strcmp(o.name, "missing") != 0)
-                Of(s)->objects.push_back(std::make_unique<FakeObject>());
-        };
-        h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->objects.size()); };
-        h.objectSpecial = [](GameAnimSet* s, int32_t i) {
-            return reinterpret_cast<KuboSpecial*>(Of(s)->objects[static_cast<size_t>(i)].get());
-        };
-        h.matrix = [](KuboSpecial* s, float* out) {
-            std::memcpy(out, Obj(s)->matrix, sizeof Obj(s)->matrix);
-            return true;
-        };
-        h.matrixAtTime = [](KuboSpecial* s, float, float* out) { std::memcpy(out, Obj(s)->place, 16 * sizeof(float)); };
-        h.setMatrix = [](KuboSpecial* s, const float* m) { std::memcpy(Obj(s)->matrix, m, 16 * sizeof(float)); };
-        // As the game's special does: a switched-off body takes no part in the simulation.
-        h.enableObject = [](KuboSpecial* s, int32_t on) {
-            Obj(s)->enabled = on;
-            if (RigidBody* b = Obj(s)->body.get())
-                b->flags = on ? uint8_t(b->flags & ~BODY_NO_RESPONSE) : uint8_t(b->flags | BODY_NO_RESPONSE);
-        };
-        h.engineObject = [](KuboSpecial* s) { return Obj(s)->engine; };
-        h.body = [](KuboSpecial* s) { return static_cast<Entity*>(Obj(s)->body.get()); };
-        h.rumble = [](float, float) { ++gScene->rumbles; };
+        anims_ = std::make_unique<LevelAnimSets>(world);
+        // The level's own pieces and plate, as the sections name them.
+        for (int32_t i = 0; i < 8; ++i)
+            Part(MOTION_DYNAMIC, "p" + std::to_string(i));
+        Part(MOTION_FIXED, "bp");
+        GizmoLocomote_InstallGameAnims();
+        gGizmoLocomote.rumble = [](float, float) { ++gScene->rumbles; };
     }
     void TearDown() override
     {
-        GizmoFixture::TearDown();
+        GizmoFixture::TearDown(); // the constructions let go of their sets first
+        scene.parts.clear();
+        anims_.reset();
         gGizmoLocomote = savedHooks_;
         gGizmoLocomoteType = savedType_;
         gScene = nullptr;
+    }
+    // A part of the level filed under the name (one of its own when none is given).
+    LocoPart* Part(int32_t motion, std::string name = {})
+    {
+        scene.parts.push_back(std::make_unique<LocoPart>(motion));
+        LocoPart* part = scene.parts.back().get();
+        part->File(&anims_->specials,
+                   name.empty() ? "part" + std::to_string(scene.parts.size()) : name);
+        return part;
     }
     GizmoLocomoteManager* Locomotes()
     {
         return static_cast<GizmoLocomoteManager*>(GizmoSys_GetManager(sys, gGizmoLocomoteType));
     }
     // A construction of n pieces and one base plate, each with a dynamic body.
-    GizmoLocomote* Make(int32_t pieces, int32_t plates = 1)
+    GizmoLocomote* Make(int32_t pieces, int32_t plates = 1, int32_t pieceMotion = MOTION_DYNAMIC)
     {
         const float at[3] = {0, 0, 0};
         auto* g = static_cast<GizmoLocomote*>(GizmoManager::CreateGizmo(Locomotes(), &world, at, 0, 0));
-        auto add = [](GameAnimSet* set, int32_t n, int32_t motion) {
-            for (int32_t i = 0; i < n; ++i) {
-                Of(set)->objects.push_back(std::make_unique<FakeObject>());
-                auto& o = Of(set)->objects.back();
-                o->body = std::make_unique<RigidBody>(motion);
-                o->body->matrix = KineIdentity();
-                if (o->body->state)
-                    o->body->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f, 0.0f));
-                o->engine = 100 + i;
-            }
+        auto add = [this](GameAnimSet* set, int32_t n, int32_t motion) {
+            for (int32_t i = 0; i < n; ++i)
+                GameAnimObj_Create(set, Part(motion), 1.0f, 1.0e9f, 1, 1);
         };
-        add(g->pieceSet, pieces, MOTION_DYNAMIC);
+        add(g->pieceSet, pieces, pieceMotion);
         add(g->plateSet, plates, MOTION_FIXED);
         g->Reset(&world);
         return g;
@@ -179,6 +232,7 @@ protected:
         *list.back() = LocomoteStud{x, y, z, kind};
     }
     Scene scene;
+    std::unique_ptr<LevelAnimSets> anims_;
 
 private:
     int32_t savedType_ = -1;
@@ -350,14 +404,14 @@ TEST_F(LocomoteTest, CompletionFollowsTheFirstRuleTheOptionsSelect)
     // At places: a piece 0.025 off its place, or turned away, does not count.
     g->options = LOCO_COMPLETE_AT_PLACES;
     states(kLocoClicked, kLocoClicked);
-    Translate(Obj(g->Piece(1))->matrix, 0.025f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0.025f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
-    Translate(Obj(g->Piece(1))->matrix, 0.02f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0.02f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 1);
-    Yawed(Obj(g->Piece(1))->matrix, 0x1000, 0, 0, 0);
+    Yawed(Obj(g->Piece(1))->Matrix(), 0x1000, 0, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsComplete(g), 0);
     // Inactive gizmos read 0 unless forced.
-    Yawed(Obj(g->Piece(1))->matrix, 0, 0, 0, 0);
+    Yawed(Obj(g->Piece(1))->Matrix(), 0, 0, 0, 0);
     g->SetFlag(kGizmoActive, 0);
     EXPECT_EQ(g->GetOutput(0, 0), 0u);
     EXPECT_EQ(g->GetOutput(0, 1), 1u);
@@ -476,17 +530,19 @@ TEST_F(LocomoteTest, QueriesOverThePieces)
 {
     GizmoLocomote* g = Make(3);
     EXPECT_EQ(GizmoLocomote_GetPieceIndex(g, g->Piece(2)), 2);
-    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, 101), g->Piece(1));
+    // A piece's engine object is its body's.
+    const int32_t second = Gizmo_BodyWord(Obj(g->Piece(1))->OwnBody()), third = Gizmo_BodyWord(Obj(g->Piece(2))->OwnBody());
+    EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, second), g->Piece(1));
     EXPECT_EQ(GizmoLocomote_FindPieceByEngineObject(g, -1), nullptr);
     int32_t a = 0;
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 1);
     g->options = LOCO_PIECE_USE_CHECK;
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, -1), 0);
-    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 102), 1);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, third), 1);
     EXPECT_EQ(GizmoLocomote_CanUsePiece(g, &a, &a, &a, 7), 0);
-    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, nullptr, &a, &a, 102), 0);
+    EXPECT_EQ(GizmoLocomote_CanUsePiece(g, nullptr, &a, &a, third), 0);
     // Use point: the first piece with the option, plus the offset.
-    Translate(Obj(g->Piece(0))->matrix, 5, 6, 7);
+    Translate(Obj(g->Piece(0))->Matrix(), 5, 6, 7);
     g->usePointOffset[1] = 1.0f;
     float use[3];
     GizmoLocomote_GetUsePoint(g, use);
@@ -500,15 +556,15 @@ TEST_F(LocomoteTest, QueriesOverThePieces)
     g->boundsHalfDepth = 3.0f;
     g->boundsHeight = 2.0f;
     g->boundsDepth = 1.0f;
-    Translate(Obj(g->Piece(1))->matrix, 2.0f, 0, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 2.0f, 0, 0);
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
     g->yawOffset = 0x4000;
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 0);
-    Translate(Obj(g->Piece(1))->matrix, 0, -1.1f, 0);
+    Translate(Obj(g->Piece(1))->Matrix(), 0, -1.1f, 0);
     EXPECT_EQ(GizmoLocomote_IsOutOfBounds(g, g->Piece(1)), 1);
     // The frame from the base plate takes its yaw and position.
     g->options |= LOCO_FRAME_FROM_BASEPLATE;
-    Yawed(Obj(g->plates[0].get())->matrix, 0x2000, 1, 2, 3);
+    Yawed(Obj(g->plates[0].get())->Matrix(), 0x2000, 1, 2, 3);
     float frame[16], expect[16];
     GizmoLocomote_GetConstructionFrame(g, frame);
     Yawed(expect, 0x2000, 1, 2, 3);
@@ -534,11 +590,11 @@ protected:
         AddStud(g->plates[0]->studs, 0, 1.015f, 0, 0);
         return g;
     }
-    float* M(const LocomotePart* p) { return Obj(p)->matrix; }
+    float* M(const LocomotePart* p) { return Obj(p)->Matrix(); }
     // The push a part's body has taken: its momentum, then made still again.
     std::array<float, 3> TakePush(const LocomotePart* p)
     {
-        KineBodyState* state = Obj(p)->body->state;
+        KineBodyState* state = Obj(p)->OwnBody()->state;
         std::array<float, 3> push{};
         for (int i = 0; i < 3; ++i)
             push[static_cast<size_t>(i)] = state->velocity.Data()[i] * state->GetMass();
@@ -586,12 +642,12 @@ TEST_F(LocomoteJoinTest, AssemblyWithoutABasePlateIsGlued)
     std::memcpy(anchor, M(b), sizeof anchor);
     ASSERT_TRUE(GizmoLocomote_AddStudJoin(g, a, b, anchor, &world));
     EXPECT_EQ(g->joins[0]->joint->solve, 0) << "a new joint starts disabled";
-    gGizmoLocomote.enableObject(a->special, 0);
+    a->special->EnableObject(0);
     GizmoLocomote_RebuildJoins(g, a, &world);
     EXPECT_EQ(a->state, kLocoGlued);
     EXPECT_EQ(b->state, kLocoGlued);
     EXPECT_EQ(g->joins[0]->joint->solve, 1);
-    EXPECT_EQ(Obj(a)->enabled, 1);
+    EXPECT_TRUE(a->special->BodyEnabled());
     EXPECT_TRUE(LocomoteBody_Simulated(LocomotePart_Body(a))) << "a glued piece is simulated";
     // A collision knocks a glued piece loose, but not while another piece levitates.
     b->state = kLocoLevitate;
@@ -787,21 +843,25 @@ TEST_F(LocomoteJoinTest, BoltsAimOnlyAtPiecesThatHoldToOtherPieces)
     EXPECT_FLOAT_EQ(distance, 9.0f);
     EXPECT_FLOAT_EQ(normal[0], 0.0f);
 
-    Obj(a)->engine = -1;
+    Obj(a)->TakeBody();
     EXPECT_EQ(find(), Gizmo_Handle(g));
     EXPECT_EQ(part, 1) << "a piece whose engine object is off is passed over";
     EXPECT_FLOAT_EQ(point[1], 1.0f);
 
-    static const GizmoBase* kept;
-    kept = g;
-    gGizmoLocomote.keptAimTarget = [](const void*) { return kept; };
     CharacterInstance shooter;
-    EXPECT_EQ(find(&shooter), Gizmo_Handle(g)) << "the construction aimed at already is kept";
-    EXPECT_FLOAT_EQ(distance, 1.0e9f);
-    gGizmoLocomote.keptAimTarget = nullptr;
-    gGizmoLocomote.aimBlocked = [](const float*, const float*) { return true; };
-    EXPECT_EQ(find(), nullptr) << "the aim check turns the only candidate down";
-    gGizmoLocomote.aimBlocked = nullptr;
+    EXPECT_EQ(find(&shooter), Gizmo_Handle(g)) << "a shooter finds what the bare search finds";
+    EXPECT_FLOAT_EQ(distance, 10.0f) << "no target of the shooter is kept at a far distance";
+    {
+        // With the sight check on, a slope rising across the sight hides the only candidate.
+        const ShootingSettings savedShooting = gShootingSettings;
+        gShootingSettings.lineOfSight = 1;
+        gizmo_test::FloorScene slope(1.5f, std::atan(1.0f));
+        slope.body()->layer = 5; // one of the layers a sight ray stops on
+        EXPECT_EQ(find(), nullptr) << "the aim check turns the only candidate down";
+        gShootingSettings.lineOfSight = 0;
+        EXPECT_EQ(find(), Gizmo_Handle(g)) << "without the sight check nothing hides";
+        gShootingSettings = savedShooting;
+    }
 
     aim.maxSquared = 9.0f;
     const GizmoTargetSearch near = GizmoAimSearch_Pack(aim);
@@ -863,7 +923,7 @@ TEST_F(LocomotePlacementTest, CarriedPieceClicksDownThenFitsAndJoins)
     LocomotePiece_StepClicking(g, a, &world);
     EXPECT_EQ(a->state, kLocoClicked);
     EXPECT_EQ(g->joins.size(), 1u);
-    EXPECT_EQ(Obj(a)->enabled, 0) << "on a base plate the piece stops being simulated";
+    EXPECT_FALSE(a->special->BodyEnabled()) << "on a base plate the piece stops being simulated";
     EXPECT_EQ(g->placementChanged, 1u);
     float expect[16];
     Yawed(expect, 0, 0, 0, 0);
@@ -901,7 +961,6 @@ protected:
     void SetUp() override
     {
         LocomoteJoinTest::SetUp();
-        gGizmoLocomote.specialFlag0 = [](KuboSpecial*) { return true; };
     }
     void Frames(int32_t n, float dt)
     {
@@ -923,13 +982,7 @@ TEST_F(LocomoteUpdateTest, TheGamesHighlightSparklesRoundAPieceOfAShownConstruct
     static std::vector<std::array<float, 3>> emitted;
     emitted.clear();
     gSparkleEmit = [](int32_t, const float p[3]) { emitted.push_back({p[0], p[1], p[2]}); };
-    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
-    gGizmoLocomote.boundingSphere = [](KuboSpecial*, float* centre, float* radius) {
-        centre[0] = centre[1] = centre[2] = 0.0f;
-        *radius = 0.5f;
-        return true;
-    };
-    GizmoLocomote* g = Build();
+    GizmoLocomote* g = Build(); // shown pieces whose bounding spheres have radius 0.5
     ASSERT_EQ(g->flags & (kGizmoVisible | kGizmoActive), kGizmoVisible | kGizmoActive);
     // The game's dice choose the piece: the two stand far apart.
     const uint32_t keptSeed = Game_GetRandomSeed();
@@ -1103,16 +1156,12 @@ TEST_F(LocomoteUpdateTest, DebugDisplayShowsEachPiecesStateAndPhysicsMode)
     char mode[32];
     LocomotePiece_ModeText(g, g->Piece(0), mode, sizeof mode);
     EXPECT_STREQ(mode, "Dynamic");
-    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
-        lo[0] = lo[1] = lo[2] = -0.5f;
-        hi[0] = hi[1] = hi[2] = 0.5f;
-        return true;
-    };
+    for (auto& p : g->pieces) // unit boxes
+        Obj(p.get())->SetHalf(0.5f, 0.5f, 0.5f);
     gLocomoteDebug = 1;
     Locomotes()->Draw(&world, 0.0f);
     gLocomoteDebug = 0;
     gDebugLineHook = savedLine;
-    gGizmoLocomote.localBounds = nullptr;
     // Each box is a strip of ten and six loose corners in the engine's line batch.
     const PrimVertexFormat& lineFormat = g_PrimVertexFormats[5];
     EXPECT_EQ(ryDynamicVertexBuffer.used, 2u * 16u * lineFormat.stride) << "one box per piece";
@@ -1146,27 +1195,18 @@ namespace {
 struct BoxSize {
     float x, y, z;
 };
-std::vector<BoxSize> gBoxes; // half extents per piece engine object (100 + i)
 
 class LocomoteStudTest : public LocomoteTest {
 protected:
     void SetUp() override
     {
         LocomoteTest::SetUp();
-        gGizmoLocomote.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
-            const BoxSize& b = gBoxes[static_cast<size_t>(Obj(s)->engine - 100)];
-            lo[0] = -b.x, lo[1] = -b.y, lo[2] = -b.z;
-            hi[0] = b.x, hi[1] = b.y, hi[2] = b.z;
-            return true;
-        };
     }
     // Piece i becomes a box of the half extents with surface type 6.
     void Shape(GizmoLocomote* g, int32_t i, BoxSize size, uint8_t surface = 6)
     {
-        if (gBoxes.size() <= static_cast<size_t>(i))
-            gBoxes.resize(static_cast<size_t>(i) + 1);
-        gBoxes[static_cast<size_t>(i)] = size;
-        RigidBody* body = Obj(g->Piece(i))->body.get();
+        Obj(g->Piece(i))->SetHalf(size.x, size.y, size.z);
+        RigidBody* body = Obj(g->Piece(i))->OwnBody();
         auto* geom = new BoxGeom(KineVec(size.x, size.y, size.z));
         geom->surfaceTag = surface;
         body->SetGeom(geom);
@@ -1193,7 +1233,6 @@ TEST_F(LocomoteStudTest, StudsSitOnTheFacesAndThinPartsGetNone)
         EXPECT_TRUE(g->Piece(k)->studsA.empty()) << k;
         EXPECT_TRUE(g->Piece(k)->studsB.empty()) << k;
     }
-    gBoxes.clear();
 }
 } // namespace
 
@@ -1358,7 +1397,6 @@ TEST_F(LocomoteCharacterTest, ScreenChoiceViewAndHoldPointsFollowTheAimAndTheCon
     LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
     Translate(M(a), 0.5f, 0, 4);
     Translate(M(b), -0.2f, 0, 4);
-    gGizmoLocomote.visible = [](KuboSpecial*) { return true; };
     // The current view: x and y as they lie, depth = z, so z below 0 is behind the camera.
     RYCAMERA camera{};
     RyMtxSetIdentity(camera.world);
@@ -1455,17 +1493,15 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
     Shape(g, 1, {0.1f, 0.1f, 0.1f});
     // The plate: a fixed box 0.4 across whose top face is at y = 0.
     LocomoteBasePlate* plate = g->plates[0].get();
-    Obj(plate)->engine = 102;
-    gBoxes.resize(3);
-    gBoxes[2] = {0.2f, 0.05f, 0.2f};
+    Obj(plate)->SetHalf(0.2f, 0.05f, 0.2f);
     auto* plateGeom = new BoxGeom(KineVec(0.2f, 0.05f, 0.2f));
     plateGeom->surfaceTag = 6;
-    Obj(plate)->body->SetGeom(plateGeom);
+    Obj(plate)->OwnBody()->SetGeom(plateGeom);
     auto place = [&](LocomotePart* part, float x, float y, float z) {
-        Translate(Obj(part)->matrix, x, y, z);
+        Translate(Obj(part)->Matrix(), x, y, z);
         KineMatrix km;
-        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
-        Obj(part)->body->SetMatrix(km);
+        std::memcpy(km.Data(), Obj(part)->Matrix(), sizeof(float) * 16);
+        Obj(part)->OwnBody()->SetMatrix(km);
     };
     place(plate, 0, -0.05f, 0);
     // Each piece is carried just above a free spot of the plate, held a little off square.
@@ -1498,7 +1534,7 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
         EXPECT_EQ(edge.required & 0x80000000u, 0x80000000u) << "closed while incomplete";
         LocomotePiece_StepClicking(g, p, &world);
         ASSERT_EQ(p->state, kLocoClicked) << k;
-        EXPECT_NEAR(Obj(p)->matrix[0], 1.0f, 1e-4f) << "squared to the plate";
+        EXPECT_NEAR(Obj(p)->Matrix()[0], 1.0f, 1e-4f) << "squared to the plate";
     }
     EXPECT_EQ(scene3.jointCount, static_cast<int32_t>(g->joins.size()));
     EXPECT_GE(g->joins.size(), 2u);
@@ -1520,8 +1556,11 @@ TEST_F(LocomoteEndToEndTest, TwoPiecesClickOntoThePlateAndABoltKnocksOneLoose)
     edges.edges.clear();
     for (auto& p : g->pieces)
         GizmoLocomote_RemovePieceJoins(g, p.get(), &world);
+    // The parts' bodies leave the scene before it goes.
+    for (auto& part : scene.parts)
+        if (part->OwnBody() && part->OwnBody()->scene == &scene3)
+            scene3.RemoveEntity(part->OwnBody());
     world.physicsScene = nullptr;
-    gBoxes.clear();
 }
 } // namespace
 
@@ -1531,11 +1570,9 @@ TEST_F(LocomoteUpdateTest, RespawnedPieceClicksBackOntoItsHomePlate)
     GizmoLocomote* g = Build();
     g->options = LOCO_RESPAWN_ON_BASEPLATE;
     // Unit boxes from -0.5 to 0.5 around each origin; the plate's top at y = -0.5.
-    gGizmoLocomote.localBounds = [](KuboSpecial*, float* lo, float* hi) {
-        lo[0] = lo[1] = lo[2] = -0.5f;
-        hi[0] = hi[1] = hi[2] = 0.5f;
-        return true;
-    };
+    for (LocomotePart* part : {static_cast<LocomotePart*>(g->Piece(0)), static_cast<LocomotePart*>(g->Piece(1)),
+                               static_cast<LocomotePart*>(g->plates[0].get())})
+        Obj(part)->SetHalf(0.5f, 0.5f, 0.5f);
     LocomotePiece* a = g->Piece(0);
     a->studsB[0]->y = -0.485f; // its socket 0.015 above its bottom
     g->plates[0]->studs[0]->y = 0.515f;
@@ -1565,37 +1602,33 @@ TEST_F(LocomoteUpdateTest, RespawnWithoutAHomePlateDropsThePieceOntoWhatLiesBelo
 {
     GizmoLocomote* g = Make(2);
     auto shape = [&](LocomotePart* part, float hx, float hy, float hz, float x, float y, float z) {
-        Obj(part)->body->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
-        Translate(Obj(part)->matrix, x, y, z);
+        Obj(part)->OwnBody()->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
+        Translate(Obj(part)->Matrix(), x, y, z);
         KineMatrix km;
-        std::memcpy(km.Data(), Obj(part)->matrix, sizeof(float) * 16);
-        Obj(part)->body->SetMatrix(km);
+        std::memcpy(km.Data(), Obj(part)->Matrix(), sizeof(float) * 16);
+        Obj(part)->OwnBody()->SetMatrix(km);
     };
     LocomotePiece *a = g->Piece(0), *b = g->Piece(1);
     shape(g->plates[0].get(), 0.5f, 0.05f, 0.5f, 0, -0.05f, 0); // its top at y = 0
     shape(a, 0.1f, 0.1f, 0.1f, 3, 3, 3);
     shape(b, 0.1f, 0.1f, 0.1f, 0, 0.1f, 0); // sitting on the plate
-    // The start pose is the piece's stored place matrix.
-    gGizmoLocomote.startMatrix = [](KuboSpecial* s, float* out) {
-        std::memcpy(out, Obj(s)->place, 16 * sizeof(float));
-        return true;
-    };
+    // The start pose is the one the special keeps from the level.
     float rest[16];
-    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    Translate(a->special->startMatrix, 0.05f, 1.0f, 0);
     ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
     EXPECT_NEAR(rest[13], 0.3f, 1e-3f) << "on top of the other piece";
     EXPECT_FLOAT_EQ(rest[12], 0.05f);
     b->state = kLocoRespawn;
     ASSERT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 1);
     EXPECT_NEAR(rest[13], 0.1f, 1e-3f) << "a respawning piece is not in the way";
-    Translate(Obj(a)->place, 0.05f, -8.5f, 0);
+    Translate(a->special->startMatrix, 0.05f, -8.5f, 0);
     EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "2.0 above the start is still below the plate";
-    Translate(Obj(a)->place, 2.0f, 1.0f, 0);
+    Translate(a->special->startMatrix, 2.0f, 1.0f, 0);
     EXPECT_EQ(GizmoLocomote_FindRestPlace(g, &world, a, rest), 0) << "nothing under it";
 
     // The respawn takes the rest place and leaves the piece loose there.
     b->state = kLocoIdle;
-    Translate(Obj(a)->place, 0.05f, 1.0f, 0);
+    Translate(a->special->startMatrix, 0.05f, 1.0f, 0);
     LocomotePiece_SetState(a, kLocoRespawnWait, &world);
     Frames(3, 0.5f);
     EXPECT_EQ(a->state, kLocoIdle);
@@ -1624,23 +1657,6 @@ protected:
         ai->graphs.Append(graph);
         container = levelContainer;
         LocomoteJoinTest::SetUp();
-        auto& h = gGizmoLocomote;
-        h.navObject = [](KuboSpecial* s) -> PlaceableBase* { return Obj(s)->rigid.get(); };
-        h.findObjectByName = [](GameAnimSet* set, const char* name) -> KuboSpecial* {
-            for (auto& o : Of(set)->objects)
-                if (o->name == name)
-                    return reinterpret_cast<KuboSpecial*>(o.get());
-            return nullptr;
-        };
-        h.localBounds = [](KuboSpecial* s, float* lo, float* hi) {
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = -Obj(s)->half[i];
-                hi[i] = Obj(s)->half[i];
-            }
-            return true;
-        };
-        h.setObjectsFlag19 = [](GameAnimSet*, int32_t on) { gFlag19Cleared += on == 0; };
-        gFlag19Cleared = 0;
     }
     void TearDown() override
     {
@@ -1660,21 +1676,24 @@ protected:
         graph->AddNode(n);
         return n;
     }
-    // The part stands at the point; with an engine object the graph can ride on it.
-    void Place(LocomotePart* part, float x, float y, float z, bool engineObject)
+    // The part stands at the point; a rigid part's body takes its box, so the graph can ride on it.
+    void Place(LocomotePart* part, float x, float y, float z)
     {
-        FakeObject* o = Obj(part);
-        Translate(o->matrix, x, y, z);
-        if (!engineObject)
-            return;
-        o->rigid = std::make_unique<RigidObject>(&context_, RyHSpecial{}, 0);
-        o->rigid->body = new RigidBody(MOTION_FIXED);
-        o->rigid->body->SetGeom(new BoxGeom(KineVec(o->half[0], o->half[1], o->half[2])));
-        o->rigid->SetMatrix(o->matrix);
+        LocoPart* o = Obj(part);
+        Translate(o->Matrix(), x, y, z);
+        if (RigidBody* body = o->OwnBody()) {
+            const float* half = o->Half();
+            body->SetGeom(new BoxGeom(KineVec(half[0], half[1], half[2])));
+            KineMatrix km;
+            std::memcpy(km.Data(), o->Matrix(), sizeof(float) * 16);
+            body->SetMatrix(km);
+        }
     }
-    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates)
+    // Pieces without an engine object are plain scene objects.
+    GizmoLocomote* Construction(const char* name, const char* builderPiece, int32_t pieces, int32_t plates,
+                                bool piecesHaveEngineObjects = true)
     {
-        GizmoLocomote* g = Make(pieces, plates);
+        GizmoLocomote* g = Make(pieces, plates, piecesHaveEngineObjects ? MOTION_DYNAMIC : kPlainPart);
         std::strcpy(g->name, name);
         pieces_.Place(g, builderPiece);
         return g;
@@ -1692,15 +1711,25 @@ protected:
                 out.push_back(e);
         return out;
     }
-    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->rigid.get()); }
+    ConvexNode* NodeOf(const LocomotePart* part) { return ConvexGraph_GetDynamicNodeForObject(ai, Obj(part)->Object()); }
 
-    static inline int32_t gFlag19Cleared = 0;
+    // How many of the sets have every object's kept bit clear.
+    static int32_t SetsKeptBitCleared(std::initializer_list<GameAnimSet*> sets)
+    {
+        int32_t n = 0;
+        for (GameAnimSet* set : sets) {
+            bool cleared = set && set->objects;
+            for (GameAnimObj* o = set ? set->objects : nullptr; o; o = o->next)
+                cleared = cleared && !(o->special->object->drawn.zoneWord & kSceneObjectKept);
+            n += cleared ? 1 : 0;
+        }
+        return n;
+    }
     LevelContainer* levelContainer = nullptr;
     AIManager* ai = nullptr;
     ConvexGraph* graph = nullptr;
 
 private:
-    EdCreationContext context_{1, 0, 0};
     gizmo_test::PlacedPieces pieces_;
     GizmoDoorHooks savedDoor_{};
     uint32_t savedBits_[3] = {};
@@ -1718,18 +1747,21 @@ protected:
         for (int32_t k = 0; k < 2; ++k) {
             GizmoLocomote* g = Construction(k == 0 ? "lumpA" : "lumpB", "Locomote4", 1, 2);
             const float x = static_cast<float>(k) * apart;
-            Obj(g->Piece(0))->name = "LocoLump4a";
-            Place(g->Piece(0), x, 0.2f, 0.0f, true); // its top 0.3 above the ground
-            Place(g->plates[0].get(), x, 0.0f, 0.0f, false);
-            Place(g->plates[1].get(), x, 0.0f, 1.0f, false);
+            Obj(g->Piece(0))->Rename("LocoLump4a");
+            Place(g->Piece(0), x, 0.2f, 0.0f); // its top 0.3 above the ground
+            Place(g->plates[0].get(), x, 0.0f, 0.0f);
+            Place(g->plates[1].get(), x, 0.0f, 1.0f);
             cells[k][0] = Ground(x - 0.2f, -0.75f, 0.4f, 0.0f); // +Z, toward the second plate
             cells[k][1] = Ground(x - 0.2f, -1.75f, 0.4f, 0.0f); // -Z
             cells[k][2] = Ground(x + 0.35f, -1.2f, 0.4f, 0.0f); // +X
             cells[k][3] = Ground(x - 0.75f, -1.2f, 0.4f, 0.0f); // -X
             lumps[k] = g;
         }
+        for (auto& part : scene.parts)
+            part->Object()->SetStateBit(kSceneObjectKept, true);
         SetUpGraph();
-        EXPECT_EQ(gFlag19Cleared, 4) << "the piece and plate sets of both";
+        EXPECT_EQ(SetsKeptBitCleared({lumps[0]->pieceSet, lumps[0]->plateSet, lumps[1]->pieceSet, lumps[1]->plateSet}), 4)
+            << "the piece and plate sets of both";
         ConvexNode* nodes[2] = {NodeOf(lumps[0]->Piece(0)), NodeOf(lumps[1]->Piece(0))};
         ASSERT_NE(nodes[0], nullptr);
         ASSERT_NE(nodes[1], nullptr);
@@ -1779,15 +1811,13 @@ int32_t Count(const CSListHeader<T>& list)
 
 TEST_F(LocomoteNavTest, BridgeSplineSpansBothPlatesAndLinksOnlyAtItsEnds)
 {
-    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2);
+    GizmoLocomote* g = Construction("bridge", "Locomote3", 1, 2, false);
     for (LocomoteBasePlate* plate : {g->plates[0].get(), g->plates[1].get()}) {
-        Obj(plate)->half[0] = 0.5f;
-        Obj(plate)->half[1] = 0.05f;
-        Obj(plate)->half[2] = 0.3f;
+        Obj(plate)->SetHalf(0.5f, 0.05f, 0.3f);
     }
-    Place(g->Piece(0), 1.0f, 1.0f, 0.0f, false);
-    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
-    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f, false);
+    Place(g->Piece(0), 1.0f, 1.0f, 0.0f);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f);
+    Place(g->plates[1].get(), 2.0f, 0.0f, 0.0f);
     ConvexNode* left = Ground(-1.3f, -0.3f, 0.6f, 0.0f);
     ConvexNode* right = Ground(2.7f, -0.3f, 0.6f, 0.0f);
     ConvexNode* side = Ground(0.7f, 0.45f, 0.6f, 0.0f); // beside the bridge: never linked
@@ -1838,8 +1868,8 @@ TEST_F(LocomoteNavTest, StepsRunFromTheGroundUpThePiecesToAHigherFloor)
 {
     GizmoLocomote* g = Construction("stairs", "Locomote1", 3, 1);
     for (int32_t k = 0; k < 3; ++k)
-        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f, true);
-    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f, false);
+        Place(g->Piece(k), 0.0f, 0.2f + 0.25f * static_cast<float>(k), 0.0f);
+    Place(g->plates[0].get(), 0.0f, 0.0f, 0.0f);
     ConvexNode* low = Ground(-1.6f, -0.3f, 0.6f, 0.0f);  // beyond the plate's -X side
     ConvexNode* high = Ground(0.8f, -0.3f, 0.6f, 0.6f);  // beyond its +X side, raised
     const int32_t groupsBefore = Count(ai->edgeGroups);
@@ -1871,11 +1901,11 @@ TEST_F(LocomoteNavTest, OtherPiecesAndPiecesWithoutNodesGetNoNavigation)
     const char* names[] = {"Locomote2", "Locomote5", "Locomote1"};
     std::vector<GizmoLocomote*> made;
     for (const char* piece : names) {
-        GizmoLocomote* g = Construction(piece, piece, 1, 2);
-        Obj(g->Piece(0))->name = "LocoLump4a";
         // The last, a "Locomote1", has no engine object: no node, so no group and no links.
-        Place(g->Piece(0), 0.0f, 0.2f, 0.0f, std::strcmp(piece, "Locomote1") != 0);
-        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f, false);
+        GizmoLocomote* g = Construction(piece, piece, 1, 2, std::strcmp(piece, "Locomote1") != 0);
+        Obj(g->Piece(0))->Rename("LocoLump4a");
+        Place(g->Piece(0), 0.0f, 0.2f, 0.0f);
+        Place(g->plates[1].get(), 0.0f, 0.0f, 1.0f);
         made.push_back(g);
     }
     Ground(-2.0f, -2.0f, 4.0f, 0.0f);

@@ -121,8 +121,7 @@ bool Choosable(GizmoLocomote* g, LocomoteCaster* c, const LocomotePiece* p)
         return false;
     if (p->state == kLocoPlugged && !(g->options & LOCO_PLUGGED_STAY_ACTIVE))
         return false;
-    const GizmoLocomoteHooks& h = gGizmoLocomote;
-    const int32_t engine = p->special && h.engineObject ? h.engineObject(p->special) : -1;
+    const int32_t engine = p->special ? LocomoteSpecial_EngineObject(p->special) : -1;
     if (engine == -1)
         return false; // its engine object is switched off
     return (g->options & LOCO_ANY_PIECE_AGAIN) || engine != c->lastEngineObject;
@@ -267,12 +266,8 @@ void LocomotePiece_StartLevitate(GizmoLocomoteManager* m, LocomoteCaster* c, Loc
         g->liftMode = static_cast<uint32_t>(g->fileLiftMode);
     if (g->options & LOCO_MARK_HELD)
         g->heldMarks |= 1;
-    const uint32_t flags =
-        c->controller && gGizmoLocomote.controllerFlags ? gGizmoLocomote.controllerFlags(c->controller) : 0;
-    if (flags & 0x60000u)
-        gLiftRamp = gLiftRamp < 1.0f ? gLiftRamp + C().frameTime : 1.0f;
-    else
-        gLiftRamp = 0.0f;
+    // The shared lift ramp climbs only while a controller carries, and no levitation controller is built.
+    gLiftRamp = 0.0f;
     // No levitation controller is given to take the piece over.
 }
 
@@ -311,13 +306,13 @@ void Character_UpdateLocomote(WorldInfo* level, LocomoteCaster* c)
         bool stop = true;
         GizmoLocomote* g = OwnerOf(m, c->carried);
         if (g) {
-            const int32_t engine = c->carried->special && gGizmoLocomote.engineObject
-                                       ? gGizmoLocomote.engineObject(c->carried->special)
+            const int32_t engine = c->carried->special
+                                       ? LocomoteSpecial_EngineObject(c->carried->special)
                                        : -1;
             const bool sameAsLast = !(g->options & LOCO_ANY_PIECE_AGAIN) && engine == c->lastEngineObject;
             LocomotePiece* slot = c->useGizmo == g ? g->Piece(c->useSlot) : nullptr;
             if (slot) {
-                const bool unusable = slot->special && gGizmoLocomote.visible && !gGizmoLocomote.visible(slot->special);
+                const bool unusable = slot->special && !LocomoteSpecial_Visible(slot->special);
                 CheckUseReach(c, kLocomoteUseKind, g, c->useSlot);
                 LocomotePiece_StartLevitate(m, c, c->carried);
                 const bool animated = !HasActionAnim(c) || ActionAnimPlaying(c);
@@ -403,13 +398,12 @@ LocomotePiece* GizmoLocomote_FindScreenPiece(GizmoLocomote* g, LocomoteCaster* c
 {
     if (!g || !c)
         return nullptr;
-    const GizmoLocomoteHooks& h = gGizmoLocomote;
     LocomotePiece* best = nullptr;
     float bestDistance = 0.0f;
     for (int32_t i = 0; i < g->PieceCount(); ++i) {
         LocomotePiece* p = g->Piece(i);
         float at[3], s[4];
-        if (!p->special || !h.visible || !h.visible(p->special) || !g->GetPartPosition(at, i) ||
+        if (!p->special || !LocomoteSpecial_Visible(p->special) || !g->GetPartPosition(at, i) ||
             !Project(c, at, s))
             continue;
         const float dx = s[0] - c->screenAim[0], dy = s[1] - c->screenAim[1];

@@ -2,6 +2,7 @@
 // them, the piece state changes and the ways a join is broken.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/sound/GameSfx.h"
 #include "game/locomote/LocomoteBodies.h"
 
@@ -45,12 +46,12 @@ KineScene* SceneOf(WorldInfo* level) { return level ? level->physicsScene : null
 
 void SwitchOn(LocomotePiece* p)
 {
-    if (!p->special || !H().enableObject)
+    if (!p->special)
         return;
     Entity* body = LocomotePart_Body(p);
     if (body && LocomoteBody_Simulated(body))
         return;
-    H().enableObject(p->special, 1);
+    p->special->EnableObject(1);
 }
 
 void ClickFeedback(bool rumble)
@@ -366,8 +367,8 @@ void GizmoLocomote_RebuildJoins(GizmoLocomote* g, LocomotePiece*, WorldInfo* lev
     // Moving pieces get fresh bounds.
     for (const auto& p : g->pieces)
         if (p->state != kLocoIdle && p->state != kLocoClicked && p->state != kLocoGlued &&
-            p->state != kLocoCorrected && p->special && H().refreshBounds)
-            H().refreshBounds(p->special);
+            p->state != kLocoCorrected && p->special)
+            p->special->UpdateEngineObject();
     // Assemblies without a base plate are glued and simulated.
     for (const auto& up : g->pieces) {
         LocomotePiece* p = up.get();
@@ -421,11 +422,11 @@ void LocomotePiece_SetState(LocomotePiece* p, uint32_t state, WorldInfo* level)
     }
     switch (state) {
     case kLocoIdle:
-        if (old == kLocoRespawnWait && p->special && H().show)
-            H().show(p->special, 1);
+        if (old == kLocoRespawnWait && p->special)
+            p->special->SetVisible(1);
         if (old != kLocoIdle && g && (g->flags & kGizmoVisible)) {
-            if (p->special && H().engineSlot10)
-                H().engineSlot10(p->special, 1);
+            if (p->special)
+                p->special->SetSimulated(1);
             if (body && !LocomoteBody_InScene(body))
                 LocomoteBody_AddToScene(level, body);
         }
@@ -436,25 +437,20 @@ void LocomotePiece_SetState(LocomotePiece* p, uint32_t state, WorldInfo* level)
         break;
     case kLocoCorrected:
         if (p->special) {
-            if (H().setAnimFlag29)
-                H().setAnimFlag29(p->special, 1);
-            if (H().setMatrix)
-                H().setMatrix(p->special, p->placeMatrix);
-            if (H().enableObject)
-                H().enableObject(p->special, 0);
+            p->special->SetAnimFlag29(1);
+            p->special->SetMatrix(p->placeMatrix);
+            p->special->EnableObject(0);
         }
         break;
     case kLocoRespawn:
         if (p->special) {
-            if (H().show)
-                H().show(p->special, 1);
-            if (H().setEngineField)
-                H().setEngineField(p->special, 1);
+            p->special->SetVisible(1);
+            p->special->SetEngineField176(1);
         }
         break;
     case kLocoPlugged:
-        if (g && !(g->options & LOCO_PLUGGED_STAY_ACTIVE) && p->special && H().engineSlot10)
-            H().engineSlot10(p->special, 0);
+        if (g && !(g->options & LOCO_PLUGGED_STAY_ACTIVE) && p->special)
+            p->special->SetSimulated(0);
         break;
     default:
         break;
@@ -495,10 +491,8 @@ void GizmoLocomote_ClickPieceAt(GizmoLocomote* g, WorldInfo* level, LocomotePiec
 {
     if (!g || !p || !matrix || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate) || !p->special)
         return;
-    if (H().setAnimFlag29)
-        H().setAnimFlag29(p->special, 1);
-    if (H().setMatrix)
-        H().setMatrix(p->special, matrix);
+    p->special->SetAnimFlag29(1);
+    p->special->SetMatrix(matrix);
     LocomotePart* target = nullptr;
     const LocomoteStud *pieceStud = nullptr, *targetStud = nullptr;
     if (!GizmoLocomote_FindClickTarget(g, p, &target, &pieceStud, &targetStud, nullptr) || !target)
@@ -523,10 +517,9 @@ void GizmoLocomote_ClickPieceAt(GizmoLocomote* g, WorldInfo* level, LocomotePiec
     for (int32_t c = 0; c < 3; ++c)
         m[12 + c] = p->clickPoint[c] - stud[c];
     m[15] = 1.0f;
-    if (H().setMatrix)
-        H().setMatrix(p->special, m);
-    if ((GizmoLocomote_IsBasePlate(g, target) || TiedToBase(g, target)) && H().enableObject)
-        H().enableObject(p->special, 0);
+    p->special->SetMatrix(m);
+    if ((GizmoLocomote_IsBasePlate(g, target) || TiedToBase(g, target)))
+        p->special->EnableObject(0);
     float anchor[16];
     LocomotePart_Matrix(target, anchor);
     anchor[12] = p->clickPoint[0];

@@ -4,6 +4,9 @@
 // construction, and the debug display.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/gizmos/GameAnimSet.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "game/gizmos/GizmoAIGraph.h"
@@ -55,7 +58,6 @@ constexpr float kLumpNeighbourSquared = 1.8f * 1.8f;
 // A spline's flag byte bit the bridge sets.
 constexpr uint8_t kBridgeSplineFlag = 0x2;
 
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 bool PartPosition(const LocomotePart* part, float* out)
 {
@@ -69,7 +71,8 @@ bool PartPosition(const LocomotePart* part, float* out)
 
 PlaceableBase* NavObject(const LocomotePart* part)
 {
-    return part && part->special && H().navObject ? H().navObject(part->special) : nullptr;
+    // The graph keys a moving part's dynamic node by its scene object.
+    return part && part->special ? part->special->object : nullptr;
 }
 
 ConvexNode* DynamicNode(AIManager* m, PlaceableBase* object)
@@ -177,24 +180,24 @@ void GizmoLocomote_SetUpPieceNodes(uint32_t graph, void*, GizmoLocomote* g)
 void GizmoLocomote_SetUpLump(uint32_t graph, void*, GizmoLocomote* g)
 {
     AIManager* m = GizmoAIGraph_Manager(graph);
-    if (!m || !g || !H().findObjectByName || !H().navObject)
+    if (!m || !g)
         return;
-    KuboSpecial* lump = H().findObjectByName(g->pieceSet, "LocoLump4a");
-    if (ConvexNode* node = lump ? DynamicNode(m, H().navObject(lump)) : nullptr)
+    KuboSpecial* lump = GameAnimSet_FindObjectByName(g->pieceSet, "LocoLump4a");
+    if (ConvexNode* node = lump ? DynamicNode(m, lump->object) : nullptr)
         JoinGroup(m, g, node, true);
 }
 
 void GizmoLocomote_SetUpBridge(uint32_t graph, void*, GizmoLocomote* g)
 {
     AIManager* m = GizmoAIGraph_Manager(graph);
-    if (!m || !g || g->plates.size() < 2 || !H().localBounds)
+    if (!m || !g || g->plates.size() < 2)
         return;
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0, h = 0;
     int32_t corners = 0;
     for (int32_t k = 0; k < 2; ++k) {
         const LocomotePart* plate = g->plates[static_cast<size_t>(k)].get();
         float lo[3], hi[3], mat[16];
-        if (!plate->special || !H().localBounds(plate->special, lo, hi))
+        if (!plate->special || !LocomoteSpecial_LocalBounds(plate->special, lo, hi))
             return;
         LocomotePart_Matrix(plate, mat);
         for (const float* c : {lo, hi}) {
@@ -353,10 +356,9 @@ void GizmoLocomoteManager_SetUpBuilderPieces(GizmoLocomoteManager* manager, uint
 void GizmoLocomoteManager_SetUpNavigation(GizmoLocomoteManager* manager, uint32_t graph)
 {
     ForEachConstruction(manager, [&](GizmoLocomote* g, void* piece, int32_t kind) {
-        if (H().setObjectsFlag19)
-            for (GameAnimSet* set : {g->pieceSet, g->plateSet})
-                if (set)
-                    H().setObjectsFlag19(set, 0);
+        for (GameAnimSet* set : {g->pieceSet, g->plateSet})
+            if (set)
+                GameAnimSet_SetObjectsFlag19(set, 0);
         if (kind == 1)
             GizmoLocomote_LinkSteps(graph, piece, g);
         else if (kind == 3)
@@ -445,7 +447,7 @@ float AngleDegrees(const float* m)
 void Angles(const LocomotePart* part, const char* format)
 {
     float m[16];
-    if (!part->special || !gGizmoLocomote.startMatrix || !gGizmoLocomote.startMatrix(part->special, m))
+    if (!part->special || !LocomoteSpecial_StartMatrix(part->special, m))
         LocomotePart_Matrix(part, m);
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<double>(AngleDegrees(m)));
@@ -480,16 +482,15 @@ void GizmoLocomote_DrawDebug(GizmoLocomote* g)
         LocomotePart_Matrix(p, m);
         const float* at = m + 12;
         float lo[3], hi[3];
-        if (p->special && gGizmoLocomote.localBounds &&
-            gGizmoLocomote.localBounds(p->special, lo, hi))
+        if (p->special && LocomoteSpecial_LocalBounds(p->special, lo, hi))
             RyDrawBox(lo, hi, m, 0xFF0000FFu);
         GizmoLocomote_DrawStuds(p, p->studsA, kLocoMaxStuds);
         GizmoLocomote_DrawStuds(p, p->studsB, kLocoMaxStuds);
         char mode[32];
         LocomotePiece_ModeText(g, p, mode, sizeof mode);
         float centre[3] = {}, radius = 0.0f;
-        if (p->special && gGizmoLocomote.boundingSphere)
-            gGizmoLocomote.boundingSphere(p->special, centre, &radius);
+        if (p->special)
+            LocomoteSpecial_BoundingSphere(p->special, centre, &radius);
         const float top = centre[1] + radius;
         const float modeAt[3] = {at[0], at[1] - 0.5f * top, at[2]};
         const float localAt[3] = {at[0], at[1] - (0.5f * top + 0.5f), at[2]};

@@ -2,6 +2,7 @@
 // that squares the piece to its target, the fit, and the fixed-places fit.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
@@ -175,16 +176,15 @@ void LocomotePiece_Fit(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
         m[12 + c] = p->clickPoint[c] - stud[c];
     m[3] = m[7] = m[11] = 0.0f;
     m[15] = 1.0f;
-    if (p->special && gGizmoLocomote.setMatrix)
-        gGizmoLocomote.setMatrix(p->special, m);
+    if (p->special)
+        p->special->SetMatrix(m);
     float anchor[16];
     LocomotePart_Matrix(target, anchor);
     anchor[12] = p->clickPoint[0];
     anchor[13] = p->clickPoint[1];
     anchor[14] = p->clickPoint[2];
-    if ((GizmoLocomote_IsBasePlate(g, target) || GizmoLocomote_FindBaseJoin(g, target, nullptr)) && p->special &&
-        gGizmoLocomote.enableObject)
-        gGizmoLocomote.enableObject(p->special, 0);
+    if ((GizmoLocomote_IsBasePlate(g, target) || GizmoLocomote_FindBaseJoin(g, target, nullptr)) && p->special)
+        p->special->EnableObject(0);
     GizmoLocomote_AddStudJoin(g, p, target, anchor, level);
     LocomotePiece_SetState(p, kLocoClicked, level);
     GizmoLocomote_RebuildJoins(g, p, level);

@@ -2,6 +2,7 @@
 // base plates and the other pieces by sweeping its own shape down.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 
 #include "physics/Agent.h"
 #include "physics/Entity.h"
@@ -16,14 +17,7 @@ constexpr float kDrop = 10.0f;
 
 bool StartPose(const LocomotePiece* piece, float* out)
 {
-    const GizmoLocomoteHooks& h = gGizmoLocomote;
-    if (h.startMatrix && h.startMatrix(piece->special, out))
-        return true;
-    if (h.matrixAtTime) {
-        h.matrixAtTime(piece->special, 1.0f, out);
-        return true;
-    }
-    return false;
+    return LocomoteSpecial_StartMatrix(piece->special, out);
 }
 
 bool Resting(uint32_t state) { return state == kLocoRespawn || state == kLocoRespawnWait; }

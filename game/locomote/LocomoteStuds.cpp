@@ -2,6 +2,7 @@
 // casting a grid of rays at the part's own collision shape.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/locomote/LocomoteBodies.h"
 
 #include "physics/Entity.h"
@@ -31,14 +32,13 @@ void StudsFor(KuboSpecial* special, std::vector<std::unique_ptr<LocomoteStud>>& 
 int32_t GizmoLocomote_GenerateStuds(KuboSpecial* special, LocomoteStud* out, int32_t max, uint32_t kind,
                                     const float* ray, float reach, float lift, int32_t anySurface)
 {
-    GizmoLocomoteHooks& h = gGizmoLocomote;
-    if (!special || !ray || max < 1 || !h.body || !h.localBounds || !h.matrix)
+    if (!special || !ray || max < 1)
         return 0;
-    if (h.engineObject && h.engineObject(special) == -1)
+    if (LocomoteSpecial_EngineObject(special) == -1)
         return 0;
-    Entity* body = h.body(special);
+    Entity* body = special->Body();
     float m[16], lo[3], hi[3];
-    if (!body || !h.matrix(special, m) || !h.localBounds(special, lo, hi))
+    if (!body || !LocomoteSpecial_Matrix(special, m) || !LocomoteSpecial_LocalBounds(special, lo, hi))
         return 0;
     const float extentX = hi[0] - lo[0], extentZ = hi[2] - lo[2];
     if (!(extentX > kInset) || !(extentZ > kInset))
@@ -112,12 +112,11 @@ int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* g, WorldInfo*, Locomote
 {
     for (int32_t i = 0; i < 16; ++i)
         out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    GizmoLocomoteHooks& h = gGizmoLocomote;
     if (!g || !p || !p->special || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate) ||
-        !p->restingPlate->special || !h.localBounds)
+        !p->restingPlate->special)
         return 0;
     float plo[3], phi[3], blo[3], bhi[3];
-    if (!h.localBounds(p->restingPlate->special, blo, bhi) || !h.localBounds(p->special, plo, phi))
+    if (!LocomoteSpecial_LocalBounds(p->restingPlate->special, blo, bhi) || !LocomoteSpecial_LocalBounds(p->special, plo, phi))
         return 0;
     LocomotePart_Matrix(p->restingPlate, out);
     // The plate's box centre (X, Z) through its matrix, with the piece's box bottom 0.02 below the plate's top.
@@ -130,25 +129,19 @@ int32_t GizmoLocomote_FindRestOnBasePlate(GizmoLocomote* g, WorldInfo*, Locomote
     out[14] = world[2];
     float previous[16];
     LocomotePart_Matrix(p, previous);
-    if (h.setAnimFlag29)
-        h.setAnimFlag29(p->special, 1);
-    if (h.setMatrix)
-        h.setMatrix(p->special, out);
+    p->special->SetAnimFlag29(1);
+    p->special->SetMatrix(out);
     const int32_t found = GizmoLocomote_FindClickTarget(g, p, &p->restingPlate, nullptr, nullptr, out);
-    if (h.setMatrix)
-        h.setMatrix(p->special, previous);
+    p->special->SetMatrix(previous);
     return found;
 }
 
 void GizmoLocomote_PlaceOnBasePlate(GizmoLocomote* g, WorldInfo*, LocomotePiece* p, const float* matrix)
 {
-    GizmoLocomoteHooks& h = gGizmoLocomote;
     if (!g || !p || !p->special || !matrix || !p->restingPlate || !GizmoLocomote_IsBasePlate(g, p->restingPlate))
         return;
-    if (h.setAnimFlag29)
-        h.setAnimFlag29(p->special, 1);
-    if (h.setMatrix)
-        h.setMatrix(p->special, matrix);
+    p->special->SetAnimFlag29(1);
+    p->special->SetMatrix(matrix);
     if (Entity* body = LocomotePart_Body(p))
         LocomoteBody_SetMatrix(body, matrix);
 }

@@ -3,6 +3,7 @@
 // the attraction onto the place, respawning and plugging.
 
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/locomote/LocomoteCharacter.h"
 #include "game/gizmos/GizmoUse.h"
@@ -40,7 +41,6 @@ bool NearestPlug(WorldInfo* level, const float* point, uint16_t plugId, bool acc
     return true;
 }
 
-GizmoLocomoteHooks& H() { return gGizmoLocomote; }
 
 constexpr float kLowering = 5.5f, kLifting = 2.7f;
 constexpr float kSin10 = 0.1736062f, kTiltRange = 0.8263938f;
@@ -49,22 +49,14 @@ constexpr float kGluedUpright = 0.707f, kGluedDown = -4.5f, kGluedUp = 8.3f;
 constexpr float kOutTime = 2.0f, kBlinkTime = 1.0f;
 constexpr int32_t kMaxNeighbours = 8;
 
+// Whether a character holds the piece, and how firmly.
 struct Carry {
-    void* controller = nullptr;
     bool held = false;
     float grip = 0.0f;
 };
 
-Carry CarrierOf(LocomotePiece* p)
-{
-    Carry c;
-    c.controller = H().carrier ? H().carrier(p) : nullptr;
-    if (c.controller) {
-        c.held = H().controllerFlags && (H().controllerFlags(c.controller) & 0x60000u) != 0;
-        c.grip = H().grip ? H().grip(c.controller) : 0.0f;
-    }
-    return c;
-}
+// No levitation controller is built, so no character carries a piece: every piece is loose.
+Carry CarrierOf(LocomotePiece*) { return Carry{}; }
 
 
 int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
@@ -75,16 +67,15 @@ int32_t Neighbours(GizmoLocomote* g, LocomotePiece* p)
 void EnsureSimulated(LocomotePiece* p)
 {
     Entity* body = LocomotePart_Body(p);
-    if ((!body || !LocomoteBody_Simulated(body)) && p->special && H().enableObject)
-        H().enableObject(p->special, 1);
+    if ((!body || !LocomoteBody_Simulated(body)) && p->special)
+        p->special->EnableObject(1);
 }
 
 void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
 {
     if (!p->special)
         return;
-    if (H().show)
-        H().show(p->special, on);
+    p->special->SetVisible(on);
     // The obstacle gizmo linked to the same scene object is shown or hidden with it.
     GizmoSys* sys = GizmoWorld_GizmoSys(level);
     if (GizmoBase* obstacle =
@@ -94,19 +85,10 @@ void ShowWithLink(WorldInfo* level, LocomotePiece* p, int32_t on)
 
 float Length(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// The yaw of a matrix's third row in 16-bit units; 0 or 32768 when its X is exactly 0.
-int32_t ThirdRowYaw(const float* m)
+void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level)
 {
-    if (m[8] == 0.0f)
-        return m[10] >= 0.0f ? 0 : 32768;
-    return static_cast<int32_t>(std::lround(std::atan2(m[8], m[10]) * (32768.0 / 3.14159265358979))) & 0xFFFF;
-}
-
-void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
-{
-    float force[4] = {}, steer[4] = {};
-    if (H().getSteering)
-        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
+    // The controller's pull on the piece: none without a levitation controller.
+    const float steer[4] = {};
     const float mass = p->mass;
     const bool clicked = p->state == kLocoClicked;
     if (clicked) {
@@ -175,65 +157,33 @@ void PullApart(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* le
     }
 }
 
-void SecondSteering(GizmoLocomote* g, LocomotePiece* p, const Carry& c, WorldInfo* level, float dt)
+void LevitationDrive(LocomotePiece* p, const float* at, float k)
 {
-    if (!c.controller || !H().getSteering)
-        return;
-    float force[4] = {}, steer[4] = {};
-    H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-}
-
-void LevitationDrive(GizmoLocomote* g, LocomotePiece* p, const Carry& c, const float* at, float k, WorldInfo* level,
-                     float dt)
-{
-    float force[4] = {}, steer[4] = {};
-    if (H().getSteering)
-        H().getSteering(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-    int32_t plateYaw = 0;
-    float ps[16], bs[16];
-    if ((g->options & LOCO_YAW_FROM_BASEPLATE) && !g->plates.empty() && g->plates[0]->special && H().startMatrix &&
-        H().startMatrix(p->special, ps) && H().startMatrix(g->plates[0]->special, bs)) {
-        plateYaw = (ThirdRowYaw(ps) - ThirdRowYaw(bs)) & 0xFFFF;
-        if (plateYaw >= 0x8000)
-            plateYaw -= 0x10000;
-    }
-    float m[16], q[4], turn[4] = {};
-    LocomotePart_Matrix(p, m);
-    RyMtxPreRotateY(m, plateYaw - g->angleY);
-    RyMtxToQuat(m, q);
-    if (H().orientTurn)
-        H().orientTurn(c.controller, &p->levitate, g->constructionFrame, turn, dt, q);
+    // The controller's force, steering and its turn toward the construction's yaw: none without a
+    // levitation controller.
+    const float force[4] = {}, steer[4] = {}, turn[4] = {};
     if (Entity* body = LocomotePart_Body(p))
         LocomoteBody_ScaleAngularVelocity(body, k);
-    if (H().addAngularVelocity)
-        H().addAngularVelocity(p->special, turn);
+    p->special->AddAngularVelocity(turn);
     if (steer[1] <= kLowering)
         p->status |= LOCOPIECE_LOWERING;
     if (steer[1] >= kLifting)
         p->status |= LOCOPIECE_LIFTING;
-    if (H().applyForceAt)
-        H().applyForceAt(p->special, force, at);
-    if (H().followTarget)
-        H().followTarget(c.controller, &p->levitate, g->constructionFrame, force, steer, dt, level);
-    SecondSteering(g, p, c, level, dt);
+    p->special->ApplyForceAt(force, at);
 }
 
-void SteerAndTurn(LocomotePiece* p, const Carry& c, const float* force, const float* at)
+void SteerAndTurn(LocomotePiece* p, const float* force, const float* at)
 {
-    float turn[4] = {};
-    if (c.controller && H().alignTurn)
-        H().alignTurn(c.controller, turn);
-    if (H().applyForceAt)
-        H().applyForceAt(p->special, force, at);
-    if (H().addAngularVelocity)
-        H().addAngularVelocity(p->special, turn);
+    const float turn[4] = {}; // the controller's alignment: none without a levitation controller
+    p->special->ApplyForceAt(force, at);
+    p->special->AddAngularVelocity(turn);
 }
 
 void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
 {
     ShowWithLink(level, p, 0);
     float m[16];
-    if (!H().startMatrix || !H().startMatrix(p->special, m))
+    if (!LocomoteSpecial_StartMatrix(p->special, m))
         LocomotePart_Matrix(p, m);
     // The home base plate first, then wherever the piece comes to rest; else the start matrix stays.
     float found[16];
@@ -244,18 +194,15 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     if (p->stateTimer < kBlinkTime)
         return;
     ShowWithLink(level, p, 1);
-    if (H().engineSlot10)
-        H().engineSlot10(p->special, 1);
+    p->special->SetSimulated(1);
     Entity* body = LocomotePart_Body(p);
     if (body) {
         if (!LocomoteBody_InScene(body))
             LocomoteBody_AddToScene(level, body);
         LocomoteBody_ZeroVelocities(body);
     }
-    if (H().setAnimFlag29)
-        H().setAnimFlag29(p->special, 1);
-    if (H().setMatrix)
-        H().setMatrix(p->special, m);
+    p->special->SetAnimFlag29(1);
+    p->special->SetMatrix(m);
     if (body)
         LocomoteBody_SetMatrix(body, m);
     if (home)
@@ -265,7 +212,7 @@ void RespawnWait(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level)
     if (p->state == kLocoRespawnWait) // no click made: loose at the spot
         LocomotePiece_SetState(p, kLocoIdle, level);
     float centre[3], radius = 0.0f;
-    if (H().boundingSphere && H().boundingSphere(p->special, centre, &radius))
+    if (LocomoteSpecial_BoundingSphere(p->special, centre, &radius))
         Characters_ApplyAreaEffect(m + 12, radius, nullptr, nullptr, nullptr, nullptr, 0, 1.0f, 1);
 }
 
@@ -278,7 +225,7 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     if (p->highlight > 1.0f)
         p->highlight = 1.0f;
     p->frameFlags &= ~1u;
-    const bool flag0 = p->special && H().specialFlag0 && H().specialFlag0(p->special);
+    const bool flag0 = p->special && (p->special->flags & kSpecialWakeOnEnable) != 0;
     if ((g->options & LOCO_BOUNDS_CHECK) && flag0 && GizmoLocomote_IsOutOfBounds(g, p) &&
         (p->state == kLocoIdle || p->state == kLocoClicked || p->state == kLocoGlued || p->state == kLocoCorrected ||
          p->state == kLocoPlugged))
@@ -321,8 +268,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
                 LocomotePiece_SetState(p, Neighbours(g, p) > 0 ? kLocoGlued : kLocoIdle, level);
         } else {
             GizmoLocomote_RemovePieceJoins(g, p, level);
-            if (p->special && H().engineSlot10)
-                H().engineSlot10(p->special, 0);
+            if (p->special)
+                p->special->SetSimulated(0);
             LocomotePiece_SetState(p, kLocoRespawn, level);
             GizmoLocomote_RebuildJoins(g, p, level);
         }
@@ -340,8 +287,8 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
         RespawnWait(g, p, level);
         break;
     case kLocoPlugged:
-        if ((g->options & LOCO_HIDE_PLUGGED) && p->special && H().show)
-            H().show(p->special, 0);
+        if ((g->options & LOCO_HIDE_PLUGGED) && p->special)
+            p->special->SetVisible(0);
         if (g->options & LOCO_PLUGGED_STAY_ACTIVE) {
             EnsureSimulated(p);
             Entity* body = LocomotePart_Body(p);
@@ -359,27 +306,24 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
     p->status &= ~(LOCOPIECE_LOWERING | LOCOPIECE_LIFTING);
     const bool stayActive = (g->options & LOCO_PLUGGED_STAY_ACTIVE) != 0;
     if (c.held && (p->state == kLocoLevitate || p->state == kLocoGlued || (p->state == kLocoPlugged && stayActive))) {
-        LevitationDrive(g, p, c, at, k, level, dt);
-    } else if (c.held && p->state == kLocoPlugged) {
-        SecondSteering(g, p, c, level, dt);
-    } else {
+        LevitationDrive(p, at, k);
+    } else if (!(c.held && p->state == kLocoPlugged)) {
         float force[4] = {};
         if (p->state == kLocoCorrecting) {
             LocomotePiece_SteerStudToPlace(g, p, force, 0.0f, level);
-            SteerAndTurn(p, c, force, at);
+            SteerAndTurn(p, force, at);
         } else if (p->state == kLocoClicking) {
             LocomotePiece_SteerToClick(g, p, force, 0.0f, level);
-            SteerAndTurn(p, c, force, at);
+            SteerAndTurn(p, force, at);
         } else if (p->state == kLocoClicked && c.held) {
-            PullApart(g, p, c, level, dt);
+            PullApart(g, p, c, level);
         }
-        SecondSteering(g, p, c, level, dt);
     }
-    if (p->state == kLocoGlued && c.held && c.controller) {
+    if (p->state == kLocoGlued && c.held) {
         float m[16];
         LocomotePart_Matrix(p, m);
         if (m[5] > kGluedUpright)
-            PullApart(g, p, c, level, dt);
+            PullApart(g, p, c, level);
     }
     // Attraction onto the place.
     if (p->state != kLocoClicked && (g->options & LOCO_AUTO_CLICK)) {
@@ -391,25 +335,16 @@ void UpdatePiece(GizmoLocomote* g, LocomotePiece* p, WorldInfo* level, float dt,
             float v[4] = {};
             const float t = LocomotePiece_SteerToPlace(g, p, v, dt, level);
             bool attract = p->state != kLocoGlued;
+            // A levitated piece is drawn on only while its carrier aims at the place; no carrier is built.
             if (p->state == kLocoLevitate)
-                attract = c.grip >= 1.0f && c.controller &&
-                          ((H().aimedAt && H().aimedAt(c.controller, p->placeMatrix + 12, g->constructionFrame,
-                                                        &p->levitate)) ||
-                           (H().aimIsZero && H().aimIsZero(c.controller)));
+                attract = false;
             if (attract) {
                 const float a = 1.0f - t;
                 const float e = a - 0.7f;
                 const float scale = e <= 0.0f ? 1.0f : 1.0f - e / 0.3f;
                 for (float& f : v)
                     f *= scale;
-                if (p->state == kLocoIdle && c.controller && H().weightForce) {
-                    float w[4] = {};
-                    H().weightForce(c.controller, w);
-                    for (int32_t i = 0; i < 3; ++i)
-                        v[i] += w[i];
-                }
-                if (H().applyForceAt)
-                    H().applyForceAt(p->special, v, at);
+                p->special->ApplyForceAt(v, at);
                 Entity* body = LocomotePart_Body(p);
                 if ((p->state == kLocoLevitate || p->state == kLocoClicking) && body)
                     LocomoteBody_ScaleLinearVelocity(body, a);
@@ -520,8 +455,8 @@ void GizmoLocomoteManager::PostUpdate(WorldInfo* level, float dt)
                                                         (65535u / static_cast<uint32_t>(pieces) + 1u));
                 LocomotePiece* p = g->Piece(kk);
                 float centre[3], radius = 0.0f;
-                if (p && p->special && H().visible && H().visible(p->special) && H().boundingSphere &&
-                    H().boundingSphere(p->special, centre, &radius)) {
+                if (p && p->special && LocomoteSpecial_Visible(p->special) &&
+                    LocomoteSpecial_BoundingSphere(p->special, centre, &radius)) {
                     float m[16], world[3];
                     LocomotePart_Matrix(p, m);
                     for (int32_t c = 0; c < 3; ++c)

@@ -1,48 +1,41 @@
 // The "GizLocomote" section of the gizmo file over arbitrary bytes, read
 // through the buffered data file's memory source into a level with only the
-// locomote type; every named object reference resolves to one small scene
-// object, so the plug ids and the fields after them are exercised.
+// locomote type; the level's specials are the pieces and the plate the corpus
+// names, found by the construction's real animation sets, so the plug ids and
+// the fields after them are exercised.
 #include "game/characters/CharacterGizmoTarget.h"
+#include "game/gizmos/GameAnimSet.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/locomote/GizmoLocomote.h"
+#include "game/specials/KuboSpecial.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "gameapi/scene/SceneObject.h"
 #include "tools/fuzz/FuzzGizmoLevel.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace {
-struct Set {
-    std::vector<std::unique_ptr<float[]>> objects;
-};
-Set* Of(GameAnimSet* s) { return reinterpret_cast<Set*>(s); }
-
 const GizmoTypeTableRow kTypes[] = {{GizLocomote_Register, nullptr}, {nullptr, nullptr}};
 
-void InstallHooks()
+// Plain scene objects made once, kept for every input.
+SpecialSystem* LevelSpecials()
 {
-    GizmoLocomoteHooks& h = gGizmoLocomote;
-    h.createSet = [](WorldInfo*) { return reinterpret_cast<GameAnimSet*>(new Set()); };
-    h.destroySet = [](GameAnimSet* s) { delete Of(s); };
-    h.addObject = [](WorldInfo*, GameAnimSet* s, const GizmoObjectRef& o, const char*, const char*) {
-        if (o.name[0] && Of(s)->objects.size() < 64) {
-            Of(s)->objects.push_back(std::make_unique<float[]>(16));
-            float* m = Of(s)->objects.back().get();
-            m[0] = m[5] = m[10] = m[15] = 1.0f;
+    static SpecialSystem* specials = [] {
+        auto* list = new SpecialSystem;
+        SpecialSystem_Init(list);
+        for (const char* name : {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "bp"}) {
+            auto* object = new SceneObject(nullptr, RyHSpecial{}, 3);
+            object->SetName(name);
+            auto* special = new KuboSpecial(object);
+            special->system = list;
+            list->specials.Append(special);
         }
-    };
-    h.objectCount = [](GameAnimSet* s) { return static_cast<int32_t>(Of(s)->objects.size()); };
-    h.objectSpecial = [](GameAnimSet* s, int32_t i) {
-        return reinterpret_cast<KuboSpecial*>(Of(s)->objects[static_cast<size_t>(i)].get());
-    };
-    h.matrix = [](KuboSpecial* s, float* out) {
-        for (int i = 0; i < 16; ++i)
-            out[i] = reinterpret_cast<float*>(s)[i];
-        return true;
-    };
+        return list;
+    }();
+    return specials;
 }
 } // namespace
 
@@ -52,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!FuzzGizmo_Register(kTypes))
         return 0;
-    InstallHooks();
     std::vector<uint8_t> bytes(data, data + size);
     uint8_t empty = 0;
     {
+        GameAnimSys anims(LevelSpecials());
         FuzzGizmoLevel level;
+        level.world.specialSystem = anims.specialSystem;
+        level.world.animSys = &anims;
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(bytes.empty() ? &empty : bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (BufferedDataFile_Open("fuzz.giz", 0))
