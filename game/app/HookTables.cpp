@@ -378,8 +378,6 @@ const HookTable kHookTables[] = {
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
-    RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
-             hasTerrainAbility, wallPushState, wallPosition, moveWall, wandTip, findMaterial, drawRowMesh),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.

@@ -263,13 +263,12 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedTerrain_ = gBuilderTerrainServices;
         savedLevel_ = gBuilderLevelServices;
         savedMode_ = gBuilderMode;
         heroes_.Install();
-        // No walls stand on the recording terrain: a rebuild leaves the walls as they are.
-        terraintest::gDoubles = &levelDoubles_;
-        gBuilderTerrainServices = terraintest::Recording();
+        // No walls stand in the level: a rebuild leaves the walls as they are.
+        savedWalls_ = gBuilderWalls;
+        gBuilderWalls = BuilderWallSet{};
         gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
         gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
             return GizmoSys_FindManagedGizmo(w->gizmoSys, gizmo_test::kTypeB, name);
@@ -288,8 +287,7 @@ protected:
     void TearDown() override
     {
         BuilderTerrain_Release(terrain.get());
-        gBuilderTerrainServices = savedTerrain_;
-        terraintest::gDoubles = nullptr;
+        gBuilderWalls = savedWalls_;
         gBuilderLevelServices = savedLevel_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
@@ -332,11 +330,10 @@ protected:
     std::vector<uint8_t> block, image;
 
 private:
-    BuilderTerrainServices savedTerrain_{};
+    BuilderWallSet savedWalls_;
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
-    terraintest::Doubles levelDoubles_;
 };
 
 // A level played from its block (no builder session) gets progress records
@@ -723,7 +720,6 @@ struct UndoTest : LevelBlockTest {
     static inline std::vector<int32_t> sounds;
     static inline std::vector<int32_t> requests;
     CharacterInstance player;
-    terraintest::Doubles doubles; // no players on the terrain
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
     BuilderPlayerServices keptPlayer_ = gBuilderPlayerServices;
     float keptFrameTime_ = Game_FrameTime;
@@ -733,7 +729,6 @@ struct UndoTest : LevelBlockTest {
     void SetUp() override
     {
         LevelBlockTest::SetUp();
-        terraintest::gDoubles = &doubles;
         sounds.clear();
         requests.clear();
         gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
@@ -760,7 +755,6 @@ struct UndoTest : LevelBlockTest {
         gBuilderPlayerServices = keptPlayer_;
         std::copy(keptSlots_, keptSlots_ + kMaxPlayers, PlayerSlots);
         Game_FrameTime = keptFrameTime_;
-        terraintest::gDoubles = nullptr;
         gCurrentWorld = keptWorld_;
         LevelBlockTest::TearDown();
     }
@@ -828,6 +822,27 @@ TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
     EXPECT_EQ(builder->undoStep, 0);
     Builder_Undo(builder.get(), &world);
     EXPECT_EQ(Crate()->value, 20);
+}
+
+// Randomising the ground first keeps the owed edit as an undo step; an owed
+// nothing keeps nothing. The new ground is the next edit.
+TEST_F(UndoTest, RandomisingTheTerrainFirstKeepsTheOwedEdit)
+{
+    MakeLevel();
+    Snapshot();
+    ASSERT_EQ(builder->undoCount, 1);
+    BuilderEditor* const keptEditor = theBuilderEditor;
+    theBuilderEditor = builder.get();
+    Crate()->value = 20;
+    builder->layoutDirty = 1;
+    BuilderTerrain_Randomise(terrain.get(), 0);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(builder->layoutDirty, 1);
+    builder->layoutDirty = 0;
+    BuilderTerrain_Randomise(terrain.get(), 0);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(builder->layoutDirty, 1);
+    theBuilderEditor = keptEditor;
 }
 
 TEST_F(UndoTest, MenuCommandsGiveFeedbackAndRefuseWithSound71)
