@@ -20,15 +20,9 @@ constexpr uint32_t kBuilderGoalPlayer2 = 0x1000;
 extern float gBuilderFinishingTime;
 extern int32_t gBuilderResultScreens;
 
+// The level (re)start's character passes: a character's new type and its
+// items taken away.
 struct BuilderRunEndServices {
-    // The goal flags of a trigger gizmo.
-    uint32_t (*goalFlags)(GizmoBase* trigger);
-    // A trigger other than excluded whose goal flags share a bit with mask.
-    GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
-    int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
-    // The level (re)start's set-up passes: the bound pieces, and a character's
-    // new type and its items taken away.
-    void (*bindPieces)(BuilderEditor* builder, WorldInfo* world);
     int32_t (*changeType)(CharacterInstance* character, int32_t type, int32_t avoid);
     void (*removeItems)(CharacterInstance* character);
 };

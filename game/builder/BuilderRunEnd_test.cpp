@@ -41,58 +41,61 @@ struct TwoPlayersFixture : BuilderLevelFixture {
     }
 };
 
-// Triggers and doors stand for themselves: a gizmo's goal flags and door
-// players come from the tables below.
+// The level's triggers are obstacles in its obstacle manager, their goal bits
+// in their game flags; leaving raises the builder's leaving word.
 struct RunEndFixture : TwoPlayersFixture {
+    static constexpr int32_t kObstacleType = 1;
+    int32_t keptObstacleType = GizmoObstacle_TypeId;
+    int32_t keptLeaving = gBuilderLeaving;
     BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     BuilderLevelRecord record;
     // The result screens are pages of the real menu stack.
     std::unique_ptr<game::test::PageStack> pages;
     std::vector<int32_t> Screens() const { return pages->Pages(); }
     static void ClearScreens() { Menu_ResetStack(); }
-    static inline int32_t exits = 0;
-    static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
 
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
+        managers[kObstacleType] = std::make_unique<GizmoObstacleManager>();
+        slots[kObstacleType].manager = managers[kObstacleType].get();
+        GizmoObstacle_TypeId = kObstacleType;
+        gBuilderLeaving = 0;
         pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{27, 28, 29, 30, 31});
-        goals.clear();
-        exits = 0;
         world.builderRecord = &record;
-        BuilderRunEndServices& s = gBuilderRunEndServices;
-        s.goalFlags = [](GizmoBase* g) {
-            for (auto& [gizmo, flags] : goals)
-                if (gizmo == g)
-                    return flags;
-            return 0u;
-        };
-        s.findTrigger = [](WorldInfo*, uint32_t mask, GizmoBase* excluded) -> GizmoBase* {
-            for (auto& [gizmo, flags] : goals)
-                if (gizmo != excluded && (flags & mask))
-                    return gizmo;
-            return nullptr;
-        };
-        s.exitToGame = [](WorldInfo*, int32_t) {
-            ++exits;
-            return 0;
-        };
         gBuilderMode = 2;
         gBuilderFinishingCharacter = nullptr;
     }
     void TearDown() override
     {
         gBuilderRunEndServices = keptRunEnd;
+        GizmoObstacle_TypeId = keptObstacleType;
+        gBuilderLeaving = keptLeaving;
         gBuilderFinishingCharacter = nullptr;
         gBuilderResultScreens = 0;
         pages.reset();
         TwoPlayersFixture::TearDown();
     }
+    // A trigger obstacle of the level (its manager lets it go).
     GizmoBase* Trigger(uint32_t flags)
     {
-        GizmoBase* g = Place(0, 0.0f, 0.0f, 0.0f);
-        goals.emplace_back(g, flags);
-        return g;
+        auto* o = new GizmoObstacle();
+        o->gameFlags = flags;
+        o->manager = managers[kObstacleType].get();
+        managers[kObstacleType]->gizmos.Append(o);
+        return o;
+    }
+    void RemoveTrigger(GizmoBase* g)
+    {
+        managers[kObstacleType]->gizmos.Unlink(g);
+        delete g;
+    }
+    // Whether the builder left for the game since the last ask.
+    bool TakeLeft()
+    {
+        const bool left = gBuilderLeaving != 0;
+        gBuilderLeaving = 0;
+        return left;
     }
 };
 
@@ -110,7 +113,7 @@ TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
     // With one goal only, the level is complete; mode 0 records the time.
     game::test::LevelBestTimeScope bestTimes(42.0f);
     world.level = &bestTimes.level;
-    goals.erase(goals.begin());
+    RemoveTrigger(goal1);
     ClearScreens();
     gBuilderMode = 0;
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
@@ -188,16 +191,16 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
     door.doorFlags |= kDoorBuilder200;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_TRUE(Screens().empty()) << "no result screens asked for";
-    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(TakeLeft());
     gBuilderResultScreens = 1;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
-    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(TakeLeft()) << "the winner's screen leaves later";
     // Without a character in slot 1 it still leaves.
     PlayerSlots[1] = nullptr;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
-    EXPECT_EQ(exits, 2);
+    EXPECT_TRUE(TakeLeft());
 }
 
 } // namespace
@@ -211,7 +214,6 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     changes.clear();
     emptied = 0;
     BuilderRunEndServices& s = gBuilderRunEndServices;
-    s.bindPieces = [](BuilderEditor*, WorldInfo*) {};
     s.changeType = [](CharacterInstance* c, int32_t type, int32_t) {
         changes.emplace_back(c, type);
         return 1;
@@ -225,7 +227,7 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     const auto humNeeded = [&] { return (sounds.sound()->needed[hum >> 4] >> (hum & 15)) & 1; };
     LevelSfxList_Clear(&world.levelSfx);
     LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
-    const int16_t kept[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
+    const int16_t keptCharacters[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
     const int32_t keptPending = gBuilderPendingMode;
     gBuilderCharacters[0] = 5;
     gBuilderCharacters[1] = 6;
@@ -238,7 +240,13 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_TRUE(changes.empty());
     level.flags2 = kLevel2BuiltByBuilder;
+    // The pieces bind to the builder's templates of their names.
+    ListTemplates();
+    pieces[2].templateGizmo = nullptr;
+    templates[2]->builderPiece = nullptr;
     Builder_LevelUpkeep(builder.get(), &world);
+    EXPECT_EQ(pieces[2].templateGizmo, templates[2].get());
+    EXPECT_EQ(templates[2]->builderPiece, &pieces[2]);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
     EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
@@ -251,8 +259,8 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(humNeeded(), 1) << "a test run takes the level's sounds again";
-    gBuilderCharacters[0] = kept[0];
-    gBuilderCharacters[1] = kept[1];
+    gBuilderCharacters[0] = keptCharacters[0];
+    gBuilderCharacters[1] = keptCharacters[1];
     gBuilderPendingMode = keptPending;
 }
 
@@ -268,7 +276,7 @@ TEST_F(RunEndFixture, UpkeepOfABuiltLevelAsksForItsSoundsAgain)
     world.level = &level;
     LevelSfxList_Clear(&world.levelSfx);
     LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
-    gBuilderRunEndServices.bindPieces = [](BuilderEditor*, WorldInfo*) {};
+    ListTemplates(); // the pieces keep their templates through the binding
     const int32_t keptMode = gBuilderMode;
     gBuilderMode = 0;
     Builder_LevelUpkeep(builder.get(), &world);

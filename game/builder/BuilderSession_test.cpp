@@ -26,7 +26,6 @@ struct SessionFixture : BuilderPageFixture {
     std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
     static inline int32_t restarts = 0;
@@ -65,8 +64,6 @@ struct SessionFixture : BuilderPageFixture {
         gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
         gBuilderScreenServices.stopRumble = nullptr;
         gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
-        gBuilderRunEndServices.goalFlags = [](GizmoBase* g) { return g == goal ? kBuilderGoalPlayer1 : 0u; };
-        gBuilderRunEndServices.findTrigger = [](WorldInfo*, uint32_t, GizmoBase*) -> GizmoBase* { return nullptr; };
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
@@ -85,7 +82,6 @@ struct SessionFixture : BuilderPageFixture {
         gMenuInput = MenuInputState{};
         gBuilderScreenServices = keptScreens;
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderRunEndServices = keptRunEnd;
         gBuilderFinishingCharacter = nullptr;
         BuilderPageFixture::TearDown();
     }
