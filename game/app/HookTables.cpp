@@ -373,7 +373,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, canSave, requestSave, exitToGame,
              drawBanner, drawResults, drawCounter),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
-    RY_HOOKS(gBuilderRunEndServices, changeType, removeItems),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
     RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),

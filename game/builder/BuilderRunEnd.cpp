@@ -87,11 +87,7 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
     return found;
 }
 
-const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
-
 } // namespace
-
-BuilderRunEndServices gBuilderRunEndServices = {Character_ChangeType, RemoveItems};
 
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
@@ -189,16 +185,16 @@ void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
     Builder_BindPieces(b, w);
     if (gBuilderMode != 0) {
         const int32_t pending = gBuilderPendingMode;
-        if (pending && gBuilderCharacters[0] != -1 && gBuilderCharacters[1] != -1 && S().changeType) {
+        if (pending && gBuilderCharacters[0] != -1 && gBuilderCharacters[1] != -1 ) {
             for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
                 CharacterInstance* c = PlayerSlots[slot];
                 if (c && (c->stateFlags & 1))
-                    S().changeType(c, gBuilderCharacters[slot & 1], c->typeId);
+                    Character_ChangeType(c, gBuilderCharacters[slot & 1], c->typeId);
             }
         }
         for (CharacterInstance* c : PlayerSlots)
-            if (c && S().removeItems)
-                S().removeItems(c);
+            if (c)
+                RemoveItems(c);
         const bool testRun = pending == 2 || pending == 3 ||
                              (pending == 0 && w->area && (w->area->flags & kAreaCanUseBuilder) &&
                               (gBuilderMode == 2 || gBuilderMode == 3));

@@ -20,14 +20,6 @@ constexpr uint32_t kBuilderGoalPlayer2 = 0x1000;
 extern float gBuilderFinishingTime;
 extern int32_t gBuilderResultScreens;
 
-// The level (re)start's character passes: a character's new type and its
-// items taken away.
-struct BuilderRunEndServices {
-    int32_t (*changeType)(CharacterInstance* character, int32_t type, int32_t avoid);
-    void (*removeItems)(CharacterInstance* character);
-};
-extern BuilderRunEndServices gBuilderRunEndServices;
-
 // 1 when the level has a goal of that player (kBuilderGoalPlayer1 or 2).
 int32_t Builder_LevelHasGoal(BuilderEditor* builder, WorldInfo* world, uint32_t mask, GizmoBase* excluded);
 void Builder_OnGoalTrigger(BuilderEditor* builder, WorldInfo* world, GizmoBase* trigger, BuilderLevelRecord* record);

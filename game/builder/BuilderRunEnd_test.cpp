@@ -4,7 +4,11 @@
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/LevelBestTimeTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
@@ -47,7 +51,6 @@ struct RunEndFixture : TwoPlayersFixture {
     static constexpr int32_t kObstacleType = 1;
     int32_t keptObstacleType = GizmoObstacle_TypeId;
     int32_t keptLeaving = gBuilderLeaving;
-    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     BuilderLevelRecord record;
     // The result screens are pages of the real menu stack.
     std::unique_ptr<game::test::PageStack> pages;
@@ -68,7 +71,6 @@ struct RunEndFixture : TwoPlayersFixture {
     }
     void TearDown() override
     {
-        gBuilderRunEndServices = keptRunEnd;
         GizmoObstacle_TypeId = keptObstacleType;
         gBuilderLeaving = keptLeaving;
         gBuilderFinishingCharacter = nullptr;
@@ -207,18 +209,10 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
 
 namespace {
 
-TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
+// A level start binds the pieces to the builder's templates only in a builder
+// level, and takes the level's sound set again only for a test run.
+TEST_F(RunEndFixture, UpkeepOfABuilderLevelBindsItsPiecesAndReloadsTheSoundsOfATestRun)
 {
-    static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
-    static int32_t emptied = 0;
-    changes.clear();
-    emptied = 0;
-    BuilderRunEndServices& s = gBuilderRunEndServices;
-    s.changeType = [](CharacterInstance* c, int32_t type, int32_t) {
-        changes.emplace_back(c, type);
-        return 1;
-    };
-    s.removeItems = [](CharacterInstance*) { ++emptied; };
     LevelRecord level;
     world.level = &level;
     // A test run takes the level's sound set again; a build does not.
@@ -227,40 +221,24 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     const auto humNeeded = [&] { return (sounds.sound()->needed[hum >> 4] >> (hum & 15)) & 1; };
     LevelSfxList_Clear(&world.levelSfx);
     LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
-    const int16_t keptCharacters[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
     const int32_t keptPending = gBuilderPendingMode;
-    gBuilderCharacters[0] = 5;
-    gBuilderCharacters[1] = 6;
     gBuilderPendingMode = 1;
-    Player(0)->stateFlags = 1;
-    Player(1)->stateFlags = 1;
-    Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_TRUE(changes.empty()) << "not a builder level";
-    level.flags = 0x2; // the first word's bit is not the builder flag
-    Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_TRUE(changes.empty());
-    level.flags2 = kLevel2BuiltByBuilder;
-    // The pieces bind to the builder's templates of their names.
     ListTemplates();
     pieces[2].templateGizmo = nullptr;
     templates[2]->builderPiece = nullptr;
     Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_EQ(pieces[2].templateGizmo, templates[2].get());
-    EXPECT_EQ(templates[2]->builderPiece, &pieces[2]);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
-    EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
-    EXPECT_EQ(emptied, 2);
-    EXPECT_EQ(humNeeded(), 0) << "a build takes no sounds again";
-    // A test run asked for: the test set-up; an inactive player keeps its type.
-    changes.clear();
-    gBuilderPendingMode = 3;
-    Player(1)->stateFlags = 0;
+    EXPECT_EQ(pieces[2].templateGizmo, nullptr) << "not a builder level";
+    level.flags = 0x2; // the first word's bit is not the builder flag
     Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(pieces[2].templateGizmo, nullptr);
+    level.flags2 = kLevel2BuiltByBuilder;
+    Builder_LevelUpkeep(builder.get(), &world);
+    EXPECT_EQ(pieces[2].templateGizmo, templates[2].get()) << "bound to the template of its name";
+    EXPECT_EQ(templates[2]->builderPiece, &pieces[2]);
+    EXPECT_EQ(humNeeded(), 0) << "a build takes no sounds again";
+    gBuilderPendingMode = 3;
+    Builder_LevelUpkeep(builder.get(), &world);
     EXPECT_EQ(humNeeded(), 1) << "a test run takes the level's sounds again";
-    gBuilderCharacters[0] = keptCharacters[0];
-    gBuilderCharacters[1] = keptCharacters[1];
     gBuilderPendingMode = keptPending;
 }
 
@@ -498,6 +476,96 @@ TEST_F(LevelUnloadFixture, AnotherLevelsUnloadLeavesTheBuilderAlone)
     EXPECT_EQ(builder->tutorialActive, 1);
     EXPECT_EQ(builder->levelRunning, 1);
     EXPECT_EQ(builder->pendingList.count, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A level start on real loaded character types: the builder's characters
+// replace the active players' types and every player's items are taken.
+class UpkeepOfThePlayers : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        CharAnim_SetActionNameTables(ry::items_test::TestActionNames(), 106, nullptr);
+        ItemTypes_RemoveAll();
+        uint8_t* cursor = itemRegion_;
+        uint8_t* end = itemRegion_ + sizeof itemRegion_;
+        items_ = ItemTypes_LoadMem("PlayerItemTypes.txt", reinterpret_cast<const uint8_t*>(kItems),
+                                   uint32_t(std::strlen(kItems)), &cursor, &end);
+        ASSERT_NE(items_, nullptr);
+        keptCharacters_[0] = gBuilderCharacters[0];
+        keptCharacters_[1] = gBuilderCharacters[1];
+        keptPending_ = gBuilderPendingMode;
+        level_.flags2 = kLevel2BuiltByBuilder;
+        world_.level = &level_;
+        gBuilderMode = 1;
+    }
+    void TearDown() override
+    {
+        gBuilderCharacters[0] = keptCharacters_[0];
+        gBuilderCharacters[1] = keptCharacters_[1];
+        gBuilderPendingMode = keptPending_;
+        CharacterMakeTest::TearDown();
+        ItemTypes_RemoveAll();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    }
+    // A player in the slot holding a sword of its own.
+    CharacterInstance* Player(int32_t slot, int32_t type)
+    {
+        CharacterInstance* c = Make(type, float(slot), 0.0f);
+        EXPECT_NE(c, nullptr);
+        PlayerSlots[slot] = c;
+        c->playerIndex = int8_t(slot);
+        swords_.push_back(std::make_unique<GizItem>());
+        swords_.back()->type = &items_->records[0];
+        EXPECT_NE(Character_AddItem(c, swords_.back().get(), 1, 1, 0, 0.0f, 0), nullptr);
+        return c;
+    }
+    static bool Empty(CharacterInstance* c) { return Character_ItemArea(c)->itemList.first == nullptr; }
+
+    static constexpr const char* kItems = "item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n"
+                                          "  locator right_hand\n }\n putaway_locator\n  locator back\n }\n}\n";
+    BuilderEditor builder_;
+    WorldInfo world_;
+    LevelRecord level_;
+
+private:
+    ry::items_test::DefinedLocatorNames locators_{ry::items_test::kTestLocators};
+    alignas(16) uint8_t itemRegion_[1 << 14] = {};
+    ItemTypeTable* items_ = nullptr;
+    std::vector<std::unique_ptr<GizItem>> swords_;
+    int16_t keptCharacters_[2] = {};
+    int32_t keptPending_ = 0;
+};
+
+TEST_F(UpkeepOfThePlayers, ActivePlayersBecomeTheBuilderCharactersAndEveryoneLetsGoOfTheirItems)
+{
+    CharacterInstance* first = Player(0, 0);
+    CharacterInstance* second = Player(1, 1);
+    ASSERT_FALSE(Empty(first));
+    ASSERT_FALSE(Empty(second));
+    first->stateFlags |= 1;
+    second->stateFlags &= ~1u; // not taking part: its type stays
+    gBuilderCharacters[0] = 2;
+    gBuilderCharacters[1] = 3;
+    gBuilderPendingMode = 1;
+    Builder_LevelUpkeep(&builder_, &world_);
+    EXPECT_EQ(first->typeId, 2);
+    EXPECT_EQ(first->entry, &world.entries[2]);
+    EXPECT_EQ(second->typeId, 1);
+    EXPECT_TRUE(Empty(first));
+    EXPECT_TRUE(Empty(second));
+
+    // Without the builder's characters chosen nobody changes, but the items still go.
+    CharacterInstance* third = Player(2, 0);
+    third->stateFlags |= 1;
+    gBuilderCharacters[1] = -1;
+    Builder_LevelUpkeep(&builder_, &world_);
+    EXPECT_EQ(third->typeId, 0);
+    EXPECT_TRUE(Empty(third));
 }
 
 } // namespace
