@@ -1,4 +1,5 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
@@ -715,9 +716,9 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
 
 
 // The undo ring over real packed levels: an edit block, recording doubles
-// for the players' items, sounds and the save system.
+// for the players' items and the save system, the sounds on the game's sound system.
 struct UndoTest : LevelBlockTest {
-    static inline std::vector<int32_t> sounds;
+    buildertest::BuilderSounds sounds;
     static inline std::vector<int32_t> requests;
     CharacterInstance player;
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
@@ -729,7 +730,7 @@ struct UndoTest : LevelBlockTest {
     void SetUp() override
     {
         LevelBlockTest::SetUp();
-        sounds.clear();
+        ASSERT_TRUE(sounds.ok());
         requests.clear();
         gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
@@ -737,7 +738,6 @@ struct UndoTest : LevelBlockTest {
             return 1;
         };
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots_);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         PlayerSlots[0] = &player;

@@ -1,4 +1,5 @@
 #include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/front-end/FrontEndSteps.h"
 
 #include "game/builder/BuilderEditor.h"
@@ -42,10 +43,11 @@ struct ScreensFixture : ::testing::Test {
     static inline int32_t respawns = 0, saves = 0, exits = 0;
     static inline bool respawnWithPoints = false;
     static inline std::vector<std::string> banners;
-    static inline std::vector<int32_t> sounds;
+    buildertest::BuilderSounds sounds;
 
     void SetUp() override
     {
+        ASSERT_TRUE(sounds.ok());
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         PlayerSlots[0] = &players[0];
@@ -72,7 +74,6 @@ struct ScreensFixture : ::testing::Test {
         s.drawResults = [](MenuState*) {};
         s.drawCounter = [](const char*) {};
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.playSound = [](int32_t id) { sounds.push_back(id); };
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
