@@ -375,7 +375,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
-    RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
+    // The test play's rumbles stay: they shake the pads, devices no test can drive.
+    RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.

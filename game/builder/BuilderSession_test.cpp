@@ -4,6 +4,7 @@
 
 #include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -28,7 +29,10 @@ struct SessionFixture : BuilderPageFixture {
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
-    static inline int32_t restarts = 0;
+    // The level's restart request (no area tester: the record's characters play) and the world text pool.
+    buildertest::LevelRestart restart;
+    buildertest::AreaTester area;
+    buildertest::PostedTexts posted;
     static inline GizmoBase* goal = nullptr;
 
     void SetUp() override
@@ -46,20 +50,14 @@ struct SessionFixture : BuilderPageFixture {
         gPickupGame.sharedStuds = 80;
         record.player1Character = record.player2Character = 1;
         world.builderRecord = &record;
-        restarts = 0;
         goal = nullptr;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
-        gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
-            ++restarts;
-        };
-        gBuilderTestPlayServices.areaTestCharacter = [] { return -1; };
         gBuilderTestPlayServices.rumbleAll = nullptr;
         gBuilderTestPlayServices.rumbleStrength = nullptr;
-        gBuilderTestPlayServices.postText = nullptr;
         gBuilderScreenServices.rosterCharacter = [](WorldInfo*) { return 1; };
         gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
         gBuilderScreenServices.stopRumble = nullptr;
@@ -121,10 +119,10 @@ TEST_F(SessionFixture, BuyPlaceTestAndValidate)
     Builder_SetCharacterAction(c, -1);
     c->builderHold[kBuilderHoldSwitch] = 1.0f;
     Frame(c);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(restart.Take());
     c->builderHold[kBuilderHoldSwitch] = 1.35f;
     Frame(c);
-    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(restart.Take());
     EXPECT_EQ(gBuilderPendingMode, 2);
     EXPECT_EQ(builder->restoreAfterTest, 1);
     // A run from the start points reaches the goal: validated, screen 27.
