@@ -370,8 +370,8 @@ const HookTable kHookTables[] = {
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
-    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, canSave, requestSave, exitToGame,
-             drawBanner, drawResults, drawCounter),
+    // stopRumble stays: it stops the pads' rumble, a device.
+    RY_HOOKS(gBuilderScreenServices, stopRumble),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
     RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),

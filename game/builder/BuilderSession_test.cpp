@@ -29,8 +29,10 @@ struct SessionFixture : BuilderPageFixture {
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
-    // The level's restart request (no area tester: the record's characters play) and the world text pool.
+    // The level's restart request (no area tester: the record's characters play), the level's
+    // roster (character 1 builds) and the world text pool.
     buildertest::LevelRestart restart;
+    buildertest::LevelRoster roster{world, 1};
     buildertest::AreaTester area;
     buildertest::PostedTexts posted;
     static inline GizmoBase* goal = nullptr;
@@ -58,10 +60,7 @@ struct SessionFixture : BuilderPageFixture {
         GiveBuilderClass(0x1200);
         gBuilderTestPlayServices.rumbleAll = nullptr;
         gBuilderTestPlayServices.rumbleStrength = nullptr;
-        gBuilderScreenServices.rosterCharacter = [](WorldInfo*) { return 1; };
-        gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
-        gBuilderScreenServices.stopRumble = nullptr;
-        gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
+        gBuilderScreenServices.stopRumble = nullptr; // the pads are devices
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);

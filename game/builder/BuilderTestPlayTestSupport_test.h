@@ -1,9 +1,10 @@
 #pragma once
 
-// What a test play reaches in the running game, set up for real: the level's
-// restart request and the players' start points it leaves, the current area
-// whose listed tester stands in for both players, and the world text pool the
-// hold prompt is posted into. Each scope puts back what it changed.
+// What a test play and the builder's screens reach in the running game, set up
+// for real: the level's restart request and the players' start points it
+// leaves, the current area whose listed tester stands in for both players, the
+// level's roster, and the world text pool the hold prompt is posted into. Each
+// scope puts back what it changed.
 
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
@@ -12,6 +13,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 
 #include <cstdint>
 #include <string>
@@ -19,18 +21,18 @@
 
 namespace buildertest {
 
-// The restart request and the start points of the first players.
+// The restart request and the players' start points.
 class LevelRestart {
 public:
     LevelRestart()
     {
-        for (int32_t p = 0; p < 2; ++p)
+        for (int32_t p = 0; p < kMaxPlayers; ++p)
             keptPoints_[p] = gPlayerStartPoints[p];
         gRestartPending = gLevelChangePending = 0;
     }
     ~LevelRestart()
     {
-        for (int32_t p = 0; p < 2; ++p)
+        for (int32_t p = 0; p < kMaxPlayers; ++p)
             gPlayerStartPoints[p] = keptPoints_[p];
         gRestartPending = keptRestart_;
         gLevelChangePending = keptChange_;
@@ -49,7 +51,7 @@ public:
     static const float* FirstStart() { return gPlayerStartPoints[0].position; }
 
 private:
-    PlayerStartPoint keptPoints_[2];
+    PlayerStartPoint keptPoints_[kMaxPlayers];
     uint8_t keptRestart_ = gRestartPending, keptChange_ = gLevelChangePending;
 };
 
@@ -101,6 +103,41 @@ private:
     const int32_t keptCount_ = gCharListCount;
     AreaRecord* const keptAreas_ = gAreas;
     const int32_t keptAreaCount_ = gAreaCount, keptCurrent_ = gCurrentAreaIndex;
+};
+
+// The level's roster: a level record of its own in the world, whose first
+// character list names the list entry `id`, the one entry with list flags.
+class LevelRoster {
+public:
+    LevelRoster(WorldInfo& world, int32_t id) : world_(world)
+    {
+        entries_.assign(size_t(id) + 1, CharListEntry{});
+        for (size_t i = 0; i < entries_.size(); ++i)
+            entries_[i].id = uint16_t(i);
+        entries_[size_t(id)].listFlags = kListFaceChar;
+        listed_[0].character = uint16_t(id);
+        level_.charLists[0] = listed_;
+        world.level = &level_;
+        gCharList = entries_.data();
+        gCharListCount = int32_t(entries_.size());
+    }
+    ~LevelRoster()
+    {
+        world_.level = keptLevel_;
+        gCharList = keptList_;
+        gCharListCount = keptCount_;
+    }
+    LevelRoster(const LevelRoster&) = delete;
+    LevelRoster& operator=(const LevelRoster&) = delete;
+
+private:
+    WorldInfo& world_;
+    LevelRecord level_;
+    std::vector<CharListEntry> entries_;
+    CharIdEntry listed_[2];
+    LevelRecord* const keptLevel_ = world_.level;
+    CharListEntry* const keptList_ = gCharList;
+    const int32_t keptCount_ = gCharListCount;
 };
 
 // A world text pool of the test's own.
