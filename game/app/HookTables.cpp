@@ -374,7 +374,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gBuilderScreenServices, stopRumble),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
+    RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
     // The test play's rumbles stay: they shake the pads, devices no test can drive.
     RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
