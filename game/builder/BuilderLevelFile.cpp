@@ -41,17 +41,6 @@ GizmoBase* FindObstacle(WorldInfo* world, const char* name)
 {
     return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
 }
-// The level's flow graph is always made anew from its sockets' wiring.
-void RebuildFlow(WorldInfo* world)
-{
-    delete world->flow;
-    world->flow = new (std::nothrow) GIZFLOW();
-    if (!world->flow)
-        return;
-    world->flow->gizmoSys = world->gizmoSys;
-    GizmoSocket_RelinkAll(world);
-}
-void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
 int32_t FrameworkRequest(int32_t kind)
 {
     if (!gFrameworkSave)
@@ -262,8 +251,18 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle, RebuildFlow,
-                                             SupportPassToEnd};
+BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle};
+
+// The level's flow graph is always made anew from its sockets' wiring.
+void Builder_RebuildFlow(WorldInfo* world)
+{
+    delete world->flow;
+    world->flow = new (std::nothrow) GIZFLOW();
+    if (!world->flow)
+        return;
+    world->flow->gizmoSys = world->gizmoSys;
+    GizmoSocket_RelinkAll(world);
+}
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -574,7 +573,7 @@ BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* wo
     }
     Builder_RefillObstacleGroups(builder, world, record);
     if (world && world->gizmoSys)
-        gBuilderLevelServices.rebuildFlow(world);
+        Builder_RebuildFlow(world);
     return BuilderBlockFault::None;
 }
 
@@ -720,7 +719,7 @@ void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world)
     builder->layoutDirty = 0;
     if (!world || builder->editStart == builder->editEnd || !builder->editStart)
         return;
-    gBuilderLevelServices.supportPassToEnd(builder, world);
+    Builder_SupportPass(builder, world, -1, nullptr); // to its end
     auto dropOldest = [builder] {
         std::memmove(builder->snapshots, builder->snapshots + 1, sizeof(uint8_t*) * size_t(kBuilderSnapshots - 1));
         builder->snapshots[--builder->undoCount] = nullptr;

@@ -108,9 +108,7 @@ struct BuilderLevelServices {
     int32_t (*requestSaveLoad)(int32_t kind);
     // An obstacle gizmo of the level by name (null: none).
     GizmoBase* (*findObstacle)(WorldInfo* world, const char* name);
-    // Replaces the level's flow graph with one rebuilt from its gizmos.
-    void (*rebuildFlow)(WorldInfo* world);
-    // Runs the support pass until it moves nothing.
-    void (*supportPassToEnd)(BuilderEditor* builder, WorldInfo* world);
 };
 extern BuilderLevelServices gBuilderLevelServices;
+// Replaces the level's flow graph with one made anew from its sockets' wiring.
+void Builder_RebuildFlow(WorldInfo* world);

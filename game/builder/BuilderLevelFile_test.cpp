@@ -1,5 +1,6 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
@@ -270,11 +271,9 @@ protected:
         // No walls stand in the level: a rebuild leaves the walls as they are.
         savedWalls_ = gBuilderWalls;
         gBuilderWalls = BuilderWallSet{};
-        gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
         gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
             return GizmoSys_FindManagedGizmo(w->gizmoSys, gizmo_test::kTypeB, name);
         };
-        gFlowRebuilds = 0;
         terrain = std::make_unique<BuilderTerrain>();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
@@ -288,6 +287,8 @@ protected:
     void TearDown() override
     {
         BuilderTerrain_Release(terrain.get());
+        delete world.flow; // the last graph a rebuild made
+        world.flow = nullptr;
         gBuilderWalls = savedWalls_;
         gBuilderLevelServices = savedLevel_;
         gBuilderMode = savedMode_;
@@ -324,7 +325,6 @@ protected:
         Builder_PutBE32(b.data() + length, Builder_Checksum(b.data(), length / 4));
     }
 
-    static inline int32_t gFlowRebuilds = 0;
     BuilderLevelRecord record;
     std::unique_ptr<BuilderTerrain> terrain;
     std::unique_ptr<BuilderEditor> builder;
@@ -373,6 +373,8 @@ TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
     EXPECT_EQ(builder->packedBlockLength, length + 4);
 
     Forget();
+    delete world.flow;
+    world.flow = nullptr;
     ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, block.data(), kBuilderBlockBytes, image.data()),
               BuilderBlockFault::None);
     EXPECT_STREQ(record.levelName, "HILLS");
@@ -385,7 +387,8 @@ TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
     // The one stored group lands in group 0, bound to the rebuilt gate.
     ASSERT_EQ(builder->obstacleGroups[0].gateCount, 1);
     EXPECT_EQ(builder->obstacleGroups[0].gates[0], GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeB, "gate1"));
-    EXPECT_EQ(gFlowRebuilds, 1);
+    ASSERT_NE(world.flow, nullptr) << "the flow graph is made anew from the level's gizmos";
+    EXPECT_EQ(world.flow->gizmoSys, sys);
     EXPECT_EQ(builder->packedDataLength, dataLength);
     EXPECT_EQ(builder->packedDataChecksum, checksum);
 
@@ -643,9 +646,6 @@ TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
 
 TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSkipsUnchangedLevels)
 {
-    static int32_t passes;
-    passes = 0;
-    gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) { ++passes; };
     world.builderTerrain = nullptr;
     GizmoSys* const keptSys = world.gizmoSys;
     world.gizmoSys = nullptr;
@@ -664,7 +664,6 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
     EXPECT_EQ(builder->undoCount, 1);
     EXPECT_EQ(record.state, kBuilderRecordValidated); // the first level shown is not an edit
     EXPECT_EQ(builder->layoutDirty, 0);
-    EXPECT_EQ(passes, 1);
     // Not owed, or owed but the same level: nothing is kept.
     Builder_TakeSnapshot(builder.get(), &world);
     edited(1);
@@ -732,7 +731,6 @@ struct UndoTest : LevelBlockTest {
         LevelBlockTest::SetUp();
         ASSERT_TRUE(sounds.ok());
         requests.clear();
-        gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
             requests.push_back(kind);
             return 1;
@@ -822,6 +820,18 @@ TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
     EXPECT_EQ(builder->undoStep, 0);
     Builder_Undo(builder.get(), &world);
     EXPECT_EQ(Crate()->value, 20);
+}
+
+// A snapshot runs the owed support pass to its end before the level is packed.
+TEST_F(UndoTest, ASnapshotFirstRunsTheSupportPassToItsEnd)
+{
+    MakeLevel();
+    builder->changed = 1;
+    builder->rebuildNeeded = 1;
+    Snapshot();
+    EXPECT_EQ(builder->changed, 0);
+    EXPECT_EQ(builder->rebuildNeeded, 0);
+    EXPECT_EQ(builder->undoCount, 1);
 }
 
 // Randomising the ground first keeps the owed edit as an undo step; an owed
