@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/AreaTable.h"
@@ -34,12 +35,14 @@
 namespace {
 
 constexpr int32_t kScratch = 256;
-constexpr int32_t kObstacleType = 0; // the obstacle gizmo type's registry index
 constexpr uint32_t kV1HeaderBytes = 76;
 
+// An obstacle gizmo of the level by name (null: none).
 GizmoBase* FindObstacle(WorldInfo* world, const char* name)
 {
-    return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
+    return world && world->gizmoSys && GizmoObstacle_TypeId >= 0
+               ? GizmoSys_FindManagedGizmo(world->gizmoSys, GizmoObstacle_TypeId, name)
+               : nullptr;
 }
 int32_t FrameworkRequest(int32_t kind)
 {
@@ -251,7 +254,7 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle};
+BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest};
 
 // The level's flow graph is always made anew from its sockets' wiring.
 void Builder_RebuildFlow(WorldInfo* world)
@@ -587,7 +590,7 @@ void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, cons
         group = BuilderObstacleGroup{};
         const int32_t n = record && k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
         for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
-            if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
+            if (GizmoBase* gate = FindObstacle(world, record->groups[k].names[i]))
                 group.gates[group.gateCount++] = gate;
     }
 }

@@ -1,6 +1,7 @@
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
@@ -271,9 +272,9 @@ protected:
         // No walls stand in the level: a rebuild leaves the walls as they are.
         savedWalls_ = gBuilderWalls;
         gBuilderWalls = BuilderWallSet{};
-        gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
-            return GizmoSys_FindManagedGizmo(w->gizmoSys, gizmo_test::kTypeB, name);
-        };
+        // The level's obstacles are its gizmos of type B: the groups' gates are found among them.
+        savedObstacleType_ = GizmoObstacle_TypeId;
+        GizmoObstacle_TypeId = gizmo_test::kTypeB;
         terrain = std::make_unique<BuilderTerrain>();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
@@ -291,6 +292,7 @@ protected:
         world.flow = nullptr;
         gBuilderWalls = savedWalls_;
         gBuilderLevelServices = savedLevel_;
+        GizmoObstacle_TypeId = savedObstacleType_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
         GizmoFixture::TearDown();
@@ -332,6 +334,7 @@ protected:
 
 private:
     BuilderWallSet savedWalls_;
+    int32_t savedObstacleType_ = -1;
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
