@@ -14,6 +14,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/gizmos/GizmoBase.h"
+#include "game/hud/GameTimers.h"
 #include "game/levels/GameWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -79,9 +80,6 @@ struct HudLevel {
             ++drawn;
             return 0.2f;
         };
-        h.timer = [](int32_t) { return 1.25f; };
-        h.drawRing = [](int32_t, float, float, float, float, float) { ++drawn; };
-        h.drawGlow = [](float, float, float, float, float) { ++drawn; };
         gBuilderGridServices.drawIcon = [](const BuilderIconHandle*, float, float, float, float) { ++drawn; };
         gBuilderGridServices.drawCharacter = [](int32_t, float, float, float, float) { ++drawn; };
     }
@@ -94,6 +92,7 @@ struct HudLevel {
         gBuilderMode = 1;
         PlayerSlots[0] = players[0].get();
         PlayerSlots[1] = players[1].get();
+        gGameTimers.play.time = gGameTimers.unpaused[0].time = 1.25f;
     }
 };
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-RYMTL* NoMaterial(WorldInfo*, const char*) { return nullptr; }
-
 // A randomised terrain whose row meshes write into engine memory.
 struct TerrainRig {
     std::unique_ptr<BuilderTerrain> t = std::make_unique<BuilderTerrain>();
@@ -32,11 +30,6 @@ struct TerrainRig {
 
     TerrainRig()
     {
-        gBuilderTerrainServices.findMaterial = NoMaterial;
-        gBuilderTerrainServices.supportPass = [](int32_t, const int32_t*) {};
-        gBuilderTerrainServices.settleArea = [](int32_t, int32_t, int32_t, int32_t) {};
-        gBuilderTerrainServices.takeSnapshot = [] {};
-        gBuilderTerrainServices.hasBasePlateAt = [](const float*) { return 0; };
         RyPrimInitFormats();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(t.get(), nullptr, kTerrainDefaultGrid, 4, origin);
@@ -142,7 +135,6 @@ struct BodiesRig {
 
     BodiesRig()
     {
-        gBuilderTerrainServices.findMaterial = NoMaterial;
         KineAgentTable_Fill();
         KineSolver::Create();
         scene = new KineScene(2048);

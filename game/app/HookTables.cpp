@@ -369,17 +369,14 @@ const HookTable kHookTables[] = {
              checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
-    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),
-    RY_HOOKS(gBuilderScreenServices, rosterCharacter, setRespawn, stopRumble, canSave, requestSave, exitToGame,
-             drawBanner, drawResults, drawCounter),
+    RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad),
+    // stopRumble stays: it stops the pads' rumble, a device.
+    RY_HOOKS(gBuilderScreenServices, stopRumble),
     RY_HOOKS(gBuilderStartServices, saveReady, slotInUse, waitStep, newLevel),
-    RY_HOOKS(gBuilderRunEndServices, goalFlags, findTrigger, exitToGame, bindPieces,
-             changeType, removeItems),
     // isGamepad stays: the players' pad slots come from the pad layer, which no test can drive.
-    RY_HOOKS(gBuilderHudServices, print, printBox, timer, isGamepad, drawRing, drawGlow),
-    RY_HOOKS(gBuilderTestPlayServices, restartLevel, areaTestCharacter, rumbleAll, rumbleStrength, postText),
-    RY_HOOKS(gBuilderTerrainServices, hasBasePlateAt, supportPass, settleArea, takeSnapshot, padWord, flattenHeld,
-             hasTerrainAbility, wallPushState, wallPosition, moveWall, wandTip, findMaterial, drawRowMesh),
+    RY_HOOKS(gBuilderHudServices, print, printBox, isGamepad),
+    // The test play's rumbles stay: they shake the pads, devices no test can drive.
+    RY_HOOKS(gBuilderTestPlayServices, rumbleAll, rumbleStrength),
     // levels, hud, front-end, hub, shop, displays, cutscenes, camera, transitions, gameanim, app
     RY_HOOKS(gScreenFadeServices, rect, rectGradientUV, poly, clearView),
     // reflectionsOn optional: the game keeps no reflection switch; without it nothing is mirrored.
@@ -579,7 +576,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gPickupHooks, modelHandle, drawModel),
     // groundFocus optional: no definition keyword sets the ground-focus flag; characters focus on themselves.
     // rumble stays: it shakes the character's pad, a device.
-    RY_HOOKS(gBuilderPlayerServices, playSound, rumble, projectToView, animId, createCharacter,
+    RY_HOOKS(gBuilderPlayerServices, rumble, projectToView, animId, createCharacter,
              restHeight, checkFit, insideTerrain, castSphere, drawFootprint),
     RY_HOOKS(gFlockServices, drawExtra, random),
     // emitSparkle, drawMarker, drawSparkle optional: no marker model, sparkle model or sparkle particle is given; the

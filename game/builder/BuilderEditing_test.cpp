@@ -5,6 +5,7 @@
 #include "game/builder/BuilderFrame.h"
 #include "game/levels/LevelTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPieceOps.h"
@@ -33,7 +34,10 @@ struct EditingFixture : BuilderLevelFixture {
     uint32_t& pressed = pads[0].requested;
     HeldOnPad held{&pads[0]};
     static inline int32_t holdPrompts = 0;
-    static inline int32_t testPlays = 0;
+    // The level's restart request, the area whose tester plays the test, the world text pool.
+    buildertest::LevelRestart restart;
+    buildertest::AreaTester area;
+    buildertest::PostedTexts posted;
     BuilderTestPlayServices keptTestPlay{};
     int32_t keptPending = gBuilderPendingMode;
     BuilderStartPoints keptStarts = gBuilderStartPoints;
@@ -51,7 +55,8 @@ struct EditingFixture : BuilderLevelFixture {
         ListTemplates();
         for (int32_t i = 0; i < 2; ++i)
             players[i]->typeBlock.control = &pads[i];
-        holdPrompts = testPlays = 0;
+        holdPrompts = 0;
+        area.Set(1);
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
@@ -60,16 +65,10 @@ struct EditingFixture : BuilderLevelFixture {
         // One template entry on offer: the last piece's, in the templates' menu.
         templates[kPieces - 1]->builderPiece = &pieces[kPieces - 1];
         pieces[kPieces - 1].menu = 20;
-        // The hold prompt rumbles the pad (a device) and the test play restarts the level, which
-        // only the running game can: both are counted.
+        // The hold prompt rumbles the pad (a device): counted.
         keptTestPlay = gBuilderTestPlayServices;
         gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float) { ++holdPrompts; };
-        gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
-            ++testPlays;
-        };
-        gBuilderTestPlayServices.areaTestCharacter = [] { return 1; };
         gBuilderTestPlayServices.rumbleAll = nullptr;
-        gBuilderTestPlayServices.postText = nullptr;
         for (auto& p : players)
             p->stateFlags = 0x202;
     }
@@ -120,18 +119,18 @@ TEST_F(EditingFixture, TestSwitchHoldPromptsThenStarts)
         int32_t prompts, plays;
     } cases[] = {{0.35f, 0, 0}, {0.36f, 1, 0}, {1.34f, 1, 0}, {1.35f, 0, 1}};
     for (const Case& k : cases) {
-        holdPrompts = testPlays = 0;
+        holdPrompts = 0;
         c->builderHold[kBuilderHoldSwitch] = k.hold;
         Builder_UpdatePlayer(builder.get(), c, 0.01f);
         EXPECT_EQ(holdPrompts, k.prompts) << k.hold;
-        EXPECT_EQ(testPlays, k.plays) << k.hold;
+        EXPECT_EQ(restart.Take(), k.plays == 1) << k.hold;
     }
     // The early steps of the basic tutorial hold the switch back.
     builder->tutorialActive = 1;
     builder->tutorialNumber = 7;
     builder->tutorialStep = 1;
     Builder_UpdatePlayer(builder.get(), c, 0.01f);
-    EXPECT_EQ(testPlays, 1);
+    EXPECT_FALSE(restart.Take());
 }
 
 TEST_F(EditingFixture, BasicTutorialStepTwoShowsTargetPromptsButTriangleOpensNothing)

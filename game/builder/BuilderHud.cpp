@@ -43,7 +43,6 @@ float PrintBox(const char* text, float x, float y, const float scale[3], uint32_
                      alpha, false);
     return m.width;
 }
-float Timer(int32_t which) { return which == 1 ? gGameTimers.play.time : gGameTimers.unpaused[0].time; }
 int32_t IsGamepad(int32_t player) { return RyPadGetSlot(static_cast<uint32_t>(player), 0) < 4 ? 1 : 0; }
 // The first panel's meter (the panel only travels with the call).
 void Meter(int32_t value, int32_t maximum, float y, float flash)
@@ -85,7 +84,7 @@ const BuilderHudServices& S() { return gBuilderHudServices; }
 // A pulse over period seconds of a timer: sin of the fraction of the period in turns.
 float Pulse(int32_t timer, float period)
 {
-    const float t = S().timer ? S().timer(timer) : 0.0f;
+    const float t = Builder_HudTimer(timer);
     const float turns = t / period - std::floor(t / period);
     return RySin16(static_cast<int32_t>(turns * 65536.0f));
 }
@@ -105,7 +104,9 @@ constexpr uint8_t kHintColours[5][3] = {{255, 31, 63}, {63, 255, 0}, {63, 127, 2
 
 } // namespace
 
-BuilderHudServices gBuilderHudServices = {Print, PrintBox, Timer, IsGamepad, Ring, Glow};
+BuilderHudServices gBuilderHudServices = {Print, PrintBox, IsGamepad};
+
+float Builder_HudTimer(int32_t which) { return which == 1 ? gGameTimers.play.time : gGameTimers.unpaused[0].time; }
 
 bool Builder_PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner)
 {
@@ -312,8 +313,7 @@ void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, floa
     const float a = RySin16(m.phase * 128) * s * 0.3f;
     const float w = 0.9f + 0.1f * Pulse(2, 0.5f);
     const float h = y + 0.3f * s * 1.15f + 0.2f * s;
-    if (S().drawRing)
-        S().drawRing(p, x, h, z, a, w);
+    Ring(p, x, h, z, a, w);
     const float alpha = m.alpha;
     const float f = std::fmin(1.0f, 2.0f * alpha);
     const float t = 2.0f * (0.5f + 0.05f * Pulse(1, 0.5f)) * s * f;
@@ -330,8 +330,7 @@ void Builder_DrawPieceMarker(BuilderEditor* b, int32_t p, float x, float y, floa
     S().print(menu ? "[[cross]]" : "[[square]]", glyphX, h, t, 255, 255, 255, 128);
     RyPadPopCurrentPort();
     (void)kept;
-    if (S().drawGlow)
-        S().drawGlow(glyphX, h, z, 0.14f * t, 1.0f);
+    Glow(glyphX, h, z, 0.14f * t, 1.0f);
 }
 
 void Builder_DrawKeyboard(BuilderEditor* b, CharacterInstance* c, float x, float y, float scale)

@@ -22,14 +22,11 @@ struct BuilderHudServices {
     void (*print)(const char* text, float x, float y, float scale, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
     float (*printBox)(const char* text, float x, float y, const float scale[3], uint32_t justify, uint8_t r, uint8_t g,
                       uint8_t b, float width, int32_t lines, uint8_t alpha);
-    // Timer 1 and timer 2 of the game, in seconds.
-    float (*timer)(int32_t which);
     int32_t (*isGamepad)(int32_t player); // stays: it asks the pad layer, which no test can drive
-    // Screen objects of the marker: the player's ring (or the shared one) and the glow.
-    void (*drawRing)(int32_t player, float x, float y, float z, float size, float alpha);
-    void (*drawGlow)(float x, float y, float z, float size, float alpha);
 };
 extern BuilderHudServices gBuilderHudServices;
+// Timer 1 (the play timer) or timer 2 (the first unpaused one) of the game, in seconds.
+float Builder_HudTimer(int32_t which);
 // Posts the marker world text, drawn by its callback; false when the pool had no slot.
 bool Builder_PostMarker(const float* position, const uint8_t colour[4], uint32_t flags, float extra, int32_t owner);
 

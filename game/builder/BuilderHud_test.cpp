@@ -1,6 +1,7 @@
 #include "game/builder/BuilderHud.h"
 
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/hud/GameTimers.h"
 #include "game/builder/BuilderPages.h"
 #include "game/characters/Players.h"
 #include "game/hud/GamePanel.h"
@@ -20,6 +21,7 @@ struct Printed {
 
 struct HudFixture : BuilderLevelFixture {
     BuilderHudServices kept = gBuilderHudServices;
+    GameTimerSet keptTimers = gGameTimers;
     static inline std::vector<Printed> printed;
     static inline int32_t gamepad = 1;
     // The markers are posted into the game's world text.
@@ -43,14 +45,14 @@ struct HudFixture : BuilderLevelFixture {
             printed.push_back({t, x, y, a});
             return 0.2f;
         };
-        s.timer = [](int32_t) { return 0.0f; }; // every pulse at its middle
         s.isGamepad = [](int32_t) { return gamepad; };
-        s.drawRing = nullptr;
-        s.drawGlow = nullptr;
+        // The game's timers at 0: every pulse at its middle.
+        gGameTimers.play.time = gGameTimers.unpaused[0].time = 0.0f;
     }
     void TearDown() override
     {
         gBuilderHudServices = kept;
+        gGameTimers = keptTimers;
         gWorldTextPool = keptTextPool;
         gBuilderPieceMarkers[0] = gBuilderPieceMarkers[1] = BuilderPieceMarker{};
         BuilderLevelFixture::TearDown();
@@ -266,8 +268,6 @@ TEST_F(HudFixture, MarkerRingsAndGlowAreTheWorldsScreenObjects)
     gGameServices.drawSpecial = [](const RyHSpecial* h, const float*, float opacity, int32_t) {
         gObjectDraws->push_back({h->special, opacity});
     };
-    gBuilderHudServices.drawRing = kept.drawRing;
-    gBuilderHudServices.drawGlow = kept.drawGlow;
     int32_t storage[4] = {};
     auto* ring2 = reinterpret_cast<RySpecial*>(&storage[0]);
     auto* shared = reinterpret_cast<RySpecial*>(&storage[1]);

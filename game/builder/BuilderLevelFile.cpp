@@ -10,6 +10,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoSocket.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/AreaTable.h"
@@ -34,24 +35,15 @@
 namespace {
 
 constexpr int32_t kScratch = 256;
-constexpr int32_t kObstacleType = 0; // the obstacle gizmo type's registry index
 constexpr uint32_t kV1HeaderBytes = 76;
 
+// An obstacle gizmo of the level by name (null: none).
 GizmoBase* FindObstacle(WorldInfo* world, const char* name)
 {
-    return world && world->gizmoSys ? GizmoSys_FindManagedGizmo(world->gizmoSys, kObstacleType, name) : nullptr;
+    return world && world->gizmoSys && GizmoObstacle_TypeId >= 0
+               ? GizmoSys_FindManagedGizmo(world->gizmoSys, GizmoObstacle_TypeId, name)
+               : nullptr;
 }
-// The level's flow graph is always made anew from its sockets' wiring.
-void RebuildFlow(WorldInfo* world)
-{
-    delete world->flow;
-    world->flow = new (std::nothrow) GIZFLOW();
-    if (!world->flow)
-        return;
-    world->flow->gizmoSys = world->gizmoSys;
-    GizmoSocket_RelinkAll(world);
-}
-void SupportPassToEnd(BuilderEditor* b, WorldInfo* w) { Builder_SupportPass(b, w, -1, nullptr); }
 int32_t FrameworkRequest(int32_t kind)
 {
     if (!gFrameworkSave)
@@ -262,8 +254,18 @@ bool ReadHostFile(const char* path, std::vector<uint8_t>* bytes)
 
 } // namespace
 
-BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest, FindObstacle, RebuildFlow,
-                                             SupportPassToEnd};
+BuilderLevelServices gBuilderLevelServices = {LevelProgress_BuilderRecord, FrameworkRequest};
+
+// The level's flow graph is always made anew from its sockets' wiring.
+void Builder_RebuildFlow(WorldInfo* world)
+{
+    delete world->flow;
+    world->flow = new (std::nothrow) GIZFLOW();
+    if (!world->flow)
+        return;
+    world->flow->gizmoSys = world->gizmoSys;
+    GizmoSocket_RelinkAll(world);
+}
 
 uint32_t Builder_GetBE32(const uint8_t* p)
 {
@@ -574,7 +576,7 @@ BuilderBlockFault Builder_UnpackLevelBlock(BuilderEditor* builder, WorldInfo* wo
     }
     Builder_RefillObstacleGroups(builder, world, record);
     if (world && world->gizmoSys)
-        gBuilderLevelServices.rebuildFlow(world);
+        Builder_RebuildFlow(world);
     return BuilderBlockFault::None;
 }
 
@@ -588,7 +590,7 @@ void Builder_RefillObstacleGroups(BuilderEditor* builder, WorldInfo* world, cons
         group = BuilderObstacleGroup{};
         const int32_t n = record && k < record->groupCount ? std::min<int32_t>(record->groups[k].count, 10) : 0;
         for (int32_t i = 0; i < n && group.gateCount < kBuilderGroupGates; ++i)
-            if (GizmoBase* gate = gBuilderLevelServices.findObstacle(world, record->groups[k].names[i]))
+            if (GizmoBase* gate = FindObstacle(world, record->groups[k].names[i]))
                 group.gates[group.gateCount++] = gate;
     }
 }
@@ -720,7 +722,7 @@ void Builder_TakeSnapshot(BuilderEditor* builder, WorldInfo* world)
     builder->layoutDirty = 0;
     if (!world || builder->editStart == builder->editEnd || !builder->editStart)
         return;
-    gBuilderLevelServices.supportPassToEnd(builder, world);
+    Builder_SupportPass(builder, world, -1, nullptr); // to its end
     auto dropOldest = [builder] {
         std::memmove(builder->snapshots, builder->snapshots + 1, sizeof(uint8_t*) * size_t(kBuilderSnapshots - 1));
         builder->snapshots[--builder->undoCount] = nullptr;

@@ -1,4 +1,7 @@
 #include "game/builder/BuilderLevelFile.h"
+#include "game/builder/BuilderSoundsTestSupport_test.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/chartypes/CharList.h"
 #include "game/progress/SaveData.h"
 #include "game/builder/BuilderSlotRecords.h"
@@ -263,18 +266,15 @@ protected:
     void SetUp() override
     {
         GizmoFixture::SetUp();
-        savedTerrain_ = gBuilderTerrainServices;
         savedLevel_ = gBuilderLevelServices;
         savedMode_ = gBuilderMode;
         heroes_.Install();
-        // No walls stand on the recording terrain: a rebuild leaves the walls as they are.
-        terraintest::gDoubles = &levelDoubles_;
-        gBuilderTerrainServices = terraintest::Recording();
-        gBuilderLevelServices.rebuildFlow = [](WorldInfo*) { ++gFlowRebuilds; };
-        gBuilderLevelServices.findObstacle = [](WorldInfo* w, const char* name) -> GizmoBase* {
-            return GizmoSys_FindManagedGizmo(w->gizmoSys, gizmo_test::kTypeB, name);
-        };
-        gFlowRebuilds = 0;
+        // No walls stand in the level: a rebuild leaves the walls as they are.
+        savedWalls_ = gBuilderWalls;
+        gBuilderWalls = BuilderWallSet{};
+        // The level's obstacles are its gizmos of type B: the groups' gates are found among them.
+        savedObstacleType_ = GizmoObstacle_TypeId;
+        GizmoObstacle_TypeId = gizmo_test::kTypeB;
         terrain = std::make_unique<BuilderTerrain>();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
@@ -288,9 +288,11 @@ protected:
     void TearDown() override
     {
         BuilderTerrain_Release(terrain.get());
-        gBuilderTerrainServices = savedTerrain_;
-        terraintest::gDoubles = nullptr;
+        delete world.flow; // the last graph a rebuild made
+        world.flow = nullptr;
+        gBuilderWalls = savedWalls_;
         gBuilderLevelServices = savedLevel_;
+        GizmoObstacle_TypeId = savedObstacleType_;
         gBuilderMode = savedMode_;
         LevelProgress_Free(&world);
         GizmoFixture::TearDown();
@@ -325,18 +327,17 @@ protected:
         Builder_PutBE32(b.data() + length, Builder_Checksum(b.data(), length / 4));
     }
 
-    static inline int32_t gFlowRebuilds = 0;
     BuilderLevelRecord record;
     std::unique_ptr<BuilderTerrain> terrain;
     std::unique_ptr<BuilderEditor> builder;
     std::vector<uint8_t> block, image;
 
 private:
-    BuilderTerrainServices savedTerrain_{};
+    BuilderWallSet savedWalls_;
+    int32_t savedObstacleType_ = -1;
     BuilderLevelServices savedLevel_{};
     HeroCharacterList heroes_;
     int32_t savedMode_ = 0;
-    terraintest::Doubles levelDoubles_;
 };
 
 // A level played from its block (no builder session) gets progress records
@@ -375,6 +376,8 @@ TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
     EXPECT_EQ(builder->packedBlockLength, length + 4);
 
     Forget();
+    delete world.flow;
+    world.flow = nullptr;
     ASSERT_EQ(Builder_UnpackLevelBlock(builder.get(), &world, block.data(), kBuilderBlockBytes, image.data()),
               BuilderBlockFault::None);
     EXPECT_STREQ(record.levelName, "HILLS");
@@ -387,7 +390,8 @@ TEST_F(LevelBlockTest, CompressedBlockRebuildsTheLevelAndRepacksUnchanged)
     // The one stored group lands in group 0, bound to the rebuilt gate.
     ASSERT_EQ(builder->obstacleGroups[0].gateCount, 1);
     EXPECT_EQ(builder->obstacleGroups[0].gates[0], GizmoSys_FindManagedGizmo(sys, gizmo_test::kTypeB, "gate1"));
-    EXPECT_EQ(gFlowRebuilds, 1);
+    ASSERT_NE(world.flow, nullptr) << "the flow graph is made anew from the level's gizmos";
+    EXPECT_EQ(world.flow->gizmoSys, sys);
     EXPECT_EQ(builder->packedDataLength, dataLength);
     EXPECT_EQ(builder->packedDataChecksum, checksum);
 
@@ -645,9 +649,6 @@ TEST_F(LevelBlockTest, StoredRecordOfAnAreaNamesItsPremadeFile)
 
 TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSkipsUnchangedLevels)
 {
-    static int32_t passes;
-    passes = 0;
-    gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) { ++passes; };
     world.builderTerrain = nullptr;
     GizmoSys* const keptSys = world.gizmoSys;
     world.gizmoSys = nullptr;
@@ -666,7 +667,6 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
     EXPECT_EQ(builder->undoCount, 1);
     EXPECT_EQ(record.state, kBuilderRecordValidated); // the first level shown is not an edit
     EXPECT_EQ(builder->layoutDirty, 0);
-    EXPECT_EQ(passes, 1);
     // Not owed, or owed but the same level: nothing is kept.
     Builder_TakeSnapshot(builder.get(), &world);
     edited(1);
@@ -718,12 +718,11 @@ TEST_F(LevelBlockTest, SnapshotRingKeepsFiftyDropsWhatTheWritePointerNeedsAndSki
 
 
 // The undo ring over real packed levels: an edit block, recording doubles
-// for the players' items, sounds and the save system.
+// for the players' items and the save system, the sounds on the game's sound system.
 struct UndoTest : LevelBlockTest {
-    static inline std::vector<int32_t> sounds;
+    buildertest::BuilderSounds sounds;
     static inline std::vector<int32_t> requests;
     CharacterInstance player;
-    terraintest::Doubles doubles; // no players on the terrain
     std::vector<uint8_t> edit = std::vector<uint8_t>(1 << 20);
     BuilderPlayerServices keptPlayer_ = gBuilderPlayerServices;
     float keptFrameTime_ = Game_FrameTime;
@@ -733,16 +732,13 @@ struct UndoTest : LevelBlockTest {
     void SetUp() override
     {
         LevelBlockTest::SetUp();
-        terraintest::gDoubles = &doubles;
-        sounds.clear();
+        ASSERT_TRUE(sounds.ok());
         requests.clear();
-        gBuilderLevelServices.supportPassToEnd = [](BuilderEditor*, WorldInfo*) {};
         gBuilderLevelServices.requestSaveLoad = [](int32_t kind) {
             requests.push_back(kind);
             return 1;
         };
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots_);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         PlayerSlots[0] = &player;
@@ -760,7 +756,6 @@ struct UndoTest : LevelBlockTest {
         gBuilderPlayerServices = keptPlayer_;
         std::copy(keptSlots_, keptSlots_ + kMaxPlayers, PlayerSlots);
         Game_FrameTime = keptFrameTime_;
-        terraintest::gDoubles = nullptr;
         gCurrentWorld = keptWorld_;
         LevelBlockTest::TearDown();
     }
@@ -828,6 +823,39 @@ TEST_F(UndoTest, UndoAndRedoStepThroughTheRingAndRefuseAtItsEnds)
     EXPECT_EQ(builder->undoStep, 0);
     Builder_Undo(builder.get(), &world);
     EXPECT_EQ(Crate()->value, 20);
+}
+
+// A snapshot runs the owed support pass to its end before the level is packed.
+TEST_F(UndoTest, ASnapshotFirstRunsTheSupportPassToItsEnd)
+{
+    MakeLevel();
+    builder->changed = 1;
+    builder->rebuildNeeded = 1;
+    Snapshot();
+    EXPECT_EQ(builder->changed, 0);
+    EXPECT_EQ(builder->rebuildNeeded, 0);
+    EXPECT_EQ(builder->undoCount, 1);
+}
+
+// Randomising the ground first keeps the owed edit as an undo step; an owed
+// nothing keeps nothing. The new ground is the next edit.
+TEST_F(UndoTest, RandomisingTheTerrainFirstKeepsTheOwedEdit)
+{
+    MakeLevel();
+    Snapshot();
+    ASSERT_EQ(builder->undoCount, 1);
+    BuilderEditor* const keptEditor = theBuilderEditor;
+    theBuilderEditor = builder.get();
+    Crate()->value = 20;
+    builder->layoutDirty = 1;
+    BuilderTerrain_Randomise(terrain.get(), 0);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(builder->layoutDirty, 1);
+    builder->layoutDirty = 0;
+    BuilderTerrain_Randomise(terrain.get(), 0);
+    EXPECT_EQ(builder->undoCount, 2);
+    EXPECT_EQ(builder->layoutDirty, 1);
+    theBuilderEditor = keptEditor;
 }
 
 TEST_F(UndoTest, MenuCommandsGiveFeedbackAndRefuseWithSound71)

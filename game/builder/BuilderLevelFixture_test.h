@@ -12,6 +12,7 @@
 #include "game/builder/BuilderPlacement.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/builder/BuilderPlayerServices.h"
+#include "game/builder/BuilderSoundsTestSupport_test.h"
 #include "game/basics/GameRandom.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/terrain/BuilderTerrain.h"
@@ -160,8 +161,8 @@ struct BuilderLevelFixture : ::testing::Test {
                              {"BuilderPushWall", nullptr, 0, 0, 0},
                              {"Walk", nullptr, 0, 0, 0}};
 
-    // What the services were asked.
-    static inline std::vector<int32_t> sounds;
+    // The sounds heard, on the game's sound system, and the rumbles the pads were asked for.
+    buildertest::BuilderSounds sounds;
     static inline std::vector<int32_t> rumbles;
     // The players' game camera (the default one: no main cameras), following its player.
     GameCamera camera{};
@@ -207,7 +208,7 @@ struct BuilderLevelFixture : ::testing::Test {
         }
         gActionTypes = actions;
         gActionTypeCount = 5;
-        sounds.clear();
+        ASSERT_TRUE(sounds.ok());
         rumbles.clear();
         camera.mode = kCamModePlain;
         gGameCamMain = nullptr;
@@ -216,7 +217,6 @@ struct BuilderLevelFixture : ::testing::Test {
         std::copy(PlayerSlots, PlayerSlots + kMaxPlayers, keptSlots);
         std::fill(PlayerSlots, PlayerSlots + kMaxPlayers, nullptr);
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.playSound = [](int32_t s) { sounds.push_back(s); };
         gBuilderPlayerServices.rumble = [](CharacterInstance*, int32_t f) { rumbles.push_back(f); };
         // A plain top-down view: screen x, y are world x, z; depth 1.
         gBuilderPlayerServices.projectToView = [](int32_t, const float* p, float* out) {

@@ -62,7 +62,7 @@ void Append(char* label, size_t size, const char* text)
 // The 0.5-second pulse of the highlights over the game clock.
 float Pulse()
 {
-    const float t = gBuilderHudServices.timer ? gBuilderHudServices.timer(1) : 0.0f;
+    const float t = Builder_HudTimer(1);
     const float f = std::fmod(t, 0.5f) * 2.0f;
     return 0.9f + 0.1f * RySin16(static_cast<int32_t>(f * 65536.0f) & 0xFFFF);
 }
@@ -95,7 +95,7 @@ int32_t CycledCharacter(const WorldInfo* w, int32_t command)
             listed[n++] = p;
     if (n == 0)
         return -1;
-    const float t = gBuilderHudServices.timer ? gBuilderHudServices.timer(1) : 0.0f;
+    const float t = Builder_HudTimer(1);
     const float period = static_cast<float>(n) * 0.5f;
     int32_t k = static_cast<int32_t>(static_cast<float>(n) * (std::fmod(t, period) / period));
     k = k < 0 ? 0 : k >= n ? n - 1 : k;

@@ -4,6 +4,7 @@
 #include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderItemTable.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/hud/GameTimers.h"
 #include "game/builder/BuilderPlayerMenu.h"
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/characters/Players.h"
@@ -28,7 +29,9 @@ struct MenuGridFixture : BuilderLevelFixture {
     PanelLayout keptLayout = gPanelLayout;
     CharacterInstance* keptSlots[2] = {PlayerSlots[0], PlayerSlots[1]};
     static inline std::vector<Drawn> drawn;
-    static inline float clock = 0.0f;
+    GameTimerSet keptTimers = gGameTimers;
+    // The game's timers the grid's cycling and pulses read.
+    static void SetClock(float t) { gGameTimers.play.time = gGameTimers.unpaused[0].time = t; }
     BuilderIconHandle icons[kBuilderItemRows];
     BuilderIconHandle lit[kBuilderItemRows];
     BuilderLevelRecord record;
@@ -37,7 +40,7 @@ struct MenuGridFixture : BuilderLevelFixture {
     {
         BuilderLevelFixture::SetUp();
         drawn.clear();
-        clock = 0.0f;
+        SetClock(0.0f);
         gBuilderWheelCentreScale = 0.0f;
         gPanelLayout.narrow = 0;
         for (int32_t i = 0; i < kBuilderItemRows; ++i)
@@ -54,7 +57,6 @@ struct MenuGridFixture : BuilderLevelFixture {
             drawn.push_back({t, x, y, s[0], a / 128.0f});
             return 0.2f;
         };
-        h.timer = [](int32_t) { return clock; };
         gBuilderGridServices.drawIcon = [](const BuilderIconHandle* i, float x, float y, float s, float a) {
             drawn.push_back({"icon " + std::to_string(reinterpret_cast<intptr_t>(i->special)), x, y, s, a});
         };
@@ -65,6 +67,7 @@ struct MenuGridFixture : BuilderLevelFixture {
     void TearDown() override
     {
         gBuilderHudServices = keptHud;
+        gGameTimers = keptTimers;
         gBuilderGridServices = keptGrid;
         gPanelLayout = keptLayout;
         PlayerSlots[0] = keptSlots[0];
@@ -151,7 +154,7 @@ TEST_F(MenuGridFixture, CategoryCommandsStepThroughTheirCharacterPieces)
     pieces[2].menu = 11;
     pieces[2].character = 40;
     EXPECT_EQ(Ask(157).character, 40);
-    clock = 7.3f;
+    SetClock(7.3f);
     EXPECT_EQ(Ask(157).character, 40) << "one piece always shows";
     pieces[4].menu = 11;
     pieces[4].character = 41;
@@ -162,7 +165,7 @@ TEST_F(MenuGridFixture, CategoryCommandsStepThroughTheirCharacterPieces)
         int32_t id;
     } steps[] = {{0.1f, 40}, {0.6f, 41}, {1.2f, 42}, {1.6f, 40}};
     for (const auto& s : steps) {
-        clock = s.t;
+        SetClock(s.t);
         EXPECT_EQ(Ask(157).character, s.id) << s.t;
     }
     // A world icon of its own stops the cycling.

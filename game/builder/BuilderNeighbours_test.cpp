@@ -189,7 +189,7 @@ TEST_F(NeighboursFixture, TheFlowGraphIsRebuiltFromTheSockets)
     GIZFLOW_WireGizmos(&world, lever, lamp);
     EXPECT_EQ(old->boxes.count, 2);
 
-    gBuilderLevelServices.rebuildFlow(&world);
+    Builder_RebuildFlow(&world);
     ASSERT_NE(world.flow, nullptr);
     EXPECT_EQ(world.flow->gizmoSys, sys);
     auto drives = [&](GizmoBase* a, GizmoBase* b) {

@@ -29,7 +29,7 @@ bool gTitleShown[kBuilderPlayers] = {true, true};
 
 float Pulse(int32_t timer)
 {
-    const float t = gBuilderHudServices.timer ? gBuilderHudServices.timer(timer) : 0.0f;
+    const float t = Builder_HudTimer(timer);
     const float f = std::fmod(t, 0.5f) * 2.0f;
     return 0.9f + 0.1f * RySin16(static_cast<int32_t>(f * 65536.0f) & 0xFFFF);
 }

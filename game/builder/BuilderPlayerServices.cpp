@@ -52,8 +52,6 @@
 
 namespace {
 
-// The builder's sounds are heard by every player.
-void PlaySound(int32_t sound) { GameSfx_Play(sound, nullptr, 0xFFFFFFFFu); }
 RyPadRecord* EnginePad(CharacterInstance* c)
 {
     return c && c->typeBlock.control ? c->typeBlock.control->engineRecord : nullptr;
@@ -328,7 +326,6 @@ void Builder_CountSpecials(WorldInfo* w, int32_t out[4])
 int32_t Builder_Loading() { return gGameLoading; }
 
 BuilderPlayerServices gBuilderPlayerServices = {
-    .playSound = PlaySound,
     .rumble = Rumble,
     .projectToView = ProjectToView,
     .animId = NoBuilderAnim,
@@ -342,8 +339,9 @@ BuilderPlayerServices gBuilderPlayerServices = {
 
 void Builder_Sound(int32_t sound)
 {
-    if (sound != -1 && gBuilderPlayerServices.playSound)
-        gBuilderPlayerServices.playSound(sound);
+    // The builder's sounds are heard by every player.
+    if (sound != -1)
+        GameSfx_Play(sound, nullptr, 0xFFFFFFFFu);
 }
 
 void Builder_Rumble(CharacterInstance* character, int32_t frames)

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the builder's player routines reach outside the builder: sounds, pad
+// What the builder's player routines reach outside the builder: pad
 // rumble, the player's view, the animation of a builder role, characters made
 // from pieces, the placement queries, the focus probe and the footprint
 // markers. An empty entry gives the neutral answer.
@@ -30,7 +30,6 @@ enum BuilderAnim : int32_t {
 };
 
 struct BuilderPlayerServices {
-    void (*playSound)(int32_t sound) = nullptr;
     void (*rumble)(CharacterInstance* character, int32_t frames) = nullptr;
     // A world point in the player's view (the main view when not split):
     // out gets screen x, y and depth; false when it cannot be projected.
@@ -137,7 +136,7 @@ void Builder_CountSpecials(WorldInfo* world, int32_t out[4]);
 // The game's loading flag.
 int32_t Builder_Loading();
 
-// Sound and rumble through the table (nothing when empty).
+// A sound every player hears (-1: none); the pad rumble through the table.
 void Builder_Sound(int32_t sound);
 void Builder_Rumble(CharacterInstance* character, int32_t frames);
 // Jolts the camera of the character's player (the first player's without one).

@@ -26,6 +26,7 @@ int32_t gBuilderResultScreens = 0;
 
 namespace {
 
+// A trigger's goal flags: an obstacle's game flags.
 uint32_t GoalFlags(GizmoBase* g)
 {
     auto* o = dynamic_cast<GizmoObstacle*>(g);
@@ -39,6 +40,7 @@ uint32_t DoorPlayers(GizmoBase* g)
         return 0;
     return ((d->doorFlags & kDoorBuilder100) ? 1u : 0u) | ((d->doorFlags & kDoorBuilder200) ? 2u : 0u);
 }
+// A trigger other than excluded whose goal flags share a bit with mask.
 GizmoBase* FindTrigger(WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
     const float origin[3] = {};
@@ -53,8 +55,6 @@ void SetUpPasses(WorldInfo* w, int32_t kind)
     if (kind != 0)
         LevelSfx_Preload(w);
 }
-
-const BuilderRunEndServices& S() { return gBuilderRunEndServices; }
 
 void Push(uint32_t screen, CharacterInstance* finisher)
 {
@@ -89,12 +89,9 @@ bool PieceGoal(BuilderEditor* b, WorldInfo* w, uint32_t playerBit)
 
 } // namespace
 
-BuilderRunEndServices gBuilderRunEndServices = {GoalFlags,   FindTrigger,  Builder_ExitToGame,
-                                                Builder_BindPieces, Character_ChangeType, RemoveItems};
-
 int32_t Builder_LevelHasGoal(BuilderEditor* b, WorldInfo* w, uint32_t mask, GizmoBase* excluded)
 {
-    if (S().findTrigger && S().findTrigger(w, mask, excluded))
+    if (FindTrigger(w, mask, excluded))
         return 1;
     return PieceGoal(b, w, mask == kBuilderGoalPlayer2 ? kPiecePlayer2 : kPiecePlayer1) ? 1 : 0;
 }
@@ -105,7 +102,7 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
         return;
     GameCam_StartBlend(gGameCamDefault, 1.0f, 0.0f, 1);
     gBuilderFinishingTime = 0.0f;
-    const uint32_t flags = S().goalFlags ? S().goalFlags(trigger) : 0;
+    const uint32_t flags = GoalFlags(trigger);
     if (flags & kBuilderGoalFail) {
         Push(kBuilderScreenFailed, PlayerSlots[0]);
         return;
@@ -135,7 +132,7 @@ void Builder_OnGoalTrigger(BuilderEditor* b, WorldInfo* w, GizmoBase* trigger, B
 void Builder_OnTriggerStarted(WorldInfo* w, GizmoBase* trigger)
 {
     constexpr uint32_t kGoalBits = kBuilderGoalFail | kBuilderGoalPlayer1 | kBuilderGoalPlayer2;
-    if (!w || !trigger || !S().goalFlags || !(S().goalFlags(trigger) & kGoalBits))
+    if (!w || !trigger || !(GoalFlags(trigger) & kGoalBits))
         return;
     if (!w->area || !(w->area->flags & kAreaCanUseBuilder) || gBuilderMode == 1 || Menu_Depth() > 0)
         return;
@@ -158,8 +155,8 @@ void Builder_OnExitDoor(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, Gi
             else if ((players & 2) && twoPlayerGoal)
                 Push(kBuilderScreenWinner, PlayerSlots[1]);
         }
-        if (!gBuilderFinishingCharacter && S().exitToGame)
-            S().exitToGame(w, 1);
+        if (!gBuilderFinishingCharacter)
+            Builder_ExitToGame(w, 1);
         return;
     }
     if (b->tutorialActive) {
@@ -185,20 +182,19 @@ void Builder_LevelUpkeep(BuilderEditor* b, WorldInfo* w)
 {
     if (!b || !Builder_IsBuilderLevelRecord(w))
         return;
-    if (S().bindPieces)
-        S().bindPieces(b, w);
+    Builder_BindPieces(b, w);
     if (gBuilderMode != 0) {
         const int32_t pending = gBuilderPendingMode;
-        if (pending && gBuilderCharacters[0] != -1 && gBuilderCharacters[1] != -1 && S().changeType) {
+        if (pending && gBuilderCharacters[0] != -1 && gBuilderCharacters[1] != -1 ) {
             for (int32_t slot = 0; slot < kMaxPlayers; ++slot) {
                 CharacterInstance* c = PlayerSlots[slot];
                 if (c && (c->stateFlags & 1))
-                    S().changeType(c, gBuilderCharacters[slot & 1], c->typeId);
+                    Character_ChangeType(c, gBuilderCharacters[slot & 1], c->typeId);
             }
         }
         for (CharacterInstance* c : PlayerSlots)
-            if (c && S().removeItems)
-                S().removeItems(c);
+            if (c)
+                RemoveItems(c);
         const bool testRun = pending == 2 || pending == 3 ||
                              (pending == 0 && w->area && (w->area->flags & kAreaCanUseBuilder) &&
                               (gBuilderMode == 2 || gBuilderMode == 3));

@@ -20,20 +20,6 @@ constexpr uint32_t kBuilderGoalPlayer2 = 0x1000;
 extern float gBuilderFinishingTime;
 extern int32_t gBuilderResultScreens;
 
-struct BuilderRunEndServices {
-    // The goal flags of a trigger gizmo.
-    uint32_t (*goalFlags)(GizmoBase* trigger);
-    // A trigger other than excluded whose goal flags share a bit with mask.
-    GizmoBase* (*findTrigger)(WorldInfo* world, uint32_t mask, GizmoBase* excluded);
-    int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
-    // The level (re)start's set-up passes: the bound pieces, and a character's
-    // new type and its items taken away.
-    void (*bindPieces)(BuilderEditor* builder, WorldInfo* world);
-    int32_t (*changeType)(CharacterInstance* character, int32_t type, int32_t avoid);
-    void (*removeItems)(CharacterInstance* character);
-};
-extern BuilderRunEndServices gBuilderRunEndServices;
-
 // 1 when the level has a goal of that player (kBuilderGoalPlayer1 or 2).
 int32_t Builder_LevelHasGoal(BuilderEditor* builder, WorldInfo* world, uint32_t mask, GizmoBase* excluded);
 void Builder_OnGoalTrigger(BuilderEditor* builder, WorldInfo* world, GizmoBase* trigger, BuilderLevelRecord* record);

@@ -4,7 +4,11 @@
 #include "game/builder/BuilderScreens.h"
 #include "game/builder/LevelBestTimeTestSupport_test.h"
 #include "game/front-end/PageStackTestSupport_test.h"
+#include "game/characters/CharacterMakeTestSupport_test.h"
 #include "game/characters/Players.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemSlots.h"
+#include "game/items/ItemTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/ObstacleSetsTestSupport_test.h"
@@ -41,58 +45,59 @@ struct TwoPlayersFixture : BuilderLevelFixture {
     }
 };
 
-// Triggers and doors stand for themselves: a gizmo's goal flags and door
-// players come from the tables below.
+// The level's triggers are obstacles in its obstacle manager, their goal bits
+// in their game flags; leaving raises the builder's leaving word.
 struct RunEndFixture : TwoPlayersFixture {
-    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
+    static constexpr int32_t kObstacleType = 1;
+    int32_t keptObstacleType = GizmoObstacle_TypeId;
+    int32_t keptLeaving = gBuilderLeaving;
     BuilderLevelRecord record;
     // The result screens are pages of the real menu stack.
     std::unique_ptr<game::test::PageStack> pages;
     std::vector<int32_t> Screens() const { return pages->Pages(); }
     static void ClearScreens() { Menu_ResetStack(); }
-    static inline int32_t exits = 0;
-    static inline std::vector<std::pair<GizmoBase*, uint32_t>> goals;
 
     void SetUp() override
     {
         TwoPlayersFixture::SetUp();
+        managers[kObstacleType] = std::make_unique<GizmoObstacleManager>();
+        slots[kObstacleType].manager = managers[kObstacleType].get();
+        GizmoObstacle_TypeId = kObstacleType;
+        gBuilderLeaving = 0;
         pages = std::make_unique<game::test::PageStack>(std::initializer_list<int32_t>{27, 28, 29, 30, 31});
-        goals.clear();
-        exits = 0;
         world.builderRecord = &record;
-        BuilderRunEndServices& s = gBuilderRunEndServices;
-        s.goalFlags = [](GizmoBase* g) {
-            for (auto& [gizmo, flags] : goals)
-                if (gizmo == g)
-                    return flags;
-            return 0u;
-        };
-        s.findTrigger = [](WorldInfo*, uint32_t mask, GizmoBase* excluded) -> GizmoBase* {
-            for (auto& [gizmo, flags] : goals)
-                if (gizmo != excluded && (flags & mask))
-                    return gizmo;
-            return nullptr;
-        };
-        s.exitToGame = [](WorldInfo*, int32_t) {
-            ++exits;
-            return 0;
-        };
         gBuilderMode = 2;
         gBuilderFinishingCharacter = nullptr;
     }
     void TearDown() override
     {
-        gBuilderRunEndServices = keptRunEnd;
+        GizmoObstacle_TypeId = keptObstacleType;
+        gBuilderLeaving = keptLeaving;
         gBuilderFinishingCharacter = nullptr;
         gBuilderResultScreens = 0;
         pages.reset();
         TwoPlayersFixture::TearDown();
     }
+    // A trigger obstacle of the level (its manager lets it go).
     GizmoBase* Trigger(uint32_t flags)
     {
-        GizmoBase* g = Place(0, 0.0f, 0.0f, 0.0f);
-        goals.emplace_back(g, flags);
-        return g;
+        auto* o = new GizmoObstacle();
+        o->gameFlags = flags;
+        o->manager = managers[kObstacleType].get();
+        managers[kObstacleType]->gizmos.Append(o);
+        return o;
+    }
+    void RemoveTrigger(GizmoBase* g)
+    {
+        managers[kObstacleType]->gizmos.Unlink(g);
+        delete g;
+    }
+    // Whether the builder left for the game since the last ask.
+    bool TakeLeft()
+    {
+        const bool left = gBuilderLeaving != 0;
+        gBuilderLeaving = 0;
+        return left;
     }
 };
 
@@ -110,7 +115,7 @@ TEST_F(RunEndFixture, TwoPlayerRaceGoesToTheSecondPlayer)
     // With one goal only, the level is complete; mode 0 records the time.
     game::test::LevelBestTimeScope bestTimes(42.0f);
     world.level = &bestTimes.level;
-    goals.erase(goals.begin());
+    RemoveTrigger(goal1);
     ClearScreens();
     gBuilderMode = 0;
     Builder_OnGoalTrigger(builder.get(), &world, goal2, &record);
@@ -188,35 +193,26 @@ TEST_F(RunEndFixture, StoredLevelLeavesThroughTheDoor)
     door.doorFlags |= kDoorBuilder200;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_TRUE(Screens().empty()) << "no result screens asked for";
-    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(TakeLeft());
     gBuilderResultScreens = 1;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
     EXPECT_EQ(Screens(), std::vector<int32_t>{29});
     EXPECT_EQ(gBuilderFinishingCharacter, Player(1));
-    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(TakeLeft()) << "the winner's screen leaves later";
     // Without a character in slot 1 it still leaves.
     PlayerSlots[1] = nullptr;
     Builder_OnExitDoor(builder.get(), &world, Player(0), &door);
-    EXPECT_EQ(exits, 2);
+    EXPECT_TRUE(TakeLeft());
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
+// A level start binds the pieces to the builder's templates only in a builder
+// level, and takes the level's sound set again only for a test run.
+TEST_F(RunEndFixture, UpkeepOfABuilderLevelBindsItsPiecesAndReloadsTheSoundsOfATestRun)
 {
-    static std::vector<std::pair<CharacterInstance*, int32_t>> changes;
-    static int32_t emptied = 0;
-    changes.clear();
-    emptied = 0;
-    BuilderRunEndServices& s = gBuilderRunEndServices;
-    s.bindPieces = [](BuilderEditor*, WorldInfo*) {};
-    s.changeType = [](CharacterInstance* c, int32_t type, int32_t) {
-        changes.emplace_back(c, type);
-        return 1;
-    };
-    s.removeItems = [](CharacterInstance*) { ++emptied; };
     LevelRecord level;
     world.level = &level;
     // A test run takes the level's sound set again; a build does not.
@@ -225,34 +221,24 @@ TEST_F(RunEndFixture, UpkeepPutsActivePlayersIntoTheBuilderCharacters)
     const auto humNeeded = [&] { return (sounds.sound()->needed[hum >> 4] >> (hum & 15)) & 1; };
     LevelSfxList_Clear(&world.levelSfx);
     LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
-    const int16_t kept[2] = {gBuilderCharacters[0], gBuilderCharacters[1]};
     const int32_t keptPending = gBuilderPendingMode;
-    gBuilderCharacters[0] = 5;
-    gBuilderCharacters[1] = 6;
     gBuilderPendingMode = 1;
-    Player(0)->stateFlags = 1;
-    Player(1)->stateFlags = 1;
+    ListTemplates();
+    pieces[2].templateGizmo = nullptr;
+    templates[2]->builderPiece = nullptr;
     Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_TRUE(changes.empty()) << "not a builder level";
+    EXPECT_EQ(pieces[2].templateGizmo, nullptr) << "not a builder level";
     level.flags = 0x2; // the first word's bit is not the builder flag
     Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(pieces[2].templateGizmo, nullptr);
     level.flags2 = kLevel2BuiltByBuilder;
     Builder_LevelUpkeep(builder.get(), &world);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0], std::make_pair(Player(0), 5));
-    EXPECT_EQ(changes[1], std::make_pair(Player(1), 6));
-    EXPECT_EQ(emptied, 2);
+    EXPECT_EQ(pieces[2].templateGizmo, templates[2].get()) << "bound to the template of its name";
+    EXPECT_EQ(templates[2]->builderPiece, &pieces[2]);
     EXPECT_EQ(humNeeded(), 0) << "a build takes no sounds again";
-    // A test run asked for: the test set-up; an inactive player keeps its type.
-    changes.clear();
     gBuilderPendingMode = 3;
-    Player(1)->stateFlags = 0;
     Builder_LevelUpkeep(builder.get(), &world);
-    EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(humNeeded(), 1) << "a test run takes the level's sounds again";
-    gBuilderCharacters[0] = kept[0];
-    gBuilderCharacters[1] = kept[1];
     gBuilderPendingMode = keptPending;
 }
 
@@ -268,7 +254,7 @@ TEST_F(RunEndFixture, UpkeepOfABuiltLevelAsksForItsSoundsAgain)
     world.level = &level;
     LevelSfxList_Clear(&world.levelSfx);
     LevelSfxList_Add(&world.levelSfx, nullptr, nullptr, sounds.Index("lift_hum"));
-    gBuilderRunEndServices.bindPieces = [](BuilderEditor*, WorldInfo*) {};
+    ListTemplates(); // the pieces keep their templates through the binding
     const int32_t keptMode = gBuilderMode;
     gBuilderMode = 0;
     Builder_LevelUpkeep(builder.get(), &world);
@@ -490,6 +476,96 @@ TEST_F(LevelUnloadFixture, AnotherLevelsUnloadLeavesTheBuilderAlone)
     EXPECT_EQ(builder->tutorialActive, 1);
     EXPECT_EQ(builder->levelRunning, 1);
     EXPECT_EQ(builder->pendingList.count, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A level start on real loaded character types: the builder's characters
+// replace the active players' types and every player's items are taken.
+class UpkeepOfThePlayers : public chartest::CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        CharAnim_SetActionNameTables(ry::items_test::TestActionNames(), 106, nullptr);
+        ItemTypes_RemoveAll();
+        uint8_t* cursor = itemRegion_;
+        uint8_t* end = itemRegion_ + sizeof itemRegion_;
+        items_ = ItemTypes_LoadMem("PlayerItemTypes.txt", reinterpret_cast<const uint8_t*>(kItems),
+                                   uint32_t(std::strlen(kItems)), &cursor, &end);
+        ASSERT_NE(items_, nullptr);
+        keptCharacters_[0] = gBuilderCharacters[0];
+        keptCharacters_[1] = gBuilderCharacters[1];
+        keptPending_ = gBuilderPendingMode;
+        level_.flags2 = kLevel2BuiltByBuilder;
+        world_.level = &level_;
+        gBuilderMode = 1;
+    }
+    void TearDown() override
+    {
+        gBuilderCharacters[0] = keptCharacters_[0];
+        gBuilderCharacters[1] = keptCharacters_[1];
+        gBuilderPendingMode = keptPending_;
+        CharacterMakeTest::TearDown();
+        ItemTypes_RemoveAll();
+        CharAnim_SetActionNameTables(nullptr, 0, nullptr);
+    }
+    // A player in the slot holding a sword of its own.
+    CharacterInstance* Player(int32_t slot, int32_t type)
+    {
+        CharacterInstance* c = Make(type, float(slot), 0.0f);
+        EXPECT_NE(c, nullptr);
+        PlayerSlots[slot] = c;
+        c->playerIndex = int8_t(slot);
+        swords_.push_back(std::make_unique<GizItem>());
+        swords_.back()->type = &items_->records[0];
+        EXPECT_NE(Character_AddItem(c, swords_.back().get(), 1, 1, 0, 0.0f, 0), nullptr);
+        return c;
+    }
+    static bool Empty(CharacterInstance* c) { return Character_ItemArea(c)->itemList.first == nullptr; }
+
+    static constexpr const char* kItems = "item_type Sword\n obj sword\n sword\n rating 5\n hold_locator\n"
+                                          "  locator right_hand\n }\n putaway_locator\n  locator back\n }\n}\n";
+    BuilderEditor builder_;
+    WorldInfo world_;
+    LevelRecord level_;
+
+private:
+    ry::items_test::DefinedLocatorNames locators_{ry::items_test::kTestLocators};
+    alignas(16) uint8_t itemRegion_[1 << 14] = {};
+    ItemTypeTable* items_ = nullptr;
+    std::vector<std::unique_ptr<GizItem>> swords_;
+    int16_t keptCharacters_[2] = {};
+    int32_t keptPending_ = 0;
+};
+
+TEST_F(UpkeepOfThePlayers, ActivePlayersBecomeTheBuilderCharactersAndEveryoneLetsGoOfTheirItems)
+{
+    CharacterInstance* first = Player(0, 0);
+    CharacterInstance* second = Player(1, 1);
+    ASSERT_FALSE(Empty(first));
+    ASSERT_FALSE(Empty(second));
+    first->stateFlags |= 1;
+    second->stateFlags &= ~1u; // not taking part: its type stays
+    gBuilderCharacters[0] = 2;
+    gBuilderCharacters[1] = 3;
+    gBuilderPendingMode = 1;
+    Builder_LevelUpkeep(&builder_, &world_);
+    EXPECT_EQ(first->typeId, 2);
+    EXPECT_EQ(first->entry, &world.entries[2]);
+    EXPECT_EQ(second->typeId, 1);
+    EXPECT_TRUE(Empty(first));
+    EXPECT_TRUE(Empty(second));
+
+    // Without the builder's characters chosen nobody changes, but the items still go.
+    CharacterInstance* third = Player(2, 0);
+    third->stateFlags |= 1;
+    gBuilderCharacters[1] = -1;
+    Builder_LevelUpkeep(&builder_, &world_);
+    EXPECT_EQ(third->typeId, 0);
+    EXPECT_TRUE(Empty(third));
 }
 
 } // namespace

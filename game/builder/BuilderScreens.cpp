@@ -38,7 +38,6 @@ int32_t gBuilderLeaving = 0;
 
 namespace {
 
-int32_t Roster(WorldInfo* world) { return World_FirstRosterCharacter(world); }
 // The players' start points of the current world; all null chooses them afresh.
 void SetRespawn(const float* a, const float* b, const uint16_t* yawA, const uint16_t* yawB)
 {
@@ -68,12 +67,12 @@ void SaveThenLeave()
 {
     if (!gBuilderSaveRequested) {
         gBuilderSaveRequested = 1;
-        if (!InBuilder() && S().canSave && S().canSave() && S().requestSave)
-            S().requestSave();
+        if (!InBuilder() && CanSave())
+            RequestSave();
         return;
     }
-    if (!BuilderScreens_SystemBusy() && S().exitToGame)
-        S().exitToGame(gCurrentWorld, 0);
+    if (!BuilderScreens_SystemBusy())
+        Builder_ExitToGame(gCurrentWorld, 0);
 }
 
 bool Initialising() { return gMenuInitialising != 0; }
@@ -81,7 +80,7 @@ bool Initialising() { return gMenuInitialising != 0; }
 void RunCompleteDraw(MenuState* s)
 {
     if (!Initialising())
-        S().drawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 3, 3.0f);
+        Builder_DrawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 3, 3.0f);
 }
 void RunCompleteFrame(MenuState* s)
 {
@@ -92,7 +91,7 @@ void RunCompleteFrame(MenuState* s)
 void FailedDraw(MenuState* s)
 {
     if (!Initialising())
-        S().drawBanner(s, Text("BUILDER_FAIL"), nullptr, 1, 4.0f);
+        Builder_DrawBanner(s, Text("BUILDER_FAIL"), nullptr, 1, 4.0f);
 }
 void FailedFrame(MenuState* s)
 {
@@ -112,8 +111,8 @@ void WinnerDraw(MenuState* s)
     if (Initialising())
         return;
     const bool second = gBuilderFinishingCharacter && gBuilderFinishingCharacter == PlayerSlots[1];
-    S().drawBanner(s, Text(second ? "BUILDER_PLAYER2WIN" : "BUILDER_PLAYER1WIN"), nullptr, second ? 3 : 2, 4.0f);
-    S().drawResults(s);
+    Builder_DrawBanner(s, Text(second ? "BUILDER_PLAYER2WIN" : "BUILDER_PLAYER1WIN"), nullptr, second ? 3 : 2, 4.0f);
+    Builder_DrawResultsPanel(s);
 }
 void WinnerFrame(MenuState* s)
 {
@@ -121,8 +120,8 @@ void WinnerFrame(MenuState* s)
         return;
     if (InBuilder())
         EnterFromScreen();
-    else if (S().exitToGame)
-        S().exitToGame(gCurrentWorld, 0);
+    else
+        Builder_ExitToGame(gCurrentWorld, 0);
 }
 
 void LevelCompleteEnter(MenuState*)
@@ -136,14 +135,14 @@ void LevelCompleteDraw(MenuState* s)
     if (Initialising())
         return;
     if (s->menuTime < 3.0f)
-        S().drawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 4, 3.0f);
+        Builder_DrawBanner(s, Text("BUILDER_COMPLETE"), nullptr, 4, 3.0f);
     const BuilderEditor* b = theBuilderEditor;
     if (b && b->goalTotal > 0) {
         char counter[32];
         std::snprintf(counter, sizeof counter, "%i/%i", static_cast<int>(b->goalCount), static_cast<int>(b->goalTotal));
-        S().drawCounter(counter);
+        Counter(counter);
     }
-    S().drawResults(s);
+    Builder_DrawResultsPanel(s);
 }
 void LevelCompleteFrame(MenuState* s)
 {
@@ -168,7 +167,7 @@ void TutorialCompleteDraw(MenuState* s)
         title = "BUILDER_ALL_TUTORIALS_COMPLETE";
     else if (!(m & (1u << 1)))
         text = "BUILDER_FIRST_TUTORIAL_COMPLETE_TEXT";
-    S().drawBanner(s, Text(title), Text(text), 3, 6.0f);
+    Builder_DrawBanner(s, Text(title), Text(text), 3, 6.0f);
 }
 void TutorialCompleteFrame(MenuState* s)
 {
@@ -200,10 +199,7 @@ const char* BuilderCharacterName(const BuilderEditor* b)
 
 } // namespace
 
-BuilderScreenServices gBuilderScreenServices = {
-    Roster, SetRespawn, StopRumble, CanSave, RequestSave, Builder_ExitToGame, Builder_DrawBanner,
-    Builder_DrawResultsPanel, Counter,
-};
+BuilderScreenServices gBuilderScreenServices = {StopRumble};
 
 void BuilderScreens_RequestRestart()
 {
@@ -219,7 +215,7 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
         w = gCurrentWorld;
     int32_t index = CharList_FindByName(BuilderCharacterName(b));
     if (index == -1)
-        index = S().rosterCharacter ? S().rosterCharacter(w) : -1;
+        index = World_FirstRosterCharacter(w);
     gBuilderCharacters[0] = gBuilderCharacters[1] = static_cast<int16_t>(index);
     if (index == -1) {
         Builder_Sound(71);
@@ -227,7 +223,7 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
         gBuilderPendingMode = 1;
         BuilderStartPoints& start = gBuilderStartPoints;
         if (!c) {
-            S().setRespawn(nullptr, nullptr, nullptr, nullptr);
+            SetRespawn(nullptr, nullptr, nullptr, nullptr);
         } else {
             float at[3] = {c->position[0], c->position[1], c->position[2]};
             uint16_t yaw = c->yaw;
@@ -247,7 +243,7 @@ void Builder_Enter(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t
                     start.position[p][k] = at[k];
                 start.yaw[p] = yaw;
             }
-            S().setRespawn(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
+            SetRespawn(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
         }
         Builder_Sound(69);
     }

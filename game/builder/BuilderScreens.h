@@ -27,22 +27,9 @@ extern int16_t gBuilderCharacters[2];
 extern int32_t gBuilderSaveRequested;
 extern int32_t gBuilderLeaving;
 
-// What the screens reach outside the builder; the defaults wait for their subsystems.
+// The pads' rumble stops when the builder is entered: a device.
 struct BuilderScreenServices {
-    // The first character of the level's roster with list flags (-1 none).
-    int32_t (*rosterCharacter)(WorldInfo* world);
-    // The players' respawn points (each may be null).
-    void (*setRespawn)(const float* player1, const float* player2, const uint16_t* yaw1, const uint16_t* yaw2);
     void (*stopRumble)();
-    // The progress save: whether it can be made (save system and profile) and the request.
-    int32_t (*canSave)();
-    void (*requestSave)();
-    // Leaving the builder: answers 1 when the exit was handled.
-    int32_t (*exitToGame)(WorldInfo* world, int32_t recordTime);
-    // Drawing: the banner, the results panel and the goal counter.
-    void (*drawBanner)(MenuState* state, const char* title, const char* text, int32_t style, float seconds);
-    void (*drawResults)(MenuState* state);
-    void (*drawCounter)(const char* text);
 };
 extern BuilderScreenServices gBuilderScreenServices;
 

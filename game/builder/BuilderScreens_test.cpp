@@ -1,7 +1,10 @@
 #include "game/builder/BuilderScreens.h"
+#include "game/builder/BuilderSoundsTestSupport_test.h"
+#include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/front-end/FrontEndSteps.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderHud.h"
 #include "game/builder/BuilderModes.h"
 #include "game/builder/BuilderPlayerServices.h"
 #include "game/builder/BuilderStartPoints.h"
@@ -11,6 +14,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/levels/AreaText.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
 #include "game/app/KuboGameFramework.h"
 #include "game/app/PlayModes.h"
@@ -27,9 +31,14 @@
 
 namespace {
 
-// The builder's screens in the real menu table, with what they reach recorded.
+// The builder's screens in the real menu table over the game's own start points,
+// save system and leaving word; the level's roster gives character 2. The banners'
+// title lines are read from the HUD's print.
 struct ScreensFixture : ::testing::Test {
     BuilderScreenServices keptScreens = gBuilderScreenServices;
+    BuilderHudServices keptHud = gBuilderHudServices;
+    FrameworkSave* keptSave = gFrameworkSave;
+    int32_t keptLeaving = gBuilderLeaving;
     BuilderPlayerServices keptPlayer = gBuilderPlayerServices;
     BuilderEditor* keptEditor = theBuilderEditor;
     WorldInfo* keptWorld = gCurrentWorld;
@@ -39,40 +48,36 @@ struct ScreensFixture : ::testing::Test {
     std::unique_ptr<BuilderEditor> builder = std::make_unique<BuilderEditor>();
     WorldInfo world;
     CharacterInstance players[2];
-    static inline int32_t respawns = 0, saves = 0, exits = 0;
-    static inline bool respawnWithPoints = false;
     static inline std::vector<std::string> banners;
-    static inline std::vector<int32_t> sounds;
+    buildertest::LevelRestart restart;
+    buildertest::LevelRoster roster{world, 2};
+    FrameworkSave save;
+    static inline const float unset[3] = {};
+    buildertest::BuilderSounds sounds;
 
     void SetUp() override
     {
+        ASSERT_TRUE(sounds.ok());
         std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), keptSlots);
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         PlayerSlots[0] = &players[0];
         PlayerSlots[1] = &players[1];
         theBuilderEditor = builder.get();
         gCurrentWorld = &world;
-        respawns = saves = exits = 0;
         banners.clear();
-        sounds.clear();
-        gBuilderScreenServices = BuilderScreenServices{};
-        BuilderScreenServices& s = gBuilderScreenServices;
-        s.rosterCharacter = [](WorldInfo*) { return 2; };
-        s.setRespawn = [](const float* p1, const float*, const uint16_t*, const uint16_t*) {
-            ++respawns;
-            respawnWithPoints = p1 != nullptr;
+        gBuilderScreenServices.stopRumble = nullptr; // the pads are devices
+        // The banner's title line stands above the screen's centre.
+        gBuilderHudServices.print = [](const char*, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t) {};
+        gBuilderHudServices.printBox = [](const char* text, float, float y, const float*, uint32_t, uint8_t, uint8_t,
+                                          uint8_t, float, int32_t, uint8_t) {
+            if (y > 0.0f)
+                banners.emplace_back(text);
+            return 0.0f;
         };
-        s.canSave = [] { return 1; };
-        s.requestSave = [] { ++saves; };
-        s.exitToGame = [](WorldInfo*, int32_t) {
-            ++exits;
-            return 0;
-        };
-        s.drawBanner = [](MenuState*, const char* title, const char*, int32_t, float) { banners.emplace_back(title); };
-        s.drawResults = [](MenuState*) {};
-        s.drawCounter = [](const char*) {};
+        gFrameworkSave = &save;
+        gBuilderLeaving = 0;
+        gPlayerStartPoints[0].position = unset;
         gBuilderPlayerServices = BuilderPlayerServices{};
-        gBuilderPlayerServices.playSound = [](int32_t id) { sounds.push_back(id); };
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
@@ -87,6 +92,9 @@ struct ScreensFixture : ::testing::Test {
     {
         std::copy(std::begin(keptSlots), std::end(keptSlots), PlayerSlots);
         gBuilderScreenServices = keptScreens;
+        gBuilderHudServices = keptHud;
+        gFrameworkSave = keptSave;
+        gBuilderLeaving = keptLeaving;
         gBuilderPlayerServices = keptPlayer;
         theBuilderEditor = keptEditor;
         gCurrentWorld = keptWorld;
@@ -96,7 +104,6 @@ struct ScreensFixture : ::testing::Test {
         gMenuInput = MenuInputState{};
         gBuilderFinishingCharacter = nullptr;
     }
-    // One frame of the menu stack.
     // One frame of the menu stack (a push holds input back until the next draw).
     void Frame(float dt)
     {
@@ -104,6 +111,29 @@ struct ScreensFixture : ::testing::Test {
         MenuStack_UpdateInput(0, 0, 0, 0, dt, 0, 0, 0, 0);
     }
     MenuState* Top() { return Menu_Top(); }
+    // Whether the players' start points were set since the last ask, and
+    // whether to the builder's own.
+    bool Respawned()
+    {
+        const bool set = gPlayerStartPoints[0].position != unset;
+        gPlayerStartPoints[0].position = unset;
+        return set;
+    }
+    static bool RespawnAtTheBuildersStart() { return gPlayerStartPoints[0].position == gBuilderStartPoints.position[0]; }
+    // Whether the save system was asked for the progress save since the last ask.
+    bool Saved()
+    {
+        const bool asked = save.pendingRequest != -1;
+        save.pendingRequest = -1;
+        return asked;
+    }
+    // Whether the builder left for the game since the last ask.
+    static bool Left()
+    {
+        const bool left = gBuilderLeaving != 0;
+        gBuilderLeaving = 0;
+        return left;
+    }
     // Draws the top screen as a frame of the HUD does.
     void Draw()
     {
@@ -132,11 +162,15 @@ TEST_F(ScreensFixture, EnterWithTheLevelStartAndNoTerrain)
     Builder_Enter(builder.get(), &world, &players[0], 0);
     EXPECT_FLOAT_EQ(gBuilderStartPoints.position[1][0], 7.0f);
     EXPECT_EQ(gBuilderStartPoints.yaw[0], 0x1234);
+    EXPECT_TRUE(RespawnAtTheBuildersStart());
+    EXPECT_EQ(gPlayerStartPoints[0].yaw, 0x1234);
+    EXPECT_TRUE(Respawned());
     Builder_Enter(builder.get(), &world, nullptr, 0);
-    EXPECT_FALSE(respawnWithPoints);
-    // No builder character at all: refused, the mode stays.
+    EXPECT_FALSE(RespawnAtTheBuildersStart());
+    EXPECT_TRUE(Respawned());
+    // No builder character at all (no level, no roster): refused, the mode stays.
     gBuilderPendingMode = 0;
-    gBuilderScreenServices.rosterCharacter = [](WorldInfo*) { return -1; };
+    world.level = nullptr;
     sounds.clear();
     Builder_Enter(builder.get(), &world, &players[0], 1);
     EXPECT_EQ(gBuilderPendingMode, 0);
@@ -160,31 +194,28 @@ TEST_F(ScreensFixture, LevelCompleteInTheBuilderReturnsEveryFrameWithoutSaving)
     ASSERT_EQ(Menu_Push(kBuilderScreenLevelComplete, -1), 1);
     EXPECT_TRUE(builder->milestones & (1u << 9));
     Frame(2.95f);
-    EXPECT_EQ(respawns, 0);
+    EXPECT_FALSE(Respawned());
     for (int32_t i = 0; i < 3; ++i) {
         gBuilderPendingMode = 0;
         Frame(0.1f);
         EXPECT_EQ(gBuilderPendingMode, 1) << i;
+        EXPECT_TRUE(Respawned()) << i;
     }
-    EXPECT_EQ(respawns, 3);
-    EXPECT_EQ(saves, 0);
-    EXPECT_EQ(exits, 0);
+    EXPECT_FALSE(Saved());
+    EXPECT_FALSE(Left());
     // Outside the builder: one save request, then the exit.
     gBuilderMode = 0;
     Frame(0.1f);
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(Saved());
+    EXPECT_FALSE(Left());
     Frame(0.1f);
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(Left());
 }
 
 // The progress save is asked for only when the save system can take it.
 TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
 {
-    FrameworkSave* const keptSave = gFrameworkSave;
-    FrameworkSave save;
-    gBuilderScreenServices.canSave = keptScreens.canSave;
     gBuilderMode = 0;
     struct Case {
         FrameworkSave* system;
@@ -197,16 +228,14 @@ TEST_F(ScreensFixture, LevelCompleteAsksTheSaveSystemWhetherItCanSave)
                  {&save, FrameworkSave::kNoDevice, 0},
                  {&save, 0, 1}};
     for (const Case& k : cases) {
-        saves = 0;
         gFrameworkSave = k.system;
         save.saveFlags = k.flags;
         Menu_ResetStack();
         ASSERT_EQ(Menu_Push(kBuilderScreenLevelComplete, -1), 1);
         Frame(2.95f);
         Frame(0.1f);
-        EXPECT_EQ(saves, k.saved) << k.flags;
+        EXPECT_EQ(Saved(), k.saved == 1) << k.flags;
     }
-    gFrameworkSave = keptSave;
 }
 
 // Without a builder character in the list, the first character of the
@@ -230,7 +259,6 @@ TEST_F(ScreensFixture, TheLevelsRosterGivesTheBuilderCharacter)
     level.charLists[0] = first;
     level.charLists[2] = second;
     world.level = &level;
-    gBuilderScreenServices.rosterCharacter = keptScreens.rosterCharacter;
     Builder_Enter(builder.get(), &world, &players[0], 0);
     EXPECT_EQ(gBuilderCharacters[0], 2) << "past the unflagged ones and an id beyond the list";
     EXPECT_EQ(gBuilderCharacters[1], 2);
@@ -241,7 +269,7 @@ TEST_F(ScreensFixture, TheLevelsRosterGivesTheBuilderCharacter)
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.front(), 71);
     world.level = nullptr;
-    EXPECT_EQ(keptScreens.rosterCharacter(&world), -1);
+    EXPECT_EQ(World_FirstRosterCharacter(&world), -1);
     gCharList = keptList;
     gCharListCount = keptCount;
 }
@@ -258,6 +286,9 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     Frame(3.9f);
     EXPECT_EQ(gRestartPending, 0);
     EXPECT_EQ(gPlayState.exitRequest, 0);
+    Draw(); // the banner is fading out
+    ASSERT_FALSE(banners.empty());
+    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
     Frame(0.2f);
     EXPECT_EQ(gRestartPending, 1);
     EXPECT_EQ(Level_IsNoChangePending(), 0);
@@ -268,13 +299,17 @@ TEST_F(ScreensFixture, FailedOutsideTheBuilderRestartsTheLevel)
     gRestartPending = keptRestart;
     gLevelChangePending = keptChange;
     EXPECT_EQ(gBuilderPendingMode, keptPending) << "no build mode outside the builder";
+    banners.clear();
     Draw();
-    EXPECT_EQ(banners.back(), "BUILDER_FAIL");
+    EXPECT_TRUE(banners.empty()) << "faded out after four seconds";
 }
 
 TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
 {
     ASSERT_EQ(Menu_Push(kBuilderScreenWinner, -1), 1);
+    Draw();
+    EXPECT_TRUE(banners.empty()) << "the banner fades in from nothing";
+    Frame(0.5f);
     Draw();
     gBuilderFinishingCharacter = &players[1];
     Draw();
@@ -285,6 +320,7 @@ TEST_F(ScreensFixture, WinnerBannerNamesTheFinishingPlayer)
     banners.clear();
     ASSERT_EQ(Menu_Push(kBuilderScreenRunComplete, -1), 1);
     EXPECT_TRUE(banners.empty());
+    Frame(0.5f);
     Draw();
     EXPECT_EQ(banners, std::vector<std::string>{"BUILDER_COMPLETE"});
 }
@@ -299,6 +335,7 @@ TEST_F(ScreensFixture, TutorialCompleteTitles)
         builder->milestones = k.milestones;
         banners.clear();
         ASSERT_EQ(Menu_Push(kBuilderScreenTutorialComplete, -1), 1);
+        Frame(0.5f);
         Draw();
         ASSERT_EQ(banners.size(), 1u);
         EXPECT_EQ(banners[0], k.title);

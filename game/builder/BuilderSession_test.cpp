@@ -4,6 +4,7 @@
 
 #include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderLevelFixture_test.h"
+#include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/builder/BuilderPages.h"
 #include "game/builder/BuilderPalettePage.h"
 #include "game/builder/BuilderPlayerStates.h"
@@ -26,10 +27,14 @@ struct SessionFixture : BuilderPageFixture {
     std::unique_ptr<MenuSystem> keptMenus = std::make_unique<MenuSystem>(gMenuSystem);
     BuilderScreenServices keptScreens = gBuilderScreenServices;
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
-    BuilderRunEndServices keptRunEnd = gBuilderRunEndServices;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     BuilderLevelRecord record;
-    static inline int32_t restarts = 0;
+    // The level's restart request (no area tester: the record's characters play), the level's
+    // roster (character 1 builds) and the world text pool.
+    buildertest::LevelRestart restart;
+    buildertest::LevelRoster roster{world, 1};
+    buildertest::AreaTester area;
+    buildertest::PostedTexts posted;
     static inline GizmoBase* goal = nullptr;
 
     void SetUp() override
@@ -47,26 +52,15 @@ struct SessionFixture : BuilderPageFixture {
         gPickupGame.sharedStuds = 80;
         record.player1Character = record.player2Character = 1;
         world.builderRecord = &record;
-        restarts = 0;
         goal = nullptr;
         BuilderPlayerServices& s = gBuilderPlayerServices;
         s.checkFit = [](BuilderEditor*, GizmoBase*, const float*, uint16_t, int32_t) { return 2; };
         s.restHeight = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 0; };
         s.insideTerrain = [](BuilderEditor*, GizmoBase*, const float*, uint16_t) { return 1; };
         GiveBuilderClass(0x1200);
-        gBuilderTestPlayServices.restartLevel = [](const float*, const float*, const uint16_t*, const uint16_t*) {
-            ++restarts;
-        };
-        gBuilderTestPlayServices.areaTestCharacter = [] { return -1; };
         gBuilderTestPlayServices.rumbleAll = nullptr;
         gBuilderTestPlayServices.rumbleStrength = nullptr;
-        gBuilderTestPlayServices.postText = nullptr;
-        gBuilderScreenServices.rosterCharacter = [](WorldInfo*) { return 1; };
-        gBuilderScreenServices.setRespawn = [](const float*, const float*, const uint16_t*, const uint16_t*) {};
-        gBuilderScreenServices.stopRumble = nullptr;
-        gBuilderScreenServices.drawBanner = [](MenuState*, const char*, const char*, int32_t, float) {};
-        gBuilderRunEndServices.goalFlags = [](GizmoBase* g) { return g == goal ? kBuilderGoalPlayer1 : 0u; };
-        gBuilderRunEndServices.findTrigger = [](WorldInfo*, uint32_t, GizmoBase*) -> GizmoBase* { return nullptr; };
+        gBuilderScreenServices.stopRumble = nullptr; // the pads are devices
         gMenuSystem = MenuSystem{};
         int32_t count = 0;
         const MenuRegistration* rows = BuilderScreens_Rows(&count);
@@ -85,7 +79,6 @@ struct SessionFixture : BuilderPageFixture {
         gMenuInput = MenuInputState{};
         gBuilderScreenServices = keptScreens;
         gBuilderTestPlayServices = keptTestPlay;
-        gBuilderRunEndServices = keptRunEnd;
         gBuilderFinishingCharacter = nullptr;
         BuilderPageFixture::TearDown();
     }
@@ -125,10 +118,10 @@ TEST_F(SessionFixture, BuyPlaceTestAndValidate)
     Builder_SetCharacterAction(c, -1);
     c->builderHold[kBuilderHoldSwitch] = 1.0f;
     Frame(c);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(restart.Take());
     c->builderHold[kBuilderHoldSwitch] = 1.35f;
     Frame(c);
-    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(restart.Take());
     EXPECT_EQ(gBuilderPendingMode, 2);
     EXPECT_EQ(builder->restoreAfterTest, 1);
     // A run from the start points reaches the goal: validated, screen 27.

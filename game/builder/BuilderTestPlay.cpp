@@ -87,7 +87,7 @@ void ChooseTestCharacters(WorldInfo* w, int32_t useChosen)
         gBuilderTestCharacters[1] = r2;
         return;
     }
-    const int32_t found = gBuilderTestPlayServices.areaTestCharacter ? gBuilderTestPlayServices.areaTestCharacter() : -1;
+    const int32_t found = AreaTestCharacter();
     if (found != -1) {
         gBuilderTestCharacters[0] = gBuilderTestCharacters[1] = static_cast<int16_t>(found);
     } else {
@@ -143,8 +143,7 @@ void EndPlayerEdit(BuilderEditor* b, WorldInfo* w, int32_t p)
 
 } // namespace
 
-BuilderTestPlayServices gBuilderTestPlayServices = {Level_RestartWithStartPoints, AreaTestCharacter, RumbleAll, RumbleStrength,
-                                                    PostText};
+BuilderTestPlayServices gBuilderTestPlayServices = {RumbleAll, RumbleStrength};
 
 void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c, int32_t useChosen)
 {
@@ -165,13 +164,13 @@ void Builder_StartTestPlay(BuilderEditor* b, WorldInfo* w, CharacterInstance* c,
                     start.position[p][k] = c->position[k];
                 start.yaw[p] = c->yaw;
             }
-            s.restartLevel(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
+            Level_RestartWithStartPoints(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
         } else {
             gBuilderPendingMode = 3;
             if (Builder_ChooseStartPoints(b, w))
-                s.restartLevel(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
+                Level_RestartWithStartPoints(start.position[0], start.position[1], &start.yaw[0], &start.yaw[1]);
             else
-                s.restartLevel(nullptr, nullptr, nullptr, nullptr);
+                Level_RestartWithStartPoints(nullptr, nullptr, nullptr, nullptr);
         }
         Builder_Sound(69);
     }
@@ -255,9 +254,9 @@ void Builder_ShowHoldPrompt(CharacterInstance* c, int32_t buildMode)
             s.rumbleStrength(c, 0.25f * t);
         return;
     }
-    if (std::fmod(t, 0.2f) < 0.1f && s.postText) {
+    if (std::fmod(t, 0.2f) < 0.1f) {
         const char* key = gBuilderMode == 1 ? "BUILDER_TEST" : "BUILDER_BUILD";
-        s.postText(Builder_Text(key, key), c->textPoint, 3.0f);
+        PostText(Builder_Text(key, key), c->textPoint, 3.0f);
     }
     if (s.rumbleStrength)
         s.rumbleStrength(c, 0.25f * t);

@@ -13,17 +13,10 @@ class BuilderEditor;
 // The characters the players become in test play (-1 none).
 extern int16_t gBuilderTestCharacters[2];
 
+// The pads the test play shakes (devices): every player's, and one character's at a strength.
 struct BuilderTestPlayServices {
-    // Restarts the level with the start points given (each may be null).
-    void (*restartLevel)(const float* player1, const float* player2, const uint16_t* yaw1, const uint16_t* yaw2);
-    // The first character of the current area's list that may be a test
-    // character (-1 none).
-    int32_t (*areaTestCharacter)();
-    // Every player's pad, and one character's pad at a strength.
     void (*rumbleAll)();
     void (*rumbleStrength)(CharacterInstance* character, float strength);
-    // A one-frame world text at a point (scale, white).
-    void (*postText)(const char* text, const float* point, float scale);
 };
 extern BuilderTestPlayServices gBuilderTestPlayServices;
 

@@ -5,6 +5,7 @@
 #include "game/builder/BuilderPlayerStates.h"
 #include "game/builder/BuilderPlayerUpdate.h"
 #include "game/builder/BuilderStartPoints.h"
+#include "game/builder/BuilderTestPlayTestSupport_test.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/AreaTable.h"
@@ -16,40 +17,26 @@
 
 namespace {
 
-// The test switch on the fixture level, with the restart, the texts and the
-// rumbles recorded.
+// The test switch on the fixture level: the level's real restart request, the
+// current area and the world text pool; the pad rumbles (a device) recorded.
 struct TestPlayFixture : BuilderLevelFixture {
     BuilderTestPlayServices keptTestPlay = gBuilderTestPlayServices;
     int32_t keptPending = gBuilderPendingMode;
     int16_t keptCharacters[2] = {gBuilderTestCharacters[0], gBuilderTestCharacters[1]};
     BuilderLevelRecord record;
-    static inline int32_t restarts = 0;
-    static inline bool restartWithPoints = false;
-    static inline float restartAt[3] = {};
-    static inline std::vector<std::string> texts;
+    buildertest::LevelRestart restart;
+    buildertest::AreaTester area;
+    buildertest::PostedTexts posted;
     static inline std::vector<float> strengths;
-    static inline int32_t areaCharacter = -1;
 
     void SetUp() override
     {
         BuilderLevelFixture::SetUp();
-        restarts = 0;
-        restartWithPoints = false;
-        texts.clear();
         strengths.clear();
-        areaCharacter = -1;
         world.builderRecord = &record;
         record.player1Character = 3;
         record.player2Character = 4;
         gBuilderTestPlayServices = BuilderTestPlayServices{};
-        gBuilderTestPlayServices.restartLevel = [](const float* p1, const float*, const uint16_t*, const uint16_t*) {
-            ++restarts;
-            restartWithPoints = p1 != nullptr;
-            if (p1)
-                std::memcpy(restartAt, p1, sizeof restartAt);
-        };
-        gBuilderTestPlayServices.areaTestCharacter = [] { return areaCharacter; };
-        gBuilderTestPlayServices.postText = [](const char* t, const float*, float) { texts.emplace_back(t); };
         gBuilderTestPlayServices.rumbleStrength = [](CharacterInstance*, float s) { strengths.push_back(s); };
         PlayerSlots[0] = Player(0);
         PlayerSlots[1] = Player(1);
@@ -91,20 +78,19 @@ TEST_F(TestPlayFixture, HoldPromptFlashesAndTheRumbleGrows)
     } cases[] = {{0.2f, 1, false}, {0.4f, 1, true}, {0.55f, 1, false}, {0.65f, 1, true}, {0.2f, 0, true},
                  {1.15f, 1, false}};
     for (const Case& k : cases) {
-        texts.clear();
         strengths.clear();
         c->builderHold[kBuilderHoldSwitch] = k.hold;
         Builder_ShowHoldPrompt(c, k.buildMode);
-        EXPECT_EQ(!texts.empty(), k.text) << k.hold;
+        EXPECT_EQ(!posted.Take().empty(), k.text) << k.hold;
         ASSERT_EQ(strengths.size(), 1u) << k.hold;
         EXPECT_FLOAT_EQ(strengths[0], 0.25f * k.hold);
     }
     // Build mode offers the test, test play the way back (the key without text shows itself).
     c->builderHold[kBuilderHoldSwitch] = 0.4f;
-    texts.clear();
     Builder_ShowHoldPrompt(c, 1);
     gBuilderMode = 2;
     Builder_ShowHoldPrompt(c, 0);
+    const std::vector<std::string> texts = posted.Take();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "BUILDER_TEST");
     EXPECT_EQ(texts[1], "BUILDER_BUILD");
@@ -118,10 +104,10 @@ TEST_F(TestPlayFixture, HoldingTheSwitchStartsAtTheCharactersPosition)
     c->position[2] = -3.0f;
     c->yaw = 0x4000;
     Builder_StartTestPlay(builder.get(), &world, c, 0);
-    EXPECT_EQ(restarts, 1);
-    EXPECT_TRUE(restartWithPoints);
-    EXPECT_FLOAT_EQ(restartAt[0], 4.0f);
-    EXPECT_FLOAT_EQ(restartAt[2], -3.0f);
+    EXPECT_TRUE(restart.Take());
+    ASSERT_NE(restart.FirstStart(), nullptr);
+    EXPECT_FLOAT_EQ(restart.FirstStart()[0], 4.0f);
+    EXPECT_FLOAT_EQ(restart.FirstStart()[2], -3.0f);
     EXPECT_EQ(gBuilderStartPoints.yaw[1], 0x4000);
     EXPECT_EQ(gBuilderPendingMode, 2);
     EXPECT_EQ(gBuilderTestCharacters[0], 3) << "no area character: the record's";
@@ -135,10 +121,6 @@ TEST_F(TestPlayFixture, HoldingTheSwitchStartsAtTheCharactersPosition)
 // the level change is asked for as a restart, which starts the level again.
 TEST_F(TestPlayFixture, TheSwitchRestartsTheLevelAtTheStartPoints)
 {
-    const PlayerStartPoint keptPoints[2] = {gPlayerStartPoints[0], gPlayerStartPoints[1]};
-    const uint8_t keptRestart = gRestartPending, keptChange = gLevelChangePending;
-    gRestartPending = gLevelChangePending = 0;
-    gBuilderTestPlayServices.restartLevel = keptTestPlay.restartLevel;
     CharacterInstance* c = Player(0);
     c->position[0] = 4.0f;
     c->position[2] = -3.0f;
@@ -153,27 +135,23 @@ TEST_F(TestPlayFixture, TheSwitchRestartsTheLevelAtTheStartPoints)
         EXPECT_FLOAT_EQ(gPlayerStartPoints[p].position[2], -3.0f) << p;
         EXPECT_EQ(gPlayerStartPoints[p].yaw, 0x4000) << p;
     }
-    gPlayerStartPoints[0] = keptPoints[0];
-    gPlayerStartPoints[1] = keptPoints[1];
-    gRestartPending = keptRestart;
-    gLevelChangePending = keptChange;
 }
 
 TEST_F(TestPlayFixture, TestCharactersAndTheMissingFirstOne)
 {
     // The area's character stands for both players unless the chosen ones are asked for.
-    areaCharacter = 9;
+    area.Set(9);
     Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
     EXPECT_EQ(gBuilderTestCharacters[0], 9);
     EXPECT_EQ(gBuilderTestCharacters[1], 9);
     Builder_StartTestPlay(builder.get(), &world, nullptr, 1);
     EXPECT_EQ(gBuilderTestCharacters[0], 3);
     EXPECT_EQ(gBuilderPendingMode, 3);
-    EXPECT_FALSE(restartWithPoints) << "no start points: the level's default entry";
+    EXPECT_TRUE(restart.Take());
+    EXPECT_NE(restart.FirstStart(), gBuilderStartPoints.position[0]) << "no start points: the level's default entry";
     // No first character: refused, no restart, but the edits still end.
-    restarts = 0;
     sounds.clear();
-    areaCharacter = -1;
+    area.Set(-1);
     record.player1Character = -1;
     GizmoBase* g = Place(1, 0.0f, 0.0f, 0.0f);
     builder->playerState[0] = kBuilderStateRotate;
@@ -182,7 +160,7 @@ TEST_F(TestPlayFixture, TestCharactersAndTheMissingFirstOne)
     g->angleY = 0x6000;
     builder->changed = 0;
     Builder_StartTestPlay(builder.get(), &world, Player(0), 0);
-    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(restart.Take());
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds.front(), 71);
     EXPECT_EQ(g->angleY, 0x2000) << "a rotation under way goes back to its anchor yaw";
@@ -247,7 +225,6 @@ TEST_F(TestPlayFixture, HandedBackFinishBecomesACheckpointAgain)
 
 TEST_F(TestPlayFixture, TheAreaTestCharacterIsTheFirstListedTesterOfTheArea)
 {
-    gBuilderTestPlayServices.areaTestCharacter = keptTestPlay.areaTestCharacter;
     CharListEntry* const listKept = gCharList;
     const int32_t countKept = gCharListCount;
     AreaRecord* const areasKept = gAreas;

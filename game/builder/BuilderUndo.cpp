@@ -299,8 +299,8 @@ void Builder_ResetLevel(BuilderEditor* b, WorldInfo* world)
     });
     Builder_CreateDefaultObjects(b, world);
     Builder_RebuildPlacements(b, world);
-    if (gBuilderLevelServices.rebuildFlow && world->gizmoSys)
-        gBuilderLevelServices.rebuildFlow(world);
+    if (world->gizmoSys)
+        Builder_RebuildFlow(world);
     Builder_ClearPlayerEdits(b, world);
     Builder_PlaceWalls(b, world);
     Builder_RefillObstacleGroups(b, world, RecordOf(world));

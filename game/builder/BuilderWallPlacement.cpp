@@ -46,21 +46,19 @@ void NarrowRange(BuilderTerrain* t, int32_t wall, const float* at)
 
 void Builder_PlaceWalls(BuilderEditor*, WorldInfo* world)
 {
-    const BuilderTerrainServices& s = gBuilderTerrainServices;
-    if (!world || !s.wallPosition)
+    if (!world)
         return;
     const BuilderLevelRecord* record =
         Builder_LevelRecord(world);
     BuilderTerrain* terrain = BuilderTerrain_Of(world);
     for (int32_t wall = kLeft; wall <= kBack; ++wall) {
         float from[3] = {};
-        if (!s.wallPosition(world, wall, from))
+        if (!BuilderTerrain_WallPosition(world, wall, from))
             continue;
         float to[3] = {from[0], from[1], from[2]};
         if (Target(wall, record, terrain, &to[AxisOf(wall)]) && terrain)
             NarrowRange(terrain, wall, to);
-        if (s.moveWall)
-            s.moveWall(world, from, to, wall, 0);
+        BuilderWalls_Move(world, from, to, wall, 0);
     }
     BuilderWalls_UpdateSegments(&gBuilderWalls);
 }

@@ -17,18 +17,6 @@ protected:
     void SetUp() override
     {
         BuilderTerrainTest::SetUp();
-        // The real walls: the terrain reaches them through its default services.
-        gBuilderTerrainServices.wallPosition = defaults.wallPosition;
-        gBuilderTerrainServices.moveWall = defaults.moveWall;
-        savedWalls_ = gBuilderWalls;
-        savedWallServices_ = gBuilderWallServices;
-        gBuilderWallServices = BuilderWallServices{};
-        gBuilderWalls = BuilderWallSet{};
-        for (int32_t w = 0; w < 3; ++w) {
-            gBuilderWalls.walls[w] = &walls[w];
-            for (int32_t k = 0; k < 18; ++k)
-                gBuilderWalls.rows[w][k] = &segments[w][k];
-        }
         const float cs = terrain->cellSize, ox = terrain->origin[0], oz = terrain->origin[2];
         const float start[3][3] = {{ox + 2.5f * cs, 0.3f, oz - 30.0f * cs},
                                    {ox + 70.5f * cs, 0.3f, oz - 30.0f * cs},
@@ -41,19 +29,13 @@ protected:
         world.builderTerrain = terrain.get();
         world.builderRecord = &record;
     }
-    void TearDown() override
-    {
-        gBuilderWalls = savedWalls_;
-        gBuilderWallServices = savedWallServices_;
-        BuilderTerrainTest::TearDown();
-    }
 
-    BuilderWallPiece walls[3];
-    BuilderWallPiece segments[3][18];
+    // The level's walls, each carrying its segments.
+    terraintest::LevelWalls level;
+    BuilderWallPiece (&walls)[3] = level.walls;
+    BuilderWallPiece (&segments)[3][18] = level.segments;
     WorldInfo world;
     BuilderLevelRecord record;
-    BuilderWallSet savedWalls_;
-    BuilderWallServices savedWallServices_;
 };
 
 TEST_F(WallPlacementTest, WithoutCustomWallsTheTerrainsPositionsPlaceThemAndBoundTheCells)

@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.level = level;
     world.bufferStart = world.bufferCursor = arena;
     world.bufferEnd = arena + kArena;
-    gBuilderTerrainServices.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
     BuilderTerrain_LevelLoad(&world, text.c_str());
     BuilderTerrain* t = world.builderTerrain;
     if (!t)

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> image(kTerrainSectionBytes, 0);
     std::memcpy(image.data(), data, size < image.size() ? size : image.size());
     static BuilderTerrain* t = [] {
-        gBuilderTerrainServices.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
         auto* terrain = new BuilderTerrain();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(terrain, nullptr, kTerrainDefaultGrid, 4, origin);

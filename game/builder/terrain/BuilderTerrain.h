@@ -92,35 +92,24 @@ struct BuilderTerrain {
     int32_t settleRect[4] = {-1, -1, -1, -1};
 };
 
-// What the terrain reaches outside itself; the defaults wait for their
-// subsystems, tests put recording doubles in.
-struct BuilderTerrainServices {
-    // A base plate covers the world position (x, y, z).
-    int32_t (*hasBasePlateAt)(const float* position);
-    // The support pass over a stud rectangle (x0, x1, z0, z1) with a budget of pieces.
-    void (*supportPass)(int32_t budget, const int32_t* studs);
-    // Lifts the pieces standing on stud cells x0..x1, z0..z1.
-    void (*settleArea)(int32_t x0, int32_t z0, int32_t x1, int32_t z1);
-    // An undo snapshot of the level as it is (recorded only when the layout is dirty).
-    void (*takeSnapshot)();
-    // The pad repeat reader's word for a player, and whether the flatten button is down.
-    uint32_t (*padWord)(int32_t player);
-    int32_t (*flattenHeld)(int32_t player);
-    // Whether the character's definition carries the builder class word's Terrain bit.
-    int32_t (*hasTerrainAbility)(CharacterInstance* character);
-    // Whether a player is performing the push-wall action; -1 when the action is not defined.
-    int32_t (*wallPushState)();
-    // Wall i (0 left, 1 right, 2 back): its position; 0 when the world has no such wall.
-    int32_t (*wallPosition)(WorldInfo* world, int32_t wall, float* out);
-    void (*moveWall)(WorldInfo* world, const float* from, const float* to, int32_t wall, int32_t flags);
-    // The character's wand tip (its wand locator), or its position when it has none.
-    void (*wandTip)(CharacterInstance* character, float* out);
-    // Special objects by name: the builder's and the level's, then the world's specials.
-    RYMTL* (*findMaterial)(WorldInfo* world, const char* name);
-    // Queues a built row mesh for drawing with the terrain matrix.
-    void (*drawRowMesh)(RYMTL* material, const float* matrix, RyRenderMesh* mesh);
-};
-extern BuilderTerrainServices gBuilderTerrainServices;
+// What the terrain reads of the players and the level around it.
+
+// The raise, lower and flatten buttons of a player's pad with key repeat.
+uint32_t BuilderTerrain_PadRepeatWord(int32_t player);
+// The flatten button (the builder's fourth button) down in the player's pad.
+int32_t BuilderTerrain_FlattenHeld(int32_t player);
+// Whether the character's definition carries the builder class word's Terrain bit.
+int32_t BuilderTerrain_HasAbility(const CharacterInstance* character);
+// Whether a player is performing the push-wall action; -1 when the action is not defined.
+int32_t BuilderTerrain_WallPushState();
+// Wall i (0 left, 1 right, 2 back): its position; 0 when the world has no such wall.
+int32_t BuilderTerrain_WallPosition(WorldInfo* world, int32_t wall, float* out);
+// The character's wand tip (its wand locator), or its position when it has none.
+void BuilderTerrain_WandTip(CharacterInstance* character, float* out);
+// Special objects by name: the builder's and the level's, then the world's specials.
+RYMTL* BuilderTerrain_FindMaterial(WorldInfo* world, const char* name);
+// Queues a built row mesh on its material's display list with the terrain matrix.
+void BuilderTerrain_QueueRowMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh);
 
 // The rows the last draw found visible (bit r of word r / 32).
 extern uint32_t gTerrainVisibleRows[3];

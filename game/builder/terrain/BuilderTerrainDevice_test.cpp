@@ -37,22 +37,13 @@ protected:
         savedEditor_ = theBuilderEditor;
         theBuilderEditor = nullptr;
         savedCamera_ = ryFrameState.currentCamera;
-        savedServices_ = gBuilderTerrainServices;
-        terraintest::gDoubles = &doubles_;
-        gBuilderTerrainServices = terraintest::Recording();
-        gBuilderTerrainServices.drawRowMesh = savedServices_.drawRowMesh; // the render core's queue
-        gBuilderTerrainServices.findMaterial = [](WorldInfo*, const char* name) {
-            return std::strcmp(name, "grassTest") == 0 ? gGrass : gRock;
-        };
     }
     void TearDown() override
     {
         if (terrain)
             BuilderTerrain_Release(terrain.get());
         rig_.Stop();
-        gBuilderTerrainServices = savedServices_;
         theBuilderEditor = savedEditor_;
-        terraintest::gDoubles = nullptr;
         ryFrameState.currentCamera = savedCamera_;
         RYVIEW& v = ryViewTable[0];
         v.updated = 0;
@@ -81,9 +72,7 @@ protected:
 
 private:
     RYCAMERA savedCamera_;
-    BuilderTerrainServices savedServices_{};
     BuilderEditor* savedEditor_ = nullptr;
-    terraintest::Doubles doubles_;
 };
 
 } // namespace
@@ -108,6 +97,13 @@ TEST_F(BuilderTerrainOnTheDevice, TheRaisedCellShowsInTheFrame)
     {
         RyGLContextSection section;
         BuilderTerrain_Init(terrain.get(), nullptr, 24, 4, origin);
+        // The grass and rock a level's specials would give: the rows are built
+        // with them and the brush draws after both.
+        terrain->grassMaterial = gGrass;
+        terrain->rockMaterial = gRock;
+        BuilderTerrain_BuildRowMeshes(terrain.get(), 0, 0, kTerrainStore, kTerrainStore);
+        terrain->cursorMaterial->order = uint16_t(std::max(gGrass->order, gRock->order) + 1);
+        RyMtlUpdate(terrain->cursorMaterial);
     }
     ASSERT_EQ(terrain->initialised, 1u);
     ASSERT_NE(terrain->rowMeshes[5][0].built, nullptr);

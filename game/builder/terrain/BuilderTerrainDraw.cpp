@@ -169,10 +169,9 @@ void BuilderTerrain_Draw(BuilderTerrain* t)
             continue;
         }
         word |= bit;
-        if (gBuilderTerrainServices.drawRowMesh)
-            for (int32_t pass = 0; pass < kTerrainPasses; ++pass)
-                if (RyRenderMesh* mesh = t->rowMeshes[r][pass].built)
-                    gBuilderTerrainServices.drawRowMesh(pass < 3 ? t->grassMaterial : t->rockMaterial, matrix, mesh);
+        for (int32_t pass = 0; pass < kTerrainPasses; ++pass)
+            if (RyRenderMesh* mesh = t->rowMeshes[r][pass].built)
+                BuilderTerrain_QueueRowMesh(pass < 3 ? t->grassMaterial : t->rockMaterial, matrix, mesh);
     }
     if (!theBuilderEditor || !Builder_IsEditorActive(t->world))
         return;

@@ -1,6 +1,8 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
+#include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderLevelFile.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameRandom.h"
 
@@ -19,7 +21,7 @@ bool PlateAtCell(const BuilderTerrain* t, int32_t i, int32_t j)
 {
     const float centre[3] = {t->origin[0] + (float(i) + 0.5f) * t->cellSize, 0.0f,
                              t->origin[2] - (float(j) + 0.5f) * t->cellSize};
-    return gBuilderTerrainServices.hasBasePlateAt && gBuilderTerrainServices.hasBasePlateAt(centre) != 0;
+    return Builder_HasBasePlateAt(centre) != 0;
 }
 
 void GrowDirty(BuilderTerrain* t, int32_t minI, int32_t maxI, int32_t minJ, int32_t maxJ)
@@ -161,8 +163,7 @@ void MarkLayoutDirty()
 
 void TakeSnapshot()
 {
-    if (gBuilderTerrainServices.takeSnapshot)
-        gBuilderTerrainServices.takeSnapshot();
+    Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld);
 }
 
 } // namespace

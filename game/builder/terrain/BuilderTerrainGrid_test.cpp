@@ -1,6 +1,8 @@
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 
 #include "game/basics/GameRandom.h"
+#include "game/builder/BuilderBuildAction.h"
+#include "game/gizmos/GizmoSys.h"
 #include "physics/ComplexGeom.h"
 
 #include <array>
@@ -74,14 +76,31 @@ TEST_F(BuilderTerrainTest, EditsStopAtTheHeightLimitsAndTheActiveRange)
 
 TEST_F(BuilderTerrainTest, BasePlatesKeepTheirCellsUnlessTheSetIsForced)
 {
-    doubles.plates = {{8, 8}};
-    BuilderTerrain_RaiseLowerArea(terrain.get(), 7, 7, 3, 3, 2, 0, -18, 60);
-    EXPECT_EQ(T(8, 8)[0], 0);
-    EXPECT_EQ(T(7, 7)[0], 2);
-    BuilderTerrain_SetArea(terrain.get(), 8, 8, 1, 1, 5, 0, 0);
-    EXPECT_EQ(T(8, 8)[0], 0);
-    BuilderTerrain_SetArea(terrain.get(), 8, 8, 1, 1, 5, 0, 1);
-    EXPECT_EQ(T(8, 8)[0], 5);
+    // A builder with one base plate; (pi, pj) is the plate's corner cell, so
+    // the cell diagonally before it lies off the plate.
+    BuilderEditor builder;
+    theBuilderEditor = &builder;
+    PlateOver(20, 20);
+    float at[3];
+    auto onPlate = [&](int32_t i, int32_t j) {
+        Centre(i, j, at);
+        return Builder_HasBasePlateAt(at) != 0;
+    };
+    int32_t pi = 20, pj = 20;
+    while (onPlate(pi - 1, 20))
+        --pi;
+    while (onPlate(20, pj - 1))
+        --pj;
+    ASSERT_TRUE(onPlate(pi, pj));
+    ASSERT_FALSE(onPlate(pi - 1, pj - 1));
+    BuilderTerrain_RaiseLowerArea(terrain.get(), pi - 1, pj - 1, 3, 3, 2, 0, -18, 60);
+    EXPECT_EQ(T(pi, pj)[0], 0);
+    EXPECT_EQ(T(pi - 1, pj - 1)[0], 2);
+    BuilderTerrain_SetArea(terrain.get(), pi, pj, 1, 1, 5, 0, 0);
+    EXPECT_EQ(T(pi, pj)[0], 0);
+    BuilderTerrain_SetArea(terrain.get(), pi, pj, 1, 1, 5, 0, 1);
+    EXPECT_EQ(T(pi, pj)[0], 5);
+    theBuilderEditor = nullptr;
 }
 
 TEST_F(BuilderTerrainTest, RandomiseMakesOneRectangleEditPerTwentyCellsFromTheSeed)
@@ -95,7 +114,6 @@ TEST_F(BuilderTerrainTest, RandomiseMakesOneRectangleEditPerTwentyCellsFromTheSe
     for (int n = 0; n < 252 * 5; ++n)
         Game_Random();
     EXPECT_EQ(after, Game_GetRandomSeed());
-    EXPECT_EQ(doubles.snapshots, 1);
 
     Game_SetRandomSeed(4321);
     BuilderTerrain_Randomise(terrain.get(), 0);
@@ -178,6 +196,8 @@ TEST_F(BuilderTerrainTest, SettlingMovesAStepAFrameAndWritesTheTileMap)
 
 TEST_F(BuilderTerrainTest, ABusySupportPassHoldsTheSettle)
 {
+    WorldInfo* const keptWorld = gCurrentWorld;
+    gCurrentWorld = nullptr; // no level yet: the support pass cannot run and stays owed
     auto builder = std::make_unique<BuilderEditor>();
     theBuilderEditor = builder.get();
     BuilderTerrain_RaiseLowerArea(terrain.get(), 6, 7, 1, 1, 3, 0, -18, 60);
@@ -186,10 +206,19 @@ TEST_F(BuilderTerrainTest, ABusySupportPassHoldsTheSettle)
     EXPECT_EQ(terrain->shown[6][7][0], 1);
     EXPECT_EQ(builder->changed, 1);
     EXPECT_EQ(builder->rebuildNeeded, 1);
-    const int passes = doubles.supportPasses;
+    // A builder level with nothing placed: the owed pass finds nothing to move.
+    GizmoSys gizmos{};
+    WorldInfo world;
+    world.gizmoSys = &gizmos;
+    gCurrentWorld = &world;
     BuilderTerrain_UpdateSettle(terrain.get());
-    EXPECT_EQ(terrain->shown[6][7][0], 1); // the pass still runs
-    EXPECT_EQ(doubles.supportPasses, passes + 1);
+    EXPECT_EQ(terrain->shown[6][7][0], 1) << "the frame goes to the support pass";
+    EXPECT_EQ(builder->changed, 0) << "the pass ran through the empty level";
+    EXPECT_EQ(builder->rebuildNeeded, 0);
+    BuilderTerrain_UpdateSettle(terrain.get());
+    EXPECT_EQ(terrain->shown[6][7][0], 2) << "then the settling goes on";
+    builder->changed = 1;
+    gCurrentWorld = keptWorld;
     theBuilderEditor = nullptr;
     BuilderTerrain_FinishSettle(terrain.get());
     EXPECT_EQ(terrain->shown[6][7][0], 3);

@@ -43,14 +43,6 @@ namespace {
 constexpr uint32_t kBlockParseBytes = 65535;
 constexpr int32_t kWandLocator = 4;
 
-// The terrain hands its rectangles as x0, x1, z0, z1.
-void SupportPass(int32_t budget, const int32_t* studs)
-{
-    const int32_t rect[4] = {studs[0], studs[2], studs[1], studs[3]};
-    Builder_SupportPass(theBuilderEditor, gCurrentWorld, budget, rect);
-}
-void SettleArea(int32_t x0, int32_t z0, int32_t x1, int32_t z1) { Builder_SettleArea(theBuilderEditor, x0, z0, x1, z1); }
-void CurrentSnapshot() { Builder_TakeSnapshot(theBuilderEditor, gCurrentWorld); }
 // The raise, lower and flatten buttons with key repeat: a press reports at
 // once, a hold again from 0.3 s on and then every 0.05 s. Bits 0x2000 and
 // 0x4000 report raise and lower while they are simply held.
@@ -61,86 +53,6 @@ struct HeldTimes {
 };
 HeldTimes gHeld[kMaxPlayers];
 int32_t RepeatsBy(float held) { return held < kRepeatDelay ? -1 : int32_t((held - kRepeatDelay) / kRepeatStep); }
-uint32_t PadRepeatWord(int32_t player)
-{
-    if (player < 0 || player >= kMaxPlayers)
-        return 0;
-    const CharacterInstance* c = PlayerSlots[player];
-    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    const uint32_t buttons = pad ? pad->words[1] : 0;
-    uint32_t word = 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        float& held = gHeld[player].seconds[i];
-        if (!(buttons & gBuilderButtonMasks[i + 1])) {
-            held = -1.0f;
-            continue;
-        }
-        if (held < 0.0f) {
-            held = 0.0f;
-            word |= kRepeatBits[i];
-            continue;
-        }
-        const int32_t before = RepeatsBy(held);
-        held += Game_FrameTime;
-        if (RepeatsBy(held) > before)
-            word |= kRepeatBits[i];
-    }
-    if (buttons & gBuilderButtonMasks[1])
-        word |= 0x2000;
-    if (buttons & gBuilderButtonMasks[2])
-        word |= 0x4000;
-    return word;
-}
-// The flatten button (the builder's fourth button) down in the player's pad.
-int32_t FlattenHeld(int32_t player)
-{
-    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
-    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
-    return pad && (pad->words[1] & gBuilderButtonMasks[3]) ? 1 : 0;
-}
-int32_t TerrainAbility(CharacterInstance* c)
-{
-    return Builder_CharacterClassWord(c) & gBuilderClassMasks.terrain ? 1 : 0;
-}
-// -1 without the push-wall action; 1 while a player character performs it.
-int32_t WallPushState()
-{
-    const int32_t push = ActionType_FindByName("BuilderPushWall");
-    if (push < 0)
-        return -1;
-    for (CharacterInstance* c : PlayerSlots)
-        if (c && c->playerIndex >= 0 && c->typeBlock.action.id == push)
-            return 1;
-    return 0;
-}
-int32_t WallPosition(WorldInfo*, int32_t index, float* out)
-{
-    const BuilderWallPiece* wall = index >= 0 && index < 3 ? gBuilderWalls.walls[index] : nullptr;
-    if (!wall || !out)
-        return 0;
-    std::copy(wall->position, wall->position + 3, out);
-    return 1;
-}
-// The wand locator's point when the model has one, else the character's position.
-void WandTip(CharacterInstance* c, float* out)
-{
-    const float* point = nullptr;
-    if (!Character_GetLocatorPoint(c, kWandLocator, &point) || !point)
-        point = c->position;
-    std::copy(point, point + 3, out);
-}
-
-// The first scene part's material of a named special: the builder's and the
-// level's objects first, then the world's specials without instances.
-RYMTL* SpecialMaterial(WorldInfo* world, const char* name)
-{
-    KuboSpecial* special = KuboSpecial_FindByName(nullptr, world, name);
-    if (!special && world && world->specialSystem)
-        special = SpecialSystem_FindSpecial(world->specialSystem, name, 1);
-    if (!special || !special->object || !RySpecialIsValid(&special->object->drawn.special))
-        return nullptr;
-    return RySpecialGetPart(&special->object->drawn.special, 0);
-}
 
 BuilderTerrainBlock& Block() { return gBuilderTerrainBlock; }
 
@@ -200,8 +112,97 @@ void SetField(RYMTL* m, int shift, uint32_t width, uint32_t value)
     m->stateA = (m->stateA & ~mask) | ((value << shift) & mask);
 }
 
+} // namespace
+
+const RyParCommand kBuilderTerrainKeywords[] = {
+    {"grid_size", KwGridSize}, {"pos_x", KwPos<0>},           {"pos_y", KwPos<1>},
+    {"pos_z", KwPos<2>},       {"tile_width", KwTileWidth},   {"safety", KwSafety},
+    {"builderterrain_start", KwStart}, {"builderterrain_end", KwEnd}, {nullptr, nullptr},
+};
+
+uint32_t BuilderTerrain_PadRepeatWord(int32_t player)
+{
+    if (player < 0 || player >= kMaxPlayers)
+        return 0;
+    const CharacterInstance* c = PlayerSlots[player];
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    const uint32_t buttons = pad ? pad->words[1] : 0;
+    uint32_t word = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        float& held = gHeld[player].seconds[i];
+        if (!(buttons & gBuilderButtonMasks[i + 1])) {
+            held = -1.0f;
+            continue;
+        }
+        if (held < 0.0f) {
+            held = 0.0f;
+            word |= kRepeatBits[i];
+            continue;
+        }
+        const int32_t before = RepeatsBy(held);
+        held += Game_FrameTime;
+        if (RepeatsBy(held) > before)
+            word |= kRepeatBits[i];
+    }
+    if (buttons & gBuilderButtonMasks[1])
+        word |= 0x2000;
+    if (buttons & gBuilderButtonMasks[2])
+        word |= 0x4000;
+    return word;
+}
+// The flatten button (the builder's fourth button) down in the player's pad.
+int32_t BuilderTerrain_FlattenHeld(int32_t player)
+{
+    const CharacterInstance* c = player >= 0 && player < kMaxPlayers ? PlayerSlots[player] : nullptr;
+    const GamePadState* pad = c ? c->typeBlock.control : nullptr;
+    return pad && (pad->words[1] & gBuilderButtonMasks[3]) ? 1 : 0;
+}
+int32_t BuilderTerrain_HasAbility(const CharacterInstance* c)
+{
+    return Builder_CharacterClassWord(c) & gBuilderClassMasks.terrain ? 1 : 0;
+}
+// -1 without the push-wall action; 1 while a player character performs it.
+int32_t BuilderTerrain_WallPushState()
+{
+    const int32_t push = ActionType_FindByName("BuilderPushWall");
+    if (push < 0)
+        return -1;
+    for (CharacterInstance* c : PlayerSlots)
+        if (c && c->playerIndex >= 0 && c->typeBlock.action.id == push)
+            return 1;
+    return 0;
+}
+int32_t BuilderTerrain_WallPosition(WorldInfo*, int32_t index, float* out)
+{
+    const BuilderWallPiece* wall = index >= 0 && index < 3 ? gBuilderWalls.walls[index] : nullptr;
+    if (!wall || !out)
+        return 0;
+    std::copy(wall->position, wall->position + 3, out);
+    return 1;
+}
+// The wand locator's point when the model has one, else the character's position.
+void BuilderTerrain_WandTip(CharacterInstance* c, float* out)
+{
+    const float* point = nullptr;
+    if (!Character_GetLocatorPoint(c, kWandLocator, &point) || !point)
+        point = c->position;
+    std::copy(point, point + 3, out);
+}
+
+// The first scene part's material of a named special: the builder's and the
+// level's objects first, then the world's specials without instances.
+RYMTL* BuilderTerrain_FindMaterial(WorldInfo* world, const char* name)
+{
+    KuboSpecial* special = KuboSpecial_FindByName(nullptr, world, name);
+    if (!special && world && world->specialSystem)
+        special = SpecialSystem_FindSpecial(world->specialSystem, name, 1);
+    if (!special || !special->object || !RySpecialIsValid(&special->object->drawn.special))
+        return nullptr;
+    return RySpecialGetPart(&special->object->drawn.special, 0);
+}
+
 // Queues a built mesh on its material's display list with the terrain matrix.
-void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
+void BuilderTerrain_QueueRowMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
 {
     if (!material || !material->dlistRecord || !mesh || mesh->vertexCount == 0)
         return;
@@ -211,20 +212,6 @@ void QueueMesh(RYMTL* material, const float* matrix, RyRenderMesh* mesh)
     const RyDListDrawItem item{RY_DL_GEOMETRY, mesh};
     RyDListRecordDraw(material, record, &item, matrix, 0, nullptr, 1.0f);
 }
-
-} // namespace
-
-const RyParCommand kBuilderTerrainKeywords[] = {
-    {"grid_size", KwGridSize}, {"pos_x", KwPos<0>},           {"pos_y", KwPos<1>},
-    {"pos_z", KwPos<2>},       {"tile_width", KwTileWidth},   {"safety", KwSafety},
-    {"builderterrain_start", KwStart}, {"builderterrain_end", KwEnd}, {nullptr, nullptr},
-};
-
-BuilderTerrainServices gBuilderTerrainServices = {
-    Builder_HasBasePlateAt,   SupportPass, SettleArea, CurrentSnapshot, PadRepeatWord,
-    FlattenHeld, TerrainAbility, WallPushState,   WallPosition,     BuilderWalls_Move,
-    WandTip, SpecialMaterial,   QueueMesh,
-};
 
 uint8_t gTerrainShadeTable[kTerrainShades][4];
 BuilderTerrainBlock gBuilderTerrainBlock;
@@ -354,9 +341,8 @@ void BuilderTerrain_Init(BuilderTerrain* t, WorldInfo* world, int32_t gridSize, 
 
 void BuilderTerrain_FindMaterials(BuilderTerrain* t, WorldInfo* world)
 {
-    RYMTL* (*find)(WorldInfo*, const char*) = gBuilderTerrainServices.findMaterial;
-    t->grassMaterial = find ? find(world, "grassTest") : nullptr;
-    t->rockMaterial = find ? find(world, "rockTest") : nullptr;
+    t->grassMaterial = BuilderTerrain_FindMaterial(world, "grassTest");
+    t->rockMaterial = BuilderTerrain_FindMaterial(world, "rockTest");
 }
 
 void BuilderTerrain_UpdateAreaCentre(BuilderTerrain* t, WorldInfo* world)

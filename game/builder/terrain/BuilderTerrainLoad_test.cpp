@@ -1,6 +1,7 @@
 #include "game/builder/terrain/BuilderTerrainTestSupport_test.h"
 
 #include "game/builder/BuilderModes.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/WorldLoad.h"
 #include "physics/Agent.h"
@@ -9,6 +10,7 @@
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
 #include "physics/testing/BoxBody.h"
+#include "ry2api/ry3d/RySpecialScene_test.h"
 
 #include <string>
 
@@ -19,12 +21,9 @@ class BuilderTerrainLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = gBuilderTerrainServices;
         // No builder: its changed flag would hold the settling.
         savedEditor_ = theBuilderEditor;
         theBuilderEditor = nullptr;
-        terraintest::gDoubles = &doubles_;
-        gBuilderTerrainServices = terraintest::Recording();
         arena.resize(2u << 20);
         world.bufferStart = world.bufferCursor = arena.data();
         world.bufferEnd = arena.data() + arena.size();
@@ -35,9 +34,7 @@ protected:
     {
         if (world.builderTerrain)
             BuilderTerrain_Shutdown(world.builderTerrain);
-        gBuilderTerrainServices = saved_;
         theBuilderEditor = savedEditor_;
-        terraintest::gDoubles = nullptr;
     }
     BuilderTerrain* Load(const std::string& text)
     {
@@ -50,8 +47,6 @@ protected:
     LevelRecord level;
 
 private:
-    terraintest::Doubles doubles_;
-    BuilderTerrainServices saved_{};
     BuilderEditor* savedEditor_ = nullptr;
 };
 
@@ -265,4 +260,39 @@ TEST_F(BuilderTerrainLevelTest, EditedGroundSettlesIntoThePhysicsScene)
         EXPECT_NE(all.array[i], body);
     // A new load of the same world makes a new terrain.
     EXPECT_NE(Load("\n"), nullptr);
+}
+
+// The grass and rock come from the level's specials of those names: the first
+// part's material of each; a level without them draws no ground.
+TEST(BuilderTerrainMaterials, TheLevelsNamedSpecialsGiveTheirFirstPartsMaterial)
+{
+    ry::test::SpecialScene scene;
+    scene.specials[1].namePtr = "grassTest";
+    scene.specials[3].namePtr = "rockTest";
+    WorldInfo world;
+    gizmo_test::LevelSpecialList list(world);
+    gizmo_test::NamedSpecial grass(RyHSpecial{&scene.scene, &scene.specials[1]});
+    gizmo_test::NamedSpecial rock(RyHSpecial{&scene.scene, &scene.specials[3]});
+    grass.File(list, "grassTest");
+    rock.File(list, "rockTest");
+    const RyHSpecial grassHandle{&scene.scene, &scene.specials[1]};
+    const RyHSpecial rockHandle{&scene.scene, &scene.specials[3]};
+    RYMTL* const grassPart = RySpecialGetPart(&grassHandle, 0);
+    RYMTL* const rockPart = RySpecialGetPart(&rockHandle, 0);
+    ASSERT_NE(grassPart, nullptr);
+    ASSERT_NE(rockPart, nullptr);
+    ASSERT_NE(grassPart, rockPart);
+    EXPECT_EQ(BuilderTerrain_FindMaterial(&world, "grassTest"), grassPart);
+    EXPECT_EQ(BuilderTerrain_FindMaterial(&world, "rockTest"), rockPart);
+    EXPECT_EQ(BuilderTerrain_FindMaterial(&world, "sandTest"), nullptr);
+    EXPECT_EQ(BuilderTerrain_FindMaterial(nullptr, "grassTest"), nullptr);
+
+    BuilderTerrain terrain;
+    BuilderTerrain_FindMaterials(&terrain, &world);
+    EXPECT_EQ(terrain.grassMaterial, grassPart);
+    EXPECT_EQ(terrain.rockMaterial, rockPart);
+    WorldInfo bare;
+    BuilderTerrain_FindMaterials(&terrain, &bare);
+    EXPECT_EQ(terrain.grassMaterial, nullptr);
+    EXPECT_EQ(terrain.rockMaterial, nullptr);
 }

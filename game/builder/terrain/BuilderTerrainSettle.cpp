@@ -3,6 +3,8 @@
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderLevelFile.h"
 #include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderSupport.h"
+#include "game/levels/GameWorld.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "physics/ComplexGeom.h"
 #include "physics/Entity.h"
@@ -17,10 +19,11 @@ constexpr int32_t kSupportBudget = 1000;
 constexpr int32_t kBodyQueryLimit = 2048;
 constexpr int32_t kHeightBytes = kTerrainStore * kTerrainStore * 4;
 
+// The terrain keeps its rectangles as x0, x1, z0, z1; the support pass takes x0, z0, x1, z1.
 void SupportPass(const int32_t* studs)
 {
-    if (gBuilderTerrainServices.supportPass)
-        gBuilderTerrainServices.supportPass(kSupportBudget, studs);
+    const int32_t rect[4] = {studs[0], studs[2], studs[1], studs[3]};
+    Builder_SupportPass(theBuilderEditor, gCurrentWorld, kSupportBudget, rect);
 }
 
 void Grow(int32_t* r, int32_t i, int32_t j)
@@ -118,9 +121,8 @@ int32_t BuilderTerrain_Settle(BuilderTerrain* t, int32_t step, int32_t i0, int32
 
     const int32_t w = moved[1] + 1 - moved[0], d = moved[3] + 1 - moved[2];
     BuilderTerrain_UpdateCollision(t, moved[0], moved[2], w, d);
-    if (rose && gBuilderTerrainServices.settleArea)
-        gBuilderTerrainServices.settleArea(t->settleStuds[0], t->settleStuds[2], t->settleStuds[1],
-                                           t->settleStuds[3]);
+    if (rose)
+        Builder_SettleArea(theBuilderEditor, t->settleStuds[0], t->settleStuds[2], t->settleStuds[1], t->settleStuds[3]);
     if (builder) {
         builder->changed = 1;
         builder->rebuildNeeded = 1;

@@ -1,11 +1,14 @@
 #pragma once
 
-// A terrain initialised without a level, recording doubles for everything it
-// reaches outside itself, and a capture of the mesh batch the generators fill.
+// A terrain initialised without a level and without a builder, the real
+// neighbours it reads set up around it (a builder's base plates, the level's
+// walls), and a capture of the mesh batch the generators fill.
 
 #include "game/builder/terrain/BuilderTerrain.h"
 
 #include "game/builder/BuilderEditor.h"
+#include "game/builder/BuilderGrid.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/levels/GameWorld.h"
 #include "ry2api/ry3d/ryprim.h"
 
@@ -13,72 +16,17 @@
 
 #include <cstring>
 #include <memory>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace terraintest {
-
-// What the doubles answer and record.
-struct Doubles {
-    std::set<std::pair<int32_t, int32_t>> plates; // terrain cells under a base plate
-    const BuilderTerrain* terrain = nullptr;
-    uint32_t pad[2] = {};
-    int32_t flattenHeld[2] = {};
-    int32_t ability = 1;
-    int32_t pushState = 0;
-    float walls[3][3] = {};
-    bool wallPresent[3] = {};
-    int32_t moves = 0;
-    int32_t supportPasses = 0;
-    int32_t snapshots = 0;
-    int32_t meshDraws = 0;
-};
-inline Doubles* gDoubles = nullptr;
-
-inline BuilderTerrainServices Recording()
-{
-    BuilderTerrainServices s = gBuilderTerrainServices;
-    s.hasBasePlateAt = [](const float* p) {
-        int32_t i = 0, j = 0;
-        if (!gDoubles->terrain || !BuilderTerrain_WorldToCell(gDoubles->terrain, p, &i, &j))
-            return 0;
-        return gDoubles->plates.count({i, j}) ? 1 : 0;
-    };
-    s.supportPass = [](int32_t, const int32_t*) { ++gDoubles->supportPasses; };
-    s.settleArea = [](int32_t, int32_t, int32_t, int32_t) {};
-    s.takeSnapshot = [] { ++gDoubles->snapshots; };
-    s.padWord = [](int32_t p) { return gDoubles->pad[p]; };
-    s.flattenHeld = [](int32_t p) { return gDoubles->flattenHeld[p]; };
-    s.hasTerrainAbility = [](CharacterInstance*) { return gDoubles->ability; };
-    s.wallPushState = [] { return gDoubles->pushState; };
-    s.wallPosition = [](WorldInfo*, int32_t w, float* out) {
-        if (!gDoubles->wallPresent[w])
-            return 0;
-        std::memcpy(out, gDoubles->walls[w], sizeof(float) * 3);
-        return 1;
-    };
-    s.moveWall = [](WorldInfo*, const float*, const float* to, int32_t w, int32_t) {
-        std::memcpy(gDoubles->walls[w], to, sizeof(float) * 3);
-        ++gDoubles->moves;
-    };
-    s.wandTip = nullptr;
-    s.findMaterial = [](WorldInfo*, const char*) -> RYMTL* { return nullptr; };
-    s.drawRowMesh = [](RYMTL*, const float*, RyRenderMesh*) { ++gDoubles->meshDraws; };
-    return s;
-}
 
 class BuilderTerrainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        defaults = gBuilderTerrainServices;
         savedEditor_ = theBuilderEditor;
         theBuilderEditor = nullptr;
-        gDoubles = &doubles;
-        gBuilderTerrainServices = Recording();
         terrain = std::make_unique<BuilderTerrain>();
-        doubles.terrain = terrain.get();
         const float origin[4] = {-9.7536f, -0.005f, 9.7536f, 1.0f};
         BuilderTerrain_Init(terrain.get(), nullptr, kTerrainDefaultGrid, 4, origin);
     }
@@ -86,9 +34,7 @@ protected:
     {
         BuilderTerrain_Release(terrain.get());
         terrain.reset();
-        gBuilderTerrainServices = defaults;
         theBuilderEditor = savedEditor_;
-        gDoubles = nullptr;
     }
     // Shown and target heights of a cell, and the vertices rebuilt from them.
     void Cell(int32_t i, int32_t j, int8_t c0, int8_t c1, int8_t c2, int8_t c3)
@@ -99,13 +45,60 @@ protected:
         BuilderTerrain_UpdateVertices(terrain.get(), i, j, 1, 1, 1.0f);
     }
     const int8_t* T(int32_t i, int32_t j) const { return terrain->target[i][j]; }
+    // The centre of terrain cell (i, j) in the world.
+    void Centre(int32_t i, int32_t j, float* out) const
+    {
+        out[0] = terrain->origin[0] + (float(i) + 0.5f) * terrain->cellSize;
+        out[1] = 0.0f;
+        out[2] = terrain->origin[2] - (float(j) + 0.5f) * terrain->cellSize;
+    }
+    // The current builder lays a base plate over the plate cell holding terrain cell (i, j).
+    void PlateOver(int32_t i, int32_t j) const
+    {
+        float at[3];
+        Centre(i, j, at);
+        const float B = Builder_BasePlateSize();
+        const int32_t x = Builder_GridCell(at[0], B) + kBuilderPlateOrigin;
+        const int32_t z = Builder_GridCell(at[2], B) + kBuilderPlateOrigin;
+        ASSERT_TRUE(theBuilderEditor && x >= 0 && x < 16 && z >= 0 && z < 16);
+        theBuilderEditor->plateRows[z] = uint16_t(theBuilderEditor->plateRows[z] | (1u << x));
+    }
 
-    Doubles doubles;
     std::unique_ptr<BuilderTerrain> terrain;
-    BuilderTerrainServices defaults{}; // what the terrain reaches without the doubles
 
 private:
     BuilderEditor* savedEditor_ = nullptr;
+};
+
+// The level's three walls, each carrying its segments, in place of whatever
+// wall set was there; put back on leaving.
+struct LevelWalls {
+    LevelWalls()
+    {
+        savedWalls_ = gBuilderWalls;
+        savedServices_ = gBuilderWallServices;
+        gBuilderWallServices = BuilderWallServices{};
+        gBuilderWalls = BuilderWallSet{};
+        for (int32_t w = 0; w < 3; ++w) {
+            gBuilderWalls.walls[w] = &walls[w];
+            for (int32_t k = 0; k < 18; ++k)
+                gBuilderWalls.rows[w][k] = &segments[w][k];
+        }
+    }
+    ~LevelWalls()
+    {
+        gBuilderWalls = savedWalls_;
+        gBuilderWallServices = savedServices_;
+    }
+    LevelWalls(const LevelWalls&) = delete;
+    LevelWalls& operator=(const LevelWalls&) = delete;
+
+    BuilderWallPiece walls[3];
+    BuilderWallPiece segments[3][18];
+
+private:
+    BuilderWallSet savedWalls_;
+    BuilderWallServices savedServices_;
 };
 
 // Binds the generators' batch to a buffer of the mesh vertex format.

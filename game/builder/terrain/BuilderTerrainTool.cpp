@@ -1,8 +1,10 @@
 #include "game/builder/terrain/BuilderTerrain.h"
 
+#include "game/builder/BuilderBuildAction.h"
 #include "game/builder/BuilderEditor.h"
 #include "game/builder/BuilderGrid.h"
 #include "game/builder/BuilderModes.h"
+#include "game/builder/BuilderWalls.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -75,25 +77,21 @@ void BuilderTerrain_UpdatePlayerTool(BuilderTerrain* t, CharacterInstance* ch)
     const int32_t p = ch->playerIndex;
     if (p < 0 || p > 1)
         return;
-    const BuilderTerrainServices& s = gBuilderTerrainServices;
-    if (!s.hasTerrainAbility || !s.hasTerrainAbility(ch)) {
+    if (!BuilderTerrain_HasAbility(ch)) {
         t->cursorI[p] = t->cursorJ[p] = -1;
         std::fill(t->wandTip[p], t->wandTip[p] + 3, 0.0f);
         return;
     }
     t->cursorI[p] = i;
     t->cursorJ[p] = j;
-    if (s.wandTip)
-        s.wandTip(ch, t->wandTip[p]);
-    else
-        std::copy(ch->position, ch->position + 3, t->wandTip[p]);
+    BuilderTerrain_WandTip(ch, t->wandTip[p]);
     BuilderEditor* builder = theBuilderEditor;
     if (!builder || builder->playerState[p] != kBuilderRoaming)
         return;
-    t->onPlate[p] = s.hasBasePlateAt && s.hasBasePlateAt(ch->position) ? 1 : 0;
+    t->onPlate[p] = Builder_HasBasePlateAt(ch->position) ? 1 : 0;
     if (t->onPlate[p])
         PlateCentre(ch->position, t->plateCentre[p]);
-    const uint32_t pad = s.padWord ? s.padWord(p) : 0;
+    const uint32_t pad = BuilderTerrain_PadRepeatWord(p);
     const uint32_t other = pad & kPadOtherField;
     if ((pad & (kPadRaise | kPadLower)) || other == 0x2000 || other == 0x4000)
         builder->terrainToolBits = uint16_t(builder->terrainToolBits | (1u << p));
@@ -126,7 +124,7 @@ void BuilderTerrain_UpdatePlayerTool(BuilderTerrain* t, CharacterInstance* ch)
         t->editedThisFrame[p] = 1;
     } else {
         t->editedThisFrame[p] = 0;
-        if (!s.flattenHeld || !s.flattenHeld(p))
+        if (!BuilderTerrain_FlattenHeld(p))
             t->flattenLevel = kTerrainNoFlatten;
     }
     if (t->editedThisFrame[p]) {
@@ -161,15 +159,14 @@ void BuilderTerrain_LiftPlayers(BuilderTerrain* t)
 
 void BuilderTerrain_AlignWalls(BuilderTerrain* t, WorldInfo* world)
 {
-    const BuilderTerrainServices& s = gBuilderTerrainServices;
-    if (!t || !s.wallPushState || !s.wallPosition || s.wallPushState() != 0)
+    if (!t || BuilderTerrain_WallPushState() != 0)
         return;
     t->wallsMoved = 0;
     const float cs = t->cellSize, size = float(t->gridSize) * cs;
     const float ox = t->origin[0], oz = t->origin[2];
     for (int32_t wall = 0; wall < 3; ++wall) {
         float at[3] = {};
-        if (!s.wallPosition(world, wall, at))
+        if (!BuilderTerrain_WallPosition(world, wall, at))
             continue;
         float sx = at[0], sz = at[2];
         if (at[0] > ox && at[0] < ox + size) {
@@ -197,8 +194,7 @@ void BuilderTerrain_AlignWalls(BuilderTerrain* t, WorldInfo* world)
         const float step = Game_FrameTime; // 1 m/s
         const float to[3] = {Math_Approach(at[0], sx, step), at[1], Math_Approach(at[2], sz, step)};
         if (to[0] != at[0] || to[2] != at[2]) {
-            if (s.moveWall)
-                s.moveWall(world, at, to, wall, 0);
+            BuilderWalls_Move(world, at, to, wall, 0);
             t->wallsMoved = 1;
         }
     }
