@@ -350,18 +350,15 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     // padUpdate, padActive, padPresent, padStopRumble (the pads), hideMainWindow (the window), sleep and
-    // engineSeconds (the clock) stay.
+    // engineSeconds (the clock) stay; so do saveCoreExternalUtility, playerSignedIn, saveCoreDeviceReady,
+    // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
+    // this system has not: the pages' roads for one that answers otherwise are driven through them), and
+    // requestQuit (it ends the application's loop, never taken back in the process).
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
-             hideMainWindow, padActive,
-             padPresent, padStopRumble, saveInProgress, captureFrame,
-             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
-             engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
-             saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
-             saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
-             saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,
-             saveCoreDeviceChoiceFailed, saveCoreChooseDevice, saveCoreRunExternalUtility, playerSignedIn,
-             saveCoreSetActive),
+             hideMainWindow, padActive, padPresent, padStopRumble, captureFrame,
+             drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
+             saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
     RY_HOOKS(gGameFrameworkStartUpServices, initHardware, cameraTake, cameraSet, defineClass, startUpHook,
              startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,

@@ -11,6 +11,7 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundvoice.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -198,8 +199,11 @@ FrameworkSave::FrameworkSave() : IFrameworkEventListener(0x1041000)
 
 void FrameworkSave::Start(int32_t first, int32_t second)
 {
-    gFrameworkEngine.saveCoreStart(&saveData, first, second);
-    while (gFrameworkEngine.saveCoreBusy())
+    // The engine's one core; its staging memory comes from the engine heap, so
+    // the save area and the first start word (a cursor on 32-bit builds) are not used.
+    (void)first;
+    RySaveCoreStartEngine(static_cast<uint32_t>(second));
+    while (RySaveCoreBusy())
         gFrameworkEngine.sleep(100);
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, this);

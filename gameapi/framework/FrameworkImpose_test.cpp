@@ -11,7 +11,10 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "ry2api/rysound3/rysoundvoice.h"
 
@@ -257,17 +260,35 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
     gFrameworkThing.subtitleMessage = savedSubtitle;
 }
 
+// The start brings up the engine's core and waits, in steps of 100 ms, until
+// it has worked through what was queued before it ran; then the save listens.
 TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
 {
-    recorder.saveCoreBusyAnswers = 2;
+    RyThreadInitMain(); // the save thread is an engine thread
+    RySaveCore* const kept = RySave.core;
+    RySave.readIndex = 0;
+    RySave.writeIndex = 0;
+    RySave.error = 0;
+    RySaveCore* core = RySaveCoreCreate();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(RySaveRequestCommand6()); // waiting for the save thread
+    ASSERT_TRUE(RySaveCoreBusy());
     RySetRefuseSaves(1); // the engine refuses save requests
     const uint32_t before = framework->listeners.count;
     framework->save.Start(3, 4);
-    EXPECT_EQ(recorder.calls.front(), "saveCoreStart 3 4");
-    EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(core->started, 1);
+    EXPECT_FALSE(RySaveCoreBusy()) << "the start returns once the core rests";
+    EXPECT_EQ(RySave.readIndex.load(), RySave.writeIndex.load());
+    for (uint32_t milliseconds : recorder.sleeps)
+        EXPECT_EQ(milliseconds, 100u);
     EXPECT_EQ(framework->listeners.count, before + 1);
     EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
     EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
+
+    ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+    RySaveCoreStop(core);
+    delete core;
+    RySave.core = kept;
 }
 
 TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)
