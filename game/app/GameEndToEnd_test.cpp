@@ -16,10 +16,14 @@
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryplayerprofile.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/FreshProcess.h"
@@ -80,6 +84,9 @@ protected:
         gFrame = 0;
         gFrameworkThing.startupState.store(-1);
         savedSaveCore_ = RySave.core;
+        savedView_ = ryViewTable[0];
+        savedLanguage_ = RyLangGetCurrent();
+        savedProfiles_ = RyPlayerProfileManagerInstance;
     }
     void TearDown() override
     {
@@ -90,6 +97,19 @@ protected:
             RySave.core = savedSaveCore_;
         }
         RyBgProcFlush();
+        // The start-up's cameras go back to the engine's pool, its first view,
+        // language and player profiles as they were.
+        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
+            if (camera)
+                RyCameraPoolGive(&ryCameraPool, camera);
+            camera = nullptr;
+        }
+        ryViewTable[0] = savedView_;
+        RyLangSetCurrent(savedLanguage_);
+        if (RyPlayerProfileManagerInstance != savedProfiles_) {
+            delete RyPlayerProfileManagerInstance;
+            RyPlayerProfileManagerInstance = savedProfiles_;
+        }
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
         gGameFrameworkStartUpServices = savedStartUp_;
@@ -104,13 +124,14 @@ protected:
     }
 
     RySaveCore* savedSaveCore_ = nullptr;
+    RYVIEW savedView_{};
+    int32_t savedLanguage_ = 0;
+    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
     static int32_t InitHardware(int32_t, ...) { return 1; }
     static void InstallStartUp()
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
-        s.cameraTake = []() -> RYCAMERA* { return nullptr; };
-        s.cameraSet = [](RYCAMERA*) {};
         s.defineClass = [](const char*, void (*)(EdClassRegistry*), EdClassRegistry*) {};
         s.startUpHook = [](GameFramework*) {};
         s.startEditors = [](GameFramework*) {};
@@ -123,12 +144,9 @@ protected:
         s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) {};
-        s.setUpFirstView = [](GameFramework*) {};
         s.checkFeature = [](int32_t) { return 1; };
-        s.setLanguage = [](int32_t) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
-        s.createPlayerProfileManager = [] {};
     }
 
     ry::test::FileLayerRoot root_;

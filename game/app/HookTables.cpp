@@ -360,10 +360,10 @@ const HookTable kHookTables[] = {
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, cameraTake, cameraSet, defineClass, startUpHook,
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, defineClass, startUpHook,
              startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
-             aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
-             checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+             aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp,
+             checkFeature, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),

@@ -42,10 +42,6 @@ int DefaultFileDeviceIsArchive()
     return device && device->m_type == kArchiveDeviceType;
 }
 
-RYCAMERA* DefaultCameraTake() { return RyCameraPoolTake(&ryCameraPool); }
-
-void DefaultCameraSet(RYCAMERA* camera) { RyCameraSet(&ryFrameState, camera, 0); }
-
 void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry)
 {
     (void)name;
@@ -57,9 +53,8 @@ void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
 
 // The render core's first view: enabled, clearing colour, depth and stencil
 // to the framework's clear values.
-void DefaultSetUpFirstView(GameFramework* framework)
+void SetUpFirstView()
 {
-    (void)framework;
     RYVIEW& view = ryViewTable[0];
     view.enabled = 1;
     view.clearFlags = 0xB00;
@@ -124,8 +119,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
 {
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
-    s.cameraTake = DefaultCameraTake;
-    s.cameraSet = DefaultCameraSet;
     s.defineClass = DefaultDefineClass;
     s.startUpHook = DefaultStartUpHook;
     s.startEditors = ClassEditor_StartEditors;
@@ -138,11 +131,8 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     s.rtlHelperCreate = RTLHelper_Create;
     s.postEffectHelperCreate = PostEffectHelper_Create;
     s.levelContainersStartUp = LevelContainerManager_Startup;
-    s.setUpFirstView = DefaultSetUpFirstView;
     s.checkFeature = DefaultCheckFeature;
-    s.setLanguage = RyLangSetCurrent;
     s.postStartupJob = DefaultPostStartupJob;
-    s.createPlayerProfileManager = RyPlayerProfileManagerCreate;
     return s;
 }
 
@@ -276,9 +266,10 @@ void GameFramework_StartUp(GameFramework* framework)
     if (options.SoundThingFlag() && !framework->soundInterface)
         framework->CreateSoundInterface();
 
-    // The four framework cameras.
+    // The four framework cameras from the engine's pool (a framework started
+    // again keeps its own: the pool would run dry).
     for (int i = 0; i < 4; ++i) {
-        RYCAMERA* camera = s.cameraTake ? s.cameraTake() : nullptr;
+        RYCAMERA* camera = state.cameras[i] ? state.cameras[i] : RyCameraPoolTake(&ryCameraPool);
         state.cameras[i] = camera;
         if (!camera)
             continue;
@@ -302,8 +293,8 @@ void GameFramework_StartUp(GameFramework* framework)
     state.orderListPair[1] = 2;
 
     // Camera 0 is current.
-    if (state.cameras[0] && s.cameraSet)
-        s.cameraSet(state.cameras[0]);
+    if (state.cameras[0])
+        RyCameraSet(&ryFrameState, state.cameras[0], 0);
 
     // The framework's classes and systems, with the game arena: first the resource loader.
     BeginScope("GameFrameWork");
@@ -423,8 +414,7 @@ void GameFramework_StartUp(GameFramework* framework)
 
     // The classes are registered; the first view is set up and the framework is ready.
     state.classesRegistered = 1;
-    if (s.setUpFirstView)
-        s.setUpFirstView(framework);
+    SetUpFirstView();
     state.frameworkReady = 1;
     EndScope(); // "GameFrameWork"
 
@@ -444,14 +434,15 @@ void GameFramework_StartUp(GameFramework* framework)
     }
 
     // The language, the start-up job and the player profiles.
-    if (options.selectableLanguages && s.setLanguage) {
-        s.setLanguage(ChooseLanguage(options.selectableLanguages, RyLangGetCurrent()));
+    if (options.selectableLanguages) {
+        RyLangSetCurrent(ChooseLanguage(options.selectableLanguages, RyLangGetCurrent()));
         options.showLanguageSelect = 0;
     }
-    if (options.language != kLanguageNone && s.setLanguage)
-        s.setLanguage(options.language);
+    if (options.language != kLanguageNone)
+        RyLangSetCurrent(options.language);
     if (s.postStartupJob)
         s.postStartupJob(framework);
-    if (s.createPlayerProfileManager)
-        s.createPlayerProfileManager();
+    // Once: a framework started again keeps the manager it made.
+    if (!RyPlayerProfileManagerInstance)
+        RyPlayerProfileManagerCreate();
 }

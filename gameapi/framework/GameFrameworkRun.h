@@ -54,8 +54,6 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 // a program may point an entry elsewhere (the tests record the calls).
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
-    RYCAMERA* (*cameraTake)();
-    void (*cameraSet)(RYCAMERA* camera);
     // Registers one class through its definition.
     void (*defineClass)(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry);
     void (*startUpHook)(GameFramework* framework);
@@ -69,11 +67,8 @@ struct GameFrameworkStartUpServices {
     EdClassInterface* (*rtlHelperCreate)();
     EdClassInterface* (*postEffectHelperCreate)();
     void (*levelContainersStartUp)(LevelContainerManager* manager);
-    void (*setUpFirstView)(GameFramework* framework);
     int (*checkFeature)(int32_t feature);
-    void (*setLanguage)(int32_t language);
     void (*postStartupJob)(GameFramework* framework);
-    void (*createPlayerProfileManager)();
 };
 extern GameFrameworkStartUpServices gGameFrameworkStartUpServices;
 

@@ -19,7 +19,12 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/ryfile/ryplayerprofile.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -86,6 +91,9 @@ protected:
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
+        savedView_ = ryViewTable[0];
+        savedLanguage_ = RyLangGetCurrent();
+        savedProfiles_ = RyPlayerProfileManagerInstance;
         RyGetArguments(&savedArgc_, &savedArgv_);
         RySetArguments(nullptr, nullptr);
         Install();
@@ -109,14 +117,24 @@ protected:
         RyScopeTree.root = nullptr;
         RyScopeTreeSetCounters(&RyScopeTree, nullptr, nullptr, nullptr, nullptr);
         globals_.Restore();
+        // The start-up's cameras go back to the engine's pool.
+        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
+            if (camera)
+                RyCameraPoolGive(&ryCameraPool, camera);
+            camera = nullptr;
+        }
+        ryViewTable[0] = savedView_;
+        RyLangSetCurrent(savedLanguage_);
+        if (RyPlayerProfileManagerInstance != savedProfiles_) {
+            delete RyPlayerProfileManagerInstance;
+            RyPlayerProfileManagerInstance = savedProfiles_;
+        }
     }
 
     static void Install()
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
-        s.cameraTake = [] { return cameraCount < 4 ? &cameras[cameraCount++] : static_cast<RYCAMERA*>(nullptr); };
-        s.cameraSet = [](RYCAMERA* camera) { Record(camera == &cameras[0] ? "cameraSet 0" : "cameraSet ?"); };
         s.defineClass = [](const char* name, void (*)(EdClassRegistry*), EdClassRegistry* registry) {
             Record(std::string("class ") + name);
             EdClassRegistry_AddClass(registry, name, nullptr, 0, nullptr, nullptr, 1.0f);
@@ -135,12 +153,8 @@ protected:
         s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
-        s.setUpFirstView = [](GameFramework*) { Record("firstView"); };
         s.checkFeature = [](int32_t feature) { return feature == 5 ? 0 : 1; };
-        s.setLanguage = [](int32_t language) { Record("language " + std::to_string(language)); };
         s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
-        s.createPlayerProfileManager = [] { Record("playerProfiles"); };
-        cameraCount = 0;
         options.clear();
         values6.clear();
     }
@@ -185,8 +199,6 @@ protected:
         return names;
     }
 
-    static inline RYCAMERA cameras[4];
-    static inline int cameraCount = 0;
     static inline std::vector<int32_t> options;
     static inline std::vector<int32_t> values6;
     static inline double dof = 0.0;
@@ -196,6 +208,9 @@ private:
     ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
+    RYVIEW savedView_{};
+    int32_t savedLanguage_ = 0;
+    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
     int32_t* savedArgc_ = nullptr;
     char*** savedArgv_ = nullptr;
     // The engine's data root, put back when the test ends.
@@ -274,14 +289,30 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(PlayEngine::systemPageFunction, &OnGUIEventSystemPage);
         PlayEngine::fadePageFunction = PlayEngine::systemPageFunction = nullptr;
 
+        // Four distinct records of the engine's camera pool, the first made current.
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(state.cameras[i], &cameras[i]);
-            EXPECT_FLOAT_EQ(cameras[i].fov, 0.75f);
-            EXPECT_FLOAT_EQ(cameras[i].nearDist, 0.15f);
-            EXPECT_FLOAT_EQ(cameras[i].farDist, 10000.0f);
-            EXPECT_FLOAT_EQ(cameras[i].world[0], 1.0f);
-            EXPECT_FLOAT_EQ(cameras[i].world[12], 0.0f);
+            RYCAMERA* camera = state.cameras[i];
+            ASSERT_NE(camera, nullptr);
+            EXPECT_GE(camera, &ryCameraPool.records[0]);
+            EXPECT_LT(camera, &ryCameraPool.records[RY_CAMERA_POOL_SIZE]);
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(camera, state.cameras[j]);
+            EXPECT_FLOAT_EQ(camera->fov, 0.75f);
+            EXPECT_FLOAT_EQ(camera->nearDist, 0.15f);
+            EXPECT_FLOAT_EQ(camera->farDist, 10000.0f);
+            EXPECT_FLOAT_EQ(camera->world[0], 1.0f);
+            EXPECT_FLOAT_EQ(camera->world[12], 0.0f);
         }
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 0.75f);
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
+        EXPECT_NE(state.cameras[0]->aspect, 0.0f) << "made current, it takes the default aspect";
+        // The render core's first view clears colour, depth and stencil.
+        EXPECT_EQ(ryViewTable[0].enabled, 1);
+        EXPECT_EQ(ryViewTable[0].clearFlags, 0xB00u);
+        EXPECT_EQ(ryViewTable[0].clearColour, 0u);
+        EXPECT_FLOAT_EQ(ryViewTable[0].clearDepth, 1.0f);
+        EXPECT_EQ(RyLangGetCurrent(), 4);
+        EXPECT_NE(RyPlayerProfileManagerInstance, nullptr);
         EXPECT_EQ(std::vector<int32_t>(state.orderList, state.orderList + 21),
                   (std::vector<int32_t>{1, 4, 8, 9, 11, 16, 17, 18, 2, 1, 21, 22, 2, 1, 19, 2, 1, 7, 20, 2, 26}));
         EXPECT_EQ(state.orderListPair[0], 21);
@@ -302,7 +333,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                       "CharSys"}));
 
         const std::vector<std::string> expected = {
-            "initHardware", "data root Data\\", "soundThing", "cameraSet 0", "startUpHook", "startEditors",
+            "initHardware", "data root Data\\", "soundThing", "startUpHook", "startEditors",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
             "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
@@ -318,8 +349,8 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
             "class KeyframeVector 2.0", "class KeyframeTrack 2.0", "class KeyframeEvent 2.0",
             "class KeyframeTrackRotation 2.0", "class KeyframeMatrixTrack 2.0", "class KeyframeColourTrack 2.0",
             "class Animation 2.0", "class Animation Instance 2.0", "class InstanceObject", "class ParticlesHolder",
-            "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "firstView", "StartGame",
-            "language 4", "startupJob", "playerProfiles"};
+            "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "StartGame",
+            "startupJob"};
         EXPECT_EQ(gCalls, expected);
 
         // The registry holds the classes in registration order, water among them.
@@ -379,9 +410,13 @@ TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
         ASSERT_GT(section, 1) << "framework " << i;
         RyMemHeap* samples = gGameFrameworkStartUpState.sfxSampleHeap;
         ASSERT_NE(samples, nullptr);
-        // Started again, it keeps its own section and the one sample heap.
+        // Started again, it keeps its own section, its cameras and the one sample heap.
+        RYCAMERA* const cameras[4] = {gGameFrameworkStartUpState.cameras[0], gGameFrameworkStartUpState.cameras[1],
+                                      gGameFrameworkStartUpState.cameras[2], gGameFrameworkStartUpState.cameras[3]};
         GameFramework_StartUp(&framework);
         EXPECT_EQ(framework.criticalSection, section);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(gGameFrameworkStartUpState.cameras[c], cameras[c]) << "framework " << i;
         EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, samples);
         // Each start-up opened the memory context "Game".
         RyMemPopContext();
@@ -414,7 +449,8 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
-        EXPECT_EQ(gCalls.back(), "playerProfiles");
+        EXPECT_EQ(gCalls.back(), "startupJob");
+        EXPECT_NE(RyPlayerProfileManagerInstance, nullptr);
         // No sample heap without a size.
         EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, nullptr);
         ReleaseFramework();
