@@ -360,7 +360,7 @@ const HookTable kHookTables[] = {
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, defineClass, startUpHook,
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook,
              startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
              aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp,
              checkFeature, postStartupJob),

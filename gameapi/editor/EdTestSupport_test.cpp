@@ -54,6 +54,13 @@ void DeleteProperties(EdClassRecord* record)
     }
 }
 
+void FreeRegistryAndProperties()
+{
+    for (int32_t i = 0; i < gEdClassRegistry.classCount; ++i)
+        DeleteProperties(EdClassRegistry_GetClass(&gEdClassRegistry, i));
+    EdClassRegistry_Free(&gEdClassRegistry);
+}
+
 MemoryFile::MemoryFile(size_t size) : block_(size, 0)
 {
     RyMemInit();

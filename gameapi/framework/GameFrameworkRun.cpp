@@ -42,13 +42,6 @@ int DefaultFileDeviceIsArchive()
     return device && device->m_type == kArchiveDeviceType;
 }
 
-void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry)
-{
-    (void)name;
-    if (define)
-        define(registry);
-}
-
 void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
 
 // The render core's first view: enabled, clearing colour, depth and stencil
@@ -84,11 +77,11 @@ void DefaultPostStartupJob(GameFramework* framework)
 void EndScope() { RyScopeEnd(&RyScopeTree, nullptr); }
 void BeginScope(const char* name) { RyScopeBegin(&RyScopeTree, name, nullptr); }
 
-void DefineAll(GameFrameworkStartUpServices& s, EdClassRegistry* registry,
-               std::initializer_list<std::pair<const char*, void (*)(EdClassRegistry*)>> list)
+// Each row's class by its definition; the name says which class the row stands for.
+void DefineAll(EdClassRegistry* registry, std::initializer_list<std::pair<const char*, void (*)(EdClassRegistry*)>> list)
 {
     for (const auto& entry : list)
-        s.defineClass(entry.first, entry.second, registry);
+        entry.second(registry);
 }
 
 // The language among the listed codes: the system language when listed,
@@ -119,7 +112,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
 {
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
-    s.defineClass = DefaultDefineClass;
     s.startUpHook = DefaultStartUpHook;
     s.startEditors = ClassEditor_StartEditors;
     s.kineStartUp = Kine_StartUp;
@@ -155,8 +147,7 @@ int GameFramework_Run(GameFramework* framework, int argc, char** argv)
 
 void CharSys_DefineClasses(EdClassRegistry* registry)
 {
-    GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Anim Project Files", AnimProjectFiles_DefineClass},
                {"Character Anim Set", CharacterAnimSet_DefineClass},
                {"Character Definition", CharacterDefinition_DefineClass},
@@ -172,7 +163,7 @@ void AI_DefineClasses()
     GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
     if (s.aiPathSearchBuffer)
         s.aiPathSearchBuffer();
-    DefineAll(s, &gEdClassRegistry,
+    DefineAll(&gEdClassRegistry,
               {{"Locator", Locator_DefineClass},
                {"ConvexEdge", ConvexEdge_DefineClass},
                {"ConvexLink", ConvexLink_DefineClass},
@@ -316,7 +307,7 @@ void GameFramework_StartUp(GameFramework* framework)
         EdClassRegistry_Init(registry, 256, 32, 32, 16, 16);
         EdClassRegistry_AddBuiltinTypes(registry);
     }
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Placeable", Placeable_DefineClass},
                {"Knot", Knot_DefineClass},
                {"Spline", Spline_DefineClass},
@@ -331,7 +322,7 @@ void GameFramework_StartUp(GameFramework* framework)
             s.kineStartUp();
         if (IFrameworkEventListener* contactSound = s.contactSoundCreate ? s.contactSoundCreate() : nullptr)
             CMListBase::PushBack(&framework->listeners, contactSound);
-        DefineAll(s, registry, {{"RigidObject", RigidObject_DefineClass}});
+        DefineAll(registry, {{"RigidObject", RigidObject_DefineClass}});
         EdClassRegistry_AddClass(registry, "WaterParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f);
         EdClassInterface* water = s.waterHelper ? s.waterHelper() : nullptr;
         if (EdClassRecord* record =
@@ -340,13 +331,13 @@ void GameFramework_StartUp(GameFramework* framework)
             if (water)
                 EdClassRegistry_AddPlaceableHelper(registry, water);
         }
-        DefineAll(s, registry, {{"Controller", Controller_DefineClass}});
+        DefineAll(registry, {{"Controller", Controller_DefineClass}});
         EndScope();
     }
 
     // The scene-object class.
     BeginScope("theSceneObjectHelper");
-    DefineAll(s, registry, {{"SceneObject", SceneObject_DefineClass}});
+    DefineAll(registry, {{"SceneObject", SceneObject_DefineClass}});
     EndScope();
 
     // The GUI, and the system menu's callbacks.
@@ -371,18 +362,18 @@ void GameFramework_StartUp(GameFramework* framework)
     // The helpers the framework keeps, and their classes.
     if (s.rtlHelperCreate && (framework->rtlHelper = s.rtlHelperCreate()) != nullptr)
         framework->rtlHelper->managedSlot = 6;
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"RTLLight", RTLLight_DefineClass}, {"DeferredDynamicLight", DeferredDynamicLight_DefineClass}});
     if (s.postEffectHelperCreate && (framework->postEffectHelper = s.postEffectHelperCreate()) != nullptr)
         framework->postEffectHelper->managedSlot = 5;
-    DefineAll(s, registry, {{"PostEffect", PostEffect_DefineClass}});
+    DefineAll(registry, {{"PostEffect", PostEffect_DefineClass}});
 
     // The AI classes.
     if (on.aiClasses)
         AI_DefineClasses();
 
     // The animation classes.
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Keyframe", Keyframe_DefineClass},
                {"KeyframeSub", KeyframeSub_DefineClass},
                {"KeyframeSubList", KeyframeSubList_DefineClass},
@@ -401,7 +392,7 @@ void GameFramework_StartUp(GameFramework* framework)
                {"Animation Instance 2.0", AnimationInstance2_DefineClass}});
 
     // Level objects, the global level container, scene nodes.
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"InstanceObject", InstanceObject_DefineClass},
                {"ParticlesHolder", ParticlesHolder_DefineClass},
                {"PartsHolder", PartsHolder_DefineClass},
@@ -410,7 +401,7 @@ void GameFramework_StartUp(GameFramework* framework)
         s.levelContainersStartUp(&framework->levelContainers);
     // The engine option switched on before the scene-node class is registered
     // belongs to the engine; this one has none to switch.
-    DefineAll(s, registry, {{"SceneNode", SceneNode_DefineClass}});
+    DefineAll(registry, {{"SceneNode", SceneNode_DefineClass}});
 
     // The classes are registered; the first view is set up and the framework is ready.
     state.classesRegistered = 1;

@@ -54,8 +54,6 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 // a program may point an entry elsewhere (the tests record the calls).
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
-    // Registers one class through its definition.
-    void (*defineClass)(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry);
     void (*startUpHook)(GameFramework* framework);
     void (*startEditors)(GameFramework* framework);
     void (*kineStartUp)();

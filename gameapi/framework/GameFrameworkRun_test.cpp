@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,22 @@ using ed::test::RegistryScope;
 namespace {
 
 std::vector<std::string> gCalls;
+int32_t gClassesSeen = 0;
 
-void Record(const std::string& what) { gCalls.push_back(what); }
+// The classes the running registry gained since the last look, in order.
+void NoteNewClasses()
+{
+    if (!gEdClassRegistry.initialised)
+        gClassesSeen = 0;
+    for (; gClassesSeen < gEdClassRegistry.classCount; ++gClassesSeen)
+        gCalls.push_back(std::string("class ") + EdClassRegistry_GetClass(&gEdClassRegistry, gClassesSeen)->name);
+}
+
+void Record(const std::string& what)
+{
+    NoteNewClasses();
+    gCalls.push_back(what);
+}
 
 // The framework's members are destroyed while listeners still look it up
 // through the global pointer; a test lets go of the global first.
@@ -87,6 +102,7 @@ protected:
     {
         RyMemInit();
         gCalls.clear();
+        gClassesSeen = 0;
         savedServices_ = gGameFrameworkStartUpServices;
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
@@ -105,7 +121,7 @@ protected:
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
         RySetArguments(savedArgc_, savedArgv_);
-        EdClassRegistry_Free(&gEdClassRegistry);
+        ed::test::FreeRegistryAndProperties();
         // The sample heap sits at the start of its block.
         if (RyMemHeap* heap = gGameFrameworkStartUpState.sfxSampleHeap) {
             RyMemHeapRelease(heap);
@@ -135,10 +151,6 @@ protected:
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
-        s.defineClass = [](const char* name, void (*)(EdClassRegistry*), EdClassRegistry* registry) {
-            Record(std::string("class ") + name);
-            EdClassRegistry_AddClass(registry, name, nullptr, 0, nullptr, nullptr, 1.0f);
-        };
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
         s.startEditors = [](GameFramework*) { Record("startEditors"); };
         s.kineStartUp = [] { Record("kineStartUp"); };
@@ -335,12 +347,12 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         const std::vector<std::string> expected = {
             "initHardware", "data root Data\\", "soundThing", "startUpHook", "startEditors",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
-            "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
+            "kineStartUp", "contactSound", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
             "class Character Definition", "class Animation Trigger Layers Data",
             "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
-            "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class RTLLight",
-            "class DeferredDynamicLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
+            "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class Light",
+            "class DeferredLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
             "class ConvexEdge", "class ConvexLink", "class ConvexDynamicLink", "class ConvexNode",
             "class ConvexGraph", "class Grouper", "class Area", "class AI Creature App Data", "class CreatureAI",
             "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander", "class AIProperties",
@@ -351,7 +363,14 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
             "class Animation 2.0", "class Animation Instance 2.0", "class InstanceObject", "class ParticlesHolder",
             "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "StartGame",
             "startupJob"};
-        EXPECT_EQ(gCalls, expected);
+        // The steps and each row's class in order; a definition's helper
+        // classes (its parameter blocks) come in between.
+        const std::set<std::string> named(expected.begin(), expected.end());
+        std::vector<std::string> seen;
+        for (const std::string& c : gCalls)
+            if (named.count(c))
+                seen.push_back(c);
+        EXPECT_EQ(seen, expected);
 
         // The registry holds the classes in registration order, water among them.
         EXPECT_EQ(EdClassRegistry_FindClassIndex(&gEdClassRegistry, "Placeable"), 0);
@@ -422,7 +441,7 @@ TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
         RyMemPopContext();
         RyMemPopContext();
         ReleaseFramework();
-        EdClassRegistry_Free(&gEdClassRegistry);
+        ed::test::FreeRegistryAndProperties();
     }
     const int fresh = RyCriticalSectionCreate();
     EXPECT_NE(fresh, 1);
@@ -442,7 +461,7 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
             EXPECT_NE(name, "KineSDK");
         for (const std::string& c : gCalls) {
             EXPECT_NE(c, "contactSound");
-            EXPECT_NE(c, "class RigidObject");
+            EXPECT_NE(c, "class Rigid");
             EXPECT_NE(c, "gameGUI");
         }
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "Water"), nullptr);
