@@ -133,17 +133,11 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.startEditors = [](GameFramework*) {};
         s.kineStartUp = [] {};
         s.contactSoundCreate = []() -> IFrameworkEventListener* { return nullptr; };
-        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
         s.gameGUIStartUp = [] {};
         s.charSysGlobals = [] {};
-        s.aiPathSearchBuffer = [] {};
-        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
-        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) {};
-        s.checkFeature = [](int32_t) { return 1; };
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
     }

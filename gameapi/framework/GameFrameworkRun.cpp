@@ -62,12 +62,6 @@ void StartGame(GameFramework* framework)
         framework->SelectVariant();
 }
 
-int DefaultCheckFeature(int32_t feature)
-{
-    (void)feature;
-    return 1;
-}
-
 void DefaultPostStartupJob(GameFramework* framework)
 {
     (void)framework;
@@ -113,17 +107,11 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
     s.startUpHook = DefaultStartUpHook;
-    s.startEditors = ClassEditor_StartEditors;
     s.kineStartUp = Kine_StartUp;
     s.contactSoundCreate = PhysicsContactSound_Create;
-    s.waterHelper = Water_GetHelper;
     s.gameGUIStartUp = GameGUI_StartUp;
     s.charSysGlobals = CharSys_CreateGlobals;
-    s.aiPathSearchBuffer = AI_CreatePathSearchBuffer;
-    s.rtlHelperCreate = RTLHelper_Create;
-    s.postEffectHelperCreate = PostEffectHelper_Create;
     s.levelContainersStartUp = LevelContainerManager_Startup;
-    s.checkFeature = DefaultCheckFeature;
     s.postStartupJob = DefaultPostStartupJob;
     return s;
 }
@@ -160,9 +148,7 @@ void CharSys_DefineClasses(EdClassRegistry* registry)
 
 void AI_DefineClasses()
 {
-    GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
-    if (s.aiPathSearchBuffer)
-        s.aiPathSearchBuffer();
+    AI_CreatePathSearchBuffer();
     DefineAll(&gEdClassRegistry,
               {{"Locator", Locator_DefineClass},
                {"ConvexEdge", ConvexEdge_DefineClass},
@@ -301,8 +287,7 @@ void GameFramework_StartUp(GameFramework* framework)
 
     // The class editor and the level editor's classes.
     BeginScope("LevelEditor");
-    if (s.startEditors)
-        s.startEditors(framework);
+    ClassEditor_StartEditors(framework);
     if (!registry->initialised) {
         EdClassRegistry_Init(registry, 256, 32, 32, 16, 16);
         EdClassRegistry_AddBuiltinTypes(registry);
@@ -324,7 +309,7 @@ void GameFramework_StartUp(GameFramework* framework)
             CMListBase::PushBack(&framework->listeners, contactSound);
         DefineAll(registry, {{"RigidObject", RigidObject_DefineClass}});
         EdClassRegistry_AddClass(registry, "WaterParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f);
-        EdClassInterface* water = s.waterHelper ? s.waterHelper() : nullptr;
+        EdClassInterface* water = Water_GetHelper();
         if (EdClassRecord* record =
                 EdClassRegistry_AddClass(registry, "Water", water, 0x4000000, nullptr, "Level Editor.Kine", 1.0f)) {
             record->classFlags |= ED_CLASS_MANAGED;
@@ -360,11 +345,11 @@ void GameFramework_StartUp(GameFramework* framework)
     }
 
     // The helpers the framework keeps, and their classes.
-    if (s.rtlHelperCreate && (framework->rtlHelper = s.rtlHelperCreate()) != nullptr)
+    if ((framework->rtlHelper = RTLHelper_Create()) != nullptr)
         framework->rtlHelper->managedSlot = 6;
     DefineAll(registry,
               {{"RTLLight", RTLLight_DefineClass}, {"DeferredDynamicLight", DeferredDynamicLight_DefineClass}});
-    if (s.postEffectHelperCreate && (framework->postEffectHelper = s.postEffectHelperCreate()) != nullptr)
+    if ((framework->postEffectHelper = PostEffectHelper_Create()) != nullptr)
         framework->postEffectHelper->managedSlot = 5;
     DefineAll(registry, {{"PostEffect", PostEffect_DefineClass}});
 
@@ -418,9 +403,8 @@ void GameFramework_StartUp(GameFramework* framework)
             const int32_t feature = state.featureList[i];
             if (feature < 0 || feature >= kFeatureListEnd)
                 continue;
+            // The engine here has no feature to refuse: the feature byte stays set.
             state.features[feature] = 1;
-            if (s.checkFeature && !s.checkFeature(feature))
-                state.featureByte = 0;
         }
     }
 

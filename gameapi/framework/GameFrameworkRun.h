@@ -39,7 +39,7 @@ struct GameFrameworkStartUpState {
     RyMemHeap* sfxSampleHeap = nullptr; // "sfx_samples", used by the sound-sample loader
     uint8_t classesRegistered = 0;
     uint8_t frameworkReady = 0;
-    uint8_t featureByte = 1; // cleared when the engine refuses a listed feature
+    uint8_t featureByte = 1; // cleared were the engine to refuse a listed feature; this one refuses none
     uint8_t features[23] = {};
     RYCAMERA* cameras[4] = {}; // the framework's four camera slots
     int32_t fixedRecords[4] = {};
@@ -55,17 +55,11 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
     void (*startUpHook)(GameFramework* framework);
-    void (*startEditors)(GameFramework* framework);
     void (*kineStartUp)();
     IFrameworkEventListener* (*contactSoundCreate)();
-    EdClassInterface* (*waterHelper)();
     void (*gameGUIStartUp)();
     void (*charSysGlobals)();
-    void (*aiPathSearchBuffer)();
-    EdClassInterface* (*rtlHelperCreate)();
-    EdClassInterface* (*postEffectHelperCreate)();
     void (*levelContainersStartUp)(LevelContainerManager* manager);
-    int (*checkFeature)(int32_t feature);
     void (*postStartupJob)(GameFramework* framework);
 };
 extern GameFrameworkStartUpServices gGameFrameworkStartUpServices;

@@ -1,5 +1,7 @@
 #include "gameapi/framework/GameFrameworkRun.h"
 
+#include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/editor/ClassEditor.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdRef.h"
@@ -110,6 +112,9 @@ protected:
         savedView_ = ryViewTable[0];
         savedLanguage_ = RyLangGetCurrent();
         savedProfiles_ = RyPlayerProfileManagerInstance;
+        savedEditor_ = gCurrentEditor;
+        for (BaseEditor* e = gLevelEditor.watchers.First(); e; e = gLevelEditor.watchers.Next(e))
+            classEditorListed_ = classEditorListed_ || e == &gClassEditor;
         RyGetArguments(&savedArgc_, &savedArgv_);
         RySetArguments(nullptr, nullptr);
         Install();
@@ -141,6 +146,9 @@ protected:
         }
         ryViewTable[0] = savedView_;
         RyLangSetCurrent(savedLanguage_);
+        if (!classEditorListed_)
+            gLevelEditor.watchers.Unlink(&gClassEditor);
+        gCurrentEditor = savedEditor_;
         if (RyPlayerProfileManagerInstance != savedProfiles_) {
             delete RyPlayerProfileManagerInstance;
             RyPlayerProfileManagerInstance = savedProfiles_;
@@ -152,20 +160,14 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.startEditors = [](GameFramework*) { Record("startEditors"); };
         s.kineStartUp = [] { Record("kineStartUp"); };
         s.contactSoundCreate = []() -> IFrameworkEventListener* {
             Record("contactSound");
             return nullptr;
         };
-        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
         s.gameGUIStartUp = [] { Record("gameGUI"); };
         s.charSysGlobals = [] { Record("charSysGlobals"); };
-        s.aiPathSearchBuffer = [] { Record("aiPathSearchBuffer"); };
-        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
-        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
-        s.checkFeature = [](int32_t feature) { return feature == 5 ? 0 : 1; };
         s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
         options.clear();
         values6.clear();
@@ -223,6 +225,8 @@ private:
     RYVIEW savedView_{};
     int32_t savedLanguage_ = 0;
     RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
+    BaseEditor* savedEditor_ = nullptr;
+    bool classEditorListed_ = false;
     int32_t* savedArgc_ = nullptr;
     char*** savedArgv_ = nullptr;
     // The engine's data root, put back when the test ends.
@@ -333,7 +337,23 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(state.frameworkReady, 1);
         EXPECT_EQ(state.features[3], 1);
         EXPECT_EQ(state.features[5], 1);
-        EXPECT_EQ(state.featureByte, 0);
+        EXPECT_EQ(state.features[4], 0);
+        EXPECT_EQ(state.featureByte, 1) << "the engine here refuses no feature";
+        // The class editor watches the level editor and is the current editor.
+        EXPECT_EQ(gCurrentEditor, &gClassEditor);
+        EXPECT_EQ(gClassEditor.registry, &gEdClassRegistry);
+        int listed = 0;
+        for (BaseEditor* e = gLevelEditor.watchers.First(); e; e = gLevelEditor.watchers.Next(e))
+            listed += e == &gClassEditor ? 1 : 0;
+        EXPECT_EQ(listed, 1);
+        // The lights' and post effects' helpers, each with its manager's slot; the AI's path search reserve.
+        ASSERT_NE(framework.rtlHelper, nullptr);
+        EXPECT_EQ(framework.rtlHelper, RTLHelper_Create());
+        EXPECT_EQ(framework.rtlHelper->managedSlot, 6);
+        ASSERT_NE(framework.postEffectHelper, nullptr);
+        EXPECT_EQ(framework.postEffectHelper, PostEffectHelper_Create());
+        EXPECT_EQ(framework.postEffectHelper->managedSlot, 5);
+        EXPECT_EQ(AI_PathSearchReserve(), 256);
         ASSERT_NE(framework.frame.memoryStart, nullptr);
         EXPECT_EQ(framework.frame.memoryEnd - framework.frame.memoryStart, 64 * 1024);
         ASSERT_NE(gResourceLoader, nullptr);
@@ -345,14 +365,14 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                       "CharSys"}));
 
         const std::vector<std::string> expected = {
-            "initHardware", "data root Data\\", "soundThing", "startUpHook", "startEditors",
+            "initHardware", "data root Data\\", "soundThing", "startUpHook",
             "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
             "kineStartUp", "contactSound", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
             "class Character Definition", "class Animation Trigger Layers Data",
             "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
             "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class Light",
-            "class DeferredLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
+            "class DeferredLight", "class PostEffect", "class Locator",
             "class ConvexEdge", "class ConvexLink", "class ConvexDynamicLink", "class ConvexNode",
             "class ConvexGraph", "class Grouper", "class Area", "class AI Creature App Data", "class CreatureAI",
             "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander", "class AIProperties",
@@ -377,6 +397,11 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EdClassRecord* water = EdClassRegistry_FindClass(&gEdClassRegistry, "Water");
         ASSERT_NE(water, nullptr);
         EXPECT_EQ(water->classFlags & 0x80001u, 0x80001u);
+        EXPECT_EQ(water->helper, Water_GetHelper());
+        bool placeable = false;
+        for (int32_t i = 0; i < gEdClassRegistry.placeableHelperCount; ++i)
+            placeable |= gEdClassRegistry.placeableHelpers[i] == Water_GetHelper();
+        EXPECT_TRUE(placeable) << "water is a placeable class";
         EXPECT_STREQ(water->menuPath, "Level Editor.Kine");
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         ReleaseFramework();
