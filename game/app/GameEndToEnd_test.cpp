@@ -133,8 +133,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
         s.startUpHook = [](GameFramework*) {};
-        s.kineStartUp = [] {};
-        s.contactSoundCreate = []() -> IFrameworkEventListener* { return nullptr; };
         s.gameGUIStartUp = [] {};
         s.charSysGlobals = [] {};
         s.levelContainersStartUp = [](LevelContainerManager*) {};

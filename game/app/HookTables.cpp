@@ -360,8 +360,8 @@ const HookTable kHookTables[] = {
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, kineStartUp, contactSoundCreate,
-             gameGUIStartUp, charSysGlobals, levelContainersStartUp, postStartupJob),
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, gameGUIStartUp, charSysGlobals,
+             levelContainersStartUp, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad, findObstacle, rebuildFlow, supportPassToEnd),

@@ -107,8 +107,6 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
     s.startUpHook = DefaultStartUpHook;
-    s.kineStartUp = Kine_StartUp;
-    s.contactSoundCreate = PhysicsContactSound_Create;
     s.gameGUIStartUp = GameGUI_StartUp;
     s.charSysGlobals = CharSys_CreateGlobals;
     s.levelContainersStartUp = LevelContainerManager_Startup;
@@ -303,9 +301,8 @@ void GameFramework_StartUp(GameFramework* framework)
     // Physics: the engine, the contact sounds and the physics classes.
     if (on.physics) {
         BeginScope("KineSDK");
-        if (s.kineStartUp)
-            s.kineStartUp();
-        if (IFrameworkEventListener* contactSound = s.contactSoundCreate ? s.contactSoundCreate() : nullptr)
+        Kine_StartUp();
+        if (IFrameworkEventListener* contactSound = PhysicsContactSound_Create())
             CMListBase::PushBack(&framework->listeners, contactSound);
         DefineAll(registry, {{"RigidObject", RigidObject_DefineClass}});
         EdClassRegistry_AddClass(registry, "WaterParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f);

@@ -16,11 +16,14 @@
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIObject.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/kine/PhysicsEffects.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "physics/KineSolver.h"
 #include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -62,6 +65,15 @@ void Record(const std::string& what)
 {
     NoteNewClasses();
     gCalls.push_back(what);
+}
+
+// Whether the listener is on the framework's list.
+bool Listens(const GameFramework& framework, const IFrameworkEventListener* listener)
+{
+    for (CMListNode* node = framework.listeners.first; node; node = node->next)
+        if (listener && node->item == listener)
+            return true;
+    return false;
 }
 
 // The framework's members are destroyed while listeners still look it up
@@ -160,11 +172,6 @@ protected:
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.kineStartUp = [] { Record("kineStartUp"); };
-        s.contactSoundCreate = []() -> IFrameworkEventListener* {
-            Record("contactSound");
-            return nullptr;
-        };
         s.gameGUIStartUp = [] { Record("gameGUI"); };
         s.charSysGlobals = [] { Record("charSysGlobals"); };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
@@ -354,6 +361,10 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(framework.postEffectHelper, PostEffectHelper_Create());
         EXPECT_EQ(framework.postEffectHelper->managedSlot, 5);
         EXPECT_EQ(AI_PathSearchReserve(), 256);
+        // Physics: the solver is up and the contact sounds hear the framework's events.
+        EXPECT_NE(KineSolver::instance, nullptr);
+        ASSERT_NE(PhysicsContactSound_Instance(), nullptr);
+        EXPECT_TRUE(Listens(framework, PhysicsContactSound_Instance()));
         ASSERT_NE(framework.frame.memoryStart, nullptr);
         EXPECT_EQ(framework.frame.memoryEnd - framework.frame.memoryStart, 64 * 1024);
         ASSERT_NE(gResourceLoader, nullptr);
@@ -366,8 +377,7 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
 
         const std::vector<std::string> expected = {
             "initHardware", "data root Data\\", "soundThing", "startUpHook",
-            "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
-            "kineStartUp", "contactSound", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
+            "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
             "class Character Definition", "class Animation Trigger Layers Data",
             "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
@@ -484,8 +494,8 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         GameFramework_StartUp(&framework);
         for (const std::string& name : Scopes())
             EXPECT_NE(name, "KineSDK");
+        EXPECT_FALSE(Listens(framework, PhysicsContactSound_Instance())) << "no contact sounds without physics";
         for (const std::string& c : gCalls) {
-            EXPECT_NE(c, "contactSound");
             EXPECT_NE(c, "class Rigid");
             EXPECT_NE(c, "gameGUI");
         }
