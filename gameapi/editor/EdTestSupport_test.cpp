@@ -1,5 +1,6 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 
+#include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdRef.h"
 
 #include "Pellum/GamePath.h"
@@ -56,8 +57,13 @@ void DeleteProperties(EdClassRecord* record)
 
 void FreeRegistryAndProperties()
 {
-    for (int32_t i = 0; i < gEdClassRegistry.classCount; ++i)
-        DeleteProperties(EdClassRegistry_GetClass(&gEdClassRegistry, i));
+    for (int32_t i = 0; i < gEdClassRegistry.classCount; ++i) {
+        EdClassRecord* record = EdClassRegistry_GetClass(&gEdClassRegistry, i);
+        DeleteProperties(record);
+        // A helper outlives the registry: it must not keep a record of the freed table.
+        if (record && record->helper && record->helper->classRecord == record)
+            record->helper->classRecord = nullptr;
+    }
     EdClassRegistry_Free(&gEdClassRegistry);
 }
 

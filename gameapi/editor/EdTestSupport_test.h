@@ -63,7 +63,8 @@ std::vector<std::string> PropertyNames(const EdClassRecord* record);
 // does not own them).
 void DeleteProperties(EdClassRecord* record);
 // Frees the running registry with every class's properties (the registry's
-// own free leaves the properties to their definitions).
+// own free leaves the properties to their definitions); the helpers let go
+// of their records.
 void FreeRegistryAndProperties();
 
 // The object after current in a helper's object list (the first for null),
