@@ -23,7 +23,6 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };
     e.padStopRumble = [](int32_t) {};
-    e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
     e.sleep = [](uint32_t) {};
     e.engineSeconds = [] { return 0.0f; };

@@ -356,10 +356,15 @@ const HookTable kHookTables[] = {
     // requestQuit (it ends the application's loop, never taken back in the process).
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
-             hideMainWindow, padActive, padPresent, padStopRumble, captureFrame,
+             hideMainWindow, padActive, padPresent, padStopRumble,
              drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
              saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
+    // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
+    // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
+    // levelContainersStartUp and postStartupJob are still called through the table: each makes a system the
+    // process keeps (the GUI thing, the character globals, the framework's containers with their global
+    // systems, the GUI start-up job), which the start-up's own tests cannot yet take down again.
     RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, gameGUIStartUp, charSysGlobals,
              levelContainersStartUp, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.

@@ -148,14 +148,6 @@ void PadStopRumble(int32_t pad)
     RyPadSetRumble(FrameworkPad(pad), 0, 0);
 }
 
-void CaptureFrame(uint32_t target, bool secondary)
-{
-    if (secondary)
-        RyViewSetCaptureTargetSecondary(target);
-    else
-        RyViewSetCaptureTarget(target);
-}
-
 void DrawScreenGrab(FrameworkScreenGrabThing* grab)
 {
     FrameworkScreenGrab_Draw(grab);
@@ -293,7 +285,7 @@ constexpr FrameworkEngine kDefaults{
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     PadActive,
-    PadPresent, PadStopRumble, CaptureFrame, DrawScreenGrab, SleepFor,
+    PadPresent, PadStopRumble, DrawScreenGrab, SleepFor,
     EngineSeconds,
     SaveCoreExternalUtility, PlayerSignedIn, SaveCoreDeviceReady, SaveCoreCreateAllowed,
     SaveCoreDeviceChoiceFailed, RyRequestQuit,

@@ -31,9 +31,7 @@ struct FrameworkEngine {
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
-    // The screen grab: capture the frame into the target (the secondary
-    // target when asked), and draw the captured frame behind the pages.
-    void (*captureFrame)(uint32_t target, bool secondary);
+    // The screen grab: draw the captured frame behind the pages.
     void (*drawScreenGrab)(FrameworkScreenGrabThing* grab);
 
     // The save core's start waits for it in steps of this sleep. Stays with the clock below.

@@ -42,7 +42,6 @@ protected:
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
-        e.captureFrame = real.captureFrame;
         e.sleep = real.sleep;
         savedWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};

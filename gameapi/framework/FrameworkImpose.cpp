@@ -12,6 +12,7 @@
 #include "ry2api/rysound3/rysoundvoice.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rysavecore.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -183,8 +184,11 @@ void FrameworkScreenGrabThing::Render(ThingRenderData* data, const int32_t* regi
     (void)parameter;
     const int32_t id = registration ? *registration : 0;
     if (state == kGrabRequested && id == 5651) {
-        if (!suppressRequest)
-            gFrameworkEngine.captureFrame(captureTarget, grabMode != 0);
+        // The current view copies the frame into the target (the secondary one in grab mode).
+        if (!suppressRequest && grabMode != 0)
+            RyViewSetCaptureTargetSecondary(captureTarget);
+        else if (!suppressRequest)
+            RyViewSetCaptureTarget(captureTarget);
         state = kGrabbed;
     } else if (state == kGrabbed && id == 5501) {
         gFrameworkEngine.drawScreenGrab(this);

@@ -10,6 +10,7 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
@@ -187,25 +188,37 @@ TEST_F(Impose, RemovingTheCurrentStateLeavesNoneCurrentUntilTheNextPush)
 
 TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
 {
+    // The capture lands in the current view's capture slot.
+    const int32_t savedView = ryCurrentView;
+    ryCurrentView = 1;
+    uint32_t* const captured = ryViewTable[1].captureTargets;
+    const uint32_t savedTargets[2] = {captured[0], captured[1]};
+    captured[0] = captured[1] = 0;
     FrameworkScreenGrabThing& grab = framework->screenGrab;
+    grab.captureTarget = 9;
     ThingRenderData data;
     const int32_t before = 5501, after = 5651;
     grab.state = FrameworkScreenGrabThing::kGrabRequested;
     grab.Render(&data, &before, 0);
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabRequested);
+    EXPECT_EQ(captured[0], 0u) << "nothing captured before the pages";
     grab.Render(&data, &after, 0);
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0], 9u);
+    captured[0] = 0;
     grab.Render(&data, &after, 0);
     grab.Render(&data, &before, 0);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0], 0u) << "one capture per request";
     EXPECT_EQ(recorder.Count("drawScreenGrab"), 1);
 
     grab.state = FrameworkScreenGrabThing::kGrabRequested;
     grab.suppressRequest = 1;
     grab.Render(&data, &after, 0);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0] | captured[1], 0u) << "a suppressed request captures nothing";
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
+    captured[0] = savedTargets[0];
+    captured[1] = savedTargets[1];
+    ryCurrentView = savedView;
 }
 
 TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)

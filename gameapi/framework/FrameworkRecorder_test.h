@@ -76,7 +76,6 @@ inline FrameworkEngine RecordingEngine()
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
-    e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.engineSeconds = [] { return gRecorder->engineSeconds; };
