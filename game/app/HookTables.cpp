@@ -353,7 +353,11 @@ const HookTable kHookTables[] = {
     // engineSeconds (the clock) stay; so do saveCoreExternalUtility, playerSignedIn, saveCoreDeviceReady,
     // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
     // this system has not: the pages' roads for one that answers otherwise are driven through them), and
-    // requestQuit (it ends the application's loop, never taken back in the process).
+    // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
+    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame,
+    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame, prepareShutdown and drawScreenGrab are
+    // still called through the table: the frame tests record them over scenes that are not the engine's, and
+    // the benches, the sample probe and the game's end-to-end test hook the frame at playerProfileFrame.
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
              hideMainWindow, padActive, padPresent, padStopRumble,
