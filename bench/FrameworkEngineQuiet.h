@@ -23,11 +23,7 @@ inline FrameworkEngine FrameworkEngine_Quiet()
     e.padActive = [](int32_t) { return false; };
     e.padPresent = [](int32_t) { return false; };
     e.padStopRumble = [](int32_t) {};
-    e.saveInProgress = [] { return false; };
-    e.captureFrame = [](uint32_t, bool) {};
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
-    e.saveCoreStart = [](void*, int32_t, int32_t) {};
-    e.saveCoreBusy = [] { return false; };
     e.sleep = [](uint32_t) {};
     e.engineSeconds = [] { return 0.0f; };
     return e;

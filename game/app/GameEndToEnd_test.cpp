@@ -16,10 +16,14 @@
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryplayerprofile.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/FreshProcess.h"
@@ -80,6 +84,9 @@ protected:
         gFrame = 0;
         gFrameworkThing.startupState.store(-1);
         savedSaveCore_ = RySave.core;
+        savedView_ = ryViewTable[0];
+        savedLanguage_ = RyLangGetCurrent();
+        savedProfiles_ = RyPlayerProfileManagerInstance;
     }
     void TearDown() override
     {
@@ -90,6 +97,19 @@ protected:
             RySave.core = savedSaveCore_;
         }
         RyBgProcFlush();
+        // The start-up's cameras go back to the engine's pool, its first view,
+        // language and player profiles as they were.
+        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
+            if (camera)
+                RyCameraPoolGive(&ryCameraPool, camera);
+            camera = nullptr;
+        }
+        ryViewTable[0] = savedView_;
+        RyLangSetCurrent(savedLanguage_);
+        if (RyPlayerProfileManagerInstance != savedProfiles_) {
+            delete RyPlayerProfileManagerInstance;
+            RyPlayerProfileManagerInstance = savedProfiles_;
+        }
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
         gGameFrameworkStartUpServices = savedStartUp_;
@@ -104,31 +124,20 @@ protected:
     }
 
     RySaveCore* savedSaveCore_ = nullptr;
+    RYVIEW savedView_{};
+    int32_t savedLanguage_ = 0;
+    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
     static int32_t InitHardware(int32_t, ...) { return 1; }
     static void InstallStartUp()
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = InitHardware;
-        s.cameraTake = []() -> RYCAMERA* { return nullptr; };
-        s.cameraSet = [](RYCAMERA*) {};
-        s.defineClass = [](const char*, void (*)(EdClassRegistry*), EdClassRegistry*) {};
         s.startUpHook = [](GameFramework*) {};
-        s.startEditors = [](GameFramework*) {};
-        s.kineStartUp = [] {};
-        s.contactSoundCreate = []() -> IFrameworkEventListener* { return nullptr; };
-        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
         s.gameGUIStartUp = [] {};
         s.charSysGlobals = [] {};
-        s.aiPathSearchBuffer = [] {};
-        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
-        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) {};
-        s.setUpFirstView = [](GameFramework*) {};
-        s.checkFeature = [](int32_t) { return 1; };
-        s.setLanguage = [](int32_t) {};
         // Stands for the GUI runtime's start-up job: the state word reaches 7.
         s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
-        s.createPlayerProfileManager = [] {};
     }
 
     ry::test::FileLayerRoot root_;
@@ -143,109 +152,113 @@ protected:
 
 TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
 {
-    KuboGameThing* thing = KuboGameThing_Instance();
-    ASSERT_NE(thing, nullptr);
-    int initOnceBefore = gKuboGameFramework.initOnceRuns;
-    // The one-time start-up puts the game's random state back to its start.
-    Game_RandomFloatState = 1u;
-    uint32_t floatStateAtInit = 0;
-    cNetWorkGameCameraMgr* netCameraAtInit = nullptr;
-    uint32_t initFrame = 0;
-    uint32_t loadedFrame = 0;
-    bool modeZeroWhileLoading = false;
-    bool frontEndGo = false;
-    std::vector<std::pair<int32_t, uint32_t>> seen;
-    std::vector<int32_t> startHistory;
-    bool startFramesEqual = false;
-    uint32_t goFrame = 0;
-    uint32_t changeFrame = 0;
+    // The start-up defines every class once per process and the class helpers keep
+    // their records: a fresh process keeps that from the other tests.
+    ry::test::ExpectInFreshProcess([&] {
+        KuboGameThing* thing = KuboGameThing_Instance();
+        ASSERT_NE(thing, nullptr);
+        int initOnceBefore = gKuboGameFramework.initOnceRuns;
+        // The one-time start-up puts the game's random state back to its start.
+        Game_RandomFloatState = 1u;
+        uint32_t floatStateAtInit = 0;
+        cNetWorkGameCameraMgr* netCameraAtInit = nullptr;
+        uint32_t initFrame = 0;
+        uint32_t loadedFrame = 0;
+        bool modeZeroWhileLoading = false;
+        bool frontEndGo = false;
+        std::vector<std::pair<int32_t, uint32_t>> seen;
+        std::vector<int32_t> startHistory;
+        bool startFramesEqual = false;
+        uint32_t goFrame = 0;
+        uint32_t changeFrame = 0;
 
-    rec_.frontEndAreaStart = [&](KuboGameThing* t) {
-        if (frontEndGo) {
-            frontEndGo = false;
-            Game_SetMode(t, kModeLoadingLevel);
-        }
-    };
-    rec_.loadingScreen = [](KuboGameThing* t, int32_t target) { Game_SetMode(t, target); };
-    gEachFrame = [&](uint32_t frame) {
-        if (seen.empty() || seen.back().first != thing->mode)
-            seen.emplace_back(thing->mode, frame);
-        if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
-            initFrame = frame;
-            modeZeroWhileLoading = thing->mode == kModeLegal;
-            netCameraAtInit = gNetWorkGameCamera;
-            floatStateAtInit = Game_RandomFloatState;
-        }
-        if (frame == 4) {
-            // The loader runs on its own thread; the legal page comes first.
-            ASSERT_TRUE(WaitFor([] { return PermData_IsLoaded(); }));
-            loadedFrame = frame;
-            GUIClip legal;
-            GUIString_Assign(&legal.name, "Legal", 5);
-            FrameworkEventGUIData page;
-            GUIClip_FillNotice(&page, &legal);
-            thing->HandleEvent(0x20001, &page);
-        }
-        if (thing->mode == kModePrepareArea && startHistory.empty()) {
-            // The update after the page event's: 0 -> 4 -> 5 -> 7 in one update.
-            startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode, thing->mode};
-            startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
-                               thing->history[0].frame == thing->modeFrame &&
-                               thing->history[2].frame < thing->history[1].frame;
-            goFrame = frame + 4;
-        }
-        if (frame == goFrame)
-            frontEndGo = true;
-        if (thing->mode == kModePlay && !changeFrame) {
-            static LevelRecord next;
-            next.index = 3;
-            gPendingLevel = &next;
-            gDoorDestination = 3;
-            gPlayFrame.doorChangeLatch = 1;
-            gLevelChangePending = 1;
-            changeFrame = frame;
-        }
-        if ((changeFrame && thing->mode == kModePrepareArea && frame > changeFrame + 2) || frame >= 200)
-            gKuboGameFramework.quit = 1;
-    };
+        rec_.frontEndAreaStart = [&](KuboGameThing* t) {
+            if (frontEndGo) {
+                frontEndGo = false;
+                Game_SetMode(t, kModeLoadingLevel);
+            }
+        };
+        rec_.loadingScreen = [](KuboGameThing* t, int32_t target) { Game_SetMode(t, target); };
+        gEachFrame = [&](uint32_t frame) {
+            if (seen.empty() || seen.back().first != thing->mode)
+                seen.emplace_back(thing->mode, frame);
+            if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
+                initFrame = frame;
+                modeZeroWhileLoading = thing->mode == kModeLegal;
+                netCameraAtInit = gNetWorkGameCamera;
+                floatStateAtInit = Game_RandomFloatState;
+            }
+            if (frame == 4) {
+                // The loader runs on its own thread; the legal page comes first.
+                ASSERT_TRUE(WaitFor([] { return PermData_IsLoaded(); }));
+                loadedFrame = frame;
+                GUIClip legal;
+                GUIString_Assign(&legal.name, "Legal", 5);
+                FrameworkEventGUIData page;
+                GUIClip_FillNotice(&page, &legal);
+                thing->HandleEvent(0x20001, &page);
+            }
+            if (thing->mode == kModePrepareArea && startHistory.empty()) {
+                // The update after the page event's: 0 -> 4 -> 5 -> 7 in one update.
+                startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode, thing->mode};
+                startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
+                                   thing->history[0].frame == thing->modeFrame &&
+                                   thing->history[2].frame < thing->history[1].frame;
+                goFrame = frame + 4;
+            }
+            if (frame == goFrame)
+                frontEndGo = true;
+            if (thing->mode == kModePlay && !changeFrame) {
+                static LevelRecord next;
+                next.index = 3;
+                gPendingLevel = &next;
+                gDoorDestination = 3;
+                gPlayFrame.doorChangeLatch = 1;
+                gLevelChangePending = 1;
+                changeFrame = frame;
+            }
+            if ((changeFrame && thing->mode == kModePrepareArea && frame > changeFrame + 2) || frame >= 200)
+                gKuboGameFramework.quit = 1;
+        };
 
-    char program[] = "game";
-    char* argv[] = {program, nullptr};
-    EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
+        char program[] = "game";
+        char* argv[] = {program, nullptr};
+        EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
 
-    EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
-    EXPECT_EQ(initFrame, 1u);
-    EXPECT_TRUE(modeZeroWhileLoading);
-    // The one-time start-up made the network camera manager; the option
-    // parsing configured the character system for the game.
-    EXPECT_NE(netCameraAtInit, nullptr);
-    EXPECT_EQ(floatStateAtInit, 523948671u);
-    ASSERT_NE(gCharSysGlobals, nullptr);
-    EXPECT_EQ(gCharSysGlobals->actionCount, 878);
-    EXPECT_EQ(loadedFrame, 4u);
-    EXPECT_EQ(gGameConfig.dieAirMode, 2);
-    EXPECT_EQ(gGameConfig.heartsMax, 7);
-    EXPECT_EQ(gLegalScreenState, 5);
+        EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
+        EXPECT_EQ(initFrame, 1u);
+        EXPECT_TRUE(modeZeroWhileLoading);
+        // The one-time start-up made the network camera manager; the option
+        // parsing configured the character system for the game.
+        EXPECT_NE(netCameraAtInit, nullptr);
+        EXPECT_EQ(floatStateAtInit, 523948671u);
+        ASSERT_NE(gCharSysGlobals, nullptr);
+        EXPECT_EQ(gCharSysGlobals->actionCount, 878);
+        EXPECT_EQ(loadedFrame, 4u);
+        EXPECT_EQ(gGameConfig.dieAirMode, 2);
+        EXPECT_EQ(gGameConfig.heartsMax, 7);
+        EXPECT_EQ(gLegalScreenState, 5);
 
-    EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
-    EXPECT_TRUE(startFramesEqual);
-    std::vector<int32_t> order;
-    for (const auto& s : seen)
-        order.push_back(s.first);
-    // No intro music plays here, so the intro waits out its length over frames of its own.
-    const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModeLevelIntro, kModePlay, kModePrepareArea};
-    EXPECT_EQ(order, expected);
-    // The history, most recent first: 7 <- 3 <- 13 <- 12 <- 11 <- 9 <- 8 <- 10 <- 2 <- 7 <- ...
-    const int32_t history[] = {3, 13, 12, 11, 9, 8, 10, 2, 7, 5};
-    EXPECT_EQ(thing->mode, kModePrepareArea);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(thing->history[i].mode, history[i]) << i;
-    // 2 to 9 run in one frame, 11 and 12 once the intro is over, 13 to 7 in a later one.
-    EXPECT_EQ(thing->history[7].frame, thing->history[4].frame);
-    EXPECT_LT(thing->history[4].frame, thing->history[3].frame);
-    EXPECT_EQ(thing->history[3].frame, thing->history[2].frame);
-    EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
-    EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
+        EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
+        EXPECT_TRUE(startFramesEqual);
+        std::vector<int32_t> order;
+        for (const auto& s : seen)
+            order.push_back(s.first);
+        // No intro music plays here, so the intro waits out its length over frames of its own.
+        const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModeLevelIntro, kModePlay, kModePrepareArea};
+        EXPECT_EQ(order, expected);
+        // The history, most recent first: 7 <- 3 <- 13 <- 12 <- 11 <- 9 <- 8 <- 10 <- 2 <- 7 <- ...
+        const int32_t history[] = {3, 13, 12, 11, 9, 8, 10, 2, 7, 5};
+        EXPECT_EQ(thing->mode, kModePrepareArea);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(thing->history[i].mode, history[i]) << i;
+        // 2 to 9 run in one frame, 11 and 12 once the intro is over, 13 to 7 in a later one.
+        EXPECT_EQ(thing->history[7].frame, thing->history[4].frame);
+        EXPECT_LT(thing->history[4].frame, thing->history[3].frame);
+        EXPECT_EQ(thing->history[3].frame, thing->history[2].frame);
+        EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
+        EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
+    });
 }
 
 // The same framework object on the real engine, headless on Mesa with the

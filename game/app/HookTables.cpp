@@ -350,23 +350,27 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIPathTargetHooks, find, test, frame, frameCount),
     RY_HOOKS(gAICharacterHooks, read, frameReset),
     // padUpdate, padActive, padPresent, padStopRumble (the pads), hideMainWindow (the window), sleep and
-    // engineSeconds (the clock) stay.
+    // engineSeconds (the clock) stay; so do saveCoreExternalUtility, playerSignedIn, saveCoreDeviceReady,
+    // saveCoreCreateAllowed and saveCoreDeviceChoiceFailed (the save device and the player profile, which
+    // this system has not: the pages' roads for one that answers otherwise are driven through them), and
+    // requestQuit (it ends the application's loop, never taken back in the process). updateSystem measures
+    // the frame on the wall clock and quitIfRequested ends the application's loop. beginFrame,
+    // playerProfileFrame, sceneUpdate, setSceneVisible, renderFrame, prepareShutdown and drawScreenGrab are
+    // still called through the table: the frame tests record them over scenes that are not the engine's, and
+    // the benches, the sample probe and the game's end-to-end test hook the frame at playerProfileFrame.
     RY_HOOKS(gFrameworkEngine, updateSystem, beginFrame, padUpdate, playerProfileFrame,
              sceneUpdate, setSceneVisible, renderFrame, quitIfRequested, prepareShutdown,
-             hideMainWindow, padActive,
-             padPresent, padStopRumble, saveInProgress, captureFrame,
-             drawScreenGrab, saveCoreStart, saveCoreBusy, sleep,
-             engineSeconds, saveCoreCurrentSlot, saveCoreHasResults, saveCoreClearResults,
-             saveCoreExternalUtility, saveCoreSetProgress, saveCoreQueue, saveCoreSlotInUse, saveCoreDeleteSlot,
-             saveCoreLastUsedSlot, saveCoreSetCurrentSlot, requestQuit, saveCoreSlotRecord, saveCoreResult,
-             saveCoreEnumerate, saveCoreNoSlotUsed, saveCoreDeviceReady, saveCoreCreateAllowed,
-             saveCoreDeviceChoiceFailed, saveCoreChooseDevice, saveCoreRunExternalUtility, playerSignedIn,
-             saveCoreSetActive),
+             hideMainWindow, padActive, padPresent, padStopRumble,
+             drawScreenGrab, sleep, engineSeconds, saveCoreExternalUtility, playerSignedIn,
+             saveCoreDeviceReady, saveCoreCreateAllowed, saveCoreDeviceChoiceFailed, requestQuit),
     RY_HOOKS(gKuboGameThingHooks, update, render, handleEvent),
-    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, cameraTake, cameraSet, defineClass, startUpHook,
-             startEditors, kineStartUp, contactSoundCreate, waterHelper, gameGUIStartUp, charSysGlobals,
-             aiPathSearchBuffer, rtlHelperCreate, postEffectHelperCreate, levelContainersStartUp, setUpFirstView,
-             checkFeature, setLanguage, postStartupJob, createPlayerProfileManager),
+    // initHardware stays (it opens the main window and the devices), and startUpHook (the game's own
+    // start-up step, which a game switches on and supplies). gameGUIStartUp, charSysGlobals,
+    // levelContainersStartUp and postStartupJob are still called through the table: each makes a system the
+    // process keeps (the GUI thing, the character globals, the framework's containers with their global
+    // systems, the GUI start-up job), which the start-up's own tests cannot yet take down again.
+    RY_HOOKS(gGameFrameworkStartUpServices, initHardware, startUpHook, gameGUIStartUp, charSysGlobals,
+             levelContainersStartUp, postStartupJob),
     // The music streams play on the sound device: their busy state follows its playback.
     RY_HOOKS(gMusicStreamOps, stop, command4, command5, start, setVolume, state, update, testWord),
     RY_HOOKS(gBuilderLevelServices, slotRecord, requestSaveLoad),

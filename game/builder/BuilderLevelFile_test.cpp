@@ -1020,7 +1020,7 @@ protected:
             FrameworkEventSaveLoadData request;
             request.file = 1;
             FrameworkListenerList_Dispatch(&self->listeners, kEventSaveRequestStart, &request);
-            return gFrameworkEngine.saveCoreQueue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
+            return FrameworkSaveCore_Queue(kind == 3 ? 3 : 2, request.buffer, 1, request.size) ? 1 : 0;
         };
         gBuilderStartServices.saveReady = [] { return RySave.core && !RySave.core->IsBusy() ? 1 : 0; };
         gBuilderStartServices.slotInUse = [](int32_t) { return 1; };

@@ -1,5 +1,6 @@
 #include "gameapi/editor/EdTestSupport_test.h"
 
+#include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdRef.h"
 
 #include "Pellum/GamePath.h"
@@ -52,6 +53,18 @@ void DeleteProperties(EdClassRecord* record)
         record->firstProperty = record->lastProperty = nullptr;
         record->propertyCount = 0;
     }
+}
+
+void FreeRegistryAndProperties()
+{
+    for (int32_t i = 0; i < gEdClassRegistry.classCount; ++i) {
+        EdClassRecord* record = EdClassRegistry_GetClass(&gEdClassRegistry, i);
+        DeleteProperties(record);
+        // A helper outlives the registry: it must not keep a record of the freed table.
+        if (record && record->helper && record->helper->classRecord == record)
+            record->helper->classRecord = nullptr;
+    }
+    EdClassRegistry_Free(&gEdClassRegistry);
 }
 
 MemoryFile::MemoryFile(size_t size) : block_(size, 0)

@@ -62,6 +62,10 @@ std::vector<std::string> PropertyNames(const EdClassRecord* record);
 // Deletes the property references a class definition made (the registry
 // does not own them).
 void DeleteProperties(EdClassRecord* record);
+// Frees the running registry with every class's properties (the registry's
+// own free leaves the properties to their definitions); the helpers let go
+// of their records.
+void FreeRegistryAndProperties();
 
 // The object after current in a helper's object list (the first for null),
 // as a class helper's NextObject walks it.

@@ -89,21 +89,6 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        // The real save core and its answers behind the flow's pages.
-        const FrameworkEngine real = FrameworkEngine_Defaults();
-        FrameworkEngine& e = gFrameworkEngine;
-        for (auto entry : {&FrameworkEngine::saveCoreCurrentSlot, &FrameworkEngine::saveCoreLastUsedSlot})
-            e.*entry = real.*entry;
-        e.saveCoreHasResults = real.saveCoreHasResults;
-        e.saveCoreClearResults = real.saveCoreClearResults;
-        e.saveCoreExternalUtility = real.saveCoreExternalUtility;
-        e.saveCoreEnumerate = real.saveCoreEnumerate;
-        e.saveCoreNoSlotUsed = real.saveCoreNoSlotUsed;
-        e.saveCoreDeviceReady = real.saveCoreDeviceReady;
-        e.saveCoreCreateAllowed = real.saveCoreCreateAllowed;
-        e.saveCoreSetCurrentSlot = real.saveCoreSetCurrentSlot;
-        e.playerSignedIn = real.playerSignedIn;
-        e.saveCoreSetActive = real.saveCoreSetActive;
         savedListeners_ = RyApiEventListeners;
         savedCore_ = RySave.core;
         savedPad_ = RyPadRecords[0];

@@ -148,34 +148,9 @@ void PadStopRumble(int32_t pad)
     RyPadSetRumble(FrameworkPad(pad), 0, 0);
 }
 
-bool SaveInProgress()
-{
-    return RySaveIsBusy() != 0;
-}
-
-void CaptureFrame(uint32_t target, bool secondary)
-{
-    if (secondary)
-        RyViewSetCaptureTargetSecondary(target);
-    else
-        RyViewSetCaptureTarget(target);
-}
-
 void DrawScreenGrab(FrameworkScreenGrabThing* grab)
 {
     FrameworkScreenGrab_Draw(grab);
-}
-
-// The engine's one core; its staging memory comes from the engine heap, so
-// the first start word (a cursor on 32-bit builds) is not used.
-void SaveCoreStart(void*, int32_t, int32_t second)
-{
-    RySaveCoreStartEngine(static_cast<uint32_t>(second));
-}
-
-bool SaveCoreBusy()
-{
-    return RySaveCoreBusy();
 }
 
 void SleepFor(uint32_t milliseconds)
@@ -190,33 +165,25 @@ float EngineSeconds()
     return RyTicksToSeconds(&ticks);
 }
 
-int32_t SaveCoreCurrentSlot()
+} // namespace
+
+int32_t FrameworkSaveCore_CurrentSlot()
 {
     return RySave.core ? RySave.core->selectedSlot : -1;
 }
 
-bool SaveCoreHasResults()
+bool FrameworkSaveCore_HasResults()
 {
     return RySave.error.load() != 0;
 }
 
-void SaveCoreClearResults()
-{
-    RySaveClearErrors();
-}
-
-bool SaveCoreExternalUtility()
-{
-    return false; // no external save utility on this system
-}
-
-void SaveCoreSetProgress(float progress)
+void FrameworkSaveCore_SetProgress(float progress)
 {
     if (RySave.core)
         RySave.core->currentSlotValue = progress;
 }
 
-bool SaveCoreQueue(int32_t operation, void* buffer, int32_t file, int32_t size)
+bool FrameworkSaveCore_Queue(int32_t operation, void* buffer, int32_t file, int32_t size)
 {
     (void)size; // the file set knows its sizes
     RySaveCore* core = RySave.core;
@@ -234,30 +201,30 @@ bool SaveCoreQueue(int32_t operation, void* buffer, int32_t file, int32_t size)
     }
 }
 
-bool SaveCoreSlotInUse()
+bool FrameworkSaveCore_SlotInUse()
 {
     const RySaveCore* core = RySave.core;
     return core && core->selectedSlot >= 0 && core->selectedSlot < 32 && (core->slotPresent >> core->selectedSlot & 1);
 }
 
-void SaveCoreDeleteSlot()
+void FrameworkSaveCore_DeleteSlot()
 {
     if (RySave.core)
         RySaveRequestEraseSlot(RySave.core);
 }
 
-int32_t SaveCoreLastUsedSlot()
+int32_t FrameworkSaveCore_LastUsedSlot()
 {
     return RySave.core ? RySave.core->mostRecentSlot : -1;
 }
 
-void SaveCoreSetCurrentSlot(int32_t slot)
+void FrameworkSaveCore_SetCurrentSlot(int32_t slot)
 {
     if (RySave.core)
         RySave.core->selectedSlot = slot;
 }
 
-bool SaveCoreSlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)
+bool FrameworkSaveCore_SlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)
 {
     const RySaveCore* core = RySave.core;
     if (!core || !record)
@@ -275,12 +242,7 @@ bool SaveCoreSlotRecord(int32_t slot, FrameworkSaveSlotRecord* record)
     return true;
 }
 
-bool SaveCoreResult(uint32_t bit)
-{
-    return RySaveTestError(bit);
-}
-
-void SaveCoreEnumerate()
+void FrameworkSaveCore_Enumerate()
 {
     if (RySave.core) {
         RySaveRequestScan(RySave.core);
@@ -291,9 +253,22 @@ void SaveCoreEnumerate()
     RySaveEventNotify();
 }
 
-bool SaveCoreNoSlotUsed()
+bool FrameworkSaveCore_NoSlotUsed()
 {
     return !RySave.core || RySaveCoreNoSlotPresent(RySave.core) != 0;
+}
+
+void FrameworkSaveCore_ChooseDevice(int32_t argument)
+{
+    if (RySave.core)
+        RySaveRequestCommand8(RySave.core, argument);
+}
+
+namespace {
+
+bool SaveCoreExternalUtility()
+{
+    return false; // no external save utility on this system
 }
 
 // This system has one save folder and no device to choose or create.
@@ -301,24 +276,8 @@ bool SaveCoreDeviceReady() { return false; }
 bool SaveCoreCreateAllowed() { return false; }
 bool SaveCoreDeviceChoiceFailed() { return false; }
 
-void SaveCoreChooseDevice(int32_t argument)
-{
-    if (RySave.core)
-        RySaveRequestCommand8(RySave.core, argument);
-}
-
-void SaveCoreRunExternalUtility()
-{
-    RySaveRequestSync();
-}
-
 // The player profile is always signed in here.
 bool PlayerSignedIn() { return true; }
-
-void SaveCoreSetActive(uint8_t active)
-{
-    RySaveCoreSetActive(RySave.core, active);
-}
 
 constexpr FrameworkEngine kDefaults{
     UpdateSystem, BeginFrame, PadUpdate,
@@ -326,14 +285,10 @@ constexpr FrameworkEngine kDefaults{
     SetSceneVisible, RenderFrame, QuitIfRequested,
     PrepareShutdown, HideMainWindow,
     PadActive,
-    PadPresent, PadStopRumble, SaveInProgress, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, SleepFor,
+    PadPresent, PadStopRumble, DrawScreenGrab, SleepFor,
     EngineSeconds,
-    SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
-    SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
-    SaveCoreSetCurrentSlot, RyRequestQuit, SaveCoreSlotRecord,
-    SaveCoreResult, SaveCoreEnumerate, SaveCoreNoSlotUsed, SaveCoreDeviceReady, SaveCoreCreateAllowed,
-    SaveCoreDeviceChoiceFailed, SaveCoreChooseDevice, SaveCoreRunExternalUtility, PlayerSignedIn,
-    SaveCoreSetActive,
+    SaveCoreExternalUtility, PlayerSignedIn, SaveCoreDeviceReady, SaveCoreCreateAllowed,
+    SaveCoreDeviceChoiceFailed, RyRequestQuit,
 };
 
 } // namespace

@@ -31,56 +31,29 @@ struct FrameworkEngine {
     bool (*padActive)(int32_t pad);
     bool (*padPresent)(int32_t pad);
     void (*padStopRumble)(int32_t pad);
-    bool (*saveInProgress)();
-    // The screen grab: capture the frame into the target (the secondary
-    // target when asked), and draw the captured frame behind the pages.
-    void (*captureFrame)(uint32_t target, bool secondary);
+    // The screen grab: draw the captured frame behind the pages.
     void (*drawScreenGrab)(FrameworkScreenGrabThing* grab);
 
-    // The save core: created and started with the framework's save area and
-    // two start parameters; busy until it is ready.
-    void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
-    bool (*saveCoreBusy)();
-    void (*sleep)(uint32_t milliseconds); // stays with the clock below
+    // The save core's start waits for it in steps of this sleep. Stays with the clock below.
+    void (*sleep)(uint32_t milliseconds);
 
     // The framework thing: the engine time in seconds. Stays: the clock.
     float (*engineSeconds)();
 
-    // The save core as the framework save reads it: the current slot (-1
-    // none), its result bits and their clearing, the external save utility,
-    // the progress written into the slot's header, and a queued operation
-    // (1 create, 2 read, 3 write) of a file with its buffer and size.
-    int32_t (*saveCoreCurrentSlot)();
-    bool (*saveCoreHasResults)();
-    void (*saveCoreClearResults)();
+    // The save device and the player profile as the save-device pages ask
+    // them: the external save utility, the player's sign-in, the device's
+    // readiness, whether a save may be created on it, and whether the device
+    // choice failed. They stay: this system has one save folder and no device
+    // or profile to ask, so each answers as the lone folder does, while the
+    // pages keep their roads for a device that answers otherwise.
     bool (*saveCoreExternalUtility)();
-    void (*saveCoreSetProgress)(float progress);
-    bool (*saveCoreQueue)(int32_t operation, void* buffer, int32_t file, int32_t size);
-    // Whether the current slot holds data, and its deletion.
-    bool (*saveCoreSlotInUse)();
-    void (*saveCoreDeleteSlot)();
-    // The slot last saved or loaded (-1 none), and the choice of the current slot (-1 none).
-    int32_t (*saveCoreLastUsedSlot)();
-    void (*saveCoreSetCurrentSlot)(int32_t slot);
-    // The program is asked to quit.
-    void (*requestQuit)();
-    // One save slot as the slot list shows it; false without a save core.
-    bool (*saveCoreSlotRecord)(int32_t slot, struct FrameworkSaveSlotRecord* record);
-    // What the save-device pages ask: a result bit by number, the slot
-    // enumeration and whether it found no used slot, the device queries,
-    // the device choice (0 load, 1 save, -1 neither), the external save
-    // utility's run, and the player profile's sign-in.
-    bool (*saveCoreResult)(uint32_t bit);
-    void (*saveCoreEnumerate)();
-    bool (*saveCoreNoSlotUsed)();
+    bool (*playerSignedIn)();
     bool (*saveCoreDeviceReady)();
     bool (*saveCoreCreateAllowed)();
     bool (*saveCoreDeviceChoiceFailed)();
-    void (*saveCoreChooseDevice)(int32_t argument);
-    void (*saveCoreRunExternalUtility)();
-    bool (*playerSignedIn)();
-    // The save core's activity byte, set while the saving page is shown.
-    void (*saveCoreSetActive)(uint8_t active);
+    // The program is asked to quit. Stays: the request ends the application's
+    // loop and is never taken back in the process, so a test records it.
+    void (*requestQuit)();
 };
 
 // A save slot's state, progress and write time {second, minute, hour, day,
@@ -93,6 +66,28 @@ struct FrameworkSaveSlotRecord {
 };
 
 extern FrameworkEngine gFrameworkEngine;
+
+// The engine's save core as the framework save and its pages read and drive
+// it, each answering as for an empty core while the engine has none: the
+// current slot (-1 none) and its choice, the slot last saved or loaded (-1
+// none), whether result bits are set, the progress written into the slot's
+// header, a queued operation (1 create, 2 read, 3 write) of a file with its
+// buffer and size, whether the current slot holds data and its deletion, one
+// slot as the slot list shows it (false without a core), the slot
+// enumeration and whether it found no used slot, and the device choice (0
+// load, 1 save, -1 neither).
+int32_t FrameworkSaveCore_CurrentSlot();
+void FrameworkSaveCore_SetCurrentSlot(int32_t slot);
+int32_t FrameworkSaveCore_LastUsedSlot();
+bool FrameworkSaveCore_HasResults();
+void FrameworkSaveCore_SetProgress(float progress);
+bool FrameworkSaveCore_Queue(int32_t operation, void* buffer, int32_t file, int32_t size);
+bool FrameworkSaveCore_SlotInUse();
+void FrameworkSaveCore_DeleteSlot();
+bool FrameworkSaveCore_SlotRecord(int32_t slot, struct FrameworkSaveSlotRecord* record);
+void FrameworkSaveCore_Enumerate();
+bool FrameworkSaveCore_NoSlotUsed();
+void FrameworkSaveCore_ChooseDevice(int32_t argument);
 
 // Every sound object placed in the container goes, each announced as it goes
 // (the first imposed page's teardown); nothing without a container.

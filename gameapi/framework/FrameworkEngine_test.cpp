@@ -42,9 +42,6 @@ protected:
         e.setSceneVisible = real.setSceneVisible;
         e.padActive = real.padActive;
         e.padPresent = real.padPresent;
-        e.captureFrame = real.captureFrame;
-        e.saveCoreStart = real.saveCoreStart;
-        e.saveCoreBusy = real.saveCoreBusy;
         e.sleep = real.sleep;
         savedWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
@@ -265,9 +262,9 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     EXPECT_EQ(core->threadId, thread);
     // The saving page's activity byte reaches the engine's core.
     EXPECT_EQ(core->activity, 0);
-    gFrameworkEngine.saveCoreSetActive(1);
+    RySaveCoreSetActive(RySave.core, 1);
     EXPECT_EQ(core->activity, 1);
-    gFrameworkEngine.saveCoreSetActive(0);
+    RySaveCoreSetActive(RySave.core, 0);
     EXPECT_EQ(core->activity, 0);
     // Both starts linked the listener; take them out before the framework goes.
     CMListBase::RemoveItem(&framework->listeners, &framework->save);
@@ -290,9 +287,9 @@ TEST_F(RealEngine, WithoutASaveCoreTheSlotScanIsReportedDoneAtOnce)
     const RyApiEventListenerTable savedListeners = RyApiEventListeners;
     RyApiEventListeners = {};
     RyAddEventCallback([](uint32_t code, RyApiEventData*) { codes.push_back(code); });
-    FrameworkEngine_Defaults().saveCoreEnumerate();
+    FrameworkSaveCore_Enumerate();
     EXPECT_EQ(codes, std::vector<uint32_t>{RY_EVENT_SAVE_SCAN_DONE});
-    EXPECT_TRUE(FrameworkEngine_Defaults().saveCoreNoSlotUsed());
+    EXPECT_TRUE(FrameworkSaveCore_NoSlotUsed());
     RyApiEventListeners = savedListeners;
     RySave.core = before;
 }

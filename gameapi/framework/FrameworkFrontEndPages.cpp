@@ -136,7 +136,7 @@ void APIPage_MainMenuScreen::Handle(GUIDrawObject* object, uint32_t code, void* 
     static const char* const kNames[kEntries] = {"ContinueGame", "NewGame", "FreePlay", "ViewTrailer",
                                                  "LoadGame",     "OnlineGame", "Options", "QuitGame"};
     APIMenuFlow* flow = gAPIMenuFlow;
-    const bool withSave = SaveFreeAndOpen() && gFrameworkEngine.saveCoreLastUsedSlot() >= 0;
+    const bool withSave = SaveFreeAndOpen() && FrameworkSaveCore_LastUsedSlot() >= 0;
     switch (code) {
     case kGUIEventInit:
         if (object)
@@ -146,7 +146,7 @@ void APIPage_MainMenuScreen::Handle(GUIDrawObject* object, uint32_t code, void* 
             entries[i] = FindEntry(menu, kNames[i]);
         break;
     case kGUIEventAboutToPlay:
-        gFrameworkEngine.saveCoreSetCurrentSlot(-1);
+        FrameworkSaveCore_SetCurrentSlot(-1);
         if (flow)
             flow->SetCurrentResult(4);
         SetSelectable(entries[kContinueGame], withSave);
@@ -174,7 +174,7 @@ void APIPage_MainMenuScreen::Handle(GUIDrawObject* object, uint32_t code, void* 
             break;
         GUIDrawObject* chosen = Chosen(menu);
         if (Is(entries[kContinueGame], chosen)) {
-            gFrameworkEngine.saveCoreSetCurrentSlot(gFrameworkEngine.saveCoreLastUsedSlot());
+            FrameworkSaveCore_SetCurrentSlot(FrameworkSaveCore_LastUsedSlot());
             if (FrameworkSave* save = Save())
                 save->Request(0, 0, 1);
         } else if (Is(entries[kNewGame], chosen)) {
@@ -323,7 +323,7 @@ void APIMenuFlow::StartGame()
 
 void APIMenuFlow::NewGame()
 {
-    gFrameworkEngine.saveCoreSetCurrentSlot(-1);
+    FrameworkSaveCore_SetCurrentSlot(-1);
     SendToFramework(kEventNewOrLoadGame, &gFrameworkEventData);
     const FrameworkSave* save = Save();
     if (save && save->Free() && !(save->saveFlags & FrameworkSave::kBlocked)) {
@@ -406,7 +406,7 @@ void APISaveSlotsPage::Handle(GUIDrawObject* object, uint32_t code, void* data)
     const int32_t operation = SaveOperation();
     GUIText_SetKey(title, operation == kOperationSave ? "GEN_SAVEGAME" : "GEN_LOADGAME");
     ShowPrompts(3);
-    const int32_t lastUsed = gFrameworkEngine.saveCoreLastUsedSlot();
+    const int32_t lastUsed = FrameworkSaveCore_LastUsedSlot();
     if (GUIMenu* menu = gAPISaveSlotsMenu; menu && operation == kOperationLoad && lastUsed >= 0) {
         menu->SetEntrySelected(false, -1, 0, true);
         menu->SetSelection(0, lastUsed, true);
@@ -432,7 +432,7 @@ int32_t APISaveSlots_OnEntry(GUIObject* object, uint32_t code, void* data)
     (void)code;
     auto* entry = data ? dynamic_cast<GUIMenuEntryEventData*>(static_cast<EventData*>(data)) : nullptr;
     FrameworkSaveSlotRecord slot;
-    if (!entry || !entry->object || !gFrameworkEngine.saveCoreSlotRecord(entry->index, &slot))
+    if (!entry || !entry->object || !FrameworkSaveCore_SlotRecord(entry->index, &slot))
         return 1;
     GUIDrawObject* text = GUIDrawObject_FindInTree(entry->object, "Text");
     GUIDrawObject* titleText = GUIDrawObject_FindInTree(entry->object, "SlotTitleText");
@@ -476,10 +476,10 @@ int32_t APISaveSlots_OnMenu(GUIObject* object, uint32_t code, void* data)
     const int32_t index = CursorSlot();
     if (code == kInputA && index >= 0) {
         FrameworkSaveSlotRecord slot;
-        const bool known = gFrameworkEngine.saveCoreSlotRecord(index, &slot);
+        const bool known = FrameworkSaveCore_SlotRecord(index, &slot);
         if (SaveOperation() == kOperationLoad && (!known || !slot.inUse || slot.damaged))
             return 1; // nothing to load there
-        gFrameworkEngine.saveCoreSetCurrentSlot(index);
+        FrameworkSaveCore_SetCurrentSlot(index);
         Request(24);
     } else if (code == kInputB) {
         if (flow->promptsPage.promptFlags & 2)

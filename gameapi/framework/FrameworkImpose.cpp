@@ -11,6 +11,8 @@
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysoundvoice.h"
 #include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -182,8 +184,11 @@ void FrameworkScreenGrabThing::Render(ThingRenderData* data, const int32_t* regi
     (void)parameter;
     const int32_t id = registration ? *registration : 0;
     if (state == kGrabRequested && id == 5651) {
-        if (!suppressRequest)
-            gFrameworkEngine.captureFrame(captureTarget, grabMode != 0);
+        // The current view copies the frame into the target (the secondary one in grab mode).
+        if (!suppressRequest && grabMode != 0)
+            RyViewSetCaptureTargetSecondary(captureTarget);
+        else if (!suppressRequest)
+            RyViewSetCaptureTarget(captureTarget);
         state = kGrabbed;
     } else if (state == kGrabbed && id == 5501) {
         gFrameworkEngine.drawScreenGrab(this);
@@ -198,8 +203,11 @@ FrameworkSave::FrameworkSave() : IFrameworkEventListener(0x1041000)
 
 void FrameworkSave::Start(int32_t first, int32_t second)
 {
-    gFrameworkEngine.saveCoreStart(&saveData, first, second);
-    while (gFrameworkEngine.saveCoreBusy())
+    // The engine's one core; its staging memory comes from the engine heap, so
+    // the save area and the first start word (a cursor on 32-bit builds) are not used.
+    (void)first;
+    RySaveCoreStartEngine(static_cast<uint32_t>(second));
+    while (RySaveCoreBusy())
         gFrameworkEngine.sleep(100);
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, this);

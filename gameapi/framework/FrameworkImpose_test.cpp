@@ -10,8 +10,12 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rythread_gen.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "ry2api/rysound3/rysoundvoice.h"
 
@@ -184,25 +188,37 @@ TEST_F(Impose, RemovingTheCurrentStateLeavesNoneCurrentUntilTheNextPush)
 
 TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
 {
+    // The capture lands in the current view's capture slot.
+    const int32_t savedView = ryCurrentView;
+    ryCurrentView = 1;
+    uint32_t* const captured = ryViewTable[1].captureTargets;
+    const uint32_t savedTargets[2] = {captured[0], captured[1]};
+    captured[0] = captured[1] = 0;
     FrameworkScreenGrabThing& grab = framework->screenGrab;
+    grab.captureTarget = 9;
     ThingRenderData data;
     const int32_t before = 5501, after = 5651;
     grab.state = FrameworkScreenGrabThing::kGrabRequested;
     grab.Render(&data, &before, 0);
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabRequested);
+    EXPECT_EQ(captured[0], 0u) << "nothing captured before the pages";
     grab.Render(&data, &after, 0);
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0], 9u);
+    captured[0] = 0;
     grab.Render(&data, &after, 0);
     grab.Render(&data, &before, 0);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0], 0u) << "one capture per request";
     EXPECT_EQ(recorder.Count("drawScreenGrab"), 1);
 
     grab.state = FrameworkScreenGrabThing::kGrabRequested;
     grab.suppressRequest = 1;
     grab.Render(&data, &after, 0);
-    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(captured[0] | captured[1], 0u) << "a suppressed request captures nothing";
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
+    captured[0] = savedTargets[0];
+    captured[1] = savedTargets[1];
+    ryCurrentView = savedView;
 }
 
 TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
@@ -257,17 +273,35 @@ TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
     gFrameworkThing.subtitleMessage = savedSubtitle;
 }
 
+// The start brings up the engine's core and waits, in steps of 100 ms, until
+// it has worked through what was queued before it ran; then the save listens.
 TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
 {
-    recorder.saveCoreBusyAnswers = 2;
+    RyThreadInitMain(); // the save thread is an engine thread
+    RySaveCore* const kept = RySave.core;
+    RySave.readIndex = 0;
+    RySave.writeIndex = 0;
+    RySave.error = 0;
+    RySaveCore* core = RySaveCoreCreate();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(RySaveRequestCommand6()); // waiting for the save thread
+    ASSERT_TRUE(RySaveCoreBusy());
     RySetRefuseSaves(1); // the engine refuses save requests
     const uint32_t before = framework->listeners.count;
     framework->save.Start(3, 4);
-    EXPECT_EQ(recorder.calls.front(), "saveCoreStart 3 4");
-    EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(core->started, 1);
+    EXPECT_FALSE(RySaveCoreBusy()) << "the start returns once the core rests";
+    EXPECT_EQ(RySave.readIndex.load(), RySave.writeIndex.load());
+    for (uint32_t milliseconds : recorder.sleeps)
+        EXPECT_EQ(milliseconds, 100u);
     EXPECT_EQ(framework->listeners.count, before + 1);
     EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
     EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
+
+    ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+    RySaveCoreStop(core);
+    delete core;
+    RySave.core = kept;
 }
 
 TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)

@@ -21,8 +21,6 @@ struct FrameworkRecorder {
     // Answers.
     float frameTime = 1.0f / 30.0f;
     bool padActive[4] = {};
-    bool saveInProgress = false;
-    int saveCoreBusyAnswers = 0;
     float engineSeconds = 0.0f;
 
     // Records.
@@ -78,13 +76,7 @@ inline FrameworkEngine RecordingEngine()
     e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
     e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
-    e.saveInProgress = [] { return gRecorder->saveInProgress; };
-    e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
-    e.saveCoreStart = [](void*, int32_t first, int32_t second) {
-        gRecorder->calls.push_back("saveCoreStart " + std::to_string(first) + " " + std::to_string(second));
-    };
-    e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     e.engineSeconds = [] { return gRecorder->engineSeconds; };
     return e;

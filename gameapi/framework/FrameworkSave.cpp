@@ -3,6 +3,8 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rysavecore.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ FrameworkAPIMenu::APIMenuFlow* Flow()
 
 bool FrameworkSave::Free() const
 {
-    return !(saveFlags & (kSavingOff | kPlayWithoutSaving)) && !gFrameworkEngine.saveCoreBusy();
+    return !(saveFlags & (kSavingOff | kPlayWithoutSaving)) && !RySaveCoreBusy();
 }
 
 int32_t FrameworkSave::Request(int32_t active, int32_t argument, int32_t kind)
@@ -36,7 +38,7 @@ int32_t FrameworkSave::Request(int32_t active, int32_t argument, int32_t kind)
         saveData.size = 0;
     };
     if (active == 1) {
-        if (gFrameworkEngine.saveCoreCurrentSlot() >= 0 && !gFrameworkEngine.saveCoreHasResults()) {
+        if (FrameworkSaveCore_CurrentSlot() >= 0 && !FrameworkSaveCore_HasResults()) {
             state = 1;
             resetRecord();
             if (flow)
@@ -52,7 +54,7 @@ int32_t FrameworkSave::Request(int32_t active, int32_t argument, int32_t kind)
     resetRecord();
     if (flow) {
         if (flow->saveOperation != 1) {
-            gFrameworkEngine.saveCoreClearResults();
+            RySaveClearErrors();
             flow->SetSelection(gFrameworkEngine.saveCoreExternalUtility() ? 22 : 15);
         } else {
             flow->SetSelection(26);
@@ -63,7 +65,7 @@ int32_t FrameworkSave::Request(int32_t active, int32_t argument, int32_t kind)
 
 int32_t FrameworkSave::RequestKind3(int32_t argument)
 {
-    gFrameworkEngine.saveCoreClearResults();
+    RySaveClearErrors();
     return Request(1, argument, 3);
 }
 
@@ -76,7 +78,7 @@ void FrameworkSave::Update()
 {
     // Nothing sets the device check on this system; it is let go.
     saveFlags &= ~kCheckDevice;
-    if (!(saveFlags & kRetryDue) || gFrameworkEngine.saveInProgress())
+    if (!(saveFlags & kRetryDue) || RySaveIsBusy() != 0)
         return;
     saveFlags &= ~kRetryDue;
     FrameworkAPIMenu::APIMenuFlow* flow = Flow();
@@ -96,15 +98,15 @@ void FrameworkSave::IssueIO()
     switch (flow ? flow->saveOperation : 0) {
     case 3:
         if (saveData.file == 0)
-            gFrameworkEngine.saveCoreSetProgress(saveData.progress);
-        gFrameworkEngine.saveCoreQueue(3, saveData.buffer, saveData.file, saveData.size);
+            FrameworkSaveCore_SetProgress(saveData.progress);
+        FrameworkSaveCore_Queue(3, saveData.buffer, saveData.file, saveData.size);
         break;
     case 1:
     case 4:
-        gFrameworkEngine.saveCoreQueue(2, saveData.buffer, saveData.file, saveData.size);
+        FrameworkSaveCore_Queue(2, saveData.buffer, saveData.file, saveData.size);
         break;
     case 2:
-        gFrameworkEngine.saveCoreQueue(1, saveData.buffer, saveData.file, saveData.size);
+        FrameworkSaveCore_Queue(1, saveData.buffer, saveData.file, saveData.size);
         break;
     default:
         break;
@@ -122,7 +124,7 @@ int32_t FrameworkSave::HandleEvent(uint32_t type, FrameworkEventData* event)
         // A failure is the core's result bits, whatever the engine is doing:
         // the pending file is kept for the retry when the menu closes.
         if (w == 2 || w == 3) {
-            if (gFrameworkEngine.saveCoreHasResults())
+            if (FrameworkSaveCore_HasResults())
                 saveFlags |= kRetryOnClose;
             else if (finished->fileSet == pendingRequest)
                 pendingRequest = -1;

@@ -7,6 +7,7 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIMenu.h"
 #include "gameapi/gui/GUIStringTable.h"
+#include "ry2api/rycore/rysavecore.h"
 
 namespace FrameworkAPIMenu {
 
@@ -57,7 +58,7 @@ bool SaveFreeAndOpen()
 
 void SaveRequest()
 {
-    gFrameworkEngine.saveCoreClearResults();
+    RySaveClearErrors();
     if (FrameworkSave* save = Save())
         save->Request(1, 0, 3);
 }
@@ -145,7 +146,7 @@ void APIPage_NeedSlot::HandleGUIEvent(GUIDrawObject* object, uint32_t code, void
     if (code != kGUIEventPlay)
         return;
     waiting = 1;
-    gFrameworkEngine.saveCoreEnumerate();
+    FrameworkSaveCore_Enumerate();
 }
 
 int32_t APIPage_NeedSlot::HandleEvent(uint32_t type, FrameworkEventData*)
@@ -156,7 +157,7 @@ int32_t APIPage_NeedSlot::HandleEvent(uint32_t type, FrameworkEventData*)
         if (gAPIMenuFlow)
             gAPIMenuFlow->TakeOutLogo();
         const int32_t op = Operation();
-        if (op == 4 && gFrameworkEngine.saveCoreNoSlotUsed()) {
+        if (op == 4 && FrameworkSaveCore_NoSlotUsed()) {
             Request(20);
         } else if (op == 1) {
             Request(5);
@@ -298,8 +299,8 @@ void APIPage_ExternalSaveUtility::Setup()
 {
     FillMessagePage(kMenuNone, 0, "");
     if (Operation() == 6) {
-        gFrameworkEngine.saveCoreClearResults();
-        gFrameworkEngine.saveCoreRunExternalUtility();
+        RySaveClearErrors();
+        RySaveRequestSync();
     } else if (FrameworkSave* save = Save()) {
         save->IssueIO();
     }
@@ -314,17 +315,17 @@ int32_t APIPage_ExternalSaveUtility::HandleEvent(uint32_t type, FrameworkEventDa
     if (type == kEventSaveCoreFinished) {
         SendToFramework(kEventSaveResult, event);
     } else if (type == kEventSaveResult) {
-        if (gFrameworkEngine.saveCoreResult(1)) {
+        if (RySaveTestError(1)) {
             if (op == 3)
                 Request(25);
             else
                 GoBack();
-        } else if (gFrameworkEngine.saveCoreResult(2)) {
+        } else if (RySaveTestError(2)) {
             if (op == 3)
                 Request(29);
             else
                 GoBack();
-        } else if (gFrameworkEngine.saveCoreResult(3)) {
+        } else if (RySaveTestError(3)) {
             Request(27);
         } else if (op != 6) {
             Request(28);
@@ -341,7 +342,7 @@ void APIPage_ConfirmSlot::Setup()
     const char* text = "";
     const int32_t op = Operation();
     if (op == 3) {
-        confirmingOverwrite = gFrameworkEngine.saveCoreSlotInUse() ? 1 : 0;
+        confirmingOverwrite = FrameworkSaveCore_SlotInUse() ? 1 : 0;
         text = confirmingOverwrite ? "GEN_CONFIRMOVERWRITE" : "GEN_CONFIRMSAVE";
     } else if (op == 4) {
         text = "GEN_CONFIRMLOAD";
@@ -362,14 +363,14 @@ void APIPage_ConfirmSlot::Select(int32_t index)
     if (index == 0) {
         Request(26);
     } else if (index == 1) {
-        gFrameworkEngine.saveCoreSetCurrentSlot(-1);
+        FrameworkSaveCore_SetCurrentSlot(-1);
         APIMenuPageImplementation::Back();
     }
 }
 
 void APIPage_ConfirmSlot::Back()
 {
-    gFrameworkEngine.saveCoreSetCurrentSlot(-1);
+    FrameworkSaveCore_SetCurrentSlot(-1);
     APIMenuPageImplementation::Back();
 }
 
@@ -418,16 +419,16 @@ void APIPage_SerialisingResult::Setup()
     next = op == 4 ? 5 : 23;
     const char* text = "";
     if (op == 1 || op == 4) {
-        if (gFrameworkEngine.saveCoreResult(2)) {
+        if (RySaveTestError(2)) {
             text = "PC_FAILEDTOLOAD";
-        } else if (gFrameworkEngine.saveCoreResult(3)) {
+        } else if (RySaveTestError(3)) {
             text = "GEN_CORRUPTLOAD";
         } else {
             text = "GEN_GAMELOADED";
             next = 28;
         }
     } else if (op == 3) {
-        if (gFrameworkEngine.saveCoreResult(2)) {
+        if (RySaveTestError(2)) {
             text = "PC_FAILEDTOSAVE";
         } else {
             text = "GEN_GAMESAVED";
@@ -472,7 +473,7 @@ void APIPage_AutosaveWarning::Setup()
 {
     char text[256];
     GUIText_FormatWith(text, sizeof text, GUIText_LookupText("PC_AUTOSAVE_ENABLED"), "d",
-                       gFrameworkEngine.saveCoreCurrentSlot() + 1);
+                       FrameworkSaveCore_CurrentSlot() + 1);
     FillMessagePage(kMenuOK, 1, text);
     SetResult(ReturnState());
     APIMenuFlow_ShowSaveLogo(gAPIMenuFlow);
@@ -496,7 +497,7 @@ void APIPage_RetrySave::Setup()
 void APIPage_ChooseDevice::Setup()
 {
     const int32_t op = Operation();
-    gFrameworkEngine.saveCoreChooseDevice(op == 4 ? 0 : op == 3 ? 1 : -1);
+    FrameworkSaveCore_ChooseDevice(op == 4 ? 0 : op == 3 ? 1 : -1);
     SetResult(ReturnState());
 }
 

@@ -10,31 +10,70 @@
 #include "gameapi/gui/GUITestTree_test.h"
 #include "gameapi/gui/ImposedStateMessage.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/PC/rysavecore_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rystringbank.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The save core as the framework save sees it, with its queue recorded.
-struct RecordingSaveCore {
-    int32_t currentSlot = -1;
-    bool results = false;
-    bool busy = false;
-    bool working = false;
-    bool slotInUse = false;
-    int32_t lastUsed = -1;
-    FrameworkSaveSlotRecord slots[4];
-    int clears = 0;
+// The engine's save core, idle (no save thread), as the engine's one core:
+// the framework's requests wait in its command ring, where Posted() reads
+// them back and takes them out. The program's quit requests are counted.
+struct IdleSaveCore {
+    IdleSaveCore()
+    {
+        kept = RySave.core;
+        keptError = RySave.error.load();
+        const RySaveFileSet kinds[2] = {{0, 1, "Progress", 0, 16, 16, 1}, {1, 1, "Extra", 0, 16, 16, 1}};
+        RySaveCoreSetKinds(&core, &kinds[0], &kinds[1]);
+        RySave.core = &core;
+        RySave.readIndex = 0;
+        RySave.writeIndex = 0;
+        RySave.error = 0;
+    }
+    ~IdleSaveCore()
+    {
+        RySave.readIndex = 0;
+        RySave.writeIndex = 0;
+        RySave.error = keptError;
+        RySave.core = kept;
+    }
+    // The commands posted since the last look, by name.
+    std::vector<std::string> Posted()
+    {
+        std::vector<std::string> out;
+        for (uint32_t i = RySave.readIndex; i != RySave.writeIndex; i = (i + 1) % RY_SAVE_RING) {
+            const RySaveCommand& c = RySave.ring[i];
+            const std::string file = c.fileSet ? " file " + std::to_string(c.fileSet->number) : " no file";
+            switch (c.command) {
+            case 1: out.push_back("create" + file); break;
+            case 2: out.push_back("read" + file); break;
+            case 3: out.push_back("write" + file); break;
+            case 4: out.push_back("erase slot"); break;
+            case 7: out.push_back("utility"); break;
+            case 8: out.push_back("choose " + std::to_string(c.word1)); break;
+            case 9: out.push_back("scan"); break;
+            default: out.push_back("command " + std::to_string(c.command)); break;
+            }
+        }
+        RySave.readIndex = RySave.writeIndex.load();
+        return out;
+    }
+    RySaveCore_pc core;
+    RySaveCore* kept = nullptr;
+    uint32_t keptError = 0;
     int quits = 0;
-    int active = -1; // the activity byte, -1 never set
-    std::vector<std::string> log;
 };
-RecordingSaveCore* gCore = nullptr;
+IdleSaveCore* gCore = nullptr;
 
 // Fills the record as the game does.
 struct GameFiller : IFrameworkEventListener {
@@ -58,32 +97,8 @@ protected:
     {
         FrameworkTest::SetUp();
         PlayEngine::Reset();
-        gCore = &core;
-        gFrameworkEngine.saveCoreCurrentSlot = [] { return gCore->currentSlot; };
-        gFrameworkEngine.saveCoreHasResults = [] { return gCore->results; };
-        gFrameworkEngine.saveCoreClearResults = [] {
-            ++gCore->clears;
-            gCore->results = false;
-        };
-        gFrameworkEngine.saveCoreBusy = [] { return gCore->busy; };
-        gFrameworkEngine.saveInProgress = [] { return gCore->working; };
-        gFrameworkEngine.saveCoreExternalUtility = [] { return false; };
-        gFrameworkEngine.saveCoreSetProgress = [](float p) { gCore->log.push_back("progress " + std::to_string(int(p))); };
-        gFrameworkEngine.saveCoreQueue = [](int32_t op, void* buffer, int32_t file, int32_t size) {
-            gCore->log.push_back("queue " + std::to_string(op) + " file " + std::to_string(file) + " size " +
-                                 std::to_string(size) + (buffer ? " data" : ""));
-            return true;
-        };
-        gFrameworkEngine.saveCoreSlotInUse = [] { return gCore->slotInUse; };
-        gFrameworkEngine.saveCoreDeleteSlot = [] { gCore->log.push_back("delete slot"); };
+        gCore = &saveCore;
         gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
-        gFrameworkEngine.saveCoreSetActive = [](uint8_t active) { gCore->active = active; };
-        gFrameworkEngine.saveCoreLastUsedSlot = [] { return gCore->lastUsed; };
-        gFrameworkEngine.saveCoreSetCurrentSlot = [](int32_t slot) { gCore->currentSlot = slot; };
-        gFrameworkEngine.saveCoreSlotRecord = [](int32_t slot, FrameworkSaveSlotRecord* record) {
-            *record = slot >= 0 && slot < 4 ? gCore->slots[slot] : FrameworkSaveSlotRecord{};
-            return true;
-        };
         CMListBase::PushBack(&framework->listeners, &heard);
         CMListBase::PushBack(&framework->listeners, &framework->save); // as its start does
         flow().BuildPages();
@@ -141,7 +156,8 @@ protected:
         }
         std::vector<uint32_t> types;
     } heard;
-    RecordingSaveCore core;
+    IdleSaveCore saveCore;
+    RySaveCore_pc& core = saveCore.core;
 };
 
 TEST_F(FrameworkSaveTest, ARefusedRequestChangesNeitherTheOperationNorThePendingFile)
@@ -160,7 +176,7 @@ TEST_F(FrameworkSaveTest, ARefusedRequestChangesNeitherTheOperationNorThePending
     for (const Case& c : cases) {
         save().saveFlags = c.flags | FrameworkSave::kRetryOnClose;
         save().pendingRequest = -1;
-        core.busy = c.busy;
+        core.busy = c.busy ? 1 : 0;
         flow().saveOperation = 2;
         EXPECT_EQ(save().Request(0, 1, 3), 0) << c.what;
         EXPECT_EQ(flow().saveOperation, 2) << c.what;
@@ -176,10 +192,10 @@ TEST_F(FrameworkSaveTest, AGameSaveWithACurrentSlotGoesStraightToTheSavingPage)
     framework->menuFade = 1;
     GUIPage fade;
     flow().fadeClip = &fade;
-    core.currentSlot = 2;
-    core.results = true; // cleared by the request
+    core.selectedSlot = 2;
+    RySave.error = RY_SAVE_ERROR_FAILED; // cleared by the request
     EXPECT_EQ(save().RequestKind3(0), 1);
-    EXPECT_EQ(core.clears, 1);
+    EXPECT_EQ(RySave.error.load(), 0u);
     EXPECT_EQ(save().state, 1);
     EXPECT_EQ(flow().saveOperation, 3);
     EXPECT_EQ(save().saveData.file, 0);
@@ -210,7 +226,7 @@ TEST_F(FrameworkSaveTest, ASaveFailedUnderAMenuIsRetriedOnceTheMenuClosesAndTheC
     EXPECT_EQ(save().pendingRequest, 0);
     flow().requestedPage = -1;
 
-    core.results = true;
+    RySave.error = RY_SAVE_ERROR_FAILED;
     Finished(3, 0);
     EXPECT_NE(save().saveFlags & FrameworkSave::kRetryOnClose, 0u);
     EXPECT_EQ(save().pendingRequest, 0);
@@ -219,10 +235,10 @@ TEST_F(FrameworkSaveTest, ASaveFailedUnderAMenuIsRetriedOnceTheMenuClosesAndTheC
 
     save().HandleEvent(kEventSaveErrorAcknowledged, &gFrameworkEventData);
     EXPECT_NE(save().saveFlags & FrameworkSave::kRetryDue, 0u);
-    core.working = true;
+    core.busy = 1; // the core still at work
     save().Update();
     EXPECT_EQ(flow().requestedPage, -1);
-    core.working = false;
+    core.busy = 0;
     save().Update();
     EXPECT_EQ(flow().requestedPage, 15);
     EXPECT_EQ(save().saveFlags & (FrameworkSave::kRetryDue | FrameworkSave::kRetryOnClose), 0u);
@@ -235,7 +251,7 @@ TEST_F(FrameworkSaveTest, ASaveFailedUnderAMenuIsRetriedOnceTheMenuClosesAndTheC
 
     // A finish without result bits clears the pending file; the external
     // utility's finish keeps a pending second file for the retry.
-    core.results = false;
+    RySave.error = 0;
     save().saveFlags = 0;
     Finished(2, 0);
     EXPECT_EQ(save().pendingRequest, -1);
@@ -249,26 +265,44 @@ TEST_F(FrameworkSaveTest, ASaveFailedUnderAMenuIsRetriedOnceTheMenuClosesAndTheC
 TEST_F(FrameworkSaveTest, IssueIOLetsTheGameFillTheRecordThenQueuesTheOperation)
 {
     GameFiller game;
+    for (size_t i = 0; i < sizeof game.data; ++i)
+        game.data[i] = uint8_t(i + 1);
     CMListBase::PushBack(&framework->listeners, &game);
+    // The write stages the game's data behind the prefix, which carries the slot's progress.
+    uint8_t staging[64] = {};
+    core.staging = staging;
+    core.largestWriteSize = sizeof staging;
     struct Case {
         int32_t operation;
         int32_t file;
-        std::vector<std::string> log;
+        std::vector<std::string> posted;
+        float progress; // the core's current slot value after the call
     };
     const Case cases[] = {
-        {3, 0, {"progress 42", "queue 3 file 0 size 64 data"}},
-        {3, 1, {"queue 3 file 1 size 64 data"}},
-        {4, 0, {"queue 2 file 0 size 64 data"}},
-        {1, 0, {"queue 2 file 0 size 64 data"}},
-        {2, 1, {"queue 1 file 1 size 64 data"}},
-        {7, 0, {}},
+        {3, 0, {"write file 0"}, 42.5f}, {3, 1, {"write file 1"}, 0.0f}, {4, 0, {"read file 0"}, 0.0f},
+        {1, 0, {"read file 0"}, 0.0f},   {2, 1, {"create file 1"}, 0.0f}, {7, 0, {}, 0.0f},
     };
     for (const Case& c : cases) {
-        core.log.clear();
+        core.currentSlotValue = 0.0f;
+        core.destination = nullptr;
+        std::fill(std::begin(staging), std::end(staging), uint8_t(0));
         flow().saveOperation = c.operation;
         save().saveData.file = c.file;
         save().IssueIO();
-        EXPECT_EQ(core.log, c.log) << c.operation << " " << c.file;
+        EXPECT_EQ(saveCore.Posted(), c.posted) << c.operation << " " << c.file;
+        EXPECT_EQ(core.currentSlotValue, c.progress) << c.operation << " " << c.file;
+        const bool read = c.operation == 4 || c.operation == 1;
+        EXPECT_EQ(core.destination, read ? game.data : nullptr) << c.operation;
+        if (c.operation == 3) {
+            EXPECT_EQ(std::vector<uint8_t>(staging + RY_SAVE_PREFIX_BYTES, staging + RY_SAVE_PREFIX_BYTES + 16),
+                      std::vector<uint8_t>(game.data, game.data + 16))
+                << "the game's data staged for file " << c.file;
+            float header = 0.0f;
+            std::memcpy(&header, staging, 4);
+            if (c.file == 0) {
+                EXPECT_EQ(header, 42.5f) << "the progress in the slot's header";
+            }
+        }
     }
     FrameworkListenerList_Remove(&framework->listeners, &game);
 }
@@ -277,18 +311,21 @@ TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTim
 {
     ASSERT_EQ(save().Request(0, 0, 3), 1); // from the menus
     flow().requestedPage = -1;
-    core.slotInUse = true;
+    core.selectedSlot = 1; // then the player chose a used slot
+    core.slotPresent = 1u << 1;
     recorder.engineSeconds = 10.0f;
     FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsBusy());
     EXPECT_EQ(page->GetTransition(), 0); // through the fade from the menus
-    EXPECT_EQ(core.active, 1) << "the core is told the player sees the save";
+    EXPECT_EQ(core.activity, 1) << "the core is told the player sees the save";
     Time(10.4f);
-    EXPECT_TRUE(core.log.empty());
+    EXPECT_TRUE(saveCore.Posted().empty());
     Time(10.5f);
     // The used slot is deleted before the main data is written over it.
-    EXPECT_EQ(core.log, (std::vector<std::string>{"delete slot", "progress -1", "queue 3 file 0 size 0"}));
+    EXPECT_EQ(saveCore.Posted(), (std::vector<std::string>{"erase slot", "write file 0"}));
+    EXPECT_EQ(core.slotPresent, 0u);
+    EXPECT_EQ(core.currentSlotValue, -1.0f);
     EXPECT_EQ(Heard(kEventSaveRequestStart), 1);
 
     // The external utility's finish leaves the page waiting; the write's does not.
@@ -306,25 +343,26 @@ TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTim
     Time(12.9f);
     EXPECT_EQ(Heard(kEventSaveResult), 0);
     EXPECT_EQ(flow().requestedPage, -1);
-    EXPECT_EQ(core.active, 1);
+    EXPECT_EQ(core.activity, 1);
     Time(13.0f);
     EXPECT_EQ(Heard(kEventSaveResult), 1);
     EXPECT_EQ(flow().requestedPage, 27); // the result page of a menu save
-    EXPECT_EQ(core.active, 0);
+    EXPECT_EQ(core.activity, 0);
     EXPECT_EQ(save().pendingRequest, -1);
 }
 
 TEST_F(FrameworkSaveTest, TheGamesOwnSaveKeepsItsSlotAndReturnsToTheGame)
 {
-    core.currentSlot = 1;
-    core.slotInUse = true;
+    core.selectedSlot = 1;
+    core.slotPresent = 1u << 1;
     ASSERT_EQ(save().RequestKind3(0), 1);
     flow().requestedPage = -1;
     recorder.engineSeconds = 0.0f;
     FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
     EXPECT_EQ(page->GetTransition(), 1);
     Time(0.5f);
-    EXPECT_EQ(core.log, (std::vector<std::string>{"progress -1", "queue 3 file 0 size 0"}));
+    EXPECT_EQ(saveCore.Posted(), (std::vector<std::string>{"write file 0"})) << "the game's own slot is kept";
+    EXPECT_EQ(core.currentSlotValue, -1.0f);
     FrameworkSaveFinishedData written;
     written.operation = 3;
     written.fileSet = 0;
@@ -334,9 +372,9 @@ TEST_F(FrameworkSaveTest, TheGamesOwnSaveKeepsItsSlotAndReturnsToTheGame)
 
     // A flow reset while the page is up ends the activity too.
     Enter(26);
-    EXPECT_EQ(core.active, 1);
+    EXPECT_EQ(core.activity, 1);
     FrameworkListenerList_Dispatch(&framework->listeners, kEventMenuFlowExists, &gFrameworkEventData);
-    EXPECT_EQ(core.active, 0);
+    EXPECT_EQ(core.activity, 0);
 }
 
 TEST_F(FrameworkSaveTest, TheQuitConfirmationQuitsOrWithTheFrontEndGoesToTheSplash)
@@ -347,13 +385,13 @@ TEST_F(FrameworkSaveTest, TheQuitConfirmationQuitsOrWithTheFrontEndGoesToTheSpla
     EXPECT_EQ(flow().menuPage.promptFlags, 3);
     EXPECT_EQ(flow().CurrentResult(), 5);
     page->Select(0);
-    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(saveCore.quits, 1);
     EXPECT_EQ(flow().requestedPage, -1);
 
     gEngineFrontEndGUI = 1;
     flow().promptsPage.promptFlags = 3;
     page->Select(0);
-    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(saveCore.quits, 1);
     EXPECT_EQ(flow().requestedPage, 2);
     EXPECT_EQ(gAPIQuitThroughSplash, 1);
     EXPECT_EQ(flow().promptsPage.promptFlags, 0);
@@ -420,12 +458,12 @@ protected:
 
 TEST_F(FrontEndTest, WithALastUsedSlotTheMenuOpensOnLoadGameAndCanContinue)
 {
-    core.lastUsed = 2;
+    core.mostRecentSlot = 2;
     Open();
     EXPECT_EQ(menu->VisibleCount(), 8);
     EXPECT_STREQ(menu->VisibleAt(menu->AbsoluteSelection(0))->Name(), "LoadGame");
     Choose("ContinueGame");
-    EXPECT_EQ(core.currentSlot, 2);
+    EXPECT_EQ(core.selectedSlot, 2);
     EXPECT_EQ(flow().saveOperation, 1);
     EXPECT_EQ(flow().requestedPage, 26); // the start-up load goes straight to the saving page
 }
@@ -589,13 +627,10 @@ TEST_F(SlotListTest, TheListsMenusAreFoundOnceTheCompositePageHasTakenItsClipIn)
 
 TEST_F(SlotListTest, FourSlotsNumberedOneToFourWithTheirStateProgressAndDate)
 {
-    core.slots[0].inUse = 1;
-    core.slots[0].progress = 25.0;
-    const uint32_t time[6] = {5, 7, 14, 3, 11, 2026};
-    for (int32_t i = 0; i < 6; ++i)
-        core.slots[0].time[i] = time[i];
-    core.slots[1].inUse = 1;
-    core.slots[1].damaged = 1;
+    core.slotPresent = 1u << 0 | 1u << 1;
+    core.slotValues[0] = 25.0f;
+    core.slotDates[0] = {5, 7, 14, 3, 11, 2026};
+    core.slotDamaged = 1u << 1;
     Play(3);
     ASSERT_EQ(menu->VisibleCount(), 4);
     EXPECT_STREQ(RowText(0, "Text"), "Slot 1 - 25%");
@@ -618,7 +653,7 @@ TEST_F(SlotListTest, FourSlotsNumberedOneToFourWithTheirStateProgressAndDate)
 
     // Saving takes any slot, empty or not, and asks for confirmation.
     Press(3, kGUIEventInputFirst + 6);
-    EXPECT_EQ(core.currentSlot, 3);
+    EXPECT_EQ(core.selectedSlot, 3);
     EXPECT_EQ(flow().requestedPage, 24);
 
     // Down from the bottom row goes to the save options.
@@ -629,10 +664,9 @@ TEST_F(SlotListTest, FourSlotsNumberedOneToFourWithTheirStateProgressAndDate)
 
 TEST_F(SlotListTest, ALoadOpensOnTheLastUsedSlotAndIgnoresEmptyOrDamagedOnes)
 {
-    core.lastUsed = 2;
-    core.slots[1].inUse = 1;
-    core.slots[1].damaged = 1;
-    core.slots[2].inUse = 1;
+    core.mostRecentSlot = 2;
+    core.slotPresent = 1u << 1 | 1u << 2;
+    core.slotDamaged = 1u << 1;
     Play(4);
     EXPECT_EQ(menu->AbsoluteSelection(0), 2);
     EXPECT_STREQ(TextOf(title), "GEN_LOADGAME");
@@ -640,10 +674,10 @@ TEST_F(SlotListTest, ALoadOpensOnTheLastUsedSlotAndIgnoresEmptyOrDamagedOnes)
     for (int32_t slot : {0, 1}) {
         Press(slot, kGUIEventInputFirst + 6);
         EXPECT_EQ(flow().requestedPage, -1) << slot;
-        EXPECT_EQ(core.currentSlot, -1) << slot;
+        EXPECT_EQ(core.selectedSlot, -1) << slot;
     }
     Press(2, kGUIEventInputFirst + 6);
-    EXPECT_EQ(core.currentSlot, 2);
+    EXPECT_EQ(core.selectedSlot, 2);
     EXPECT_EQ(flow().requestedPage, 24);
 }
 
@@ -686,15 +720,12 @@ TEST_F(SlotListTest, AMissingPageLeavesTheListAlone)
 
 namespace {
 
-// The save-device road's pages on the recording core, with its other
+// The save-device road's pages on the idle core, with the device and profile
 // queries answering as the fixture says.
 struct DeviceCore {
-    uint32_t resultBits = 0;
-    bool noSlotUsed = true;
     bool signedIn = true;
     bool deviceReady = false;
     bool choiceFailed = false;
-    std::vector<std::string> log;
 };
 DeviceCore* gDevice = nullptr;
 
@@ -704,14 +735,9 @@ protected:
     {
         FrameworkSaveTest::SetUp();
         gDevice = &device;
-        gFrameworkEngine.saveCoreResult = [](uint32_t bit) { return (gDevice->resultBits >> bit & 1) != 0; };
-        gFrameworkEngine.saveCoreEnumerate = [] { gDevice->log.push_back("enumerate"); };
-        gFrameworkEngine.saveCoreNoSlotUsed = [] { return gDevice->noSlotUsed; };
         gFrameworkEngine.playerSignedIn = [] { return gDevice->signedIn; };
         gFrameworkEngine.saveCoreDeviceReady = [] { return gDevice->deviceReady; };
         gFrameworkEngine.saveCoreDeviceChoiceFailed = [] { return gDevice->choiceFailed; };
-        gFrameworkEngine.saveCoreChooseDevice = [](int32_t a) { gDevice->log.push_back("choose " + std::to_string(a)); };
-        gFrameworkEngine.saveCoreRunExternalUtility = [] { gDevice->log.push_back("utility"); };
     }
     void TearDown() override
     {
@@ -776,11 +802,11 @@ TEST_F(SaveDevicePagesTest, TheSlotPageEnumeratesAndDecidesWhenTheCoreAnswers)
 {
     EXPECT_EQ(Send(0x1000005), -1) << "not waiting before it plays";
     EXPECT_EQ(Play(16, 4), -1);
-    EXPECT_EQ(device.log, (std::vector<std::string>{"enumerate"}));
+    EXPECT_EQ(saveCore.Posted(), (std::vector<std::string>{"scan"}));
     EXPECT_EQ(Send(0x1000005), 20) << "a load with no used slot";
     EXPECT_EQ(Send(0x1000005), -1) << "one answer per enumeration";
 
-    device.noSlotUsed = false;
+    core.slotPresent = 1u << 3;
     Play(16, 4);
     EXPECT_EQ(Send(0x1000005), 23);
     Play(16, 1);
@@ -828,7 +854,7 @@ TEST_F(SaveDevicePagesTest, TheResultPageWaitsASecondThenGoesOnByTheOutcome)
         int32_t next;
     } cases[] = {{3, 0, 28}, {1, 0, 28}, {4, 1u << 2, 5}, {4, 1u << 3, 5}, {3, 1u << 2, -2}};
     for (const auto& c : cases) {
-        device.resultBits = c.bits;
+        RySave.error = c.bits;
         flow().saveOperation = c.operation;
         recorder.engineSeconds = 10.0f;
         Enter(27);
@@ -851,22 +877,24 @@ TEST_F(SaveDevicePagesTest, TheExternalUtilityPageRoutesTheCoreResults)
         int32_t state;
     } cases[] = {{3, 1u << 1, 25}, {3, 1u << 2, 29}, {4, 1u << 3, 27}, {4, 0, 28}, {6, 0, -1}};
     for (const auto& c : cases) {
-        device.resultBits = c.bits;
+        RySave.error = c.bits;
         flow().saveOperation = c.operation;
         Enter(22);
         EXPECT_EQ(Send(kEventSaveResult), c.state) << c.operation << " bits " << c.bits;
+        // Only operation 6 runs the utility, its results cleared first.
+        EXPECT_EQ(saveCore.Posted(), c.operation == 6 ? std::vector<std::string>{"utility"} : std::vector<std::string>{})
+            << c.operation;
     }
-    EXPECT_EQ(device.log, (std::vector<std::string>{"utility"})) << "only operation 6 runs the utility";
     flow().menuPage.implementation = nullptr;
-    device.resultBits = 0;
+    RySave.error = 0;
     flow().saveOperation = 4;
     EXPECT_EQ(Send(kEventSaveResult), -1) << "only while it is the page shown";
 }
 
 TEST_F(SaveDevicePagesTest, ConfirmingASlotAndChoosingADevice)
 {
-    core.slotInUse = true;
-    core.currentSlot = 2;
+    core.slotPresent = 1u << 2;
+    core.selectedSlot = 2;
     flow().saveOperation = 3;
     auto* confirm = static_cast<FrameworkAPIMenu::APIPage_ConfirmSlot*>(Enter(24));
     EXPECT_EQ(confirm->confirmingOverwrite, 1);
@@ -874,11 +902,11 @@ TEST_F(SaveDevicePagesTest, ConfirmingASlotAndChoosingADevice)
     EXPECT_EQ(Select(0), 26);
     flow().promptsPage.promptFlags = 3;
     Select(1);
-    EXPECT_EQ(core.currentSlot, -1);
+    EXPECT_EQ(core.selectedSlot, -1);
 
     flow().saveOperation = 4;
     Enter(30);
-    EXPECT_EQ(device.log, (std::vector<std::string>{"choose 0"}));
+    EXPECT_EQ(saveCore.Posted(), (std::vector<std::string>{"choose 0"}));
     EXPECT_EQ(Send(0x1000003), 16);
     device.choiceFailed = true;
     EXPECT_EQ(Send(0x1000003), 19);

@@ -7,6 +7,7 @@
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/rysavecore.h"
 
 int32_t gAPIQuitThroughSplash = -1;
 uint8_t gEngineFrontEndGUI = 0;
@@ -413,7 +414,7 @@ void APIPage_Serialising::Setup()
     phase = 0;
     shortTimer.Start(0.5f);
     minimumTimer.Start(gAPISavingMinimumTime);
-    gFrameworkEngine.saveCoreSetActive(1);
+    RySaveCoreSetActive(RySave.core, 1);
     if (op == 2 || op == 3 || (save && save->state == 0))
         APIMenuFlow_ShowSaveLogo(Flow());
 }
@@ -428,18 +429,18 @@ void APIPage_Serialising::HandleGUIEvent(GUIDrawObject* object, uint32_t code, v
         phase = 1;
         shortTimer.active = 0;
         // The main data saved from the menus over a used slot: the slot goes first.
-        if (save && SaveOperation() == 3 && gFrameworkEngine.saveCoreSlotInUse() && save->saveData.file == 0 &&
+        if (save && SaveOperation() == 3 && FrameworkSaveCore_SlotInUse() && save->saveData.file == 0 &&
             save->state != 1)
-            gFrameworkEngine.saveCoreDeleteSlot();
+            FrameworkSaveCore_DeleteSlot();
         if (save)
             save->IssueIO();
     } else if (phase == 2 && minimumTimer.RunOut()) {
         minimumTimer.active = 0;
         phase = -1;
-        gFrameworkEngine.saveCoreSetActive(0);
+        RySaveCoreSetActive(RySave.core, 0);
         if (gGameFramework)
             FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSaveResult, &finished);
-        Request(save && save->state != 0 && !gFrameworkEngine.saveCoreHasResults() ? 0 : 27);
+        Request(save && save->state != 0 && !FrameworkSaveCore_HasResults() ? 0 : 27);
     }
 }
 
@@ -447,7 +448,7 @@ int32_t APIPage_Serialising::HandleEvent(uint32_t type, FrameworkEventData* even
 {
     if (type == kEventMenuFlowExists) {
         phase = -1;
-        gFrameworkEngine.saveCoreSetActive(0);
+        RySaveCoreSetActive(RySave.core, 0);
     } else if (type == kEventSaveCoreFinished && phase == 1) {
         if (const auto* record = dynamic_cast<FrameworkSaveFinishedData*>(event)) {
             finished.operation = record->operation;

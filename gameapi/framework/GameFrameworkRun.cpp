@@ -42,24 +42,12 @@ int DefaultFileDeviceIsArchive()
     return device && device->m_type == kArchiveDeviceType;
 }
 
-RYCAMERA* DefaultCameraTake() { return RyCameraPoolTake(&ryCameraPool); }
-
-void DefaultCameraSet(RYCAMERA* camera) { RyCameraSet(&ryFrameState, camera, 0); }
-
-void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry)
-{
-    (void)name;
-    if (define)
-        define(registry);
-}
-
 void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
 
 // The render core's first view: enabled, clearing colour, depth and stencil
 // to the framework's clear values.
-void DefaultSetUpFirstView(GameFramework* framework)
+void SetUpFirstView()
 {
-    (void)framework;
     RYVIEW& view = ryViewTable[0];
     view.enabled = 1;
     view.clearFlags = 0xB00;
@@ -74,12 +62,6 @@ void StartGame(GameFramework* framework)
         framework->SelectVariant();
 }
 
-int DefaultCheckFeature(int32_t feature)
-{
-    (void)feature;
-    return 1;
-}
-
 void DefaultPostStartupJob(GameFramework* framework)
 {
     (void)framework;
@@ -89,11 +71,11 @@ void DefaultPostStartupJob(GameFramework* framework)
 void EndScope() { RyScopeEnd(&RyScopeTree, nullptr); }
 void BeginScope(const char* name) { RyScopeBegin(&RyScopeTree, name, nullptr); }
 
-void DefineAll(GameFrameworkStartUpServices& s, EdClassRegistry* registry,
-               std::initializer_list<std::pair<const char*, void (*)(EdClassRegistry*)>> list)
+// Each row's class by its definition; the name says which class the row stands for.
+void DefineAll(EdClassRegistry* registry, std::initializer_list<std::pair<const char*, void (*)(EdClassRegistry*)>> list)
 {
     for (const auto& entry : list)
-        s.defineClass(entry.first, entry.second, registry);
+        entry.second(registry);
 }
 
 // The language among the listed codes: the system language when listed,
@@ -124,25 +106,11 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
 {
     GameFrameworkStartUpServices s{};
     s.initHardware = RyInitHardware;
-    s.cameraTake = DefaultCameraTake;
-    s.cameraSet = DefaultCameraSet;
-    s.defineClass = DefaultDefineClass;
     s.startUpHook = DefaultStartUpHook;
-    s.startEditors = ClassEditor_StartEditors;
-    s.kineStartUp = Kine_StartUp;
-    s.contactSoundCreate = PhysicsContactSound_Create;
-    s.waterHelper = Water_GetHelper;
     s.gameGUIStartUp = GameGUI_StartUp;
     s.charSysGlobals = CharSys_CreateGlobals;
-    s.aiPathSearchBuffer = AI_CreatePathSearchBuffer;
-    s.rtlHelperCreate = RTLHelper_Create;
-    s.postEffectHelperCreate = PostEffectHelper_Create;
     s.levelContainersStartUp = LevelContainerManager_Startup;
-    s.setUpFirstView = DefaultSetUpFirstView;
-    s.checkFeature = DefaultCheckFeature;
-    s.setLanguage = RyLangSetCurrent;
     s.postStartupJob = DefaultPostStartupJob;
-    s.createPlayerProfileManager = RyPlayerProfileManagerCreate;
     return s;
 }
 
@@ -165,8 +133,7 @@ int GameFramework_Run(GameFramework* framework, int argc, char** argv)
 
 void CharSys_DefineClasses(EdClassRegistry* registry)
 {
-    GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Anim Project Files", AnimProjectFiles_DefineClass},
                {"Character Anim Set", CharacterAnimSet_DefineClass},
                {"Character Definition", CharacterDefinition_DefineClass},
@@ -179,10 +146,8 @@ void CharSys_DefineClasses(EdClassRegistry* registry)
 
 void AI_DefineClasses()
 {
-    GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
-    if (s.aiPathSearchBuffer)
-        s.aiPathSearchBuffer();
-    DefineAll(s, &gEdClassRegistry,
+    AI_CreatePathSearchBuffer();
+    DefineAll(&gEdClassRegistry,
               {{"Locator", Locator_DefineClass},
                {"ConvexEdge", ConvexEdge_DefineClass},
                {"ConvexLink", ConvexLink_DefineClass},
@@ -276,9 +241,10 @@ void GameFramework_StartUp(GameFramework* framework)
     if (options.SoundThingFlag() && !framework->soundInterface)
         framework->CreateSoundInterface();
 
-    // The four framework cameras.
+    // The four framework cameras from the engine's pool (a framework started
+    // again keeps its own: the pool would run dry).
     for (int i = 0; i < 4; ++i) {
-        RYCAMERA* camera = s.cameraTake ? s.cameraTake() : nullptr;
+        RYCAMERA* camera = state.cameras[i] ? state.cameras[i] : RyCameraPoolTake(&ryCameraPool);
         state.cameras[i] = camera;
         if (!camera)
             continue;
@@ -302,8 +268,8 @@ void GameFramework_StartUp(GameFramework* framework)
     state.orderListPair[1] = 2;
 
     // Camera 0 is current.
-    if (state.cameras[0] && s.cameraSet)
-        s.cameraSet(state.cameras[0]);
+    if (state.cameras[0])
+        RyCameraSet(&ryFrameState, state.cameras[0], 0);
 
     // The framework's classes and systems, with the game arena: first the resource loader.
     BeginScope("GameFrameWork");
@@ -319,13 +285,12 @@ void GameFramework_StartUp(GameFramework* framework)
 
     // The class editor and the level editor's classes.
     BeginScope("LevelEditor");
-    if (s.startEditors)
-        s.startEditors(framework);
+    ClassEditor_StartEditors(framework);
     if (!registry->initialised) {
         EdClassRegistry_Init(registry, 256, 32, 32, 16, 16);
         EdClassRegistry_AddBuiltinTypes(registry);
     }
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Placeable", Placeable_DefineClass},
                {"Knot", Knot_DefineClass},
                {"Spline", Spline_DefineClass},
@@ -336,26 +301,25 @@ void GameFramework_StartUp(GameFramework* framework)
     // Physics: the engine, the contact sounds and the physics classes.
     if (on.physics) {
         BeginScope("KineSDK");
-        if (s.kineStartUp)
-            s.kineStartUp();
-        if (IFrameworkEventListener* contactSound = s.contactSoundCreate ? s.contactSoundCreate() : nullptr)
+        Kine_StartUp();
+        if (IFrameworkEventListener* contactSound = PhysicsContactSound_Create())
             CMListBase::PushBack(&framework->listeners, contactSound);
-        DefineAll(s, registry, {{"RigidObject", RigidObject_DefineClass}});
+        DefineAll(registry, {{"RigidObject", RigidObject_DefineClass}});
         EdClassRegistry_AddClass(registry, "WaterParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f);
-        EdClassInterface* water = s.waterHelper ? s.waterHelper() : nullptr;
+        EdClassInterface* water = Water_GetHelper();
         if (EdClassRecord* record =
                 EdClassRegistry_AddClass(registry, "Water", water, 0x4000000, nullptr, "Level Editor.Kine", 1.0f)) {
             record->classFlags |= ED_CLASS_MANAGED;
             if (water)
                 EdClassRegistry_AddPlaceableHelper(registry, water);
         }
-        DefineAll(s, registry, {{"Controller", Controller_DefineClass}});
+        DefineAll(registry, {{"Controller", Controller_DefineClass}});
         EndScope();
     }
 
     // The scene-object class.
     BeginScope("theSceneObjectHelper");
-    DefineAll(s, registry, {{"SceneObject", SceneObject_DefineClass}});
+    DefineAll(registry, {{"SceneObject", SceneObject_DefineClass}});
     EndScope();
 
     // The GUI, and the system menu's callbacks.
@@ -378,20 +342,20 @@ void GameFramework_StartUp(GameFramework* framework)
     }
 
     // The helpers the framework keeps, and their classes.
-    if (s.rtlHelperCreate && (framework->rtlHelper = s.rtlHelperCreate()) != nullptr)
+    if ((framework->rtlHelper = RTLHelper_Create()) != nullptr)
         framework->rtlHelper->managedSlot = 6;
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"RTLLight", RTLLight_DefineClass}, {"DeferredDynamicLight", DeferredDynamicLight_DefineClass}});
-    if (s.postEffectHelperCreate && (framework->postEffectHelper = s.postEffectHelperCreate()) != nullptr)
+    if ((framework->postEffectHelper = PostEffectHelper_Create()) != nullptr)
         framework->postEffectHelper->managedSlot = 5;
-    DefineAll(s, registry, {{"PostEffect", PostEffect_DefineClass}});
+    DefineAll(registry, {{"PostEffect", PostEffect_DefineClass}});
 
     // The AI classes.
     if (on.aiClasses)
         AI_DefineClasses();
 
     // The animation classes.
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"Keyframe", Keyframe_DefineClass},
                {"KeyframeSub", KeyframeSub_DefineClass},
                {"KeyframeSubList", KeyframeSubList_DefineClass},
@@ -410,7 +374,7 @@ void GameFramework_StartUp(GameFramework* framework)
                {"Animation Instance 2.0", AnimationInstance2_DefineClass}});
 
     // Level objects, the global level container, scene nodes.
-    DefineAll(s, registry,
+    DefineAll(registry,
               {{"InstanceObject", InstanceObject_DefineClass},
                {"ParticlesHolder", ParticlesHolder_DefineClass},
                {"PartsHolder", PartsHolder_DefineClass},
@@ -419,12 +383,11 @@ void GameFramework_StartUp(GameFramework* framework)
         s.levelContainersStartUp(&framework->levelContainers);
     // The engine option switched on before the scene-node class is registered
     // belongs to the engine; this one has none to switch.
-    DefineAll(s, registry, {{"SceneNode", SceneNode_DefineClass}});
+    DefineAll(registry, {{"SceneNode", SceneNode_DefineClass}});
 
     // The classes are registered; the first view is set up and the framework is ready.
     state.classesRegistered = 1;
-    if (s.setUpFirstView)
-        s.setUpFirstView(framework);
+    SetUpFirstView();
     state.frameworkReady = 1;
     EndScope(); // "GameFrameWork"
 
@@ -437,21 +400,21 @@ void GameFramework_StartUp(GameFramework* framework)
             const int32_t feature = state.featureList[i];
             if (feature < 0 || feature >= kFeatureListEnd)
                 continue;
+            // The engine here has no feature to refuse: the feature byte stays set.
             state.features[feature] = 1;
-            if (s.checkFeature && !s.checkFeature(feature))
-                state.featureByte = 0;
         }
     }
 
     // The language, the start-up job and the player profiles.
-    if (options.selectableLanguages && s.setLanguage) {
-        s.setLanguage(ChooseLanguage(options.selectableLanguages, RyLangGetCurrent()));
+    if (options.selectableLanguages) {
+        RyLangSetCurrent(ChooseLanguage(options.selectableLanguages, RyLangGetCurrent()));
         options.showLanguageSelect = 0;
     }
-    if (options.language != kLanguageNone && s.setLanguage)
-        s.setLanguage(options.language);
+    if (options.language != kLanguageNone)
+        RyLangSetCurrent(options.language);
     if (s.postStartupJob)
         s.postStartupJob(framework);
-    if (s.createPlayerProfileManager)
-        s.createPlayerProfileManager();
+    // Once: a framework started again keeps the manager it made.
+    if (!RyPlayerProfileManagerInstance)
+        RyPlayerProfileManagerCreate();
 }

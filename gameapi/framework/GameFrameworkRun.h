@@ -39,7 +39,7 @@ struct GameFrameworkStartUpState {
     RyMemHeap* sfxSampleHeap = nullptr; // "sfx_samples", used by the sound-sample loader
     uint8_t classesRegistered = 0;
     uint8_t frameworkReady = 0;
-    uint8_t featureByte = 1; // cleared when the engine refuses a listed feature
+    uint8_t featureByte = 1; // cleared were the engine to refuse a listed feature; this one refuses none
     uint8_t features[23] = {};
     RYCAMERA* cameras[4] = {}; // the framework's four camera slots
     int32_t fixedRecords[4] = {};
@@ -54,26 +54,11 @@ extern GameFrameworkStartUpState gGameFrameworkStartUpState;
 // a program may point an entry elsewhere (the tests record the calls).
 struct GameFrameworkStartUpServices {
     int32_t (*initHardware)(int32_t code, ...);
-    RYCAMERA* (*cameraTake)();
-    void (*cameraSet)(RYCAMERA* camera);
-    // Registers one class through its definition.
-    void (*defineClass)(const char* name, void (*define)(EdClassRegistry*), EdClassRegistry* registry);
     void (*startUpHook)(GameFramework* framework);
-    void (*startEditors)(GameFramework* framework);
-    void (*kineStartUp)();
-    IFrameworkEventListener* (*contactSoundCreate)();
-    EdClassInterface* (*waterHelper)();
     void (*gameGUIStartUp)();
     void (*charSysGlobals)();
-    void (*aiPathSearchBuffer)();
-    EdClassInterface* (*rtlHelperCreate)();
-    EdClassInterface* (*postEffectHelperCreate)();
     void (*levelContainersStartUp)(LevelContainerManager* manager);
-    void (*setUpFirstView)(GameFramework* framework);
-    int (*checkFeature)(int32_t feature);
-    void (*setLanguage)(int32_t language);
     void (*postStartupJob)(GameFramework* framework);
-    void (*createPlayerProfileManager)();
 };
 extern GameFrameworkStartUpServices gGameFrameworkStartUpServices;
 

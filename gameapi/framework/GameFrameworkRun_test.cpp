@@ -1,5 +1,7 @@
 #include "gameapi/framework/GameFrameworkRun.h"
 
+#include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/editor/ClassEditor.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdRef.h"
@@ -14,12 +16,20 @@
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIObject.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/kine/PhysicsEffects.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "physics/KineSolver.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/ryfile/ryplayerprofile.h"
+#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -31,6 +41,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +50,31 @@ using ed::test::RegistryScope;
 namespace {
 
 std::vector<std::string> gCalls;
+int32_t gClassesSeen = 0;
 
-void Record(const std::string& what) { gCalls.push_back(what); }
+// The classes the running registry gained since the last look, in order.
+void NoteNewClasses()
+{
+    if (!gEdClassRegistry.initialised)
+        gClassesSeen = 0;
+    for (; gClassesSeen < gEdClassRegistry.classCount; ++gClassesSeen)
+        gCalls.push_back(std::string("class ") + EdClassRegistry_GetClass(&gEdClassRegistry, gClassesSeen)->name);
+}
+
+void Record(const std::string& what)
+{
+    NoteNewClasses();
+    gCalls.push_back(what);
+}
+
+// Whether the listener is on the framework's list.
+bool Listens(const GameFramework& framework, const IFrameworkEventListener* listener)
+{
+    for (CMListNode* node = framework.listeners.first; node; node = node->next)
+        if (listener && node->item == listener)
+            return true;
+    return false;
+}
 
 // The framework's members are destroyed while listeners still look it up
 // through the global pointer; a test lets go of the global first.
@@ -82,10 +116,17 @@ protected:
     {
         RyMemInit();
         gCalls.clear();
+        gClassesSeen = 0;
         savedServices_ = gGameFrameworkStartUpServices;
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
+        savedView_ = ryViewTable[0];
+        savedLanguage_ = RyLangGetCurrent();
+        savedProfiles_ = RyPlayerProfileManagerInstance;
+        savedEditor_ = gCurrentEditor;
+        for (BaseEditor* e = gLevelEditor.watchers.First(); e; e = gLevelEditor.watchers.Next(e))
+            classEditorListed_ = classEditorListed_ || e == &gClassEditor;
         RyGetArguments(&savedArgc_, &savedArgv_);
         RySetArguments(nullptr, nullptr);
         Install();
@@ -97,7 +138,7 @@ protected:
         gGameFrameworkStartUpSwitches = savedSwitches_;
         gFrameworkEngine = savedEngine_;
         RySetArguments(savedArgc_, savedArgv_);
-        EdClassRegistry_Free(&gEdClassRegistry);
+        ed::test::FreeRegistryAndProperties();
         // The sample heap sits at the start of its block.
         if (RyMemHeap* heap = gGameFrameworkStartUpState.sfxSampleHeap) {
             RyMemHeapRelease(heap);
@@ -109,38 +150,32 @@ protected:
         RyScopeTree.root = nullptr;
         RyScopeTreeSetCounters(&RyScopeTree, nullptr, nullptr, nullptr, nullptr);
         globals_.Restore();
+        // The start-up's cameras go back to the engine's pool.
+        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
+            if (camera)
+                RyCameraPoolGive(&ryCameraPool, camera);
+            camera = nullptr;
+        }
+        ryViewTable[0] = savedView_;
+        RyLangSetCurrent(savedLanguage_);
+        if (!classEditorListed_)
+            gLevelEditor.watchers.Unlink(&gClassEditor);
+        gCurrentEditor = savedEditor_;
+        if (RyPlayerProfileManagerInstance != savedProfiles_) {
+            delete RyPlayerProfileManagerInstance;
+            RyPlayerProfileManagerInstance = savedProfiles_;
+        }
     }
 
     static void Install()
     {
         GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
         s.initHardware = RecordInitHardware;
-        s.cameraTake = [] { return cameraCount < 4 ? &cameras[cameraCount++] : static_cast<RYCAMERA*>(nullptr); };
-        s.cameraSet = [](RYCAMERA* camera) { Record(camera == &cameras[0] ? "cameraSet 0" : "cameraSet ?"); };
-        s.defineClass = [](const char* name, void (*)(EdClassRegistry*), EdClassRegistry* registry) {
-            Record(std::string("class ") + name);
-            EdClassRegistry_AddClass(registry, name, nullptr, 0, nullptr, nullptr, 1.0f);
-        };
         s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
-        s.startEditors = [](GameFramework*) { Record("startEditors"); };
-        s.kineStartUp = [] { Record("kineStartUp"); };
-        s.contactSoundCreate = []() -> IFrameworkEventListener* {
-            Record("contactSound");
-            return nullptr;
-        };
-        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
         s.gameGUIStartUp = [] { Record("gameGUI"); };
         s.charSysGlobals = [] { Record("charSysGlobals"); };
-        s.aiPathSearchBuffer = [] { Record("aiPathSearchBuffer"); };
-        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
-        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
         s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
-        s.setUpFirstView = [](GameFramework*) { Record("firstView"); };
-        s.checkFeature = [](int32_t feature) { return feature == 5 ? 0 : 1; };
-        s.setLanguage = [](int32_t language) { Record("language " + std::to_string(language)); };
         s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
-        s.createPlayerProfileManager = [] { Record("playerProfiles"); };
-        cameraCount = 0;
         options.clear();
         values6.clear();
     }
@@ -185,8 +220,6 @@ protected:
         return names;
     }
 
-    static inline RYCAMERA cameras[4];
-    static inline int cameraCount = 0;
     static inline std::vector<int32_t> options;
     static inline std::vector<int32_t> values6;
     static inline double dof = 0.0;
@@ -196,6 +229,11 @@ private:
     ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
+    RYVIEW savedView_{};
+    int32_t savedLanguage_ = 0;
+    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
+    BaseEditor* savedEditor_ = nullptr;
+    bool classEditorListed_ = false;
     int32_t* savedArgc_ = nullptr;
     char*** savedArgv_ = nullptr;
     // The engine's data root, put back when the test ends.
@@ -274,14 +312,30 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(PlayEngine::systemPageFunction, &OnGUIEventSystemPage);
         PlayEngine::fadePageFunction = PlayEngine::systemPageFunction = nullptr;
 
+        // Four distinct records of the engine's camera pool, the first made current.
         for (int i = 0; i < 4; ++i) {
-            ASSERT_EQ(state.cameras[i], &cameras[i]);
-            EXPECT_FLOAT_EQ(cameras[i].fov, 0.75f);
-            EXPECT_FLOAT_EQ(cameras[i].nearDist, 0.15f);
-            EXPECT_FLOAT_EQ(cameras[i].farDist, 10000.0f);
-            EXPECT_FLOAT_EQ(cameras[i].world[0], 1.0f);
-            EXPECT_FLOAT_EQ(cameras[i].world[12], 0.0f);
+            RYCAMERA* camera = state.cameras[i];
+            ASSERT_NE(camera, nullptr);
+            EXPECT_GE(camera, &ryCameraPool.records[0]);
+            EXPECT_LT(camera, &ryCameraPool.records[RY_CAMERA_POOL_SIZE]);
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(camera, state.cameras[j]);
+            EXPECT_FLOAT_EQ(camera->fov, 0.75f);
+            EXPECT_FLOAT_EQ(camera->nearDist, 0.15f);
+            EXPECT_FLOAT_EQ(camera->farDist, 10000.0f);
+            EXPECT_FLOAT_EQ(camera->world[0], 1.0f);
+            EXPECT_FLOAT_EQ(camera->world[12], 0.0f);
         }
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.fov, 0.75f);
+        EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
+        EXPECT_NE(state.cameras[0]->aspect, 0.0f) << "made current, it takes the default aspect";
+        // The render core's first view clears colour, depth and stencil.
+        EXPECT_EQ(ryViewTable[0].enabled, 1);
+        EXPECT_EQ(ryViewTable[0].clearFlags, 0xB00u);
+        EXPECT_EQ(ryViewTable[0].clearColour, 0u);
+        EXPECT_FLOAT_EQ(ryViewTable[0].clearDepth, 1.0f);
+        EXPECT_EQ(RyLangGetCurrent(), 4);
+        EXPECT_NE(RyPlayerProfileManagerInstance, nullptr);
         EXPECT_EQ(std::vector<int32_t>(state.orderList, state.orderList + 21),
                   (std::vector<int32_t>{1, 4, 8, 9, 11, 16, 17, 18, 2, 1, 21, 22, 2, 1, 19, 2, 1, 7, 20, 2, 26}));
         EXPECT_EQ(state.orderListPair[0], 21);
@@ -290,7 +344,27 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(state.frameworkReady, 1);
         EXPECT_EQ(state.features[3], 1);
         EXPECT_EQ(state.features[5], 1);
-        EXPECT_EQ(state.featureByte, 0);
+        EXPECT_EQ(state.features[4], 0);
+        EXPECT_EQ(state.featureByte, 1) << "the engine here refuses no feature";
+        // The class editor watches the level editor and is the current editor.
+        EXPECT_EQ(gCurrentEditor, &gClassEditor);
+        EXPECT_EQ(gClassEditor.registry, &gEdClassRegistry);
+        int listed = 0;
+        for (BaseEditor* e = gLevelEditor.watchers.First(); e; e = gLevelEditor.watchers.Next(e))
+            listed += e == &gClassEditor ? 1 : 0;
+        EXPECT_EQ(listed, 1);
+        // The lights' and post effects' helpers, each with its manager's slot; the AI's path search reserve.
+        ASSERT_NE(framework.rtlHelper, nullptr);
+        EXPECT_EQ(framework.rtlHelper, RTLHelper_Create());
+        EXPECT_EQ(framework.rtlHelper->managedSlot, 6);
+        ASSERT_NE(framework.postEffectHelper, nullptr);
+        EXPECT_EQ(framework.postEffectHelper, PostEffectHelper_Create());
+        EXPECT_EQ(framework.postEffectHelper->managedSlot, 5);
+        EXPECT_EQ(AI_PathSearchReserve(), 256);
+        // Physics: the solver is up and the contact sounds hear the framework's events.
+        EXPECT_NE(KineSolver::instance, nullptr);
+        ASSERT_NE(PhysicsContactSound_Instance(), nullptr);
+        EXPECT_TRUE(Listens(framework, PhysicsContactSound_Instance()));
         ASSERT_NE(framework.frame.memoryStart, nullptr);
         EXPECT_EQ(framework.frame.memoryEnd - framework.frame.memoryStart, 64 * 1024);
         ASSERT_NE(gResourceLoader, nullptr);
@@ -302,14 +376,13 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
                                                       "CharSys"}));
 
         const std::vector<std::string> expected = {
-            "initHardware", "data root Data\\", "soundThing", "cameraSet 0", "startUpHook", "startEditors",
-            "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
-            "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
+            "initHardware", "data root Data\\", "soundThing", "startUpHook",
+            "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera", "class Rigid", "class WaterParams", "class Water", "class Controller", "class SceneObject",
             "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
             "class Character Definition", "class Animation Trigger Layers Data",
             "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
-            "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class RTLLight",
-            "class DeferredDynamicLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
+            "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class Light",
+            "class DeferredLight", "class PostEffect", "class Locator",
             "class ConvexEdge", "class ConvexLink", "class ConvexDynamicLink", "class ConvexNode",
             "class ConvexGraph", "class Grouper", "class Area", "class AI Creature App Data", "class CreatureAI",
             "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander", "class AIProperties",
@@ -318,15 +391,27 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
             "class KeyframeVector 2.0", "class KeyframeTrack 2.0", "class KeyframeEvent 2.0",
             "class KeyframeTrackRotation 2.0", "class KeyframeMatrixTrack 2.0", "class KeyframeColourTrack 2.0",
             "class Animation 2.0", "class Animation Instance 2.0", "class InstanceObject", "class ParticlesHolder",
-            "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "firstView", "StartGame",
-            "language 4", "startupJob", "playerProfiles"};
-        EXPECT_EQ(gCalls, expected);
+            "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "StartGame",
+            "startupJob"};
+        // The steps and each row's class in order; a definition's helper
+        // classes (its parameter blocks) come in between.
+        const std::set<std::string> named(expected.begin(), expected.end());
+        std::vector<std::string> seen;
+        for (const std::string& c : gCalls)
+            if (named.count(c))
+                seen.push_back(c);
+        EXPECT_EQ(seen, expected);
 
         // The registry holds the classes in registration order, water among them.
         EXPECT_EQ(EdClassRegistry_FindClassIndex(&gEdClassRegistry, "Placeable"), 0);
         EdClassRecord* water = EdClassRegistry_FindClass(&gEdClassRegistry, "Water");
         ASSERT_NE(water, nullptr);
         EXPECT_EQ(water->classFlags & 0x80001u, 0x80001u);
+        EXPECT_EQ(water->helper, Water_GetHelper());
+        bool placeable = false;
+        for (int32_t i = 0; i < gEdClassRegistry.placeableHelperCount; ++i)
+            placeable |= gEdClassRegistry.placeableHelpers[i] == Water_GetHelper();
+        EXPECT_TRUE(placeable) << "water is a placeable class";
         EXPECT_STREQ(water->menuPath, "Level Editor.Kine");
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         ReleaseFramework();
@@ -379,15 +464,19 @@ TEST_F(StartUpFixture, EachFrameworkGivesItsCriticalSectionBack)
         ASSERT_GT(section, 1) << "framework " << i;
         RyMemHeap* samples = gGameFrameworkStartUpState.sfxSampleHeap;
         ASSERT_NE(samples, nullptr);
-        // Started again, it keeps its own section and the one sample heap.
+        // Started again, it keeps its own section, its cameras and the one sample heap.
+        RYCAMERA* const cameras[4] = {gGameFrameworkStartUpState.cameras[0], gGameFrameworkStartUpState.cameras[1],
+                                      gGameFrameworkStartUpState.cameras[2], gGameFrameworkStartUpState.cameras[3]};
         GameFramework_StartUp(&framework);
         EXPECT_EQ(framework.criticalSection, section);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(gGameFrameworkStartUpState.cameras[c], cameras[c]) << "framework " << i;
         EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, samples);
         // Each start-up opened the memory context "Game".
         RyMemPopContext();
         RyMemPopContext();
         ReleaseFramework();
-        EdClassRegistry_Free(&gEdClassRegistry);
+        ed::test::FreeRegistryAndProperties();
     }
     const int fresh = RyCriticalSectionCreate();
     EXPECT_NE(fresh, 1);
@@ -405,16 +494,17 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         GameFramework_StartUp(&framework);
         for (const std::string& name : Scopes())
             EXPECT_NE(name, "KineSDK");
+        EXPECT_FALSE(Listens(framework, PhysicsContactSound_Instance())) << "no contact sounds without physics";
         for (const std::string& c : gCalls) {
-            EXPECT_NE(c, "contactSound");
-            EXPECT_NE(c, "class RigidObject");
+            EXPECT_NE(c, "class Rigid");
             EXPECT_NE(c, "gameGUI");
         }
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "Water"), nullptr);
         EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
-        EXPECT_EQ(gCalls.back(), "playerProfiles");
+        EXPECT_EQ(gCalls.back(), "startupJob");
+        EXPECT_NE(RyPlayerProfileManagerInstance, nullptr);
         // No sample heap without a size.
         EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, nullptr);
         ReleaseFramework();
