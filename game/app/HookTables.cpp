@@ -559,12 +559,6 @@ const HookTable kHookTables[] = {
     // character fields here; without them shots aim at the centre.
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
-    // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
-    // lifts run singly and end as usual.
-    // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, releaseTakeOver, cameraBlend,
-             takeOverBegin, resetAIScript,
-             showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // rumbleFrames stays: the pad rumble is a device.
