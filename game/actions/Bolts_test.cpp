@@ -844,7 +844,6 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     ASSERT_NE(unflagged, nullptr);
     ASSERT_NE(outside, nullptr);
     gBlastServices = BlastServices{};
-    gBlastServices.partsInBox = BlastServices_Defaults().partsInBox;
     static int rumbles = 0;
     rumbles = 0;
     gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };

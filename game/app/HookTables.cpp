@@ -563,7 +563,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
-    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
+    // rumbleAll stays: the pad rumble is a device.
+    RY_HOOKS(gBlastServices, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),
