@@ -544,14 +544,9 @@ const HookTable kHookTables[] = {
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
-    // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
-    // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
-    // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
-    // press.
     // rumble, rumbleAll stay: the pad rumble is a device.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
+    RY_HOOKS(gMagicCast, castRay, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.

@@ -12,6 +12,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/Players.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +24,12 @@
 
 namespace {
 
-// The caster's body: a plain character outside any flagged zone.
+// The caster's body: a plain character outside any flagged zone, of a type
+// whose animations a test names.
 CharacterInstance gCasterBody;
+// The refusal's animation, which the game's own name table leaves unnamed: the
+// test's type names it at an unnamed row, as a level's data would.
+constexpr CharActionAlias kLevelNames[] = {{"magic_fail", 276}, {nullptr, 0}};
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
@@ -50,7 +57,6 @@ struct Heard {
     std::vector<std::string> events;
     int32_t rays = 0;
     bool wall = false;
-    std::vector<std::string> anims = {"force"};
     float launchSpeed = 0, launchGravity = 0;
 };
 Heard* gHeard = nullptr;
@@ -83,16 +89,6 @@ public:
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
         gMagicCast.throwAction = 12;
-        gMagicCast.findAnim = [](MagicCaster*, const char* n) {
-            for (size_t i = 0; i < gHeard->anims.size(); ++i)
-                if (gHeard->anims[i] == n)
-                    return int32_t(i) + 100;
-            return -1;
-        };
-        gMagicCast.setAction = [](MagicCaster*, int32_t a, int32_t anim) {
-            gHeard->events.push_back("action " + std::to_string(a) + " " + std::to_string(anim));
-        };
-        gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
         // A wall on the left hides the points there.
         gMagicCast.castRay = [](const float*, const float* to, intptr_t* hit) {
             ++gHeard->rays;
@@ -104,10 +100,28 @@ public:
             gHeard->launchGravity = g;
             return gHeard;
         };
+        CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, kLevelNames);
+        Anims({"force", "magic_fail"});
+        gCasterBody = CharacterInstance{};
+        gCasterBody.record = &model.record;
+        gCasterBody.typeId = model.record.id;
         caster.character = &gCasterBody;
     }
+    // The caster's type has exactly these animations.
+    void Anims(std::initializer_list<const char*> names)
+    {
+        std::vector<int32_t> ids;
+        for (const char* n : names) {
+            ids.push_back(CharAnim_FindActionByName(n));
+            ASSERT_GE(ids.back(), 0) << n;
+        }
+        model.Have(ids);
+    }
+    static int32_t AnimId(const char* name) { return CharAnim_FindActionByName(name); }
     void TearDown() override
     {
+        gCasterBody = CharacterInstance{};
+        AnimationNames_Install();
         for (Set* s : sets_)
             delete s;
         for (GizmoMagic* t : Magics())
@@ -155,6 +169,7 @@ public:
         return t;
     }
 
+    actiontest::TypeAnims model;
     MagicCaster caster;
     Answers answers;
     Heard heard;
@@ -257,9 +272,14 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     GizmoMagic* t = Target(0.0f, 2.0f);
     answers.refuse = 1;
     EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
-    EXPECT_EQ(heard.events, std::vector<std::string>{"once magic_fail"});
+    EXPECT_EQ(gCasterBody.animation.current, AnimId("magic_fail")) << "played at once";
     EXPECT_EQ(caster.actionId, -1);
     EXPECT_EQ(t->user, nullptr);
+    // A type without the refusal's animation plays nothing.
+    Anims({"force"});
+    gCasterBody.animation.current = -1;
+    EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
+    EXPECT_EQ(gCasterBody.animation.current, -1);
 
     answers.refuse = 0;
     heard.events.clear();
@@ -267,13 +287,13 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));
     EXPECT_EQ(caster.actionId, 11);
     EXPECT_EQ(caster.actionTime, 0.5f);
-    EXPECT_EQ(caster.actionAnim, 100); // "force" without "force2"
+    EXPECT_EQ(caster.actionAnim, AnimId("force")) << "without \"force2\"";
     EXPECT_EQ(t->user, caster.character);
     EXPECT_EQ(t->magicState & (kMagicSpringBack | kMagicForcedBack), 0u);
-    heard.anims = {"force", "force2"};
+    Anims({"force", "force2"});
     caster.actionId = -1;
     Character_StartMagicAction(&caster, t, 0, 0);
-    EXPECT_EQ(caster.actionAnim, 101);
+    EXPECT_EQ(caster.actionAnim, AnimId("force2"));
     EXPECT_EQ(Magic_YawTo(caster.position, t->centre), 0);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){0.0f, 0.0f, -1.0f}), 0x8000);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){1.0f, 0.0f, 0.0f}), 0x4000);
@@ -403,7 +423,7 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
     EXPECT_EQ(caster.projectile, &heard);
     EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{226});
-    EXPECT_EQ(heard.events.back(), "action -1 -1"); // ended at 0
+    EXPECT_EQ(caster.actionAnim, -1) << "ended at 0";
     // A target that is not throwable starts nothing.
     t->magicFlags &= ~kMagicThrowable;
     t->magicState = 0;
