@@ -167,10 +167,6 @@ int32_t TargetPoint(const BoltTarget* t, float* out)
     return 1;
 }
 
-CharacterInstance* ListCharacter(int32_t i)
-{
-    return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
-}
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
 uint32_t PlaySample(int32_t sample, const float* at)
 {
@@ -409,7 +405,6 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
-    s.character = ListCharacter;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -921,8 +916,8 @@ void Bolts_Update(WorldInfo* level)
             EmitMovingDebris(b, dt, level, traced ? emitter : nullptr);
             if (!(b->flags & kBoltNoCollide)) {
                 bool hit = false;
-                for (int32_t i = 0; !hit && gBoltWorldServices.character; ++i) {
-                    CharacterInstance* c = gBoltWorldServices.character(i);
+                for (int32_t i = 0; !hit; ++i) {
+                    CharacterInstance* c = ActionAsk_Character(i);
                     if (!c)
                         break;
                     hit = Bolt_TestCharacter(b, c, &b->points, b->halfLength) != 0;
@@ -1037,11 +1032,9 @@ int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, fl
 
 int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
 {
-    if (!gBoltWorldServices.character)
-        return 0;
     const BoltType* type = b->type;
     for (int32_t i = 0;; ++i) {
-        CharacterInstance* c = gBoltWorldServices.character(i);
+        CharacterInstance* c = ActionAsk_Character(i);
         if (!c)
             return 0;
         if (!Present(c))

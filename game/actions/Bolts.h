@@ -118,8 +118,6 @@ extern Bolt* gLastCharacterBolt;
 // What the bolt code asks of characters, the world and the effects. Empty
 // entries answer "no" (0, null, -1) and do nothing.
 struct BoltWorldServices {
-    // Characters.
-    CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus

@@ -526,7 +526,7 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, character, targetPoint,
+    RY_HOOKS(gBoltWorldServices, targetPoint,
              startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
