@@ -168,13 +168,6 @@ int32_t TargetPoint(const BoltTarget* t, float* out)
 }
 
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
-uint32_t PlaySample(int32_t sample, const float* at)
-{
-    uint32_t voice = 0;
-    if (sample >= 0)
-        GameSfx_PlaySound(sample, at, &voice, 0);
-    return voice;
-}
 // A placed effect of the level's effect set at a point, unturned.
 void StartLevelEffect(int32_t effect, const float* at)
 {
@@ -403,6 +396,14 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 
 } // namespace
 
+uint32_t Bolt_PlaySample(int32_t sample, const float* at)
+{
+    uint32_t voice = 0;
+    if (sample >= 0)
+        GameSfx_PlaySound(sample, at, &voice, 0);
+    return voice;
+}
+
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
     s.startDebris = StartDebris;
@@ -412,7 +413,6 @@ BoltWorldServices gBoltWorldServices = [] {
     };
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
-    s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
     s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
@@ -539,8 +539,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     if (!owner || sound == -1)
         sound = type->shootSound;
     gBoltHooks.lastShootSound = sound;
-    if (!muted && sound != -1 && gBoltWorldServices.playSound)
-        b->sounds[0] = gBoltWorldServices.playSound(sound, start);
+    if (!muted && sound != -1)
+        b->sounds[0] = Bolt_PlaySample(sound, start);
 
     std::memcpy(b->previousPosition, start, sizeof(float) * 3);
     b->flags |= kBoltLaunched;
@@ -949,8 +949,7 @@ void Bolts_Update(WorldInfo* level)
             if (!TestGizmosAndParts(b, level)) {
                 if ((SurfaceFlags(b->hitSurface) & kSurfaceBounce) && !(type->flags & kBoltNoBounce) &&
                     b->hitSurface != 255) {
-                    if (gBoltWorldServices.playSound)
-                        gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
+                    Bolt_PlaySample(bolt::GameSample(kSampleBoltRicochet), b->position);
                     Bolt_Ricochet(b, b->velocity, b->hitNormal);
                 } else if (!(type->flags & kBoltTrooper) && type->hitSound != -2)
                     Bolt_PlayHitSound(b);
@@ -1118,8 +1117,7 @@ int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
     // Which other owners push the object and its hit notice are not given: a bolt on one only ends.
     if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
         !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
-        if (gBoltWorldServices.playSound)
-            gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
+        Bolt_PlaySample(bolt::GameSample(kSampleBoltRicochet), b->position);
         Bolt_Ricochet(b, b->direction, b->hitNormal);
         if (b->owner && PlayerControlled(b->owner))
             Rumble(b->owner, 0.4f);
@@ -1182,9 +1180,9 @@ void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float*
 void Bolt_PlayHitSound(Bolt* b)
 {
     const int32_t sample = b->type->hitSound;
-    if (sample == -2 || !gBoltWorldServices.playSound)
+    if (sample == -2)
         return;
-    b->sounds[1] = gBoltWorldServices.playSound(sample == -1 ? bolt::GameSample(kSampleBoltHit) : sample, b->position);
+    b->sounds[1] = Bolt_PlaySample(sample == -1 ? bolt::GameSample(kSampleBoltHit) : sample, b->position);
 }
 
 void Bolt_AnglesOf(const float* direction, uint16_t* pitch, uint16_t* yaw) { AnglesOf(direction, pitch, yaw); }

@@ -127,7 +127,6 @@ struct BoltWorldServices {
     // (after the quarter turn about X; -1 without an owner).
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
                        int32_t yaw) = nullptr;
-    uint32_t (*playSound)(int32_t sample, const float* at) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
     void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
@@ -144,6 +143,8 @@ struct BoltWorldServices {
     int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
+// Plays the sample (none below 0) at the point for every player; its voice, 0 none.
+uint32_t Bolt_PlaySample(int32_t sample, const float* at);
 
 // The owner definition's inherit-speed bits (CharacterParams::inheritSpeed).
 constexpr uint32_t kBoltInheritSpeed = 0x1;
