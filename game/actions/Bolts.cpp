@@ -414,7 +414,6 @@ BoltWorldServices gBoltWorldServices = [] {
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
     s.gizmoBoltHit = LevelGizmosHit;
-    s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
@@ -818,12 +817,12 @@ void Bolt_End(Bolt* b, int32_t withCallbacks)
     Bolt_OnImpact(&record);
     if (withCallbacks && b->type && b->type->callbacks.end)
         b->type->callbacks.end(b);
-    if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
+    if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) &&
         !((b->type->flags2 & kBolt2Torpedo) && b->age > kTorpedoLifetime)) {
         uint32_t options = 0x227;
         if (b->owner && PlayerControlled(b->owner) && Extras_IsOn("CHEAT_SUPERDETONATORS"))
             options |= 0x1000;
-        gBoltWorldServices.explosion(b, options, 0.75f * gBoltExplosionScale);
+        OwnedExplosion(b, options, 0.75f * gBoltExplosionScale);
     }
 }
 

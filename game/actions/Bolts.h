@@ -129,7 +129,6 @@ struct BoltWorldServices {
                        int32_t yaw) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
-    void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;

@@ -577,9 +577,14 @@ TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
 TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
 {
     Keep(gBoltExplosionScale);
-    static std::vector<std::pair<uint32_t, float>> blasts;
-    blasts.clear();
-    gBoltWorldServices.explosion = [](Bolt*, uint32_t options, float radius) { blasts.push_back({options, radius}); };
+    // The explosions in the blast ring, in order: their options (the rumble every explosion adds aside) and radius.
+    Blasts_Clear();
+    const auto blasts = [] {
+        std::vector<std::pair<uint32_t, float>> out;
+        for (int32_t i = 0; i < Blasts_NextIndex(); ++i)
+            out.push_back({Blasts_Get(i)->options & ~uint32_t(kBlastRumble), Blasts_Get(i)->radius});
+        return out;
+    };
     Keep(gExtras);
     ExtraDefinition superDetonators{"CHEAT_SUPERDETONATORS", nullptr, 0};
     ExtraRecord extra;
@@ -601,23 +606,24 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     }
     Fire(0, 0, 1, 0, player);
     Frames(5);
-    ASSERT_EQ(blasts.size(), 2u);
-    EXPECT_EQ(blasts[0].first, 0x227u);
-    EXPECT_FLOAT_EQ(blasts[0].second, 1.5f) << "the scale stands for the update it was set before";
-    EXPECT_EQ(blasts[1].first, 0x1227u) << "a player's bolt with the explosive extra";
-    EXPECT_FLOAT_EQ(blasts[1].second, 0.75f) << "the update put the scale back";
+    ASSERT_EQ(blasts().size(), 2u);
+    EXPECT_EQ(blasts()[0].first, 0x227u);
+    EXPECT_FLOAT_EQ(blasts()[0].second, 1.5f) << "the scale stands for the update it was set before";
+    EXPECT_EQ(blasts()[1].first, 0x1227u) << "a player's bolt with the explosive extra";
+    EXPECT_FLOAT_EQ(blasts()[1].second, 0.75f * 1.75f) << "the update put the scale back; a big one grows";
     EXPECT_FLOAT_EQ(gBoltExplosionScale, 1.0f);
     extra.on = 0;
     Fire(0, 0, 1, 0, player);
     Frames(5);
-    ASSERT_EQ(blasts.size(), 3u);
-    EXPECT_EQ(blasts[2].first, 0x227u) << "the extra switched off";
+    ASSERT_EQ(blasts().size(), 3u);
+    EXPECT_EQ(blasts()[2].first, 0x227u) << "the extra switched off";
 
     types_[0].flags2 |= kBolt2Torpedo;
     Bolt* old = Fire(0, 0, 1, 0, other);
     old->age = 10.5f;
     Bolt_End(old, 1);
-    EXPECT_EQ(blasts.size(), 3u) << "a torpedo past its lifetime goes out quietly";
+    EXPECT_EQ(blasts().size(), 3u) << "a torpedo past its lifetime goes out quietly";
+    Blasts_Clear();
 }
 
 TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)

@@ -527,7 +527,7 @@ const HookTable kHookTables[] = {
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
     RY_HOOKS(gBoltWorldServices, targetPoint,
-             startDebris, emitDebris, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
+             startDebris, emitDebris, testParts, gizmoBoltHit, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
