@@ -546,7 +546,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gChooseServices),
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
     // rumble, rumbleAll stay: the pad rumble is a device.
-    RY_HOOKS(gMagicCast, castRay, rumble, launch, rumbleAll),
+    RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.

@@ -117,14 +117,16 @@ void Check(MagicCaster* c, const Candidate& k)
     }
     word &= ~bit;
     intptr_t hit = -1;
-    if (!C().castRay || !C().castRay(c->centre, k.point, &hit)) {
+    if (!MagicCaster_CastRay(c->centre, k.point, &hit)) {
         word |= bit;
         return;
     }
+    // A fixed object (-1) is never the target's own, though an object without an
+    // engine object of its own has -1 for its id too.
     bool own = false;
-    if (k.object >= 0)
+    if (hit != -1 && k.object >= 0)
         own = ObjectId(k.target, k.object) == hit;
-    else if (k.target->magicState & kMagicTagged)
+    else if (hit != -1 && (k.target->magicState & kMagicTagged))
         for (int32_t i = 0; i < Objects(k.target) && !own; ++i)
             own = ObjectId(k.target, i) == hit;
     if (own)

@@ -65,8 +65,6 @@ struct MagicCaster {
 struct MagicCastHooks {
     int32_t magicAction = -1; // the action table's "Magic", -1 without one
     int32_t throwAction = -1; // "MagicThrow"
-    // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
-    bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     void (*rumble)(MagicCaster* c, float amount) = nullptr; // stays: the pad rumble is a device
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
@@ -85,6 +83,9 @@ extern MagicCastHooks gMagicCast;
 // An animation of the caster's character by name (-1 when it has none), and
 // that animation played at once (nothing when it has none).
 int32_t MagicCaster_FindAnim(MagicCaster* caster, const char* name);
+// A ray from a point to a point through the level: true when it hits, with the
+// hit engine object (-1 a fixed one).
+bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject);
 void MagicCaster_PlayAnimOnce(MagicCaster* caster, const char* name);
 // Standing in a zone flagged as water.
 bool MagicCaster_InWater(MagicCaster* caster);

@@ -45,15 +45,6 @@ CharacterInstance* CharacterOf(const MagicCaster* m) { return m ? m->character :
 
 CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
-bool CastRay(const float* from, const float* to, intptr_t* hitObject)
-{
-    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
-        return false;
-    if (hitObject)
-        *hitObject = Collision_GetLastHitObject();
-    return true;
-}
 
 bool UserInMagic(CharacterInstance* c)
 {
@@ -71,6 +62,16 @@ void DropUser(CharacterInstance* c)
 }
 
 } // namespace
+
+bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    if (hitObject)
+        *hitObject = Collision_GetLastHitObject();
+    return true;
+}
 
 int32_t MagicCaster_FindAnim(MagicCaster* m, const char* name)
 {
@@ -223,8 +224,6 @@ void MagicCharacter_InstallHooks()
     MagicCastHooks& h = gMagicCast;
     h.magicAction = ActionType_FindByName("Magic");
     h.throwAction = ActionType_FindByName("MagicThrow");
-    if (!h.castRay)
-        h.castRay = CastRay;
     // A throw flies the target's first object, in its own model, from where it stands.
     if (!h.launch)
         h.launch = [](MagicCaster* c, GizmoMagic* t, const float* at, float speed, float gravity) -> void* {
