@@ -153,11 +153,6 @@ void SparkServices_Install()
         s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
-    if (!s.specialSurfaces)
-        s.specialSurfaces = [](CharacterInstance* c) {
-            return Surface_SpecialGrabDefault(c) != 0;
-        };
     // Sparks at each of the sixteen body locators the character's model has, once they are placed.
     if (!s.bodySparks)
         s.bodySparks = [](CharacterInstance* c, int32_t slot, int32_t count) {

@@ -1,6 +1,7 @@
 #include "game/levels/Sparks.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/Hanging.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
@@ -123,7 +124,8 @@ void Sparks_Update(WorldInfo* world)
             continue;
         if (S().climbAction != -1 && c->typeBlock.action.id == S().climbAction)
             continue;
-        if (!S().specialSurfaces || !S().specialSurfaces(c))
+        // Metal surfaces are the special surfaces: the hang rules decide who may use them.
+        if (!Surface_SpecialGrabDefault(c))
             continue;
         float d = 1.0e30f;
         for (int32_t r = 0; r < t->count; ++r) {

@@ -54,7 +54,6 @@ struct SparkServices {
     void (*emit)(int32_t slot, const float* at, int32_t count) = nullptr;
     void (*bodySparks)(CharacterInstance* c, int32_t slot, int32_t count) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    bool (*specialSurfaces)(CharacterInstance* c) = nullptr; // may use metal surfaces
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;

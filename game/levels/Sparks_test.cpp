@@ -64,7 +64,6 @@ protected:
         sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
         sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
-        sv.specialSurfaces = [](CharacterInstance*) { return true; };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
         gEmits = gBodySparks = 0;
@@ -72,10 +71,17 @@ protected:
         std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
         savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
+        // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
+        savedHang = gHangServices;
+        gHangServices = HangServices{};
+        climber.flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
+        climberEntry.params = &climber;
+        walkerEntry.params = &walker;
     }
     void TearDown() override
     {
         gSparkServices = saved;
+        gHangServices = savedHang;
         Game_FrameTime = savedFrame;
         std::copy(std::begin(savedSlots), std::end(savedSlots), PlayerSlots);
     }
@@ -90,6 +96,9 @@ protected:
     ptrdiff_t used = 0;
     WorldInfo world;
     SparkServices saved;
+    HangServices savedHang;
+    CharacterParams climber, walker;
+    CharListEntry climberEntry, walkerEntry;
     float savedFrame = 0.0f;
     CharacterInstance* savedSlots[kMaxPlayers] = {};
 };
@@ -147,6 +156,13 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     c.position[2] = 0.3f;
     c.typeBlock.action.id = -1;
     PlayerSlots[0] = &c;
+    // A walker that may not use metal neither sparks nor feels it.
+    c.entry = &walkerEntry;
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(gBodySparks, 0);
+    EXPECT_TRUE(gRumbles.empty());
+    c.entry = &climberEntry;
     gRandom = 0.19f; // below 0.2: sparks
     Sparks_Update(&world);
     EXPECT_EQ(gBodySparks, 1);
@@ -182,6 +198,7 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     c.stateFlags = kCharPlayerControlled;
     c.position[2] = 0.3f;
     c.typeBlock.action.id = -1;
+    c.entry = &climberEntry;
     PlayerSlots[0] = &c;
     gRandom = 0.0f;
     const uint8_t cutscene = gCutscenePlaying;
@@ -205,27 +222,21 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
 }
 
-// The game's own neighbours: a player sparks near the metal only when the hang
-// rules let it use metal surfaces, and the body sparks leave each body locator
-// its model has.
+// The game's own neighbours: the body sparks leave each body locator its model
+// has.
 class SparksInTheGameTest : public chartest::CharacterLevelTest {};
 
-TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyLocators)
+TEST_F(SparksInTheGameTest, TheBodySparksLeaveTheBodyLocators)
 {
     Keep(gSparkServices);
     Keep(gHangServices);
     gHangServices = HangServices{};
     gSparkServices = SparkServices{};
     SparkServices_Install();
-    ASSERT_NE(gSparkServices.specialSurfaces, nullptr);
     ASSERT_NE(gSparkServices.bodySparks, nullptr);
 
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
-    params[0].flagWords[kFlagWordE] = 0;
-    EXPECT_FALSE(gSparkServices.specialSurfaces(c)) << "a walker without the magnet climb";
-    params[0].flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
-    EXPECT_TRUE(gSparkServices.specialSurfaces(c));
 
     using namespace ptltest;
     ed::test::DataRoot root;
