@@ -153,15 +153,6 @@ void SparkServices_Install()
         s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    // Sparks at each of the sixteen body locators the character's model has, once they are placed.
-    if (!s.bodySparks)
-        s.bodySparks = [](CharacterInstance* c, int32_t slot, int32_t count) {
-            if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
-                return;
-            for (int32_t l = 0; l < 16; ++l)
-                if (Character_HasLocator(c, l))
-                    Particles_EmitAngled(slot, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
-        };
 }
 
 float SuperCarry_TurnRate(const CharacterInstance* c)

@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionAsks.h"
 #include "game/actions/Hanging.h"
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
@@ -9,6 +10,7 @@
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,6 +55,15 @@ bool Probe(const float* p, float out[3])
 }
 
 } // namespace
+
+void Sparks_BodySparks(CharacterInstance* c, int32_t type, int32_t count)
+{
+    if (!c || !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return;
+    for (int32_t l = 0; l < 16; ++l)
+        if (Character_HasLocator(c, l))
+            Particles_EmitAngled(type, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
+}
 
 void Sparks_Build(WorldInfo* world, uint8_t** cursor, uint8_t* end)
 {
@@ -139,8 +150,8 @@ void Sparks_Update(WorldInfo* world)
         if (d <= 0.0f)
             d = 0.0001f;
         const float chance = d <= 0.0001f ? 0.2f : std::fmin(0.2f, std::fmax(0.001f, 0.05f / d));
-        if (Random() < chance * FrameScale() && S().bodySparks)
-            S().bodySparks(c, S().bodySparkSlot, kBodySparkCount);
+        if (Random() < chance * FrameScale())
+            Sparks_BodySparks(c, S().bodySparkSlot, kBodySparkCount);
         if (d < 1.0f && S().rumble)
             S().rumble(c, (1.0f - d) * 0.4f);
     }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <iterator>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,12 +30,15 @@ namespace {
 int32_t gMovers = 0;
 float gRandom = 0.0f;
 std::vector<float> gRumbles;
-int gEmits = 0, gBodySparks = 0;
+int gEmits = 0;
 
-class SparksTest : public ::testing::Test {
+// The players near the metal are real characters whose models have a body
+// locator; their sparks are real particles of a type of their own.
+class SparksTest : public chartest::CharacterLevelTest {
 protected:
     void SetUp() override
     {
+        CharacterLevelTest::SetUp();
         saved = gSparkServices;
         SparkServices& sv = gSparkServices;
         sv = SparkServices{};
@@ -62,28 +66,53 @@ protected:
             return true;
         };
         sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
-        sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
-        gEmits = gBodySparks = 0;
-        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots);
-        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
-        savedFrame = Game_FrameTime;
+        gEmits = 0;
         Game_FrameTime = 1.0f / 60.0f;
         // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
         savedHang = gHangServices;
         gHangServices = HangServices{};
-        climber.flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
-        climberEntry.params = &climber;
-        walkerEntry.params = &walker;
+        // The body sparks' particle type.
+        root_.emplace();
+        particles_.emplace();
+        ASSERT_GE(ptltest::LoadPlainTypes(root_->root(), "stuff\\bodysparks.ptl", {"BodySparks"}), 0);
+        bodyType_ = Particles_FindType("BodySparks");
+        ASSERT_GT(bodyType_, 0);
+        sv.bodySparkSlot = bodyType_;
     }
     void TearDown() override
     {
         gSparkServices = saved;
         gHangServices = savedHang;
-        Game_FrameTime = savedFrame;
-        std::copy(std::begin(savedSlots), std::end(savedSlots), PlayerSlots);
+        particles_.reset();
+        root_.reset();
+        CharacterLevelTest::TearDown();
+    }
+    // A player at the first path's point beside the metal, whose type may use metal (a magnet climber) or not;
+    // its model's body locator is placed.
+    CharacterInstance* Player(bool climber)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharPlayerControlled;
+        c->position[2] = 0.3f;
+        c->typeBlock.action.id = -1;
+        params[0].flagWords[kFlagWordE] = climber ? 0x20 : 0; // "can_always_magnet_climb"
+        c->record = GiveLocators(1);
+        c->typeBlock.flags3804 |= kCharLocatorsCached;
+        PlayerSlots[0] = c;
+        return c;
+    }
+    // How many body-spark bursts left the players' locators since the last look.
+    int32_t BodySparks()
+    {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(bodyType_)->burstEmitters[0]);
+        const int32_t now = e ? int32_t(e->capacity) : 0;
+        const int32_t grew = now > bodyParticles_ ? 1 : 0;
+        bodyParticles_ = now;
+        bodySparks_ += grew;
+        return bodySparks_;
     }
     void Build()
     {
@@ -97,10 +126,9 @@ protected:
     WorldInfo world;
     SparkServices saved;
     HangServices savedHang;
-    CharacterParams climber, walker;
-    CharListEntry climberEntry, walkerEntry;
-    float savedFrame = 0.0f;
-    CharacterInstance* savedSlots[kMaxPlayers] = {};
+    std::optional<ed::test::DataRoot> root_;
+    std::optional<ParticleSystemScope> particles_;
+    int32_t bodyType_ = -1, bodyParticles_ = 0, bodySparks_ = 0;
 };
 
 TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
@@ -151,32 +179,27 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
 {
     gMovers = 1;
     Build();
-    CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.position[2] = 0.3f;
-    c.typeBlock.action.id = -1;
-    PlayerSlots[0] = &c;
     // A walker that may not use metal neither sparks nor feels it.
-    c.entry = &walkerEntry;
+    CharacterInstance& c = *Player(false);
     gRandom = 0.0f;
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 0);
+    EXPECT_EQ(BodySparks(), 0);
     EXPECT_TRUE(gRumbles.empty());
-    c.entry = &climberEntry;
+    params[0].flagWords[kFlagWordE] = 0x20; // a magnet climber
     gRandom = 0.19f; // below 0.2: sparks
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
     ASSERT_EQ(gRumbles.size(), 1u);
     EXPECT_FLOAT_EQ(gRumbles[0], (1.0f - 0.0001f) * 0.4f);
     gRandom = 0.21f;
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
 
     c.typeBlock.action.id = 66;
     gRandom = 0.0f;
     gRumbles.clear();
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
     EXPECT_TRUE(gRumbles.empty());
 
     // Farther away: 0.05 / d, and no rumble from 1.0 on.
@@ -184,8 +207,14 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     c.position[0] = -1.5f;
     gRandom = 0.05f / 1.5f - 0.001f;
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 2);
+    EXPECT_EQ(BodySparks(), 2);
     EXPECT_TRUE(gRumbles.empty());
+
+    // Until its model's locators are placed, a player near the metal shows no sparks.
+    c.typeBlock.flags3804 &= ~kCharLocatorsCached;
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(BodySparks(), 2);
 }
 
 // The game's own neighbours: a cutscene holds every spark back; the start-up
@@ -194,21 +223,16 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
 {
     gMovers = 1;
     Build();
-    CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.position[2] = 0.3f;
-    c.typeBlock.action.id = -1;
-    c.entry = &climberEntry;
-    PlayerSlots[0] = &c;
+    Player(true);
     gRandom = 0.0f;
     const uint8_t cutscene = gCutscenePlaying;
     gCutscenePlaying = 1;
     Sparks_Update(&world);
-    EXPECT_EQ(gEmits + gBodySparks, 0);
+    EXPECT_EQ(gEmits + BodySparks(), 0);
     EXPECT_TRUE(gRumbles.empty());
     gCutscenePlaying = 0;
     Sparks_Update(&world);
-    EXPECT_GT(gEmits + gBodySparks, 0);
+    EXPECT_GT(gEmits + BodySparks(), 0);
     gCutscenePlaying = cutscene;
 
     gSparkServices = SparkServices{};
@@ -228,13 +252,6 @@ class SparksInTheGameTest : public chartest::CharacterLevelTest {};
 
 TEST_F(SparksInTheGameTest, TheBodySparksLeaveTheBodyLocators)
 {
-    Keep(gSparkServices);
-    Keep(gHangServices);
-    gHangServices = HangServices{};
-    gSparkServices = SparkServices{};
-    SparkServices_Install();
-    ASSERT_NE(gSparkServices.bodySparks, nullptr);
-
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
 
@@ -260,10 +277,10 @@ TEST_F(SparksInTheGameTest, TheBodySparksLeaveTheBodyLocators)
     };
     c->record = GiveLocators(2); // body locators 0 and 1
     Game_FrameTime = 0.1f;
-    gSparkServices.bodySparks(c, type, 10);
+    Sparks_BodySparks(c, type, 10);
     EXPECT_EQ(emitted(), 0) << "no locators placed yet: no sparks";
     c->typeBlock.flags3804 |= kCharLocatorsCached;
-    gSparkServices.bodySparks(c, type, 10);
+    Sparks_BodySparks(c, type, 10);
     EXPECT_GE(emitted(), 2) << "one burst at each of the two locators";
 }
 
