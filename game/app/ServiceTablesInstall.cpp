@@ -145,10 +145,6 @@ void SparkServices_Install()
             *surface = Collision_GetLastHitSurface();
             return true;
         };
-    if (!s.emit)
-        s.emit = [](int32_t slot, const float* at, int32_t count) {
-            Particles_EmitAngled(slot, at, count, Game_FrameTime, 0, 0, nullptr);
-        };
     if (!s.random)
         s.random = RyRandFloat;
     if (!s.rumble)

@@ -108,8 +108,8 @@ void Sparks_MovingObjects(WorldInfo* world)
         if (Random() >= 0.1f * FrameScale())
             continue;
         float p[3], hit[3];
-        if (S().pathPoint && S().pathPoint(world, i, Random() * m.pathLength, p) && Probe(p, hit) && S().emit)
-            S().emit(S().sparkSlot, hit, kSparkCount);
+        if (S().pathPoint && S().pathPoint(world, i, Random() * m.pathLength, p) && Probe(p, hit))
+            Particles_EmitAngled(S().sparkSlot, hit, kSparkCount, Game_FrameTime, 0, 0, nullptr);
     }
 }
 
@@ -123,10 +123,10 @@ void Sparks_Update(WorldInfo* world)
         return;
     for (int32_t r = 0; r < t->count; ++r) {
         const SparkRecord& rec = t->records[r];
-        if (rec.count > 0 && Random() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale() && S().emit) {
+        if (rec.count > 0 && Random() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale()) {
             int32_t k = static_cast<int32_t>(Random() * rec.count);
             k = k >= rec.count ? rec.count - 1 : k;
-            S().emit(S().sparkSlot, rec.points + 3 * k, kSparkCount);
+            Particles_EmitAngled(S().sparkSlot, rec.points + 3 * k, kSparkCount, Game_FrameTime, 0, 0, nullptr);
         }
     }
     for (int32_t slot = 0; slot < 8; ++slot) {

@@ -51,7 +51,6 @@ struct SparkServices {
     bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
     // A sphere cast: true on a hit, with the point and the hit surface's type.
     bool (*cast)(const float* from, const float* to, float radius, float hit[3], int32_t* surface) = nullptr;
-    void (*emit)(int32_t slot, const float* at, int32_t count) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     float (*random)() = nullptr; // 0..1
 };

@@ -30,7 +30,6 @@ namespace {
 int32_t gMovers = 0;
 float gRandom = 0.0f;
 std::vector<float> gRumbles;
-int gEmits = 0;
 
 // The players near the metal are real characters whose models have a body
 // locator; their sparks are real particles of a type of their own.
@@ -65,22 +64,23 @@ protected:
             *surface = 5;
             return true;
         };
-        sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
-        gEmits = 0;
         Game_FrameTime = 1.0f / 60.0f;
         // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
         savedHang = gHangServices;
         gHangServices = HangServices{};
-        // The body sparks' particle type.
+        // The metal's and the body's spark particle types.
         root_.emplace();
         particles_.emplace();
-        ASSERT_GE(ptltest::LoadPlainTypes(root_->root(), "stuff\\bodysparks.ptl", {"BodySparks"}), 0);
-        bodyType_ = Particles_FindType("BodySparks");
-        ASSERT_GT(bodyType_, 0);
-        sv.bodySparkSlot = bodyType_;
+        ASSERT_GE(ptltest::LoadPlainTypes(root_->root(), "stuff\\sparks.ptl", {"MetalSparks", "BodySparks"}), 0);
+        metal_.type = Particles_FindType("MetalSparks");
+        body_.type = Particles_FindType("BodySparks");
+        ASSERT_GT(metal_.type, 0);
+        ASSERT_GT(body_.type, 0);
+        sv.sparkSlot = metal_.type;
+        sv.bodySparkSlot = body_.type;
     }
     void TearDown() override
     {
@@ -104,16 +104,21 @@ protected:
         PlayerSlots[0] = c;
         return c;
     }
-    // How many body-spark bursts left the players' locators since the last look.
-    int32_t BodySparks()
-    {
-        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(bodyType_)->burstEmitters[0]);
-        const int32_t now = e ? int32_t(e->capacity) : 0;
-        const int32_t grew = now > bodyParticles_ ? 1 : 0;
-        bodyParticles_ = now;
-        bodySparks_ += grew;
-        return bodySparks_;
-    }
+    // The bursts of a particle type so far: each look that finds its burst emitter grown counts one.
+    struct Bursts {
+        int32_t type = -1, particles = 0, bursts = 0;
+        int32_t Count()
+        {
+            const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+            const int32_t now = e ? int32_t(e->capacity) : 0;
+            bursts += now > particles ? 1 : 0;
+            particles = now;
+            return bursts;
+        }
+    };
+    // Sparks off the metal, and off the players' locators.
+    int32_t MetalSparks() { return metal_.Count(); }
+    int32_t BodySparks() { return body_.Count(); }
     void Build()
     {
         uint8_t* cursor = buffer;
@@ -128,7 +133,7 @@ protected:
     HangServices savedHang;
     std::optional<ed::test::DataRoot> root_;
     std::optional<ParticleSystemScope> particles_;
-    int32_t bodyType_ = -1, bodyParticles_ = 0, bodySparks_ = 0;
+    Bursts metal_, body_;
 };
 
 TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
@@ -171,8 +176,9 @@ TEST_F(SparksTest, ALevelWithoutSparkObjectsEmitsNothing)
     ASSERT_NE(world.sparkTable, nullptr);
     EXPECT_EQ(world.sparkTable->count, 0);
     gRandom = 0.0f;
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of a burst
     Sparks_Update(&world);
-    EXPECT_EQ(gEmits, 0);
+    EXPECT_EQ(MetalSparks(), 0);
 }
 
 TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
@@ -228,17 +234,18 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
     const uint8_t cutscene = gCutscenePlaying;
     gCutscenePlaying = 1;
     Sparks_Update(&world);
-    EXPECT_EQ(gEmits + BodySparks(), 0);
+    EXPECT_EQ(MetalSparks() + BodySparks(), 0);
     EXPECT_TRUE(gRumbles.empty());
     gCutscenePlaying = 0;
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
     Sparks_Update(&world);
-    EXPECT_GT(gEmits + BodySparks(), 0);
+    EXPECT_GT(MetalSparks(), 0) << "sparks off the metal beside the path";
+    EXPECT_GT(BodySparks(), 0) << "and off the player beside it";
     gCutscenePlaying = cutscene;
 
     gSparkServices = SparkServices{};
     SparkServices_Install();
     EXPECT_NE(gSparkServices.cast, nullptr);
-    EXPECT_NE(gSparkServices.emit, nullptr);
     EXPECT_NE(gSparkServices.random, nullptr);
     const float from[3] = {0, 0, 0}, to[3] = {0, 0, 1};
     float hit[3];
