@@ -555,7 +555,7 @@ const HookTable kHookTables[] = {
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, cast, rumble, random),
+    RY_HOOKS(gSparkServices, rumble, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
     // rumbleAll stays: the pad rumble is a device.

@@ -134,17 +134,6 @@ bool Social_NotUsingGizmo(const CharacterInstance* c)
 void SparkServices_Install()
 {
     SparkServices& s = gSparkServices;
-    // A sphere cast against the game's collision; the surface type of what it hit.
-    if (!s.cast)
-        s.cast = [](const float* from, const float* to, float radius, float hit[3], int32_t* surface) {
-            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-            if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
-                return false;
-            for (int i = 0; i < 3; ++i)
-                hit[i] = from[i] + d[i];
-            *surface = Collision_GetLastHitSurface();
-            return true;
-        };
     if (!s.random)
         s.random = RyRandFloat;
     if (!s.rumble)

@@ -3,6 +3,7 @@
 #include "game/actions/ActionAsks.h"
 #include "game/actions/Hanging.h"
 #include "game/characters/CharacterBody.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
@@ -29,11 +30,21 @@ SparkServices& S() { return gSparkServices; }
 float Random() { return S().random ? S().random() : RyRandFloat(); }
 float FrameScale() { return Game_FrameTime / (1.0f / 60.0f); }
 
+// A sphere cast against the level's collision: true on a hit, with the point and the hit surface's type.
+bool Cast(const float* from, const float* to, float radius, float hit[3], int32_t* surface)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + d[i];
+    *surface = Collision_GetLastHitSurface();
+    return true;
+}
+
 // The nearest metal hit of the eight level probes from a point.
 bool Probe(const float* p, float out[3])
 {
-    if (!S().cast)
-        return false;
     float best = kNoHit;
     bool found = false;
     for (int k = 0; k < 8; ++k) {
@@ -41,7 +52,7 @@ bool Probe(const float* p, float out[3])
         const float to[3] = {p[0] + Angle_Sin16(yaw) * kProbeLength, p[1], p[2] + Angle_Cos16(yaw) * kProbeLength};
         float hit[3];
         int32_t surface = -1;
-        if (!S().cast(p, to, kProbeRadius, hit, &surface) || surface != kSparkSurface)
+        if (!Cast(p, to, kProbeRadius, hit, &surface) || surface != kSparkSurface)
             continue;
         const float d = std::sqrt((hit[0] - p[0]) * (hit[0] - p[0]) + (hit[1] - p[1]) * (hit[1] - p[1]) +
                                   (hit[2] - p[2]) * (hit[2] - p[2]));

@@ -14,10 +14,16 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <filesystem>
 #include <optional>
@@ -25,8 +31,9 @@
 
 namespace {
 
-// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall stands at x < 100
-// 0.3 beside every path (the probe towards +z hits it); mover kind 4 never counts.
+// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall of the level stands
+// beside every path, its face 0.5 along +z (the probe's sphere towards +z meets it 0.3 out); mover kind 4 never
+// counts.
 int32_t gMovers = 0;
 float gRandom = 0.0f;
 std::vector<float> gRumbles;
@@ -57,13 +64,6 @@ protected:
             out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
             return true;
         };
-        sv.cast = [](const float* from, const float* to, float, float hit[3], int32_t* surface) {
-            if (to[2] <= from[2] + 0.3f)
-                return false;
-            hit[0] = from[0], hit[1] = from[1], hit[2] = from[2] + 0.3f;
-            *surface = 5;
-            return true;
-        };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
@@ -81,11 +81,25 @@ protected:
         ASSERT_GT(body_.type, 0);
         sv.sparkSlot = metal_.type;
         sv.bodySparkSlot = body_.type;
+        // The level's collision: a metal wall beside each of twelve paths.
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        level_ = new KineScene(64);
+        for (int32_t i = 0; i < 12; ++i)
+            Wall(1.5f, 10.0f * float(i) + 0.6f, 2.0f, kSparkSurface);
+        keptCollision_ = Collision_GetWorld();
+        Collision_SetWorld(level_);
     }
     void TearDown() override
     {
         gSparkServices = saved;
         gHangServices = savedHang;
+        Collision_SetWorld(keptCollision_);
+        for (RigidBody* b : walls_) {
+            level_->RemoveEntity(b);
+            delete b;
+        }
+        delete level_;
         particles_.reset();
         root_.reset();
         CharacterLevelTest::TearDown();
@@ -116,6 +130,18 @@ protected:
             return bursts;
         }
     };
+    // A fixed wall 0.2 thick centred at (x, z) on the paths' height, half as long as given, of the surface type.
+    RigidBody* Wall(float x, float z, float halfLength, int32_t surface)
+    {
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(x, 0.0f, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(halfLength, 1.0f, 0.1f, 0), m, 0.0f);
+        b->geom->material = int8_t(surface);
+        b->layer = 5; // a level-geometry layer the probes keep
+        level_->AddEntity(b);
+        walls_.push_back(b);
+        return b;
+    }
     // Sparks off the metal, and off the players' locators.
     int32_t MetalSparks() { return metal_.Count(); }
     int32_t BodySparks() { return body_.Count(); }
@@ -131,6 +157,9 @@ protected:
     WorldInfo world;
     SparkServices saved;
     HangServices savedHang;
+    KineScene* level_ = nullptr;
+    KineScene* keptCollision_ = nullptr;
+    std::vector<RigidBody*> walls_;
     std::optional<ed::test::DataRoot> root_;
     std::optional<ParticleSystemScope> particles_;
     Bursts metal_, body_;
@@ -148,8 +177,8 @@ TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
         sum += t.records[r].count;
     EXPECT_EQ(sum, 128);
     EXPECT_EQ(t.count, 7); // six full paths and two points of the seventh
-    EXPECT_FLOAT_EQ(t.records[0].points[2], 0.3f); // on the wall beside the first path
-    EXPECT_FLOAT_EQ(t.records[1].points[2], 20.3f); // kind 4 skipped
+    EXPECT_NEAR(t.records[0].points[2], 0.3f, 1e-3f); // on the wall beside the first path
+    EXPECT_NEAR(t.records[1].points[2], 20.3f, 1e-3f); // kind 4 skipped
     // A second build keeps the table.
     SparkTable* first = world.sparkTable;
     Build();
@@ -187,6 +216,9 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     Build();
     // A walker that may not use metal neither sparks nor feels it.
     CharacterInstance& c = *Player(false);
+    ASSERT_NE(world.sparkTable, nullptr);
+    ASSERT_GT(world.sparkTable->count, 0);
+    std::memcpy(c.position, world.sparkTable->records[0].points, sizeof c.position); // on the first spark point
     gRandom = 0.0f;
     Sparks_Update(&world);
     EXPECT_EQ(BodySparks(), 0);
@@ -245,12 +277,28 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
 
     gSparkServices = SparkServices{};
     SparkServices_Install();
-    EXPECT_NE(gSparkServices.cast, nullptr);
     EXPECT_NE(gSparkServices.random, nullptr);
-    const float from[3] = {0, 0, 0}, to[3] = {0, 0, 1};
-    float hit[3];
-    int32_t surface = -1;
-    EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
+}
+
+// Only metal sparks: a wall of another surface beside a path, or a level
+// without collision, leaves the path without spark points.
+TEST_F(SparksTest, OnlyMetalBesideAPathMakesSparkPoints)
+{
+    gMovers = 1;
+    walls_.front()->geom->material = 0; // plain stone beside the first path
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0);
+    walls_.front()->geom->material = int8_t(kSparkSurface);
+    world.sparkTable = nullptr;
+    Collision_SetWorld(nullptr);
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0) << "no collision world: nothing is hit";
+    Collision_SetWorld(level_);
+    world.sparkTable = nullptr;
+    Build();
+    EXPECT_EQ(world.sparkTable->count, 1);
 }
 
 // The game's own neighbours: the body sparks leave each body locator its model
