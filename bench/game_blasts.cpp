@@ -1,6 +1,7 @@
-// Blasts_Update with eight live blasts over 64 characters and 200 flying
-// parts, beside a plain loop of the same sphere-overlap tests.
+// Blasts_Update with eight live blasts over a level's 64 characters, beside
+// a plain loop of the same sphere-overlap tests (and the boxes of 200 parts).
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
 #include "game/combat/Blasts.h"
 #include "game/basics/GameMaths.h"
 
@@ -15,13 +16,12 @@ constexpr int kParts = 200;
 
 struct BlastScene {
     std::vector<CharacterInstance> characters;
-    std::vector<CharacterInstance*> list;
     std::vector<float> parts; // x y z per flying part
     BlastScene() : characters(kCharacters), parts(kParts * 3)
     {
         for (int i = 0; i < kCharacters; ++i) {
             CharacterInstance& c = characters[i];
-            c.stateFlags = 3u;
+            c.stateFlags = kCharInUse | kCharActive;
             c.playerIndex = -1;
             c.typeBlock.action.id = -1;
             c.centre[0] = static_cast<float>(i % 8) * 1.5f;
@@ -32,7 +32,6 @@ struct BlastScene {
                 c.boxMin[k] = c.centre[k] - 0.8f;
                 c.boxMax[k] = c.centre[k] + 0.8f;
             }
-            list.push_back(&c);
         }
         for (int i = 0; i < kParts; ++i) {
             parts[i * 3] = static_cast<float>(i % 20) * 0.6f;
@@ -41,7 +40,6 @@ struct BlastScene {
         }
     }
 };
-BlastScene* gScene = nullptr;
 
 // Eight blasts held half grown (radius 3, so 1.5 now; push only, so every
 // character is tested every frame).
@@ -57,22 +55,12 @@ void AddBlasts()
 void BM_BlastsUpdate(benchmark::State& state)
 {
     BlastScene scene;
-    gScene = &scene;
-    BlastServices saved = gBlastServices;
-    gBlastServices = BlastServices{};
-    gBlastServices.characters = [](int32_t* n) {
-        *n = kCharacters;
-        return gScene->list.data();
-    };
-    gBlastServices.partsInBox = [](CharacterInstance*, const float*, const float* min, const float* max) {
-        int32_t hit = 0;
-        for (int i = 0; i < kParts; ++i) {
-            const float* p = &gScene->parts[i * 3];
-            hit |= p[0] >= min[0] && p[0] <= max[0] && p[1] >= min[1] && p[1] <= max[1] && p[2] >= min[2] &&
-                   p[2] <= max[2];
-        }
-        return hit;
-    };
+    // The scene's characters are the level's; no bolt types are loaded, so
+    // the flying-part test finds nothing at once.
+    CharacterInstance* const savedCharacters = gCharacterInstances;
+    const int32_t savedCount = gCharacterCount;
+    gCharacterInstances = scene.characters.data();
+    gCharacterCount = kCharacters;
     AddBlasts();
     Game_FrameTime = 1.0f / 60.0f;
     for (auto _ : state) {
@@ -81,7 +69,8 @@ void BM_BlastsUpdate(benchmark::State& state)
         Blasts_Update();
         benchmark::ClobberMemory();
     }
-    gBlastServices = saved;
+    gCharacterInstances = savedCharacters;
+    gCharacterCount = savedCount;
     Blasts_Clear();
 }
 BENCHMARK(BM_BlastsUpdate);

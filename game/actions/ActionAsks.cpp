@@ -37,6 +37,11 @@ int32_t ActionAsk_HasPlayerSlot(const CharacterInstance* c) { return c && c->pla
 
 int32_t ActionAsk_YawLocked(const CharacterInstance* c) { return c && Character_YawLocked(c) ? 1 : 0; }
 
+CharacterInstance* ActionAsk_Character(int32_t i)
+{
+    return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
+}
+
 CharacterInstance** ActionAsk_Characters(int32_t* count)
 {
     static CharacterInstance* list[kCharacterPoolSize];

@@ -21,6 +21,8 @@ int32_t ActionAsk_HasPlayerSlot(const CharacterInstance* c);
 int32_t ActionAsk_YawLocked(const CharacterInstance* c);
 // The characters in use, in pool order; the list stays valid until the next call.
 CharacterInstance** ActionAsk_Characters(int32_t* count);
+// The pool's character at an index, in use or not; null past the pool.
+CharacterInstance* ActionAsk_Character(int32_t index);
 // A strength on a player-controlled character's pad.
 void ActionAsk_Rumble(CharacterInstance* c, float strength);
 // The animation's forward speed from its game data (0 without it).

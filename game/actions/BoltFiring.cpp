@@ -238,9 +238,9 @@ int32_t Character_ShootBolts(CharacterInstance* character, int32_t typeId, int32
         }
         // Characters keep no muzzle-flash timers nor a fired-this-frame bit: a shot shows no flash.
     }
-    if (soundCount && gBoltWorldServices.playSound) {
+    if (soundCount) {
         const int32_t pick = soundCount == 1 ? 0 : int32_t(Random16() / (65535u / uint32_t(soundCount) + 1u));
-        gBoltWorldServices.playSound(sounds[pick], soundAt[pick]);
+        Bolt_PlaySample(sounds[pick], soundAt[pick]);
     }
     // An aimed volley converges: every bolt ends at the aim distance.
     if (hasAim && count > 1 && aimDistance > 0.0f)

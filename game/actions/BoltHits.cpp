@@ -85,8 +85,7 @@ void Deflect(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
     if (InAction(c, gFixedActions.hold))
         Character_BeginActionAnim(c, b->position);
     const float* at = points->p[point];
-    if (gBoltWorldServices.playSound)
-        b->sounds[2] = gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltDeflect), at);
+    b->sounds[2] = Bolt_PlaySample(bolt::GameSample(kSampleBoltDeflect), at);
     gBoltNextMute = 1;
     // The record has no can-return bit: only the block action sends a bolt back.
     const bool blockAction = InAction(c, gFixedActions.block);
@@ -127,8 +126,7 @@ void Glance(Bolt* b, CharacterInstance* c, BoltPoints* points, int32_t point)
     }
     Impact(b, points, point, nullptr, 1);
     Character_ShieldHit(b->owner, c, 0);
-    if (gBoltWorldServices.playSound)
-        gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
+    Bolt_PlaySample(bolt::GameSample(kSampleBoltRicochet), b->position);
     Rumble(c, 0.1f);
     const float dx = b->position[0] - c->position[0], dz = b->position[2] - c->position[2];
     const float yaw = std::atan2(dx, dz) * (32768.0f / 3.14159265358979f) + Random01() * 16384.0f - 5461.0f;

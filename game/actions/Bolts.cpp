@@ -167,18 +167,7 @@ int32_t TargetPoint(const BoltTarget* t, float* out)
     return 1;
 }
 
-CharacterInstance* ListCharacter(int32_t i)
-{
-    return i >= 0 && i < gCharacterCount && gCharacterInstances ? &gCharacterInstances[i] : nullptr;
-}
 static_assert(kBoltNoHeight == kNoGroundHeight, "the bolts read the game's no-ground height as their own");
-uint32_t PlaySample(int32_t sample, const float* at)
-{
-    uint32_t voice = 0;
-    if (sample >= 0)
-        GameSfx_PlaySound(sample, at, &voice, 0);
-    return voice;
-}
 // A placed effect of the level's effect set at a point, unturned.
 void StartLevelEffect(int32_t effect, const float* at)
 {
@@ -407,9 +396,16 @@ float ImpactTime(float fraction, float backOff, float speed, float span)
 
 } // namespace
 
+uint32_t Bolt_PlaySample(int32_t sample, const float* at)
+{
+    uint32_t voice = 0;
+    if (sample >= 0)
+        GameSfx_PlaySound(sample, at, &voice, 0);
+    return voice;
+}
+
 BoltWorldServices gBoltWorldServices = [] {
     BoltWorldServices s;
-    s.character = ListCharacter;
     s.startDebris = StartDebris;
     s.emitDebris = EmitDebris;
     s.testParts = [](Bolt* b, BoltPoints* points, int32_t hitterKind) -> void* {
@@ -417,9 +413,7 @@ BoltWorldServices gBoltWorldServices = [] {
     };
     s.placedEffectsLoaded = PlacedEffectsLoaded;
     s.moveTrace = MoveLevelTrace;
-    s.playSound = PlaySample;
     s.gizmoBoltHit = LevelGizmosHit;
-    s.explosion = OwnedExplosion;
     s.findPlacedEffect = EffectScript_Find;
     s.targetPoint = TargetAimPoint;
     s.sceneTargetPosition = SceneTargetPosition;
@@ -544,8 +538,8 @@ void Bolt_Launch(Bolt* b, CharacterInstance* owner, const float* start, const fl
     if (!owner || sound == -1)
         sound = type->shootSound;
     gBoltHooks.lastShootSound = sound;
-    if (!muted && sound != -1 && gBoltWorldServices.playSound)
-        b->sounds[0] = gBoltWorldServices.playSound(sound, start);
+    if (!muted && sound != -1)
+        b->sounds[0] = Bolt_PlaySample(sound, start);
 
     std::memcpy(b->previousPosition, start, sizeof(float) * 3);
     b->flags |= kBoltLaunched;
@@ -823,12 +817,12 @@ void Bolt_End(Bolt* b, int32_t withCallbacks)
     Bolt_OnImpact(&record);
     if (withCallbacks && b->type && b->type->callbacks.end)
         b->type->callbacks.end(b);
-    if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) && gBoltWorldServices.explosion &&
+    if (b->type && (b->type->flags2 & kBolt2ImpactDetonate) &&
         !((b->type->flags2 & kBolt2Torpedo) && b->age > kTorpedoLifetime)) {
         uint32_t options = 0x227;
         if (b->owner && PlayerControlled(b->owner) && Extras_IsOn("CHEAT_SUPERDETONATORS"))
             options |= 0x1000;
-        gBoltWorldServices.explosion(b, options, 0.75f * gBoltExplosionScale);
+        OwnedExplosion(b, options, 0.75f * gBoltExplosionScale);
     }
 }
 
@@ -921,8 +915,8 @@ void Bolts_Update(WorldInfo* level)
             EmitMovingDebris(b, dt, level, traced ? emitter : nullptr);
             if (!(b->flags & kBoltNoCollide)) {
                 bool hit = false;
-                for (int32_t i = 0; !hit && gBoltWorldServices.character; ++i) {
-                    CharacterInstance* c = gBoltWorldServices.character(i);
+                for (int32_t i = 0; !hit; ++i) {
+                    CharacterInstance* c = ActionAsk_Character(i);
                     if (!c)
                         break;
                     hit = Bolt_TestCharacter(b, c, &b->points, b->halfLength) != 0;
@@ -954,8 +948,7 @@ void Bolts_Update(WorldInfo* level)
             if (!TestGizmosAndParts(b, level)) {
                 if ((SurfaceFlags(b->hitSurface) & kSurfaceBounce) && !(type->flags & kBoltNoBounce) &&
                     b->hitSurface != 255) {
-                    if (gBoltWorldServices.playSound)
-                        gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
+                    Bolt_PlaySample(bolt::GameSample(kSampleBoltRicochet), b->position);
                     Bolt_Ricochet(b, b->velocity, b->hitNormal);
                 } else if (!(type->flags & kBoltTrooper) && type->hitSound != -2)
                     Bolt_PlayHitSound(b);
@@ -1037,11 +1030,9 @@ int32_t Bolt_TestCharacter(Bolt* b, CharacterInstance* c, BoltPoints* points, fl
 
 int32_t Bolt_TestCharacters(Bolt* b, BoltPoints* points, float radius)
 {
-    if (!gBoltWorldServices.character)
-        return 0;
     const BoltType* type = b->type;
     for (int32_t i = 0;; ++i) {
-        CharacterInstance* c = gBoltWorldServices.character(i);
+        CharacterInstance* c = ActionAsk_Character(i);
         if (!c)
             return 0;
         if (!Present(c))
@@ -1125,8 +1116,7 @@ int32_t Bolt_HitObject(Bolt* b, WorldInfo* level)
     // Which other owners push the object and its hit notice are not given: a bolt on one only ends.
     if (b->hitSurface != 255 && (SurfaceFlags(b->hitSurface) & (kSurfaceRicochet | kSurfaceBounce)) &&
         !(b->type->flags2 & kBolt2CanDestroyShiny) && !(b->type->flags & kBoltNoDeflect)) {
-        if (gBoltWorldServices.playSound)
-            gBoltWorldServices.playSound(bolt::GameSample(kSampleBoltRicochet), b->position);
+        Bolt_PlaySample(bolt::GameSample(kSampleBoltRicochet), b->position);
         Bolt_Ricochet(b, b->direction, b->hitNormal);
         if (b->owner && PlayerControlled(b->owner))
             Rumble(b->owner, 0.4f);
@@ -1189,9 +1179,9 @@ void Bolt_ImpactEffects(Bolt* b, BoltPoints* points, int32_t point, const float*
 void Bolt_PlayHitSound(Bolt* b)
 {
     const int32_t sample = b->type->hitSound;
-    if (sample == -2 || !gBoltWorldServices.playSound)
+    if (sample == -2)
         return;
-    b->sounds[1] = gBoltWorldServices.playSound(sample == -1 ? bolt::GameSample(kSampleBoltHit) : sample, b->position);
+    b->sounds[1] = Bolt_PlaySample(sample == -1 ? bolt::GameSample(kSampleBoltHit) : sample, b->position);
 }
 
 void Bolt_AnglesOf(const float* direction, uint16_t* pitch, uint16_t* yaw) { AnglesOf(direction, pitch, yaw); }

@@ -118,8 +118,6 @@ extern Bolt* gLastCharacterBolt;
 // What the bolt code asks of characters, the world and the effects. Empty
 // entries answer "no" (0, null, -1) and do nothing.
 struct BoltWorldServices {
-    // Characters.
-    CharacterInstance* (*character)(int32_t index) = nullptr; // null past the list
     // Where a target is aimed at; 0 when it has no point (homing waits).
     int32_t (*targetPoint)(const BoltTarget* target, float* out) = nullptr;
     int32_t (*friendlyFireOff)() = nullptr; // co-operative and not versus
@@ -129,10 +127,8 @@ struct BoltWorldServices {
     // (after the quarter turn about X; -1 without an owner).
     void (*emitDebris)(int32_t effect, int32_t count, const float* at, const float* velocity, float frameTime,
                        int32_t yaw) = nullptr;
-    uint32_t (*playSound)(int32_t sample, const float* at) = nullptr;
     void* (*testParts)(Bolt* bolt, BoltPoints* points, int32_t hitterKind) = nullptr;
     int32_t (*gizmoBoltHit)(Bolt* bolt, WorldInfo* level) = nullptr;
-    void (*explosion)(Bolt* bolt, uint32_t options, float radius) = nullptr;
     // Torpedoes keep to the water: 1 with the surface height when the level
     // has water and the owner is not below it.
     int32_t (*torpedoWaterHeight)(const WorldInfo* level, const CharacterInstance* owner, float* height) = nullptr;
@@ -146,6 +142,8 @@ struct BoltWorldServices {
     int32_t (*sceneTargetPosition)(const BoltTarget* target, float* out) = nullptr;
 };
 extern BoltWorldServices gBoltWorldServices;
+// Plays the sample (none below 0) at the point for every player; its voice, 0 none.
+uint32_t Bolt_PlaySample(int32_t sample, const float* at);
 
 // The owner definition's inherit-speed bits (CharacterParams::inheritSpeed).
 constexpr uint32_t kBoltInheritSpeed = 0x1;

@@ -36,7 +36,11 @@
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryrandom.h"
 
+#include "game/sound/GameSoundsScope_test.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <cmath>
@@ -87,18 +91,14 @@ protected:
         Keep(gGameSfx);
         Keep(gCharacterSight); // a player's shots note attack events naming this test's characters
         gCurrentWorld = nullptr;
-        // The game's own bolt sounds stand for themselves.
-        for (int32_t id : {kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect})
-            gGameSfx.samples[id] = int16_t(id);
+        // The game's own bolt sounds and two more, each a resident sample of its own.
+        sounds_.emplace(std::initializer_list<int32_t>{kSampleBoltHit, kSampleBoltRicochet, kSampleBoltDeflect, 44, 77});
+        ASSERT_TRUE(sounds_->ok());
         gRec = &rec;
         pool_.assign(kBoltSlots, Bolt{});
         gBolts = pool_.data();
         gBoltCursor = 0;
         gBoltHooks = BoltHooks{};
-        gBoltWorldServices.playSound = [](int32_t sample, const float*) {
-            gRec->sounds.push_back(sample);
-            return uint32_t(1);
-        };
         gBoltWorldServices.startDebris = [](int32_t effect, const float*, const float*) { gRec->debris.push_back(effect); };
         types_.assign(4, BoltType{});
         for (int32_t i = 0; i < 4; ++i) {
@@ -119,8 +119,20 @@ protected:
     {
         Collision_SetWorld(previousWorld_);
         gRec = nullptr;
+        sounds_.reset();
         CharacterLevelTest::TearDown();
     }
+
+    // The game sounds played so far, in the order they started.
+    std::vector<int32_t>& Heard()
+    {
+        for (const std::string& name : sounds_->TakeStarted())
+            if (name.rfind("sfx", 0) == 0 && name != "sfxnone")
+                rec.sounds.push_back(std::stoi(name.substr(3)));
+        return rec.sounds;
+    }
+    // The sample the game sound id plays.
+    static int16_t Sample(int32_t id) { return gGameSfx.samples[id]; }
 
     // Walls stand centred on the bolts' flight height: the engine's swept-sphere
     // cast misses a box it passes off its centre height.
@@ -202,6 +214,7 @@ protected:
     int32_t Impacts() const { return int32_t(std::count(rec.debris.begin(), rec.debris.end(), 7)); }
 
     Recorded rec;
+    std::optional<game::test::GameSounds> sounds_;
     std::vector<uint8_t> partMemory_;
     static inline std::vector<int32_t> killedParts_;
     std::vector<Bolt> pool_;
@@ -263,7 +276,7 @@ TEST_F(BoltsTest, AMuzzleInsideAWallEndsTheBoltAtOnce)
     EXPECT_EQ(b->state & kBoltLive, 0u);
     EXPECT_LE(b->endTime, 0.0f);
     EXPECT_EQ(rec.debris, std::vector<int32_t>{7});
-    EXPECT_EQ(rec.sounds, std::vector<int32_t>{kSampleBoltHit});
+    EXPECT_EQ(Heard(), std::vector<int32_t>{kSampleBoltHit});
 
     // A type of speed 0 ("speed 0" in the file) gets a finite impact time.
     types_[1].speed = 0.0f;
@@ -564,9 +577,14 @@ TEST_F(BoltsTest, RampedMovingDebrisStartsLateAndReachesTheFullRate)
 TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
 {
     Keep(gBoltExplosionScale);
-    static std::vector<std::pair<uint32_t, float>> blasts;
-    blasts.clear();
-    gBoltWorldServices.explosion = [](Bolt*, uint32_t options, float radius) { blasts.push_back({options, radius}); };
+    // The explosions in the blast ring, in order: their options (the rumble every explosion adds aside) and radius.
+    Blasts_Clear();
+    const auto blasts = [] {
+        std::vector<std::pair<uint32_t, float>> out;
+        for (int32_t i = 0; i < Blasts_NextIndex(); ++i)
+            out.push_back({Blasts_Get(i)->options & ~uint32_t(kBlastRumble), Blasts_Get(i)->radius});
+        return out;
+    };
     Keep(gExtras);
     ExtraDefinition superDetonators{"CHEAT_SUPERDETONATORS", nullptr, 0};
     ExtraRecord extra;
@@ -588,23 +606,24 @@ TEST_F(BoltsTest, DetonatingBoltsExplodeWithTheOwnersOptionsAndTheFramesScale)
     }
     Fire(0, 0, 1, 0, player);
     Frames(5);
-    ASSERT_EQ(blasts.size(), 2u);
-    EXPECT_EQ(blasts[0].first, 0x227u);
-    EXPECT_FLOAT_EQ(blasts[0].second, 1.5f) << "the scale stands for the update it was set before";
-    EXPECT_EQ(blasts[1].first, 0x1227u) << "a player's bolt with the explosive extra";
-    EXPECT_FLOAT_EQ(blasts[1].second, 0.75f) << "the update put the scale back";
+    ASSERT_EQ(blasts().size(), 2u);
+    EXPECT_EQ(blasts()[0].first, 0x227u);
+    EXPECT_FLOAT_EQ(blasts()[0].second, 1.5f) << "the scale stands for the update it was set before";
+    EXPECT_EQ(blasts()[1].first, 0x1227u) << "a player's bolt with the explosive extra";
+    EXPECT_FLOAT_EQ(blasts()[1].second, 0.75f * 1.75f) << "the update put the scale back; a big one grows";
     EXPECT_FLOAT_EQ(gBoltExplosionScale, 1.0f);
     extra.on = 0;
     Fire(0, 0, 1, 0, player);
     Frames(5);
-    ASSERT_EQ(blasts.size(), 3u);
-    EXPECT_EQ(blasts[2].first, 0x227u) << "the extra switched off";
+    ASSERT_EQ(blasts().size(), 3u);
+    EXPECT_EQ(blasts()[2].first, 0x227u) << "the extra switched off";
 
     types_[0].flags2 |= kBolt2Torpedo;
     Bolt* old = Fire(0, 0, 1, 0, other);
     old->age = 10.5f;
     Bolt_End(old, 1);
-    EXPECT_EQ(blasts.size(), 3u) << "a torpedo past its lifetime goes out quietly";
+    EXPECT_EQ(blasts().size(), 3u) << "a torpedo past its lifetime goes out quietly";
+    Blasts_Clear();
 }
 
 TEST_F(BoltsTest, ADetonatingBoltsBlastGoesOffInTheBlastRingInTheOwnersName)
@@ -789,10 +808,10 @@ TEST_F(BoltsTest, AnObjectHitGoesToTheGizmosFirstThenRicochetsOffADeflectingSurf
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 1);
     EXPECT_FALSE(gBolts[1].state & kBoltLive) << "a gizmo took it: no ricochet";
     gizmoAnswer = 0;
-    rec.sounds.clear();
+    Heard().clear();
     EXPECT_EQ(Bolt_HitObject(b, nullptr), 0);
     EXPECT_TRUE(gBolts[1].state & kBoltLive);
-    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{kSampleBoltHit, kSampleBoltRicochet}));
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{kSampleBoltHit, kSampleBoltRicochet}));
     types_[0].flags |= kBoltNoDeflect;
     Bolts_Reset();
     b = Fire(0);
@@ -824,7 +843,7 @@ TEST_F(BoltsTest, APlayersBoltKillsTheLivePartItMeetsAndEndsThere)
     EXPECT_TRUE(passed->flags & PART_STATE_LIVE);
     EXPECT_FALSE(hit->flags & PART_STATE_LIVE);
     EXPECT_EQ(Impacts(), 1);
-    EXPECT_EQ(rec.sounds.back(), kSampleBoltHit);
+    EXPECT_EQ(Heard().back(), kSampleBoltHit);
     Parts_Reset();
 }
 
@@ -844,7 +863,6 @@ TEST_F(BoltsTest, ABlastKillsTheHittablePartInsideItsBox)
     ASSERT_NE(unflagged, nullptr);
     ASSERT_NE(outside, nullptr);
     gBlastServices = BlastServices{};
-    gBlastServices.partsInBox = BlastServices_Defaults().partsInBox;
     static int rumbles = 0;
     rumbles = 0;
     gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };
@@ -877,7 +895,7 @@ TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
     for (const int16_t action : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(action);
         Bolts_Reset();
-        rec.sounds.clear();
+        Heard().clear();
         CharacterInstance* c = Character(0, 1, 2.0f);
         c->typeBlock.action.id = action;
         Bolt* b = Fire(0, 0, 1, 0);
@@ -886,7 +904,8 @@ TEST_F(BoltsTest, ABusyCharacterBlocksTheBoltAndAnIdleOneTakesIt)
         EXPECT_FALSE(b->state & kBoltLive);
         const bool busy = action == 1;
         EXPECT_EQ(Lost(c), busy ? 0 : 2);
-        EXPECT_EQ(std::count(rec.sounds.begin(), rec.sounds.end(), kSampleBoltDeflect), busy ? 1 : 0);
+        const std::vector<int32_t>& heard = Heard();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), kSampleBoltDeflect), busy ? 1 : 0);
         c->stateFlags = 0;
     }
 }
@@ -1182,7 +1201,7 @@ private:
 
 TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
 {
-    types_[0].shootSound = 44;
+    types_[0].shootSound = Sample(44);
     CharacterInstance* c = Character(0, 0, 0);
     c->boxMax[1] = 2.0f;
     Arm(c, 2);
@@ -1191,7 +1210,7 @@ TEST_F(BoltFireTest, EachGunLocatorFiresOneBoltWithOneLaunchSound)
     EXPECT_TRUE(gBolts[1].state & kBoltLive);
     EXPECT_FLOAT_EQ(gBolts[0].position[0], -0.3f);
     EXPECT_FLOAT_EQ(gBolts[1].position[0], -0.1f);
-    EXPECT_EQ(rec.sounds, std::vector<int32_t>{44});
+    EXPECT_EQ(Heard(), std::vector<int32_t>{44});
 
     Bolts_Reset();
     Arm(c, 0);
@@ -1270,7 +1289,7 @@ TEST_F(BoltFireTest, GunsFireFromTheDefinitionsLocatorsOfTheModel)
 // A character's "sfx_shoot" is its bolts' launch sound; without one, the type's.
 TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
 {
-    types_[0].shootSound = 44;
+    types_[0].shootSound = Sample(44);
     uint16_t sounds[24];
     std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
     CharacterParams params;
@@ -1280,9 +1299,9 @@ TEST_F(BoltFireTest, TheShootersOwnShootSoundReplacesTheTypes)
     CharacterInstance* c = Character(0, 0, 0);
     c->entry = &entry;
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
-    sounds[9] = 77;
+    sounds[9] = Sample(77);
     ASSERT_EQ(Character_ShootBolts(c, 0, 0), 1);
-    EXPECT_EQ(rec.sounds, (std::vector<int32_t>{44, 77}));
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{44, 77}));
     c->entry = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "game/actions/Combo.h"
 #include "game/characters/CharacterSounds.h"
 
+#include "game/actions/ActionAsks.h"
 #include "game/actions/ActionTypes.h"
 #include "game/actions/BoltSupport.h"
 #include "game/characters/CharacterInstance.h"
@@ -484,8 +485,8 @@ CharacterInstance* Character_FindAttackTarget(CharacterInstance* c, float range,
     // A computer searcher locked on a character looks at that one alone.
     CharacterInstance* const onlyLocked = holdsLock && !bolt::PlayerControlled(c) ? c->lockOnTarget : nullptr;
     const bool stickCone = gAttackTargetSwitches.stickCone && sideFilter == 2 && c->playerIndex >= 0 && kind == 1 && stick;
-    for (int32_t i = 0; gBoltWorldServices.character; ++i) {
-        CharacterInstance* o = gBoltWorldServices.character(i);
+    for (int32_t i = 0;; ++i) {
+        CharacterInstance* o = ActionAsk_Character(i);
         if (!o)
             break;
         if (onlyLocked && o != onlyLocked)
@@ -543,8 +544,8 @@ CharacterInstance* Character_FindNearestInCone(CharacterInstance* c, float range
     const bool stick = Combo_StickPushed(cc) != 0;
     const uint16_t stickYaw = Combo_StickYaw(cc);
     CharacterInstance* best = nullptr;
-    for (int32_t i = 0; gBoltWorldServices.character; ++i) {
-        CharacterInstance* o = gBoltWorldServices.character(i);
+    for (int32_t i = 0;; ++i) {
+        CharacterInstance* o = ActionAsk_Character(i);
         if (!o)
             break;
         if (o == c || !bolt::Present(o) || (o->sideFlags & kCharSideBaddie) || ActionShields(o) || VehicleType(o))

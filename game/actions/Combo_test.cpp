@@ -1,4 +1,5 @@
 #include "game/actions/Combo.h"
+#include "game/characters/CharacterPool.h"
 
 #include "game/actions/Bolts.h"
 #include "game/characters/CharacterInstance.h"
@@ -28,10 +29,9 @@ namespace {
 constexpr float kAnimLength = 1.0f;
 constexpr float kExitFrame = 31.0f;
 
-// What the pad was asked and the characters the world lists.
+// What the pad was asked to rumble.
 struct Rig {
-    std::vector<float> rumbles; // what the pad was asked to rumble
-    std::vector<CharacterInstance*> list;
+    std::vector<float> rumbles;
 };
 Rig* gRig = nullptr;
 
@@ -41,14 +41,16 @@ protected:
     {
         savedWorld_ = gBoltWorldServices;
         savedFrame_ = Game_FrameTime;
+        savedCharacters_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
         gRig = &rig;
         gBoltWorldServices = BoltWorldServices{};
+        // The characters made here are the level's pool.
+        gCharacterInstances = characters_.get();
+        gCharacterCount = 0;
         Game_FrameTime = 1.0f / 60.0f;
         savedRumble_ = gPadRumble;
         gPadRumble = [](RyPadRecord*, float, int32_t, int32_t, float strength) { gRig->rumbles.push_back(strength); };
-        gBoltWorldServices.character = [](int32_t i) {
-            return i < int32_t(gRig->list.size()) ? gRig->list[i] : nullptr;
-        };
         c = Make(0.0f, 0.0f);
         c->playerIndex = 0;
         c->stateFlags |= kCharPlayerControlled;
@@ -62,19 +64,20 @@ protected:
     void TearDown() override
     {
         gBoltWorldServices = savedWorld_;
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCount_;
         gPadRumble = savedRumble_;
         Game_FrameTime = savedFrame_;
         gRig = nullptr;
     }
     CharacterInstance* Make(float x, float z)
     {
-        owned.push_back(std::make_unique<CharacterInstance>());
-        CharacterInstance* ch = owned.back().get();
+        EXPECT_LT(gCharacterCount, kPool);
+        CharacterInstance* ch = &characters_[gCharacterCount++];
         ch->position[0] = x;
         ch->position[2] = z;
         ch->playerIndex = -1;
         ch->stateFlags |= kCharStateMask; // both presence bits: in play
-        rig.list.push_back(ch);
         return ch;
     }
     // The type's whole set of combo animations from its base.
@@ -102,7 +105,10 @@ protected:
 
     Rig rig;
     CharacterInstance* c = nullptr;
-    std::vector<std::unique_ptr<CharacterInstance>> owned;
+    static constexpr int32_t kPool = 16;
+    std::unique_ptr<CharacterInstance[]> characters_{new CharacterInstance[kPool]};
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCount_ = 0;
     actiontest::TypeAnims model;
     CharListEntry entry{};
     CharacterParams params;
@@ -273,7 +279,7 @@ TEST_F(ComboTest, TheAttackSearchTakesTheNearestInFrontOnly)
     EXPECT_EQ(gAttackTargetBehind, 1u);
     (void)far;
 
-    rig.list.clear();
+    gCharacterCount = 0; // nobody in the level
     gAttackTargetDistSq = 0.0f;
     EXPECT_EQ(Character_FindAttackTarget(c, 5.0f, 0.0f, 0, 0, 0), nullptr);
     EXPECT_EQ(gAttackTargetDistSq, 1e8f) << "an empty list";

@@ -1701,10 +1701,8 @@ TEST_F(ControlSwapTest, AFarTagCutsTheCameraUnlessTheTargetAsksForABlend)
 // still steering the body.
 TEST_F(ControlSwapTest, AMindControlledBodysTagInTheWholeListModeHandsTheLinkToTheTarget)
 {
-    Keep(gSpellCharacters);
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    gSpellCharacters = SpellCharacterHooks{};
     Magic_InstallGameHooks();
     Tag_Configure(3, 1.75f, 0);
     Taggable({0, 1, 2, 3});

@@ -130,10 +130,8 @@ bool AnyThreat(const CharacterInstance* c)
 // The first other character the test picks out.
 CharacterInstance* FirstThreat(CharacterInstance* c, int32_t (*test)(const CharacterInstance*, const CharacterInstance*))
 {
-    if (!gBoltWorldServices.character)
-        return nullptr;
     for (int32_t i = 0;; ++i) {
-        CharacterInstance* other = gBoltWorldServices.character(i);
+        CharacterInstance* other = ActionAsk_Character(i);
         if (!other)
             return nullptr;
         if (other != c && bolt::Present(other) && test(other, c))

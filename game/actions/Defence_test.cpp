@@ -1,4 +1,5 @@
 #include "game/actions/Defence.h"
+#include "game/characters/CharacterPool.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-std::vector<CharacterInstance*>* gList = nullptr;
 
 constexpr int16_t kGuardAnim = 12;
 
@@ -41,10 +41,11 @@ protected:
         savedSettings_ = gCombatSettings;
         ActionTypes_Install();
         gBoltHooks = BoltHooks{};
-        gList = &list;
-        gBoltWorldServices.character = [](int32_t i) {
-            return i < int32_t(gList->size()) ? (*gList)[i] : nullptr;
-        };
+        // The characters made here are the level's pool.
+        savedCharacters_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = characters_.get();
+        gCharacterCount = 0;
         pool.assign(kBoltSlots, Bolt{});
         gBolts = pool.data();
         types.assign(2, BoltType{});
@@ -78,7 +79,8 @@ protected:
         gActionTypeCount = savedActionCount_;
         gFixedActions = savedFixed_;
         gCombatSettings = savedSettings_;
-        gList = nullptr;
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCount_;
     }
     bool Blocking() const { return FixedAction_Is(c->typeBlock.action.id, gFixedActions.block); }
     // A player character: its own player bit and a player slot.
@@ -99,14 +101,13 @@ protected:
     }
     CharacterInstance* Make(float x, float y, float z)
     {
-        owned.push_back(std::make_unique<CharacterInstance>());
-        CharacterInstance* ch = owned.back().get();
+        EXPECT_LT(gCharacterCount, kPool);
+        CharacterInstance* ch = &characters_[gCharacterCount++];
         ch->stateFlags = 3;
         ch->playerIndex = -1;
         ch->position[0] = x, ch->position[1] = y, ch->position[2] = z;
         ch->halfWidth = 0.3f;
         ch->halfHeight = 0.5f;
-        list.push_back(ch);
         return ch;
     }
     Bolt* FireAt(int32_t type)
@@ -117,8 +118,10 @@ protected:
         return Bolt_Fire(nullptr, at, m, type, 0, 0);
     }
 
-    std::vector<std::unique_ptr<CharacterInstance>> owned;
-    std::vector<CharacterInstance*> list;
+    static constexpr int32_t kPool = 16;
+    std::unique_ptr<CharacterInstance[]> characters_{new CharacterInstance[kPool]};
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCount_ = 0;
     std::vector<Bolt> pool;
     std::vector<BoltType> types;
     BoltTypeTable table;

@@ -520,8 +520,8 @@ const HookTable kHookTables[] = {
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
     // alone.
-    RY_HOOKS(gBoltWorldServices, character, targetPoint,
-             startDebris, emitDebris, playSound, testParts, gizmoBoltHit, explosion, placedEffectsLoaded,
+    RY_HOOKS(gBoltWorldServices, targetPoint,
+             startDebris, emitDebris, testParts, gizmoBoltHit, placedEffectsLoaded,
              findPlacedEffect, moveTrace, sceneTargetPosition),
     // boltProof, jinxFlags, hitCounts, alwaysHit, heldByPlant, rememberSource, knock optional: read only by the
     // spell-bolt record's affect and hit tests (gBoltInterface), which no bolt runs in play.
@@ -538,14 +538,9 @@ const HookTable kHookTables[] = {
     // findObject, drawObject, drawText optional: the game sets no selection state and the wheel's scene objects and
     // drawer are not given; without them the wheel draws nothing.
     RY_HOOKS(gChooseServices),
-    // allMagic optional: which extra allows all magic is not given; without it casts follow the targets' answers.
-    // specialTag optional: the level mode names no special character; without it only the caster's tag stops a cast.
     // throwAbility optional: the definitions' throw ability is not given; without it no target is thrown.
-    // darkAnim optional: no dark-cast animation is named; without it dark targets use the force animations.
-    // releaseFlag optional: the game's release flag is not given; without it a playing target leaves speed-up on a
-    // press.
     // rumble, rumbleAll stay: the pad rumble is a device.
-    RY_HOOKS(gMagicCast, findAnim, setAction, playAnimOnce, castRay, rumble, launch, rumbleAll),
+    RY_HOOKS(gMagicCast, rumble, launch, rumbleAll),
     RY_HOOKS(gDetonatorServices, groundHeight, typeLoaded, createCharacter, killCharacter),
     // objectCandidates optional: the screen pick's obstacle and destroyable candidates are not given; without it the
     // pick takes characters only.
@@ -553,17 +548,12 @@ const HookTable kHookTables[] = {
     // character fields here; without them shots aim at the centre.
     // levelObjectTarget optional: the level-object cone search is not built; without it the gizmo targets answer.
     RY_HOOKS(gRangedServices),
-    // specialLevelKeeps, pairMode optional: the game's special-level rule and pair mode are not given; without them
-    // lifts run singly and end as usual.
-    // endDeflect, endPhysicsGrab optional: no physics deflect or grab is built; without them there is nothing to end.
-    RY_HOOKS(gSpellCharacters, hasAnim, inAction, setAction, releaseTakeOver, cameraBlend,
-             takeOverBegin, resetAIScript,
-             showBeam, drawBolt, castRay, sparkEffect, emitSparks),
     // moverCount, mover, pathPoint optional: the level keeps no list of moving objects; without them no mover sparks.
-    RY_HOOKS(gSparkServices, cast, emit, bodySparks, rumble, specialSurfaces, random),
+    RY_HOOKS(gSparkServices, rumble, random),
     // rumbleFrames stays: the pad rumble is a device.
     RY_HOOKS(gWandLight, rumbleFrames),
-    RY_HOOKS(gBlastServices, characters, takeHit, shieldHit, breakablesInArea, partsInBox, rumbleAll),
+    // rumbleAll stays: the pad rumble is a device.
+    RY_HOOKS(gBlastServices, rumbleAll),
     RY_HOOKS(gBoltDrawServices, draw),
     // printBox optional: the captions' draw has no caller in play; without it captions are timed but not printed.
     RY_HOOKS(gMiniCutCaptions),

@@ -134,39 +134,10 @@ bool Social_NotUsingGizmo(const CharacterInstance* c)
 void SparkServices_Install()
 {
     SparkServices& s = gSparkServices;
-    // A sphere cast against the game's collision; the surface type of what it hit.
-    if (!s.cast)
-        s.cast = [](const float* from, const float* to, float radius, float hit[3], int32_t* surface) {
-            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-            if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
-                return false;
-            for (int i = 0; i < 3; ++i)
-                hit[i] = from[i] + d[i];
-            *surface = Collision_GetLastHitSurface();
-            return true;
-        };
-    if (!s.emit)
-        s.emit = [](int32_t slot, const float* at, int32_t count) {
-            Particles_EmitAngled(slot, at, count, Game_FrameTime, 0, 0, nullptr);
-        };
     if (!s.random)
         s.random = RyRandFloat;
     if (!s.rumble)
         s.rumble = ActionAsk_Rumble;
-    // Metal surfaces are the special surfaces: the hang rules' hook decides who may use them.
-    if (!s.specialSurfaces)
-        s.specialSurfaces = [](CharacterInstance* c) {
-            return Surface_SpecialGrabDefault(c) != 0;
-        };
-    // Sparks at each of the sixteen body locators the character's model has, once they are placed.
-    if (!s.bodySparks)
-        s.bodySparks = [](CharacterInstance* c, int32_t slot, int32_t count) {
-            if (!(c->typeBlock.flags3804 & kCharLocatorsCached))
-                return;
-            for (int32_t l = 0; l < 16; ++l)
-                if (Character_HasLocator(c, l))
-                    Particles_EmitAngled(slot, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
-        };
 }
 
 float SuperCarry_TurnRate(const CharacterInstance* c)

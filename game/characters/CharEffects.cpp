@@ -336,8 +336,8 @@ void BladeContact(CharacterInstance* c)
 void Characters_UpdateEffects()
 {
     const CharEffectsServices& s = gCharEffectsServices;
-    for (int32_t i = 0; gBoltWorldServices.character; ++i) {
-        CharacterInstance* c = gBoltWorldServices.character(i);
+    for (int32_t i = 0;; ++i) {
+        CharacterInstance* c = ActionAsk_Character(i);
         if (!c)
             break;
         if ((c->stateFlags & 0xFF000003u) != 3u || !c->visible) // not drawn this frame

@@ -108,7 +108,6 @@ private:
 };
 
 struct EffectsRig {
-    std::vector<CharacterInstance*> list;
     int32_t sparks = 0;
 };
 EffectsRig* gFx = nullptr;
@@ -135,9 +134,6 @@ protected:
         CharEffectsServices& s = gCharEffectsServices;
         s.hasBlade = [](const CharacterInstance*) { return int32_t(1); };
         s.contactSparks = [](CharacterInstance*, const float*) { ++gFx->sparks; };
-        gBoltWorldServices.character = [](int32_t i) {
-            return i < int32_t(gFx->list.size()) ? gFx->list[i] : nullptr;
-        };
         c = std::make_unique<CharacterInstance>();
         c->stateFlags = 3 | kCharPlayerControlled;
         c->playerIndex = 0;
@@ -164,10 +160,16 @@ protected:
         gGameFramework = &gKuboGameFramework;
         gKuboGameFramework.frame.frameCount = 7;
         c->posedFrame = 8;
-        rig.list.push_back(c.get());
+        // The one character is the level's pool.
+        savedCharacters_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = c.get();
+        gCharacterCount = 1;
     }
     void TearDown() override
     {
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCount_;
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
         gBladeClankTimer = savedClank_;
@@ -214,6 +216,8 @@ protected:
 private:
     CharEffectsServices savedFx_;
     BoltWorldServices savedWorld_;
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCount_ = 0;
     float savedClank_ = 0.0f;
     ExtrasState keptExtras_;
     uint32_t keptSeed_ = Game_GetRandomSeed();
@@ -689,8 +693,6 @@ protected:
         extras_[0].definition = &bubbles_;
         Extras_Init(extras_);
         gBoltWorldServices = BoltWorldServices{};
-        gList = &list_;
-        gBoltWorldServices.character = [](int32_t i) { return i < int32_t(gList->size()) ? (*gList)[i] : nullptr; };
         record_.definition = &definition_;
         c_.stateFlags = 3 | kCharPlayerControlled;
         c_.playerIndex = 0;
@@ -698,7 +700,11 @@ protected:
         c_.typeBlock.locators[3][12] = 4.0f;
         c_.typeBlock.locators[3][13] = 5.0f;
         c_.typeBlock.locators[3][14] = 6.0f;
-        list_.push_back(&c_);
+        // The one character is the level's pool.
+        savedCharacters_ = gCharacterInstances;
+        savedCount_ = gCharacterCount;
+        gCharacterInstances = &c_;
+        gCharacterCount = 1;
         savedFramework_ = gGameFramework;
         savedFrames_ = gKuboGameFramework.frame.frameCount;
     }
@@ -712,7 +718,8 @@ protected:
         gWorldTextCursor = 0;
         gCharEffectsServices = savedFx_;
         gBoltWorldServices = savedWorld_;
-        gList = nullptr;
+        gCharacterInstances = savedCharacters_;
+        gCharacterCount = savedCount_;
     }
     // The pose pass posed the character in this frame of the framework.
     void PoseThisFrame()
@@ -733,9 +740,9 @@ protected:
         return found;
     }
 
-    static inline std::vector<CharacterInstance*>* gList = nullptr;
+    CharacterInstance* savedCharacters_ = nullptr;
+    int32_t savedCount_ = 0;
     std::vector<uint8_t> pool_ = std::vector<uint8_t>(sizeof(WorldTextEntry) * kWorldTextEntries + 64);
-    std::vector<CharacterInstance*> list_;
     CharDefinition definition_;
     CharRecord record_;
     CharacterInstance c_;
@@ -900,11 +907,9 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
         uint8_t* cursor = pool.data();
         ASSERT_TRUE(Streaks_Init(&cursor, pool.data() + pool.size(), nullptr));
 
-        static CharacterInstance* one;
         CharRecord record;
         record.definition = &world.definition;
         CharacterInstance c;
-        one = &c;
         CharacterInstance* const savedPool = gCharacterInstances;
         const int32_t savedCount = gCharacterCount;
         gCharacterInstances = &c; // slot 0 of a pool of one
@@ -921,7 +926,6 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
         c.typeBlock.action.id = 30;
         c.typeBlock.action.animation = 30;
         gBoltWorldServices = BoltWorldServices{};
-        gBoltWorldServices.character = [](int32_t i) { return i == 0 ? one : nullptr; };
 
         Characters_UpdateEffects();
         StreakTrail** handle = Character_TrailHandle(&c, 1);
@@ -949,7 +953,6 @@ TEST(CharEffectsPunchTrail, APunchGrowsItsRibbonAtTheAnimationsTrailLocator)
 
         CharSys_SetRenderServices(savedRender);
         punch->gameData = {};
-        one = nullptr;
         Streaks_Reset();
         *handle = nullptr;
         gCharacterInstances = savedPool;

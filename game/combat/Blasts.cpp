@@ -40,16 +40,6 @@ constexpr uint32_t kTypeFlagSpared = 0x10; // spared by blasts with kBlastSpareT
 constexpr uint32_t kImmunityOn = 0x40000000;
 constexpr uint32_t kBlastGetsThrough = 0x200;
 
-int32_t DefaultTakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags)
-{
-    return Character_TakeHit(attacker, victim, damage, flags, 0);
-}
-
-void DefaultShieldHit(CharacterInstance* attacker, CharacterInstance* victim)
-{
-    Character_ShieldHit(attacker, victim, victim->typeBlock.shieldHitPoints);
-}
-
 void DefaultRumblePad(CharacterInstance* c, float strength, float seconds)
 {
     if (!c || !c->typeBlock.control || !c->typeBlock.control->engineRecord)
@@ -157,8 +147,7 @@ bool Damage(Blast& b, CharacterInstance* c)
     b.hitMaskA |= MaskA(c);
     b.hitMaskB |= MaskB(c);
     if (c->typeBlock.shield >= 0.99f) {
-        if (S().shieldHit)
-            S().shieldHit(b.source, c);
+        Character_ShieldHit(b.source, c, c->typeBlock.shieldHitPoints);
         if (!(b.options & kBlastPierce))
             return true;
     }
@@ -183,7 +172,7 @@ bool Damage(Blast& b, CharacterInstance* c)
         flags |= 0x4000u;
     if (b.options & kBlastNoHarm)
         flags |= 0xC0000u;
-    const int32_t result = S().takeHit ? S().takeHit(attacker, c, amount, flags) : 0;
+    const int32_t result = Character_TakeHit(attacker, c, amount, flags, 0);
     if (result == 2) {
         if (attacker)
             DefaultRumblePad(attacker, 0.5f, 0.1f);
@@ -191,6 +180,41 @@ bool Damage(Blast& b, CharacterInstance* c)
     }
     HitRumble(b);
     return true;
+}
+
+// The level's destroyables in the box, hit as an attack of the blast's kind.
+int32_t HitBreakables(CharacterInstance* source, const float centre[3], float radius, const float min[3],
+                      const float max[3], int32_t kind)
+{
+    GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
+    return manager ? BlowUp_HitAlongSegment(manager, gCurrentWorld, source, centre, 1, radius, min, max, nullptr, kind)
+                   : 0;
+}
+
+// Flying parts in the box meet a stand-in bolt of type 1 fired by the source at the centre;
+// the first part it reaches is killed.
+int32_t HitParts(CharacterInstance* source, const float centre[3], const float min[3], const float max[3])
+{
+    const BoltType* type = BoltType_Get(1);
+    if (!type)
+        return 0;
+    Bolt b{};
+    b.type = type;
+    b.typeId = 1;
+    b.owner = source;
+    b.flags = kBoltSingle;
+    b.state = kBoltLive;
+    b.hitObject = -1;
+    b.hitSurface = 255;
+    b.trailHandle = b.traceHandle = -1;
+    b.shadowHeight = b.reflectionHeight = kBoltNoHeight;
+    b.radius = b.halfLength = max[0] - centre[0];
+    std::memcpy(b.position, centre, sizeof b.position);
+    for (auto& point : b.points.p)
+        std::memcpy(point, centre, sizeof point);
+    std::memcpy(b.box, min, 3 * sizeof(float));
+    std::memcpy(b.box + 3, max, 3 * sizeof(float));
+    return Bolt_TestParts(&b, &b.points, b.radius, 3) ? 1 : 0;
 }
 
 int32_t BreakableKind(uint32_t options)
@@ -223,9 +247,9 @@ void Resolve(Blast& b)
         }
     }
     bool damaged = false;
-    if (!(b.options & kBlastNoCharacters) && S().characters) {
+    if (!(b.options & kBlastNoCharacters)) {
         int32_t count = 0;
-        CharacterInstance** list = S().characters(&count);
+        CharacterInstance** list = ActionAsk_Characters(&count);
         for (int32_t i = 0; list && i < count; ++i) {
             CharacterInstance* c = list[i];
             if (!c || !Eligible(b, c) || !Reached(b, c, r, min, max))
@@ -236,13 +260,12 @@ void Resolve(Blast& b)
                 damaged = Damage(b, c);
         }
     }
-    if ((b.options & kBlastBreakables) && !damaged && S().breakablesInArea &&
-        S().breakablesInArea(b.source, b.centre, r, min, max, BreakableKind(b.options))) {
+    if ((b.options & kBlastBreakables) && !damaged &&
+        HitBreakables(b.source, b.centre, r, min, max, BreakableKind(b.options))) {
         HitRumble(b);
         return;
     }
-    if ((b.options & kBlastParts) && !(b.options & kBlastNoCharacters) && S().partsInBox &&
-        S().partsInBox(b.source, b.centre, min, max))
+    if ((b.options & kBlastParts) && !(b.options & kBlastNoCharacters) && HitParts(b.source, b.centre, min, max))
         HitRumble(b);
 }
 
@@ -251,42 +274,7 @@ void Resolve(Blast& b)
 BlastServices BlastServices_Defaults()
 {
     BlastServices s;
-    s.takeHit = DefaultTakeHit;
-    s.shieldHit = DefaultShieldHit;
     s.rumbleAll = GamePad_RumbleAllPlayers;
-    s.characters = ActionAsk_Characters;
-    // The level's destroyables in the box, hit as an attack of the blast's kind.
-    s.breakablesInArea = [](CharacterInstance* source, const float centre[3], float radius, const float min[3],
-                            const float max[3], int32_t kind) -> int32_t {
-        GizmoManager* manager = BlowUp_ManagerOf(gCurrentWorld);
-        return manager ? BlowUp_HitAlongSegment(manager, gCurrentWorld, source, centre, 1, radius, min, max, nullptr, kind)
-                       : 0;
-    };
-    // Flying parts in the box meet a stand-in bolt of type 1 fired by the source at the centre;
-    // the first part it reaches is killed.
-    s.partsInBox = [](CharacterInstance* source, const float centre[3], const float min[3],
-                      const float max[3]) -> int32_t {
-        const BoltType* type = BoltType_Get(1);
-        if (!type)
-            return 0;
-        Bolt b{};
-        b.type = type;
-        b.typeId = 1;
-        b.owner = source;
-        b.flags = kBoltSingle;
-        b.state = kBoltLive;
-        b.hitObject = -1;
-        b.hitSurface = 255;
-        b.trailHandle = b.traceHandle = -1;
-        b.shadowHeight = b.reflectionHeight = kBoltNoHeight;
-        b.radius = b.halfLength = max[0] - centre[0];
-        std::memcpy(b.position, centre, sizeof b.position);
-        for (auto& point : b.points.p)
-            std::memcpy(point, centre, sizeof point);
-        std::memcpy(b.box, min, 3 * sizeof(float));
-        std::memcpy(b.box + 3, max, 3 * sizeof(float));
-        return Bolt_TestParts(&b, &b.points, b.radius, 3) ? 1 : 0;
-    };
     return s;
 }
 

@@ -50,24 +50,14 @@ enum : uint32_t {
 constexpr int32_t kBlastRing = 8;
 constexpr int32_t kSoundExplosion = 140;
 
-// The neighbours a blast reaches; an empty entry gives the neutral answer
-// (nobody, no hit, nothing drawn or shaken).
 // A character's special status bit (of flags4556): the detonator control runs for it though it
 // is no player's, and killing blasts only damage it.
 constexpr uint32_t kCharSpecialStatus = 0x2000u;
 
+// A blast reaches the level's characters, destroyables and flying parts
+// itself; only the pads' rumble is installed (null: none).
 struct BlastServices {
-    CharacterInstance** (*characters)(int32_t* count) = nullptr;
-    // The hit and the shield (null: the character hit routines).
-    int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags) =
-        nullptr;
-    void (*shieldHit)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
-    // Breakables in the area (hit kind) and flying parts in the box: 1 on a hit.
-    int32_t (*breakablesInArea)(CharacterInstance* source, const float centre[3], float radius, const float min[3],
-                                const float max[3], int32_t kind) = nullptr;
-    int32_t (*partsInBox)(CharacterInstance* source, const float centre[3], const float min[3],
-                          const float max[3]) = nullptr;
-    // Every pad's rumble.
+    // Every pad's rumble; stays: the pad rumble is a device.
     void (*rumbleAll)(float strength, float seconds, int32_t frames) = nullptr;
 };
 extern BlastServices gBlastServices;

@@ -87,37 +87,28 @@ private:
     int32_t types_[3] = {-1, -1, -1};
 };
 
-struct BlastsTest : ::testing::Test {
-    BlastServices saved = gBlastServices;
-    float savedFrame = Game_FrameTime;
-    static inline std::vector<CharacterInstance*> characters;
-    static inline std::vector<std::pair<CharacterInstance*, int32_t>> hits; // (victim, amount)
-
+// Blasts over real characters of the pool, hit through the game's own hit:
+// what a blast did shows on the characters themselves.
+struct BlastsTest : chartest::CharacterLevelTest {
     void SetUp() override
     {
-        characters.clear();
-        hits.clear();
-        Blasts_Clear();
+        CharacterLevelTest::SetUp();
+        Keep(gBlastServices);
         gBlastServices = BlastServices{};
-        gBlastServices.characters = [](int32_t* n) {
-            *n = static_cast<int32_t>(characters.size());
-            return characters.data();
-        };
-        gBlastServices.takeHit = [](CharacterInstance*, CharacterInstance* v, int32_t amount, uint32_t) {
-            hits.emplace_back(v, amount);
-            return 1;
-        };
+        Blasts_Clear();
         Game_FrameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
-        gBlastServices = saved;
-        Game_FrameTime = savedFrame;
         Blasts_Clear();
+        CharacterLevelTest::TearDown();
     }
-    static void Place(CharacterInstance& c, int index, float x)
+    CharacterInstance& Place(int index, float x)
     {
-        c.stateFlags = 3u;
+        CharacterInstance* made = Take();
+        EXPECT_NE(made, nullptr);
+        CharacterInstance& c = *made;
+        c.stateFlags = kCharInUse | kCharActive;
         c.playerIndex = -1;
         c.typeBlock.action.id = -1;
         c.identity = Character_Bit(static_cast<uint32_t>(index));
@@ -126,8 +117,14 @@ struct BlastsTest : ::testing::Test {
         c.halfHeight = 1.0f;
         c.boxMin[0] = x - 0.5f, c.boxMin[1] = -1.0f, c.boxMin[2] = -0.5f;
         c.boxMax[0] = x + 0.5f, c.boxMax[1] = 1.0f, c.boxMax[2] = 0.5f;
-        c.hitPoints = 5;
+        c.hitPoints = c.maxHitPoints = 5;
+        return c;
     }
+    // Whether a hit landed on the character, and the points it cost.
+    static bool WasHit(const CharacterInstance& c) { return (c.flags4532 & 0x2u) != 0; }
+    static int32_t Lost(const CharacterInstance& c) { return 5 - c.hitPoints; }
+    // Characters no longer in use are out of every blast's reach.
+    void Leave(CharacterInstance& c) { c.stateFlags = 0; }
 };
 
 TEST_F(BlastsTest, TheNinthBlastOverwritesTheFirst)
@@ -153,23 +150,31 @@ TEST_F(BlastsTest, TheNinthBlastOverwritesTheFirst)
 
 TEST_F(BlastsTest, TwoCharactersAreDamagedOnConsecutiveFrames)
 {
-    CharacterInstance a, b;
-    Place(a, 1, 0.2f);
-    Place(b, 2, -0.2f);
-    characters = {&a, &b};
+    CharacterInstance& a = Place(1, 0.2f);
+    CharacterInstance& b = Place(2, -0.2f);
     const float at[3] = {};
     Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastDamage, 255);
     Blasts_Update();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].first, &a);
-    EXPECT_EQ(hits[0].second, 1);
+    EXPECT_TRUE(WasHit(a));
+    EXPECT_EQ(Lost(a), 1);
+    EXPECT_FALSE(WasHit(b)) << "one character a frame";
     Blasts_Update();
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[1].first, &b);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(WasHit(b));
+    EXPECT_EQ(Lost(b), 1);
+    for (int i = 0; i < 10; ++i) {
+        a.protectionTimer = b.protectionTimer = 0.0f; // the hit's own protection aside
         Blasts_Update();
-    EXPECT_EQ(hits.size(), 2u); // nobody twice
+    }
+    EXPECT_EQ(Lost(a), 1) << "nobody twice";
+    EXPECT_EQ(Lost(b), 1);
     EXPECT_EQ(Blasts_Get(0)->hitMaskA, 0x6u);
+    // A character out of use is not reached.
+    Blasts_Clear();
+    CharacterInstance& gone = Place(3, 0.0f);
+    Leave(gone);
+    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastDamage, 255);
+    Blasts_Update();
+    EXPECT_FALSE(WasHit(gone));
 }
 
 // Who a damaging blast spares: an immune character unless blasts get through
@@ -193,49 +198,47 @@ TEST_F(BlastsTest, ImmunityTheSparedTypeFlagAndTheSourcesSideSpare)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Blasts_Clear();
-        hits.clear();
-        CharListEntry entry;
+        CharListEntry entry = entries[0];
         entry.kindFlags = k.kindFlags;
-        CharacterInstance victim, source;
-        Place(victim, 1, 0.0f);
-        Place(source, 2, 20.0f);
+        CharacterInstance& victim = Place(1, 0.0f);
+        CharacterInstance& source = Place(2, 20.0f);
         victim.entry = &entry;
         victim.flags4536 = k.movement;
         victim.immunityMask = k.getsThrough;
         victim.sideFlags = k.victimSide;
         source.sideFlags = k.sourceSide;
-        characters = {&victim};
         const float at[3] = {};
         Blast_Add(at, 3.0f, 1.0f, k.fromSource ? &source : nullptr, -1, kBlastDamage | k.options, 255);
         Blasts_Update();
-        EXPECT_EQ(hits.size(), k.hit ? 1u : 0u);
+        EXPECT_EQ(WasHit(victim), k.hit);
+        if (!k.fromSource) {
+            EXPECT_EQ(Lost(victim), k.hit ? 1 : 0);
+        }
+        Leave(victim);
+        Leave(source);
     }
 }
 
 TEST_F(BlastsTest, AFinishedBlastDoesNothingMore)
 {
-    CharacterInstance a;
-    Place(a, 1, 0.0f);
-    characters = {&a};
+    CharacterInstance& a = Place(1, 0.0f);
     const float at[3] = {};
     Blast* b = Blast_Add(at, 3.0f, 0.5f, nullptr, -1, kBlastDamage, 255);
     b->age = 0.5f;
     Blasts_Update();
-    EXPECT_TRUE(hits.empty());
+    EXPECT_FALSE(WasHit(a));
     EXPECT_FLOAT_EQ(b->age, 0.5f);
     // The frame that reaches the duration clamps the age and resolves nothing.
     b->age = 0.49f;
     Blasts_Update();
     EXPECT_FLOAT_EQ(b->age, 0.5f);
-    EXPECT_TRUE(hits.empty());
+    EXPECT_FALSE(WasHit(a));
 }
 
 TEST_F(BlastsTest, PushOnlyPushesEveryFrame)
 {
-    CharacterInstance a, centred;
-    Place(a, 1, 0.3f);
-    Place(centred, 2, 0.0f);
-    characters = {&a, &centred};
+    CharacterInstance& a = Place(1, 0.3f);
+    CharacterInstance& centred = Place(2, 0.0f);
     const float at[3] = {};
     Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastPush, 255);
     for (int i = 0; i < 3; ++i) {
@@ -244,46 +247,54 @@ TEST_F(BlastsTest, PushOnlyPushesEveryFrame)
         EXPECT_FLOAT_EQ(a.push[0], 2.0f);
         EXPECT_FLOAT_EQ(a.push[2], 0.0f);
     }
-    EXPECT_TRUE(hits.empty());
+    EXPECT_FALSE(WasHit(a) || WasHit(centred));
     EXPECT_NEAR(std::hypot(centred.push[0], centred.push[2]), 2.0f, 1e-4f); // a random way out
 }
 
+// A raised shield takes the blast (the game's shield hit: its sound, its
+// points worn down) unless the blast pierces it; killing blasts take every
+// point but of a special character; a harmless blast lands costing nothing.
 TEST_F(BlastsTest, ShieldsPierceKillAndNoHarm)
 {
+    constexpr int32_t kSoundShield = 89;
     struct Case {
+        const char* what;
         uint32_t options;
         float shield;
-        size_t hitsExpected;
-        int32_t amount;
+        bool hit;     // the character's own hit landed
+        int32_t lost; // hit points lost
         bool special = false;
     };
     const Case cases[] = {
-        {kBlastDamage, 1.0f, 0, 0},                      // the shield takes it
-        {kBlastDamage | kBlastPierce, 1.0f, 1, -1},       // pierced and killed
-        {kBlastDamage | kBlastKill, 0.0f, 1, -1},
-        {kBlastDamage | kBlastKill, 0.0f, 1, 1, true},    // special status: damaged, not killed
-        {kBlastDamage | kBlastNoHarm, 0.0f, 1, 0},
+        {"the shield takes it", kBlastDamage, 1.0f, false, 0},
+        {"pierced and killed", kBlastDamage | kBlastPierce, 1.0f, true, 5},
+        {"killed", kBlastDamage | kBlastKill, 0.0f, true, 5},
+        {"special status: damaged, not killed", kBlastDamage | kBlastKill, 0.0f, true, 1, true},
+        {"no harm", kBlastDamage | kBlastNoHarm, 0.0f, true, 0},
     };
     for (const Case& k : cases) {
-        SetUp();
-        static int shieldHits;
-        shieldHits = 0;
-        gBlastServices.shieldHit = [](CharacterInstance*, CharacterInstance*) { ++shieldHits; };
-        CharacterInstance a;
-        Place(a, 1, 0.0f);
+        SCOPED_TRACE(k.what);
+        Blasts_Clear();
+        game::test::GameSounds sounds{kSoundShield};
+        ASSERT_TRUE(sounds.ok());
+        CharacterInstance& a = Place(1, 0.0f);
         a.flags4556 = k.special ? kCharSpecialStatus : 0u;
         a.typeBlock.shield = k.shield;
-        characters = {&a};
+        a.typeBlock.shieldHitPoints = 3;
         const float at[3] = {};
         Blast_Add(at, 3.0f, 1.0f, nullptr, -1, k.options, 255);
         Blasts_Update();
-        ASSERT_EQ(hits.size(), k.hitsExpected) << k.options;
-        if (k.hitsExpected) {
-            EXPECT_EQ(hits[0].second, k.amount) << k.options;
-        }
-        EXPECT_EQ(shieldHits, k.shield >= 0.99f ? 1 : 0);
+        EXPECT_EQ(WasHit(a), k.hit);
+        EXPECT_EQ(Lost(a), k.lost);
+        const bool shielded = k.shield >= 0.99f;
+        EXPECT_EQ(sounds.Playing(), shielded ? std::vector<int32_t>{kSoundShield} : std::vector<int32_t>{});
+        EXPECT_EQ(a.typeBlock.shieldHitPoints, shielded ? 0 : 3) << "the blast wears the shield's points";
+        const int32_t lost = Lost(a);
+        a.protectionTimer = 0.0f;
         Blasts_Update();
-        EXPECT_EQ(hits.size(), k.hitsExpected); // once only
+        EXPECT_EQ(Lost(a), lost) << "once only";
+        EXPECT_EQ(sounds.Playing().size(), shielded ? 1u : 0u);
+        Leave(a);
     }
 }
 
@@ -329,30 +340,6 @@ TEST_F(BlastsTest, ABigExplosionGrowsToOneAndThreeQuarterRadii)
     gGameCamDefault = savedCamera;
     ASSERT_NE(small, nullptr);
     EXPECT_FLOAT_EQ(small->duration, 0.5f);
-}
-
-TEST_F(BlastsTest, ABreakableHitStopsTheResolution)
-{
-    static int32_t kindSeen = -1;
-    gBlastServices.breakablesInArea = [](CharacterInstance*, const float*, float, const float*, const float*,
-                                         int32_t kind) {
-        kindSeen = kind;
-        return 1;
-    };
-    static int parts = 0;
-    gBlastServices.partsInBox = [](CharacterInstance*, const float*, const float*, const float*) {
-        ++parts;
-        return 1;
-    };
-    const float at[3] = {};
-    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastBreakables | kBlastParts | kBlastSparks, 255);
-    Blasts_Update();
-    EXPECT_EQ(kindSeen, 3);
-    EXPECT_EQ(parts, 0);
-    Blasts_Clear();
-    Blast_Add(at, 3.0f, 1.0f, nullptr, -1, kBlastParts, 255);
-    Blasts_Update();
-    EXPECT_EQ(parts, 1);
 }
 
 // The wave looks for its victims in the game's player slots: real characters

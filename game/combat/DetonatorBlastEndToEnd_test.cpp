@@ -32,8 +32,6 @@ constexpr float kPieceHeight = BodyPiecesScope::kPieceHeight;
 
 class DetonatorBlastEndToEnd : public CharacterLevelTest {
 protected:
-    static inline CharacterInstance* everyone[2] = {};
-
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
@@ -55,13 +53,8 @@ protected:
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};
         gDetonatorServices.groundHeight = DetonatorServices_Defaults().groundHeight;
-        // The blast hits through the game's hit code.
+        // The blast reaches the pool's characters and hits through the game's hit code.
         gBlastServices = BlastServices{};
-        gBlastServices.takeHit = BlastServices_Defaults().takeHit;
-        gBlastServices.characters = [](int32_t* n) {
-            *n = 2;
-            return everyone;
-        };
         // The model has one piece, above the character's feet; the part is the pool's own.
         pieces.emplace();
         partSweep = PartSweepSettings{}; // the real sweep through the world
@@ -114,8 +107,6 @@ TEST_F(DetonatorBlastEndToEnd, APlacedDetonatorsBlastBreaksABystanderWhosePieceL
     player->stateFlags |= kCharPlayerControlled;
     CharacterInstance* bystander = Make(0.4f, 1);
     bystander->sideFlags |= kCharAIControlled | kCharSideBaddie;
-    everyone[0] = player;
-    everyone[1] = bystander;
     ASSERT_NE(player->body, nullptr);
     ASSERT_EQ(player->body->scene, scene);
 

@@ -1204,15 +1204,23 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
     WorldInfo* savedWorld = gCurrentWorld;
     const float savedFrame = Game_FrameTime;
     const BlastServices savedBlasts = gBlastServices;
-    gBlastServices = BlastServices_Defaults();
-    gBlastServices.characters = nullptr; // no characters stand in this level
+    // The pads' rumble is a device: counted here.
+    static int32_t rumbles;
+    rumbles = 0;
+    gBlastServices.rumbleAll = [](float, float, int32_t) { ++rumbles; };
     BlowUp* near = Load({Record(12, "near", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
-                         Record(12, "far", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1)},
+                         Record(12, "far", "crate", kBlowUpTypeBoltTarget, 0, "", 0.0f, 1),
+                         Record(12, "tough", "crate", kBlowUpTypeBoltTarget | kBlowUpTypeNotByKinds2And7, 0, "",
+                                0.0f, 1)},
                         12);
     ASSERT_NE(near, nullptr);
     auto* far = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(near));
+    ASSERT_NE(far, nullptr);
+    auto* tough = static_cast<BlowUp*>(CSListHeader<GizmoBase>::Next(far));
+    ASSERT_NE(tough, nullptr);
     near->centre[0] = 0.5f;
     far->centre[0] = 6.0f;
+    tough->centre[0] = -0.5f;
     gCurrentWorld = &world;
     Blasts_Clear();
     const float at[3] = {0, 0, 0};
@@ -1222,6 +1230,18 @@ TEST_F(BlowUpTest, ABlastBreaksTheDestroyablesItReaches)
         Blasts_Update();
     EXPECT_TRUE(near->state & kBlowUpBroken);
     EXPECT_FALSE(far->state & kBlowUpBroken);
+    EXPECT_EQ(rumbles, 0) << "a blast without the rumble option leaves the pads alone";
+    EXPECT_FALSE(tough->state & kBlowUpBroken) << "a plain blast attacks as kind 2";
+
+    // A blast with sparks attacks as kind 3, which breaks what plain blasts
+    // cannot; its hit rumbles the pads once.
+    Blasts_Clear();
+    Blast_Add(at, 1.0f, 0.5f, nullptr, -1, kBlastBreakables | kBlastSparks | kBlastRumble, 2);
+    for (int i = 0; i < 6; ++i)
+        Blasts_Update();
+    EXPECT_TRUE(tough->state & kBlowUpBroken);
+    EXPECT_FALSE(far->state & kBlowUpBroken);
+    EXPECT_EQ(rumbles, 1);
     Blasts_Clear();
     gBlastServices = savedBlasts;
     Game_FrameTime = savedFrame;

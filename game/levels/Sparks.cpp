@@ -1,6 +1,9 @@
 #include "game/levels/Sparks.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/Hanging.h"
+#include "game/characters/CharacterBody.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/levels/GameWorld.h"
 #include "game/basics/GameAngles.h"
@@ -8,6 +11,7 @@
 #include "game/basics/PermBuffer.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryrandom.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,11 +30,21 @@ SparkServices& S() { return gSparkServices; }
 float Random() { return S().random ? S().random() : RyRandFloat(); }
 float FrameScale() { return Game_FrameTime / (1.0f / 60.0f); }
 
+// A sphere cast against the level's collision: true on a hit, with the point and the hit surface's type.
+bool Cast(const float* from, const float* to, float radius, float hit[3], int32_t* surface)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, d, radius, 0.0f, 0, 0xFF1Fu, 0xFFFFu))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + d[i];
+    *surface = Collision_GetLastHitSurface();
+    return true;
+}
+
 // The nearest metal hit of the eight level probes from a point.
 bool Probe(const float* p, float out[3])
 {
-    if (!S().cast)
-        return false;
     float best = kNoHit;
     bool found = false;
     for (int k = 0; k < 8; ++k) {
@@ -38,7 +52,7 @@ bool Probe(const float* p, float out[3])
         const float to[3] = {p[0] + Angle_Sin16(yaw) * kProbeLength, p[1], p[2] + Angle_Cos16(yaw) * kProbeLength};
         float hit[3];
         int32_t surface = -1;
-        if (!S().cast(p, to, kProbeRadius, hit, &surface) || surface != kSparkSurface)
+        if (!Cast(p, to, kProbeRadius, hit, &surface) || surface != kSparkSurface)
             continue;
         const float d = std::sqrt((hit[0] - p[0]) * (hit[0] - p[0]) + (hit[1] - p[1]) * (hit[1] - p[1]) +
                                   (hit[2] - p[2]) * (hit[2] - p[2]));
@@ -52,6 +66,15 @@ bool Probe(const float* p, float out[3])
 }
 
 } // namespace
+
+void Sparks_BodySparks(CharacterInstance* c, int32_t type, int32_t count)
+{
+    if (!c || !(c->typeBlock.flags3804 & kCharLocatorsCached))
+        return;
+    for (int32_t l = 0; l < 16; ++l)
+        if (Character_HasLocator(c, l))
+            Particles_EmitAngled(type, &c->typeBlock.locators[l][12], count, Game_FrameTime, 0, 0, nullptr);
+}
 
 void Sparks_Build(WorldInfo* world, uint8_t** cursor, uint8_t* end)
 {
@@ -96,8 +119,8 @@ void Sparks_MovingObjects(WorldInfo* world)
         if (Random() >= 0.1f * FrameScale())
             continue;
         float p[3], hit[3];
-        if (S().pathPoint && S().pathPoint(world, i, Random() * m.pathLength, p) && Probe(p, hit) && S().emit)
-            S().emit(S().sparkSlot, hit, kSparkCount);
+        if (S().pathPoint && S().pathPoint(world, i, Random() * m.pathLength, p) && Probe(p, hit))
+            Particles_EmitAngled(S().sparkSlot, hit, kSparkCount, Game_FrameTime, 0, 0, nullptr);
     }
 }
 
@@ -111,10 +134,10 @@ void Sparks_Update(WorldInfo* world)
         return;
     for (int32_t r = 0; r < t->count; ++r) {
         const SparkRecord& rec = t->records[r];
-        if (rec.count > 0 && Random() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale() && S().emit) {
+        if (rec.count > 0 && Random() < rec.count * (1.0f / 128.0f) * 0.8f * FrameScale()) {
             int32_t k = static_cast<int32_t>(Random() * rec.count);
             k = k >= rec.count ? rec.count - 1 : k;
-            S().emit(S().sparkSlot, rec.points + 3 * k, kSparkCount);
+            Particles_EmitAngled(S().sparkSlot, rec.points + 3 * k, kSparkCount, Game_FrameTime, 0, 0, nullptr);
         }
     }
     for (int32_t slot = 0; slot < 8; ++slot) {
@@ -123,7 +146,8 @@ void Sparks_Update(WorldInfo* world)
             continue;
         if (S().climbAction != -1 && c->typeBlock.action.id == S().climbAction)
             continue;
-        if (!S().specialSurfaces || !S().specialSurfaces(c))
+        // Metal surfaces are the special surfaces: the hang rules decide who may use them.
+        if (!Surface_SpecialGrabDefault(c))
             continue;
         float d = 1.0e30f;
         for (int32_t r = 0; r < t->count; ++r) {
@@ -137,8 +161,8 @@ void Sparks_Update(WorldInfo* world)
         if (d <= 0.0f)
             d = 0.0001f;
         const float chance = d <= 0.0001f ? 0.2f : std::fmin(0.2f, std::fmax(0.001f, 0.05f / d));
-        if (Random() < chance * FrameScale() && S().bodySparks)
-            S().bodySparks(c, S().bodySparkSlot, kBodySparkCount);
+        if (Random() < chance * FrameScale())
+            Sparks_BodySparks(c, S().bodySparkSlot, kBodySparkCount);
         if (d < 1.0f && S().rumble)
             S().rumble(c, (1.0f - d) * 0.4f);
     }

@@ -49,14 +49,12 @@ struct SparkServices {
     bool (*mover)(WorldInfo* world, int32_t index, SparkMover* out) = nullptr;
     // The point at a distance along the mover's path; false past its end.
     bool (*pathPoint)(WorldInfo* world, int32_t index, float distance, float out[3]) = nullptr;
-    // A sphere cast: true on a hit, with the point and the hit surface's type.
-    bool (*cast)(const float* from, const float* to, float radius, float hit[3], int32_t* surface) = nullptr;
-    void (*emit)(int32_t slot, const float* at, int32_t count) = nullptr;
-    void (*bodySparks)(CharacterInstance* c, int32_t slot, int32_t count) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
-    bool (*specialSurfaces)(CharacterInstance* c) = nullptr; // may use metal surfaces
     float (*random)() = nullptr; // 0..1
 };
 extern SparkServices gSparkServices;
+// Sparks of the particle type at each of the sixteen body locators the
+// character's model has, once they are placed.
+void Sparks_BodySparks(CharacterInstance* c, int32_t type, int32_t count);
 // Puts the game's routines into the entries still empty (start-up).
 void SparkServices_Install();

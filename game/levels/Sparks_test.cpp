@@ -14,27 +14,37 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall stands at x < 100
-// 0.3 beside every path (the probe towards +z hits it); mover kind 4 never counts.
+// Movers 0..n-1 of kind 3 run along x at z = 10 * index for length 3 (21 samples); a metal wall of the level stands
+// beside every path, its face 0.5 along +z (the probe's sphere towards +z meets it 0.3 out); mover kind 4 never
+// counts.
 int32_t gMovers = 0;
 float gRandom = 0.0f;
 std::vector<float> gRumbles;
-int gEmits = 0, gBodySparks = 0;
 
-class SparksTest : public ::testing::Test {
+// The players near the metal are real characters whose models have a body
+// locator; their sparks are real particles of a type of their own.
+class SparksTest : public chartest::CharacterLevelTest {
 protected:
     void SetUp() override
     {
+        CharacterLevelTest::SetUp();
         saved = gSparkServices;
         SparkServices& sv = gSparkServices;
         sv = SparkServices{};
@@ -54,31 +64,87 @@ protected:
             out[0] = d, out[1] = 0.0f, out[2] = 10.0f * i;
             return true;
         };
-        sv.cast = [](const float* from, const float* to, float, float hit[3], int32_t* surface) {
-            if (to[2] <= from[2] + 0.3f)
-                return false;
-            hit[0] = from[0], hit[1] = from[1], hit[2] = from[2] + 0.3f;
-            *surface = 5;
-            return true;
-        };
-        sv.emit = [](int32_t, const float*, int32_t count) { gEmits += count == 53 ? 1 : 0; };
-        sv.bodySparks = [](CharacterInstance*, int32_t, int32_t count) { gBodySparks += count == 95 ? 1 : 0; };
         sv.rumble = [](CharacterInstance*, float s) { gRumbles.push_back(s); };
-        sv.specialSurfaces = [](CharacterInstance*) { return true; };
         sv.random = [] { return gRandom; };
         gRumbles.clear();
-        gEmits = gBodySparks = 0;
-        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots);
-        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
-        savedFrame = Game_FrameTime;
         Game_FrameTime = 1.0f / 60.0f;
+        // The hang rules on their own: the type's magnet-climb word alone lets a character use metal.
+        savedHang = gHangServices;
+        gHangServices = HangServices{};
+        // The metal's and the body's spark particle types.
+        root_.emplace();
+        particles_.emplace();
+        ASSERT_GE(ptltest::LoadPlainTypes(root_->root(), "stuff\\sparks.ptl", {"MetalSparks", "BodySparks"}), 0);
+        metal_.type = Particles_FindType("MetalSparks");
+        body_.type = Particles_FindType("BodySparks");
+        ASSERT_GT(metal_.type, 0);
+        ASSERT_GT(body_.type, 0);
+        sv.sparkSlot = metal_.type;
+        sv.bodySparkSlot = body_.type;
+        // The level's collision: a metal wall beside each of twelve paths.
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        level_ = new KineScene(64);
+        for (int32_t i = 0; i < 12; ++i)
+            Wall(1.5f, 10.0f * float(i) + 0.6f, 2.0f, kSparkSurface);
+        keptCollision_ = Collision_GetWorld();
+        Collision_SetWorld(level_);
     }
     void TearDown() override
     {
         gSparkServices = saved;
-        Game_FrameTime = savedFrame;
-        std::copy(std::begin(savedSlots), std::end(savedSlots), PlayerSlots);
+        gHangServices = savedHang;
+        Collision_SetWorld(keptCollision_);
+        for (RigidBody* b : walls_) {
+            level_->RemoveEntity(b);
+            delete b;
+        }
+        delete level_;
+        particles_.reset();
+        root_.reset();
+        CharacterLevelTest::TearDown();
     }
+    // A player at the first path's point beside the metal, whose type may use metal (a magnet climber) or not;
+    // its model's body locator is placed.
+    CharacterInstance* Player(bool climber)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharPlayerControlled;
+        c->position[2] = 0.3f;
+        c->typeBlock.action.id = -1;
+        params[0].flagWords[kFlagWordE] = climber ? 0x20 : 0; // "can_always_magnet_climb"
+        c->record = GiveLocators(1);
+        c->typeBlock.flags3804 |= kCharLocatorsCached;
+        PlayerSlots[0] = c;
+        return c;
+    }
+    // The bursts of a particle type so far: each look that finds its burst emitter grown counts one.
+    struct Bursts {
+        int32_t type = -1, particles = 0, bursts = 0;
+        int32_t Count()
+        {
+            const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+            const int32_t now = e ? int32_t(e->capacity) : 0;
+            bursts += now > particles ? 1 : 0;
+            particles = now;
+            return bursts;
+        }
+    };
+    // A fixed wall 0.2 thick centred at (x, z) on the paths' height, half as long as given, of the surface type.
+    RigidBody* Wall(float x, float z, float halfLength, int32_t surface)
+    {
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(x, 0.0f, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(halfLength, 1.0f, 0.1f, 0), m, 0.0f);
+        b->geom->material = int8_t(surface);
+        b->layer = 5; // a level-geometry layer the probes keep
+        level_->AddEntity(b);
+        walls_.push_back(b);
+        return b;
+    }
+    // Sparks off the metal, and off the players' locators.
+    int32_t MetalSparks() { return metal_.Count(); }
+    int32_t BodySparks() { return body_.Count(); }
     void Build()
     {
         uint8_t* cursor = buffer;
@@ -90,8 +156,13 @@ protected:
     ptrdiff_t used = 0;
     WorldInfo world;
     SparkServices saved;
-    float savedFrame = 0.0f;
-    CharacterInstance* savedSlots[kMaxPlayers] = {};
+    HangServices savedHang;
+    KineScene* level_ = nullptr;
+    KineScene* keptCollision_ = nullptr;
+    std::vector<RigidBody*> walls_;
+    std::optional<ed::test::DataRoot> root_;
+    std::optional<ParticleSystemScope> particles_;
+    Bursts metal_, body_;
 };
 
 TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
@@ -106,8 +177,8 @@ TEST_F(SparksTest, TheTableStopsAt128PointsAndEightRecords)
         sum += t.records[r].count;
     EXPECT_EQ(sum, 128);
     EXPECT_EQ(t.count, 7); // six full paths and two points of the seventh
-    EXPECT_FLOAT_EQ(t.records[0].points[2], 0.3f); // on the wall beside the first path
-    EXPECT_FLOAT_EQ(t.records[1].points[2], 20.3f); // kind 4 skipped
+    EXPECT_NEAR(t.records[0].points[2], 0.3f, 1e-3f); // on the wall beside the first path
+    EXPECT_NEAR(t.records[1].points[2], 20.3f, 1e-3f); // kind 4 skipped
     // A second build keeps the table.
     SparkTable* first = world.sparkTable;
     Build();
@@ -134,33 +205,39 @@ TEST_F(SparksTest, ALevelWithoutSparkObjectsEmitsNothing)
     ASSERT_NE(world.sparkTable, nullptr);
     EXPECT_EQ(world.sparkTable->count, 0);
     gRandom = 0.0f;
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of a burst
     Sparks_Update(&world);
-    EXPECT_EQ(gEmits, 0);
+    EXPECT_EQ(MetalSparks(), 0);
 }
 
 TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
 {
     gMovers = 1;
     Build();
-    CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.position[2] = 0.3f;
-    c.typeBlock.action.id = -1;
-    PlayerSlots[0] = &c;
+    // A walker that may not use metal neither sparks nor feels it.
+    CharacterInstance& c = *Player(false);
+    ASSERT_NE(world.sparkTable, nullptr);
+    ASSERT_GT(world.sparkTable->count, 0);
+    std::memcpy(c.position, world.sparkTable->records[0].points, sizeof c.position); // on the first spark point
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(BodySparks(), 0);
+    EXPECT_TRUE(gRumbles.empty());
+    params[0].flagWords[kFlagWordE] = 0x20; // a magnet climber
     gRandom = 0.19f; // below 0.2: sparks
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
     ASSERT_EQ(gRumbles.size(), 1u);
     EXPECT_FLOAT_EQ(gRumbles[0], (1.0f - 0.0001f) * 0.4f);
     gRandom = 0.21f;
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
 
     c.typeBlock.action.id = 66;
     gRandom = 0.0f;
     gRumbles.clear();
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 1);
+    EXPECT_EQ(BodySparks(), 1);
     EXPECT_TRUE(gRumbles.empty());
 
     // Farther away: 0.05 / d, and no rumble from 1.0 on.
@@ -168,8 +245,14 @@ TEST_F(SparksTest, APlayerOnAPointSparksAndRumblesButNotWhileClimbing)
     c.position[0] = -1.5f;
     gRandom = 0.05f / 1.5f - 0.001f;
     Sparks_Update(&world);
-    EXPECT_EQ(gBodySparks, 2);
+    EXPECT_EQ(BodySparks(), 2);
     EXPECT_TRUE(gRumbles.empty());
+
+    // Until its model's locators are placed, a player near the metal shows no sparks.
+    c.typeBlock.flags3804 &= ~kCharLocatorsCached;
+    gRandom = 0.0f;
+    Sparks_Update(&world);
+    EXPECT_EQ(BodySparks(), 2);
 }
 
 // The game's own neighbours: a cutscene holds every spark back; the start-up
@@ -178,54 +261,54 @@ TEST_F(SparksTest, NothingSparksWhileACutscenePlays)
 {
     gMovers = 1;
     Build();
-    CharacterInstance c;
-    c.stateFlags = kCharPlayerControlled;
-    c.position[2] = 0.3f;
-    c.typeBlock.action.id = -1;
-    PlayerSlots[0] = &c;
+    Player(true);
     gRandom = 0.0f;
     const uint8_t cutscene = gCutscenePlaying;
     gCutscenePlaying = 1;
     Sparks_Update(&world);
-    EXPECT_EQ(gEmits + gBodySparks, 0);
+    EXPECT_EQ(MetalSparks() + BodySparks(), 0);
     EXPECT_TRUE(gRumbles.empty());
     gCutscenePlaying = 0;
+    Game_FrameTime = 0.1f; // long enough a frame for a whole particle of each burst
     Sparks_Update(&world);
-    EXPECT_GT(gEmits + gBodySparks, 0);
+    EXPECT_GT(MetalSparks(), 0) << "sparks off the metal beside the path";
+    EXPECT_GT(BodySparks(), 0) << "and off the player beside it";
     gCutscenePlaying = cutscene;
 
     gSparkServices = SparkServices{};
     SparkServices_Install();
-    EXPECT_NE(gSparkServices.cast, nullptr);
-    EXPECT_NE(gSparkServices.emit, nullptr);
     EXPECT_NE(gSparkServices.random, nullptr);
-    const float from[3] = {0, 0, 0}, to[3] = {0, 0, 1};
-    float hit[3];
-    int32_t surface = -1;
-    EXPECT_FALSE(gSparkServices.cast(from, to, 0.2f, hit, &surface)) << "no collision world: nothing is hit";
 }
 
-// The game's own neighbours: a player sparks near the metal only when the hang
-// rules let it use metal surfaces, and the body sparks leave each body locator
-// its model has.
+// Only metal sparks: a wall of another surface beside a path, or a level
+// without collision, leaves the path without spark points.
+TEST_F(SparksTest, OnlyMetalBesideAPathMakesSparkPoints)
+{
+    gMovers = 1;
+    walls_.front()->geom->material = 0; // plain stone beside the first path
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0);
+    walls_.front()->geom->material = int8_t(kSparkSurface);
+    world.sparkTable = nullptr;
+    Collision_SetWorld(nullptr);
+    Build();
+    ASSERT_NE(world.sparkTable, nullptr);
+    EXPECT_EQ(world.sparkTable->count, 0) << "no collision world: nothing is hit";
+    Collision_SetWorld(level_);
+    world.sparkTable = nullptr;
+    Build();
+    EXPECT_EQ(world.sparkTable->count, 1);
+}
+
+// The game's own neighbours: the body sparks leave each body locator its model
+// has.
 class SparksInTheGameTest : public chartest::CharacterLevelTest {};
 
-TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyLocators)
+TEST_F(SparksInTheGameTest, TheBodySparksLeaveTheBodyLocators)
 {
-    Keep(gSparkServices);
-    Keep(gHangServices);
-    gHangServices = HangServices{};
-    gSparkServices = SparkServices{};
-    SparkServices_Install();
-    ASSERT_NE(gSparkServices.specialSurfaces, nullptr);
-    ASSERT_NE(gSparkServices.bodySparks, nullptr);
-
     CharacterInstance* c = Take();
     ASSERT_NE(c, nullptr);
-    params[0].flagWords[kFlagWordE] = 0;
-    EXPECT_FALSE(gSparkServices.specialSurfaces(c)) << "a walker without the magnet climb";
-    params[0].flagWords[kFlagWordE] = 0x20; // "can_always_magnet_climb"
-    EXPECT_TRUE(gSparkServices.specialSurfaces(c));
 
     using namespace ptltest;
     ed::test::DataRoot root;
@@ -249,10 +332,10 @@ TEST_F(SparksInTheGameTest, TheHangRulesChooseWhoSparksAndTheSparksLeaveTheBodyL
     };
     c->record = GiveLocators(2); // body locators 0 and 1
     Game_FrameTime = 0.1f;
-    gSparkServices.bodySparks(c, type, 10);
+    Sparks_BodySparks(c, type, 10);
     EXPECT_EQ(emitted(), 0) << "no locators placed yet: no sparks";
     c->typeBlock.flags3804 |= kCharLocatorsCached;
-    gSparkServices.bodySparks(c, type, 10);
+    Sparks_BodySparks(c, type, 10);
     EXPECT_GE(emitted(), 2) << "one burst at each of the two locators";
 }
 

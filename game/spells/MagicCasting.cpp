@@ -63,10 +63,9 @@ intptr_t ObjectId(GizmoMagic* t, int32_t i)
     return t->animSet && gGizmoMagic.engineObject ? gGizmoMagic.engineObject(t->animSet, i) : -1;
 }
 
-bool MayCast(MagicCaster* c, GizmoMagic* t, bool allMagic)
+// No extra or debug permission allows all magic: casts follow the targets' answers.
+bool MayCast(MagicCaster* c, GizmoMagic* t)
 {
-    if (allMagic)
-        return true;
     GizmoMagicInterface* answers = gGizmoMagicInterface;
     if (!answers)
         return false;
@@ -79,12 +78,12 @@ bool CarriesTag(MagicCaster* c, GizmoMagic* t)
 {
     if (!(t->magicState & kMagicTagged))
         return false;
-    const intptr_t special = C().specialTag ? C().specialTag() : -1;
+    // The level mode names no special character: only the caster's own tag counts.
     for (int32_t i = 0; i < Objects(t); ++i) {
         const intptr_t id = ObjectId(t, i);
         if (id == -1)
             continue;
-        if (id == c->ownerTag || id == special)
+        if (id == c->ownerTag)
             return true;
     }
     return false;
@@ -118,14 +117,16 @@ void Check(MagicCaster* c, const Candidate& k)
     }
     word &= ~bit;
     intptr_t hit = -1;
-    if (!C().castRay || !C().castRay(c->centre, k.point, &hit)) {
+    if (!MagicCaster_CastRay(c->centre, k.point, &hit)) {
         word |= bit;
         return;
     }
+    // A fixed object (-1) is never the target's own, though an object without an
+    // engine object of its own has -1 for its id too.
     bool own = false;
-    if (k.object >= 0)
+    if (hit != -1 && k.object >= 0)
         own = ObjectId(k.target, k.object) == hit;
-    else if (k.target->magicState & kMagicTagged)
+    else if (hit != -1 && (k.target->magicState & kMagicTagged))
         for (int32_t i = 0; i < Objects(k.target) && !own; ++i)
             own = ObjectId(k.target, i) == hit;
     if (own)
@@ -134,14 +135,13 @@ void Check(MagicCaster* c, const Candidate& k)
 
 void Stop(MagicCaster* c)
 {
-    if (C().setAction)
-        C().setAction(c, -1, -1);
+    c->actionAnim = -1;
     c->actionId = -1;
     c->magicTarget = nullptr;
     c->magicTargetObject = -1;
 }
 
-int32_t Anim(MagicCaster* c, const char* name) { return C().findAnim ? C().findAnim(c, name) : -1; }
+int32_t Anim(MagicCaster* c, const char* name) { return MagicCaster_FindAnim(c, name); }
 
 int32_t CastAnim(MagicCaster* c)
 {
@@ -176,7 +176,6 @@ void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
 {
     if (!m || !c || (C().magicAction >= 0 && c->actionId == C().magicAction))
         return;
-    const bool allMagic = C().allMagic && C().allMagic(c);
     c->magicTarget = nullptr;
     c->magicTargetObject = -1;
     const float a = static_cast<float>(c->yaw) * (3.14159265f / 32768.0f);
@@ -197,7 +196,7 @@ void Character_FindMagicTargetIn(GizmoMagicManager* m, MagicCaster* c)
             continue;
         if (c->player && (c->playerIndex < 0 || c->playerIndex > 7 || !(t->viewMask & (1u << c->playerIndex))))
             continue;
-        if (!MayCast(c, t, allMagic))
+        if (!MayCast(c, t))
             continue;
         if (StackBlocks(t))
             continue;
@@ -262,8 +261,7 @@ bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, 
         return false;
     speedUp = (t->magicState & kMagicSpeedBoost) ? 1 : 0;
     if (gGizmoMagicInterface && gGizmoMagicInterface->RefusesTarget(c->character, t)) {
-        if (C().playAnimOnce)
-            C().playAnimOnce(c, "magic_fail");
+        MagicCaster_PlayAnimOnce(c, "magic_fail");
         return false;
     }
     if (speedUp && gGizmoMagicSettings.speedUp && !gGizmoMagicSettings.holdBack)
@@ -276,13 +274,10 @@ bool Character_StartMagicAction(MagicCaster* c, GizmoMagic* t, int32_t speedUp, 
     int32_t anim = -1;
     if (MagicCaster_InWater(c))
         anim = Anim(c, "Swim_Spellit");
-    if (anim < 0 && (t->magicFlags & kMagicDark) && C().darkAnim)
-        anim = C().darkAnim(c);
+    // No dark-cast animation is named: dark targets take the force animations too.
     if (anim < 0)
         anim = CastAnim(c);
     c->actionAnim = anim;
-    if (C().setAction)
-        C().setAction(c, C().magicAction, anim);
     if (C().padFlag && rumble)
         c->actionFlags |= kMagicCastPadFlag;
     if (C().rumble)
@@ -307,7 +302,8 @@ void Character_UpdateMagicAction(WorldInfo* level, MagicCaster* c, bool pressed,
         const bool cancelled = (c->padPressed & C().cancelButtons) != 0;
         bool stop = !t || (!held && (!c->player || !(t->magicState & kMagicSpeedBoost) || cancelled)) ||
                     !(answers && answers->AcknowledgeAct(c->character));
-        if (!stop && (t->magicState & kMagicSpeedBoost) && (pressed || (C().releaseFlag && C().releaseFlag())))
+        // Only a press takes a target out of its own play: the game keeps no release flag.
+        if (!stop && (t->magicState & kMagicSpeedBoost) && pressed)
             t->magicState &= ~kMagicSpeedBoost;
         stop = stop || Finished(t) || CarriesTag(c, t);
         // A player pushing the stick well forward or back walks out of the cast.
@@ -433,8 +429,6 @@ void Character_UpdateMagicThrow(WorldInfo* level, MagicCaster* c, bool pressed, 
     c->actionId = C().throwAction;
     c->actionTime = kMagicThrowTime;
     c->actionAnim = CastAnim(c);
-    if (C().setAction)
-        C().setAction(c, C().throwAction, c->actionAnim);
     if (C().rumble)
         C().rumble(c, 0.6f);
     t->user = c->character;

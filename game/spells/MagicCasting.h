@@ -65,35 +65,28 @@ struct MagicCaster {
 struct MagicCastHooks {
     int32_t magicAction = -1; // the action table's "Magic", -1 without one
     int32_t throwAction = -1; // "MagicThrow"
-    // An animation of the character by name (-1 when it has none).
-    int32_t (*findAnim)(MagicCaster* c, const char* name) = nullptr;
-    void (*setAction)(MagicCaster* c, int32_t action, int32_t anim) = nullptr;
-    void (*playAnimOnce)(MagicCaster* c, const char* name) = nullptr;
-    // The all-magic cheat or debug permission.
-    bool (*allMagic)(MagicCaster* c) = nullptr;
-    // A ray from a point to a point: true when it hits, with the hit engine object (-1 a fixed one).
-    bool (*castRay)(const float* from, const float* to, intptr_t* hitObject) = nullptr;
     void (*rumble)(MagicCaster* c, float amount) = nullptr; // stays: the pad rumble is a device
     // The throw: a moving part with the object's special, aimed at a point; its handle.
     void* (*launch)(MagicCaster* c, GizmoMagic* target, const float* at, float speed, float gravity) = nullptr;
-    // The collision object of the level's special character (-1 none).
-    intptr_t (*specialTag)() = nullptr;
     // The character's definition has the throw ability (and not its block
     // flag): a press at a throwable target throws it instead of casting.
     bool (*throwAbility)(MagicCaster* c) = nullptr;
-    // The character's dark-cast animation, -1 none.
-    int32_t (*darkAnim)(MagicCaster* c) = nullptr;
     // The game's pad-flag setting (marks a rumbling cast in the action flags).
     bool padFlag = false;
     // The game's magic buttons (read in the hold-back mode) and the buttons that cancel a cast.
     uint32_t magicButtons = 0;
     uint32_t cancelButtons = 0;
-    // The game's release flag (a target playing by itself leaves that mode).
-    bool (*releaseFlag)() = nullptr;
     // The impact's rumble of every player (left, right, time); stays: a device.
     void (*rumbleAll)(float left, float right, float time) = nullptr;
 };
 extern MagicCastHooks gMagicCast;
+// An animation of the caster's character by name (-1 when it has none), and
+// that animation played at once (nothing when it has none).
+int32_t MagicCaster_FindAnim(MagicCaster* caster, const char* name);
+// A ray from a point to a point through the level: true when it hits, with the
+// hit engine object (-1 a fixed one).
+bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject);
+void MagicCaster_PlayAnimOnce(MagicCaster* caster, const char* name);
 // Standing in a zone flagged as water.
 bool MagicCaster_InWater(MagicCaster* caster);
 // The impact's camera jolt and camera shake of the default game camera.

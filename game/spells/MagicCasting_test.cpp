@@ -12,6 +12,14 @@
 #include "game/levels/GameWorld.h"
 #include "game/characters/Players.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
+#include "game/characters/AnimationNames.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +29,12 @@
 
 namespace {
 
-// The caster's body: a plain character outside any flagged zone.
+// The caster's body: a plain character outside any flagged zone, of a type
+// whose animations a test names.
 CharacterInstance gCasterBody;
+// The refusal's animation, which the game's own name table leaves unnamed: the
+// test's type names it at an unnamed row, as a level's data would.
+constexpr CharActionAlias kLevelNames[] = {{"magic_fail", 276}, {nullptr, 0}};
 using namespace gizmo_test;
 
 constexpr GizmoTypeTableRow kTypes[] = {{Blowup_Register, nullptr}, {Magic_Register, nullptr}, {nullptr, nullptr}};
@@ -32,7 +44,7 @@ constexpr int32_t kTypeMagic = 1;
 struct Set {
     int32_t n = 0;
     float at[4][3] = {};
-    int32_t ids[4] = {-1, -1, -1, -1};
+    intptr_t ids[4] = {-1, -1, -1, -1};
 };
 Set* S(GameAnimSet* s) { return reinterpret_cast<Set*>(s); }
 
@@ -48,9 +60,6 @@ public:
 
 struct Heard {
     std::vector<std::string> events;
-    int32_t rays = 0;
-    bool wall = false;
-    std::vector<std::string> anims = {"force"};
     float launchSpeed = 0, launchGravity = 0;
 };
 Heard* gHeard = nullptr;
@@ -83,31 +92,71 @@ public:
         gMagicCast = MagicCastHooks{};
         gMagicCast.magicAction = 11;
         gMagicCast.throwAction = 12;
-        gMagicCast.findAnim = [](MagicCaster*, const char* n) {
-            for (size_t i = 0; i < gHeard->anims.size(); ++i)
-                if (gHeard->anims[i] == n)
-                    return int32_t(i) + 100;
-            return -1;
-        };
-        gMagicCast.setAction = [](MagicCaster*, int32_t a, int32_t anim) {
-            gHeard->events.push_back("action " + std::to_string(a) + " " + std::to_string(anim));
-        };
-        gMagicCast.playAnimOnce = [](MagicCaster*, const char* n) { gHeard->events.push_back(std::string("once ") + n); };
-        // A wall on the left hides the points there.
-        gMagicCast.castRay = [](const float*, const float* to, intptr_t* hit) {
-            ++gHeard->rays;
-            *hit = 999;
-            return gHeard->wall && to[0] < 0.0f;
-        };
         gMagicCast.launch = [](MagicCaster*, GizmoMagic*, const float*, float v, float g) -> void* {
             gHeard->launchSpeed = v;
             gHeard->launchGravity = g;
             return gHeard;
         };
+        CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, kLevelNames);
+        Anims({"force", "magic_fail"});
+        gCasterBody = CharacterInstance{};
+        gCasterBody.record = &model.record;
+        gCasterBody.typeId = model.record.id;
         caster.character = &gCasterBody;
+        // The level's collision world, empty until a test stands something in it.
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene_ = new KineScene(64);
+        keptCollision_ = Collision_GetWorld();
+        Collision_SetWorld(scene_);
     }
+    // A box of the level centred at (x, z) on the casts' height: fixed, or moving (then an engine object of its own).
+    RigidBody* Box(float x, float z, float hx, float hz, bool moving = false)
+    {
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(x, 0.0f, z);
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(hx, 1.0f, hz, 0), m, moving ? 1.0f : 0.0f);
+        scene_->AddEntity(b);
+        bodies_.push_back(b);
+        return b;
+    }
+    void RemoveBox(RigidBody* b)
+    {
+        scene_->RemoveEntity(b);
+        bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));
+        delete b;
+    }
+    // A wall on the left of the caster: it hides the points there.
+    RigidBody* LeftWall() { return Box(-0.55f, 1.0f, 0.5f, 0.7f); }
+    // How many candidates took this frame's ray (their stamp is the frame's).
+    int32_t RaysThisFrame() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < 3; ++i) // the round's three candidates
+            n += block.stamps[i] == gKuboGameFramework.frame.frameCount;
+        return n;
+    }
+    // The caster's type has exactly these animations.
+    void Anims(std::initializer_list<const char*> names)
+    {
+        std::vector<int32_t> ids;
+        for (const char* n : names) {
+            ids.push_back(CharAnim_FindActionByName(n));
+            ASSERT_GE(ids.back(), 0) << n;
+        }
+        model.Have(ids);
+    }
+    static int32_t AnimId(const char* name) { return CharAnim_FindActionByName(name); }
     void TearDown() override
     {
+        Collision_SetWorld(keptCollision_);
+        for (RigidBody* b : bodies_) {
+            scene_->RemoveEntity(b);
+            delete b;
+        }
+        delete scene_;
+        gCasterBody = CharacterInstance{};
+        AnimationNames_Install();
         for (Set* s : sets_)
             delete s;
         for (GizmoMagic* t : Magics())
@@ -155,6 +204,10 @@ public:
         return t;
     }
 
+    actiontest::TypeAnims model;
+    KineScene* scene_ = nullptr;
+    KineScene* keptCollision_ = nullptr;
+    std::vector<RigidBody*> bodies_;
     MagicCaster caster;
     Answers answers;
     Heard heard;
@@ -219,37 +272,46 @@ TEST_F(CastTest, OfTwoAtOneDistanceTheEarlierInTheVisibleListWins)
     std::swap(Magic()->visible[0], Magic()->visible[1]);
     Character_FindMagicTarget(&world, &caster);
     EXPECT_EQ(caster.magicTarget, b);
-    caster.magicBlock = &block; // without the line-of-sight flag no ray is cast
+    // Without the line-of-sight flag no ray is cast: a wall before b hides nothing.
+    LeftWall();
+    caster.magicBlock = &block;
     Character_FindMagicTarget(&world, &caster);
     EXPECT_EQ(caster.magicTarget, b);
-    EXPECT_EQ(heard.rays, 0);
 }
 
 TEST_F(CastTest, OneRayAFrameAndABlockedCandidateWaitsForItsTurn)
 {
     caster.magicBlock = &block;
     GizmoMagic* t = Target(0.0f, 1.5f, {{-0.2f, 1.2f}, {0.3f, 1.6f}, {0.3f, 1.8f}});
-    heard.wall = true; // the nearest, object 0, is hidden
+    RigidBody* wall = LeftWall(); // the nearest, object 0, is hidden
     // The frame counter wraps during the round: stamps compare by difference.
     const uint32_t frames[] = {0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0u, 1u};
     const int32_t expected[] = {-1, 1, 1, 0, 0};
     for (int32_t f = 0; f < 5; ++f) {
         gKuboGameFramework.frame.frameCount = frames[f];
         if (f == 1)
-            heard.wall = false; // gone, but object 0 stays invalid until its next turn
-        const int32_t raysBefore = heard.rays;
+            RemoveBox(wall); // gone, but object 0 stays invalid until its next turn
         Character_FindMagicTarget(&world, &caster);
-        EXPECT_EQ(heard.rays - raysBefore, 1) << f;
+        EXPECT_EQ(RaysThisFrame(), 1) << f;
         EXPECT_EQ(caster.magicTargetObject, expected[f]) << f;
         EXPECT_EQ(caster.magicTarget, expected[f] < 0 ? nullptr : t) << f;
     }
     // A ray that hits the target's own object leaves it valid.
-    heard.wall = true;
-    S(t->animSet)->ids[0] = 999;
+    RigidBody* own = Box(-0.2f, 1.2f, 0.1f, 0.1f, true);
+    S(t->animSet)->ids[0] = reinterpret_cast<intptr_t>(own);
     Character_ClearMagicBlock(&block);
     gKuboGameFramework.frame.frameCount = 7;
     Character_FindMagicTarget(&world, &caster);
     EXPECT_EQ(caster.magicTargetObject, 0);
+    // A fixed wall is no object's own, though object 0 has no engine object of its own.
+    RemoveBox(own);
+    S(t->animSet)->ids[0] = -1;
+    LeftWall();
+    Character_ClearMagicBlock(&block);
+    gKuboGameFramework.frame.frameCount = 9;
+    Character_FindMagicTarget(&world, &caster);
+    EXPECT_EQ(caster.magicTargetObject, -1) << "object 0 stays hidden, and the others wait for their turn";
+    EXPECT_EQ(caster.magicTarget, nullptr);
 }
 
 TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
@@ -257,9 +319,14 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     GizmoMagic* t = Target(0.0f, 2.0f);
     answers.refuse = 1;
     EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
-    EXPECT_EQ(heard.events, std::vector<std::string>{"once magic_fail"});
+    EXPECT_EQ(gCasterBody.animation.current, AnimId("magic_fail")) << "played at once";
     EXPECT_EQ(caster.actionId, -1);
     EXPECT_EQ(t->user, nullptr);
+    // A type without the refusal's animation plays nothing.
+    Anims({"force"});
+    gCasterBody.animation.current = -1;
+    EXPECT_FALSE(Character_StartMagicAction(&caster, t, 0, 0));
+    EXPECT_EQ(gCasterBody.animation.current, -1);
 
     answers.refuse = 0;
     heard.events.clear();
@@ -267,13 +334,13 @@ TEST_F(CastTest, StartingCastsWithForceTwoAndARefusalOnlyPlaysTheFailure)
     ASSERT_TRUE(Character_StartMagicAction(&caster, t, 0, 0));
     EXPECT_EQ(caster.actionId, 11);
     EXPECT_EQ(caster.actionTime, 0.5f);
-    EXPECT_EQ(caster.actionAnim, 100); // "force" without "force2"
+    EXPECT_EQ(caster.actionAnim, AnimId("force")) << "without \"force2\"";
     EXPECT_EQ(t->user, caster.character);
     EXPECT_EQ(t->magicState & (kMagicSpringBack | kMagicForcedBack), 0u);
-    heard.anims = {"force", "force2"};
+    Anims({"force", "force2"});
     caster.actionId = -1;
     Character_StartMagicAction(&caster, t, 0, 0);
-    EXPECT_EQ(caster.actionAnim, 101);
+    EXPECT_EQ(caster.actionAnim, AnimId("force2"));
     EXPECT_EQ(Magic_YawTo(caster.position, t->centre), 0);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){0.0f, 0.0f, -1.0f}), 0x8000);
     EXPECT_EQ(Magic_YawTo(caster.position, (const float[]){1.0f, 0.0f, 0.0f}), 0x4000);
@@ -403,7 +470,7 @@ TEST_F(CastTest, TheThrowLastsTwoSecondsAndLaunchesAtOne)
     EXPECT_EQ(caster.projectile, &heard);
     EXPECT_EQ(t->GetOutput(5, 0), 1u); // "Destroyed/Thrown"
     EXPECT_EQ(sounds.Playing(), std::vector<int32_t>{226});
-    EXPECT_EQ(heard.events.back(), "action -1 -1"); // ended at 0
+    EXPECT_EQ(caster.actionAnim, -1) << "ended at 0";
     // A target that is not throwable starts nothing.
     t->magicFlags &= ~kMagicThrowable;
     t->magicState = 0;

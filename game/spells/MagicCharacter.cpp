@@ -45,28 +45,6 @@ CharacterInstance* CharacterOf(const MagicCaster* m) { return m ? m->character :
 
 CharacterInstance* Of(MagicCaster* m) { return m ? m->character : nullptr; }
 
-int32_t FindAnim(MagicCaster* m, const char* name)
-{
-    CharacterInstance* c = Of(m);
-    const int32_t id = CharAnim_FindActionByName(name);
-    if (!c || id < 0)
-        return -1;
-    return ActionAsk_HasAnim(c, id) ? id : -1;
-}
-
-// The cast's animation is the one the action block asks for; the action
-// itself is entered when the record is written back.
-void SetAction(MagicCaster* m, int32_t, int32_t anim) { m->actionAnim = anim; }
-
-bool CastRay(const float* from, const float* to, intptr_t* hitObject)
-{
-    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
-        return false;
-    if (hitObject)
-        *hitObject = Collision_GetLastHitObject();
-    return true;
-}
 
 bool UserInMagic(CharacterInstance* c)
 {
@@ -84,6 +62,33 @@ void DropUser(CharacterInstance* c)
 }
 
 } // namespace
+
+bool MagicCaster_CastRay(const float* from, const float* to, intptr_t* hitObject)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    if (hitObject)
+        *hitObject = Collision_GetLastHitObject();
+    return true;
+}
+
+int32_t MagicCaster_FindAnim(MagicCaster* m, const char* name)
+{
+    CharacterInstance* c = Of(m);
+    const int32_t id = CharAnim_FindActionByName(name);
+    if (!c || id < 0)
+        return -1;
+    return ActionAsk_HasAnim(c, id) ? id : -1;
+}
+
+// A refused cast plays its animation at once, when the character has it.
+void MagicCaster_PlayAnimOnce(MagicCaster* m, const char* name)
+{
+    const int32_t anim = MagicCaster_FindAnim(m, name);
+    if (anim >= 0)
+        ActionAsk_PlayAnim(m->character, anim);
+}
 
 MagicCaster* MagicCaster_OfPlayerSlot(int32_t slot)
 {
@@ -219,19 +224,6 @@ void MagicCharacter_InstallHooks()
     MagicCastHooks& h = gMagicCast;
     h.magicAction = ActionType_FindByName("Magic");
     h.throwAction = ActionType_FindByName("MagicThrow");
-    if (!h.findAnim)
-        h.findAnim = FindAnim;
-    if (!h.setAction)
-        h.setAction = SetAction;
-    if (!h.castRay)
-        h.castRay = CastRay;
-    // A refused cast plays its animation at once, when the character has it.
-    if (!h.playAnimOnce)
-        h.playAnimOnce = [](MagicCaster* m, const char* name) {
-            const int32_t anim = FindAnim(m, name);
-            if (anim >= 0)
-                ActionAsk_PlayAnim(m->character, anim);
-        };
     // A throw flies the target's first object, in its own model, from where it stands.
     if (!h.launch)
         h.launch = [](MagicCaster* c, GizmoMagic* t, const float* at, float speed, float gravity) -> void* {

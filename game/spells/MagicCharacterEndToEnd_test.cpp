@@ -545,13 +545,12 @@ TEST_F(MagicCharacterEndToEnd, APlayerPressingAtARefusedTargetDoesNotCastAndTheR
     EXPECT_EQ(target->user, nullptr);
     EXPECT_EQ(objects[0]->GetAnimTime(), 1.0f) << "its object has not moved";
 
-    ASSERT_NE(gMagicCast.playAnimOnce, nullptr);
     MagicCaster m;
     MagicCaster_Read(c, &m);
     const int32_t before = CharAnim_GetCurrentAction(&c->animation);
-    gMagicCast.playAnimOnce(&m, "magic_fail");
+    MagicCaster_PlayAnimOnce(&m, "magic_fail");
     EXPECT_EQ(CharAnim_GetCurrentAction(&c->animation), before) << "not in the table: nothing plays";
-    gMagicCast.playAnimOnce(&m, "force2");
+    MagicCaster_PlayAnimOnce(&m, "force2");
     EXPECT_EQ(CharAnim_GetCurrentAction(&c->animation), kForce2);
 }
 

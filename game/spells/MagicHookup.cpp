@@ -62,8 +62,10 @@ void EmitSparkles(int32_t dark, const float* at, int32_t count, float)
 
 uint8_t ColourByte(float v) { return static_cast<uint8_t>(std::fmax(0.0f, std::fmin(1.0f, v)) * 255.0f + 0.5f); }
 
+} // namespace
+
 // The controller's beam model drawn scaled at the point, its colour added.
-void ShowBeam(SpellCharacter* controller, float scale, const float* at, const float* colour)
+void SpellCharacter_ShowBeam(SpellCharacter* controller, float scale, const float* at, const float* colour)
 {
     SceneObject* model = controller ? controller->beamModel : nullptr;
     if (!model || !at)
@@ -79,7 +81,35 @@ void ShowBeam(SpellCharacter* controller, float scale, const float* at, const fl
     model->drawn.zoneWord = zoneWord;
 }
 
-} // namespace
+// The controlled body is marked so its release and tags know the link's kind.
+// The link is made at once: the controller stands where it is.
+void SpellCharacter_TakeOverBegin(SpellCharacter* controller, SpellCharacter* controlled)
+{
+    if (!controller || !controlled || !controller->character || !controlled->character)
+        return;
+    controlled->character->mindController = 1;
+    TakeOver_Begin(controller->character, controlled->character, 1, 1);
+}
+
+void SpellCharacter_ReleaseTakeOver(SpellCharacter* controller)
+{
+    if (controller && controller->character)
+        TakeOver_Release(controller->character, nullptr);
+}
+
+bool SpellCharacter_CastRay(const float* from, const float* to, float* hit)
+{
+    float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        hit[i] = from[i] + along[i];
+    return true;
+}
+
+bool MindControl_SparkEffect() { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; }
+
+void MindControl_EmitSparks(const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); }
 
 // The head locator's point, else the eye point.
 bool SpellCharacter_HeadPoint(SpellCharacter* s, float* out)
@@ -156,48 +186,6 @@ void Magic_InstallGameHooks()
         };
     if (!m.rumbleAll)
         m.rumbleAll = [](float left, float, float time) { GamePad_RumbleAllPlayers(left, time, 0); };
-
-    SpellCharacterHooks& s = gSpellCharacters;
-    if (!s.cameraBlend)
-        s.cameraBlend = [](SpellCharacter* c, float time) { Magic_EaseCamera(c ? c->character : nullptr, time); };
-    // The non-player take-over and its release are the take-over code's.
-    if (!s.takeOverBegin)
-        s.takeOverBegin = [](SpellCharacter* controller, SpellCharacter* controlled) {
-            if (!controller || !controlled || !controller->character || !controlled->character)
-                return;
-            // The controlled body is marked so its release and tags know the link's kind.
-            // The link is made at once: the controller stands where it is.
-            controlled->character->mindController = 1;
-            TakeOver_Begin(controller->character, controlled->character, 1, 1);
-        };
-    // A player's body handed to another player starts its own script afresh.
-    if (!s.resetAIScript)
-        s.resetAIScript = [](SpellCharacter* c) {
-            if (c && c->character)
-                Character_ResetAIScript(c->character);
-        };
-    if (!s.releaseTakeOver)
-        s.releaseTakeOver = [](SpellCharacter* controller) {
-            if (controller && controller->character)
-                TakeOver_Release(controller->character, nullptr);
-        };
-    if (!s.castRay)
-        s.castRay = [](const float* from, const float* to, float* hit) {
-            float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-            if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
-                return false;
-            for (int i = 0; i < 3; ++i)
-                hit[i] = from[i] + along[i];
-            return true;
-        };
-    if (!s.sparkEffect)
-        s.sparkEffect = [] { return gEffectSlots[kSlotMindControlSpark].index != kEffectNone; };
-    if (!s.emitSparks)
-        s.emitSparks = [](const float* at, int32_t count) { EmitSlot(kSlotMindControlSpark, at, count); };
-    if (!s.drawBolt)
-        s.drawBolt = [](const float* from, const float* to) { Effect_DrawBolt(from, to, kEffectBoltColour); };
-    if (!s.showBeam)
-        s.showBeam = ShowBeam;
 }
 
 bool GizmoMagic_SampleRepeats(uint16_t sample)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Fills the empty hook entries of the magic targets, casting and the
-// character spells with the game's own services (sounds, pads, camera,
-// sparkles, bolts); entries an owner or a test installed are kept.
+// Fills the empty hook entries of the magic targets and casting with the
+// game's own services (sounds, pads, camera, sparkles); entries an owner or a
+// test installed are kept.
 void Magic_InstallGameHooks();
 
 struct CharacterInstance;

@@ -33,31 +33,6 @@ int32_t AnimId(SpellCharacter* s, const char* name)
     return id;
 }
 
-bool HasAnim(SpellCharacter* s, const char* name) { return AnimId(s, name) >= 0; }
-
-bool InAction(SpellCharacter* s, const char* name)
-{
-    CharacterInstance* c = Of(s);
-    const int32_t id = ActionType_FindByName(name);
-    return c && id >= 0 && c->typeBlock.action.id == id;
-}
-
-// A named action entered on the action block (null: none), with the named
-// animation when the character has it.
-void SetAction(SpellCharacter* s, const char* action, const char* anim)
-{
-    CharacterInstance* c = Of(s);
-    if (!c)
-        return;
-    const int32_t id = action ? ActionType_FindByName(action) : -1;
-    CharActionBlock& a = c->typeBlock.action;
-    Character_SetAction(&a, static_cast<int16_t>(id));
-    const int32_t animation = AnimId(s, anim);
-    if (animation >= 0)
-        a.animation = static_cast<int16_t>(animation);
-    s->actionId = id;
-}
-
 // The record's velocity becomes the character's wanted velocity.
 uint32_t Hand(CharacterInstance* c, const SpellCharacter* s, bool allAxes)
 {
@@ -111,6 +86,29 @@ std::vector<SpellCharacter*> Around(CharacterInstance* c)
 }
 
 } // namespace
+
+bool SpellCharacter_HasAnim(SpellCharacter* s, const char* name) { return AnimId(s, name) >= 0; }
+
+bool SpellCharacter_InAction(SpellCharacter* s, const char* name)
+{
+    CharacterInstance* c = Of(s);
+    const int32_t id = ActionType_FindByName(name);
+    return c && id >= 0 && c->typeBlock.action.id == id;
+}
+
+void SpellCharacter_SetAction(SpellCharacter* s, const char* action, const char* anim)
+{
+    CharacterInstance* c = Of(s);
+    if (!c)
+        return;
+    const int32_t id = action ? ActionType_FindByName(action) : -1;
+    CharActionBlock& a = c->typeBlock.action;
+    Character_SetAction(&a, static_cast<int16_t>(id));
+    const int32_t animation = AnimId(s, anim);
+    if (animation >= 0)
+        a.animation = static_cast<int16_t>(animation);
+    s->actionId = id;
+}
 
 SpellCharacter* SpellCharacter_For(CharacterInstance* c)
 {
@@ -228,13 +226,6 @@ uint32_t SpellAction_MagicPushedMove(CharacterInstance* c, uint16_t, GamePadStat
 
 void SpellCharacter_InstallHooks()
 {
-    SpellCharacterHooks& h = gSpellCharacters;
-    if (!h.hasAnim)
-        h.hasAnim = HasAnim;
-    if (!h.inAction)
-        h.inAction = InAction;
-    if (!h.setAction)
-        h.setAction = SetAction;
     ActionType* table = const_cast<ActionType*>(ActionTypes_GameTable()) + 1;
     const struct {
         const char* name;

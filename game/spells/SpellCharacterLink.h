@@ -45,7 +45,6 @@ uint32_t SpellAction_ForcedBackMove(CharacterInstance* character, uint16_t contr
 uint32_t SpellAction_MagicPushedMove(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad,
                                      float stickAmount, float* rates);
 
-// The spell hooks on the character system (animations by name, actions by
-// name on the action block) and the two handlers on their action rows.
-// Hooks another owner installed are kept.
+// The two handlers on their action rows; handlers another owner installed
+// are kept.
 void SpellCharacter_InstallHooks();

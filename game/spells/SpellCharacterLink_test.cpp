@@ -44,10 +44,8 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gSpellCharacters);
         ActionTypes_Install();
         AnimationNames_Install();
-        gSpellCharacters = SpellCharacterHooks{};
         SpellCharacter_InstallHooks();
         // Every character here has the cast, fall and lifted animations.
         model.Have({5, 40, 67, 704});
@@ -338,12 +336,9 @@ TEST_F(SpellCharacterLinkTest, ACasterThatMayLiftOffersTheCharacterInFrontAndLif
 
 namespace {
 
-std::vector<std::pair<CharacterInstance*, CharacterInstance*>>* gTakeOvers = nullptr;
 
 TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLinksOnThePress)
 {
-    std::vector<std::pair<CharacterInstance*, CharacterInstance*>> takeOvers;
-    gTakeOvers = &takeOvers;
     CharacterInstance* player = At(0, 0);
     CharacterInstance* edge = At(0, 3.0f);
     CharacterInstance* near = At(2.0f, 0);
@@ -364,9 +359,6 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
     EXPECT_EQ(player->typeBlock.useLink.requestedObject, nullptr);
     for (CharacterInstance* c : {edge, near})
         c->mindControlFlags = 1u << 18;
-    gSpellCharacters.takeOverBegin = [](SpellCharacter* a, SpellCharacter* b) {
-        gTakeOvers->push_back({a->character, b->character});
-    };
 
     // Only the one within 3.0 is offered (exactly 3.0 is not).
     EXPECT_TRUE(Character_MindControlStep(player, false));
@@ -383,18 +375,18 @@ TEST_F(SpellCharacterLinkTest, AMindControllerOffersTheNearestItCanTakeOverAndLi
 
     // The press begins the link through the take-over of the non-player.
     EXPECT_TRUE(Character_MindControlStep(player, true));
-    ASSERT_EQ(takeOvers.size(), 1u);
-    EXPECT_EQ(takeOvers[0].first, player);
-    EXPECT_EQ(takeOvers[0].second, edge);
+    EXPECT_EQ(TakeOver_Partner(edge), player);
+    EXPECT_EQ(TakeOver_Partner(near), nullptr);
     EXPECT_EQ(player->typeBlock.action.id, ActionType_FindByName("MindControl"));
     SpellCharacter* controlled = SpellCharacter_For(edge);
     EXPECT_TRUE(controlled->mindControlled);
     EXPECT_EQ(controlled->linkPartner, SpellCharacter_For(player));
     player->typeBlock.useLink.requestedObject = nullptr;
     EXPECT_FALSE(Character_MindControlStep(player, true)) << "linked already";
-    EXPECT_EQ(takeOvers.size(), 1u);
+    EXPECT_EQ(TakeOver_Partner(near), nullptr);
+    TakeOver_Release(edge, nullptr);
+    EXPECT_EQ(TakeOver_Partner(edge), nullptr);
     entries[0].params = nullptr;
-    gTakeOvers = nullptr;
 }
 
 } // namespace
@@ -443,25 +435,11 @@ TEST_F(SpellCharacterLinkTest, TheGamesDetachHookEndsACastersLift)
 #include "game/levels/EffectSlots.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryeffectbeams.h"
+#include "game/spells/SpellBeamTestSupport_test.h"
 
 namespace {
 
-// The beam model as drawn: the engine special behind a real one cannot be
-// made without a scene, so the draw records what it was given.
-class BeamModel : public SceneObject {
-public:
-    BeamModel() : SceneObject(nullptr, RyHSpecial{}, 3) {}
-    void Draw(const float* m, uint32_t) override
-    {
-        std::memcpy(matrix, m, sizeof matrix);
-        tint = drawn.tint;
-        zoneWord = drawn.zoneWord;
-        ++draws;
-    }
-    float matrix[16] = {};
-    uint32_t tint = 0, zoneWord = 0;
-    int32_t draws = 0;
-};
+using spelltest::BeamModel;
 
 // The game's beam: the controller's hand locator (the second preferred) and
 // the controlled head locator, each the eye point while the locator matrices
@@ -510,7 +488,6 @@ TEST_F(SpellCharacterLinkTest, TheGamesBeamRunsFromTheHandLocatorToTheHeadLocato
     params[0].handLocators[1] = 3;
 
     // A linked controller draws the beam each frame; without a model only the bolt shows.
-    gSpellCharacters.castRay = nullptr;
     controller->stateFlags |= kCharInUse | kCharActive;
     controlled->stateFlags |= kCharInUse | kCharActive;
     s->linkPartner = t;
@@ -570,9 +547,7 @@ TEST_F(SpellCharacterLinkTest, TheGamesMindControlTakeOverMarksTheControlledBody
 {
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    gSpellCharacters.takeOverBegin = nullptr;
     Magic_InstallGameHooks();
-    ASSERT_NE(gSpellCharacters.takeOverBegin, nullptr);
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 1);
     GamePadState pad;
@@ -614,9 +589,7 @@ TEST_F(SpellCharacterLinkTest, APlayerTakingOverAnotherStartsItsOwnBodysScriptAf
 {
     Keep(gGizmoMagic);
     Keep(gMagicCast);
-    gSpellCharacters.resetAIScript = nullptr;
     Magic_InstallGameHooks();
-    ASSERT_NE(gSpellCharacters.resetAIScript, nullptr);
     CharacterInstance* controller = At(0, 0);
     CharacterInstance* controlled = At(0, 1);
     controller->stateFlags |= kCharStateMask | kCharPlayerControlled;

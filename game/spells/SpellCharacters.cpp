@@ -1,29 +1,29 @@
 #include "game/spells/SpellCharacters.h"
 
 #include "game/actions/ActionAsks.h"
+#include "game/actions/ControlSwap.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharDefAnims.h"
 
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/levels/EffectSlots.h"
 #include "game/sound/GameSfx.h"
+#include "game/spells/MagicHookup.h"
 
 #include <cmath>
 #include <utility>
 
-SpellCharacterHooks gSpellCharacters;
 ForcePoint gForcePoints[kForcePoints];
 
 namespace {
-const SpellCharacterHooks& K() { return gSpellCharacters; }
-
 // Spell sounds are heard by every player.
 void Sound(int32_t sound, const float* at) { GameSfx_Play(sound, at, 0xFFFFFFFFu); }
 
 int32_t gNextForcePoint = 0;
 
-bool Has(SpellCharacter* c, const char* anim) { return K().hasAnim && K().hasAnim(c, anim); }
-bool In(SpellCharacter* c, const char* action) { return K().inAction && K().inAction(c, action); }
+bool Has(SpellCharacter* c, const char* anim) { return SpellCharacter_HasAnim(c, anim); }
+bool In(SpellCharacter* c, const char* action) { return SpellCharacter_InAction(c, action); }
 
 float Distance2(const float* a, const float* b, bool horizontal)
 {
@@ -178,8 +178,7 @@ void Character_UpdateForcePoints(SpellCharacter* c, float dt)
             continue;
         ++p.caught;
         c->forceSlot = static_cast<uint8_t>(i + 1);
-        if (K().setAction)
-            K().setAction(c, "ForcedBack", p.kind == 7 ? nullptr : "takehit_knockback");
+        SpellCharacter_SetAction(c, "ForcedBack", p.kind == 7 ? nullptr : "takehit_knockback");
         c->actionTime = 0.5f;
         c->actionAnimTimer = 0.0f;
         if (p.source && !p.source->partner)
@@ -202,8 +201,7 @@ void Character_UpdateForcePoints(SpellCharacter* c, float dt)
             if (c->forceSlot >= 1 && c->forceSlot <= kForcePoints && gForcePoints[c->forceSlot - 1].caught)
                 --gForcePoints[c->forceSlot - 1].caught;
             c->forceSlot = 0;
-            if (K().setAction)
-                K().setAction(c, nullptr, nullptr);
+            SpellCharacter_SetAction(c, nullptr, nullptr);
         }
     }
 }
@@ -239,8 +237,8 @@ void SwapControl(SpellCharacter* a, SpellCharacter* b)
 uint8_t SlotOf(const SpellCharacter* c) { return c->controlBlock ? c->controlBlock->playerSlot : 0xFF; }
 void ResetScript(SpellCharacter* c)
 {
-    if (K().resetAIScript)
-        K().resetAIScript(c);
+    if (c->character)
+        Character_ResetAIScript(c->character);
 }
 float AnimLength(SpellCharacter* c, const char* anim)
 {
@@ -260,20 +258,19 @@ void MindControl_Begin(SpellCharacter* controller, SpellCharacter* controlled, i
         controller->controlSlotCopy = controlledSlot;
         controlled->controlSlotCopy = controllerSlot;
         ResetScript(controller);
-    } else if (K().takeOverBegin) {
-        K().takeOverBegin(controller, controlled);
+    } else {
+        SpellCharacter_TakeOverBegin(controller, controlled);
     }
     controller->linkPartner = controlled;
     controlled->linkPartner = controller;
-    if (K().setAction)
-        K().setAction(controller, "MindControl", "mindcontrol");
+    SpellCharacter_SetAction(controller, "MindControl", "mindcontrol");
     controller->savedHidden = (controller->drawFlags & kSpellDrawHidden) != 0;
     controller->drawFlags |= kSpellDrawHidden;
     controlled->mindControlled = true;
     controlled->linkMode = static_cast<uint8_t>(mode);
     controlled->linkTimer = mode == 1 && time > 0.0f ? time : 0.0f;
-    if (Has(controlled, "mc_zapped") && K().setAction) {
-        K().setAction(controlled, "MindControl_Enter", "mc_zapped");
+    if (Has(controlled, "mc_zapped")) {
+        SpellCharacter_SetAction(controlled, "MindControl_Enter", "mc_zapped");
         controlled->actionTime = AnimLength(controlled, "mc_zapped");
     }
     // Each shows as the other does while linked.
@@ -304,8 +301,8 @@ void MindControl_End(SpellCharacter* c)
         x->drawFlags = (x->drawFlags & ~kSpellLinkDrawBits) | x->linkSaved;
         x->linkState = 1;
         x->linkPartner = nullptr;
-        if (Has(x, "mc_release") && K().setAction) {
-            K().setAction(x, "MindControl_Release", "mc_release");
+        if (Has(x, "mc_release")) {
+            SpellCharacter_SetAction(x, "MindControl_Release", "mc_release");
             x->actionTime = AnimLength(x, "mc_release");
         }
     }
@@ -315,8 +312,7 @@ void MindControl_End(SpellCharacter* c)
         controller->drawFlags = controller->savedHidden ? (controller->drawFlags | kSpellDrawHidden)
                                                         : (controller->drawFlags & ~kSpellDrawHidden);
         SpellCharacter_ClearUse(controller);
-        if (K().setAction)
-            K().setAction(controller, nullptr, nullptr);
+        SpellCharacter_SetAction(controller, nullptr, nullptr);
     }
 }
 
@@ -328,18 +324,17 @@ void MindControl_DrawBeam(SpellCharacter* controller, const float* from, const f
     const bool timedCaster = controller && controller->linkPartner && controller->linkPartner->linkMode == 1;
     static const float kTimed[3] = {0.25f, 0.0f, 0.0f}, kPlain[3] = {0.0f, 0.0f, 0.0f};
     const float mid[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
-    if (K().showBeam)
-        K().showBeam(controller, distance * 0.5f + 0.5f, mid, colour ? colour : timedCaster ? kTimed : kPlain);
+    SpellCharacter_ShowBeam(controller, distance * 0.5f + 0.5f, mid, colour ? colour : timedCaster ? kTimed : kPlain);
     // Past 2.5 the bolt flickers out more often the nearer the link is to breaking.
     const bool skip = distance >= 2.5f &&
                       static_cast<float>(Game_Random() & 0xFFFF) > (distance - 2.5f) / 2.5f * 52428.8f;
-    if (!skip && K().drawBolt)
-        K().drawBolt(from, to);
-    if (K().sparkEffect && K().sparkEffect() && K().castRay) {
+    if (!skip)
+        Effect_DrawBolt(from, to, kEffectBoltColour);
+    if (MindControl_SparkEffect()) {
         float hit[3];
         for (const float* end : {from, to})
-            if (K().castRay(end, mid, hit) && K().emitSparks)
-                K().emitSparks(hit, 60);
+            if (SpellCharacter_CastRay(end, mid, hit))
+                MindControl_EmitSparks(hit, 60);
     }
 }
 
@@ -356,8 +351,7 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         controller->facing = static_cast<uint16_t>(
             static_cast<int32_t>(std::lround(std::atan2(dx, dz) * (32768.0f / 3.14159265f))));
         if (Distance2(controller->centre, controlled->centre, false) > kMindControlBreak * kMindControlBreak) {
-            if (K().releaseTakeOver)
-                K().releaseTakeOver(controller);
+            SpellCharacter_ReleaseTakeOver(controller);
             MindControl_End(controller);
             Sound(194, controller->centre);
             return false;
@@ -369,8 +363,7 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         return true;
     }
     if (!timed && (!controller->activeShown || !In(controller, "MindControl"))) {
-        if (K().releaseTakeOver)
-            K().releaseTakeOver(controller);
+        SpellCharacter_ReleaseTakeOver(controller);
         MindControl_End(controlled);
         return false;
     }
@@ -387,8 +380,7 @@ bool MindControl_Update(SpellCharacter* c, float dt)
         controlled->linkTimer -= dt;
         if (controlled->linkTimer <= 0.0f) {
             controlled->linkTimer = 0.0f;
-            if (K().releaseTakeOver)
-                K().releaseTakeOver(controller);
+            SpellCharacter_ReleaseTakeOver(controller);
             MindControl_End(controlled);
             return false;
         }
@@ -399,13 +391,11 @@ bool MindControl_Update(SpellCharacter* c, float dt)
 namespace {
 void Act(SpellCharacter* c, const char* action, const char* anim)
 {
-    if (K().setAction)
-        K().setAction(c, action, anim);
+    SpellCharacter_SetAction(c, action, anim);
 }
 void Ease(SpellCharacter* c, float time)
 {
-    if (K().cameraBlend)
-        K().cameraBlend(c, time);
+    Magic_EaseCamera(c ? c->character : nullptr, time);
 }
 const char* CastAnim(SpellCharacter* c) { return Has(c, "force2") ? "force2" : "force"; }
 void FacingDirection(uint16_t facing, float* x, float* z)
@@ -442,7 +432,9 @@ void Character_StartMagicPush(SpellCharacter* caster, SpellCharacter* target)
     int32_t deactivated = 0, keepA = 0, keepB = 0;
     // The class the target is lifted in, asked for either kept animation.
     const bool liftable = Character_PickLiftMode(target, true, true, &deactivated, &keepA, &keepB) != nullptr;
-    if (!deactivated && K().pairMode && K().pairMode()) {
+    // The game keeps no pair-mode setting: lifts start singly.
+    constexpr bool kPairMode = false;
+    if (!deactivated && kPairMode) {
         StartPair(caster, target, liftable, deactivated, keepA, keepB);
         return;
     }
@@ -578,7 +570,8 @@ int32_t Character_MagicPushedMove(SpellCharacter* c)
 
 void Character_ReleaseToFall(SpellCharacter* c)
 {
-    if (!c || c->playsFall || (K().specialLevelKeeps && K().specialLevelKeeps(c)))
+    // No level carries a rule that keeps a lifted character up.
+    if (!c || c->playsFall)
         return;
     if (!In(c, "MagicPushed")) {
         Act(c, "MagicPushed", "levitated_idle");
@@ -643,13 +636,8 @@ void Character_EndSpellAction(SpellCharacter* c)
         }
         return;
     }
-    if (In(c, "MagicDeflect")) {
-        if (K().endDeflect)
-            K().endDeflect(c);
-    } else if (In(c, "ForcedBackPhysicsGrab")) {
-        if (K().endPhysicsGrab)
-            K().endPhysicsGrab(c);
-    }
+    // "MagicDeflect" and "ForcedBackPhysicsGrab": no deflecting object or physics grab is ever held, so there is
+    // nothing to let go.
 }
 
 bool Character_LiftedBump(SpellCharacter* a, SpellCharacter* b)

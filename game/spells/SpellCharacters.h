@@ -74,36 +74,22 @@ constexpr uint32_t kSpellLiftFightless = 0x400;
 constexpr uint8_t kLiftedBySpecial = 5;
 constexpr uint8_t kLiftedFalling = 6;
 
-// What the spells ask of the characters; their owners install them.
-struct SpellCharacterHooks {
-    bool (*hasAnim)(SpellCharacter* c, const char* name) = nullptr;
-    bool (*inAction)(SpellCharacter* c, const char* name) = nullptr;
-    void (*setAction)(SpellCharacter* c, const char* action, const char* anim) = nullptr;
-    // The link ends (the take-over is released).
-    void (*releaseTakeOver)(SpellCharacter* controller) = nullptr;
-    void (*cameraBlend)(SpellCharacter* c, float time) = nullptr;
-    // The game's special-level rule keeps a lifted character up.
-    bool (*specialLevelKeeps)(SpellCharacter* c) = nullptr;
-    // The end of a deflection (the deflecting object's ownership and the hold
-    // object) and of a physics grab (the grabbed object let go).
-    void (*endDeflect)(SpellCharacter* c) = nullptr;
-    void (*endPhysicsGrab)(SpellCharacter* c) = nullptr;
-    // The link: the take-over of a character no player drives, re-assigning a
-    // character's AI script, an animation's length.
-    void (*takeOverBegin)(SpellCharacter* controller, SpellCharacter* controlled) = nullptr;
-    void (*resetAIScript)(SpellCharacter* c) = nullptr;
-    // The beam: the controller's beam model shown (scale, place, colour), a
-    // flickering bolt, a ray toward the midpoint (true with the hit point),
-    // and sparks at a point.
-    void (*showBeam)(SpellCharacter* controller, float scale, const float* at, const float* colour) = nullptr;
-    void (*drawBolt)(const float* from, const float* to) = nullptr;
-    bool (*castRay)(const float* from, const float* to, float* hit) = nullptr;
-    bool (*sparkEffect)() = nullptr; // "MindControlSpark" exists
-    void (*emitSparks)(const float* at, int32_t count) = nullptr;
-    // The game's pair mode: a lift starts caster and target together (null: off).
-    bool (*pairMode)() = nullptr;
-};
-extern SpellCharacterHooks gSpellCharacters;
+// The character side the spells call: animations by name, actions by name on
+// the character's action block (null: none; the animation only when the
+// character has it).
+bool SpellCharacter_HasAnim(SpellCharacter* c, const char* name);
+bool SpellCharacter_InAction(SpellCharacter* c, const char* name);
+void SpellCharacter_SetAction(SpellCharacter* c, const char* action, const char* anim);
+// The link: the take-over of a character no player drives and its release.
+void SpellCharacter_TakeOverBegin(SpellCharacter* controller, SpellCharacter* controlled);
+void SpellCharacter_ReleaseTakeOver(SpellCharacter* controller);
+// The beam: the controller's beam model shown (scale, place, colour), a ray
+// toward the midpoint (true with the hit point), and the link's sparks when
+// the level has "MindControlSpark".
+void SpellCharacter_ShowBeam(SpellCharacter* controller, float scale, const float* at, const float* colour);
+bool SpellCharacter_CastRay(const float* from, const float* to, float* hit);
+bool MindControl_SparkEffect();
+void MindControl_EmitSparks(const float* at, int32_t count);
 // The use record and gizmo-use word of a cast that ends, cleared.
 void SpellCharacter_ClearUse(SpellCharacter* c);
 // The beam's two ends (false: the character has no such point), and the effect at a

@@ -1,67 +1,118 @@
-// Lifting, force points and the mind-control link over small character
-// records: who is chosen and caught, at the exact edges of each reach.
+// Lifting, force points and the mind-control link over real characters: who
+// is chosen and caught, at the exact edges of each reach, and what the
+// characters' own action blocks, take-overs, camera and beam show of it.
 #include "game/spells/SpellCharacters.h"
+#include "game/spells/SpellCharacterLink.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/actions/ControlSwap.h"
+#include "game/actions/TakeOver.h"
+#include "game/actions/TypeAnimsTestSupport_test.h"
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
+#include "game/camera/GameCamera.h"
+#include "game/characters/AnimationNames.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/chartypes/CharDefAnims.h"
+#include "game/levels/EffectSlots.h"
 #include "game/sound/GameSoundsScope_test.h"
+#include "game/spells/SpellBeamTestSupport_test.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/ry3d/ryeffectbeams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Chars {
-    std::set<std::string> anims = {"deactivated", "fall", "levitated_idle"};
-    std::vector<std::string> events;
-};
-Chars* gChars = nullptr;
+// Two animations the spells name that the game's own name table leaves
+// unnamed; the test's types name them at unnamed rows, as a level's data would.
+constexpr CharActionAlias kLevelNames[] = {{"attacked10", 276}, {"takehit_knockback", 277}, {nullptr, 0}};
 
-class SpellCharacterTest : public ::testing::Test {
+// Characters of one real type whose animations a test names; their spell
+// records come from the character system, their actions live on their own
+// action blocks.
+class SpellCharacterTest : public chartest::CharacterLevelTest {
 protected:
+    actiontest::TypeAnims model;
+
     void SetUp() override
     {
-        saved_ = gSpellCharacters;
-        gChars = &chars;
-        gSpellCharacters = SpellCharacterHooks{};
-        gSpellCharacters.hasAnim = [](SpellCharacter*, const char* n) { return gChars->anims.count(n) != 0; };
-        gSpellCharacters.inAction = [](SpellCharacter* c, const char* n) {
-            return c->actionId == 1 && std::string(n) == "ForcedBack";
-        };
-        gSpellCharacters.setAction = [](SpellCharacter* c, const char* action, const char* anim) {
-            c->actionId = action && std::string(action) == "ForcedBack" ? 1 : action ? 2 : -1;
-            gChars->events.push_back(std::string(action ? action : "none") + "/" + (anim ? anim : "-"));
-        };
-        gSpellCharacters.releaseTakeOver = [](SpellCharacter*) { gChars->events.push_back("release"); };
+        CharacterLevelTest::SetUp();
+        Keep(ryEffectBeams);
+        ActionTypes_Install();
+        CharAnim_SetActionNameTables(AnimationNames_Table(), kAnimationNameCount, kLevelNames);
+        takenRecord = &model.record;
+        Anims({"deactivated", "fall", "levitated_idle"});
         ForcePoints_Clear();
     }
     void TearDown() override
     {
         ForcePoints_Clear();
-        gSpellCharacters = saved_;
-        gChars = nullptr;
+        SpellCharacter_ForgetAll();
+        AnimationNames_Install();
+        CharacterLevelTest::TearDown();
     }
-    static SpellCharacter At(float x, float z)
+    // The type has exactly these animations.
+    void Anims(std::initializer_list<const char*> names)
     {
-        SpellCharacter c;
-        c.centre[0] = x;
-        c.centre[2] = z;
-        return c;
+        std::vector<int32_t> ids;
+        for (const char* n : names) {
+            const int32_t id = CharAnim_FindActionByName(n);
+            ASSERT_GE(id, 0) << n;
+            ids.push_back(id);
+        }
+        model.Have(ids);
     }
-    Chars chars;
-    SpellCharacterHooks saved_;
+    SpellCharacter& At(float x, float z)
+    {
+        CharacterInstance* c = Take();
+        EXPECT_NE(c, nullptr);
+        c->visible = 1;
+        c->typeBlock.action.id = -1;
+        c->position[0] = c->centre[0] = x;
+        c->position[2] = c->centre[2] = z;
+        return *SpellCharacter_For(c);
+    }
+    // The character's action and animation by name ("" none).
+    static std::string Action(const SpellCharacter& s)
+    {
+        const int32_t id = s.character->typeBlock.action.id;
+        const ActionType* type = id >= 0 ? ActionType_Get(id) : nullptr;
+        return type && type->name ? type->name : "";
+    }
+    static std::string Anim(const SpellCharacter& s)
+    {
+        const int32_t id = s.character->typeBlock.action.animation;
+        for (const CharActionAlias* a = kLevelNames; a->name; ++a)
+            if (a->action == id)
+                return a->name;
+        const char* name = AnimationNames_Name(id);
+        return id > 0 && name ? name : "";
+    }
+    static void Enter(SpellCharacter& s, const char* action)
+    {
+        SpellCharacter_SetAction(&s, action, nullptr);
+        ASSERT_EQ(Action(s), action ? action : "");
+    }
+    // Both sides made able to take part in a take-over.
+    static void Active(SpellCharacter& s) { s.character->stateFlags |= kCharStateMask; }
 };
 
 TEST_F(SpellCharacterTest, TheLiftTargetIsTheNearestWithinTheExclusiveRadiusInFront)
 {
-    SpellCharacter caster = At(0, 0);
-    SpellCharacter edge = At(0, 1.25f), near = At(0.3f, 0.5f), nearer = At(0, 0.4f), behind = At(0, -0.2f);
+    SpellCharacter& caster = At(0, 0);
+    SpellCharacter &edge = At(0, 1.25f), &near = At(0.3f, 0.5f), &nearer = At(0, 0.4f), &behind = At(0, -0.2f);
     SpellCharacter* only[] = {&edge};
     EXPECT_EQ(Character_FindLiftTarget(&caster, only, 1), nullptr);
     SpellCharacter* two[] = {&near, &nearer, &behind, &edge};
@@ -72,32 +123,40 @@ TEST_F(SpellCharacterTest, TheLiftTargetIsTheNearestWithinTheExclusiveRadiusInFr
     EXPECT_EQ(Character_FindLiftTarget(&caster, two, 4), &near);
     near.teamSide = 1;
     EXPECT_EQ(Character_FindLiftTarget(&caster, two, 4), nullptr);
+    // The type's animations decide: without "deactivated" nobody is liftable.
+    near.teamSide = 0;
+    Anims({"fall", "levitated_idle"});
+    EXPECT_EQ(Character_FindLiftTarget(&caster, two, 4), nullptr);
 }
 
 TEST_F(SpellCharacterTest, LiftModesFollowTheAnimationsACharacterHas)
 {
-    SpellCharacter c = At(0, 1);
+    SpellCharacter& c = At(0, 1);
     int32_t deactivated = -1, a = -1, b = -1;
     EXPECT_EQ(Character_PickLiftMode(&c, false, false, &deactivated, &a, &b), &c);
     EXPECT_EQ(deactivated, 1);
-    chars.anims = {"levitated_idle"};
+    Anims({"levitated_idle"});
     EXPECT_EQ(Character_PickLiftMode(&c, false, false, &deactivated, &a, &b), &c);
     EXPECT_EQ(deactivated, 0);
-    chars.anims = {"fall"};
+    Anims({"fall"});
     EXPECT_EQ(Character_PickLiftMode(&c, false, true, &deactivated, &a, &b), &c);
     EXPECT_EQ(Character_PickLiftMode(&c, true, false, &deactivated, &a, &b), nullptr);
     c.definitionFlags = 0x10; // lifted without a fight
     EXPECT_EQ(Character_PickLiftMode(&c, true, false, &deactivated, &a, &b), &c);
     EXPECT_EQ(a, 0);
-    chars.anims.clear(); // lacking "deactivated", "fall" and "levitated_idle"
+    Anims({}); // lacking "deactivated", "fall" and "levitated_idle"
     c.definitionFlags = 0;
     EXPECT_EQ(Character_PickLiftMode(&c, false, false, &deactivated, &a, &b), nullptr);
-    SpellCharacter caster = At(0, 0);
+    SpellCharacter& caster = At(0, 0);
     EXPECT_FALSE(Character_CanBeLifted(&c, &caster));
-    chars.anims = {"deactivated"};
+    Anims({"deactivated"});
     EXPECT_TRUE(Character_CanBeLifted(&c, &caster));
     EXPECT_FALSE(Character_CanBeLifted(&caster, &caster));
     c.liftFlags = 0x80;
+    EXPECT_FALSE(Character_CanBeLifted(&c, &caster));
+    // A character busy in an action that bars lifting is not lifted.
+    c.liftFlags = 0;
+    Enter(c, "Teleport");
     EXPECT_FALSE(Character_CanBeLifted(&c, &caster));
 }
 
@@ -115,58 +174,64 @@ TEST_F(SpellCharacterTest, AFifthForcePointReplacesTheOldestSlot)
 
 TEST_F(SpellCharacterTest, ForcePointsCatchOnTheirReachCircleAndNeverTheirSource)
 {
+    Anims({"deactivated", "fall", "levitated_idle", "takehit_knockback"});
     float at[3] = {0, 0, 0};
-    SpellCharacter source = At(5, 5);
+    SpellCharacter& source = At(5, 5);
     ForcePoints_Add(&source, at, 2, 0, 2.0f, 0); // reach 3.0, tested at 1.5
-    SpellCharacter onCircle = At(1.5f, 0);
+    SpellCharacter& onCircle = At(1.5f, 0);
     onCircle.definitionFlags = 0x10;
     Character_UpdateForcePoints(&onCircle, 0.0f);
     EXPECT_EQ(onCircle.forceSlot, 1);
-    EXPECT_EQ(onCircle.actionId, 1);
-    EXPECT_EQ(chars.events.back(), "ForcedBack/takehit_knockback");
+    EXPECT_EQ(Action(onCircle), "ForcedBack");
+    EXPECT_EQ(Anim(onCircle), "takehit_knockback");
     EXPECT_EQ(gForcePoints[0].caught, 1u);
     EXPECT_EQ(source.partner, &onCircle);
 
-    SpellCharacter outside = At(1.5001f, 0);
+    SpellCharacter& outside = At(1.5001f, 0);
     outside.definitionFlags = 0x10;
     Character_UpdateForcePoints(&outside, 0.0f);
     EXPECT_EQ(outside.forceSlot, 0);
-    SpellCharacter plain = At(0.5f, 0); // a kind-2 point only takes fightless characters
+    EXPECT_EQ(Action(outside), "");
+    SpellCharacter& plain = At(0.5f, 0); // a kind-2 point only takes fightless characters
     Character_UpdateForcePoints(&plain, 0.0f);
     EXPECT_EQ(plain.forceSlot, 0);
 
     ForcePoints_Clear();
-    SpellCharacter self = At(0, 0);
+    SpellCharacter& self = At(0, 0);
     ForcePoints_Add(&self, self.centre, 3, 0, 2.0f, 0);
     Character_UpdateForcePoints(&self, 0.0f);
     EXPECT_EQ(self.forceSlot, 0);
 
-    // Kind 7 tests 0.75 of the reach, horizontally.
+    // Kind 7 tests 0.75 of the reach, horizontally, and names no animation.
     ForcePoints_Clear();
     ForcePoints_Add(&source, at, 7, 0, 2.0f, 0); // 2.25
-    SpellCharacter high = At(2.25f, 0);
+    SpellCharacter& high = At(2.25f, 0);
     high.centre[1] = 10.0f;
     Character_UpdateForcePoints(&high, 0.0f);
     EXPECT_EQ(high.forceSlot, 1);
-    EXPECT_EQ(chars.events.back(), "ForcedBack/-");
-    SpellCharacter far = At(2.26f, 0);
+    EXPECT_EQ(Action(high), "ForcedBack");
+    EXPECT_EQ(Anim(high), "");
+    SpellCharacter& far = At(2.26f, 0);
     Character_UpdateForcePoints(&far, 0.0f);
     EXPECT_EQ(far.forceSlot, 0);
 
     // Once its time has run out and it is out of reach past its animation, it leaves.
     high.actionLength = 0.3f;
     high.centre[0] = 10.0f;
-    for (int32_t i = 0; i < 10 && high.actionId == 1; ++i)
+    for (int32_t i = 0; i < 10 && Action(high) == "ForcedBack"; ++i)
         Character_UpdateForcePoints(&high, 0.1f);
+    EXPECT_EQ(Action(high), "");
     EXPECT_EQ(high.actionId, -1);
     EXPECT_EQ(high.forceSlot, 0);
     EXPECT_EQ(gForcePoints[0].caught, 0u);
 }
 
+// The link with a character no player drives is the take-over's: made at the
+// start, let go when the link breaks.
 TEST_F(SpellCharacterTest, MindControlOffersWithinThreeAndBreaksBeyondFive)
 {
-    SpellCharacter c = At(0, 0);
-    SpellCharacter edge = At(3.0f, 0), inside = At(0, 2.9f), nearer = At(1, 1);
+    SpellCharacter& c = At(0, 0);
+    SpellCharacter &edge = At(3.0f, 0), &inside = At(0, 2.9f), &nearer = At(1, 1);
     for (SpellCharacter* o : {&edge, &inside, &nearer})
         o->canBeMindControlled = true;
     SpellCharacter* list[] = {&edge};
@@ -176,12 +241,13 @@ TEST_F(SpellCharacterTest, MindControlOffersWithinThreeAndBreaksBeyondFive)
     nearer.player = true;
     EXPECT_EQ(MindControl_FindCandidate(&c, all, 3), &inside);
 
+    Active(c);
+    Active(inside);
     MindControl_Begin(&c, &inside, 0, 0.0f);
     EXPECT_TRUE(inside.mindControlled);
-    c.actionId = 2;
-    gSpellCharacters.inAction = [](SpellCharacter* ch, const char* n) {
-        return ch->actionId == 2 && std::string(n) == "MindControl";
-    };
+    EXPECT_EQ(Action(c), "MindControl");
+    EXPECT_EQ(TakeOver_Partner(inside.character), c.character) << "the body is taken over";
+    EXPECT_EQ(inside.character->mindController, 1);
     inside.centre[2] = 5.0f; // exactly 5.0 apart: holds
     EXPECT_TRUE(MindControl_Update(&c, 0.1f));
     EXPECT_TRUE(MindControl_Update(&inside, 0.1f));
@@ -189,35 +255,40 @@ TEST_F(SpellCharacterTest, MindControlOffersWithinThreeAndBreaksBeyondFive)
     EXPECT_FALSE(MindControl_Update(&c, 0.1f));
     EXPECT_FALSE(inside.mindControlled);
     EXPECT_EQ(c.linkPartner, nullptr);
-    EXPECT_EQ(std::count(chars.events.begin(), chars.events.end(), "release"), 1);
+    EXPECT_EQ(TakeOver_Partner(inside.character), nullptr) << "the take-over is let go";
+    EXPECT_EQ(TakeOver_Partner(c.character), nullptr);
+    EXPECT_EQ(Action(c), "");
+
+    // The controlled side ends a link whose controller left its action.
+    SpellCharacter &d = At(0, 0), &o = At(0, 1);
+    Active(d);
+    Active(o);
+    MindControl_Begin(&d, &o, 0, 0.0f);
+    ASSERT_EQ(TakeOver_Partner(o.character), d.character);
+    Enter(d, nullptr);
+    EXPECT_FALSE(MindControl_Update(&o, 0.1f));
+    EXPECT_FALSE(o.mindControlled);
+    EXPECT_EQ(TakeOver_Partner(o.character), nullptr);
 }
 
 TEST_F(SpellCharacterTest, ATimedLinkEndsWhenItsTimerRunsOutEvenInRange)
 {
-    SpellCharacter c = At(0, 0), o = At(0, 1);
+    SpellCharacter &c = At(0, 0), &o = At(0, 1);
     o.canBeMindControlled = true;
+    Active(c);
+    Active(o);
     MindControl_Start(&c, &o, 1, 0.25f);
     EXPECT_EQ(o.linkTimer, 0.25f);
+    EXPECT_EQ(Action(c), "MindControl");
     EXPECT_TRUE(MindControl_Update(&o, 0.1f));
     EXPECT_TRUE(MindControl_Update(&c, 0.1f));
     EXPECT_TRUE(MindControl_Update(&o, 0.1f));
     EXPECT_FALSE(MindControl_Update(&o, 0.1f));
     EXPECT_EQ(o.linkTimer, 0.0f);
     EXPECT_FALSE(o.mindControlled);
-    EXPECT_EQ(chars.events.back(), "none/-"); // the controller's action is cleared
+    EXPECT_EQ(Action(c), "") << "the controller's action is cleared";
+    EXPECT_EQ(TakeOver_Partner(o.character), nullptr);
 }
-
-} // namespace
-
-namespace {
-
-// Characters whose action is kept by name, for the lift and push actions.
-struct Acting {
-    std::map<const SpellCharacter*, std::string> action, anim;
-    std::set<std::string> anims = {"deactivated", "fall", "levitated_idle", "attacked10", "force2"};
-    std::vector<std::string> events;
-};
-Acting* gActing = nullptr;
 
 // A seed whose first random value falls in the same band (below 21844, below
 // 43690, above) as the value given.
@@ -231,46 +302,31 @@ uint32_t SeedGiving(uint32_t value)
     }
 }
 
-class SpellActionTest : public ::testing::Test {
+// The lift and push actions, with the game camera a player's spell eases.
+class SpellActionTest : public SpellCharacterTest {
 protected:
     void SetUp() override
     {
-        saved_ = gSpellCharacters;
-        savedFrame_ = Game_FrameTime;
+        SpellCharacterTest::SetUp();
         Game_FrameTime = 1.0f / 30.0f;
-        gActing = &acting;
-        gSpellCharacters = SpellCharacterHooks{};
-        gSpellCharacters.hasAnim = [](SpellCharacter*, const char* n) { return gActing->anims.count(n) != 0; };
-        gSpellCharacters.inAction = [](SpellCharacter* c, const char* n) {
-            auto it = gActing->action.find(c);
-            return it != gActing->action.end() && it->second == n;
-        };
-        gSpellCharacters.setAction = [](SpellCharacter* c, const char* action, const char* anim) {
-            gActing->action[c] = action ? action : "";
-            gActing->anim[c] = anim ? anim : "";
-        };
-        gSpellCharacters.cameraBlend = [](SpellCharacter*, float t) {
-            gActing->events.push_back("ease " + std::to_string(t).substr(0, 3));
-        };
-        ForcePoints_Clear();
+        Anims({"deactivated", "fall", "levitated_idle", "attacked10", "force2"});
+        camera = DefaultCameraAt(0.0f, 3.0f, -5.0f);
     }
-    void TearDown() override
+    // A player's character: its spells ease the camera.
+    static void Player(SpellCharacter& s)
     {
-        ForcePoints_Clear();
-        gSpellCharacters = saved_;
-        Game_FrameTime = savedFrame_;
-        gActing = nullptr;
+        s.character->stateFlags |= kCharPlayerControlled;
+        s.player = true;
     }
-    static SpellCharacter At(float x, float z)
+    // The ease the camera last started (0 none), and the camera made still again.
+    float Eased()
     {
-        SpellCharacter c;
-        c.centre[0] = c.position[0] = x;
-        c.centre[2] = c.position[2] = z;
-        return c;
+        const float d = camera->blendStarted ? camera->blendDuration : 0.0f;
+        camera->blendStarted = 0;
+        camera->blendDuration = 0.0f;
+        return d;
     }
-    Acting acting;
-    SpellCharacterHooks saved_;
-    float savedFrame_ = 0.0f;
+    GameCamera* camera = nullptr;
 };
 
 TEST_F(SpellActionTest, ALiftStartsThePairInTheTargetsClass)
@@ -299,37 +355,41 @@ TEST_F(SpellActionTest, ALiftStartsThePairInTheTargetsClass)
         SCOPED_TRACE(c.what);
         game::test::GameSounds sounds{226, 228};
         ASSERT_TRUE(sounds.ok());
-        acting = Acting{};
-        SpellCharacter caster = At(0, 0), target = At(0, 1);
+        SpellCharacter &caster = At(0, 0), &target = At(0, 1);
+        Player(caster);
         target.definitionFlags = c.definitionFlags;
         target.liftFlags = c.liftFlags;
         target.position[1] = 0.5f;
         Game_SetRandomSeed(SeedGiving(c.random));
         Character_StartMagicPush(&caster, &target);
-        EXPECT_EQ(acting.action[&caster], "MagicPush");
-        EXPECT_EQ(acting.anim[&caster], "force2");
+        EXPECT_EQ(Action(caster), "MagicPush");
+        EXPECT_EQ(Anim(caster), "force2");
+        EXPECT_EQ(caster.character->magicPushTarget, target.character);
         EXPECT_EQ(caster.spellActionTimer, 0.3f);
         EXPECT_EQ(caster.partner, &target);
         EXPECT_EQ(target.partner, &caster);
-        EXPECT_EQ(acting.action[&target], c.targetAction);
-        EXPECT_EQ(acting.anim[&target], c.targetAnim);
+        EXPECT_EQ(Action(target), c.targetAction);
+        EXPECT_EQ(Anim(target), c.targetAnim);
         EXPECT_EQ(caster.spellFlags, c.casterFlags);
         EXPECT_EQ(target.actionSubState, c.subState);
         EXPECT_EQ(sounds.Playing(), c.sounds);
+        EXPECT_FLOAT_EQ(Eased(), 0.5f) << "the player's camera eases in";
         if (std::string(c.targetAnim) == "fall" || std::string(c.targetAnim) == "attacked10") {
             EXPECT_EQ(caster.holdPoint[1], 0.5f) << "held where it stood";
         }
     }
+    // Without "force2" the caster casts "force"; a caster no player drives leaves the camera alone.
+    Anims({"deactivated", "fall", "force"});
+    SpellCharacter &caster = At(0, 0), &target = At(0, 1);
+    Character_StartMagicPush(&caster, &target);
+    EXPECT_EQ(Anim(caster), "force");
+    EXPECT_EQ(Eased(), 0.0f);
 }
 
-// In the game's pair mode both start at once, the caster's flags taking the
-// target's class; a deactivatable target still takes the single start.
+// The pair start: both start at once, the caster's flags taking the
+// target's class. The game keeps no pair mode, so a push starts singly.
 TEST_F(SpellActionTest, ThePairModeStartsCasterAndTargetTogether)
 {
-    static bool pairs;
-    pairs = true;
-    gSpellCharacters.pairMode = [] { return pairs; };
-    acting.anims = {"fall", "attacked10", "levitated_idle"};
     struct Case {
         const char* what;
         uint32_t definitionFlags;
@@ -346,50 +406,64 @@ TEST_F(SpellActionTest, ThePairModeStartsCasterAndTargetTogether)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        acting = Acting{};
-        acting.anims = {"fall", "attacked10", "levitated_idle"};
-        SpellCharacter caster = At(0, 0), target = At(0, 1);
+        Anims({"fall", "attacked10", "levitated_idle", "force2"});
+        game::test::GameSounds sounds{226, 228};
+        ASSERT_TRUE(sounds.ok());
+        SpellCharacter &caster = At(0, 0), &target = At(0, 1);
+        Player(caster);
         target.definitionFlags = c.definitionFlags;
         target.liftFlags = c.liftFlags;
         Game_SetRandomSeed(SeedGiving(c.random));
-        Character_StartMagicPush(&caster, &target);
-        EXPECT_EQ(acting.action[&caster], "MagicPush");
-        EXPECT_EQ(acting.action[&target], "MagicPushed");
-        EXPECT_EQ(acting.anim[&target], c.targetAnim);
+        Character_StartLiftPair(&caster, &target);
+        EXPECT_EQ(Action(caster), "MagicPush");
+        EXPECT_EQ(Action(target), "MagicPushed");
+        EXPECT_EQ(Anim(target), c.targetAnim);
         EXPECT_EQ(caster.spellFlags, c.casterFlags);
         EXPECT_EQ(caster.spellActionTimer, 0.3f);
         EXPECT_EQ(target.actionSubState, c.subState);
         EXPECT_EQ(caster.partner, &target);
         EXPECT_EQ(target.partner, &caster);
-        EXPECT_TRUE(acting.events == std::vector<std::string>{"ease 0.5"}) << "no lift sound";
+        EXPECT_FLOAT_EQ(Eased(), 0.5f);
+        EXPECT_TRUE(sounds.Playing().empty()) << "no lift sound";
     }
     // A target none of whose animations lifts it floats in sub-state 5.
-    acting = Acting{};
-    acting.anims.clear();
-    SpellCharacter caster = At(0, 0), target = At(0, 1);
-    Character_StartLiftPair(&caster, &target);
-    EXPECT_EQ(acting.anim[&target], "levitated_idle");
-    EXPECT_EQ(target.actionSubState, kLiftedBySpecial);
-    EXPECT_EQ(caster.spellFlags, 0u);
-    // A deactivatable target is marked as without the pair mode.
-    acting = Acting{};
-    acting.anims = {"deactivated"};
-    SpellCharacter c2 = At(0, 0), t2 = At(0, 1);
+    Anims({"levitated_idle", "force2"});
+    {
+        SpellCharacter &caster = At(0, 0), &target = At(0, 1);
+        Anims({"force2"});
+        Character_StartLiftPair(&caster, &target);
+        EXPECT_EQ(Action(target), "MagicPushed");
+        EXPECT_EQ(target.actionSubState, kLiftedBySpecial);
+        EXPECT_EQ(caster.spellFlags, 0u);
+    }
+    // A push starts singly: the fall class holds the target where it stood, with the lift sound.
+    Anims({"fall", "attacked10", "levitated_idle", "force2"});
+    game::test::GameSounds sounds{226, 228};
+    ASSERT_TRUE(sounds.ok());
+    SpellCharacter &caster = At(0, 0), &target = At(0, 1);
+    target.position[1] = 0.5f;
+    Game_SetRandomSeed(SeedGiving(50000));
+    Character_StartMagicPush(&caster, &target);
+    EXPECT_EQ(Anim(target), "fall") << "not the pair's levitated_idle";
+    EXPECT_EQ(caster.holdPoint[1], 0.5f);
+    EXPECT_EQ(sounds.Playing(), (std::vector<int32_t>{226}));
+    // A deactivatable target is marked.
+    Anims({"deactivated", "force2"});
+    SpellCharacter &c2 = At(0, 0), &t2 = At(0, 1);
     t2.liftFlags = 0x40;
     Character_StartMagicPush(&c2, &t2);
     EXPECT_EQ(c2.spellFlags, kSpellLiftDeactivated);
-    EXPECT_EQ(acting.action[&t2], "");
-    pairs = false;
+    EXPECT_EQ(Action(t2), "");
 }
 
 TEST_F(SpellActionTest, TheLiftedCharacterIsPulledToTheHoldPointOrDrifts)
 {
-    SpellCharacter caster = At(0, 0), lifted = At(0, 0);
+    SpellCharacter &caster = At(0, 0), &lifted = At(0, 0);
     EXPECT_EQ(Character_MagicPushedMove(&lifted), 0) << "no partner";
     lifted.partner = &caster;
     caster.partner = &lifted;
-    acting.action[&caster] = "MagicPush";
-    acting.action[&lifted] = "MagicPushed";
+    Enter(caster, "MagicPush");
+    Enter(lifted, "MagicPushed");
     caster.spellFlags = kSpellLiftFall;
     struct Pull {
         float dx;
@@ -415,13 +489,14 @@ TEST_F(SpellActionTest, TheLiftedCharacterIsPulledToTheHoldPointOrDrifts)
 
 TEST_F(SpellActionTest, ReleasedItFallsLandsAndTheSpellEndsThrowingItAway)
 {
-    SpellCharacter caster = At(0, 0), lifted = At(0, 1);
+    SpellCharacter &caster = At(0, 0), &lifted = At(0, 1);
+    Player(caster);
     lifted.partner = &caster;
     caster.partner = &lifted;
-    acting.action[&caster] = "MagicPush";
+    Enter(caster, "MagicPush");
     Character_ReleaseToFall(&lifted);
-    EXPECT_EQ(acting.action[&lifted], "MagicPushed");
-    EXPECT_EQ(acting.anim[&lifted], "levitated_idle");
+    EXPECT_EQ(Action(lifted), "MagicPushed");
+    EXPECT_EQ(Anim(lifted), "levitated_idle");
     EXPECT_EQ(lifted.actionSubState, kLiftedFalling);
     // Still coming down: nothing; slow enough: landed.
     lifted.fallStep = 1;
@@ -435,30 +510,48 @@ TEST_F(SpellActionTest, ReleasedItFallsLandsAndTheSpellEndsThrowingItAway)
     EXPECT_EQ(lifted.moveMode, 3);
     EXPECT_EQ(lifted.actionTime, 0.0f);
     // Any other step ends the spell: thrown 2.5 away from the caster.
+    Eased();
     Character_ReleaseToFall(&lifted);
-    EXPECT_EQ(acting.action[&lifted], "");
-    EXPECT_EQ(acting.anim[&lifted], "fall");
+    EXPECT_EQ(Action(lifted), "");
+    EXPECT_EQ(Anim(lifted), "fall");
     EXPECT_NEAR(lifted.moveVelocity[2], 2.5f, 1e-5f);
-    EXPECT_EQ(acting.action[&caster], "");
+    EXPECT_EQ(Action(caster), "");
     EXPECT_EQ(caster.partner, nullptr);
     EXPECT_EQ(lifted.partner, nullptr);
+    EXPECT_FLOAT_EQ(Eased(), 0.5f);
+    // One already playing "fall" is left alone.
+    lifted.playsFall = true;
+    Character_ReleaseToFall(&lifted);
+    EXPECT_EQ(Action(lifted), "");
 
-    // A player's cast at a target ends with the camera eased back twice.
-    acting.events.clear();
-    caster.player = true;
-    acting.action[&caster] = "Magic";
+    // A player's cast at a target ends with the camera eased back, last over 0.5.
+    Enter(caster, "Magic");
     Character_EndSpellAction(&caster);
-    EXPECT_EQ(acting.action[&caster], "");
-    EXPECT_EQ(acting.events, (std::vector<std::string>{"ease 1.0", "ease 0.5"}));
+    EXPECT_EQ(Action(caster), "");
+    EXPECT_FLOAT_EQ(Eased(), 0.5f);
+    // A cast that keeps its facing leaves the action alone.
+    Enter(caster, "Magic");
+    caster.keepsFacing = true;
+    Character_EndSpellAction(&caster);
+    EXPECT_EQ(Action(caster), "Magic");
+    EXPECT_FLOAT_EQ(Eased(), 0.5f);
+    // The end of a deflection or a physics grab has nothing to let go.
+    for (const char* action : {"MagicDeflect", "ForcedBackPhysicsGrab"}) {
+        SCOPED_TRACE(action);
+        Enter(caster, action);
+        Character_EndSpellAction(&caster);
+        EXPECT_EQ(Action(caster), action);
+        EXPECT_EQ(Eased(), 0.0f);
+    }
 }
 
 TEST_F(SpellActionTest, ALiftedCharacterKnocksOnlyBystandersThatCanBeKnocked)
 {
-    SpellCharacter caster = At(0, 0), lifted = At(0, 1), other = At(0, 2);
+    SpellCharacter &caster = At(0, 0), &lifted = At(0, 1), &other = At(0, 2);
     lifted.partner = &caster;
     caster.partner = &lifted;
-    acting.action[&caster] = "MagicPush";
-    acting.action[&lifted] = "MagicPushed";
+    Enter(caster, "MagicPush");
+    Enter(lifted, "MagicPushed");
     other.moveFlags = 0x20;
     EXPECT_TRUE(Character_LiftedBump(&lifted, &other));
     EXPECT_TRUE(Character_LiftedBump(&other, &lifted)) << "either order";
@@ -478,7 +571,7 @@ TEST_F(SpellActionTest, ALiftedCharacterKnocksOnlyBystandersThatCanBeKnocked)
 
 TEST_F(SpellActionTest, APushedBackCharacterMovesByTheFirstActivePoint)
 {
-    SpellCharacter source = At(0, 0), c = At(0, 0);
+    SpellCharacter &source = At(0, 0), &c = At(0, 0);
     const float east[3] = {4, 0, 0};
     struct Case {
         const char* what;
@@ -517,10 +610,6 @@ TEST_F(SpellActionTest, APushedBackCharacterMovesByTheFirstActivePoint)
     EXPECT_EQ(c.moveVelocity[2], 0.0f);
 }
 
-} // namespace
-
-namespace {
-
 // A seed whose first random value is above (or not above) a bound.
 uint32_t SeedAbove(float bound, bool above)
 {
@@ -531,54 +620,24 @@ uint32_t SeedAbove(float bound, bool above)
     }
 }
 
-struct Beam {
-    std::vector<float> scales, colours;
-    int32_t bolts = 0;
-    std::vector<int32_t> sparks;
-    std::vector<std::string> scripts;
-};
-Beam* gBeam = nullptr;
-
-class MindControlLinkTest : public SpellActionTest {
-protected:
-    void SetUp() override
-    {
-        SpellActionTest::SetUp();
-        gBeam = &beam;
-        gSpellCharacters.resetAIScript = [](SpellCharacter* c) { gBeam->scripts.push_back(c->player ? "player" : "ai"); };
-        gSpellCharacters.takeOverBegin = [](SpellCharacter*, SpellCharacter*) { gBeam->scripts.push_back("take over"); };
-        gSpellCharacters.showBeam = [](SpellCharacter*, float scale, const float*, const float* colour) {
-            gBeam->scales.push_back(scale);
-            gBeam->colours.push_back(colour[0]);
-        };
-        gSpellCharacters.drawBolt = [](const float*, const float*) { ++gBeam->bolts; };
-        gSpellCharacters.sparkEffect = [] { return true; };
-        gSpellCharacters.castRay = [](const float*, const float* to, float* hit) {
-            for (int32_t k = 0; k < 3; ++k)
-                hit[k] = to[k];
-            return true;
-        };
-        gSpellCharacters.emitSparks = [](const float*, int32_t n) { gBeam->sparks.push_back(n); };
-    }
-    void TearDown() override
-    {
-        gBeam = nullptr;
-        SpellActionTest::TearDown();
-    }
-    Beam beam;
-};
+class MindControlLinkTest : public SpellActionTest {};
 
 TEST_F(MindControlLinkTest, TakingOverAPlayerSwapsTheControlBlocksKeepingEachSlotAndTheEndSwapsBack)
 {
     SpellControlBlock one, two;
     one.playerSlot = 0;
     two.playerSlot = 1;
-    SpellCharacter controller = At(0, 0), controlled = At(0, 2);
+    SpellCharacter &controller = At(0, 0), &controlled = At(0, 2);
     controller.controlBlock = &one;
     controlled.controlBlock = &two;
     controlled.player = true;
     controller.drawFlags = 0x1;
     controlled.drawFlags = 0x10000;
+    AIScriptInstance own{}, other{};
+    own.stateWord = 7;
+    other.stateWord = 7;
+    controller.character->ai.creature.scriptInstance = &own;
+    controlled.character->ai.creature.scriptInstance = &other;
     MindControl_Begin(&controller, &controlled, 0, 0.0f);
     EXPECT_EQ(controller.controlBlock, &two);
     EXPECT_EQ(controlled.controlBlock, &one);
@@ -587,8 +646,10 @@ TEST_F(MindControlLinkTest, TakingOverAPlayerSwapsTheControlBlocksKeepingEachSlo
     EXPECT_EQ(controller.controlSlotCopy, 1);
     EXPECT_EQ(controlled.controlSlotCopy, 0);
     EXPECT_EQ(controlled.flagWord & 0x400u, 0x400u);
-    EXPECT_EQ(beam.scripts, (std::vector<std::string>{"ai"}));
-    EXPECT_EQ(acting.action[&controller], "MindControl");
+    EXPECT_EQ(own.stateWord, 0) << "the controller's own body starts its script afresh";
+    EXPECT_EQ(other.stateWord, 7);
+    EXPECT_EQ(TakeOver_Partner(controlled.character), nullptr) << "a player's body is not taken over";
+    EXPECT_EQ(Action(controller), "MindControl");
     EXPECT_TRUE(controlled.mindControlled);
     EXPECT_EQ(controlled.linkState, 3);
     // Each takes the other's draw bits; the controller was hidden first.
@@ -596,6 +657,7 @@ TEST_F(MindControlLinkTest, TakingOverAPlayerSwapsTheControlBlocksKeepingEachSlo
     EXPECT_EQ(controller.drawFlags, 0x10000u);
     EXPECT_EQ(controlled.drawFlags, 0x5u);
 
+    own.stateWord = 7;
     MindControl_End(&controller);
     EXPECT_EQ(controller.controlBlock, &one);
     EXPECT_EQ(controlled.controlBlock, &two);
@@ -605,20 +667,55 @@ TEST_F(MindControlLinkTest, TakingOverAPlayerSwapsTheControlBlocksKeepingEachSlo
     EXPECT_EQ(controlled.drawFlags, 0x0u);
     EXPECT_EQ(controlled.linkState, 1);
     EXPECT_FALSE(controlled.mindControlled);
-    EXPECT_EQ(acting.action[&controller], "");
+    EXPECT_EQ(Action(controller), "");
+    EXPECT_EQ(own.stateWord, 0) << "both scripts start again at the end";
+    EXPECT_EQ(other.stateWord, 0);
 
     // A character no player drives is taken over the other way.
-    beam.scripts.clear();
     controlled.player = false;
+    Active(controller);
+    Active(controlled);
     MindControl_Begin(&controller, &controlled, 0, 0.0f);
-    EXPECT_EQ(beam.scripts, (std::vector<std::string>{"take over"}));
+    EXPECT_EQ(TakeOver_Partner(controlled.character), controller.character);
     EXPECT_EQ(controller.controlBlock, &one);
+    SpellCharacter_ReleaseTakeOver(&controller);
+    EXPECT_EQ(TakeOver_Partner(controlled.character), nullptr);
+    controller.character->ai.creature.scriptInstance = nullptr;
+    controlled.character->ai.creature.scriptInstance = nullptr;
 }
 
-TEST_F(MindControlLinkTest, TheBeamIsSizedToTheDistanceAndItsBoltFlickersPastTwoAndAHalf)
+// The beam: the controller's model sized to the distance, the bolt on the
+// engine's beam list, and the link's sparks where the rays from either end
+// toward the middle meet the level.
+class MindControlBeamTest : public MindControlLinkTest {
+protected:
+    void SetUp() override
+    {
+        MindControlLinkTest::SetUp();
+        Keep(gEffectSlots);
+        MakeScene();
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(nullptr);
+        MindControlLinkTest::TearDown();
+    }
+    // A fixed box centred at the point.
+    void Box(float x, float y, float z, float half)
+    {
+        RigidBody* b = kinetest::MakeBoxBody(KineVec(half, half, half, 0), KineIdentityAt(x, y, z), 0.0f);
+        scene->AddEntity(b);
+        owned.push_back(b);
+    }
+};
+
+TEST_F(MindControlBeamTest, TheBeamIsSizedToTheDistanceAndItsBoltFlickersPastTwoAndAHalf)
 {
-    SpellCharacter controller = At(0, 0), controlled = At(0, 4);
+    spelltest::BeamModel model;
+    SpellCharacter &controller = At(0, 0), &controlled = At(0, 4);
     controller.linkPartner = &controlled;
+    controller.beamModel = &model;
     const float from[3] = {0, 1, 0}, to[3] = {0, 1, 4};
     struct Case {
         const char* what;
@@ -634,19 +731,54 @@ TEST_F(MindControlLinkTest, TheBeamIsSizedToTheDistanceAndItsBoltFlickersPastTwo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        beam = Beam{};
+        model.draws = 0;
+        ryEffectBeams.count = 0;
         Game_SetRandomSeed(SeedAbove((c.distance - 2.5f) / 2.5f * 52428.8f, c.rollAbove));
         MindControl_DrawBeam(&controller, from, to, c.distance, nullptr);
-        ASSERT_EQ(beam.scales.size(), 1u);
-        EXPECT_FLOAT_EQ(beam.scales[0], c.distance * 0.5f + 0.5f);
-        EXPECT_EQ(beam.bolts, c.bolts);
-        EXPECT_EQ(beam.sparks, (std::vector<int32_t>{60, 60})) << "one ray from each end";
+        ASSERT_EQ(model.draws, 1);
+        EXPECT_FLOAT_EQ(model.matrix[0], c.distance * 0.5f + 0.5f);
+        EXPECT_FLOAT_EQ(model.matrix[14], 2.0f) << "at the midpoint";
+        EXPECT_EQ(ryEffectBeams.count, c.bolts);
     }
     // A timed link's caster glows red.
-    beam = Beam{};
     controlled.linkMode = 1;
     MindControl_DrawBeam(&controller, from, to, 1.0f, nullptr);
-    EXPECT_EQ(beam.colours, (std::vector<float>{0.25f}));
+    EXPECT_EQ(model.tint, 64u);
+    controller.beamModel = nullptr;
+}
+
+TEST_F(MindControlBeamTest, SparksFlyWhereEachEndsRayTowardTheMiddleMeetsTheLevel)
+{
+    ed::test::DataRoot root;
+    ParticleSystemScope scope;
+    ASSERT_GE(ptltest::LoadPlainTypes(root.root(), "stuff\\spark.ptl", {"MindControlSpark"}), 0);
+    const int32_t type = Particles_FindType("MindControlSpark");
+    ASSERT_GT(type, 0);
+    const auto emitted = [type] {
+        const ParticleEmitter* e = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+        return e ? int32_t(e->capacity) : 0;
+    };
+    const float from[3] = {0, 1, 0}, to[3] = {0, 1, 4};
+    SpellCharacter& controller = At(0, 0);
+    Game_FrameTime = 0.1f;
+
+    // No "MindControlSpark" in the level: no sparks, whatever lies between.
+    Box(0.0f, 1.0f, 2.0f, 0.3f);
+    gEffectSlots[112] = EffectRef{kEffectNone, 0};
+    EXPECT_FALSE(MindControl_SparkEffect());
+    MindControl_DrawBeam(&controller, from, to, 4.0f, nullptr);
+    EXPECT_EQ(emitted(), 0);
+
+    gEffectSlots[112] = EffectRef{uint16_t(type), 0};
+    ASSERT_TRUE(MindControl_SparkEffect());
+    MindControl_DrawBeam(&controller, from, to, 4.0f, nullptr);
+    const int32_t both = emitted();
+    EXPECT_GT(both, 0) << "the box in the middle meets both rays";
+    float hit[3];
+    ASSERT_TRUE(SpellCharacter_CastRay(from, to, hit));
+    EXPECT_NEAR(hit[2], 1.7f, 1e-3f) << "the ray stops on the box's near face";
+    const float clear[3] = {0, 1, -4};
+    EXPECT_FALSE(SpellCharacter_CastRay(from, clear, hit)) << "nothing behind";
 }
 
 } // namespace
