@@ -49,6 +49,12 @@ void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float
         AICharacter_SetGoal(creature, point, radius, uint32_t(mode), goalRange, nullptr, nullptr);
 }
 
+void AIGame_Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
+{
+    if (c && followed)
+        AICharacter_Follow(&c->ai.creature, nullptr, &followed->ai.creature, flags, distance);
+}
+
 namespace {
 
 // The started level's AI system: its AI data and what the AI pass keeps.
@@ -157,17 +163,6 @@ int32_t CharacterGotoState(CharacterInstance* c, const char* state)
     if (!creature || !creature->scriptInstance)
         return 0;
     return AIScript_GotoState(CurrentSystem(), c, creature, creature->scriptInstance, state);
-}
-
-void MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange)
-{
-    AIGame_MoveTo(creature, point, mode, radius, goalRange);
-}
-
-void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
-{
-    if (c && followed)
-        AICharacter_Follow(CreatureOf(c), nullptr, CreatureOf(followed), flags, distance);
 }
 
 // ---- what the AI reads and moves of a creature's character --------------------
@@ -325,10 +320,6 @@ void AIGame_InstallAIServices()
         AIHook_SplinePointFlags = AISpline_ViewFlags;
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
-
-
-    gAIGameMotion.moveTo = MoveTo;
-    gAIGameMotion.follow = Follow;
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },
