@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 
@@ -28,6 +29,7 @@ struct ManagedFleet : benchvehicles::Fleet {
     CharacterInstance characters[kVehicles];
     CharacterParams params;
     CharListEntry entry;
+    GamePadState pad;
 
     ManagedFleet()
     {
@@ -36,11 +38,9 @@ struct ManagedFleet : benchvehicles::Fleet {
         // A definition every player drives.
         params.flagWords[kFlagWordD] = 0x1000u;
         entry.params = &params;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = VehiclePad{};
-            out->stickY = 1.0f;
-            return true;
-        };
+        // Every driver's pad record holds full throttle.
+        pad.valid = 1;
+        pad.stickY = 1.0f;
         VehicleManager* m = manager.get();
         m->flags = VEHICLE_MANAGER_LOADED;
         for (int i = 0; i < kVehicles; ++i) {
@@ -59,6 +59,7 @@ struct ManagedFleet : benchvehicles::Fleet {
             }
             CharacterInstance& c = characters[i];
             c.stateFlags = kCharActive | kCharPlayerControlled;
+            c.typeBlock.control = &pad;
             c.entry = &entry;
             c.hitPoints = 6;
             c.body = pv->body;

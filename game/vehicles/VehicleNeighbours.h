@@ -22,8 +22,6 @@ struct VehicleServices {
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // The character's pad record as the vehicle reads it (false: none or not valid).
-    bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
     // Plays game sound n (engine sound n with engineId) at a point on a voice
     // slot, which it refreshes: volume, pitch, rumble mask.
     void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
@@ -98,3 +96,6 @@ uint32_t Vehicles_LevelFlags();
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
 bool Vehicles_InsideKeepOut(struct CharacterInstance* character);
+// The character's pad record as the vehicle reads it: a controller's sticks as -1..1 (forward positive), else the
+// sticks its AI control step set; false without a pad or with one not valid.
+bool Vehicles_ReadPad(const struct CharacterInstance* character, struct VehiclePad* out);

@@ -45,7 +45,7 @@ int16_t SoundSet(const VehicleInstance* vi, int32_t index)
 
 bool ReadPad(const VehicleInstance* vi, VehiclePad& pad)
 {
-    return vi->character && gVehicleServices.readPad && gVehicleServices.readPad(vi->character, &pad);
+    return vi->character && Vehicles_ReadPad(vi->character, &pad);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharList.h"
@@ -25,8 +26,6 @@ struct SoundEvent {
     float pitch;
 };
 std::vector<SoundEvent> gEvents;
-bool gHasPad = false;
-VehiclePad gPad;
 
 class VehicleSoundsTest : public ::testing::Test {
 protected:
@@ -35,6 +34,7 @@ protected:
     uint16_t soundSet[24] = {};
     CharacterParams params;
     CharListEntry entry;
+    GamePadState pad; // the character's pad record, not valid until a test says
     LevelRecord level;
     LevelRecord* keptLevels = nullptr;
     int32_t keptLevelCount = 0, keptLevelIndex = -1;
@@ -56,8 +56,6 @@ protected:
         gLevels = &level;
         gLevelCount = 1;
         gCurrentLevelIndex = 0;
-        gHasPad = false;
-        gPad = VehiclePad{};
         gVehicleServices.playVoice = [](int32_t s, uint8_t, const float*, uint32_t* voice, float v, float p,
                                         uint32_t) {
             *voice = uint32_t(s) + 1;
@@ -71,10 +69,7 @@ protected:
         params.sounds = soundSet;
         entry.params = &params;
         c.entry = &entry;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = gPad;
-            return gHasPad;
-        };
+        c.typeBlock.control = &pad;
         gVehicleServices.typeSound = [](const CharacterInstance*) { return int16_t(600); };
         vi->character = &c;
         vi->baseTopSpeed = 20.0f;
@@ -177,8 +172,8 @@ TEST_F(VehicleSoundsTest, TheHornWaitsHalfASecondBetweenPresses)
 {
     vi->flags = VEHICLE_PLAYER_DRIVEN;
     vi->secondFlags = 0x20;
-    gHasPad = true;
-    gPad.pressed = 0x80;
+    pad.valid = 1;
+    pad.requested = 0x80;
     int plays = 0;
     for (int frame = 0; frame < 12; ++frame) { // 0.6 s of presses every frame
         gEvents.clear();

@@ -100,10 +100,25 @@ void DrawPart(void* special, const float* matrix16)
 
 
 
+bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
+{
+    WorldInfo* world = gCurrentWorld;
+    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
+    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
+    if (!item)
+        return false;
+    item->owner = owner;
+    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
+    return true;
+}
+
+// The character's no-heart-loss bit (the scripts' "take no damage").
+} // namespace
+
 // A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
 // without one gives the sticks and the speed limit its AI control step set.
 // The buttons as the pad layer keeps them.
-bool ReadPad(const CharacterInstance* c, VehiclePad* out)
+bool Vehicles_ReadPad(const CharacterInstance* c, VehiclePad* out)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     if (!pad || (!pad->enginePad && !pad->valid))
@@ -121,21 +136,6 @@ bool ReadPad(const CharacterInstance* c, VehiclePad* out)
     out->aiSpeedLimit = pad->aiSpeedLimit;
     return true;
 }
-
-bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
-{
-    WorldInfo* world = gCurrentWorld;
-    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
-    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
-    if (!item)
-        return false;
-    item->owner = owner;
-    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
-    return true;
-}
-
-// The character's no-heart-loss bit (the scripts' "take no damage").
-} // namespace
 
 void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
 {
@@ -295,7 +295,6 @@ void Vehicles_InstallServices()
     s.playVoice = PlayVoice;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
-    s.readPad = ReadPad;
     s.throwItem = ThrowItem;
     // Pickups that rise from the point, credited to the attacker's player; the
     // hook names each one's value.
