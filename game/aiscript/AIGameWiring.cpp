@@ -7,6 +7,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
@@ -223,7 +224,9 @@ int32_t HoldsLocator(uint16_t index, AIConvexLocator* locator)
     return i && i->locator == locator ? 1 : 0;
 }
 
-void InstallCharacterAccess()
+} // namespace
+
+void AIGame_InstallCharacterAccess()
 {
     AICharacterAccess& a = gAICharacterAccess;
     a.hasCharacter = [](AICreature* cr) { return CharacterOf(cr) ? 1 : 0; };
@@ -283,6 +286,13 @@ void InstallCharacterAccess()
         default: return nullptr;
         }
     };
+}
+
+namespace {
+
+void InstallCharacterAccess()
+{
+    AIGame_InstallCharacterAccess();
 
     AIBrainHooks& b = gAIBrainHooks;
     b.specialMovement = InLinkMove;
