@@ -42,10 +42,6 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
-    // Pickups for the attacker at a point raised by the offset; the hook sets
-    // each spawned pickup's value.
-    void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
-                         float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
@@ -98,4 +94,7 @@ void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
 bool Vehicles_InsideKeepOut(struct CharacterInstance* character);
 // The character's pad record as the vehicle reads it: a controller's sticks as -1..1 (forward positive), else the
 // sticks its AI control step set; false without a pad or with one not valid.
+// Pickups for the attacker at a point raised by the offset; the hook sets each spawned pickup's value.
+void Vehicles_SpawnPickups(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
+                           float parameter, int32_t count, void (*hook)(float* value));
 bool Vehicles_ReadPad(const struct CharacterInstance* character, struct VehiclePad* out);

@@ -287,6 +287,22 @@ bool Vehicles_InsideKeepOut(CharacterInstance* c)
     return c && Spline_NearestPoint(c->centre, keepOut, nullptr, nullptr, 1);
 }
 
+// Pickups that rise from the point, credited to the attacker's player; the hook names each one's value.
+void Vehicles_SpawnPickups(CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
+                           int32_t count, void (*hook)(float* value))
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    const float from[3] = {at[0] + offset[0], at[1] + offset[1], at[2] + offset[2]};
+    for (int32_t i = 0; i < count; ++i) {
+        float value = 0.0f;
+        if (hook)
+            hook(&value);
+        if (value >= 1.0f)
+            Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
+                               kPickupNoGround, nullptr, 0, 0);
+    }
+}
+
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
@@ -296,19 +312,4 @@ void Vehicles_InstallServices()
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.throwItem = ThrowItem;
-    // Pickups that rise from the point, credited to the attacker's player; the
-    // hook names each one's value.
-    s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
-                        int32_t count, void (*hook)(float*)) {
-        static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-        const float from[3] = {at[0] + offset[0], at[1] + offset[1], at[2] + offset[2]};
-        for (int32_t i = 0; i < count; ++i) {
-            float value = 0.0f;
-            if (hook)
-                hook(&value);
-            if (value >= 1.0f)
-                Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
-                                   kPickupNoGround, nullptr, 0, 0);
-        }
-    };
 }
