@@ -46,9 +46,14 @@ void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
     RySpecialSetAnimTime(model, m->animTime);
     RySpecialDraw(model, matrix, nullptr);
 }
+int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
+float RandomFloat() { return RyRandFloat(); }
+
+} // namespace
+
 // The level's paths are the scene's point chains: listed by name prefix
 // (without case), named, and read point by point.
-int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
+int32_t Vadadaz_ListLevelPaths(const char* prefix, void** out, int32_t max)
 {
     const size_t n = prefix ? std::strlen(prefix) : 0;
     int32_t found = 0;
@@ -60,11 +65,15 @@ int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
     }
     return found;
 }
-const char* LevelPathName(void* object) { return static_cast<const RySceneSpline*>(object)->name; }
-int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
+const char* Vadadaz_LevelPathName(void* object)
+{
+    return object ? static_cast<const RySceneSpline*>(object)->name : nullptr;
+}
+int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max)
 {
     const auto* path = static_cast<const RySceneSpline*>(object);
-    const int32_t n = path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
+    const int32_t n =
+        path && path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
     for (int32_t i = 0; i < n; ++i) {
         out[i][0] = path->points.data[i].x;
         out[i][1] = path->points.data[i].y;
@@ -72,11 +81,6 @@ int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
     }
     return n;
 }
-int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
-float RandomFloat() { return RyRandFloat(); }
-
-} // namespace
-
 VadadazServices gVadadazServices = {
     .findAnimation = NoAnimation,
     .cellPlane = NoGrid,
@@ -85,10 +89,7 @@ VadadazServices gVadadazServices = {
     .randomFloat = RandomFloat,
     .refreshFlag = nullptr,
     .refresh = nullptr,
-    .listSceneObjects = LevelPathsByPrefix,
-    .sceneObjectName = LevelPathName,
     .objectSpline = nullptr,
-    .chainPoints = LevelPathPoints,
     .sendWave = nullptr,
     .pathNode = VadadazCorridor_Node,
     .pathTarget = VadadazCorridor_Target,

@@ -165,14 +165,8 @@ struct VadadazServices {
     // The game's swarm refresh request and its refresh.
     uint8_t* refreshFlag = nullptr;
     void (*refresh)() = nullptr;
-    // The scene objects whose names begin with prefix (at most max) and an
-    // object's name.
-    int32_t (*listSceneObjects)(const char* prefix, void** out, int32_t max) = nullptr;
-    const char* (*sceneObjectName)(void* object) = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
-    // The chain points of a scene object (at most max).
-    int32_t (*chainPoints)(void* object, float (*out)[3], int32_t max) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
     void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
     // The path of a member's group: the node a position belongs to (-1
@@ -197,6 +191,11 @@ struct VadadazSteering {
 // table) and the offset to the target; the factor is 3 when lost.
 float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
+// The scene objects the crowds and marches stand on are the level's paths: those whose names begin with
+// the prefix (any case, at most max), a path's name (null none), and its points (at most max).
+int32_t Vadadaz_ListLevelPaths(const char* prefix, void** out, int32_t max);
+const char* Vadadaz_LevelPathName(void* object);
+int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max);
 
 // A march path seen through the point adjuster its object's name selects
 // (the text in braces): "HackY2Corridor" lowers every point whose x is above

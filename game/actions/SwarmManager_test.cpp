@@ -1,4 +1,5 @@
 #include "game/actions/SwarmManager.h"
+#include "game/actions/SwarmLevelPathsTestSupport_test.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -534,35 +535,16 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
 
 namespace {
 
-// A scene of numbered objects: 130 "Crowd" objects whose chains run along +z.
-int gObjects[130];
 std::vector<std::vector<float>> gWaves;
-int32_t ListCrowds(const char* prefix, void** out, int32_t max)
-{
-    if (std::strcmp(prefix, "Crowd") != 0)
-        return 0;
-    int32_t n = 0;
-    for (int& o : gObjects)
-        if (n < max)
-            out[n++] = &o;
-    return n;
-}
-const char* CrowdName(void*) { return "CrowdSPD"; }
-int32_t FivePoints(void*, float (*out)[3], int32_t max)
-{
-    for (int32_t i = 0; i < 5 && i < max; ++i) {
-        out[i][0] = out[i][1] = 0.0f;
-        out[i][2] = static_cast<float>(i);
-    }
-    return 5;
-}
 void RecordWave(cVadadazManager*, const float* d) { gWaves.push_back({d[0], d[1], d[2]}); }
 
 TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave)
 {
-    gVadadazServices.listSceneObjects = ListCrowds;
-    gVadadazServices.sceneObjectName = CrowdName;
-    gVadadazServices.chainPoints = FivePoints;
+    // The level's 130 "Crowd" paths, each a chain of five points along +z, and one path of another name.
+    swarm_test::SwarmLevelPaths paths;
+    for (int32_t i = 0; i < 130; ++i)
+        paths.Add("CrowdSPD", {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}});
+    paths.Add("KMarchSPD", {{0, 0, 0}, {0, 0, 1}});
     gVadadazServices.sendWave = RecordWave;
     gWaves.clear();
     VadadazSettings settings;
@@ -612,12 +594,10 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
 
 TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
 {
-    gVadadazServices.listSceneObjects = [](const char* prefix, void** out, int32_t max) {
-        if (std::strcmp(prefix, "KMarch") != 0 || max < 1)
-            return 0;
-        out[0] = &gObjects[0];
-        return 1;
-    };
+    // The level's one march path has a single point: no spline.
+    swarm_test::SwarmLevelPaths paths;
+    paths.Add("KMarchSPD", {{0, 0, 0}});
+    paths.Add("CrowdSPD", {{0, 0, 0}, {0, 0, 1}});
     VadadazSettings settings;
     settings.marchTest = 1;
     cVadadazManager m(nullptr, &settings);
@@ -839,7 +819,6 @@ public:
     float PointWidth(int32_t) const override { return 1.0f; }
 };
 TwoPoints gTwoPoints;
-const char* gMarchName = "";
 
 // Without an object spline a march object is a level path: its points, each
 // facing the next along the ground, walk the march; the adjuster of its brace
@@ -847,7 +826,6 @@ const char* gMarchName = "";
 TEST_F(SwarmTest, AMarchObjectsOwnLevelPathIsItsSpline)
 {
     gVadadazServices.objectSpline = nullptr;
-    gVadadazServices.sceneObjectName = [](void* o) { return static_cast<const RySceneSpline*>(o)->name; };
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
     std::vector<RyPoint3> points = {{1, 0.5f, 0}, {1, 0.5f, 3}, {5, 0.5f, 3}};
@@ -895,10 +873,9 @@ TEST_F(SwarmTest, AMarchObjectsOwnLevelPathIsItsSpline)
 TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
 {
     gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gTwoPoints; };
-    gVadadazServices.sceneObjectName = [](void*) { return gMarchName; };
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
-    int object = 0;
+    RySceneSpline object; // the march's level path, named by each case
     struct Case {
         const char* name;
         bool adjusted;
@@ -910,7 +887,7 @@ TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
         {"KMarchSPD", false, {0.5f, 0.5f}},
     };
     for (const Case& k : cases) {
-        gMarchName = k.name;
+        object.name = k.name;
         VadadazDefinition* d = VadadazDefinition_Create(&m, &object, 1);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->settings.spline == &d->adjustedPath, k.adjusted) << k.name;
