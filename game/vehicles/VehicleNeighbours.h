@@ -17,15 +17,9 @@ struct VehiclePad {
 
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
-    // Stops one sound voice.
-    void (*stopVoice)(uint32_t voice) = nullptr;
     // The character flags the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
     bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // Plays game sound n (engine sound n with engineId) at a point on a voice
-    // slot, which it refreshes: volume, pitch, rumble mask.
-    void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
-                      uint32_t rumble) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
@@ -98,3 +92,9 @@ bool Vehicles_InsideKeepOut(struct CharacterInstance* character);
 void Vehicles_SpawnPickups(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
                            float parameter, int32_t count, void (*hook)(float* value));
 bool Vehicles_ReadPad(const struct CharacterInstance* character, struct VehiclePad* out);
+// Plays game sound n (engine sound n with engineId) at a point on a voice slot, which it refreshes: volume, pitch,
+// rumble mask.
+void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
+                        uint32_t rumble);
+// Stops one sound voice.
+void Vehicles_StopVoice(uint32_t voice);

@@ -60,15 +60,6 @@ const CharacterParams* Params(const CharacterInstance* c)
 // ---- sounds: the game's sound table and the sound-effect player
 
 
-void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
-               uint32_t rumble)
-{
-    const int32_t sample = engineId ? sound : GameSfx_GetSoundId(sound);
-    if (sample >= 0)
-        Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
-}
-
-void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
 // ---- particles and timed effects
 
@@ -114,6 +105,16 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume,
+                        float pitch, uint32_t rumble)
+{
+    const int32_t sample = engineId ? sound : GameSfx_GetSoundId(sound);
+    if (sample >= 0)
+        Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
+}
+
+void Vehicles_StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
 // A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
 // without one gives the sticks and the speed limit its AI control step set.
@@ -263,7 +264,7 @@ bool Vehicles_GlobalSpecial(int32_t index, WorldTextObject* out)
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point)
 {
     uint32_t voice = 0;
-    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
+    Vehicles_PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
     return voice;
 }
 
@@ -307,8 +308,6 @@ void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
     s.drawPart = DrawPart;
-    s.stopVoice = StopVoice;
-    s.playVoice = PlayVoice;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.throwItem = ThrowItem;
