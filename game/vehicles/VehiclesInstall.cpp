@@ -57,10 +57,6 @@ const CharacterParams* Params(const CharacterInstance* c)
     return c && c->entry ? c->entry->params : nullptr;
 }
 
-// ---- sounds: the game's sound table and the sound-effect player
-
-
-
 // ---- particles and timed effects
 
 
@@ -87,9 +83,7 @@ void DrawPart(void* special, const float* matrix16)
     RySpecialDraw(&handle, matrix16, nullptr);
 }
 
-// ---- characters, players and items
-
-
+// ---- items
 
 bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
 {
