@@ -87,8 +87,6 @@ VadadazServices gVadadazServices = {
     .drawMember = DrawMember,
     .randomInt = RandomInt,
     .randomFloat = RandomFloat,
-    .refreshFlag = nullptr,
-    .refresh = nullptr,
     .objectSpline = nullptr,
     .sendWave = nullptr,
     .pathNode = VadadazCorridor_Node,
@@ -745,12 +743,7 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
             VadadazManager_AddGroup(m, d);
         m->built = 1;
     }
-    VadadazServices& s = gVadadazServices;
-    if (s.refreshFlag && *s.refreshFlag) {
-        if (s.refresh)
-            s.refresh();
-        *s.refreshFlag = 0;
-    }
+    // The game keeps no swarm refresh request: nothing is refreshed between the builds.
     const float dt = data ? data->frameTime : 0.0f;
     if (m->crowdController)
         KrawlyCrowdController_Step(m->crowdController, dt);

@@ -162,9 +162,6 @@ struct VadadazServices {
     // A whole number lo..hi and a number in [0, 1).
     int32_t (*randomInt)(int32_t lo, int32_t hi) = nullptr;
     float (*randomFloat)() = nullptr;
-    // The game's swarm refresh request and its refresh.
-    uint8_t* refreshFlag = nullptr;
-    void (*refresh)() = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
