@@ -89,9 +89,6 @@ VadadazServices gVadadazServices = {
     .randomFloat = RandomFloat,
     .objectSpline = nullptr,
     .sendWave = nullptr,
-    .pathNode = VadadazCorridor_Node,
-    .pathTarget = VadadazCorridor_Target,
-    .pathSteering = VadadazCorridor_Steering,
 };
 
 const char* const kVadadazTypeNames[kVadadazMemberTypes] = {
@@ -278,7 +275,6 @@ float SquaredReach(const KrawlyBigBugDovanTest* m)
 // (or when lost), steering toward it, and a step at the normal or lost speed.
 void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
 {
-    const VadadazServices& s = gVadadazServices;
     if (restart) {
         std::memcpy(m->target, m->position, 3 * sizeof(float));
         m->target[3] = 0.0f;
@@ -288,22 +284,22 @@ void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
     }
     CellStep(m);
     VadadazSteering steer;
-    if (!s.pathNode || !s.pathTarget || !s.pathSteering || !s.pathSteering(m, &steer))
+    if (!VadadazCorridor_Steering(m, &steer))
         return;
-    const int32_t node = s.pathNode(m, m->position);
+    const int32_t node = VadadazCorridor_Node(m, m->position);
     if (node >= 0)
         m->pathNode = node;
     const bool lost = node < 0;
     const float reach = SquaredReach(m);
     if ((reach <= 0.01f && reach >= m->targetDistance) || (lost && !m->offPath)) {
         float found[4] = {};
-        bool got = m->pathNode >= 0 && s.pathTarget(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
+        bool got = m->pathNode >= 0 && VadadazCorridor_Target(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
         if (!got && m->pathNode >= 0) {
             const int32_t next = VadadazCorridor_NextNode(m, m->pathNode);
             if (next >= 0) {
                 m->pathNode = next;
                 VadadazCorridor_Place(m, next);
-                got = s.pathTarget(m, next, found, m->position, 0.4f, 0.4f, lost);
+                got = VadadazCorridor_Target(m, next, found, m->position, 0.4f, 0.4f, lost);
             }
         }
         if (got) {

@@ -166,15 +166,6 @@ struct VadadazServices {
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
     void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
-    // The path of a member's group: the node a position belongs to (-1
-    // none), the next target point from a node (false none), the node after
-    // one, a member put onto a node (position and heading), and the group's
-    // steering values. By default the group's corridor answers; without
-    // them a path walker stays put.
-    int32_t (*pathNode)(const KrawlyBigBugDovanTest* member, const float* position) = nullptr;
-    bool (*pathTarget)(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
-                       float lookAhead, float lookAheadLost, bool lost) = nullptr;
-    bool (*pathSteering)(const KrawlyBigBugDovanTest* member, struct VadadazSteering* out) = nullptr;
 };
 
 // A member group's steering values, in 16-bit angle units a step.
@@ -263,7 +254,9 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* manager, void* obje
 VadadazGroup* VadadazManager_AddGroup(cVadadazManager* manager, VadadazDefinition* definition);
 // The group a member's pack draws from (null: the pack has none).
 VadadazGroup* VadadazMember_Group(const KrawlyBigBugDovanTest* member);
-// The corridor answers of the path services.
+// The path of a member's group, its corridor: the node a position belongs to (-1 none), the next target point
+// from a node (false none), the node after one, a member put onto a node (position and heading), and the group's
+// steering values (false: no group; the walker stays put).
 int32_t VadadazCorridor_Node(const KrawlyBigBugDovanTest* member, const float* position);
 bool VadadazCorridor_Target(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
                             float lookAhead, float lookAheadLost, bool lost);

@@ -659,8 +659,7 @@ const HookTable kHookTables[] = {
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat, pathNode, pathTarget,
-             pathSteering),
+    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
