@@ -20,10 +20,10 @@ namespace {
 using benchvehicles::kDt;
 using benchvehicles::kVehicles;
 int gModel;
-int gDraws;
 
 // The fleet handed to a manager of its own: every car a player's, at full
-// throttle, its wheels and axles drawn through a counting draw.
+// throttle, its wheels and axles handed to the part draw (no model scene is
+// loaded, so no part is submitted).
 struct ManagedFleet : benchvehicles::Fleet {
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance characters[kVehicles];
@@ -34,7 +34,6 @@ struct ManagedFleet : benchvehicles::Fleet {
     ManagedFleet()
     {
         Game_FrameTime = kDt;
-        gVehicleServices.drawPart = [](void*, const float*) { ++gDraws; };
         // A definition every player drives.
         params.flagWords[kFlagWordD] = 0x1000u;
         entry.params = &params;
@@ -100,14 +99,12 @@ struct ManagedFleet : benchvehicles::Fleet {
 void BM_VehicleManagerFrameAndDrawSixteenByEight(benchmark::State& state)
 {
     ManagedFleet fleet;
-    gDraws = 0;
     for (auto _ : state) {
         fleet.Update();
         state.PauseTiming();
         fleet.Physics();
         state.ResumeTiming();
     }
-    state.counters["draws"] = benchmark::Counter(double(gDraws), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VehicleManagerFrameAndDrawSixteenByEight)->Unit(benchmark::kMicrosecond);
 

@@ -652,7 +652,7 @@ const HookTable kHookTables[] = {
     // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
     // without them vehicles deal no ramming damage to each other and wrecks show their effects.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
-    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, drawPart, throwItem, randomFloat),
+    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),

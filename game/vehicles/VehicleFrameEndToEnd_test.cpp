@@ -301,6 +301,17 @@ TEST_F(VehicleFrameEndToEnd, APlayerCarBumpsAParkedOneForwardAndBothAreDrawnAndH
     EXPECT_TRUE(wheelsInPlace);
     EXPECT_TRUE(impactHeard) << "the bump sounded on an impact voice";
     EXPECT_TRUE(Plays(player, VEHICLE_VOICE_REV, "far")) << "the driven car's rev loop plays";
+
+    // A vehicle whose character is no active vehicle draws none of its wheels and axles.
+    const auto wasActive = cars[1].vehicleActive;
+    cars[1].vehicleActive = 0;
+    memory.cursor = memory.base;
+    RyRenderStateEmitReset();
+    RyDListResetSet(lists, true);
+    Vehicles_DrawManager(manager.get());
+    EXPECT_EQ(RecordedPlaces(wheelMaterial).size(), 4u) << "the driven car's only";
+    EXPECT_EQ(RecordedPlaces(axleMaterial).size(), 4u);
+    cars[1].vehicleActive = wasActive;
 }
 
 } // namespace

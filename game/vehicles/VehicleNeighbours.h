@@ -27,8 +27,6 @@ struct VehicleServices {
     // A burst of count particles of a type over dt at a scale (vel null: the type's own).
     void (*burstParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt,
                            float scale) = nullptr;
-    // Draws a model part of the vehicle scene at a matrix (16 floats).
-    void (*drawPart)(void* special, const float* matrix16) = nullptr;
     // Creates an item of the named type owned by the character and launches it
     // from the matrix (16 floats) with the velocity; false when the type is
     // unknown or the item pool is full.
@@ -98,3 +96,5 @@ void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uin
                         uint32_t rumble);
 // Stops one sound voice.
 void Vehicles_StopVoice(uint32_t voice);
+// Draws a model part of the manager's vehicle scene at a matrix (16 floats); nothing without the scene.
+void Vehicles_DrawPart(void* special, const float* matrix16);

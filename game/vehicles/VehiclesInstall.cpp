@@ -72,17 +72,6 @@ void BurstParticles(int32_t effect, const float* point, const float* vel, int32_
     Particles_EmitVelScaled(effect, point, vel ? vel : kStill, count, dt, nullptr, nullptr, scale);
 }
 
-// ---- the vehicle model scene
-
-// A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
-void DrawPart(void* special, const float* matrix16)
-{
-    if (!gVehicleManager || !gVehicleManager->scene || !special)
-        return;
-    const RyHSpecial handle{static_cast<RyGScene*>(gVehicleManager->scene), static_cast<RySpecial*>(special)};
-    RySpecialDraw(&handle, matrix16, nullptr);
-}
-
 // ---- items
 
 bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
@@ -99,6 +88,15 @@ bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matr
 
 // The character's no-heart-loss bit (the scripts' "take no damage").
 } // namespace
+
+// A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
+void Vehicles_DrawPart(void* special, const float* matrix16)
+{
+    if (!gVehicleManager || !gVehicleManager->scene || !special)
+        return;
+    const RyHSpecial handle{static_cast<RyGScene*>(gVehicleManager->scene), static_cast<RySpecial*>(special)};
+    RySpecialDraw(&handle, matrix16, nullptr);
+}
 
 void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume,
                         float pitch, uint32_t rumble)
@@ -301,7 +299,6 @@ void Vehicles_SpawnPickups(CharacterInstance* attacker, const float* at, const f
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
-    s.drawPart = DrawPart;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
     s.throwItem = ThrowItem;
