@@ -649,8 +649,8 @@ const HookTable kHookTables[] = {
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, drawScene, createPart, killPart),
-    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
-    // without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // vehicleCombat optional: the characters' vehicle-combat flag is not given; without it vehicles deal no ramming
+    // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
     RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.

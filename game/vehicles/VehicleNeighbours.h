@@ -17,9 +17,8 @@ struct VehiclePad {
 
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
-    // The character flags the damage rules read (false when not asked).
+    // The character's vehicle-combat flag the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
-    bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
