@@ -1,6 +1,6 @@
 // The script action rows in bulk, through the game's action and flow tables:
 // locator-set picks over 64 entries beside the bare distance loop; a frame
-// of 64 creatures going to locators, and of 64 fighting (beside the recorded
+// of 64 creatures going to locators, and of 64 fighting (beside the
 // move request alone); 64 guided missiles; the pull of physics objects over
 // a real scene of 1,024 bodies beside listing them alone; and an action box
 // of eight flow commands fired through the table beside calling them.
@@ -60,13 +60,13 @@ struct Words {
     int32_t count() const { return int32_t(argv.size()); }
 };
 
-// Move requests counted and the last point kept, as the tests record them.
-int64_t gMoveRequests = 0;
-float gLastMove[3] = {};
-void RecordMove(AICreature*, const float* p, int32_t, float, float)
+// The creatures whose script instance holds a move order.
+double Ordered(const std::vector<CharacterInstance*>& characters)
 {
-    ++gMoveRequests;
-    std::memcpy(gLastMove, p, sizeof gLastMove);
+    int32_t n = 0;
+    for (const CharacterInstance* c : characters)
+        n += (c->ai.creature.scriptInstance->orderWord & kAIOrderModeMask) ? 1 : 0;
+    return double(n);
 }
 
 // 64 characters of a real pool, each with a script instance of its own, and
@@ -76,7 +76,6 @@ struct Level {
     {
         keptInstances = gCharacterInstances;
         keptCount = gCharacterCount;
-        keptMotion = gAIGameMotion;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             keptSlots[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
         pool = CharacterPool_Create(nullptr);
@@ -113,8 +112,6 @@ struct Level {
             points.push_back({at[0], at[1], at[2]});
         }
         FreeAll();
-        gAIGameMotion = AIGameMotionServices{};
-        gAIGameMotion.moveTo = RecordMove;
         Game_FrameTime = 1.0f / 60.0f;
     }
     ~Level()
@@ -122,7 +119,6 @@ struct Level {
         CharacterPool_Destroy(pool);
         gCharacterInstances = keptInstances;
         gCharacterCount = keptCount;
-        gAIGameMotion = keptMotion;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
             PlayerSlots[i] = keptSlots[i];
     }
@@ -138,7 +134,6 @@ struct Level {
 
     CharacterInstance* keptInstances = nullptr;
     int32_t keptCount = 0;
-    AIGameMotionServices keptMotion;
     CharacterInstance* keptSlots[kMaxPlayers] = {};
     CharacterPool* pool = nullptr;
     std::vector<CharacterInstance*> characters;
@@ -214,12 +209,11 @@ void BM_FrameOfGoToLocator(benchmark::State& state)
         words.emplace_back(std::vector<std::string>{"name", "Post" + std::to_string(i)});
     for (int32_t i = 0; i < kCreatures; ++i)
         level.Call(row, level.characters[size_t(i)], words[size_t(i)], 1);
-    const int64_t before = gMoveRequests;
     for (auto _ : state)
         for (int32_t i = 0; i < kCreatures; ++i)
             benchmark::DoNotOptimize(level.Call(row, level.characters[size_t(i)], words[size_t(i)], 0));
     state.SetItemsProcessed(int64_t(state.iterations()) * kCreatures);
-    state.counters["moves_per_frame"] = double(gMoveRequests - before) / double(state.iterations());
+    state.counters["ordered"] = Ordered(level.characters);
 }
 BENCHMARK(BM_FrameOfGoToLocator);
 
@@ -238,7 +232,6 @@ void BM_FrameOfFighting(benchmark::State& state)
     Words attackWords({"goalrange=1.0"}), engageWords({"goalrange=6.0"});
     for (int32_t i = 0; i < kCreatures; ++i)
         level.Call(i % 2 ? engage : attack, level.characters[size_t(i)], i % 2 ? engageWords : attackWords, 1);
-    const int64_t before = gMoveRequests;
     uint32_t presses = 0;
     for (auto _ : state)
         for (int32_t i = 0; i < kCreatures; ++i)
@@ -247,19 +240,19 @@ void BM_FrameOfFighting(benchmark::State& state)
     for (CharacterInstance* c : level.characters)
         presses += c->typeBlock.control->requested ? 1u : 0u;
     state.SetItemsProcessed(int64_t(state.iterations()) * kCreatures);
-    state.counters["moves_per_frame"] = double(gMoveRequests - before) / double(state.iterations());
+    state.counters["ordered"] = Ordered(level.characters);
     state.counters["pressing"] = double(presses);
 }
 BENCHMARK(BM_FrameOfFighting);
 
-// The floor: the recorded move request alone, once per creature.
+// The floor: the move request alone, once per creature.
 void BM_FrameOfMoveRequestsFloor(benchmark::State& state)
 {
     Level level;
     for (auto _ : state)
         for (CharacterInstance* c : level.characters)
-            gAIGameMotion.moveTo(&c->ai.creature, c->position, 1, 0.0f, 1.0f);
-    benchmark::DoNotOptimize(gMoveRequests);
+            AIGame_MoveTo(&c->ai.creature, c->position, 1, 0.0f, 1.0f);
+    benchmark::DoNotOptimize(level.scripts[0].orderTarget);
     state.SetItemsProcessed(int64_t(state.iterations()) * kCreatures);
 }
 BENCHMARK(BM_FrameOfMoveRequestsFloor);

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharList.h"
 #include "game/basics/GameMaths.h"
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
 
@@ -19,28 +20,26 @@ namespace {
 using benchvehicles::kDt;
 using benchvehicles::kVehicles;
 int gModel;
-int gDraws;
 
 // The fleet handed to a manager of its own: every car a player's, at full
-// throttle, its wheels and axles drawn through a counting draw.
+// throttle, its wheels and axles handed to the part draw (no model scene is
+// loaded, so no part is submitted).
 struct ManagedFleet : benchvehicles::Fleet {
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance characters[kVehicles];
     CharacterParams params;
     CharListEntry entry;
+    GamePadState pad;
 
     ManagedFleet()
     {
         Game_FrameTime = kDt;
-        gVehicleServices.drawPart = [](void*, const float*) { ++gDraws; };
         // A definition every player drives.
         params.flagWords[kFlagWordD] = 0x1000u;
         entry.params = &params;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = VehiclePad{};
-            out->stickY = 1.0f;
-            return true;
-        };
+        // Every driver's pad record holds full throttle.
+        pad.valid = 1;
+        pad.stickY = 1.0f;
         VehicleManager* m = manager.get();
         m->flags = VEHICLE_MANAGER_LOADED;
         for (int i = 0; i < kVehicles; ++i) {
@@ -59,6 +58,7 @@ struct ManagedFleet : benchvehicles::Fleet {
             }
             CharacterInstance& c = characters[i];
             c.stateFlags = kCharActive | kCharPlayerControlled;
+            c.typeBlock.control = &pad;
             c.entry = &entry;
             c.hitPoints = 6;
             c.body = pv->body;
@@ -99,14 +99,12 @@ struct ManagedFleet : benchvehicles::Fleet {
 void BM_VehicleManagerFrameAndDrawSixteenByEight(benchmark::State& state)
 {
     ManagedFleet fleet;
-    gDraws = 0;
     for (auto _ : state) {
         fleet.Update();
         state.PauseTiming();
         fleet.Physics();
         state.ResumeTiming();
     }
-    state.counters["draws"] = benchmark::Counter(double(gDraws), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_VehicleManagerFrameAndDrawSixteenByEight)->Unit(benchmark::kMicrosecond);
 

@@ -15,17 +15,17 @@ constexpr int32_t kMaxChainPoints = 1024;
 
 const char* ObjectName(void* object)
 {
-    return object && gVadadazServices.sceneObjectName ? gVadadazServices.sceneObjectName(object) : nullptr;
+    return Vadadaz_LevelPathName(object);
 }
 
 float (*Points(std::vector<float>* v))[3] { return reinterpret_cast<float(*)[3]>(v->data()); }
 
 int32_t ChainPoints(void* object, std::vector<float>* out)
 {
-    if (!object || !gVadadazServices.chainPoints)
+    if (!object)
         return 0;
     out->resize(3 * kMaxChainPoints);
-    const int32_t n = gVadadazServices.chainPoints(object, Points(out), kMaxChainPoints);
+    const int32_t n = Vadadaz_LevelPathPoints(object, Points(out), kMaxChainPoints);
     return std::clamp(n, 0, kMaxChainPoints);
 }
 
@@ -45,10 +45,8 @@ void StepHandlers(KrawlyPackHandler* const* handlers, int32_t count, bool needAc
 template <typename Controller, typename Create>
 void CreateHandlers(Controller* c, const char* prefix, int32_t listed, Create create)
 {
-    if (!gVadadazServices.listSceneObjects)
-        return;
     std::vector<void*> objects(static_cast<size_t>(listed));
-    const int32_t n = std::clamp(gVadadazServices.listSceneObjects(prefix, objects.data(), listed), 0, listed);
+    const int32_t n = std::clamp(Vadadaz_ListLevelPaths(prefix, objects.data(), listed), 0, listed);
     for (int32_t i = 0; i < n && c->count < kKrawlyHandlers; ++i)
         if (KrawlyPackHandler* h = create(objects[static_cast<size_t>(i)]))
             c->handlers[c->count++] = h;

@@ -8,6 +8,7 @@
 // the type's model into the render core's material lists, where its recorded
 // matrix is read back.
 #include "game/actions/SwarmManager.h"
+#include "game/actions/SwarmLevelPathsTestSupport_test.h"
 
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
@@ -55,7 +56,6 @@ public:
     float PointWidth(int32_t) const override { return kHalfWidth; }
 };
 Corridor gCorridor;
-int gMarchObject = 0;
 
 struct Drawn {
     const KrawlyBigBugDovanTest* member;
@@ -174,14 +174,10 @@ TEST(SwarmCorridorEndToEnd, TheLevelsManagerMarchesAColumnDownItsCorridorAndDraw
 
     // The level's scene: one march object naming the spider type, its pack
     // definition "column" and a walk step of 0.5.
-    gVadadazServices.listSceneObjects = [](const char* prefix, void** out, int32_t max) {
-        if (std::strcmp(prefix, "KMarch") != 0 || max < 1)
-            return 0;
-        out[0] = &gMarchObject;
-        return 1;
-    };
-    gVadadazServices.sceneObjectName = [](void*) { return "KMarchSPD[column]@2"; };
-    gVadadazServices.objectSpline = [](void* o) -> const SwarmSpline* { return o == &gMarchObject ? &gCorridor : nullptr; };
+    swarm_test::SwarmLevelPaths paths;
+    static const RySceneSpline* march;
+    march = paths.Add("KMarchSPD[column]@2", {{0, 0, 0}, {0, 0, -kLength}});
+    gVadadazServices.objectSpline = [](void* o) -> const SwarmSpline* { return o == march ? &gCorridor : nullptr; };
     // The member types' models, and the render core taking the draws into
     // the models' material lists, with frame command memory for the matrix
     // records.

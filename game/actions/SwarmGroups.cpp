@@ -150,7 +150,7 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* m, void* object, ui
         return nullptr;
     d->object = object;
     d->march = march;
-    const char* name = object && gVadadazServices.sceneObjectName ? gVadadazServices.sceneObjectName(object) : nullptr;
+    const char* name = Vadadaz_LevelPathName(object);
     VadadazPackName_Between(name, '[', ']', d->name);
     d->step = VadadazPackName_Step(name);
     SwarmSettings& s = d->settings;
@@ -184,9 +184,7 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* m, void* object, ui
     } else {
         std::vector<float> points(3 * kMaxBoxPoints);
         float (*at)[3] = reinterpret_cast<float (*)[3]>(points.data());
-        const int32_t n = object && gVadadazServices.chainPoints
-                              ? std::clamp(gVadadazServices.chainPoints(object, at, kMaxBoxPoints), 0, kMaxBoxPoints)
-                              : 0;
+        const int32_t n = object ? std::clamp(Vadadaz_LevelPathPoints(object, at, kMaxBoxPoints), 0, kMaxBoxPoints) : 0;
         for (int32_t i = 0; i < n; ++i) {
             GrowBox(&s, at[i], 0.0f, &first);
             heights += at[i][1];
@@ -322,7 +320,7 @@ bool KrawlyMarchHandler::Build()
     if (!pack)
         return false;
     VadadazTypeList list;
-    const char* name = source && gVadadazServices.sceneObjectName ? gVadadazServices.sceneObjectName(source) : nullptr;
+    const char* name = Vadadaz_LevelPathName(source);
     VadadazPack_ParseMemberTypes(&list, manager->Types(), name);
     VadadazPack_PopulatePath(pack, list.types, list.count, manager->settings ? manager->settings->density : 1.0f);
     return true;

@@ -46,9 +46,14 @@ void DrawMember(const KrawlyBigBugDovanTest* m, const float* matrix)
     RySpecialSetAnimTime(model, m->animTime);
     RySpecialDraw(model, matrix, nullptr);
 }
+int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
+float RandomFloat() { return RyRandFloat(); }
+
+} // namespace
+
 // The level's paths are the scene's point chains: listed by name prefix
 // (without case), named, and read point by point.
-int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
+int32_t Vadadaz_ListLevelPaths(const char* prefix, void** out, int32_t max)
 {
     const size_t n = prefix ? std::strlen(prefix) : 0;
     int32_t found = 0;
@@ -60,11 +65,15 @@ int32_t LevelPathsByPrefix(const char* prefix, void** out, int32_t max)
     }
     return found;
 }
-const char* LevelPathName(void* object) { return static_cast<const RySceneSpline*>(object)->name; }
-int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
+const char* Vadadaz_LevelPathName(void* object)
+{
+    return object ? static_cast<const RySceneSpline*>(object)->name : nullptr;
+}
+int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max)
 {
     const auto* path = static_cast<const RySceneSpline*>(object);
-    const int32_t n = path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
+    const int32_t n =
+        path && path->points.data ? static_cast<int32_t>(std::min<uint32_t>(path->points.count, uint32_t(max))) : 0;
     for (int32_t i = 0; i < n; ++i) {
         out[i][0] = path->points.data[i].x;
         out[i][1] = path->points.data[i].y;
@@ -72,27 +81,14 @@ int32_t LevelPathPoints(void* object, float (*out)[3], int32_t max)
     }
     return n;
 }
-int32_t RandomInt(int32_t lo, int32_t hi) { return hi <= lo ? lo : lo + static_cast<int32_t>(RyRand() % static_cast<uint32_t>(hi - lo + 1)); }
-float RandomFloat() { return RyRandFloat(); }
-
-} // namespace
-
 VadadazServices gVadadazServices = {
     .findAnimation = NoAnimation,
     .cellPlane = NoGrid,
     .drawMember = DrawMember,
     .randomInt = RandomInt,
     .randomFloat = RandomFloat,
-    .refreshFlag = nullptr,
-    .refresh = nullptr,
-    .listSceneObjects = LevelPathsByPrefix,
-    .sceneObjectName = LevelPathName,
     .objectSpline = nullptr,
-    .chainPoints = LevelPathPoints,
     .sendWave = nullptr,
-    .pathNode = VadadazCorridor_Node,
-    .pathTarget = VadadazCorridor_Target,
-    .pathSteering = VadadazCorridor_Steering,
 };
 
 const char* const kVadadazTypeNames[kVadadazMemberTypes] = {
@@ -279,7 +275,6 @@ float SquaredReach(const KrawlyBigBugDovanTest* m)
 // (or when lost), steering toward it, and a step at the normal or lost speed.
 void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
 {
-    const VadadazServices& s = gVadadazServices;
     if (restart) {
         std::memcpy(m->target, m->position, 3 * sizeof(float));
         m->target[3] = 0.0f;
@@ -289,22 +284,22 @@ void FollowPathStep(KrawlyBigBugDovanTest* m, float dt, bool restart)
     }
     CellStep(m);
     VadadazSteering steer;
-    if (!s.pathNode || !s.pathTarget || !s.pathSteering || !s.pathSteering(m, &steer))
+    if (!VadadazCorridor_Steering(m, &steer))
         return;
-    const int32_t node = s.pathNode(m, m->position);
+    const int32_t node = VadadazCorridor_Node(m, m->position);
     if (node >= 0)
         m->pathNode = node;
     const bool lost = node < 0;
     const float reach = SquaredReach(m);
     if ((reach <= 0.01f && reach >= m->targetDistance) || (lost && !m->offPath)) {
         float found[4] = {};
-        bool got = m->pathNode >= 0 && s.pathTarget(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
+        bool got = m->pathNode >= 0 && VadadazCorridor_Target(m, m->pathNode, found, m->position, 0.4f, 0.4f, lost);
         if (!got && m->pathNode >= 0) {
             const int32_t next = VadadazCorridor_NextNode(m, m->pathNode);
             if (next >= 0) {
                 m->pathNode = next;
                 VadadazCorridor_Place(m, next);
-                got = s.pathTarget(m, next, found, m->position, 0.4f, 0.4f, lost);
+                got = VadadazCorridor_Target(m, next, found, m->position, 0.4f, 0.4f, lost);
             }
         }
         if (got) {
@@ -744,12 +739,7 @@ void VadadazManager_Update(cVadadazManager* m, ThingProcessData* data)
             VadadazManager_AddGroup(m, d);
         m->built = 1;
     }
-    VadadazServices& s = gVadadazServices;
-    if (s.refreshFlag && *s.refreshFlag) {
-        if (s.refresh)
-            s.refresh();
-        *s.refreshFlag = 0;
-    }
+    // The game keeps no swarm refresh request: nothing is refreshed between the builds.
     const float dt = data ? data->frameTime : 0.0f;
     if (m->crowdController)
         KrawlyCrowdController_Step(m->crowdController, dt);

@@ -162,28 +162,10 @@ struct VadadazServices {
     // A whole number lo..hi and a number in [0, 1).
     int32_t (*randomInt)(int32_t lo, int32_t hi) = nullptr;
     float (*randomFloat)() = nullptr;
-    // The game's swarm refresh request and its refresh.
-    uint8_t* refreshFlag = nullptr;
-    void (*refresh)() = nullptr;
-    // The scene objects whose names begin with prefix (at most max) and an
-    // object's name.
-    int32_t (*listSceneObjects)(const char* prefix, void** out, int32_t max) = nullptr;
-    const char* (*sceneObjectName)(void* object) = nullptr;
     // The path spline of a march object (null: it has none).
     const SwarmSpline* (*objectSpline)(void* object) = nullptr;
-    // The chain points of a scene object (at most max).
-    int32_t (*chainPoints)(void* object, float (*out)[3], int32_t max) = nullptr;
     // The wave event (kind 3, point 0, strength 1.0) sent to the member groups.
     void (*sendWave)(cVadadazManager* manager, const float* direction) = nullptr;
-    // The path of a member's group: the node a position belongs to (-1
-    // none), the next target point from a node (false none), the node after
-    // one, a member put onto a node (position and heading), and the group's
-    // steering values. By default the group's corridor answers; without
-    // them a path walker stays put.
-    int32_t (*pathNode)(const KrawlyBigBugDovanTest* member, const float* position) = nullptr;
-    bool (*pathTarget)(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
-                       float lookAhead, float lookAheadLost, bool lost) = nullptr;
-    bool (*pathSteering)(const KrawlyBigBugDovanTest* member, struct VadadazSteering* out) = nullptr;
 };
 
 // A member group's steering values, in 16-bit angle units a step.
@@ -197,6 +179,11 @@ struct VadadazSteering {
 // table) and the offset to the target; the factor is 3 when lost.
 float VadadazSteer_Turn(const VadadazSteering& s, float dirX, float dirZ, float offX, float offZ, float factor);
 extern VadadazServices gVadadazServices;
+// The scene objects the crowds and marches stand on are the level's paths: those whose names begin with
+// the prefix (any case, at most max), a path's name (null none), and its points (at most max).
+int32_t Vadadaz_ListLevelPaths(const char* prefix, void** out, int32_t max);
+const char* Vadadaz_LevelPathName(void* object);
+int32_t Vadadaz_LevelPathPoints(void* object, float (*out)[3], int32_t max);
 
 // A march path seen through the point adjuster its object's name selects
 // (the text in braces): "HackY2Corridor" lowers every point whose x is above
@@ -267,7 +254,9 @@ VadadazDefinition* VadadazDefinition_Create(cVadadazManager* manager, void* obje
 VadadazGroup* VadadazManager_AddGroup(cVadadazManager* manager, VadadazDefinition* definition);
 // The group a member's pack draws from (null: the pack has none).
 VadadazGroup* VadadazMember_Group(const KrawlyBigBugDovanTest* member);
-// The corridor answers of the path services.
+// The path of a member's group, its corridor: the node a position belongs to (-1 none), the next target point
+// from a node (false none), the node after one, a member put onto a node (position and heading), and the group's
+// steering values (false: no group; the walker stays put).
 int32_t VadadazCorridor_Node(const KrawlyBigBugDovanTest* member, const float* position);
 bool VadadazCorridor_Target(const KrawlyBigBugDovanTest* member, int32_t node, float* out4, const float* position,
                             float lookAhead, float lookAheadLost, bool lost);

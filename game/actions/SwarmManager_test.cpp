@@ -1,4 +1,5 @@
 #include "game/actions/SwarmManager.h"
+#include "game/actions/SwarmLevelPathsTestSupport_test.h"
 
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -534,35 +535,16 @@ TEST_F(SwarmTest, EndToEndTheLevelsManagerRebuildsAGridPackUnderTheFrameLoop)
 
 namespace {
 
-// A scene of numbered objects: 130 "Crowd" objects whose chains run along +z.
-int gObjects[130];
 std::vector<std::vector<float>> gWaves;
-int32_t ListCrowds(const char* prefix, void** out, int32_t max)
-{
-    if (std::strcmp(prefix, "Crowd") != 0)
-        return 0;
-    int32_t n = 0;
-    for (int& o : gObjects)
-        if (n < max)
-            out[n++] = &o;
-    return n;
-}
-const char* CrowdName(void*) { return "CrowdSPD"; }
-int32_t FivePoints(void*, float (*out)[3], int32_t max)
-{
-    for (int32_t i = 0; i < 5 && i < max; ++i) {
-        out[i][0] = out[i][1] = 0.0f;
-        out[i][2] = static_cast<float>(i);
-    }
-    return 5;
-}
 void RecordWave(cVadadazManager*, const float* d) { gWaves.push_back({d[0], d[1], d[2]}); }
 
 TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave)
 {
-    gVadadazServices.listSceneObjects = ListCrowds;
-    gVadadazServices.sceneObjectName = CrowdName;
-    gVadadazServices.chainPoints = FivePoints;
+    // The level's 130 "Crowd" paths, each a chain of five points along +z, and one path of another name.
+    swarm_test::SwarmLevelPaths paths;
+    for (int32_t i = 0; i < 130; ++i)
+        paths.Add("CrowdSPD", {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}});
+    paths.Add("KMarchSPD", {{0, 0, 0}, {0, 0, 1}});
     gVadadazServices.sendWave = RecordWave;
     gWaves.clear();
     VadadazSettings settings;
@@ -612,12 +594,10 @@ TEST_F(SwarmTest, TheCrowdControllerHandlesTheFirstHundredCrowdsAndDrivesTheWave
 
 TEST_F(SwarmTest, AMarchWithoutAPathIsNotBuiltAndTriesAgain)
 {
-    gVadadazServices.listSceneObjects = [](const char* prefix, void** out, int32_t max) {
-        if (std::strcmp(prefix, "KMarch") != 0 || max < 1)
-            return 0;
-        out[0] = &gObjects[0];
-        return 1;
-    };
+    // The level's one march path has a single point: no spline.
+    swarm_test::SwarmLevelPaths paths;
+    paths.Add("KMarchSPD", {{0, 0, 0}});
+    paths.Add("CrowdSPD", {{0, 0, 0}, {0, 0, 1}});
     VadadazSettings settings;
     settings.marchTest = 1;
     cVadadazManager m(nullptr, &settings);
@@ -664,56 +644,69 @@ TEST(SwarmSteering, TheTurnFollowsTheSideAndTheRatioOfTheOffset)
         EXPECT_FLOAT_EQ(VadadazSteer_Turn(s, 0.0f, 1.0f, c.ox, c.oz, c.factor), c.turn) << c.ox << ", " << c.oz;
 }
 
-// A path of nodes one unit apart along -z, two units wide.
+// A corridor of nodes one unit apart along -z, two units wide.
 constexpr int32_t kPathNodes = 12;
-int32_t PathNode(const KrawlyBigBugDovanTest*, const float* p)
-{
-    if (std::fabs(p[0]) > 2.0f || p[2] > 0.5f)
-        return -1;
-    return std::min(static_cast<int32_t>(-p[2]), kPathNodes - 1);
-}
-bool PathTarget(const KrawlyBigBugDovanTest*, int32_t node, float* out, const float*, float, float, bool)
-{
-    if (node + 1 >= kPathNodes)
-        return false;
-    out[0] = 0.0f, out[1] = 0.0f, out[2] = -static_cast<float>(node + 1), out[3] = 0.0f;
-    return true;
-}
-bool PathSteering(const KrawlyBigBugDovanTest*, VadadazSteering* s)
-{
-    s->fineLimit = 4.0f, s->fineGain = 100.0f, s->smallStep = 300.0f, s->largeStep = 1200.0f;
-    return true;
-}
+class NodeCorridor : public SwarmSpline {
+public:
+    const char* Name() const override { return "walk"; }
+    int32_t PointCount() const override { return kPathNodes; }
+    void PointMatrix(int32_t i, float* m) const override
+    {
+        const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -static_cast<float>(i), 1};
+        std::memcpy(m, rows, sizeof rows);
+    }
+    float PointWidth(int32_t) const override { return 1.0f; }
+};
+NodeCorridor gNodeCorridor;
 
+// The member's group walks the corridor its march definition was given:
+// the group's own corridor answers which node a place is on and where the
+// next target lies, and its definition the steering.
 TEST_F(SwarmTest, APathWalkerSteersOntoThePathAndWalksItsNodesToTheEnd)
 {
-    gVadadazServices.pathNode = PathNode;
-    gVadadazServices.pathTarget = PathTarget;
-    gVadadazServices.pathSteering = PathSteering;
+    gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gNodeCorridor; };
+    VadadazSettings settings;
+    cVadadazManager manager(nullptr, &settings);
+    RySceneSpline object;
+    object.name = "KMarchSPD";
+    VadadazDefinition* d = VadadazDefinition_Create(&manager, &object, 1);
+    ASSERT_NE(d, nullptr);
+    VadadazGroup* group = VadadazManager_AddGroup(&manager, d);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->swarm.path, nullptr);
+    SwarmPack pack;
+    pack.memberSystem = group;
     gHasPlane = true;
     gPlane = VadadazGroundPlane{0.25f, 0.0f, 0.0f, 0.0f};
     KrawlyBigBugDovanTest m;
-    const float start[3] = {1.0f, 3.0f, -0.2f};
-    VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, towards the path
+    const float start[3] = {0.9f, 3.0f, -0.2f};
+    VadadazMember_Init(&m, nullptr, start, 0x4000, 0); // moving along -x, across the corridor
+    m.pack = &pack;
     m.speeds[0] = 0.02f, m.speeds[1] = 0.01f;
     m.behaviour = kVadadazFollowPath;
-    const float lastTarget = -static_cast<float>(kPathNodes - 1);
-    float nearest = 1.0e9f;
-    for (int32_t i = 0; i < 2000; ++i) {
+    const float lastNode = -static_cast<float>(kPathNodes - 1);
+    const int32_t lastSegment = group->swarm.path->count - 1;
+    float deepest = 0.0f;
+    bool reachedLast = false, startedAgain = false;
+    for (int32_t i = 0; i < 2000 && !startedAgain; ++i) {
         VadadazMember_Step(&m, 1.0f / 60.0f);
-        nearest = std::min(nearest, std::hypot(m.position[0], m.position[2] - lastTarget));
+        deepest = std::min(deepest, m.position[2]);
         ASSERT_LE(std::fabs(m.position[0]), 1.5f) << "step " << i;
+        reachedLast = reachedLast || m.pathNode == lastSegment;
+        startedAgain = reachedLast && m.pathNode == 0;
     }
-    EXPECT_LT(nearest, 0.1f) << "it walked the path's nodes to the last target";
-    EXPECT_GE(m.pathNode, kPathNodes - 2);
+    EXPECT_LT(deepest, lastNode + 0.5f) << "it walked the corridor's nodes to its end";
+    EXPECT_TRUE(startedAgain) << "past the last segment the column walks its corridor again from the start";
+    EXPECT_GT(m.position[2], -1.5f) << "put back at the start";
     EXPECT_FLOAT_EQ(m.position[1], 0.25f) << "on the ground";
     EXPECT_EQ(m.animState, kVadadazWalk);
 
-    // Without the path's answers a walker stays where it is.
-    gVadadazServices.pathNode = nullptr;
+    // A walker of no group has no corridor and stays where it is.
+    m.pack = nullptr;
     const float at[3] = {m.position[0], m.position[1], m.position[2]};
     VadadazMember_Step(&m, 1.0f / 60.0f);
     EXPECT_EQ(std::memcmp(at, m.position, sizeof at), 0);
+    VadadazManager_Clear(&manager);
 }
 
 } // namespace
@@ -839,7 +832,6 @@ public:
     float PointWidth(int32_t) const override { return 1.0f; }
 };
 TwoPoints gTwoPoints;
-const char* gMarchName = "";
 
 // Without an object spline a march object is a level path: its points, each
 // facing the next along the ground, walk the march; the adjuster of its brace
@@ -847,7 +839,6 @@ const char* gMarchName = "";
 TEST_F(SwarmTest, AMarchObjectsOwnLevelPathIsItsSpline)
 {
     gVadadazServices.objectSpline = nullptr;
-    gVadadazServices.sceneObjectName = [](void* o) { return static_cast<const RySceneSpline*>(o)->name; };
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
     std::vector<RyPoint3> points = {{1, 0.5f, 0}, {1, 0.5f, 3}, {5, 0.5f, 3}};
@@ -895,10 +886,9 @@ TEST_F(SwarmTest, AMarchObjectsOwnLevelPathIsItsSpline)
 TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
 {
     gVadadazServices.objectSpline = [](void*) -> const SwarmSpline* { return &gTwoPoints; };
-    gVadadazServices.sceneObjectName = [](void*) { return gMarchName; };
     VadadazSettings settings;
     cVadadazManager m(nullptr, &settings);
-    int object = 0;
+    RySceneSpline object; // the march's level path, named by each case
     struct Case {
         const char* name;
         bool adjusted;
@@ -910,7 +900,7 @@ TEST_F(SwarmTest, AMarchsBraceNameSelectsThePointAdjusterOfItsPath)
         {"KMarchSPD", false, {0.5f, 0.5f}},
     };
     for (const Case& k : cases) {
-        gMarchName = k.name;
+        object.name = k.name;
         VadadazDefinition* d = VadadazDefinition_Create(&m, &object, 1);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->settings.spline == &d->adjustedPath, k.adjusted) << k.name;

@@ -6,6 +6,7 @@
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/characters/CharacterSight.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -92,8 +93,7 @@ void StartCircling(AICreature* creature, AIScriptInstance* instance, bool random
 
 void MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goal, uint8_t state)
 {
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, point, mode, radius, goal);
+    AIGame_MoveTo(creature, point, mode, radius, goal);
     creature->moveState = state;
 }
 
@@ -160,8 +160,8 @@ void Circle(AICreature* creature, AIScriptInstance* instance, const CharacterIns
 
 bool Sees(const CharacterInstance* from, const CharacterInstance* to)
 {
-    // Without the level's visibility table nothing is hidden.
-    return !gAIGameMotion.canSee || gAIGameMotion.canSee(from, to);
+    // The pool's line-of-sight table, filled by the sight pass.
+    return Character_Sees(from, to);
 }
 
 // A goodie's shot is blocked by another player standing on its line, in front of the target.

@@ -4,6 +4,7 @@
 
 #include "game/aiscript/AIGameConditions.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/aiscript/AIGameSwitches.h"
 #include "game/aiscript/AIGameTables.h"
 
@@ -26,12 +27,8 @@
 
 namespace {
 
-struct Move {
-    int32_t mode;
-    float point[3];
-    float goal;
-};
-std::vector<Move> gMoves;
+aitest::MoveOrders gOrders;
+std::vector<aitest::GivenMove>& gMoves = gOrders.moves;
 
 class AIGameAttackRows : public testing::Test {
 protected:
@@ -39,22 +36,19 @@ protected:
     {
         characters_.emplace(true);
         ASSERT_NE(characters_->pool, nullptr);
-        keptMotion_ = gAIGameMotion;
         keptWorld_ = gAIGameWorld;
+        keptSightPool_ = gCharacterLevel.pool;
+        gCharacterLevel.pool = characters_->pool; // whose line-of-sight table the rows read
         keptFrame_ = Game_FrameTime;
         keptSeed_ = Game_GetRandomSeed();
         for (int i = 0; i < kMaxPlayers; ++i)
             keptSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
-        gAIGameMotion = AIGameMotionServices{};
-        gAIGameMotion.moveTo = [](AICreature*, const float* p, int32_t mode, float, float goal) {
-            gMoves.push_back({mode, {p[0], p[1], p[2]}, goal});
-        };
         gAIGameWorld = AIGameWorldState{};
         gAIGameAllowFightingInMiniCut = 0;
         gAIGameAttacking = 0;
         Game_FrameTime = 0.1f;
         Game_SetRandomSeed(1);
-        gMoves.clear();
+        gOrders.Clear();
     }
     void TearDown() override
     {
@@ -63,7 +57,7 @@ protected:
         Game_SetRandomSeed(keptSeed_);
         Game_FrameTime = keptFrame_;
         gAIGameWorld = keptWorld_;
-        gAIGameMotion = keptMotion_;
+        gCharacterLevel.pool = keptSightPool_;
         characters_.reset();
     }
     // An active character at (x, 0, z) with a pad of its own.
@@ -78,21 +72,30 @@ protected:
         c->typeBlock.action.id = -1;
         pads_.emplace_back();
         c->typeBlock.control = &pads_.back();
+        gOrders.Arm(&c->ai.creature);
         return c;
     }
-    static void Oppose(CharacterInstance* self, CharacterInstance* other) { self->ai.creature.opponent = &other->ai.creature; }
+    // The opponent, seen by the pool's line-of-sight table.
+    void Oppose(CharacterInstance* self, CharacterInstance* other)
+    {
+        self->ai.creature.opponent = &other->ai.creature;
+        characters_->pool->sight[self->index] |= Character_Bit(other->index);
+    }
     static uint32_t Pressed(const CharacterInstance* c) { return c->typeBlock.control->requested; }
     static void Clear(CharacterInstance* c) { c->typeBlock.control->requested = c->typeBlock.control->flags = 0; }
     int32_t Run(const char* row, std::vector<std::string> words, CharacterInstance* self, int32_t first = 1)
     {
-        return AIGameTest_RunRowAs(row, std::move(words), &instance_, self, first);
+        const int32_t done = AIGameTest_RunRowAs(row, std::move(words), &instance_, self, first);
+        if (self)
+            gOrders.Take(&self->ai.creature);
+        return done;
     }
 
     std::optional<AIGameTestCharacterPool> characters_;
     std::deque<GamePadState> pads_;
     AIScriptInstance instance_{};
-    AIGameMotionServices keptMotion_;
     AIGameWorldState keptWorld_;
+    CharacterPool* keptSightPool_ = nullptr;
     float keptFrame_ = 0.0f;
     uint32_t keptSeed_ = 0;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
@@ -266,6 +269,25 @@ TEST_F(AIGameAttackRows, AGoodieDoesNotShootThroughAPlayer)
     player->position[0] = player->centre[0] = 3.0f;
     Clear(self);
     Run("EngageOpponent", {"instant", "firerange=20", "static"}, self);
+    EXPECT_EQ(Pressed(self) & kAction, kAction);
+}
+
+TEST_F(AIGameAttackRows, AnOpponentTheSightTableHidesIsNotShotUnlessTheRowSkipsTheCheck)
+{
+    CharacterInstance* self = Make("guard", 0, 0);
+    CharacterInstance* foe = Make("thief", 0, 4);
+    self->sideFlags = kCharSideBaddie;
+    Oppose(self, foe);
+    characters_->pool->sight[self->index] = 0;
+    EXPECT_EQ(Run("ShootAtOpponent", {"instant", "firerange=10", "return_when_attack"}, self), 0);
+    EXPECT_EQ(Pressed(self), 0u) << "hidden: no shot";
+    characters_->pool->sight[self->index] = Character_Bit(foe->index);
+    EXPECT_EQ(Run("ShootAtOpponent", {"instant", "firerange=10", "return_when_attack"}, self), 1);
+    EXPECT_EQ(Pressed(self) & kAction, kAction);
+    // "no_los_check" shoots whatever the table says.
+    characters_->pool->sight[self->index] = 0;
+    Clear(self);
+    EXPECT_EQ(Run("ShootAtOpponent", {"instant", "firerange=10", "return_when_attack", "no_los_check"}, self), 1);
     EXPECT_EQ(Pressed(self) & kAction, kAction);
 }
 

@@ -129,8 +129,7 @@ int32_t AIAct_GoToGreeter(RY_AIACT_ARGS)
     CharacterInstance* greeter = c->greeter;
     if (!greeter)
         return 0;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, greeter->position, 1, 0.0f, instance->offset);
+    AIGame_MoveTo(creature, greeter->position, 1, 0.0f, instance->offset);
     instance->lookAt = greeter->position;
     if (!AIGame_Arrived(creature, c, greeter->position, instance->offset, true))
         return 0;
@@ -174,8 +173,7 @@ int32_t AIAct_HelpWithCoupledTakeOver(RY_AIACT_ARGS)
     }
     // Close enough to join: within both bodies' reach and between their heights.
     const float join = 2.0f * std::max(lead->scaledRadius, coupled->scaledRadius) + c->scaledRadius + 0.1f;
-    if (gAIGameMotion.follow)
-        gAIGameMotion.follow(c, coupled, 0, 0.0f);
+    AIGame_Follow(c, coupled, 0, 0.0f);
     const float dx = c->position[0] - coupled->position[0], dz = c->position[2] - coupled->position[2];
     const float low = std::min(lead->position[1], coupled->position[1]);
     const float high = std::max(lead->position[1], coupled->position[1]);

@@ -115,32 +115,6 @@ float AICond_InContext(RY_AICOND_ARGS)
     return c && setup < kAIGameActionIds && uintptr_t(c->typeBlock.action.id) == setup ? 1.0f : 0.0f;
 }
 
-void AIGame_InstallCharacterAccess()
-{
-    AICharacterAccess a;
-    a.hasCharacter = [](AICreature* creature) -> int32_t { return AIGame_CreatureCharacter(creature) != nullptr; };
-    a.yaw = [](AICreature* creature) -> uint16_t {
-        const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-        return c ? c->yaw : 0;
-    };
-    a.areaMask = [](AICreature* creature) -> uint64_t {
-        const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-        return c ? c->areaMask : 0;
-    };
-    a.aiControlled = [](AICreature* creature) -> int32_t {
-        const CharacterInstance* c = AIGame_CreatureCharacter(creature);
-        return c && (c->sideFlags & 0x400u) ? 1 : 0;
-    };
-    a.setPosition = [](AICreature* creature, const float* p) {
-        if (CharacterInstance* c = AIGame_CreatureCharacter(creature))
-            for (int i = 0; i < 3; ++i)
-                c->position[i] = p[i];
-    };
-    // The areas' list positions belong to the AI data that keeps the masks; kept as it is installed.
-    a.areaIndex = gAICharacterAccess.areaIndex;
-    gAICharacterAccess = a;
-}
-
 namespace {
 
 // The creature's own character, for rows without a name.

@@ -161,8 +161,7 @@ int32_t Pursue(AIScriptInstance* instance, AICreature* creature, CharacterInstan
     if (flags & kXZRange)
         target[1] = c->position[1];
     const int32_t mode = flags & kIgnorePath ? 7 : 1;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, target, mode, 0.0f, Goal(instance));
+    AIGame_MoveTo(creature, target, mode, 0.0f, Goal(instance));
     if (first)
         return 0;
     if (flags & kJump)
@@ -176,14 +175,9 @@ int32_t Pursue(AIScriptInstance* instance, AICreature* creature, CharacterInstan
         instance->lookAt = instance->lookTarget;
     if ((flags & kOnGround) && !c->onGround)
         return 0;
-    if (!AIGame_Arrived(creature, c, target, Goal(instance), flags & kXZRange)) {
-        if ((creature->pathStatus & 0x4) && (flags & kMustReach) && gAIGameMotion.unreachable &&
-            gAIGameMotion.unreachable(creature, target)) {
-            StopMoving(creature);
-            return 1;
-        }
+    // The game gives no answer for a destination the path search found unreachable: it is tried again.
+    if (!AIGame_Arrived(creature, c, target, Goal(instance), flags & kXZRange))
         return 0;
-    }
     if (!facesOpponent)
         instance->lookAt = facePoint ? facePoint : target;
     if (stopOnArrival)
@@ -365,8 +359,7 @@ int32_t AIAct_GoToStoredPos(RY_AIACT_ARGS)
         Wait(instance) = waits.Timer();
         instance->scratchWord = yaw;
     }
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, c->storedPosition, 1, 0.0f, Goal(instance));
+    AIGame_MoveTo(creature, c->storedPosition, 1, 0.0f, Goal(instance));
     if (!AIGame_Arrived(creature, c, c->storedPosition, Goal(instance), Flags(instance) & kXZRange))
         return 0;
     AIGame_PointAlongYaw(c->storedPosition, instance->scratchWord, Target(instance));
@@ -404,8 +397,7 @@ int32_t AIAct_CircleLocator(RY_AIACT_ARGS)
     if (!locator)
         return 1;
     locator->GetPosition(Target(instance));
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, Target(instance), 3, Goal(instance), Goal(instance));
+    AIGame_MoveTo(creature, Target(instance), 3, Goal(instance), Goal(instance));
     return 0;
 }
 
@@ -703,8 +695,7 @@ int32_t AIAct_GoToCurrentTaskWaypoint(RY_AIACT_ARGS)
         return 1;
     if (AIGame_Arrived(creature, c, waypoint, goal, true))
         return 1;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, waypoint, 1, 0.0f, goal);
+    AIGame_MoveTo(creature, waypoint, 1, 0.0f, goal);
     if (walk)
         AIGame_ApplySpeedWord(creature, "WALK");
     return 0;
@@ -749,8 +740,7 @@ int32_t AIAct_OrloGgotoDoor(RY_AIACT_ARGS)
         return 1;
     c->behaviourFlags[1] |= 0x40; // no gravity on the way
     AIGame_ApplySpeedWord(creature, "WALK");
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, door->position, 1, 0.0f, goal);
+    AIGame_MoveTo(creature, door->position, 1, 0.0f, goal);
     const float dx = creature->position[0] - door->position[0], dz = creature->position[2] - door->position[2];
     const bool level = !RyStrIStr(door->name, "FOYERMAINCORR") ||
                        std::fabs(creature->position[1] - door->position[1]) <= 0.5f;

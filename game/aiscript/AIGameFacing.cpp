@@ -65,22 +65,19 @@ int32_t AIGame_EyePosition(float* out)
     return 1;
 }
 
-AIGameMotionServices AIGameMotion_Defaults()
+const RySpline* AIGame_FindSpline(const char* name)
 {
-    AIGameMotionServices s;
-    s.findSpline = [](const char* name) { return SplineView(Level_FindNamedObject(gCurrentWorld, name)); };
-    s.findSplines = [](const char* text, const RySpline** out, int32_t max) {
-        constexpr int32_t kMost = 64;
-        RySceneSpline* found[kMost];
-        const int32_t n = Paths_CollectByName(gCurrentWorld, text, found, max < kMost ? max : kMost);
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = SplineView(found[i]);
-        return n;
-    };
-    s.canSee = [](const CharacterInstance* from, const CharacterInstance* to) {
-        return Character_Sees(from, to) ? 1 : 0;
-    };
-    return s;
+    return SplineView(Level_FindNamedObject(gCurrentWorld, name));
+}
+
+int32_t AIGame_FindSplines(const char* text, const RySpline** out, int32_t max)
+{
+    constexpr int32_t kMost = 64;
+    RySceneSpline* found[kMost];
+    const int32_t n = Paths_CollectByName(gCurrentWorld, text, found, max < kMost ? max : kMost);
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = SplineView(found[i]);
+    return n;
 }
 
 int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw)
@@ -104,7 +101,7 @@ int32_t AIGame_PiecePosition(const CharacterInstance* c, float* position)
 {
     return c && c->builderSource && c->builderSource->GetPosition(position) ? 1 : 0;
 }
-AIGameMotionServices gAIGameMotion = AIGameMotion_Defaults();
+AIGameMotionServices gAIGameMotion;
 const RySpline* gAIGameSelectedSpline = nullptr;
 
 namespace {

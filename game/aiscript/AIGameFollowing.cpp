@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameActionWords.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/characters/CharacterSight.h"
 #include "game/aiscript/AIGameTables.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -83,14 +84,13 @@ int32_t AIAct_FollowDirection(RY_AIACT_ARGS)
     const float range = AIGame_LineFloat(instance, 0);
     const float interval = AIGame_LineFloat(instance, 1);
     float point[3] = {c->position[0] + dir[0], c->position[1] + dir[1], c->position[2] + dir[2]};
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, point, 1, 0.0f, 0.0f);
+    AIGame_MoveTo(creature, point, 1, 0.0f, 0.0f);
 
     CharacterInstance* opponent = AIGame_OpponentCharacter(creature);
     if (range > 0.0f && HasModel(opponent)) {
         // The idle byte is the idle animation playing (-1 none).
         bool idle = opponent->currentIdle >= 0;
-        bool sees = gAIGameMotion.canSee && gAIGameMotion.canSee(c, opponent);
+        bool sees = Character_Sees(c, opponent);
         bool shown = c->onScreen != 0;
         if (sees && shown && DistSqr(c->position, opponent->position) <= range * range &&
             (!idle || opponent->idleTimer > 0.0f)) {
@@ -130,8 +130,8 @@ int32_t AIAct_FollowCharacter(RY_AIACT_ARGS)
         else
             creature->followDistance = AIScript_WordValue(instance, w);
     }
-    if (HasModel(followed) && gAIGameMotion.follow)
-        gAIGameMotion.follow(c, followed, flags, creature->followDistance);
+    if (HasModel(followed))
+        AIGame_Follow(c, followed, flags, creature->followDistance);
     return 0;
 }
 
@@ -184,8 +184,7 @@ int32_t AIAct_FollowPlayer(RY_AIACT_ARGS)
     } else {
         distance = 0.01f;
     }
-    if (gAIGameMotion.follow)
-        gAIGameMotion.follow(c, player, followFlags, distance);
+    AIGame_Follow(c, player, followFlags, distance);
     if (options & kHoldSpecial)
         AIGame_HoldButtons(c, gPadMasks[4]);
     if ((options & kLightUpPlayer) && PlayerSlots[0])

@@ -91,8 +91,7 @@ bool HangsOn(const CharacterInstance* c, const GizmoBase* grapple)
 
 void MoveTo(AICreature* creature, const float* point, int32_t mode, float goal = 0.0f)
 {
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, point, mode, 0.0f, goal);
+    AIGame_MoveTo(creature, point, mode, 0.0f, goal);
 }
 
 // The grapple rows' approach: the move request to the stand point; without
@@ -163,8 +162,7 @@ int32_t AIAct_PullLever(RY_AIACT_ARGS)
         return 1;
     if (AIGame_InAction(c, gSwitchUser.switchAction) && c->actionGizmo == Gizmo_Handle(lever))
         return 1;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, Stand(instance), 1, 0.0f, 0.0f);
+    AIGame_MoveTo(creature, Stand(instance), 1, 0.0f, 0.0f);
     if (!(c->behaviourFlags[1] & kCanPullLevers)) {
         AIGame_AbilityPresses(c, &PressTimer(instance));
         return 0;

@@ -4,6 +4,7 @@
 
 #include "game/aiscript/AIGameGizmoUse.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -35,13 +36,9 @@ constexpr GizmoTypeTableRow kTypes[] = {{gizmo_test::RegisterTestA, nullptr},
                                         {Magic_Register, nullptr},
                                         {nullptr, nullptr}};
 
-int32_t gMoves = 0;
-struct Move {
-    float point[3];
-    int32_t mode;
-    float goal;
-};
-std::vector<Move> gMoveLog;
+// The moves the rows leave with the AI system, one per row call.
+aitest::MoveOrders gOrders;
+std::vector<aitest::GivenMove>& gMoveLog = gOrders.moves;
 
 class AIGameGizmoUse : public gizmo_test::GizmoFixture {
 protected:
@@ -54,19 +51,12 @@ protected:
         keptMagicType_ = GizmoMagic_TypeId;
         keptMagicAnswers_ = gGizmoMagicInterface;
         keptFlags_ = gAILinkFlags;
-        keptMotion_ = gAIGameMotion;
         keptWorld_ = gCurrentWorld;
         keptFrameTime_ = Game_FrameTime;
         GizmoFixture::SetUp();
         gGizSwitchType = 1;
         gCurrentWorld = &world;
-        gAIGameMotion = AIGameMotionServices{};
-        gMoves = 0;
-        gMoveLog.clear();
-        gAIGameMotion.moveTo = [](AICreature*, const float* p, int32_t mode, float, float goal) {
-            ++gMoves;
-            gMoveLog.push_back({{p[0], p[1], p[2]}, mode, goal});
-        };
+        gOrders.Clear();
         AINavLinkFlags_Reset();
         AINavLinkFlags_Register("Can Grapple", "grapple", 0x2);
         AINavLinkFlags_Register("Can Ledge", "ledge", 0x8);
@@ -77,6 +67,7 @@ protected:
         ASSERT_NE(pool_, nullptr);
         self_ = characters_->Add(nullptr, kCharInUse | kCharActive);
         self_->typeBlock.control = &pad_;
+        gOrders.Arm(&self_->ai.creature);
     }
     void TearDown() override
     {
@@ -88,7 +79,6 @@ protected:
         gGizmoMagicInterface = keptMagicAnswers_;
         gAILinkFlags = keptFlags_;
         TriggerSets_Reset();
-        gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
         Game_FrameTime = keptFrameTime_;
         GizmoFixture::TearDown();
@@ -105,7 +95,7 @@ protected:
     }
     int32_t Run(std::vector<std::string> words, int32_t first)
     {
-        return AIGameTest_RunRow("PullLever", std::move(words), &instance_, &self_->ai.creature, first);
+        return RunRow("PullLever", std::move(words), first);
     }
 
     GizmoGrapple* Grapple(const char* name, float x, float z)
@@ -132,14 +122,15 @@ protected:
     }
     int32_t RunRow(const char* row, std::vector<std::string> words, int32_t first)
     {
-        return AIGameTest_RunRow(row, std::move(words), &instance_, &self_->ai.creature, first);
+        const int32_t done = AIGameTest_RunRow(row, std::move(words), &instance_, &self_->ai.creature, first);
+        gOrders.Take(&self_->ai.creature);
+        return done;
     }
 
     int32_t keptType_ = -1;
     int32_t keptGrappleType_ = -1, keptLedgeType_ = -1, keptMagicType_ = -1;
     GizmoMagicInterface* keptMagicAnswers_ = nullptr;
     AILinkFlagRegistry keptFlags_{};
-    AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;
     float keptFrameTime_ = 0.0f;
     std::optional<AIGameTestCharacterPool> characters_;
@@ -156,7 +147,7 @@ TEST_F(AIGameGizmoUse, ALeverAlreadyDownOrUnknownIsDoneAtOnce)
     lever->switchFlags |= kSwitchDown;
     EXPECT_EQ(Run({"lever=gate"}, 1), 1);
     EXPECT_EQ(Run({"lever=nothing"}, 1), 1);
-    EXPECT_EQ(gMoves, 0);
+    EXPECT_EQ(gMoveLog.size(), 0u);
     // "instant" pulls it at once.
     lever->switchFlags &= ~kSwitchDown;
     lever->state = kSwitchReady;
@@ -169,7 +160,7 @@ TEST_F(AIGameGizmoUse, AnAbleCharacterPressesWithinTheRadiusUntilItPulls)
     GizSwitch* lever = Lever("gate");
     self_->behaviourFlags[1] |= 0x80000000u;
     EXPECT_EQ(Run({"lever=gate", "radius=0.5"}, 1), 0);
-    EXPECT_EQ(gMoves, 1);
+    EXPECT_EQ(gMoveLog.size(), 1u);
     EXPECT_EQ(pad_.words[1], 0u) << "far from the stand point";
     self_->ai.creature.position[0] = 2.7f;
     EXPECT_EQ(Run({}, 0), 0);
@@ -194,7 +185,7 @@ TEST_F(AIGameGizmoUse, InStoryPlayACharacterWithoutTheAbilityWaitsWithoutPressin
     for (int32_t i = 0; i < 8; ++i)
         EXPECT_EQ(Run({}, 0), 0);
     EXPECT_EQ(pad_.words[1], 0u);
-    EXPECT_EQ(gMoves, 9);
+    EXPECT_EQ(gMoveLog.size(), 9u);
 }
 
 TEST_F(AIGameGizmoUse, AGrappleIsApproachedThenJumpedAtWithTheGrappleRequest)
@@ -217,8 +208,8 @@ TEST_F(AIGameGizmoUse, AGrappleIsApproachedThenJumpedAtWithTheGrappleRequest)
     gMoveLog.clear();
     EXPECT_EQ(RunRow("UseGrapple", {}, 0), 0);
     EXPECT_EQ(pad_.words[1] & 0x40u, 0x40u) << "the jump button";
-    ASSERT_EQ(gMoveLog.size(), 2u);
-    EXPECT_EQ(gMoveLog[1].mode, 7);
+    ASSERT_EQ(gMoveLog.size(), 1u);
+    EXPECT_EQ(gMoveLog[0].mode, 7) << "the straight move is the one left";
     EXPECT_EQ(self_->controlMode, 1) << "the grapple request";
     // Hanging on it: the request is kept and nothing more is asked.
     self_->typeBlock.action.id = 68;
@@ -287,7 +278,7 @@ TEST_F(AIGameGizmoUse, TriggerSetsAreHelpedWithOnlyOnceATriggerIsAssigned)
     EXPECT_EQ(RunRow("UseTriggerSet", {"set=3"}, 1), 0);
     EXPECT_TRUE(set->flags & kTriggerSetInUse);
     EXPECT_EQ(gTriggerSets.characterSet[self_->index], 2);
-    EXPECT_EQ(gMoves, 0) << "no trigger of the set chosen yet";
+    EXPECT_EQ(gMoveLog.size(), 0u) << "no trigger of the set chosen yet";
     // A lever: walked to with a goal of 0.05; never done.
     gTriggerSets.characterTrigger[self_->index] = 0;
     EXPECT_EQ(RunRow("HelpWithTriggers", {"WALK"}, 1), 0);

@@ -362,7 +362,6 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
 {
     DefaultGameAIScope game;
     ASSERT_EQ(AIGame_Register(), 1);
-    ASSERT_NE(gAIGameMotion.moveTo, nullptr);
 
     char scriptName[] = "guard", base[] = "Base", go[] = "Go", speed[] = "Speed", inactive[] = "InActive";
     AIScript script{};
@@ -399,7 +398,7 @@ TEST_F(AIGameHooksTest, RegistrationWiresTheScriptRunnerAndOrders)
     EXPECT_FLOAT_EQ(AIGame_Evaluate(&instance, "3"), 3.0f);
 
     const float point[3] = {2.0f, 0.0f, 5.0f};
-    gAIGameMotion.moveTo(&c->ai.creature, point, 1, 0.5f, 2.0f);
+    AIGame_MoveTo(&c->ai.creature, point, 1, 0.5f, 2.0f);
     EXPECT_FLOAT_EQ(instance.orderTarget[2], 5.0f);
     EXPECT_FLOAT_EQ(instance.orderA, 0.5f);
     EXPECT_FLOAT_EQ(instance.orderB, 2.0f);

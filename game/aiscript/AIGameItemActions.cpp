@@ -429,7 +429,6 @@ int32_t AIAct_PickUpItem(RY_AIACT_ARGS)
         Character_BeginPickUp(c, item);
         return 1;
     }
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, item->position, 1, 0.0f, instance->offset);
+    AIGame_MoveTo(creature, item->position, 1, 0.0f, instance->offset);
     return 0;
 }

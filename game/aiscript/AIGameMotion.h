@@ -2,9 +2,6 @@
 
 // What the moving, facing and following script rows need of the AI
 // system's orders, the level's splines, the view and the character actions.
-// The entries default to the game's routines, the AI system's are put in at
-// registration; a null entry is skipped and the row goes on as when the
-// thing it asks for is not there.
 
 #include "gameapi/ai/AIScript.h"
 #include "gameapi/ai/AIScriptMoves.h"
@@ -20,26 +17,14 @@ struct RySpline;
 // Bit 0x800000 of behaviour flags word 2: the character walks backwards.
 constexpr uint32_t kAIBehaviourWalkBackwards = 0x800000;
 
+// The players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
 struct AIGameMotionServices {
-    // A move request of the creature towards a point (mode 1 path, 2 away,
-    // 7 straight on) with a radius and a goal range.
-    void (*moveTo)(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange) = nullptr;
-    // A follow request of the character after another.
-    void (*follow)(CharacterInstance* character, CharacterInstance* followed, uint32_t flags, float distance) = nullptr;
-    // Level splines: the one of that name, and every one of that name.
-    const RySpline* (*findSpline)(const char* name) = nullptr;
-    int32_t (*findSplines)(const char* text, const RySpline** out, int32_t max) = nullptr;
-    // The level's line-of-sight table.
-    int32_t (*canSee)(const CharacterInstance* from, const CharacterInstance* to) = nullptr;
-    // The game's answer for a destination the path search found unreachable: non-zero gives up.
-    int32_t (*unreachable)(AICreature* creature, const float* point) = nullptr;
-    // Players' follow offsets, and the game-wide override (above 0: 0.01 for every player).
     float followOffsets[8] = {};
     float followOverride = 0.0f;
 };
 extern AIGameMotionServices gAIGameMotion;
-// Its former entries, called directly: the yaw of the spawner record and of the builder piece a
-// character came from, and that piece's position (each 0 when none).
+// The yaw of the spawner record and of the builder piece a character came from, and that piece's
+// position (each 0 when none).
 int32_t AIGame_SpawnerYaw(int32_t spawner, uint16_t* yaw);
 int32_t AIGame_PieceYaw(const CharacterInstance* character, uint16_t* yaw);
 int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position);
@@ -47,10 +32,14 @@ int32_t AIGame_PiecePosition(const CharacterInstance* character, float* position
 int32_t AIGame_EyePosition(float* out);
 // Starts the character on the spline at a distance along it.
 void AIGame_StartPath(CharacterInstance* character, const RySpline* spline, float distance, int32_t looping);
-// A move request of the creature towards a point: its script instance's order, else its goal.
+// A move request of the creature towards a point (mode 1 path, 2 away, 7 straight on) with a radius
+// and a goal range: its script instance's order, else its goal.
 void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange);
-// The entries backed by the game's own routines (the AI system's orders come at registration).
-AIGameMotionServices AIGameMotion_Defaults();
+// A follow request of the character after another: the AI system's follow of their creatures.
+void AIGame_Follow(CharacterInstance* character, CharacterInstance* followed, uint32_t flags, float distance);
+// The level's spline of that name (null none), and every one whose name the text matches (at most max).
+const RySpline* AIGame_FindSpline(const char* name);
+int32_t AIGame_FindSplines(const char* text, const RySpline** out, int32_t max);
 
 // The spline SelectRandomSpline chose last (null none), read by the spline creature rows.
 extern const RySpline* gAIGameSelectedSpline;

@@ -1,10 +1,11 @@
 // The waiting, facing, following and moving script rows on records of the
-// real character pool, reached through the game's action table; the AI
-// system's orders and the level's splines are recording fakes, the rays of
-// the jump-away row run on a real physics scene.
+// real character pool, reached through the game's action table; the moves
+// and follows are read back from the AI system's goals, the splines are the
+// level's own paths, the rays of the jump-away row run on a real physics scene.
 
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AIGameTakeOvers.h"
 
@@ -37,39 +38,13 @@ namespace {
 
 using chartest::CharacterLevelTest;
 
-struct MoveCall {
-    AICreature* creature;
-    float point[3];
-    int32_t mode;
-    float radius;
-    float goal;
-};
-struct FollowCall {
-    CharacterInstance* character;
-    CharacterInstance* followed;
-    uint32_t flags;
-    float distance;
-};
-std::vector<MoveCall>& Moves()
+aitest::MoveOrders& Orders()
 {
-    static std::vector<MoveCall> v;
-    return v;
+    static aitest::MoveOrders orders;
+    return orders;
 }
-std::vector<FollowCall>& Follows()
-{
-    static std::vector<FollowCall> v;
-    return v;
-}
-// Fake level splines: records by address, named "a", "b" and "c".
-struct FakeSplines {
-    int32_t records[3] = {};
-    const RySpline* Get(int32_t i) const { return reinterpret_cast<const RySpline*>(&records[i]); }
-};
-FakeSplines& Splines()
-{
-    static FakeSplines s;
-    return s;
-}
+std::vector<aitest::GivenMove>& Moves() { return Orders().moves; }
+std::vector<aitest::GivenMove>& Follows() { return Orders().follows; }
 int32_t gJumpId = 40;
 
 // The row of the game's action table a script line names.
@@ -90,26 +65,8 @@ protected:
         Keep(gAIGameSelectedSpline);
         Keep(gFixedActions);
         Game_FrameTime = 0.125f; // exact in binary: timers end on a known call
-        Moves().clear();
-        Follows().clear();
+        Orders().Clear();
         gAIGameMotion = AIGameMotionServices{};
-        gAIGameMotion.moveTo = [](AICreature* c, const float* p, int32_t mode, float radius, float goal) {
-            Moves().push_back({c, {p[0], p[1], p[2]}, mode, radius, goal});
-        };
-        gAIGameMotion.follow = [](CharacterInstance* c, CharacterInstance* f, uint32_t flags, float d) {
-            Follows().push_back({c, f, flags, d});
-        };
-        gAIGameMotion.findSpline = [](const char* name) -> const RySpline* {
-            if (name[0] >= 'a' && name[0] <= 'c' && name[1] == '\0')
-                return Splines().Get(name[0] - 'a');
-            return nullptr;
-        };
-        gAIGameMotion.findSplines = [](const char*, const RySpline** out, int32_t max) -> int32_t {
-            int32_t n = 0;
-            for (; n < 3 && n < max; ++n)
-                out[n] = Splines().Get(n);
-            return n;
-        };
         gFixedActions.jump = int16_t(gJumpId);
         instance = AIScriptInstance{};
         self = Place(0.0f, 0.0f);
@@ -118,6 +75,7 @@ protected:
         self->typeBlock.control = &pad;
         self->self = self;
         system_.levelData = &data_;
+        Orders().Arm(Creature());
     }
     void TearDown() override
     {
@@ -158,8 +116,11 @@ protected:
             Creature()->gait = 0;
             Creature()->followDistance = 0.0f;
         }
-        return row ? row(&system_, &instance, Creature(), pointers_.data(), int32_t(pointers_.size()), firstCall ? 1 : 0)
-                   : -1;
+        const int32_t done =
+            row ? row(&system_, &instance, Creature(), pointers_.data(), int32_t(pointers_.size()), firstCall ? 1 : 0)
+                : -1;
+        Orders().Take(Creature());
+        return done;
     }
     // Calls until the row finishes; the number of calls it took, or -1.
     int32_t CallsUntilDone(const char* name, std::vector<std::string> words, int32_t limit = 200)
@@ -349,26 +310,31 @@ TEST_F(AIGameMotionTest, FollowRowsAskTheAISystemWithTheirFlagsAndDistance)
     PlayerSlots[0] = one;
     PlayerSlots[1] = two;
 
+    one->ai.creature.moveRadius = two->ai.creature.moveRadius = 0.5f;
+    one->ai.creature.position[0] = 10.0f;
     Call("FollowPlayer", {"ignore_radius", "can_go_off_path", "2.5", "7"}, true);
     ASSERT_EQ(Follows().size(), 1u);
-    EXPECT_EQ(Follows()[0].followed, one);
-    EXPECT_EQ(Follows()[0].flags, kAIFollowIgnoreRadius | kAIFollowOffPath);
-    EXPECT_FLOAT_EQ(Follows()[0].distance, 2.5f) << "only the first distance word counts";
+    EXPECT_EQ(Follows()[0].followed, &one->ai.creature);
+    EXPECT_EQ(Follows()[0].point[0], 10.0f) << "towards the followed creature's place";
+    EXPECT_EQ(Follows()[0].mode, 1);
+    EXPECT_EQ(Follows()[0].radius, 0.0f) << "ignore_radius: the followed one's radius left out";
+    EXPECT_FLOAT_EQ(Follows()[0].goal, 2.5f) << "only the first distance word counts";
     // A waiting follower keeps half a unit more.
     steering.flags = 0x10001;
     EXPECT_EQ(Call("FollowPlayer", {"nearest", "1"}, true), 0);
-    EXPECT_EQ(Follows().back().followed, two);
-    EXPECT_FLOAT_EQ(Follows().back().distance, 1.5f);
+    EXPECT_EQ(Follows().back().followed, &two->ai.creature);
+    EXPECT_EQ(Follows().back().radius, 0.5f) << "the followed one's radius kept";
+    EXPECT_FLOAT_EQ(Follows().back().goal, 1.5f);
     steering.flags = 0;
     // A player's character adds its player's offset, or 0.01 under the override.
     self->stateFlags |= kCharPlayerControlled;
     self->playerIndex = 1;
     gAIGameMotion.followOffsets[1] = 0.75f;
     Call("FollowPlayer", {"1"}, true);
-    EXPECT_FLOAT_EQ(Follows().back().distance, 1.75f);
+    EXPECT_FLOAT_EQ(Follows().back().goal, 1.75f);
     gAIGameMotion.followOverride = 1.0f;
     Call("FollowPlayer", {"1"}, true);
-    EXPECT_FLOAT_EQ(Follows().back().distance, 0.01f);
+    EXPECT_FLOAT_EQ(Follows().back().goal, 0.01f);
 
     // FollowCharacter: the opponent, with "ignore_radius"; it waits without one.
     Follows().clear();
@@ -378,9 +344,9 @@ TEST_F(AIGameMotionTest, FollowRowsAskTheAISystemWithTheirFlagsAndDistance)
     two->entry = &entries[1];
     Call("FollowCharacter", {"Opponent", "ignore_radius", "3"}, false);
     ASSERT_EQ(Follows().size(), 1u);
-    EXPECT_EQ(Follows()[0].followed, two);
-    EXPECT_EQ(Follows()[0].flags, kAIFollowIgnoreRadius);
-    EXPECT_FLOAT_EQ(Follows()[0].distance, 3.0f);
+    EXPECT_EQ(Follows()[0].followed, &two->ai.creature);
+    EXPECT_EQ(Follows()[0].radius, 0.0f) << "ignore_radius";
+    EXPECT_FLOAT_EQ(Follows()[0].goal, 3.0f);
     // Without a model the followed character is waited for.
     two->entry = nullptr;
     Call("FollowCharacter", {"Opponent"}, false);
@@ -468,27 +434,45 @@ TEST_F(AIGameMotionTest, MoveForwardWalksTenUnitsAheadAlongItsYawOnceThereIsAPla
 
 TEST_F(AIGameMotionTest, SplineRowsStartPathsAndSelectOnlyUnusedOnes)
 {
+    // The level's paths "a", "b" and "c".
+    RyPoint3 points[2] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}};
+    RySceneSpline paths[3];
+    PathRecord records[3];
+    static const char* const kNames[3] = {"a", "b", "c"};
+    for (int32_t i = 0; i < 3; ++i) {
+        paths[i].name = kNames[i], paths[i].points.data = points, paths[i].points.count = 2, paths[i].pointCount = 2;
+        records[i] = {&paths[i], nullptr, nullptr, 0, 0};
+    }
+    WorldInfo world;
+    world.paths = records;
+    world.pathCount = 3;
+    Keep(gCurrentWorld);
+    gCurrentWorld = &world;
+    auto spline = [](int32_t i) { return AIGame_FindSpline(kNames[i]); };
+    ASSERT_NE(spline(0), nullptr);
+    ASSERT_NE(spline(0), spline(1));
+
     self->pathDistance = 3.0f;
     EXPECT_EQ(Call("SetSpline", {"spline=b", "looping"}, true), 1);
-    EXPECT_EQ(self->path, Splines().Get(1));
+    EXPECT_EQ(self->path, spline(1));
     EXPECT_EQ(self->pathDistance, 0.0f);
     EXPECT_EQ(Call("SetSpline", {}, true), 1);
     EXPECT_EQ(self->path, nullptr) << "no words only clears";
 
     Call("SelectRandomSpline", {"spline=c"}, true);
-    EXPECT_EQ(gAIGameSelectedSpline, Splines().Get(2));
+    EXPECT_EQ(gAIGameSelectedSpline, spline(2));
     // Every listed spline in use: nothing is selected.
     CharacterInstance* a = Place(1, 1);
     CharacterInstance* b = Place(2, 2);
     CharacterInstance* c = Place(3, 3);
-    a->path = Splines().Get(0), b->path = Splines().Get(1), c->path = Splines().Get(2);
-    Call("SelectRandomSpline", {"splines=any", "unused"}, true);
+    a->path = spline(0), b->path = spline(1), c->path = spline(2);
+    Call("SelectRandomSpline", {"spline=a", "spline=b", "spline=c", "unused"}, true);
     EXPECT_EQ(gAIGameSelectedSpline, nullptr);
     // One free: always that one; an inactive follower does not hold its spline.
     b->stateFlags = kCharInUse;
     for (int32_t i = 0; i < 8; ++i) {
-        Call("SelectRandomSpline", {"splines=any", "unused"}, true);
-        EXPECT_EQ(gAIGameSelectedSpline, Splines().Get(1));
+        Call("SelectRandomSpline", {"spline=a", "spline=b", "spline=c", "unused"}, true);
+        EXPECT_EQ(gAIGameSelectedSpline, spline(1));
     }
 }
 
@@ -517,7 +501,10 @@ TEST_F(AIGameMotionTest, FollowDirectionHeadsAlongTheLocatorsAndFiresWhenItSees)
     CharacterInstance* opponent = Place(0.0f, 3.0f);
     opponent->entry = &entries[1];
     Creature()->opponent = &opponent->ai.creature;
-    gAIGameMotion.canSee = [](const CharacterInstance*, const CharacterInstance*) -> int32_t { return 1; };
+    // Hidden by the pool's line-of-sight table: no shot, even in range and on screen.
+    Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
+    EXPECT_EQ(pad.words[1] & gPadMasks[3], 0u) << "not seen: no shot";
+    pool->sight[self->index] |= Character_Bit(opponent->index);
     self->onScreen = 0;
     Call("FollowDirection", {"firerange=5", "fireinterval=0"}, true);
     EXPECT_EQ(pad.words[1] & gPadMasks[3], 0u) << "off screen: no shot";
@@ -978,7 +965,7 @@ TEST_F(AIGameMotionTest, HelpingACoupledTakeOverFollowsThenJoinsBetweenTheHeight
     self->position[0] = 0.0f, self->position[1] = 0.5f, self->position[2] = 7.0f;
     EXPECT_EQ(Call("HelpWithCoupledTakeOver", {}, true), 0);
     ASSERT_EQ(Follows().size(), 1u);
-    EXPECT_EQ(Follows()[0].followed, cart);
+    EXPECT_EQ(Follows()[0].followed, &cart->ai.creature);
     EXPECT_TRUE(joins.empty()) << "3 away";
     self->position[2] = 6.2f;
     self->position[1] = 1.5f; // above both
@@ -1101,9 +1088,6 @@ TEST_F(AIGameMotionTest, AlertCreaturesRaisesTheAlertAtTheTargetsCentre)
 // handed out as one view of its points, and the character starts on it.
 TEST_F(AIGameMotionTest, TheSplineRowsPutTheCharacterOnTheLevelsPathOfThatName)
 {
-    const AIGameMotionServices level = AIGameMotion_Defaults();
-    gAIGameMotion.findSpline = level.findSpline;
-    gAIGameMotion.findSplines = level.findSplines;
     RyPoint3 walk[3] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 4.0f}};
     RyPoint3 ledge[2] = {{1.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 2.0f}};
     RySceneSpline paths[3];

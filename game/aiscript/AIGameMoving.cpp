@@ -99,8 +99,7 @@ int32_t AIAct_MoveForward(RY_AIACT_ARGS)
     }
     float a = float(instance->scratchWord) * (6.28318531f / 65536.0f);
     float point[3] = {c->position[0] + 10.0f * std::sin(a), c->position[1], c->position[2] + 10.0f * std::cos(a)};
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, point, 7, 0.0f, 0.01f);
+    AIGame_MoveTo(creature, point, 7, 0.0f, 0.01f);
     return 0;
 }
 
@@ -114,8 +113,7 @@ int32_t AIAct_MoveAwayFromLastAttacker(RY_AIACT_ARGS)
     CharacterInstance* attacker = c->lastAttacker;
     if (!attacker)
         return 0;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, attacker->ai.aiPosition, 2, attacker->scaledRadius, creature->followDistance);
+    AIGame_MoveTo(creature, attacker->ai.aiPosition, 2, attacker->scaledRadius, creature->followDistance);
     if (face)
         instance->lookAt = attacker->position;
     return 0;
@@ -145,8 +143,7 @@ int32_t AIAct_MoveAwayFromNearestVehicle(RY_AIACT_ARGS)
     auto* vehicle = static_cast<CharacterInstance*>(instance->scratchPointer);
     if (!vehicle)
         return 0;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, vehicle->position, 2, 0.0f, creature->followDistance);
+    AIGame_MoveTo(creature, vehicle->position, 2, 0.0f, creature->followDistance);
     if (face)
         instance->lookAt = vehicle->position;
     return 0;
@@ -165,8 +162,7 @@ int32_t AIAct_WalkBackwards(RY_AIACT_ARGS)
     CharacterInstance* opponent = AIGame_OpponentCharacter(creature);
     if (!opponent)
         return 0;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, opponent->ai.aiPosition, 2, opponent->ai.avoidanceRadius, creature->followDistance);
+    AIGame_MoveTo(creature, opponent->ai.aiPosition, 2, opponent->ai.avoidanceRadius, creature->followDistance);
     c->behaviourFlags[1] |= kAIBehaviourWalkBackwards;
     c->ai.creature.gait = 1;
     return 0;
@@ -265,7 +261,7 @@ int32_t AIAct_SetSpline(RY_AIACT_ARGS)
     bool looping = false;
     for (int32_t i = 0; words && i < count; ++i) {
         if (const char* name = AIGame_FindKeyValue(&words[i], 1, "spline="))
-            spline = gAIGameMotion.findSpline ? gAIGameMotion.findSpline(name) : nullptr;
+            spline = AIGame_FindSpline(name);
         else if (Whole(words[i], "looping"))
             looping = true;
     }
@@ -290,10 +286,10 @@ int32_t AIAct_SelectRandomSpline(RY_AIACT_ARGS)
         if (!w)
             continue;
         if (const char* many = AIGame_FindKeyValue(&words[i], 1, "splines=")) {
-            if (gAIGameMotion.findSplines && n < kSplineChoices)
-                n += gAIGameMotion.findSplines(many, found + n, kSplineChoices - n);
+            if (n < kSplineChoices)
+                n += AIGame_FindSplines(many, found + n, kSplineChoices - n);
         } else if (const char* one = AIGame_FindKeyValue(&words[i], 1, "spline=")) {
-            const RySpline* s = gAIGameMotion.findSpline ? gAIGameMotion.findSpline(one) : nullptr;
+            const RySpline* s = AIGame_FindSpline(one);
             if (s && n < kSplineChoices)
                 found[n++] = s;
         } else if (RyStrIStr(w, "unused")) {

@@ -2,6 +2,7 @@
 // nearest free one or one of the named, walked to or taken at once.
 
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -30,24 +31,18 @@ protected:
     {
         keptType_ = gGizItemType;
         keptWorld_ = gCurrentWorld;
-        keptMotion_ = gAIGameMotion;
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
-        gAIGameMotion = AIGameMotionServices{};
-        gMoves.clear();
-        gAIGameMotion.moveTo = [](AICreature*, const float* p, int32_t, float, float range) {
-            gMoves.push_back({p[0], range});
-        };
         characters_.emplace();
         self_ = characters_->Add("Hero", kCharInUse | kCharActive);
         Character_InitItemSlots(Character_ItemArea(self_));
         self_->baseRadius = 0.5f;
+        orders_.Arm(&self_->ai.creature);
     }
     void TearDown() override
     {
         characters_.reset();
         GizmoFixture::TearDown();
-        gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
         gGizItemType = keptType_;
     }
@@ -64,16 +59,16 @@ protected:
     }
     int32_t Run(std::vector<std::string> words, int32_t first)
     {
-        return AIGameTest_RunRow("PickUpItem", std::move(words), &instance_, &self_->ai.creature, first);
+        const int32_t done = AIGameTest_RunRow("PickUpItem", std::move(words), &instance_, &self_->ai.creature, first);
+        orders_.Take(&self_->ai.creature);
+        return done;
     }
-    struct Move {
-        float x, range;
-    };
-    static inline std::vector<Move> gMoves;
+    // The walks the row leaves with the AI system, one per call.
+    aitest::MoveOrders orders_;
+    std::vector<aitest::GivenMove>& gMoves = orders_.moves;
     ItemType type_{};
     int32_t keptType_ = -1;
     WorldInfo* keptWorld_ = nullptr;
-    AIGameMotionServices keptMotion_{};
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* self_ = nullptr;
     AIScriptInstance instance_{};
@@ -91,13 +86,14 @@ TEST_F(AIGamePickUpItemRow, NearestFreeItemIsWalkedToUntilWithinReach)
     EXPECT_TRUE(gMoves.empty());
     EXPECT_EQ(Run({"nearest", "1"}, 1), 0);
     ASSERT_EQ(gMoves.size(), 1u);
-    EXPECT_FLOAT_EQ(gMoves[0].x, 4.0f) << "the nearest free one, a range of 0 being none";
-    EXPECT_FLOAT_EQ(gMoves[0].range, 1.25f) << "the follow distance with the item's radius";
+    EXPECT_FLOAT_EQ(gMoves[0].point[0], 4.0f) << "the nearest free one, a range of 0 being none";
+    EXPECT_FLOAT_EQ(gMoves[0].goal, 1.25f) << "the follow distance with the item's radius";
     AICreature& walker = self_->ai.creature;
     walker.aiFlags = (walker.aiFlags & ~0xFu) | 1u; // the walk's goal mode
     self_->centre[0] = 2.5f; // within 1.25 + 0.5 of it
     EXPECT_EQ(Run({}, 0), 1);
-    EXPECT_EQ(gMoves.size(), 1u);
+    ASSERT_EQ(gMoves.size(), 2u);
+    EXPECT_EQ(gMoves[1].mode, 0) << "no new walk, only its end";
     EXPECT_EQ(walker.aiFlags & 0xFu, 0u) << "within reach: the walk ends";
 
     EXPECT_EQ(Run({"item=near"}, 1), 0);

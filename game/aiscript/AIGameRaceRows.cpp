@@ -162,8 +162,7 @@ int32_t AIAct_RaceOpponent(RY_AIACT_ARGS)
     }
     // The character's moves scale its base speed by the speed factor.
     c->typeBlock.speedFactor = factor;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, point, 1, 0.0f, 0.0f);
+    AIGame_MoveTo(creature, point, 1, 0.0f, 0.0f);
     return 0;
 }
 
@@ -269,15 +268,13 @@ int32_t AIAct_FollowRaceLocSet(RY_AIACT_ARGS)
             for (int32_t k = 0; k < 3; ++k)
                 point[k] = from[k] + seg[k] * t;
             Current(instance) = uint16_t(current);
-            if (gAIGameMotion.moveTo)
-                gAIGameMotion.moveTo(creature, point, 1, 0.0f, 0.0f);
+            AIGame_MoveTo(creature, point, 1, 0.0f, 0.0f);
             return 0;
         }
         current = Step(current, Direction(instance), entries);
     }
     // The whole line lies within reach: head for the next entry.
     Current(instance) = uint16_t(current);
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, to, 1, 0.0f, 0.0f);
+    AIGame_MoveTo(creature, to, 1, 0.0f, 0.0f);
     return 0;
 }

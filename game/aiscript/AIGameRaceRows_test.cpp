@@ -4,6 +4,7 @@
 #include "game/aiscript/AIGameScriptSupport_test.h"
 
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -20,29 +21,19 @@
 
 namespace {
 
-struct Move {
-    float point[3];
-};
-std::vector<Move>* gMoves = nullptr;
-
 class AIGameRaceRows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        keptMotion_ = gAIGameMotion;
         keptFrame_ = Game_FrameTime;
         keptWorld_ = gCurrentWorld;
         std::memcpy(keptSlots_, PlayerSlots, sizeof keptSlots_);
-        gAIGameMotion = AIGameMotionServices{};
-        gMoves = &moves_;
-        gAIGameMotion.moveTo = [](AICreature*, const float* p, int32_t, float, float) {
-            gMoves->push_back({{p[0], p[1], p[2]}});
-        };
         Game_FrameTime = 0.5f;
         gCurrentWorld = &world_;
         system_.levelData = &data_;
         characters_.emplace(true);
         self_ = characters_->Add("Racer", kCharInUse | kCharActive);
+        orders_.Arm(&self_->ai.creature);
         // The line: x = 0, 10, 20, 30, 40 at z = 0, round and back again.
         line_ = new AIConvexLocatorSet;
         line_->name = ShortString_Create("Track");
@@ -63,8 +54,6 @@ protected:
         }
         gCurrentWorld = keptWorld_;
         Game_FrameTime = keptFrame_;
-        gAIGameMotion = keptMotion_;
-        gMoves = nullptr;
     }
     AIConvexLocator* Locator(const char* name, float x, float z)
     {
@@ -94,12 +83,14 @@ protected:
         std::vector<char*> argv;
         for (std::string& w : words)
             argv.push_back(w.data());
-        return entry ? entry->handler(&system_, &instance_, &self_->ai.creature, argv.data(), int32_t(argv.size()), first)
-                     : -1;
+        const int32_t done =
+            entry ? entry->handler(&system_, &instance_, &self_->ai.creature, argv.data(), int32_t(argv.size()), first)
+                  : -1;
+        orders_.Take(&self_->ai.creature);
+        return done;
     }
     float LastX() const { return moves_.empty() ? -1.0e9f : moves_.back().point[0]; }
 
-    AIGameMotionServices keptMotion_{};
     float keptFrame_ = 0.0f;
     WorldInfo* keptWorld_ = nullptr;
     CharacterInstance* keptSlots_[kMaxPlayers] = {};
@@ -111,7 +102,9 @@ protected:
     std::optional<AIGameTestCharacterPool> characters_;
     CharacterInstance* self_ = nullptr;
     AIScriptInstance instance_{};
-    std::vector<Move> moves_;
+    // The moves the rows leave with the AI system, one per call.
+    aitest::MoveOrders orders_;
+    std::vector<aitest::GivenMove>& moves_ = orders_.moves;
 };
 
 TEST_F(AIGameRaceRows, FollowRaceLocSetSteersAheadOnTheLine)

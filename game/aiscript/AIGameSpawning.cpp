@@ -656,13 +656,13 @@ int32_t AIAct_CreateSplineCreatures(RY_AIACT_ARGS)
             useSelected = true;
         else if ((v = Key(w, "splines="))) {
             const RySpline* found[kMaxSplines];
-            const int32_t n = gAIGameMotion.findSplines ? gAIGameMotion.findSplines(v, found, kMaxSplines) : 0;
+            const int32_t n = AIGame_FindSplines(v, found, kMaxSplines);
             for (int32_t k = 0; k < n; ++k)
                 addSpline(found[k]);
         } else if (Key(w, "spline=myspline"))
             addSpline(instance ? instance->spline : nullptr);
         else if ((v = Key(w, "spline=")))
-            addSpline(gAIGameMotion.findSpline ? gAIGameMotion.findSpline(v) : nullptr);
+            addSpline(AIGame_FindSpline(v));
         else if ((v = Key(w, "x_offset=")))
             pathOffset[0] = AIScript_WordValue(instance, v);
         else if ((v = Key(w, "y_offset=")))

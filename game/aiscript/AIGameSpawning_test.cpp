@@ -30,6 +30,7 @@
 #include "tools/testmain/TestSupport.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelPaths.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorSetPicks.h"
@@ -37,6 +38,7 @@
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryspline.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ry3d/ryscenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -444,14 +446,20 @@ TEST_F(AIGameSpawning, NoItemsWithNoneInheritedLocatorsAndCapabilities)
 
 TEST_F(AIGameSpawning, SplineCreaturesShareOneTypeAndOneSpline)
 {
-    static float points[3][6] = {{0, 0, 0, 0, 0, 10}, {5, 0, 0, 5, 0, 10}, {9, 0, 0, 9, 0, 10}};
-    static RySpline splines[3] = {{"road_a", points[0], 2}, {"road_b", points[1], 2}, {"road_c", points[2], 2}};
-    gAIGameMotion.findSplines = [](const char*, const RySpline** out, int32_t max) -> int32_t {
-        int32_t n = 0;
-        for (; n < 3 && n < max; ++n)
-            out[n] = &splines[n];
-        return n;
-    };
+    // The level's three paths named "road".
+    static RyPoint3 points[3][2] = {{{0, 0, 0}, {0, 0, 10}}, {{5, 0, 0}, {5, 0, 10}}, {{9, 0, 0}, {9, 0, 10}}};
+    static RySceneSpline roads[3];
+    static PathRecord records[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        roads[i].name = "road", roads[i].points.data = points[i], roads[i].points.count = 2, roads[i].pointCount = 2;
+        records[i] = {&roads[i], nullptr, nullptr, 0, 0};
+    }
+    levelWorld_.paths = records;
+    levelWorld_.pathCount = 3;
+    struct Unhook {
+        WorldInfo& world;
+        ~Unhook() { world.paths = nullptr, world.pathCount = 0; }
+    } unhook{levelWorld_};
     EXPECT_EQ(Run("CreateSplineCreatures", {"type=type1", "type=type2", "type=type3", "splines=road", "groupsize=4"}),
               1);
     std::vector<CharacterInstance*> made = Created();
@@ -469,10 +477,13 @@ TEST_F(AIGameSpawning, SplineCreaturesShareOneTypeAndOneSpline)
         Run("CreateSplineCreatures", words);
         EXPECT_EQ(Created().size(), 4u) << words.back();
     }
-    gAIGameSelectedSpline = &splines[2];
+    // The spline "SelectRandomSpline" chose before is taken over the named ones.
+    static float chosenPoints[6] = {2, 0, 0, 2, 0, 10};
+    static RySpline chosen = {"chosen", chosenPoints, 2};
+    gAIGameSelectedSpline = &chosen;
     Run("CreateSplineCreatures", {"type=type1", "splines=road", "use_selected_spline"});
     ASSERT_EQ(Created().size(), 5u);
-    EXPECT_EQ(Created().back()->path, &splines[2]);
+    EXPECT_EQ(Created().back()->path, &chosen);
 }
 
 TEST_F(AIGameSpawning, FormationRowsSwitchTheMoveBit)

@@ -68,8 +68,8 @@ constexpr int32_t kAIGameActionIds = 158;
 // The character a creature drives: the live instance whose AI record it is,
 // null for a level script or a creature that is not a character.
 CharacterInstance* AIGame_CreatureCharacter(AICreature* creature);
-// Gives the built-in handlers the character behind a creature (its yaw,
-// area mask, AI control and position).
+// Gives the framework's AI handlers the character behind a creature: what
+// they read and move of it (part of the game's AI start-up).
 void AIGame_InstallCharacterAccess();
 // The character a named-character row tests: the setup's, else the creature's own.
 CharacterInstance* AIGame_NamedOrOwn(AICreature* creature, uintptr_t setup);

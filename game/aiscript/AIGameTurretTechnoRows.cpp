@@ -113,8 +113,7 @@ int32_t AIAct_UseTechno(RY_AIACT_ARGS)
         return 1;
     if (AIGame_InAction(c, gTechnoUser.technoAction) && c->actionGizmo == Gizmo_Handle(t))
         return 1;
-    if (gAIGameMotion.moveTo)
-        gAIGameMotion.moveTo(creature, Stand(instance), 1, 0.0f, 0.0f);
+    AIGame_MoveTo(creature, Stand(instance), 1, 0.0f, 0.0f);
     const float dx = creature->position[0] - Stand(instance)[0], dz = creature->position[2] - Stand(instance)[2];
     if (CanUse(c, t) && dx * dx + dz * dz < gAIGameTechnoRadius * gAIGameTechnoRadius) {
         instance->lookAt = t->position;

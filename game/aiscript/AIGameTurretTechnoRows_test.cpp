@@ -5,6 +5,7 @@
 #include "game/aiscript/AIGameFlowBoxActions.h"
 #include "game/aiscript/AIGameHandlers.h"
 #include "game/aiscript/AIGameMotion.h"
+#include "game/aiscript/AIMoveOrdersTestSupport_test.h"
 #include "game/aiscript/AIGameScriptSupport_test.h"
 #include "game/aiscript/AIGameTables.h"
 #include "game/characters/CharacterInstance.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr GizmoTypeTableRow kTypes[] = {
     {gizmo_test::RegisterTestA, nullptr}, {GizTurret_Register, nullptr}, {GizmoTechno_Register, nullptr}, {nullptr, nullptr}};
 
-int32_t gMoves = 0;
+// The moves the rows leave with the AI system, one per call.
+aitest::MoveOrders gOrders;
 
 class AIGameTurretTechnoRows : public gizmo_test::GizmoFixture {
 protected:
@@ -34,7 +36,6 @@ protected:
     {
         keptTurretType_ = gGizTurretType;
         keptTechnoType_ = gGizmoTechnoType;
-        keptMotion_ = gAIGameMotion;
         keptWorld_ = gCurrentWorld;
         keptTurret_ = gGizmoTurret;
         keptUser_ = gTechnoUser;
@@ -43,13 +44,12 @@ protected:
         GizmoFixture::SetUp();
         gCurrentWorld = &world;
         gGizmoTurret = GizmoTurretHooks{};
-        gAIGameMotion = AIGameMotionServices{};
-        gMoves = 0;
-        gAIGameMotion.moveTo = [](AICreature*, const float*, int32_t, float, float) { ++gMoves; };
+        gOrders.Clear();
         characters_.emplace(true);
         ASSERT_NE(characters_->pool, nullptr);
         self_ = characters_->Add("Hero", kCharInUse | kCharActive);
         self_->typeBlock.control = &pad_;
+        gOrders.Arm(&self_->ai.creature);
         gunner_ = characters_->Add("Gunner", kCharInUse | kCharActive);
     }
     void TearDown() override
@@ -58,7 +58,6 @@ protected:
         GizmoFixture::TearDown();
         gGizTurretType = keptTurretType_;
         gGizmoTechnoType = keptTechnoType_;
-        gAIGameMotion = keptMotion_;
         gCurrentWorld = keptWorld_;
         gGizmoTurret = keptTurret_;
         gTechnoUser = keptUser_;
@@ -75,7 +74,9 @@ protected:
     GizmoTechno* Techno(const char* name) { return Make<GizmoTechno>(gGizmoTechnoType, name); }
     int32_t Run(const char* row, std::vector<std::string> words, int32_t first = 1)
     {
-        return AIGameTest_RunRow(row, std::move(words), &instance_, &self_->ai.creature, first);
+        const int32_t done = AIGameTest_RunRow(row, std::move(words), &instance_, &self_->ai.creature, first);
+        gOrders.Take(&self_->ai.creature);
+        return done;
     }
     float Condition(const char* row, const char* word)
     {
@@ -95,7 +96,6 @@ protected:
 private:
     int32_t keptTurretType_ = -1, keptTechnoType_ = -1;
     const TechnoType* keptTypes_ = nullptr;
-    AIGameMotionServices keptMotion_{};
     WorldInfo* keptWorld_ = nullptr;
     GizmoTurretHooks keptTurret_{};
     TechnoUserHooks keptUser_{};
@@ -149,7 +149,8 @@ TEST_F(AIGameTurretTechnoRows, UsingATechnoWalksThereAndRequestsIt)
     EXPECT_EQ(Run("UseTechno", {"name=nothing"}), 1);
     t->stateWord &= ~kTechnoTargetFlag;
     EXPECT_EQ(Run("UseTechno", {"name=winch"}), 0);
-    EXPECT_EQ(gMoves, 1);
+    ASSERT_EQ(gOrders.moves.size(), 1u);
+    EXPECT_EQ(gOrders.moves[0].point[0], 2.0f) << "to the techno's stand point";
     EXPECT_EQ(self_->controlMode, 0); // too far from the stand point
     self_->ai.creature.position[0] = 2.05f;
     EXPECT_EQ(Run("UseTechno", {}, 0), 0);

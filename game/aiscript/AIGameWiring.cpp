@@ -7,6 +7,7 @@
 #include "game/aiscript/AIGameTakeOvers.h"
 #include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AIGameHooks.h"
+#include "game/aiscript/AIGameTables.h"
 #include "game/aiscript/AISpawners.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
@@ -47,6 +48,12 @@ void AIGame_MoveTo(AICreature* creature, const float* point, int32_t mode, float
         AIScriptInstance_SetOrder(creature->scriptInstance, point, radius, uint32_t(mode), goalRange, nullptr, 0);
     else if (creature)
         AICharacter_SetGoal(creature, point, radius, uint32_t(mode), goalRange, nullptr, nullptr);
+}
+
+void AIGame_Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
+{
+    if (c && followed)
+        AICharacter_Follow(&c->ai.creature, nullptr, &followed->ai.creature, flags, distance);
 }
 
 namespace {
@@ -159,17 +166,6 @@ int32_t CharacterGotoState(CharacterInstance* c, const char* state)
     return AIScript_GotoState(CurrentSystem(), c, creature, creature->scriptInstance, state);
 }
 
-void MoveTo(AICreature* creature, const float* point, int32_t mode, float radius, float goalRange)
-{
-    AIGame_MoveTo(creature, point, mode, radius, goalRange);
-}
-
-void Follow(CharacterInstance* c, CharacterInstance* followed, uint32_t flags, float distance)
-{
-    if (c && followed)
-        AICharacter_Follow(CreatureOf(c), nullptr, CreatureOf(followed), flags, distance);
-}
-
 // ---- what the AI reads and moves of a creature's character --------------------
 
 CharacterInstance* CharacterOf(AICreature* creature) { return PoolCharacter(creature); }
@@ -228,7 +224,9 @@ int32_t HoldsLocator(uint16_t index, AIConvexLocator* locator)
     return i && i->locator == locator ? 1 : 0;
 }
 
-void InstallCharacterAccess()
+} // namespace
+
+void AIGame_InstallCharacterAccess()
 {
     AICharacterAccess& a = gAICharacterAccess;
     a.hasCharacter = [](AICreature* cr) { return CharacterOf(cr) ? 1 : 0; };
@@ -288,6 +286,13 @@ void InstallCharacterAccess()
         default: return nullptr;
         }
     };
+}
+
+namespace {
+
+void InstallCharacterAccess()
+{
+    AIGame_InstallCharacterAccess();
 
     AIBrainHooks& b = gAIBrainHooks;
     b.specialMovement = InLinkMove;
@@ -325,10 +330,6 @@ void AIGame_InstallAIServices()
         AIHook_SplinePointFlags = AISpline_ViewFlags;
     gAICharacterHooks.read = ReadAICharacter;
     gAICharacterHooks.frameReset = ResetAIFrame;
-
-
-    gAIGameMotion.moveTo = MoveTo;
-    gAIGameMotion.follow = Follow;
 
     // Type words name a place in the level's character list.
     AIGame_SetCharTypeLookups([](AISystem*, const char* name) { return AIGame_FindLevelSlotByName(name); },

@@ -27,7 +27,6 @@
 #include "game/vehicles/VehicleLocomote.h"
 #include "game/vehicles/VehicleRoutines.h"
 #include "game/aiscript/AIGameMagicLightning.h"
-#include "game/aiscript/AIGameMotion.h"
 #include "game/aiscript/AIGamePlacement.h"
 #include "game/aiscript/AIGameSoundActions.h"
 #include "game/aiscript/AIGameTakeOvers.h"
@@ -388,6 +387,7 @@ const HookTable kHookTables[] = {
     // game/gizmos, game/pickups, game/items, game/specials, game/spells
     RY_HOOKS(gGizmoPainting, drawCharacters),
     RY_HOOKS(gGizmoTurret, pad, rumbleSeconds, rumbleStrength, rumbleAll),
+    // The framework's AI reads and moves the game's characters through these; the game's AI start-up installs them.
     RY_HOOKS(gAICharacterAccess, hasCharacter, yaw, areaMask, aiControlled, setPosition, areaIndex, radius, speed,
              index, playerIndex, personalName, onGround, perception),
     RY_HOOKS(gAICreatureNameHooks, characterName, nameToAIType, aiTypeToCharacter, nameToCharacter),
@@ -632,20 +632,17 @@ const HookTable kHookTables[] = {
     // levitateCarry optional: the one levitate-carry type is not named; every carrier holds the object in its hands.
     // drawGlow optional: no carried-object glow is set; the object is drawn without one.
     RY_HOOKS(gSuperCarryServices, castRay, groundHeight, itemCount, itemAt, drawScene, createPart, killPart),
-    // vehicleCombat, suppressWreckEffects optional: the characters' vehicle-combat and quiet-wreck flags are not given;
-    // without them vehicles deal no ramming damage to each other and wrecks show their effects.
+    // vehicleCombat optional: the characters' vehicle-combat flag is not given; without it vehicles deal no ramming
+    // damage to each other.
     // typeSound optional: the sound record of a type's model is not given; a vehicle without its own horn sounds none.
-    RY_HOOKS(gVehicleServices, stopVoice, readPad, playVoice, startEmitterScaled, burstParticles,
-             drawPart, throwItem, randomFloat, spawnPickups),
+    RY_HOOKS(gVehicleServices, startEmitterScaled, burstParticles, throwItem, randomFloat),
     // typeLocators optional: the types' own blade locators are not given; the blade runs from locator slot 0 to 1.
     RY_HOOKS(gBladeServices),
     RY_HOOKS(gMagicEffectServices, inFlaggedZone, random),
-    // refresh optional: asked only while the game's swarm refresh flag is set, and the game sets none.
     // objectSpline optional: without it a march's listed objects are read as the level's paths.
     // sendWave optional: the swarm system's delivery of events to member groups is not given; a crowd's wave turns
     // without reaching its members.
-    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat,
-             listSceneObjects, sceneObjectName, chainPoints, pathNode, pathTarget, pathSteering),
+    RY_HOOKS(gVadadazServices, findAnimation, cellPlane, drawMember, randomInt, randomFloat),
     // game/front-end, game/hud, game/hub, game/shop, game/displays: front end, HUD, hub and shop
     // pairing is optional.
     // doorTravel optional: the door network's travel after a completion is not built; only the completion is kept.
@@ -726,6 +723,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCharacterRules),
     // padLimitMode optional: the cameras' pad-limit mode is not given; pads stay unmasked.
     RY_HOOKS(gAIPassServices),
+    // The framework's brains ask the game of its characters through these; the game's AI and link-traversal start-up
+    // install them.
     // specialOwner optional: platform bodies are not bound to their carriers, so no special has an owner character; a
     // special is then an obstacle to every brain.
     RY_HOOKS(gAIBrainHooks, hold, specialMovement, height, overrideUpdate, controlTaken, controlFree, lowObstacle,
@@ -734,8 +733,6 @@ const HookTable kHookTables[] = {
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
     RY_HOOKS(gCharacterDeadServices, spawner, setSpawnerMode, reactivateAtSpawner, runScript),
-    // unreachable optional: the game's answer is not given; an unreachable destination is tried again.
-    RY_HOOKS(gAIGameMotion, moveTo, follow, findSpline, findSplines, canSee),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),

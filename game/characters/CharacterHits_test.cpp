@@ -837,11 +837,7 @@ TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)
 TEST_F(CharacterHitsTest, AHitReachingAVehicleKnocksItsArmourOffAndAPlayerEmptyingItGetsAPickup)
 {
     Keep(gVehicleManager);
-    Keep(gVehicleServices);
-    static int32_t pickups;
-    pickups = 0;
-    gVehicleServices.spawnPickups = [](CharacterInstance*, const float*, const float*, float, float, int32_t,
-                                       void (*)(float*)) { ++pickups; };
+    pickup_test::StudsInFlight studs; // the emptied vehicle's pickup flies out as a real stud part
     auto manager = std::make_unique<VehicleManager>();
     gVehicleManager = manager.get();
     manager->flags = VEHICLE_MANAGER_LOADED;
@@ -864,12 +860,13 @@ TEST_F(CharacterHitsTest, AHitReachingAVehicleKnocksItsArmourOffAndAPlayerEmptyi
     EXPECT_EQ(Character_TakeHit(player, car, 1, flags, 0), 1);
     EXPECT_EQ(car->vehicleFlags & kCharVehicleArmoured, 0u);
     EXPECT_NE(vi->flags & VEHICLE_ARMOUR_OFF, 0u);
-    EXPECT_EQ(pickups, 0) << "one hit point left";
+    EXPECT_TRUE(studs.Parts().empty()) << "one hit point left";
 
     car->protectionTimer = 0.0f;
     Character_TakeHit(player, car, 1, flags, 0);
     EXPECT_LT(car->hitPoints, 1);
-    EXPECT_EQ(pickups, 1);
+    EXPECT_EQ(studs.Parts().size(), 1u);
+    EXPECT_EQ(studs.Value(), 10u);
     gVehicleManager = nullptr;
 }
 

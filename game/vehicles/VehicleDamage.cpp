@@ -92,13 +92,12 @@ void Vehicle_CheckDestroyed(VehicleInstance* effect, VehicleInstance* vi)
     CharacterInstance* ch = vi ? vi->character : nullptr;
     if (!ch || ch->hitPoints > 0 || (vi->flags & VEHICLE_WRECKED) || ch->typeBlock.action.id == kNoWreckAction)
         return;
-    const VehicleServices& s = gVehicleServices;
     if (ch->stateFlags & kCharNoHeartLoss)
         return;
     Vehicles_EjectRiders(ch);
-    const bool quiet = Player(vi) && s.suppressWreckEffects && s.suppressWreckEffects(ch);
+    // No character carries a quiet-wreck flag: every wreck shows its effects.
     KineMatrix m;
-    if (!quiet && effect && Vehicle_GetMatrix(effect, m)) {
+    if (effect && Vehicle_GetMatrix(effect, m)) {
         effect->effectPosition = m.row[3];
         for (int32_t e : {39, 40, 41})
             Vehicle_EmitEffect(effect, e, effect->effectPosition.Data(), 1.0f);

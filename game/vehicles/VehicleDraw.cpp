@@ -61,8 +61,7 @@ bool Suspended(const CharacterInstance* c) { return (c->stateFlags >> 24) != 0; 
 
 void DrawPart(void* special, const KineMatrix& m)
 {
-    if (gVehicleServices.drawPart)
-        gVehicleServices.drawPart(special, m.Data());
+    Vehicles_DrawPart(special, m.Data());
 }
 
 // The dust effect index of a wheel's surface kind, and the landing effect

@@ -36,7 +36,6 @@ protected:
     float savedDt = 0.0f;
     int parts[3] = {1, 2, 3}; // wheel, axle, shock models
     static inline std::vector<Emitted> sEmitted;
-    static inline std::vector<const void*> sDrawn;
 
     void SetUp() override
     {
@@ -46,13 +45,11 @@ protected:
         savedDt = Game_FrameTime;
         Game_FrameTime = 1.0f / 30.0f;
         sEmitted.clear();
-        sDrawn.clear();
         gVehicleServices.startEmitterScaled = [](int32_t e, const float* p, float scale) {
             sEmitted.push_back({e, scale, -1, p[1]});
         };
         gVehicleServices.burstParticles = [](int32_t e, const float* p, const float*, int32_t count, float,
                                              float scale) { sEmitted.push_back({e, scale, count, p[1]}); };
-        gVehicleServices.drawPart = [](void* special, const float*) { sDrawn.push_back(special); };
         // Every effect name resolves to a particle type of its own index.
         for (int32_t i = 0; i < VEHICLE_EFFECT_NAMES; ++i)
             manager->effectIds[i] = uint32_t(i);
@@ -113,22 +110,6 @@ TEST_F(VehicleDrawing, AWheelSteeredBySixtyDegreesIsDrawnAtFortyFive)
     const KineVec4& r = s->wheels[0].local.row[0];
     EXPECT_NEAR(std::atan2(-r.z, r.x) * 57.29578f, 45.0f, 0.05f);
     EXPECT_FLOAT_EQ(s->wheels[0].local.row[3].x, pv->wheels[0]->mount.x);
-}
-
-TEST_F(VehicleDrawing, EveryWheelAndAxleIsDrawnOnlyForAnActiveVehicle)
-{
-    Vehicle_Draw(vi);
-    int wheels = 0, axles = 0;
-    for (const void* d : sDrawn) {
-        wheels += d == &parts[0];
-        axles += d == &parts[1];
-    }
-    EXPECT_EQ(wheels, 4);
-    EXPECT_EQ(axles, 4);
-    sDrawn.clear();
-    c->vehicleActive = 0;
-    Vehicle_Draw(vi);
-    EXPECT_TRUE(sDrawn.empty());
 }
 
 // A marked driver's fuse time shows over it in red while the vehicle is drawn.

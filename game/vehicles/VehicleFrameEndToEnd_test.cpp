@@ -13,6 +13,7 @@
 #include "game/specials/FloatingBricks.h"
 #include "game/basics/GameMaths.h"
 #include "game/sound/GameSfx.h"
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleContacts.h"
 #include "game/vehicles/VehicleCreate.h"
 #include "game/vehicles/VehicleManager.h"
@@ -99,6 +100,7 @@ protected:
     RigidBody* ground = nullptr;
     std::unique_ptr<VehicleManager> manager = std::make_unique<VehicleManager>();
     CharacterInstance cars[2];
+    GamePadState playerPad;
     CharacterParams params;
     uint16_t soundSet[24];
     CharListEntry entry;
@@ -146,15 +148,12 @@ protected:
         savedWorld = gCurrentWorld;
         gCurrentWorld = &world;
         gVehicleManager = manager.get();
-        // The game's own wiring; only the player's pad stands outside.
+        // The game's own wiring.
         Vehicles_InstallServices();
         KineSetCallBacks(&gCollisionCallBack);
-        // The player holds full throttle.
-        gVehicleServices.readPad = [](const CharacterInstance* c, VehiclePad* out) {
-            *out = VehiclePad{};
-            out->stickY = 1.0f;
-            return (c->stateFlags & kCharPlayerControlled) != 0;
-        };
+        // The player's pad record holds full throttle; the other car has none.
+        playerPad.valid = 1;
+        playerPad.stickY = 1.0f;
         // The definition: a player may drive it, with an idle and a rev loop.
         params.flagWords[kFlagWordD] = 0x1000u;
         std::fill(std::begin(soundSet), std::end(soundSet), uint16_t(0xFFFF));
@@ -227,6 +226,7 @@ TEST_F(VehicleFrameEndToEnd, APlayerCarBumpsAParkedOneForwardAndBothAreDrawnAndH
         CharacterInstance& c = cars[i];
         c.typeName = "TestCar";
         c.stateFlags = kCharActive | (i == 0 ? kCharPlayerControlled : 0u);
+        c.typeBlock.control = i == 0 ? &playerPad : nullptr;
         c.entry = &entry;
         c.hitPoints = int8_t(c.maxHitPoints = 6);
         c.position[1] = 1.0f;
@@ -301,6 +301,17 @@ TEST_F(VehicleFrameEndToEnd, APlayerCarBumpsAParkedOneForwardAndBothAreDrawnAndH
     EXPECT_TRUE(wheelsInPlace);
     EXPECT_TRUE(impactHeard) << "the bump sounded on an impact voice";
     EXPECT_TRUE(Plays(player, VEHICLE_VOICE_REV, "far")) << "the driven car's rev loop plays";
+
+    // A vehicle whose character is no active vehicle draws none of its wheels and axles.
+    const auto wasActive = cars[1].vehicleActive;
+    cars[1].vehicleActive = 0;
+    memory.cursor = memory.base;
+    RyRenderStateEmitReset();
+    RyDListResetSet(lists, true);
+    Vehicles_DrawManager(manager.get());
+    EXPECT_EQ(RecordedPlaces(wheelMaterial).size(), 4u) << "the driven car's only";
+    EXPECT_EQ(RecordedPlaces(axleMaterial).size(), 4u);
+    cars[1].vehicleActive = wasActive;
 }
 
 } // namespace

@@ -132,8 +132,8 @@ void Vehicles_ConfigureCollisionLayers()
 void VehicleInstance_StopSounds(VehicleInstance* vi)
 {
     for (int32_t i = 0; i < 14; ++i) {
-        if (vi->voices[i] && gVehicleServices.stopVoice)
-            gVehicleServices.stopVoice(vi->voices[i]);
+        if (vi->voices[i])
+            Vehicles_StopVoice(vi->voices[i]);
         vi->voices[i] = 0;
     }
     vi->flags &= ~((1u << 23) | (1u << 24));

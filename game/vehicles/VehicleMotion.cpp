@@ -161,9 +161,8 @@ void Bike_UpdateMotion(VehicleInstance* vi)
     bool forced = false;
     if (vi->wheelieTimer <= 0.0f) {
         VehiclePad pad;
-        if ((vi->flags & VEHICLE_PLAYER_DRIVEN) && gVehicleServices.readPad &&
-            gVehicleServices.readPad(vi->character, &pad) && !(pv->flags & POVEHICLE_LOW_CONTACT) &&
-            pv->forwardSpeed > 1.0f && (pad.held & 0x80u))
+        if ((vi->flags & VEHICLE_PLAYER_DRIVEN) && Vehicles_ReadPad(vi->character, &pad) &&
+            !(pv->flags & POVEHICLE_LOW_CONTACT) && pv->forwardSpeed > 1.0f && (pad.held & 0x80u))
             vi->wheelieTimer = 0.1f;
         if ((vi->flags & kForcedWheelie) && pv->airborne <= 0.5f && pv->forwardSpeed > 1.0f) {
             vi->wheelieTimer = 0.1f;
@@ -272,7 +271,7 @@ void Boat_UpdateMotion(VehicleInstance* vi)
     Vehicle_WaterDrag(vi);
     if (Vehicles_Paddles(vi->character)) {
         VehiclePad pad;
-        const bool held = gVehicleServices.readPad && gVehicleServices.readPad(vi->character, &pad) &&
+        const bool held = Vehicles_ReadPad(vi->character, &pad) &&
                           (pad.held & 0x40u);
         vi->paddleFatigue = held ? std::min(vi->paddleFatigue + 0.3f * dt, 0.7f)
                                  : std::max(vi->paddleFatigue - 0.6f * dt, 0.0f);

@@ -1,3 +1,4 @@
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleMotion.h"
 #include "game/actions/ControlSwap.h"
 #include "game/chartypes/CharList.h"
@@ -18,14 +19,13 @@ namespace {
 
 using vehicletest::At;
 
-bool gHeld = false;
-
 class VehicleMotionTest : public vehicletest::VehicleScene {
 protected:
     std::unique_ptr<VehicleInstance> vi = std::make_unique<VehicleInstance>();
     CharacterInstance c;
     CharacterParams params;
     CharListEntry entry;
+    GamePadState pad; // the character's own pad record: the vehicle reads its held buttons
     VehicleServices saved;
     float savedDt = 0.0f;
 
@@ -35,16 +35,12 @@ protected:
         saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.05f;
-        gHeld = false;
         // A definition that paddles its boat (flag word C, bit 25).
         params.flagWords[kFlagWordC] |= 1u << 25;
         entry.params = &params;
         c.entry = &entry;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = VehiclePad{};
-            out->held = gHeld ? 0x40u : 0u;
-            return true;
-        };
+        pad.valid = 1;
+        c.typeBlock.control = &pad;
         vi->character = &c;
         vi->flags = VEHICLE_READY;
         vi->baseTopSpeed = vi->topSpeed = 10.0f;
@@ -113,12 +109,12 @@ TEST_F(VehicleMotionTest, ABikeOnItsSideWipesOutTumblingAndThrowsItsRiderOff)
 TEST_F(VehicleMotionTest, APaddleBoatHeldTiresToHalfItsTopSpeed)
 {
     Use(At(0, 1, 0), VEHICLE_BOAT);
-    gHeld = true;
+    pad.words[1] = 0x40u;
     for (int i = 0; i < 100; ++i)
         Boat_UpdateMotion(vi.get());
     EXPECT_FLOAT_EQ(vi->paddleFatigue, 0.7f);
     EXPECT_FLOAT_EQ(vi->topSpeed, 5.0f);
-    gHeld = false;
+    pad.words[1] = 0;
     Boat_UpdateMotion(vi.get());
     EXPECT_NEAR(vi->paddleFatigue, 0.7f - 0.03f, 1e-6f);
 }

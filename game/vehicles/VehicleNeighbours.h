@@ -17,17 +17,8 @@ struct VehiclePad {
 
 // Calls the vehicle code makes into the engine and the game core.
 struct VehicleServices {
-    // Stops one sound voice.
-    void (*stopVoice)(uint32_t voice) = nullptr;
-    // The character flags the damage rules read (false when not asked).
+    // The character's vehicle-combat flag the damage rules read (false when not asked).
     bool (*vehicleCombat)(const struct CharacterInstance* character) = nullptr;
-    bool (*suppressWreckEffects)(const struct CharacterInstance* character) = nullptr;
-    // The character's pad record as the vehicle reads it (false: none or not valid).
-    bool (*readPad)(const struct CharacterInstance* character, struct VehiclePad* out) = nullptr;
-    // Plays game sound n (engine sound n with engineId) at a point on a voice
-    // slot, which it refreshes: volume, pitch, rumble mask.
-    void (*playVoice)(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
-                      uint32_t rumble) = nullptr;
     // The sound of the character's type model (engine id), -1 none.
     int16_t (*typeSound)(const struct CharacterInstance* character) = nullptr;
     // A one-shot emitter of a particle type at a point, at a scale.
@@ -35,8 +26,6 @@ struct VehicleServices {
     // A burst of count particles of a type over dt at a scale (vel null: the type's own).
     void (*burstParticles)(int32_t effect, const float* point, const float* vel, int32_t count, float dt,
                            float scale) = nullptr;
-    // Draws a model part of the vehicle scene at a matrix (16 floats).
-    void (*drawPart)(void* special, const float* matrix16) = nullptr;
     // Creates an item of the named type owned by the character and launches it
     // from the matrix (16 floats) with the velocity; false when the type is
     // unknown or the item pool is full.
@@ -44,10 +33,6 @@ struct VehicleServices {
                       const float* velocity) = nullptr;
     // The engine's random float in [0, 1).
     float (*randomFloat)() = nullptr;
-    // Pickups for the attacker at a point raised by the offset; the hook sets
-    // each spawned pickup's value.
-    void (*spawnPickups)(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
-                         float parameter, int32_t count, void (*hook)(float* value)) = nullptr;
 };
 
 extern VehicleServices gVehicleServices;
@@ -98,3 +83,17 @@ uint32_t Vehicles_LevelFlags();
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point);
 void Vehicles_MoveEmitter(int32_t handle, const float* point, const float* dir);
 bool Vehicles_InsideKeepOut(struct CharacterInstance* character);
+// The character's pad record as the vehicle reads it: a controller's sticks as -1..1 (forward positive), else the
+// sticks its AI control step set; false without a pad or with one not valid.
+// Pickups for the attacker at a point raised by the offset; the hook sets each spawned pickup's value.
+void Vehicles_SpawnPickups(struct CharacterInstance* attacker, const float* position, const float* offset, float scale,
+                           float parameter, int32_t count, void (*hook)(float* value));
+bool Vehicles_ReadPad(const struct CharacterInstance* character, struct VehiclePad* out);
+// Plays game sound n (engine sound n with engineId) at a point on a voice slot, which it refreshes: volume, pitch,
+// rumble mask.
+void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
+                        uint32_t rumble);
+// Stops one sound voice.
+void Vehicles_StopVoice(uint32_t voice);
+// Draws a model part of the manager's vehicle scene at a matrix (16 floats); nothing without the scene.
+void Vehicles_DrawPart(void* special, const float* matrix16);

@@ -241,10 +241,10 @@ void Vehicles_SetPickupValueHook(float* value)
 void Vehicles_OnHitWithoutHitPoints(CharacterInstance* attacker, CharacterInstance* character)
 {
     if (!gVehicleManager || !attacker || !character || !(attacker->stateFlags & kCharPlayerControlled) ||
-        !Character_TestStateBit20(character) || character->hitPoints >= 1 || !gVehicleServices.spawnPickups)
+        !Character_TestStateBit20(character) || character->hitPoints >= 1)
         return;
     static const float kRaise[3] = {0.0f, 3.0f, 0.0f};
-    gVehicleServices.spawnPickups(attacker, character->position, kRaise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
+    Vehicles_SpawnPickups(attacker, character->position, kRaise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
 }
 
 void Vehicle_OnCharacterRemoved(CharacterInstance* character)

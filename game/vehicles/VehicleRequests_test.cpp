@@ -255,40 +255,6 @@ TEST_F(VehicleRequests, CollidableTakesTheBodyIntoAndOutOfQueries)
     vi->controller = nullptr;
 }
 
-TEST_F(VehicleRequests, APlayersHitOnAVehicleWithoutHitPointsDropsAPickupWorthTen)
-{
-    static int spawned;
-    static float value, raise;
-    spawned = 0; // a repeated run starts afresh
-    value = raise = 0.0f;
-    const VehicleServices saved = gVehicleServices;
-    gVehicleServices.spawnPickups = [](CharacterInstance*, const float*, const float* offset, float scale, float param,
-                                       int32_t count, void (*hook)(float*)) {
-        ++spawned;
-        raise = offset[1];
-        EXPECT_EQ(scale, 1.0f);
-        EXPECT_EQ(param, 0.5f);
-        EXPECT_EQ(count, 1);
-        hook(&value);
-    };
-    CharacterInstance attacker;
-    attacker.stateFlags = kCharPlayerControlled;
-    c.flags4548 = 1u << 20;
-    c.hitPoints = 1;
-    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
-    EXPECT_EQ(spawned, 0) << "hit points left";
-    c.hitPoints = 0;
-    attacker.stateFlags = 0;
-    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
-    EXPECT_EQ(spawned, 0) << "not a player's hit";
-    attacker.stateFlags = kCharPlayerControlled;
-    Vehicles_OnHitWithoutHitPoints(&attacker, &c);
-    EXPECT_EQ(spawned, 1);
-    EXPECT_EQ(raise, 3.0f);
-    EXPECT_EQ(value, 10.0f);
-    gVehicleServices = saved;
-}
-
 TEST_F(VehicleRequests, ClearingProtectionFreesACarriedBodyOrEndsAVehiclesProtection)
 {
     auto body = std::unique_ptr<RigidBody>(kinetest::MakeBoxBody(KineVec(1, 1, 1), KineIdentity(), 1.0f));
@@ -331,15 +297,41 @@ class VehicleHitPickups : public pickup_test::PickupFixture {};
 
 TEST_F(VehicleHitPickups, APlayersHitOnAWreckDropsTenStudsForThatPlayer)
 {
-    const VehicleServices saved = gVehicleServices;
-    Vehicles_InstallServices();
-    ASSERT_NE(gVehicleServices.spawnPickups, nullptr);
     area.flags = kAreaVehicle;
     CharacterInstance attacker;
     attacker.playerIndex = 0;
     const float at[3] = {0.0f, 0.0f, 0.0f}, raise[3] = {0.0f, 3.0f, 0.0f};
     const uint64_t before = Studs(0);
-    gVehicleServices.spawnPickups(&attacker, at, raise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
+    Vehicles_SpawnPickups(&attacker, at, raise, 1.0f, 0.5f, 1, Vehicles_SetPickupValueHook);
     EXPECT_EQ(Studs(0), before + 10u);
-    gVehicleServices = saved;
+}
+
+// Only a player's hit on a vehicle body left without hit points drops the
+// pickup: one part, raised three units above the vehicle.
+TEST_F(VehicleHitPickups, OnlyAPlayersHitOnAnEmptiedVehicleDropsOnePickupAboveIt)
+{
+    VehicleManager manager;
+    VehicleManager* const keptManager = gVehicleManager;
+    gVehicleManager = &manager;
+    CharacterInstance attacker;
+    attacker.playerIndex = 0;
+    attacker.stateFlags = kCharPlayerControlled;
+    CharacterInstance car;
+    car.flags4548 = 1u << 20;
+    car.position[0] = 100.0f, car.position[1] = 1.0f, car.position[2] = 100.0f;
+    car.hitPoints = 1;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &car);
+    EXPECT_EQ(LiveParts(), 0) << "hit points left";
+    car.hitPoints = 0;
+    attacker.stateFlags = 0;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &car);
+    EXPECT_EQ(LiveParts(), 0) << "not a player's hit";
+    attacker.stateFlags = kCharPlayerControlled;
+    Vehicles_OnHitWithoutHitPoints(&attacker, &car);
+    ASSERT_EQ(LiveParts(), 1);
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        if (effectParts.parts[i].flags & PART_STATE_LIVE) {
+            EXPECT_FLOAT_EQ(effectParts.parts[i].position[1], 4.0f) << "raised by three";
+        }
+    gVehicleManager = keptManager;
 }

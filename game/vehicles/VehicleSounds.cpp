@@ -26,15 +26,15 @@ const float* Where(const VehicleInstance* vi)
 void Play(VehicleInstance* vi, int32_t sound, int slot, float volume, float pitch = 1.0f, bool engineId = false,
           uint32_t rumble = 0)
 {
-    if (sound < 0 || !gVehicleServices.playVoice)
+    if (sound < 0)
         return;
-    gVehicleServices.playVoice(sound, engineId ? 1 : 0, Where(vi), &vi->voices[slot], volume, pitch, rumble);
+    Vehicles_PlayVoice(sound, engineId ? 1 : 0, Where(vi), &vi->voices[slot], volume, pitch, rumble);
 }
 
 void Stop(VehicleInstance* vi, int slot)
 {
-    if (vi->voices[slot] && gVehicleServices.stopVoice)
-        gVehicleServices.stopVoice(vi->voices[slot]);
+    if (vi->voices[slot])
+        Vehicles_StopVoice(vi->voices[slot]);
     vi->voices[slot] = 0;
 }
 
@@ -45,7 +45,7 @@ int16_t SoundSet(const VehicleInstance* vi, int32_t index)
 
 bool ReadPad(const VehicleInstance* vi, VehiclePad& pad)
 {
-    return vi->character && gVehicleServices.readPad && gVehicleServices.readPad(vi->character, &pad);
+    return vi->character && Vehicles_ReadPad(vi->character, &pad);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleSounds.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/chartypes/CharList.h"
@@ -8,6 +9,8 @@
 #include "game/basics/GameMaths.h"
 #include "game/vehicles/VehicleManager.h"
 #include "game/vehicles/VehicleNeighbours.h"
+#include "game/sound/GameSfx.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,15 +21,16 @@
 
 namespace {
 
-struct SoundEvent {
-    std::string what; // "play" or "stop"
-    int32_t sound;
-    float volume;
-    float pitch;
-};
-std::vector<SoundEvent> gEvents;
-bool gHasPad = false;
-VehiclePad gPad;
+// The game sounds the vehicle code plays, each a sample of its own: "g<id>".
+constexpr int32_t kGameSounds[] = {196, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215};
+std::vector<std::string> SampleNames()
+{
+    std::vector<std::string> names = {"idle", "rev", "horn", "start"};
+    for (int32_t id : kGameSounds)
+        names.push_back("g" + std::to_string(id));
+    return names;
+}
+int16_t gHornSample = -1; // the engine sound of the type's model
 
 class VehicleSoundsTest : public ::testing::Test {
 protected:
@@ -35,19 +39,28 @@ protected:
     uint16_t soundSet[24] = {};
     CharacterParams params;
     CharListEntry entry;
+    GamePadState pad; // the character's pad record, not valid until a test says
     LevelRecord level;
     LevelRecord* keptLevels = nullptr;
     int32_t keptLevelCount = 0, keptLevelIndex = -1;
     VehicleServices saved;
     float savedDt = 0.0f;
+    // The game's sound system, the voices the vehicle starts read back from it.
+    std::unique_ptr<ry::test::SoundScope> sounds;
+    int16_t keptGameSounds[std::size(kGameSounds)] = {};
 
     void SetUp() override
     {
+        sounds = std::make_unique<ry::test::SoundScope>(SampleNames());
+        ASSERT_TRUE(sounds->ok());
+        for (size_t i = 0; i < std::size(kGameSounds); ++i) {
+            keptGameSounds[i] = gGameSfx.samples[kGameSounds[i]];
+            gGameSfx.samples[kGameSounds[i]] = int16_t(Sample(("g" + std::to_string(kGameSounds[i])).c_str()));
+        }
         saved = gVehicleServices;
         savedDt = Game_FrameTime;
         Game_FrameTime = 0.05f;
         Vehicle_BuildFrameFactors(0.05f);
-        gEvents.clear();
         // The current level, its first flag word clear.
         keptLevels = gLevels;
         keptLevelCount = gLevelCount;
@@ -56,26 +69,16 @@ protected:
         gLevels = &level;
         gLevelCount = 1;
         gCurrentLevelIndex = 0;
-        gHasPad = false;
-        gPad = VehiclePad{};
-        gVehicleServices.playVoice = [](int32_t s, uint8_t, const float*, uint32_t* voice, float v, float p,
-                                        uint32_t) {
-            *voice = uint32_t(s) + 1;
-            gEvents.push_back({"play", s, v, p});
-        };
-        gVehicleServices.stopVoice = [](uint32_t voice) { gEvents.push_back({"stop", int32_t(voice) - 1, 0, 0}); };
-        // The definition's sound set: idle loop 501, rev loop 502, no horn of its own.
+        // The definition's sound set: an idle loop and a rev loop, no horn of its own.
         std::fill(std::begin(soundSet), std::end(soundSet), uint16_t(0xFFFF));
-        soundSet[8] = 501;
-        soundSet[6] = 502;
+        soundSet[8] = uint16_t(Sample("idle"));
+        soundSet[6] = uint16_t(Sample("rev"));
         params.sounds = soundSet;
         entry.params = &params;
         c.entry = &entry;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = gPad;
-            return gHasPad;
-        };
-        gVehicleServices.typeSound = [](const CharacterInstance*) { return int16_t(600); };
+        c.typeBlock.control = &pad;
+        gHornSample = int16_t(Sample("horn"));
+        gVehicleServices.typeSound = [](const CharacterInstance*) { return gHornSample; };
         vi->character = &c;
         vi->baseTopSpeed = 20.0f;
     }
@@ -86,38 +89,55 @@ protected:
         gLevelCount = keptLevelCount;
         gCurrentLevelIndex = keptLevelIndex;
         Game_FrameTime = savedDt;
+        for (size_t i = 0; i < std::size(kGameSounds); ++i)
+            gGameSfx.samples[kGameSounds[i]] = keptGameSounds[i];
+        sounds.reset();
     }
-    const SoundEvent* Played(int32_t sound) const
+    int32_t Sample(const char* name) const { return sounds->Index(name); }
+    // The voice playing the named sample and not stopped (null none).
+    const SoundObject* Played(const char* name) const { return Voice(name, false); }
+    const SoundObject* Stopped(const char* name) const { return Voice(name, true); }
+    const SoundObject* Voice(const char* name, bool stopped) const
     {
-        for (const SoundEvent& e : gEvents)
-            if (e.what == "play" && e.sound == sound)
-                return &e;
+        const int32_t sample = Sample(name);
+        for (const SfxVoiceSlot& slot : sounds->sound()->voices)
+            if (slot.object && slot.object->sampleAsked == sample && (slot.object->state == kSoundStopped) == stopped)
+                return slot.object;
         return nullptr;
+    }
+    // Every voice let go: what plays after was started after.
+    void Forget() { sounds->TakeStarted(); }
+    bool Silent() const
+    {
+        for (const SfxVoiceSlot& slot : sounds->sound()->voices)
+            if (slot.object)
+                return false;
+        return true;
     }
 };
 
 TEST_F(VehicleSoundsTest, TheEngineIdlesStandingAndRevsAtFullFraction)
 {
     Vehicle_PlayEngineSound(vi.get());
-    ASSERT_NE(Played(501), nullptr);
-    EXPECT_FLOAT_EQ(Played(501)->volume, 0.5f);
-    EXPECT_FLOAT_EQ(Played(501)->pitch, 0.8f);
-    EXPECT_EQ(Played(502), nullptr) << "rev silent";
+    ASSERT_NE(Played("idle"), nullptr);
+    EXPECT_FLOAT_EQ(Played("idle")->volumeFactor, 0.5f);
+    EXPECT_FLOAT_EQ(Played("idle")->currentPitch, 0.8f);
+    EXPECT_EQ(Played("rev"), nullptr) << "rev silent";
 
-    gEvents.clear();
+    Forget();
     vi->type = VEHICLE_BOAT;
     vi->forwardSpeed = 20.0f;
     vi->engineFraction = 1.0f;
     Vehicle_PlayEngineSound(vi.get());
-    EXPECT_EQ(Played(501), nullptr) << "idle silent";
-    ASSERT_NE(Played(502), nullptr);
-    EXPECT_FLOAT_EQ(Played(502)->volume, 1.0f);
-    EXPECT_FLOAT_EQ(Played(502)->pitch, 1.25f);
+    EXPECT_EQ(Played("idle"), nullptr) << "idle silent";
+    ASSERT_NE(Played("rev"), nullptr);
+    EXPECT_FLOAT_EQ(Played("rev")->volumeFactor, 1.0f);
+    EXPECT_FLOAT_EQ(Played("rev")->currentPitch, 1.25f);
 
-    gEvents.clear();
+    Forget();
     level.flags = 1u << 6;
     Vehicle_PlayEngineSound(vi.get());
-    EXPECT_TRUE(gEvents.empty()) << "no engine loop in such a level";
+    EXPECT_TRUE(Silent()) << "no engine loop in such a level";
 }
 
 TEST_F(VehicleSoundsTest, ANewSurfaceStopsTheSkidBeforeItsOwnStarts)
@@ -125,23 +145,20 @@ TEST_F(VehicleSoundsTest, ANewSurfaceStopsTheSkidBeforeItsOwnStarts)
     vi->wheelSkid = 0.8f;
     vi->surfaceKind = vi->previousSurfaceKind = 9;
     Vehicle_PlaySkidSound(vi.get());
-    ASSERT_EQ(gEvents.size(), 1u);
-    EXPECT_EQ(gEvents[0].sound, 207);
-    EXPECT_FLOAT_EQ(gEvents[0].volume, 0.64f);
-    EXPECT_FLOAT_EQ(gEvents[0].pitch, 1.2f);
-    gEvents.clear();
+    const SoundObject* skid = Played("g207");
+    ASSERT_NE(skid, nullptr);
+    EXPECT_FLOAT_EQ(skid->volumeFactor, 0.64f);
+    EXPECT_FLOAT_EQ(skid->currentPitch, 1.2f);
     vi->surfaceKind = 4;
     Vehicle_PlaySkidSound(vi.get());
-    ASSERT_EQ(gEvents.size(), 2u);
-    EXPECT_EQ(gEvents[0].what, "stop");
-    EXPECT_EQ(gEvents[0].sound, 207);
-    EXPECT_EQ(gEvents[1].what, "play");
-    EXPECT_EQ(gEvents[1].sound, 206);
-    gEvents.clear();
+    EXPECT_NE(Stopped("g207"), nullptr);
+    EXPECT_EQ(Played("g207"), nullptr);
+    EXPECT_NE(Played("g206"), nullptr) << "started after the stop, on the same voice slot";
+    Forget();
     vi->wheelSkid = 0.1f;
     vi->previousSurfaceKind = 4;
     Vehicle_PlaySkidSound(vi.get());
-    EXPECT_TRUE(gEvents.empty());
+    EXPECT_TRUE(Silent());
 }
 
 TEST_F(VehicleSoundsTest, ImpactsSoundByStrengthAndNotTwiceWithinTheCooldown)
@@ -151,25 +168,25 @@ TEST_F(VehicleSoundsTest, ImpactsSoundByStrengthAndNotTwiceWithinTheCooldown)
         float volume; // < 0: nothing
     };
     for (const Case& k : {Case{4.2f, 1.0f}, Case{2.2f, 0.5f}, Case{0.19f, -1.0f}}) {
-        gEvents.clear();
+        Forget();
         vi->impactCooldown = 0.0f;
         vi->contactCount = 1;
         vi->strongestContact = 0;
         vi->contacts[0].impactSpeed = k.speed;
         Vehicle_UpdateSounds(vi.get());
-        const SoundEvent* e = Played(196);
+        const SoundObject* e = Played("g196");
         if (k.volume < 0.0f) {
             EXPECT_EQ(e, nullptr);
             continue;
         }
         ASSERT_NE(e, nullptr) << k.speed;
-        EXPECT_FLOAT_EQ(e->volume, k.volume);
+        EXPECT_FLOAT_EQ(e->volumeFactor, k.volume);
         // 0.1 s later a second hit is silent.
-        gEvents.clear();
+        Forget();
         vi->contacts[0].impactSpeed = 5.0f;
         Vehicle_UpdateSounds(vi.get());
         Vehicle_UpdateSounds(vi.get());
-        EXPECT_EQ(Played(196), nullptr);
+        EXPECT_EQ(Played("g196"), nullptr);
     }
 }
 
@@ -177,40 +194,40 @@ TEST_F(VehicleSoundsTest, TheHornWaitsHalfASecondBetweenPresses)
 {
     vi->flags = VEHICLE_PLAYER_DRIVEN;
     vi->secondFlags = 0x20;
-    gHasPad = true;
-    gPad.pressed = 0x80;
+    pad.valid = 1;
+    pad.requested = 0x80;
     int plays = 0;
     for (int frame = 0; frame < 12; ++frame) { // 0.6 s of presses every frame
-        gEvents.clear();
+        Forget();
         Vehicle_PlayHorn(vi.get());
-        if (Played(600))
+        if (Played("horn"))
             ++plays;
         if (frame > 0 && frame < 10) {
-            EXPECT_EQ(Played(600), nullptr) << frame;
+            EXPECT_EQ(Played("horn"), nullptr) << frame;
         }
     }
     EXPECT_EQ(plays, 2);
     vi->secondFlags = 0;
     vi->hornCooldown = 0.0f;
-    gEvents.clear();
+    Forget();
     Vehicle_PlayHorn(vi.get());
-    EXPECT_TRUE(gEvents.empty()) << "no horn without its permission";
+    EXPECT_TRUE(Silent()) << "no horn without its permission";
 }
 
 TEST_F(VehicleSoundsTest, TheEventAndStartSoundsPlayOnce)
 {
-    soundSet[7] = 77; // the start sound
+    soundSet[7] = uint16_t(Sample("start")); // the start sound
     vi->secondFlags = 0x10;
     vi->flags = VEHICLE_PLAYER_DRIVEN;
     Vehicle_UpdateSounds(vi.get());
-    EXPECT_NE(Played(215), nullptr);
-    EXPECT_NE(Played(77), nullptr);
+    EXPECT_NE(Played("g215"), nullptr);
+    EXPECT_NE(Played("start"), nullptr);
     EXPECT_EQ(vi->secondFlags & 0x10u, 0u);
-    gEvents.clear();
+    Forget();
     vi->flags |= VEHICLE_WAS_PLAYER_DRIVEN;
     Vehicle_UpdateSounds(vi.get());
-    EXPECT_EQ(Played(215), nullptr);
-    EXPECT_EQ(Played(77), nullptr);
+    EXPECT_EQ(Played("g215"), nullptr);
+    EXPECT_EQ(Played("start"), nullptr);
 }
 
 } // namespace

@@ -364,7 +364,7 @@ void Vehicle_Update(VehicleInstance* vi)
     vi->steerInput = vi->throttleInput = 0.0f;
     vi->controlBits &= ~0x1Fu;
     VehiclePad pad;
-    const bool hasPad = gVehicleServices.readPad && gVehicleServices.readPad(c, &pad);
+    const bool hasPad = Vehicles_ReadPad(c, &pad);
     if (hasPad) {
         vi->steerInput = pad.stickX;
         vi->throttleInput = pad.stickY;

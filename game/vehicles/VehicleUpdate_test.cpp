@@ -35,8 +35,7 @@ protected:
     int8_t keptKillHeight = 0;
     VehicleServices savedServices;
     float savedDt = 0.0f;
-    static inline VehiclePad sPad;
-    static inline bool sHasPad = false;
+    GamePadState pad; // the character's pad record, not valid until a test says
 
     void SetUp() override
     {
@@ -49,12 +48,7 @@ protected:
         entry.params = &params;
         keptKillHeight = gCharacterLevel.killHeight;
         gCharacterLevel.killHeight = -100; // the level's floor far below
-        sPad = VehiclePad{};
-        sHasPad = false;
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = sPad;
-            return sHasPad;
-        };
+        c->typeBlock.control = &pad;
         vi = &manager->instances[0];
         vi->manager = manager.get();
     }
@@ -142,16 +136,16 @@ TEST_F(VehicleFrame, APlayerHoldingTheSecondaryButtonMarksTheVehicleHintSeen)
     gHints.records = &hint;
     gHints.count = 1;
     gHints.doneBits = nullptr;
-    sHasPad = true;
-    sPad.held = 0x20;
+    pad.valid = 1;
+    pad.words[1] = 0x20;
     Vehicle_Update(vi);
     EXPECT_EQ(hint.state, kHintPending) << "not a player's vehicle";
     c->stateFlags |= kCharPlayerControlled;
     params.flagWords[kFlagWordD] = 0x1000;
-    sPad.held = 0;
+    pad.words[1] = 0;
     Vehicle_Update(vi);
     EXPECT_EQ(hint.state, kHintPending) << "the button is not held";
-    sPad.held = 0x20;
+    pad.words[1] = 0x20;
     Vehicle_Update(vi);
     EXPECT_EQ(hint.state, kHintDone);
     gHints = saved;
@@ -185,10 +179,10 @@ TEST_F(VehicleFrame, AnAIVehicleNoseUpAgainstAWallHasItsStickZeroedAfterThreeSec
     Drive(noseUp);
     CharacterInstance rider;
     c->controlling = &rider;
-    sHasPad = true;
-    sPad.stickX = 0.5f;
-    sPad.stickY = 1.0f;
-    sPad.aiSpeedLimit = 100.0f;
+    pad.valid = 1;
+    pad.stickX = 0.5f;
+    pad.stickY = 1.0f;
+    pad.aiSpeedLimit = 100.0f;
     for (int frame = 1; frame <= 95; ++frame) {
         pv->body->state->velocity = KineVec(0, 0, 0, 0);
         pv->body->matrix = noseUp;

@@ -55,7 +55,7 @@ void Vehicle_UpdateWeapon(VehicleInstance* vi)
         return;
     const bool player = (vi->flags & VEHICLE_PLAYER_DRIVEN) != 0;
     VehiclePad pad;
-    if (player && gVehicleServices.readPad && gVehicleServices.readPad(c, &pad) && (pad.pressed & kAttack))
+    if (player && Vehicles_ReadPad(c, &pad) && (pad.pressed & kAttack))
         c->vehicleFlags |= kFire;
     if (!(c->vehicleFlags & kFire))
         return;

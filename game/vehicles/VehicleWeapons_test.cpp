@@ -1,3 +1,4 @@
+#include "game/controls/GamePads.h"
 #include "game/vehicles/VehicleWeapons.h"
 #include "game/characters/Players.h"
 
@@ -23,7 +24,6 @@ struct Throw {
 };
 std::vector<Throw> gThrows;
 bool gPoolFull = false;
-VehiclePad gPad;
 
 class VehicleWeaponTest : public ::testing::Test {
 protected:
@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<poVehicle> pv = std::make_unique<poVehicle>();
     CharacterInstance c;
     CharacterInstance player;
+    GamePadState pad; // the driver's pad record
     CharacterInstance* keptPlayer = nullptr;
     VehicleServices saved;
     float savedDt = 0.0f;
@@ -42,7 +43,8 @@ protected:
         Game_FrameTime = 0.1f;
         gThrows.clear();
         gPoolFull = false;
-        gPad = VehiclePad{};
+        pad.valid = 1;
+        c.typeBlock.control = &pad;
         keptPlayer = PlayerSlots[0];
         PlayerSlots[0] = &player;
         gVehicleServices.throwItem = [](const char* item, CharacterInstance*, const float* m, const float* v) {
@@ -51,10 +53,6 @@ protected:
             Throw t{item, {}, {v[0], v[1], v[2]}};
             std::memcpy(t.matrix, m, sizeof t.matrix);
             gThrows.push_back(t);
-            return true;
-        };
-        gVehicleServices.readPad = [](const CharacterInstance*, VehiclePad* out) {
-            *out = gPad;
             return true;
         };
         gVehicleServices.randomFloat = [] { return 0.5f; }; // no spread
@@ -83,7 +81,7 @@ TEST_F(VehicleWeaponTest, APlayerThrowsOneGrenadePerPressAndWaitsTwoSeconds)
 {
     Arm(2);
     vi->flags |= VEHICLE_PLAYER_DRIVEN;
-    gPad.pressed = 0x80;
+    pad.requested = 0x80;
     for (int frame = 0; frame < 21; ++frame) // presses in every frame for 2.1 s
         Vehicle_UpdateWeapon(vi.get());
     ASSERT_EQ(gThrows.size(), 1u);
@@ -93,7 +91,7 @@ TEST_F(VehicleWeaponTest, APlayerThrowsOneGrenadePerPressAndWaitsTwoSeconds)
     EXPECT_GT(gThrows[0].velocity[1], 0.0f) << "tilted up";
     Vehicle_UpdateWeapon(vi.get());
     EXPECT_EQ(gThrows.size(), 2u) << "the cooldown has run out";
-    gPad.pressed = 0;
+    pad.requested = 0;
     vi->weaponCooldown = 0.0f;
     Vehicle_UpdateWeapon(vi.get());
     EXPECT_EQ(gThrows.size(), 2u) << "no press, no throw";
@@ -103,7 +101,7 @@ TEST_F(VehicleWeaponTest, ABananaDropsBehindAndReArmsAfterHalfASecond)
 {
     Arm(1);
     vi->flags |= VEHICLE_PLAYER_DRIVEN;
-    gPad.pressed = 0x80;
+    pad.requested = 0x80;
     Vehicle_UpdateWeapon(vi.get());
     ASSERT_EQ(gThrows.size(), 1u);
     EXPECT_EQ(gThrows[0].item, "Banana");

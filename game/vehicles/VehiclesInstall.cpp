@@ -57,19 +57,6 @@ const CharacterParams* Params(const CharacterInstance* c)
     return c && c->entry ? c->entry->params : nullptr;
 }
 
-// ---- sounds: the game's sound table and the sound-effect player
-
-
-void PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume, float pitch,
-               uint32_t rumble)
-{
-    const int32_t sample = engineId ? sound : GameSfx_GetSoundId(sound);
-    if (sample >= 0)
-        Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
-}
-
-void StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
-
 // ---- particles and timed effects
 
 
@@ -85,10 +72,25 @@ void BurstParticles(int32_t effect, const float* point, const float* vel, int32_
     Particles_EmitVelScaled(effect, point, vel ? vel : kStill, count, dt, nullptr, nullptr, scale);
 }
 
-// ---- the vehicle model scene
+// ---- items
+
+bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
+{
+    WorldInfo* world = gCurrentWorld;
+    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
+    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
+    if (!item)
+        return false;
+    item->owner = owner;
+    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
+    return true;
+}
+
+// The character's no-heart-loss bit (the scripts' "take no damage").
+} // namespace
 
 // A part was found in the manager's vehicle scene, so the handle is rebuilt from it.
-void DrawPart(void* special, const float* matrix16)
+void Vehicles_DrawPart(void* special, const float* matrix16)
 {
     if (!gVehicleManager || !gVehicleManager->scene || !special)
         return;
@@ -96,14 +98,20 @@ void DrawPart(void* special, const float* matrix16)
     RySpecialDraw(&handle, matrix16, nullptr);
 }
 
-// ---- characters, players and items
+void Vehicles_PlayVoice(int32_t sound, uint8_t engineId, const float* point, uint32_t* voice, float volume,
+                        float pitch, uint32_t rumble)
+{
+    const int32_t sample = engineId ? sound : GameSfx_GetSoundId(sound);
+    if (sample >= 0)
+        Sfx_Play(gSoundSystem, sample, point, voice, volume, pitch, -1, rumble, 8);
+}
 
-
+void Vehicles_StopVoice(uint32_t voice) { Sfx_VoiceStop(gSoundSystem, &voice); }
 
 // A controller's sticks, centred on 128, as -1..1 with forward positive; a pad
 // without one gives the sticks and the speed limit its AI control step set.
 // The buttons as the pad layer keeps them.
-bool ReadPad(const CharacterInstance* c, VehiclePad* out)
+bool Vehicles_ReadPad(const CharacterInstance* c, VehiclePad* out)
 {
     const GamePadState* pad = c ? c->typeBlock.control : nullptr;
     if (!pad || (!pad->enginePad && !pad->valid))
@@ -121,21 +129,6 @@ bool ReadPad(const CharacterInstance* c, VehiclePad* out)
     out->aiSpeedLimit = pad->aiSpeedLimit;
     return true;
 }
-
-bool ThrowItem(const char* typeName, CharacterInstance* owner, const float* matrix16, const float* velocity)
-{
-    WorldInfo* world = gCurrentWorld;
-    ItemType* type = world ? ItemType_FindByName(world, typeName) : nullptr;
-    GizItem* item = type ? GizItem_CreateFromType(world, type, 0, 0, nullptr) : nullptr;
-    if (!item)
-        return false;
-    item->owner = owner;
-    GizItem_Launch(item, 1, nullptr, matrix16, velocity, nullptr, type->lifetime);
-    return true;
-}
-
-// The character's no-heart-loss bit (the scripts' "take no damage").
-} // namespace
 
 void Vehicles_EmitParticles(int32_t effect, const float* point, const float* vel, int32_t count, float dt)
 {
@@ -263,7 +256,7 @@ bool Vehicles_GlobalSpecial(int32_t index, WorldTextObject* out)
 uint32_t Vehicles_PlaySound(int32_t sound, const float* point)
 {
     uint32_t voice = 0;
-    PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
+    Vehicles_PlayVoice(sound, 0, point, &voice, 1.0f, 1.0f, 0);
     return voice;
 }
 
@@ -287,29 +280,26 @@ bool Vehicles_InsideKeepOut(CharacterInstance* c)
     return c && Spline_NearestPoint(c->centre, keepOut, nullptr, nullptr, 1);
 }
 
+// Pickups that rise from the point, credited to the attacker's player; the hook names each one's value.
+void Vehicles_SpawnPickups(CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
+                           int32_t count, void (*hook)(float* value))
+{
+    static const float kUp[3] = {0.0f, 1.0f, 0.0f};
+    const float from[3] = {at[0] + offset[0], at[1] + offset[1], at[2] + offset[2]};
+    for (int32_t i = 0; i < count; ++i) {
+        float value = 0.0f;
+        if (hook)
+            hook(&value);
+        if (value >= 1.0f)
+            Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
+                               kPickupNoGround, nullptr, 0, 0);
+    }
+}
+
 void Vehicles_InstallServices()
 {
     VehicleServices& s = gVehicleServices;
-    s.drawPart = DrawPart;
-    s.stopVoice = StopVoice;
-    s.playVoice = PlayVoice;
     s.startEmitterScaled = StartEmitterScaled;
     s.burstParticles = BurstParticles;
-    s.readPad = ReadPad;
     s.throwItem = ThrowItem;
-    // Pickups that rise from the point, credited to the attacker's player; the
-    // hook names each one's value.
-    s.spawnPickups = [](CharacterInstance* attacker, const float* at, const float* offset, float scale, float,
-                        int32_t count, void (*hook)(float*)) {
-        static const float kUp[3] = {0.0f, 1.0f, 0.0f};
-        const float from[3] = {at[0] + offset[0], at[1] + offset[1], at[2] + offset[2]};
-        for (int32_t i = 0; i < count; ++i) {
-            float value = 0.0f;
-            if (hook)
-                hook(&value);
-            if (value >= 1.0f)
-                Pickups_SpawnValue(uint64_t(value), 0, 0, from, kUp, attacker ? attacker->playerIndex : -1, scale,
-                                   kPickupNoGround, nullptr, 0, 0);
-        }
-    };
 }
