@@ -3,6 +3,7 @@
 // Small helpers the cutscene units share.
 
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutsceneTable.h"
 
 namespace cutscene_detail {
@@ -24,7 +25,7 @@ inline bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* w
 {
     if (d.level == levelIndex)
         return true;
-    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
+    return world && Cutscene_GizmosReferTo(world, &d);
 }
 
 } // namespace cutscene_detail

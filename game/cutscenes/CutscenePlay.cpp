@@ -58,7 +58,6 @@ namespace {
 
 constexpr uint32_t kMusicKind = 16;
 
-bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
 void MusicCue(int32_t track)
 {
     if (RyMusicCurrent)
@@ -77,7 +76,6 @@ void MusicPause()
 }
 
 uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
-bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
 
 } // namespace
 
@@ -91,9 +89,6 @@ void Cutscene_DrawFadeRect(int32_t alpha)
 CutsceneServices CutsceneServices_Defaults()
 {
     CutsceneServices s{};
-    s.loadScene = CutsceneScene_Load;
-    s.destroyScene = CutsceneScene_Destroy;
-    s.gizmosReferTo = GizmosReferPending;
     s.musicCue = MusicCue;
     s.musicPlay = MusicPlay;
     s.musicResume = MusicResume;
@@ -101,11 +96,6 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
     s.padsPressed = PlayersPadsPressed;
-    s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
-    s.hasFadeMaterial = HasFadeMaterial;
-    s.drawFade = Cutscene_DrawFadeRect;
-    s.showSceneSpecial = CutsceneSceneSpecial_Show;
-    s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -205,7 +195,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         const bool load = (c->flags & (kCutsceneInGame | kCutsceneAlwaysLoad)) || (d.flags & kCutsceneDefObject) ||
                           Game_IsPlainPlay() != 0 || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
         Join(path, sizeof path, &d, ".cu2");
-        if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
+        if (!load || !CutsceneScene_Load(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
             keepMaxima();
             continue;
@@ -238,8 +228,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
             LevelCutscene_ReleaseActorStates(kept[i]);
             SceneAnim_Destroy(kept[i]->instance);
             kept[i]->instance = nullptr;
-            if (S().destroyScene)
-                S().destroyScene(kept[i]);
+            CutsceneScene_Destroy(kept[i]);
         }
         *cursor = start;
         return nullptr;
@@ -274,8 +263,7 @@ void LevelCutscenes_Destroy(LevelCutsceneSet* set)
         LevelCutscene_ReleaseActorStates(c);
         if (c->instance)
             SceneAnim_Destroy(c->instance);
-        if (S().destroyScene)
-            S().destroyScene(c);
+        CutsceneScene_Destroy(c);
         if (gCutscenes.current == c)
             gCutscenes.current = nullptr;
         Cutscene_ForgetCamera(c->instance);
@@ -349,12 +337,12 @@ void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
         return;
     for (int32_t i = 0; i < c->playerObjectCount && c->playerObjects; ++i) {
         const CutscenePlayerObject& o = c->playerObjects[i];
-        if ((o.flags & 1u) && S().showSceneSpecial)
-            S().showSceneSpecial(o.scene, o.special, true);
-        if ((o.flags & 2u) && S().showSceneSpecial)
-            S().showSceneSpecial(o.scene, o.special, false);
-        if ((o.flags & 4u) && S().specialToAnimationEnd)
-            S().specialToAnimationEnd(o.scene, o.special);
+        if (o.flags & 1u)
+            CutsceneSceneSpecial_Show(o.scene, o.special, true);
+        if (o.flags & 2u)
+            CutsceneSceneSpecial_Show(o.scene, o.special, false);
+        if (o.flags & 4u)
+            CutsceneSceneSpecial_ToAnimationEnd(o.scene, o.special);
     }
 }
 
@@ -496,8 +484,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
-    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel) && S().tellHud)
-        S().tellHud();
+    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel))
+        HudObj_EnsureOptionBits(nullptr, 1, 1);
     SceneAnim_Reset(inst);
     if (gCutsceneGameHooks.start)
         gCutsceneGameHooks.start(c);
