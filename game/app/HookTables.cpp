@@ -337,7 +337,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras, makePuppet, animatePuppet,
              releasePuppet, actionExit),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
-    RY_HOOKS(gCutsceneServices, musicCue, musicPlay, musicResume, musicPause, musicStop, musicState, padsPressed),
+    RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),

@@ -58,26 +58,28 @@ namespace {
 
 constexpr uint32_t kMusicKind = 16;
 
-void MusicCue(int32_t track)
+uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
+
+} // namespace
+
+// The kind-16 music lives in the framework's music player; without one
+// (before the sound start-up) there is none to cue or wait for.
+void CutsceneMusic_Cue(int32_t track)
 {
     if (RyMusicCurrent)
         RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track);
 }
-void MusicPlay(int32_t, int32_t options)
+void CutsceneMusic_Play(int32_t options)
 {
     if (RyMusicCurrent)
         RyStreamPlayTrack(RyMusicCurrent, kMusicKind, static_cast<uint32_t>(options));
 }
-int32_t MusicResume() { return RyMusicCurrent ? RyMusicResumeKinds(RyMusicCurrent, kMusicKind) : 0; }
-void MusicPause()
+int32_t CutsceneMusic_Resume() { return RyMusicCurrent ? RyMusicResumeKinds(RyMusicCurrent, kMusicKind) : 0; }
+void CutsceneMusic_Pause()
 {
     if (RyMusicCurrent)
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
-
-uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
-
-} // namespace
 
 // One full-screen rectangle with the game's fade material, the alpha in the
 // colour's top byte.
@@ -89,12 +91,6 @@ void Cutscene_DrawFadeRect(int32_t alpha)
 CutsceneServices CutsceneServices_Defaults()
 {
     CutsceneServices s{};
-    s.musicCue = MusicCue;
-    s.musicPlay = MusicPlay;
-    s.musicResume = MusicResume;
-    s.musicPause = MusicPause;
-    s.musicStop = CutsceneMusic_Stop;
-    s.musicState = CutsceneMusic_State;
     s.padsPressed = PlayersPadsPressed;
     return s;
 }
@@ -356,8 +352,7 @@ void Cutscene_StartQueued(WorldInfo* world)
         Cutscene_Start(world, queued[i]);
     const bool titles = world && world->level && world->level == gTitlesLevel;
     if (!titles && gCutscenes.musicFlag && !gCutscenes.current) {
-        if (S().musicStop)
-            S().musicStop(false);
+        CutsceneMusic_Stop(false);
         gCutscenes.musicFlag = 0;
     }
 }
@@ -517,8 +512,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     const int32_t music = c->music != -1 ? c->music : def ? def->music : -1;
     if (!requested && music != -1) {
         c->flags2 |= kCutscene2MusicCued | kCutscene2WaitMusic;
-        if (S().musicCue)
-            S().musicCue(music);
+        CutsceneMusic_Cue(music);
         inst->speed = 0.0f;
         if (c->flags & kCutsceneTakesOver)
             c->flags2 |= kCutscene2HeldForMusic;

@@ -13,16 +13,9 @@ struct CutsceneDef;
 struct LevelRecord;
 struct WorldInfo;
 
-// The neighbours start and playback reach. Tests point entries at doubles;
-// entries start at the built services or at absent-neighbour answers.
+// The pads the skip reads: the players' pad records, which only the pad
+// layer fills; tests point the entry at presses of their own.
 struct CutsceneServices {
-    // Music of kind 16 and sounds.
-    void (*musicCue)(int32_t track); // makes the track current for kind 16
-    void (*musicPlay)(int32_t track, int32_t options);
-    int32_t (*musicResume)(); // how many were resumed
-    void (*musicPause)();
-    void (*musicStop)(bool fade);
-    int32_t (*musicState)(int32_t track); // 4: ready
     // Pressed-this-frame pad bits of the players (or the first two pads).
     uint32_t (*padsPressed)();
 };

@@ -78,8 +78,6 @@ struct Recorder {
     std::vector<std::string> calls;
     std::vector<LevelRecord*> doors;
     uint32_t pressed = 0;
-    int32_t musicState = 0;
-    int32_t resumed = 0;
     float frames = 11.0f;
     bool Has(const std::string& c) const
     {
@@ -151,19 +149,17 @@ protected:
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         CutsceneServices& s = gCutsceneServices;
-        s.musicCue = [](int32_t t) { R->calls.push_back("cue " + std::to_string(t)); };
-        s.musicPlay = [](int32_t t, int32_t) { R->calls.push_back("play " + std::to_string(t)); };
-        s.musicResume = [] { return R->resumed; };
-        s.musicPause = [] { R->calls.push_back("pause"); };
-        s.musicStop = [](bool) { R->calls.push_back("stop"); };
-        s.musicState = [](int32_t) { return R->musicState; };
         s.padsPressed = [] {
             const uint32_t p = R->pressed;
             R->pressed = 0;
             return p;
         };
-        cues_ = std::make_unique<game::test::CueSamples>();
+        // The sound system streams the theme for the framework's music player.
+        cues_ = std::make_unique<game::test::CueSamples>(
+            std::vector<std::pair<std::string, std::string>>{CutsceneThemeMusic::ThemeStream()});
         ASSERT_TRUE(cues_->ok());
+        music_ = std::make_unique<CutsceneThemeMusic>(true);
+        ASSERT_GE(music_->Theme(), 0);
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -185,6 +181,7 @@ protected:
         ScreenFade_ClearCurrent();
         ScreenFade_SetHold(0);
         gScreenFadeTable = keptFades_;
+        music_.reset();
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gGizmoTypes = keptTypes_;
@@ -256,6 +253,7 @@ protected:
     Recorder rec_;
     WorldInfo world_;
     std::unique_ptr<game::test::CueSamples> cues_;
+    std::unique_ptr<CutsceneThemeMusic> music_;
     std::string levelText_, defs_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> defArena_ = std::vector<uint8_t>(1 << 16);
@@ -516,15 +514,19 @@ TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
     Defs(Def("m", "level LevelA\n"));
     LevelCutsceneSet* set = LoadSet();
     LevelCutscene* c = set->objects[0];
-    c->music = 42;
+    c->music = music_->Theme();
     c->fps = 30.0f;
+    RyMusicSetKindTrack(music_->player.get(), 16, -1);
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    EXPECT_TRUE(rec_.Has("cue 42"));
+    EXPECT_EQ(music_->CurrentTrack(), music_->Theme()) << "the start cues its music";
+    EXPECT_EQ(music_->ThemeChannel(), nullptr) << "but does not start it yet";
     EXPECT_FLOAT_EQ(c->instance->speed, 0.0f);
     EXPECT_TRUE(c->flags2 & kCutscene2WaitMusic);
     for (int i = 0; i < 6; ++i)
         Frame();
-    EXPECT_TRUE(rec_.Has("play 42"));
+    const RyMusicChannel* channel = music_->ThemeChannel();
+    ASSERT_NE(channel, nullptr) << "after the start hold the music is started";
+    EXPECT_EQ(channel->state, RY_MUSIC_SLOT_START_REQUESTED);
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f); // still held: the music is not ready
     // Never ready: after 23 seconds of waiting it runs anyway.
     int frames = 6;
@@ -569,7 +571,7 @@ TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
     EXPECT_EQ(gCutscenes.endedCount, 0);
     EXPECT_EQ(gCutscenes.endedCurrent, -1);
     EXPECT_EQ(gCutscenes.cameraOnly, 0u);
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(music_->ThemeChannel(), nullptr) << "no music is started";
 }
 
 class SkipTest : public CutscenePlayTest {
@@ -651,13 +653,17 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
     LevelCutscene* c = Running(Def("k", "level LevelA\nnext_playcutscene f1\n") +
                                Def("f1", "level LevelA\nnext_playcutscene f2\n") +
                                Def("f2", "level LevelA\nnext_playlevel LevelB arrival_door gate\n"));
+    // The cutscene music plays.
+    ASSERT_EQ(RyMusicPlay(music_->player.get(), 16, 0), 1);
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
     rec_.pressed = 0x800; // no prompt text: skips at once
     Frame();
     EXPECT_TRUE(c->instance->state & kSceneAnimEnded);
     EXPECT_EQ(gCutscenes.queueCount, 0);
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "gate");
-    EXPECT_TRUE(rec_.Has("stop"));
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
+    EXPECT_FLOAT_EQ(music_->ThemeChannel()->fadeSpeed, -1.0f) << "the music fades out";
     EXPECT_EQ(CurrentFade(), "fade 6 2");
 }
 
@@ -680,6 +686,8 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     rec_.frames = 4.0f;
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    ASSERT_EQ(RyMusicPlay(music_->player.get(), 16, 0), 1); // the cutscene music plays
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
     for (int i = 0; i < 12 && gCutscenes.endedCount == 0; ++i)
         Frame();
     EXPECT_EQ(gCutscenes.endedCount, 1);
@@ -689,7 +697,7 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(CurrentFade(), "fade 6 2");
     const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
     ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
-    EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";
+    EXPECT_EQ(music_->ThemeChannel()->pausedByGame, 1) << "and the cutscene's music";
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
@@ -1053,17 +1061,18 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     *PermBuffer_End() = savedEnd;
     ASSERT_GE(theme, 0);
     ASSERT_EQ(gCutsceneDefCount, 1);
-    const std::string cue = "cue " + std::to_string(theme), play = "play " + std::to_string(theme);
+    EXPECT_EQ(theme, music_->Theme());
     EXPECT_EQ(gLevels[0].introCutscene, &gCutsceneDefs[0]);
 
     rec_.frames = 600.0f;
     LoadSet();
     ASSERT_NE(world_.cutscenes, nullptr);
+    RyMusicSetKindTrack(music_->player.get(), 16, -1);
     Cutscene_StartLevelOpening(&world_);
     LevelCutscene* c = world_.cutscenes->objects[0];
     ASSERT_EQ(gCutscenes.current, c);
     EXPECT_FLOAT_EQ(gCutscenes.barsLevel, 1.0f);
-    EXPECT_TRUE(rec_.Has(cue));
+    EXPECT_EQ(music_->CurrentTrack(), theme);
     gCutscenes.allowCutSkip = 1;
     gCutscenes.skipText = "Skip";
 
@@ -1071,8 +1080,8 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
-    EXPECT_TRUE(rec_.Has(play));
-    rec_.musicState = 4;
+    ASSERT_NE(music_->ThemeChannel(), nullptr) << "the music is started";
+    ASSERT_TRUE(music_->WaitUntilReady());
     // The panel draws the playing cutscene's fades and subtitles.
     GamePanel panel;
     std::vector<int32_t> fadeAlphas;
