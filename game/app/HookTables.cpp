@@ -705,8 +705,7 @@ const HookTable kHookTables[] = {
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
-             partMaskOf, placeTexture, drawMask),
+    RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
