@@ -7,6 +7,8 @@
 // cutscene played through the frame's own cutscene steps, its actor drawn by
 // the level editor's scene pass, to its natural end back in play.
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/CutsceneCharacters.h"
@@ -294,15 +296,14 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
 
     // The actor is played by a loaded record (a puppet), drawn through a
     // recording model draw; the frame's own lighting is left out.
-    int definition = 0;
+    CharDefinition definition;
     CharRecord hero;
-    hero.definition = reinterpret_cast<CharDefinition*>(&definition);
+    hero.definition = &definition;
     ASSERT_EQ(c->actorStateCount, 1);
     c->actorStates[0].actor = &hero;
     c->instance->base->actors[0].character = &hero;
     std::vector<ActorDraw> draws;
     gActorDraws = &draws;
-    gCutsceneCharServices.makePuppet = nullptr;
     gCutsceneCharServices.light = nullptr;
     gCutsceneCharServices.drawModel = [](CharRecord*, CharInst*, const float* m, float, CharacterInstance*) {
         gActorDraws->push_back({m[12], gCutscenePlaying});
