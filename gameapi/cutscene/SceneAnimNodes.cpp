@@ -25,7 +25,6 @@ bool StepVisibilityDefault(const CutObject* track, float t, uint8_t* visible)
     return true;
 }
 
-void SetVisibleDefault(const RyHSpecial* special, int visible) { RySpecialSetVisible(special, visible, 1); }
 void DrawDefault(const RyHSpecial* special, const float* matrix, const float* previous)
 {
     RySpecialDraw(special, matrix, previous);
@@ -35,8 +34,7 @@ void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opac
     RySpecialDrawFaded(special, matrix, opacity, previous);
 }
 
-constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, RySpecialIsValid,
-                                          SetVisibleDefault,      DrawDefault,           DrawFadedDefault,
+constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, DrawDefault, DrawFadedDefault,
                                           SceneAnim_EvalInstanceEffects};
 
 // The blend source's node matching node i, or null: only while the blend
@@ -124,8 +122,8 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
         uint8_t visible = st->visible;
         if (StepNodeVisibility(p, n, src, t, &visible)) {
             st->visible = visible;
-            if (s.setVisible)
-                s.setVisible(&st->special, visible);
+            // The render object keeps updating while hidden, so it shows at once.
+            RySpecialSetVisible(&st->special, visible, 1);
         }
         float alpha = 1.0f;
         SceneAnim_SampleNode(p, n, src, t, st->matrix, &alpha);
@@ -139,11 +137,10 @@ void SceneAnim_ApplyNodeVisibility(SceneAnimInstance* p)
 {
     if (!p || !p->nodes || !p->nodeStates)
         return;
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     for (int32_t i = 0; i < p->nodeCount; ++i) {
         SceneAnimNodeState* st = &p->nodeStates[i];
-        if ((p->nodes[i].flags & kSceneNodeAnimated) && s.isValid && s.isValid(&st->special) && s.setVisible)
-            s.setVisible(&st->special, st->visible);
+        if ((p->nodes[i].flags & kSceneNodeAnimated) && RySpecialIsValid(&st->special))
+            RySpecialSetVisible(&st->special, st->visible, 1);
     }
 }
 
@@ -163,7 +160,7 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     for (int32_t i = 0; p->nodes && p->nodeStates && i < p->nodeCount; ++i) {
         const SceneAnimNode* n = &p->nodes[i];
         SceneAnimNodeState* st = &p->nodeStates[i];
-        if (!(n->flags & kSceneNodeAnimated) || !s.isValid || !s.isValid(&st->special))
+        if (!(n->flags & kSceneNodeAnimated) || !RySpecialIsValid(&st->special))
             continue;
         const SceneAnimNode* src = SourceNode(p, i);
         const bool driven = TrackDriven(n, st);

@@ -45,8 +45,6 @@ struct SceneAnimNodeServices {
     void (*sampleTransform)(const CutsceneObject* track, float t, float* matrix, float* alpha);
     // The visibility at t: true when the track yields a value.
     bool (*stepVisibility)(const CutObject* track, float t, uint8_t* visible);
-    int (*isValid)(const RyHSpecial* special);
-    void (*setVisible)(const RyHSpecial* special, int visible);
     void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
     void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
     // A node's effects (node index), and the free effects of the scene

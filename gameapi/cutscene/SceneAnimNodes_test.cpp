@@ -6,6 +6,7 @@
 #include "gameapi/cutscene/CutsceneAnimation.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/RySpecialScene_test.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,16 @@ bool Visibility(const CutObject* track, float t, uint8_t* visible)
     *visible = t < track->defaultFade ? 1 : 0;
     return true;
 }
-int Valid(const RyHSpecial* s) { return s->special != nullptr; }
-std::string Name(const RyHSpecial* s) { return std::to_string(reinterpret_cast<uintptr_t>(s->special)); }
+// The nodes' render objects are the first three specials of a scene, named 1 to 3 (0: none).
+ry::test::SpecialScene* gScene = nullptr;
+std::string Name(const RyHSpecial* s) { return s->special ? std::to_string(s->special - gScene->specials + 1) : "0"; }
 
 class SceneAnimNodesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         gRec = &rec_;
+        gScene = &scene_;
         SceneAnim_ClearAll();
         // The engine's render mode: no previous-frame matrices unless a test asks.
         keptModeByte_ = RyRenderGetModeByte();
@@ -56,8 +59,6 @@ protected:
         SceneAnimNodeServices& s = gSceneAnimNodeServices;
         s.sampleTransform = Sample;
         s.stepVisibility = Visibility;
-        s.isValid = Valid;
-        s.setVisible = [](const RyHSpecial* sp, int v) { gRec->calls.push_back("vis " + Name(sp) + " " + std::to_string(v)); };
         s.draw = [](const RyHSpecial* sp, const float* m, const float* prev) {
             gRec->calls.push_back("draw " + Name(sp));
             gRec->drawnX.push_back(m[12]);
@@ -87,7 +88,7 @@ protected:
             nodes_[i].visibility = &vis_[i];
             nodes_[i].flags = kSceneNodeAnimated;
             nodes_[i].firstEffect = kSceneNodeNoEffect;
-            states_[i].special.special = reinterpret_cast<RySpecial*>(uintptr_t(i + 1));
+            states_[i].special = {&scene_.scene, &scene_.specials[i]};
             vis_[i].defaultFade = 100.0f;
         }
         p_.nodes = nodes_;
@@ -101,8 +102,27 @@ protected:
         CutSceneHooks_Reset();
         SceneAnim_ClearAll();
         gRec = nullptr;
+        gScene = nullptr;
+    }
+    // Which of the three render objects are visible, as "101".
+    std::string Shown() const
+    {
+        std::string out;
+        for (int i = 0; i < 3; ++i) {
+            const RyHSpecial h{const_cast<RyGScene*>(&scene_.scene), const_cast<RySpecial*>(&scene_.specials[i])};
+            out += RySpecialIsVisible(&h) ? '1' : '0';
+        }
+        return out;
+    }
+    void Show(const char* visible)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const RyHSpecial h{&scene_.scene, &scene_.specials[i]};
+            RySpecialSetVisible(&h, visible[i] == '1', 0);
+        }
     }
     Recorder rec_;
+    ry::test::SpecialScene scene_;
     uint8_t keptModeByte_ = 0;
     SceneAnimInstance p_;
     SceneAnimNode nodes_[3];
@@ -120,8 +140,10 @@ TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffect
     vis_[1].defaultFade = 5.0f; // invisible from t = 5
     nodes_[2].flags = 0;        // not animated: untouched
     tracks_[0].staticMatrix[0] = 0.5f;
+    Show("011");
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "fx 0 5 m", "vis 2 0"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx 0 5 m"}));
+    EXPECT_EQ(Shown(), "101") << "node 0 shown, node 1 hidden, node 2 untouched";
     EXPECT_EQ(states_[0].visible, 1);
     EXPECT_EQ(states_[1].visible, 0);
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 5.0f);
@@ -156,16 +178,16 @@ TEST_F(SceneAnimNodesTest, TrackDrivenNodesWaitForTheDrawExceptAtTheEnds)
     states_[1].object = attached; // an attached object makes it an ordinary node
     nodes_[2].flags = 0;
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 2 1"}));
-    rec_.calls.clear();
+    EXPECT_EQ(Shown(), "010");
+    Show("000");
     SceneAnim_EvalNodes(&p_, 0, 1, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
 
     // Finishing evaluates at the ends too, at the last frame, then leaves
     // every node's render object as its state says.
-    rec_.calls.clear();
+    Show("000");
     SceneAnim_Finish(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1", "vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 20.0f);
 }
 
@@ -175,12 +197,13 @@ TEST_F(SceneAnimNodesTest, FinishingAndRewindingShowEachNodeAsItsStateSays)
     nodes_[1].visibility = nullptr;
     states_[1].visible = 0;
     states_[2].special.special = nullptr; // no render object: its track steps it, nothing more
+    Show("010");
     SceneAnim_Finish(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 0"}));
-    rec_.calls.clear();
+    EXPECT_EQ(Shown(), "100");
+    EXPECT_EQ(states_[2].visible, 1);
     states_[1].visible = 1;
     SceneAnim_Rewind(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
 }
 
 TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
