@@ -12,12 +12,8 @@
 
 namespace {
 
-void SampleTransformDefault(const CutsceneObject* track, float t, float* matrix, float* alpha)
-{
-    CutsceneObject_EvaluateBlended(track, t, matrix, alpha, nullptr, 0.0f, 0.0f);
-}
-
-bool StepVisibilityDefault(const CutObject* track, float t, uint8_t* visible)
+// The visibility track's value at t; false without a track.
+bool StepVisibility(const CutObject* track, float t, uint8_t* visible)
 {
     if (!track)
         return false;
@@ -34,8 +30,7 @@ void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opac
     RySpecialDrawFaded(special, matrix, opacity, previous);
 }
 
-constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, DrawDefault, DrawFadedDefault,
-                                          SceneAnim_EvalInstanceEffects};
+constexpr SceneAnimNodeServices kDefaults{DrawDefault, DrawFadedDefault, SceneAnim_EvalInstanceEffects};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -59,12 +54,9 @@ const SceneAnimNode* SourceNode(const SceneAnimInstance* p, int32_t i)
 bool StepNodeVisibility(const SceneAnimInstance* p, const SceneAnimNode* n, const SceneAnimNode* src, float t,
                         uint8_t* visible)
 {
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
-    if (!s.stepVisibility)
-        return false;
     if (src && p->blendWeight >= 0.5f)
-        return s.stepVisibility(src->visibility, p->blendSource->evaluatedTime, visible);
-    return s.stepVisibility(n->visibility, t, visible);
+        return StepVisibility(src->visibility, p->blendSource->evaluatedTime, visible);
+    return StepVisibility(n->visibility, t, visible);
 }
 
 uint8_t AlphaByte(float alpha)
@@ -92,10 +84,8 @@ void SceneAnim_SampleNode(const SceneAnimInstance* p, const SceneAnimNode* n, co
         if (src && src->transform && p->blendSource)
             CutsceneObject_EvaluateBlended(n->transform, t, matrix, alpha, src->transform,
                                            p->blendSource->evaluatedTime, p->blendWeight);
-        else if (gSceneAnimNodeServices.sampleTransform)
-            gSceneAnimNodeServices.sampleTransform(n->transform, t, matrix, alpha);
         else
-            std::memcpy(matrix, n->matrix, sizeof n->matrix);
+            CutsceneObject_EvaluateBlended(n->transform, t, matrix, alpha, nullptr, 0.0f, 0.0f);
     } else {
         const SceneAnimNode* from = src && p->blendWeight >= 0.5f ? src : n;
         std::memcpy(matrix, from->matrix, sizeof from->matrix);

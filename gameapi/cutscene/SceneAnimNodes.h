@@ -38,13 +38,9 @@ struct SceneAnimNodeState {
     float matrix[16];       // the render object's matrix
 };
 
-// What nodes are sampled and drawn with. The defaults go to the engine's
-// specials and the animation block's samplers; tests replace entries.
+// What nodes are drawn with and their effects evaluated by. The defaults go
+// to the engine's specials and the scene's effects; tests replace entries.
 struct SceneAnimNodeServices {
-    // The transform at t: 4x4 matrix and alpha.
-    void (*sampleTransform)(const CutsceneObject* track, float t, float* matrix, float* alpha);
-    // The visibility at t: true when the track yields a value.
-    bool (*stepVisibility)(const CutObject* track, float t, uint8_t* visible);
     void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
     void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
     // A node's effects (node index), and the free effects of the scene

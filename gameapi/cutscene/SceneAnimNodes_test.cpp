@@ -25,22 +25,18 @@ struct Recorder {
 };
 Recorder* gRec = nullptr;
 
-// Node tracks of the double: a transform's translation x is t plus the track's
-// base translation x, its alpha the static matrix's [0]; a visibility track is
-// visible while t is below its default fade.
-void Sample(const CutsceneObject* track, float t, float* m, float* alpha)
+// The node tracks' animation blocks: a transform block samples translation x
+// = t (the track's base translation adds to it) and the alpha its user word
+// points at; a visibility block is visible while the frame is below the
+// window its user word points at.
+void SampleTransform(const CutsceneAnimData* data, float t, float* channels, uint32_t*)
 {
-    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(m, kIdentity, sizeof kIdentity);
-    m[12] = t + track->baseTranslation[0];
-    *alpha = track->staticMatrix[0];
+    channels[0] = t;
+    channels[9] = *static_cast<const float*>(data->user);
 }
-bool Visibility(const CutObject* track, float t, uint8_t* visible)
+float SampleVisibility(const CutObjectAnim* anim, int32_t channel, float frame)
 {
-    if (!track)
-        return false;
-    *visible = t < track->defaultFade ? 1 : 0;
-    return true;
+    return channel == kCutChannelVisibility && frame < *static_cast<const float*>(anim->user) ? 1.0f : 0.0f;
 }
 // The nodes' render objects are the first three specials of a scene, named 1 to 3 (0: none).
 ry::test::SpecialScene* gScene = nullptr;
@@ -57,8 +53,6 @@ protected:
         keptModeByte_ = RyRenderGetModeByte();
         RyRenderSetModeByte(0);
         SceneAnimNodeServices& s = gSceneAnimNodeServices;
-        s.sampleTransform = Sample;
-        s.stepVisibility = Visibility;
         s.draw = [](const RyHSpecial* sp, const float* m, const float* prev) {
             gRec->calls.push_back("draw " + Name(sp));
             gRec->drawnX.push_back(m[12]);
@@ -82,14 +76,21 @@ protected:
         for (int i = 0; i < 3; ++i) {
             std::memset(&nodes_[i], 0, sizeof nodes_[i]);
             std::memset(&states_[i], 0, sizeof states_[i]);
+            alpha_[i] = 1.0f;
+            transformData_[i].channelCount = 10;
+            transformData_[i].sample = SampleTransform;
+            transformData_[i].user = &alpha_[i];
+            tracks_[i].data = &transformData_[i];
             tracks_[i].baseTranslation[0] = 100.0f * i;
-            tracks_[i].staticMatrix[0] = 1.0f;
+            window_[i] = 100.0f;
+            visData_[i].channel = SampleVisibility;
+            visData_[i].user = &window_[i];
+            vis_[i].anim = &visData_[i];
             nodes_[i].transform = &tracks_[i];
             nodes_[i].visibility = &vis_[i];
             nodes_[i].flags = kSceneNodeAnimated;
             nodes_[i].firstEffect = kSceneNodeNoEffect;
             states_[i].special = {&scene_.scene, &scene_.specials[i]};
-            vis_[i].defaultFade = 100.0f;
         }
         p_.nodes = nodes_;
         p_.nodeStates = states_;
@@ -127,7 +128,11 @@ protected:
     SceneAnimInstance p_;
     SceneAnimNode nodes_[3];
     SceneAnimNodeState states_[3];
+    float alpha_[3] = {};
+    CutsceneAnimData transformData_[3];
     CutsceneObject tracks_[3];
+    float window_[3] = {};
+    CutObjectAnim visData_[3];
     CutObject vis_[3];
 };
 
@@ -137,9 +142,9 @@ TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffect
     nodes_[0].firstEffect = 0;
     nodes_[1].effectCount = 2;
     nodes_[1].firstEffect = 1;
-    vis_[1].defaultFade = 5.0f; // invisible from t = 5
+    window_[1] = 5.0f; // invisible from t = 5
     nodes_[2].flags = 0;        // not animated: untouched
-    tracks_[0].staticMatrix[0] = 0.5f;
+    alpha_[0] = 0.5f; // reported at 1.01 times
     Show("011");
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx 0 5 m"}));
@@ -148,7 +153,7 @@ TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffect
     EXPECT_EQ(states_[1].visible, 0);
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 5.0f);
     EXPECT_FLOAT_EQ(states_[1].matrix[12], 105.0f);
-    EXPECT_EQ(states_[0].alpha, 128);
+    EXPECT_EQ(states_[0].alpha, 129);
     EXPECT_EQ(states_[2].visible, 0);
     EXPECT_FLOAT_EQ(states_[2].matrix[12], 0.0f);
 
@@ -258,7 +263,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     p_.objectStates = actors;
 
     nodes_[0].flags |= kSceneNodeTrackDriven; // visible by its track at t
-    vis_[0].defaultFade = 9.0f;
+    window_[0] = 9.0f;
     states_[1].visible = 0;                    // ordinary and hidden
     states_[2].visible = 1;
     states_[2].special.special = nullptr;      // no render object
@@ -319,8 +324,12 @@ TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
     SceneAnimNode srcNode;
     std::memset(&srcNode, 0, sizeof srcNode);
     srcNode.matrix[12] = 50.0f;
+    float srcWindow = 1.0f; // hidden at the source time
+    CutObjectAnim srcVisData;
+    srcVisData.channel = SampleVisibility;
+    srcVisData.user = &srcWindow;
     CutObject srcVis;
-    srcVis.defaultFade = 1.0f; // hidden at the source time
+    srcVis.anim = &srcVisData;
     srcNode.visibility = &srcVis;
     srcNode.flags = kSceneNodeAnimated;
     src.nodes = &srcNode;
