@@ -611,7 +611,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
-    RY_HOOKS(gSceneAnimNodeServices, draw, drawFaded, evalEffects),
+    RY_HOOKS(gSceneAnimNodeServices, draw, drawFaded),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles

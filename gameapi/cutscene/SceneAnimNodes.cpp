@@ -30,7 +30,7 @@ void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opac
     RySpecialDrawFaded(special, matrix, opacity, previous);
 }
 
-constexpr SceneAnimNodeServices kDefaults{DrawDefault, DrawFadedDefault, SceneAnim_EvalInstanceEffects};
+constexpr SceneAnimNodeServices kDefaults{DrawDefault, DrawFadedDefault};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -99,7 +99,6 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
 {
     if (!p || !p->nodes || !p->nodeStates)
         return;
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     for (int32_t i = 0; i < p->nodeCount; ++i) {
         const SceneAnimNode* n = &p->nodes[i];
         SceneAnimNodeState* st = &p->nodeStates[i];
@@ -118,8 +117,8 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
         float alpha = 1.0f;
         SceneAnim_SampleNode(p, n, src, t, st->matrix, &alpha);
         st->alpha = AlphaByte(alpha);
-        if (st->visible && n->firstEffect != kSceneNodeNoEffect && n->effectCount && s.evalEffects)
-            s.evalEffects(p, i, t, st->matrix, frozen);
+        if (st->visible && n->firstEffect != kSceneNodeNoEffect && n->effectCount)
+            SceneAnim_EvalInstanceEffects(p, i, t, st->matrix, frozen);
     }
 }
 
@@ -187,8 +186,8 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
         }
         if ((n->flags & kSceneNodeHookMask) && nodeHook)
             nodeHook(p, i, matrix);
-        if (!driven && n->firstEffect != kSceneNodeNoEffect && n->effectCount && s.evalEffects)
-            s.evalEffects(p, i, t, matrix, frozen);
+        if (!driven && n->firstEffect != kSceneNodeNoEffect && n->effectCount)
+            SceneAnim_EvalInstanceEffects(p, i, t, matrix, frozen);
     }
     // The actor objects, the late ones left to the late pass.
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
@@ -201,6 +200,6 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     p->drawnTime = t;
     const bool heldAtEnd = (p->mode & kSceneAnimHoldAtEnd) && (p->time == p->marker1 || p->time == p->frames - 1.0f);
     // No animation marks its free effects static: they run with the clock unless held at the end.
-    if (!heldAtEnd && s.evalEffects)
-        s.evalEffects(p, -1, t, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, frozen);
+    if (!heldAtEnd)
+        SceneAnim_EvalInstanceEffects(p, -1, t, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, frozen);
 }

@@ -38,14 +38,11 @@ struct SceneAnimNodeState {
     float matrix[16];       // the render object's matrix
 };
 
-// What nodes are drawn with and their effects evaluated by. The defaults go
-// to the engine's specials and the scene's effects; tests replace entries.
+// What nodes are drawn with: the engine's specials, plainly or faded; tests
+// replace entries.
 struct SceneAnimNodeServices {
     void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
     void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
-    // A node's effects (node index), and the free effects of the scene
-    // (node -1; matrix is the placement or null).
-    void (*evalEffects)(SceneAnimInstance* instance, int32_t node, float t, const float* matrix, int32_t frozen);
 };
 extern SceneAnimNodeServices gSceneAnimNodeServices;
 void SceneAnimNodeServices_Reset();

@@ -2,6 +2,7 @@
 // nodes, track-driven nodes left to the draw) and drawing (fading, hooks,
 // actor objects, the previous-frame matrix, free effects).
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 
 #include "gameapi/cutscene/CutsceneAnimation.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
@@ -63,9 +64,19 @@ protected:
             gRec->opacities.push_back(o);
             gRec->drawnX.push_back(m[12]);
         };
-        s.evalEffects = [](SceneAnimInstance*, int32_t node, float t, const float* m, int32_t) {
-            gRec->calls.push_back("fx " + std::to_string(node) + " " + std::to_string(int(t)) + (m ? " m" : ""));
+        // The scene's effects: one on node 0, two on node 1 and a free one, each
+        // of a callback type that notes its evaluation.
+        keptEffectTable_ = gSceneAnimEffectTable;
+        effectEntries_[0].evaluate = [](CutScenePlayer*, const SceneAnimEffectList* list, SceneAnimEffectState*,
+                                        const SceneAnimEffect* e, float t, const float* m, int32_t) {
+            gRec->calls.push_back("fx e" + std::to_string(e - list->effects) + " " + std::to_string(int(t)) +
+                                  (m ? " m" : ""));
         };
+        gSceneAnimEffectTable = {effectEntries_, 1};
+        effectTypes_[0] = {kSceneEffectCallback, 0};
+        for (int i = 0; i < 4; ++i)
+            effects_[i] = {nullptr, {}, nullptr, uint8_t(i < 3 ? kSceneEffectOnNode : 0), 0};
+        effectList_ = {effects_, 4, effectTypes_, 1};
         std::memset(&p_, 0, sizeof p_);
         p_.frames = 20.0f;
         p_.time = p_.evaluatedTime = 5.0f;
@@ -95,10 +106,13 @@ protected:
         p_.nodes = nodes_;
         p_.nodeStates = states_;
         p_.nodeCount = 3;
+        p_.sceneEffects = &effectList_;
+        p_.sceneEffectStates = effectStates_;
     }
     void TearDown() override
     {
         RyRenderSetModeByte(keptModeByte_);
+        gSceneAnimEffectTable = keptEffectTable_;
         SceneAnimNodeServices_Reset();
         CutSceneHooks_Reset();
         SceneAnim_ClearAll();
@@ -134,6 +148,12 @@ protected:
     float window_[3] = {};
     CutObjectAnim visData_[3];
     CutObject vis_[3];
+    SceneAnimEffectTable keptEffectTable_{};
+    SceneAnimEffectTypeEntry effectEntries_[1] = {};
+    SceneAnimEffectType effectTypes_[1] = {};
+    SceneAnimEffect effects_[4] = {};
+    SceneAnimEffectList effectList_{};
+    SceneAnimEffectState effectStates_[4] = {};
 };
 
 TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffectsOfVisibleNodesOnly)
@@ -147,7 +167,7 @@ TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffect
     alpha_[0] = 0.5f; // reported at 1.01 times
     Show("011");
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx 0 5 m"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e0 5 m"}));
     EXPECT_EQ(Shown(), "101") << "node 0 shown, node 1 hidden, node 2 untouched";
     EXPECT_EQ(states_[0].visible, 1);
     EXPECT_EQ(states_[1].visible, 0);
@@ -217,7 +237,7 @@ TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
         st.visible = 1;
     p_.alpha = 0.5f;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"faded 1", "faded 2", "faded 3", "fx -1 5"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"faded 1", "faded 2", "faded 3", "fx e3 5"}));
     EXPECT_EQ(rec_.opacities, (std::vector<float>{0.5f, 0.5f, 0.5f}));
     EXPECT_FLOAT_EQ(p_.drawnTime, 5.0f);
 
@@ -225,7 +245,7 @@ TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
     rec_.calls.clear();
     p_.alpha = 1.0f;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "draw 2", "draw 3", "fx -1 5"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "draw 2", "draw 3", "fx e3 5"}));
 }
 
 TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
@@ -271,7 +291,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     nodes_[0].effectCount = 1;
     nodes_[0].firstEffect = 0;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "fx -1 5"})); // a track-driven node's effects wait for evaluation
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "fx e3 5"})); // a track-driven node's effects wait for evaluation
     EXPECT_EQ(calls, (std::vector<std::string>{"node 0", "object 0 5", "object 2 5"}));
     EXPECT_EQ(states_[0].visible, 1);
     EXPECT_FLOAT_EQ(rec_.drawnX[0], 5.0f);
@@ -290,7 +310,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     p_.evaluatedTime = 10.0f;
     SceneAnim_Draw(&p_, 0);
     EXPECT_EQ(states_[0].visible, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx -1 10"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e3 10"}));
 
     // Held at its end, free effects are not evaluated again.
     rec_.calls.clear();
