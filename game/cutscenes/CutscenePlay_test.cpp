@@ -1,6 +1,7 @@
-// A level's cutscene set over scripts in a temporary data folder, the queue,
-// start and end, and frame-by-frame playback against recording doubles of
-// the music, pads, sounds and transitions.
+// A level's cutscene set over scripts and scenes in a temporary data folder,
+// the queue, start and end, and frame-by-frame playback with the cutscene
+// music streamed by the framework's music player, the cue samples on the
+// sound system and presses of the test's own for the players' pads.
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/ClipList.h"
