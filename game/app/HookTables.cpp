@@ -260,7 +260,6 @@
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
-#include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -611,7 +610,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
-    RY_HOOKS(gSceneAnimNodeServices, draw, drawFaded),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles

@@ -21,16 +21,6 @@ bool StepVisibility(const CutObject* track, float t, uint8_t* visible)
     return true;
 }
 
-void DrawDefault(const RyHSpecial* special, const float* matrix, const float* previous)
-{
-    RySpecialDraw(special, matrix, previous);
-}
-void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opacity, const float* previous)
-{
-    RySpecialDrawFaded(special, matrix, opacity, previous);
-}
-
-constexpr SceneAnimNodeServices kDefaults{DrawDefault, DrawFadedDefault};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -72,9 +62,6 @@ bool TrackDriven(const SceneAnimNode* n, const SceneAnimNodeState* st)
 
 } // namespace
 
-SceneAnimNodeServices gSceneAnimNodeServices = kDefaults;
-
-void SceneAnimNodeServices_Reset() { gSceneAnimNodeServices = kDefaults; }
 
 void SceneAnim_SampleNode(const SceneAnimInstance* p, const SceneAnimNode* n, const SceneAnimNode* src, float t,
                           float* matrix, float* alpha)
@@ -141,7 +128,6 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
         p->drawnTime = -1.0f;
         return;
     }
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     const float t = (p->state & kSceneAnimReverseEval) ? p->frames - p->evaluatedTime : p->evaluatedTime;
     // The engine's render mode asks for the previous frame's matrices too.
     const bool previousMode = RyRenderGetModeByte() != 0 && p->drawnTime != -1.0f;
@@ -179,10 +165,9 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
         }
         const float opacity = (driven ? st->alpha / 255.0f : 1.0f) * p->alpha;
         if (opacity != 1.0f) {
-            if (s.drawFaded)
-                s.drawFaded(&st->special, matrix, opacity, prev);
-        } else if (s.draw) {
-            s.draw(&st->special, matrix, prev);
+            RySpecialDrawFaded(&st->special, matrix, opacity, prev);
+        } else {
+            RySpecialDraw(&st->special, matrix, prev);
         }
         if ((n->flags & kSceneNodeHookMask) && nodeHook)
             nodeHook(p, i, matrix);

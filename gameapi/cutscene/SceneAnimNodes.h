@@ -38,15 +38,6 @@ struct SceneAnimNodeState {
     float matrix[16];       // the render object's matrix
 };
 
-// What nodes are drawn with: the engine's specials, plainly or faded; tests
-// replace entries.
-struct SceneAnimNodeServices {
-    void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
-    void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
-};
-extern SceneAnimNodeServices gSceneAnimNodeServices;
-void SceneAnimNodeServices_Reset();
-
 // The node's matrix and alpha at t, blended with the source node (null: none).
 void SceneAnim_SampleNode(const SceneAnimInstance* instance, const SceneAnimNode* node, const SceneAnimNode* source,
                           float t, float* matrix, float* alpha);
