@@ -318,6 +318,7 @@ struct HookTable {
 const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
+    // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              frameworkHasGLContext, playLogoMovie, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
