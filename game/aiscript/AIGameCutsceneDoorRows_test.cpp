@@ -39,7 +39,6 @@ protected:
         keptState_ = gCutscenes;
         keptWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
-        Cutscene_InstallGizmoHooks();
         gCutscenes = CutsceneState{};
         for (int i = 0; i < 3; ++i) {
             names_[i] = "Scene" + std::to_string(i);

@@ -259,7 +259,6 @@
 #include "gameapi/cutscene/CutsceneBlock.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/cutscene/SceneAnimInstance.h"
-#include "gameapi/cutscene/SceneAnimNodes.h"
 #include "gameapi/editor/EdClassRegistry.h"
 #include "gameapi/effects/objects/ObjectEffects.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
@@ -318,6 +317,7 @@ struct HookTable {
 const HookTable kHookTables[] = {
     // Kept: the overlay's backdrop and sound callbacks come from the definition its caller hands over.
     RY_HOOKS(gControlsOverlay, draw, sound),
+    // frameworkHasGLContext, playLogoMovie stay: they need the window's OpenGL context, which no unit test has.
     RY_HOOKS(gGameServices, loadingScreenUpdate, frontEndAreaStart, playMovie,
              frameworkHasGLContext, playLogoMovie, drawSpecial),
     // Kept: the refresh is the callback the start-up hands to the collection's set-up.
@@ -333,13 +333,9 @@ const HookTable kHookTables[] = {
              spellKind, unreadSlot),
     // playerPad stays: the players' pad records come from the pad layer, which no test can drive.
     RY_HOOKS(gHubMenuPageSources, playerPad),
-    RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras, makePuppet, animatePuppet,
-             releasePuppet, actionExit),
+    RY_HOOKS(gCutsceneCharServices, drawModel, light, drawExtras),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
-    RY_HOOKS(gCutsceneServices, loadScene, destroyScene, gizmosReferTo, musicCue, musicPlay,
-             musicResume, musicPause, musicStop, musicState,
-             padsPressed, specialToAnimationEnd,
-             hasFadeMaterial, drawFade, showSceneSpecial, tellHud),
+    RY_HOOKS(gCutsceneServices, padsPressed),
     // padsPressed stays: the skip reads the players' pads, which no test can drive.
     RY_HOOKS(gStartUpCutsceneServices, padsPressed),
     RY_HOOKS(gStartUpCharDrawServices, light, drawModel),
@@ -599,8 +595,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gCutsceneBindServices, findCharacter),
     // evaluate optional: the step itself samples the actors' joint output and show tracks and evaluates the nodes.
     RY_HOOKS(gSceneAnimHooks),
-    RY_HOOKS(gSceneAnimNodeServices, sampleTransform, stepVisibility, isValid, setVisible, draw, drawFaded,
-             evalEffects),
     // tell optional: nothing in the game listens to the clock's tick count.
     RY_HOOKS(clockSettings),
     // game/actions, game/vehicles: actions and vehicles
@@ -688,8 +682,7 @@ const HookTable kHookTables[] = {
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
     RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
-    RY_HOOKS(gPortraitServices, createModel, releaseModel, advanceModel, createTexture, releaseTexture, drawModel,
-             partMaskOf, placeTexture, drawMask),
+    RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),

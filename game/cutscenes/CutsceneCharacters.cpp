@@ -184,10 +184,6 @@ CutsceneCharServices CutsceneCharServices_Defaults()
     s.drawModel = DrawRecordModel;
     s.light = LightAt;
     s.drawExtras = Character_DrawExtras;
-    s.makePuppet = MakePuppet;
-    s.animatePuppet = AnimatePuppet;
-    s.releasePuppet = ReleasePuppet;
-    s.actionExit = ActionExit;
     return s;
 }
 CutsceneCharServices gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -221,8 +217,8 @@ void LevelCutscene_ReleaseActorStates(LevelCutscene* c)
         return;
     for (uint16_t i = 0; i < c->actorStateCount; ++i) {
         CutsceneObjectState& st = c->actorStates[i];
-        if (st.puppet && gCutsceneCharServices.releasePuppet)
-            gCutsceneCharServices.releasePuppet(st.puppet);
+        if (st.puppet)
+            ReleasePuppet(st.puppet);
         st.puppet = nullptr;
     }
     if (c->instance && c->instance->objectStates == c->actorStates)
@@ -240,8 +236,8 @@ void CutsceneAnim_ResetActors(CutScenePlayer* instance)
     for (uint32_t i = 0; i < data->actorCount; ++i) {
         CutsceneObjectState& st = states[i];
         CharInst* puppet = st.puppet;
-        if (st.actor != data->actors[i].character && puppet && gCutsceneCharServices.releasePuppet) {
-            gCutsceneCharServices.releasePuppet(puppet); // another character plays it now
+        if (st.actor != data->actors[i].character && puppet) {
+            ReleasePuppet(puppet); // another character plays it now
             puppet = nullptr;
         }
         st = CutsceneObjectState{};
@@ -299,19 +295,19 @@ void CutsceneChar_Draw(int32_t object, CutScenePlayer* instance, float time, int
     const CutsceneCharServices& d = gCutsceneCharServices;
     // A game action runs at the track's speed, unless the cutscene is held for its music.
     const bool held = gCutscenes.current == c && (c->flags2 & kCutscene2HeldForMusic);
-    if (state->current >= 1 && state->current <= 254 && !held && !frozen && d.actionExit) {
+    if (state->current >= 1 && state->current <= 254 && !held && !frozen) {
         bool loops = false;
-        const float exit = d.actionExit(record, state->current - 1, &loops);
+        const float exit = ActionExit(record, state->current - 1, &loops);
         state->currentFrame = CutsceneActor_StepActionFrame(state->currentFrame, dt, v.speed, exit, loops);
     }
     if (!d.drawModel)
         return;
     // A puppet is drawn through an instance of its own, made on the main
     // thread at its first draw (the set may load on the loader's thread).
-    if (puppet && !state->puppet && d.makePuppet)
-        state->puppet = d.makePuppet(record);
-    if (puppet && state->puppet && d.animatePuppet)
-        d.animatePuppet(state->puppet, frozen ? 0.0f : dt);
+    if (puppet && !state->puppet)
+        state->puppet = MakePuppet(record);
+    if (puppet && state->puppet)
+        AnimatePuppet(state->puppet, frozen ? 0.0f : dt);
     CharInst* inst = live ? live->animation.instance : state->puppet;
     if (d.light)
         d.light(root + 12);

@@ -39,20 +39,14 @@ float CutsceneActor_StepActionFrame(float frame, float frameTime, float speed, f
 // character-system instance at a matrix with an opacity (whether anything
 // was drawn; a live character given queues its blob shadow), the
 // render-parameter mode of the two-pass see-through draw, the lighting at
-// the actor's root, a live character's extras (its tool and what it
-// carries), and a puppet's instance: made, advanced and posed, released.
-// They start at the character code's draw, the level lighting and the
-// render core's parameters; tests replace entries.
+// the actor's root and a live character's extras (its tool and what it
+// carries). They start at the character code's draw, the level lighting and
+// the render core's parameters; tests replace entries.
 struct CutsceneCharServices {
     int32_t (*drawModel)(CharRecord* record, CharInst* instance, const float* matrix, float opacity,
                          CharacterInstance* character);
     void (*light)(const float* position);
     void (*drawExtras)(CharacterInstance* character);
-    CharInst* (*makePuppet)(CharRecord* record);
-    void (*animatePuppet)(CharInst* instance, float frameTime);
-    void (*releasePuppet)(CharInst* instance);
-    // A character animation's exit frame, and whether it loops.
-    float (*actionExit)(CharRecord* record, int32_t animation, bool* loops);
 };
 extern CutsceneCharServices gCutsceneCharServices;
 CutsceneCharServices CutsceneCharServices_Defaults();

@@ -53,6 +53,8 @@ TEST(CutsceneActorActionTest, NonLoopingActionsHoldAtTheExitLoopingOnesWrap)
 // recording model draw.
 #include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneReflections.h"
 #include "game/levels/Terrain.h"
@@ -91,9 +93,6 @@ struct Drawn {
 std::vector<Drawn> gDrawn;
 std::vector<float> gLitAt;
 std::vector<CharacterInstance*> gExtras;
-int gPuppetStandIn = 0;
-std::vector<std::string> gPuppetCalls;
-bool gActionLoops = false; // the requested actions' animations loop, with exit frame 8
 
 class CutsceneCharDrawTest : public ::testing::Test {
 protected:
@@ -104,8 +103,15 @@ protected:
         image_ = scene.bytes;
         data_ = CutScene_FromImage(image_.data(), uint32_t(image_.size()), nullptr, nullptr, 0);
         ASSERT_NE(data_, nullptr);
-        puppet_.definition = reinterpret_cast<CharDefinition*>(&definition_);
-        liveRecord_.definition = reinterpret_cast<CharDefinition*>(&definition_);
+        // The characters' definition: action 2 plays an animation whose exit is frame 8.
+        action_.exitFrame = 8;
+        action_.loaded = 1;
+        action_.cycle = 0;
+        definition_.firstEntry.assign(4, 0xFFFF);
+        definition_.firstEntry[1] = 0;
+        definition_.entryTable.push_back(&action_);
+        puppet_.definition = &definition_;
+        liveRecord_.definition = &definition_;
         live_.record = &liveRecord_;
         live_.animation.instance = reinterpret_cast<CharInst*>(&charInst_);
         data_->actors[0].character = &puppet_;
@@ -126,7 +132,6 @@ protected:
         gDrawn.clear();
         gLitAt.clear();
         gExtras.clear();
-        gPuppetCalls.clear();
         gCutsceneCharServices.drawModel = [](CharRecord* r, CharInst* i, const float* m, float o,
                                              CharacterInstance* c) {
             gDrawn.push_back({r, i, m[12], m[13], o, c, ryRndrOverrideFlag ? int32_t(ryRndrOverrideMode) : -1,
@@ -135,19 +140,6 @@ protected:
         };
         gCutsceneCharServices.light = [](const float* at) { gLitAt.push_back(at[0]); };
         gCutsceneCharServices.drawExtras = [](CharacterInstance* c) { gExtras.push_back(c); };
-        gCutsceneCharServices.makePuppet = [](CharRecord*) {
-            gPuppetCalls.push_back("make");
-            return reinterpret_cast<CharInst*>(&gPuppetStandIn);
-        };
-        gCutsceneCharServices.animatePuppet = [](CharInst*, float dt) {
-            gPuppetCalls.push_back("animate " + std::to_string(int(dt * 30.0f + 0.5f)));
-        };
-        gCutsceneCharServices.releasePuppet = [](CharInst*) { gPuppetCalls.push_back("release"); };
-        gCutsceneCharServices.actionExit = [](CharRecord*, int32_t, bool* loops) {
-            *loops = gActionLoops;
-            return 8.0f;
-        };
-        gActionLoops = false;
         // The engine's render parameters, plain until a case's draw sets them.
         savedOptions_ = ryRenderOptions;
         RySetRenderParams(0, 1.0f);
@@ -167,6 +159,7 @@ protected:
         gCutsceneServices = CutsceneServices_Defaults();
         gCutsceneReflectionServices = CutsceneReflectionServices_Defaults();
         Collision_SetWorld(previousWorld_);
+        LevelCutscene_ReleaseActorStates(&cutscene_); // the puppets made
         CutScene_ReleaseData(data_);
     }
     KineScene* previousWorld_ = nullptr;
@@ -177,7 +170,9 @@ protected:
     std::vector<uint8_t> image_;
     std::vector<uint8_t> region_ = std::vector<uint8_t>(4096);
     CutSceneData* data_ = nullptr;
-    int definition_ = 0, charInst_ = 0;
+    CharAnimEntry action_;
+    CharDefinition definition_;
+    int charInst_ = 0;
     CharRecord puppet_, liveRecord_;
     CharacterInstance live_;
     SceneAnimInstance instance_;
@@ -195,7 +190,10 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     CutsceneChar_Draw(1, &instance_, 1.0f, 0);
     ASSERT_EQ(gDrawn.size(), 2u);
     EXPECT_EQ(gDrawn[0].record, &puppet_);
-    EXPECT_EQ(gDrawn[0].instance, reinterpret_cast<CharInst*>(&gPuppetStandIn)) << "a puppet draws its own instance";
+    CharInst* const puppet = cutscene_.actorStates[0].puppet;
+    ASSERT_NE(puppet, nullptr) << "made at its first draw";
+    EXPECT_EQ(puppet->charDef, &definition_);
+    EXPECT_EQ(gDrawn[0].instance, puppet) << "a puppet draws its own instance";
     EXPECT_EQ(gDrawn[0].shadowOf, nullptr) << "a puppet is no character of the level";
     EXPECT_FLOAT_EQ(gDrawn[0].x, 1.0f) << "the first actor's initial x";
     EXPECT_FLOAT_EQ(gDrawn[0].opacity, 1.0f);
@@ -205,7 +203,8 @@ TEST_F(CutsceneCharDrawTest, APuppetDrawsItsRecordAtTheActorsPlaceAndALiveCharac
     EXPECT_FLOAT_EQ(live_.position[0], 2.0f);
     EXPECT_EQ(gLitAt, (std::vector<float>{1.0f, 2.0f})) << "each lit at its root";
     EXPECT_EQ(gExtras, (std::vector<CharacterInstance*>{&live_})) << "only a live character has extras";
-    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"make", "animate 1"}));
+    EXPECT_FLOAT_EQ(puppet->frameTime, 1.0f / 30.0f) << "advanced by the frame";
+    EXPECT_EQ(definition_.instanceCount, 1);
     EXPECT_EQ(gDrawn[1].pass, 0u) << "opaque: one plain pass";
     EXPECT_EQ(ryRenderOptions.active, 0u);
     EXPECT_EQ(cutscene_.actorStates[0].current, 0) << "its own cutscene animation plays";
@@ -268,7 +267,7 @@ TEST_F(CutsceneCharDrawTest, NothingIsDrawnWithoutWorldSetStateOrRecordAndAHidde
     CutsceneChar_Draw(0, &other, 1.0f, 0); // not one of the set's cutscenes
     puppet_.definition = nullptr;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0); // a record without its definition
-    puppet_.definition = reinterpret_cast<CharDefinition*>(&definition_);
+    puppet_.definition = &definition_;
     cutscene_.actorStates[0].actor = nullptr;
     CutsceneChar_Draw(0, &instance_, 1.0f, 0); // an actor no character plays
     cutscene_.actorStates[0].actor = &puppet_;
@@ -321,7 +320,7 @@ TEST_F(CutsceneCharDrawTest, TheActorsTracksMoveItRequestItsActionFadeItAndHideI
     EXPECT_FLOAT_EQ(state.currentFrame, 7.0f) << "frozen: the action does not run";
     CutsceneChar_Draw(1, &instance_, 11.0f, 0);
     EXPECT_FLOAT_EQ(state.currentFrame, 8.0f) << "held at the exit of an action that does not loop";
-    gActionLoops = true;
+    action_.cycle = 1;
     CutsceneChar_Draw(1, &instance_, 11.0f, 0);
     EXPECT_FLOAT_EQ(state.currentFrame, 3.0f) << "a looping one wraps past its exit";
 
@@ -372,8 +371,13 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
 {
     EXPECT_EQ(instance_.objectStates, cutscene_.actorStates) << "the states are the instance's object states";
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    CharInst* const puppet = cutscene_.actorStates[0].puppet;
+    ASSERT_NE(puppet, nullptr);
+    EXPECT_FLOAT_EQ(puppet->frameTime, 1.0f / 30.0f);
     CutsceneChar_Draw(0, &instance_, 2.0f, 1); // frozen: the pose does not advance
-    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"make", "animate 1", "animate 0"}));
+    EXPECT_EQ(cutscene_.actorStates[0].puppet, puppet) << "one instance";
+    EXPECT_FLOAT_EQ(puppet->frameTime, 0.0f);
+    EXPECT_EQ(definition_.instanceCount, 1);
 
     CutsceneObjectState& st = cutscene_.actorStates[0];
     st.requested = 4;
@@ -385,11 +389,14 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     EXPECT_EQ(st.current, 0);
     EXPECT_EQ(st.flags, 0);
     EXPECT_EQ(st.actor, &puppet_) << "read again from the scene's binding";
-    EXPECT_EQ(gPuppetCalls.size(), 4u) << "another character took the actor: its instance went";
-    EXPECT_EQ(gPuppetCalls.back(), "release");
+    EXPECT_EQ(st.puppet, nullptr);
+    EXPECT_EQ(definition_.instanceCount, 0) << "another character took the actor: its instance went";
     CutsceneChar_Draw(0, &instance_, 1.0f, 0);
+    CharInst* const again = st.puppet;
+    ASSERT_NE(again, nullptr);
     CutsceneAnim_ResetActors(&instance_);
-    EXPECT_EQ(st.puppet, reinterpret_cast<CharInst*>(&gPuppetStandIn)) << "the same character keeps it";
+    EXPECT_EQ(st.puppet, again) << "the same character keeps it";
+    EXPECT_EQ(definition_.instanceCount, 1);
 
     // A see-through live character queues its shadow with the blended pass only.
     gDrawn.clear();
@@ -399,9 +406,8 @@ TEST_F(CutsceneCharDrawTest, APuppetKeepsOneInstanceUntilReleasedAndAResetClears
     EXPECT_EQ(gDrawn[0].shadowOf, nullptr);
     EXPECT_EQ(gDrawn[1].shadowOf, &live_);
 
-    gPuppetCalls.clear();
     LevelCutscene_ReleaseActorStates(&cutscene_);
-    EXPECT_EQ(gPuppetCalls, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(definition_.instanceCount, 0) << "the release lets the puppet go";
     EXPECT_EQ(instance_.objectStates, nullptr);
     EXPECT_EQ(cutscene_.actorStates, nullptr);
     gDrawn.clear();

@@ -10,13 +10,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game::test {
 
 class CueSamples {
 public:
-    CueSamples() : scope_(Names()) {}
+    // Stream tracks, {game path, file bytes}, registered for the music player.
+    explicit CueSamples(const std::vector<std::pair<std::string, std::string>>& streams = {})
+        : scope_(Names(), streams)
+    {
+    }
     CueSamples(const CueSamples&) = delete;
     CueSamples& operator=(const CueSamples&) = delete;
 

@@ -7,6 +7,8 @@
 // cutscene played through the frame's own cutscene steps, its actor drawn by
 // the level editor's scene pass, to its natural end back in play.
 #include "game/chartypes/CharRecords.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/CutsceneCharacters.h"
@@ -52,9 +54,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct Outside {
-    int32_t musicState = 0;
     uint32_t pressed = 0;
-    std::vector<std::string> calls;
 };
 Outside* O = nullptr;
 
@@ -75,28 +75,25 @@ protected:
         gCurrentLevelIndex = -1;
         gLevelSelectionOverride = 0;
 
-        // The scene loader, the fade's drawing and the playback clock are the
-        // game's own; the music player, the pads, the sound bank, the
-        // transitions, the door placement and the font stand outside.
+        // The scene loader, the fade's drawing, the music player over the
+        // sound system and the playback clock are the game's own; the pads
+        // stand outside.
         // The game's frame: a thirtieth of a second, counted from one.
         gGameFramework = &framework_;
         framework_.frame.frameTime = 1.0f / 30.0f;
         framework_.frame.frameCount = 1;
         CutsceneServices& s = gCutsceneServices;
         s = CutsceneServices_Defaults();
-        s.musicCue = [](int32_t t) { O->calls.push_back("cue " + std::to_string(t)); };
-        s.musicPlay = [](int32_t t, int32_t) { O->calls.push_back("play " + std::to_string(t)); };
-        s.musicResume = [] { return 0; };
-        s.musicPause = [] {};
-        s.musicStop = [](bool) {};
-        s.musicState = [](int32_t) { return O->musicState; };
         s.padsPressed = [] {
             const uint32_t p = O->pressed;
             O->pressed = 0;
             return p;
         };
-        cues_ = std::make_unique<game::test::CueSamples>();
+        // The sound system streams the theme for the framework's music player.
+        cues_ = std::make_unique<game::test::CueSamples>(
+            std::vector<std::pair<std::string, std::string>>{CutsceneThemeMusic::ThemeStream()});
         ASSERT_TRUE(cues_->ok());
+        music_ = std::make_unique<CutsceneThemeMusic>(true);
         // The string bank knows the subtitle's text.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -108,6 +105,7 @@ protected:
         SceneAnim_ClearAll();
         CutsceneTable_Clear();
         gCutsceneServices = CutsceneServices_Defaults();
+        music_.reset();
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gCutsceneCharServices = CutsceneCharServices_Defaults();
@@ -174,6 +172,7 @@ protected:
     GameFramework framework_;
     WorldInfo world_;
     std::unique_ptr<game::test::CueSamples> cues_;
+    std::unique_ptr<CutsceneThemeMusic> music_;
     std::string levelText_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 18);
@@ -219,7 +218,12 @@ TEST_F(CutsceneOnTheDevice, TheLevelOpeningFadesInOnTheFramebufferIsSkippedAndLe
         EXPECT_EQ(r.most, 0u) << "frame " << i << " is covered";
     }
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
-    out_.musicState = 4;
+    // After the start hold the music starts; the frame stays covered until it plays.
+    for (int i = 0; i < 10 && !music_->ThemeChannel(); ++i)
+        EXPECT_EQ(Frame(c).most, 0u);
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    ASSERT_TRUE(music_->WaitUntilReady());
 
     // Frame by frame the picture brightens evenly until the fade is over.
     uint32_t previous = 0;
@@ -292,15 +296,14 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
 
     // The actor is played by a loaded record (a puppet), drawn through a
     // recording model draw; the frame's own lighting is left out.
-    int definition = 0;
+    CharDefinition definition;
     CharRecord hero;
-    hero.definition = reinterpret_cast<CharDefinition*>(&definition);
+    hero.definition = &definition;
     ASSERT_EQ(c->actorStateCount, 1);
     c->actorStates[0].actor = &hero;
     c->instance->base->actors[0].character = &hero;
     std::vector<ActorDraw> draws;
     gActorDraws = &draws;
-    gCutsceneCharServices.makePuppet = nullptr;
     gCutsceneCharServices.light = nullptr;
     gCutsceneCharServices.drawModel = [](CharRecord*, CharInst*, const float* m, float, CharacterInstance*) {
         gActorDraws->push_back({m[12], gCutscenePlaying});
@@ -334,7 +337,11 @@ TEST_F(CutsceneOnTheDevice, ALevelsCutscenePlaysThroughTheFrameStepsDrawsItsActo
     ASSERT_EQ(draws.size(), 3u) << "the scene pass reaches the actor every frame";
     EXPECT_FLOAT_EQ(draws[0].x, 1.0f) << "the first actor's initial x";
     EXPECT_EQ(draws[2].playing, 1) << "while it plays the frame's no-cutscene steps rest";
-    out_.musicState = 4;
+    for (int i = 0; i < 10 && !music_->ThemeChannel(); ++i)
+        play();
+    ASSERT_NE(music_->ThemeChannel(), nullptr) << "the music starts after the start hold";
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    ASSERT_TRUE(music_->WaitUntilReady());
     for (int i = 0; i < 10 && c->instance->time == 1.0f; ++i)
         play();
     EXPECT_GT(c->instance->time, 1.0f) << "released by its music after the start hold";

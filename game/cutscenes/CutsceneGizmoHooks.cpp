@@ -6,20 +6,10 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/levels/GameWorld.h"
 
-
-namespace {
-
-bool GizmosReferTo(WorldInfo* world, const CutsceneDef* d)
+bool Cutscene_GizmosReferTo(WorldInfo* world, const CutsceneDef* d)
 {
     if (!world || !world->gizmoSys || gGizmoCutsceneType < 0)
         return false;
     GizmoManager* m = GizmoSys_GetManager(world->gizmoSys, gGizmoCutsceneType);
     return m && GizmoCutscene_UsesDefinition(m, const_cast<CutsceneDef*>(d));
-}
-
-} // namespace
-
-void Cutscene_InstallGizmoHooks()
-{
-    gCutsceneServices.gizmosReferTo = GizmosReferTo;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
-// Points the set loader at the cutscene clip gizmos that name definitions of
-// other levels.
-void Cutscene_InstallGizmoHooks();
+struct CutsceneDef;
+struct WorldInfo;
+
+// Whether one of the world's cutscene clip gizmos names the definition, so
+// that the set loader takes a definition of another level.
+bool Cutscene_GizmosReferTo(WorldInfo* world, const CutsceneDef* def);

@@ -3,6 +3,7 @@
 // Small helpers the cutscene units share.
 
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutsceneTable.h"
 
 namespace cutscene_detail {
@@ -24,11 +25,17 @@ inline bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* w
 {
     if (d.level == levelIndex)
         return true;
-    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
+    return world && Cutscene_GizmosReferTo(world, &d);
 }
 
 } // namespace cutscene_detail
 
-// The kind-16 music of the game's music player, as cutscenes use it.
-int32_t CutsceneMusic_State(int32_t track);
+// The kind-16 music of the game's music player, as cutscenes use it: the
+// track made current, its start with play options, the resume (how many
+// were resumed), the pause, the stop and the track's state (4: ready).
+void CutsceneMusic_Cue(int32_t track);
+void CutsceneMusic_Play(int32_t options);
+int32_t CutsceneMusic_Resume();
+void CutsceneMusic_Pause();
 void CutsceneMusic_Stop(bool fade);
+int32_t CutsceneMusic_State(int32_t track);

@@ -58,28 +58,28 @@ namespace {
 
 constexpr uint32_t kMusicKind = 16;
 
-bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
-void MusicCue(int32_t track)
+uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
+
+} // namespace
+
+// The kind-16 music lives in the framework's music player; without one
+// (before the sound start-up) there is none to cue or wait for.
+void CutsceneMusic_Cue(int32_t track)
 {
     if (RyMusicCurrent)
         RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track);
 }
-void MusicPlay(int32_t, int32_t options)
+void CutsceneMusic_Play(int32_t options)
 {
     if (RyMusicCurrent)
         RyStreamPlayTrack(RyMusicCurrent, kMusicKind, static_cast<uint32_t>(options));
 }
-int32_t MusicResume() { return RyMusicCurrent ? RyMusicResumeKinds(RyMusicCurrent, kMusicKind) : 0; }
-void MusicPause()
+int32_t CutsceneMusic_Resume() { return RyMusicCurrent ? RyMusicResumeKinds(RyMusicCurrent, kMusicKind) : 0; }
+void CutsceneMusic_Pause()
 {
     if (RyMusicCurrent)
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
-
-uint32_t PlayersPadsPressed() { return Cutscene_PadsPressed(true); }
-bool HasFadeMaterial() { return FrameFx_Materials().fade != nullptr; }
-
-} // namespace
 
 // One full-screen rectangle with the game's fade material, the alpha in the
 // colour's top byte.
@@ -91,21 +91,7 @@ void Cutscene_DrawFadeRect(int32_t alpha)
 CutsceneServices CutsceneServices_Defaults()
 {
     CutsceneServices s{};
-    s.loadScene = CutsceneScene_Load;
-    s.destroyScene = CutsceneScene_Destroy;
-    s.gizmosReferTo = GizmosReferPending;
-    s.musicCue = MusicCue;
-    s.musicPlay = MusicPlay;
-    s.musicResume = MusicResume;
-    s.musicPause = MusicPause;
-    s.musicStop = CutsceneMusic_Stop;
-    s.musicState = CutsceneMusic_State;
     s.padsPressed = PlayersPadsPressed;
-    s.specialToAnimationEnd = CutsceneSceneSpecial_ToAnimationEnd;
-    s.hasFadeMaterial = HasFadeMaterial;
-    s.drawFade = Cutscene_DrawFadeRect;
-    s.showSceneSpecial = CutsceneSceneSpecial_Show;
-    s.tellHud = [] { HudObj_EnsureOptionBits(nullptr, 1, 1); };
     return s;
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
@@ -205,7 +191,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
         const bool load = (c->flags & (kCutsceneInGame | kCutsceneAlwaysLoad)) || (d.flags & kCutsceneDefObject) ||
                           Game_IsPlainPlay() != 0 || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
         Join(path, sizeof path, &d, ".cu2");
-        if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
+        if (!load || !CutsceneScene_Load(c, path, cursor, end) || !c->instance) {
             *cursor = mark;
             keepMaxima();
             continue;
@@ -238,8 +224,7 @@ LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t le
             LevelCutscene_ReleaseActorStates(kept[i]);
             SceneAnim_Destroy(kept[i]->instance);
             kept[i]->instance = nullptr;
-            if (S().destroyScene)
-                S().destroyScene(kept[i]);
+            CutsceneScene_Destroy(kept[i]);
         }
         *cursor = start;
         return nullptr;
@@ -274,8 +259,7 @@ void LevelCutscenes_Destroy(LevelCutsceneSet* set)
         LevelCutscene_ReleaseActorStates(c);
         if (c->instance)
             SceneAnim_Destroy(c->instance);
-        if (S().destroyScene)
-            S().destroyScene(c);
+        CutsceneScene_Destroy(c);
         if (gCutscenes.current == c)
             gCutscenes.current = nullptr;
         Cutscene_ForgetCamera(c->instance);
@@ -349,12 +333,12 @@ void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
         return;
     for (int32_t i = 0; i < c->playerObjectCount && c->playerObjects; ++i) {
         const CutscenePlayerObject& o = c->playerObjects[i];
-        if ((o.flags & 1u) && S().showSceneSpecial)
-            S().showSceneSpecial(o.scene, o.special, true);
-        if ((o.flags & 2u) && S().showSceneSpecial)
-            S().showSceneSpecial(o.scene, o.special, false);
-        if ((o.flags & 4u) && S().specialToAnimationEnd)
-            S().specialToAnimationEnd(o.scene, o.special);
+        if (o.flags & 1u)
+            CutsceneSceneSpecial_Show(o.scene, o.special, true);
+        if (o.flags & 2u)
+            CutsceneSceneSpecial_Show(o.scene, o.special, false);
+        if (o.flags & 4u)
+            CutsceneSceneSpecial_ToAnimationEnd(o.scene, o.special);
     }
 }
 
@@ -368,8 +352,7 @@ void Cutscene_StartQueued(WorldInfo* world)
         Cutscene_Start(world, queued[i]);
     const bool titles = world && world->level && world->level == gTitlesLevel;
     if (!titles && gCutscenes.musicFlag && !gCutscenes.current) {
-        if (S().musicStop)
-            S().musicStop(false);
+        CutsceneMusic_Stop(false);
         gCutscenes.musicFlag = 0;
     }
 }
@@ -496,8 +479,8 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     // The scene's effect sets start in the level's placed effects.
     gSceneAnimEffectVfx = world && world->container ? world->container->vfxThing : nullptr;
     cutSceneHooks.actorsReset.store(CutsceneAnim_ResetActors);
-    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel) && S().tellHud)
-        S().tellHud();
+    if ((c->flags & kCutsceneTakesOver) && !(world && gCreditsLevel && world->level == gCreditsLevel))
+        HudObj_EnsureOptionBits(nullptr, 1, 1);
     SceneAnim_Reset(inst);
     if (gCutsceneGameHooks.start)
         gCutsceneGameHooks.start(c);
@@ -529,8 +512,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     const int32_t music = c->music != -1 ? c->music : def ? def->music : -1;
     if (!requested && music != -1) {
         c->flags2 |= kCutscene2MusicCued | kCutscene2WaitMusic;
-        if (S().musicCue)
-            S().musicCue(music);
+        CutsceneMusic_Cue(music);
         inst->speed = 0.0f;
         if (c->flags & kCutsceneTakesOver)
             c->flags2 |= kCutscene2HeldForMusic;

@@ -13,33 +13,11 @@ struct CutsceneDef;
 struct LevelRecord;
 struct WorldInfo;
 
-// The neighbours start and playback reach. Tests point entries at doubles;
-// entries start at the built services or at absent-neighbour answers.
+// The pads the skip reads: the players' pad records, which only the pad
+// layer fills; tests point the entry at presses of their own.
 struct CutsceneServices {
-    // Loads "cut\dir\name.cu2" within the region and makes its instance.
-    bool (*loadScene)(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end);
-    void (*destroyScene)(LevelCutscene* cutscene);
-    // Whether one of the world's cutscene gizmos refers to the definition.
-    bool (*gizmosReferTo)(WorldInfo* world, const CutsceneDef* def);
-    // Music of kind 16 and sounds.
-    void (*musicCue)(int32_t track); // makes the track current for kind 16
-    void (*musicPlay)(int32_t track, int32_t options);
-    int32_t (*musicResume)(); // how many were resumed
-    void (*musicPause)();
-    void (*musicStop)(bool fade);
-    int32_t (*musicState)(int32_t track); // 4: ready
     // Pressed-this-frame pad bits of the players (or the first two pads).
     uint32_t (*padsPressed)();
-    // A player object's special at the last frame of its animation, held there.
-    void (*specialToAnimationEnd)(void* scene, void* special);
-    // Drawing: a full-screen rectangle of the fade colour with an alpha
-    // (0..128), and a text.
-    bool (*hasFadeMaterial)();
-    void (*drawFade)(int32_t alpha);
-    // A player object's scene special shown or hidden.
-    void (*showSceneSpecial)(void* scene, void* special, bool show);
-    // The game HUD told that a cutscene takes over the game.
-    void (*tellHud)();
 };
 extern CutsceneServices gCutsceneServices;
 // The game frame's time step and count, which the cutscenes step and stamp by.

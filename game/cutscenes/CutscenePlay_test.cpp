@@ -1,6 +1,7 @@
-// A level's cutscene set over scripts in a temporary data folder, the queue,
-// start and end, and frame-by-frame playback against recording doubles of
-// the music, pads, sounds and transitions.
+// A level's cutscene set over scripts and scenes in a temporary data folder,
+// the queue, start and end, and frame-by-frame playback with the cutscene
+// music streamed by the framework's music player, the cue samples on the
+// sound system and presses of the test's own for the players' pads.
 #include "game/cutscenes/CutsceneMusic_test.h"
 #include "game/cutscenes/CutsceneCueSamples_test.h"
 #include "game/cutscenes/ClipList.h"
@@ -8,6 +9,9 @@
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/levels/AreaTable.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -43,6 +47,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/RySpecialScene_test.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include "game/characters/CharacterInstance.h"
@@ -57,6 +62,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,12 +79,7 @@ struct Recorder {
     std::vector<std::string> calls;
     std::vector<LevelRecord*> doors;
     uint32_t pressed = 0;
-    int32_t musicState = 0;
-    int32_t resumed = 0;
-    std::vector<int32_t> fadeAlphas;
     float frames = 11.0f;
-    std::vector<std::unique_ptr<SceneAnimInstance>> instances;
-    std::vector<std::string> loaded;
     bool Has(const std::string& c) const
     {
         for (const std::string& s : calls)
@@ -88,6 +89,43 @@ struct Recorder {
     }
 };
 Recorder* R = nullptr;
+
+// The world's gizmo system with the cutscene clip type and one clip gizmo,
+// made in a region of its own; the registry and type come back after.
+struct ClipGizmoLevel {
+    explicit ClipGizmoLevel(WorldInfo* w) : world(w)
+    {
+        static constexpr GizmoTypeTableRow kTypes[] = {{GizCutscene_Register, nullptr}, {nullptr, nullptr}};
+        gGizmoTypes = nullptr;
+        uint8_t* cursor = arena.data();
+        uint8_t* end = arena.data() + arena.size();
+        RegisterGizmoTypes(&cursor, &end, kTypes, 512);
+        world->bufferCursor = levelArena.data();
+        world->bufferEnd = levelArena.data() + levelArena.size();
+        world->gizmoSys = CreateGizmoSys(world, &cursor, &end);
+        if (world->gizmoSys && gGizmoCutsceneType >= 0)
+            clip = static_cast<GizmoCutscene*>(GizmoManager::CreateGizmo(
+                GizmoSys_GetManager(world->gizmoSys, gGizmoCutsceneType), world, nullptr, 0, 0));
+    }
+    ~ClipGizmoLevel()
+    {
+        GizmoSys_Destroy(world->gizmoSys);
+        world->gizmoSys = nullptr;
+        world->bufferCursor = world->bufferEnd = nullptr;
+        KUBOMessageSys_Destroy();
+        gGizmoTypes = keptTypes;
+        gGizmoCutsceneType = keptType;
+    }
+    ClipGizmoLevel(const ClipGizmoLevel&) = delete;
+    ClipGizmoLevel& operator=(const ClipGizmoLevel&) = delete;
+
+    WorldInfo* world;
+    GizmoTypeRegistry* keptTypes = gGizmoTypes;
+    int32_t keptType = gGizmoCutsceneType;
+    std::vector<uint8_t> arena = std::vector<uint8_t>(1 << 20);
+    std::vector<uint8_t> levelArena = std::vector<uint8_t>(1 << 16);
+    GizmoCutscene* clip = nullptr;
+};
 
 class CutscenePlayTest : public ::testing::Test {
 protected:
@@ -112,32 +150,17 @@ protected:
         gScreenFadeTable = ScreenFadeTable{};
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         CutsceneServices& s = gCutsceneServices;
-        s.loadScene = [](LevelCutscene* c, const char* path, uint8_t**, uint8_t*) {
-            R->loaded.push_back(path);
-            auto& i = R->instances.emplace_back(std::make_unique<SceneAnimInstance>());
-            std::memset(i.get(), 0, sizeof *i);
-            SceneAnim_Create(i.get(), R->frames, 30.0f);
-            SceneAnim_Stop(i.get());
-            c->instance = i.get();
-            c->scene = i.get();
-            return true;
-        };
-        s.musicCue = [](int32_t t) { R->calls.push_back("cue " + std::to_string(t)); };
-        s.musicPlay = [](int32_t t, int32_t) { R->calls.push_back("play " + std::to_string(t)); };
-        s.musicResume = [] { return R->resumed; };
-        s.musicPause = [] { R->calls.push_back("pause"); };
-        s.musicStop = [](bool) { R->calls.push_back("stop"); };
-        s.musicState = [](int32_t) { return R->musicState; };
         s.padsPressed = [] {
             const uint32_t p = R->pressed;
             R->pressed = 0;
             return p;
         };
-        s.showSceneSpecial = [](void*, void*, bool) {};
-        s.hasFadeMaterial = [] { return true; };
-        s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
-        cues_ = std::make_unique<game::test::CueSamples>();
+        // The sound system streams the theme for the framework's music player.
+        cues_ = std::make_unique<game::test::CueSamples>(
+            std::vector<std::pair<std::string, std::string>>{CutsceneThemeMusic::ThemeStream()});
         ASSERT_TRUE(cues_->ok());
+        music_ = std::make_unique<CutsceneThemeMusic>(true);
+        ASSERT_GE(music_->Theme(), 0);
         // The string bank knows "hello"; the gizmo types are t0 to t16.
         files_.Write("text.txt", "LABEL PLATFORM TYPE ENGLISH\nhello All \"\" Hello\n");
         RyStringBankSetCurrent(0);
@@ -150,6 +173,7 @@ protected:
     }
     void TearDown() override
     {
+        LevelCutscenes_Destroy(world_.cutscenes);
         Cutscenes_ResetState();
         SceneAnim_ClearAll();
         CutsceneTable_Clear();
@@ -158,6 +182,7 @@ protected:
         ScreenFade_ClearCurrent();
         ScreenFade_SetHold(0);
         gScreenFadeTable = keptFades_;
+        music_.reset();
         cues_.reset();
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         gGizmoTypes = keptTypes_;
@@ -182,11 +207,32 @@ protected:
     {
         return "cutscene_start\ndir cs\nfile " + name + "\n" + body + "cutscene_end\n";
     }
+    // Every definition without a scene file of the test's own gets one keyed
+    // for the recorder's frame count (written again at each load).
     LevelCutsceneSet* LoadSet()
     {
+        LevelCutscenes_Destroy(world_.cutscenes);
+        world_.cutscenes = nullptr;
+        for (int32_t i = 0; autoScenes_ && i < gCutsceneDefCount; ++i) {
+            const std::string path = ScenePath(gCutsceneDefs[i]);
+            if (made_.count(path) || !files_.Has(path)) {
+                cu2test::Cu2 scene(12);
+                scene.Light({0.0f, rec_.frames - 1.0f}, {1, 0});
+                files_.Write(path, scene.Text());
+                made_.insert(path);
+            }
+        }
         cursor_ = arena_.data();
         world_.cutscenes = LevelCutscenes_Load(&cursor_, arena_.data() + arena_.size(), 0, &world_);
         return world_.cutscenes;
+    }
+    static std::string ScenePath(const CutsceneDef& d) { return std::string("cut\\") + d.dir + "\\" + d.name + ".cu2"; }
+    // The scene files the fixture wrote become unreadable.
+    void BreakScenes()
+    {
+        for (const std::string& path : made_)
+            files_.Write(path, std::string(20, '\x7f'));
+        autoScenes_ = false;
     }
     // One frame as the world update runs it.
     void Frame()
@@ -208,11 +254,14 @@ protected:
     Recorder rec_;
     WorldInfo world_;
     std::unique_ptr<game::test::CueSamples> cues_;
+    std::unique_ptr<CutsceneThemeMusic> music_;
     std::string levelText_, defs_;
     std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
     std::vector<uint8_t> defArena_ = std::vector<uint8_t>(1 << 16);
     std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 18);
     uint8_t* cursor_ = nullptr;
+    std::set<std::string> made_;
+    bool autoScenes_ = true;
 };
 
 TEST_F(CutscenePlayTest, ScriptSettingsFadesSubtitlesAndSounds)
@@ -277,27 +326,36 @@ TEST_F(CutscenePlayTest, SetTakesLevelAndGizmoDefinitionsUpToSixty)
         text += Def("c" + std::to_string(i), "level LevelA\n");
     text += Def("other", "level LevelB\n") + Def("ours", "level LevelB\n");
     Defs(text);
-    gCutsceneServices.gizmosReferTo = [](WorldInfo*, const CutsceneDef* d) { return strcmp(d->name, "ours") == 0; };
     LevelCutsceneSet* set = LoadSet();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->count, kLevelCutsceneCapacity);
-    EXPECT_EQ(rec_.loaded[0], "cut\\cs\\c0.cu2");
+    EXPECT_STREQ(set->objects[0]->def->name, "c0");
+    EXPECT_FLOAT_EQ(set->objects[0]->instance->frames, rec_.frames);
     EXPECT_FLOAT_EQ(set->objects[0]->instance->speed, 1.0f); // 30 fps at 1/30 s
-    // With room, the gizmo's definition of another level joins the set.
+    // With room, the definition of another level that a clip gizmo of the
+    // level names joins the set.
     Defs(Def("c0", "level LevelA\n") + Def("other", "level LevelB\n") + Def("ours", "level LevelB\n"));
-    set = LoadSet();
-    ASSERT_EQ(set->count, 2);
-    EXPECT_STREQ(set->objects[1]->def->name, "ours");
+    {
+        ClipGizmoLevel level(&world_);
+        ASSERT_NE(level.clip, nullptr);
+        level.clip->clips.push_back(&gCutsceneDefs[2]);
+        set = LoadSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->count, 2);
+        EXPECT_STREQ(set->objects[1]->def->name, "ours");
+        LevelCutscenes_Destroy(set);
+        world_.cutscenes = nullptr;
+    }
+    EXPECT_EQ(LoadSet()->count, 1) << "no gizmo names it any more";
     // A scene that does not load leaves the object out; none at all: no set.
-    gCutsceneServices.loadScene = [](LevelCutscene*, const char*, uint8_t**, uint8_t*) { return false; };
+    BreakScenes();
     EXPECT_EQ(LoadSet(), nullptr);
     EXPECT_EQ(cursor_, arena_.data());
 }
 
 TEST_F(CutscenePlayTest, RealSceneFilesLoadIntoTheRegionAndPlayTheirKeyedLength)
 {
-    gCutsceneServices.loadScene = CutsceneScene_Load;
-    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
+    autoScenes_ = false; // the missing scene stays missing
     cu2test::Cu2 scene(12);
     scene.Actors({{"Hero", CU2_ACTOR_VISIBLE}});
     scene.Light({0.0f, 9.0f, 4.0f}, {1, 0, 1}); // the largest key, not the last, ends the scene
@@ -424,18 +482,28 @@ TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
     list.count = 1;
     list.selected = &clip;
     gClipList = &list;
-    // Replayed from the list, its player objects are applied.
-    static std::vector<std::string> objects;
-    objects.clear();
-    CutscenePlayerObject players[2] = {{nullptr, &objects, 2u}, {nullptr, &objects, 4u}};
+    // Replayed from the list, its player objects are applied to the scene's
+    // specials: one shown, one hidden, one put at its animation's end, held.
+    ry::test::SpecialScene scene;
+    RyAnimLocator locator{};
+    locator.frameCount = 40;
+    locator.time = 3.0f;
+    locator.flags = (1u << 24) | (1u << 27) | 5u; // playing, looping
+    scene.specials[2].linkPtr = &locator;
+    const RyHSpecial shown{&scene.scene, &scene.specials[0]}, hidden{&scene.scene, &scene.specials[1]};
+    RySpecialSetVisible(&shown, 0, 0);
+    RySpecialSetVisible(&hidden, 1, 0);
+    CutscenePlayerObject players[3] = {
+        {&scene.scene, &scene.specials[0], 1u}, {&scene.scene, &scene.specials[1], 2u}, {&scene.scene, &scene.specials[2], 4u}};
     c->playerObjects = players;
-    c->playerObjectCount = 2;
-    gCutsceneServices.showSceneSpecial = [](void*, void*, bool on) { objects.push_back(on ? "on" : "off"); };
-    gCutsceneServices.specialToAnimationEnd = [](void*, void*) { objects.push_back("end"); };
+    c->playerObjectCount = 3;
     EXPECT_EQ(Cutscene_Start(&world_, c), 1);
     EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
     EXPECT_EQ(gCutscenes.current, c);
-    EXPECT_EQ(objects, (std::vector<std::string>{"off", "end"}));
+    EXPECT_NE(RySpecialIsVisible(&shown), 0);
+    EXPECT_EQ(RySpecialIsVisible(&hidden), 0);
+    EXPECT_FLOAT_EQ(locator.time, 40.0f);
+    EXPECT_EQ(locator.flags, 5u) << "no longer playing or looping";
     gClipList = nullptr;
     c->playerObjects = nullptr;
     c->playerObjectCount = 0;
@@ -447,15 +515,19 @@ TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
     Defs(Def("m", "level LevelA\n"));
     LevelCutsceneSet* set = LoadSet();
     LevelCutscene* c = set->objects[0];
-    c->music = 42;
+    c->music = music_->Theme();
     c->fps = 30.0f;
+    RyMusicSetKindTrack(music_->player.get(), 16, -1);
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
-    EXPECT_TRUE(rec_.Has("cue 42"));
+    EXPECT_EQ(music_->CurrentTrack(), music_->Theme()) << "the start cues its music";
+    EXPECT_EQ(music_->ThemeChannel(), nullptr) << "but does not start it yet";
     EXPECT_FLOAT_EQ(c->instance->speed, 0.0f);
     EXPECT_TRUE(c->flags2 & kCutscene2WaitMusic);
     for (int i = 0; i < 6; ++i)
         Frame();
-    EXPECT_TRUE(rec_.Has("play 42"));
+    const RyMusicChannel* channel = music_->ThemeChannel();
+    ASSERT_NE(channel, nullptr) << "after the start hold the music is started";
+    EXPECT_EQ(channel->state, RY_MUSIC_SLOT_START_REQUESTED);
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f); // still held: the music is not ready
     // Never ready: after 23 seconds of waiting it runs anyway.
     int frames = 6;
@@ -500,7 +572,7 @@ TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
     EXPECT_EQ(gCutscenes.endedCount, 0);
     EXPECT_EQ(gCutscenes.endedCurrent, -1);
     EXPECT_EQ(gCutscenes.cameraOnly, 0u);
-    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_EQ(music_->ThemeChannel(), nullptr) << "no music is started";
 }
 
 class SkipTest : public CutscenePlayTest {
@@ -582,13 +654,17 @@ TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
     LevelCutscene* c = Running(Def("k", "level LevelA\nnext_playcutscene f1\n") +
                                Def("f1", "level LevelA\nnext_playcutscene f2\n") +
                                Def("f2", "level LevelA\nnext_playlevel LevelB arrival_door gate\n"));
+    // The cutscene music plays.
+    ASSERT_EQ(RyMusicPlay(music_->player.get(), 16, 0), 1);
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
     rec_.pressed = 0x800; // no prompt text: skips at once
     Frame();
     EXPECT_TRUE(c->instance->state & kSceneAnimEnded);
     EXPECT_EQ(gCutscenes.queueCount, 0);
     EXPECT_EQ(gCurrentLevelIndex, 1);
     EXPECT_STREQ(gLevelSelection.arrivalDoor, "gate");
-    EXPECT_TRUE(rec_.Has("stop"));
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
+    EXPECT_FLOAT_EQ(music_->ThemeChannel()->fadeSpeed, -1.0f) << "the music fades out";
     EXPECT_EQ(CurrentFade(), "fade 6 2");
 }
 
@@ -611,6 +687,8 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     rec_.frames = 4.0f;
     LevelCutscene* c = LoadSet()->objects[0];
     ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    ASSERT_EQ(RyMusicPlay(music_->player.get(), 16, 0), 1); // the cutscene music plays
+    ASSERT_NE(music_->ThemeChannel(), nullptr);
     for (int i = 0; i < 12 && gCutscenes.endedCount == 0; ++i)
         Frame();
     EXPECT_EQ(gCutscenes.endedCount, 1);
@@ -620,7 +698,7 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_EQ(CurrentFade(), "fade 6 2");
     const auto pauseStream = std::find(rec_.calls.begin(), rec_.calls.end(), "pause stream 0");
     ASSERT_NE(pauseStream, rec_.calls.end()) << "the stream the music is not on";
-    EXPECT_NE(std::find(pauseStream, rec_.calls.end(), "pause"), rec_.calls.end()) << "then the cutscene's music";
+    EXPECT_EQ(music_->ThemeChannel()->pausedByGame, 1) << "and the cutscene's music";
     Frame(); // the end routine tears it down
     EXPECT_EQ(gCutscenes.current, nullptr);
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
@@ -984,17 +1062,18 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     *PermBuffer_End() = savedEnd;
     ASSERT_GE(theme, 0);
     ASSERT_EQ(gCutsceneDefCount, 1);
-    const std::string cue = "cue " + std::to_string(theme), play = "play " + std::to_string(theme);
+    EXPECT_EQ(theme, music_->Theme());
     EXPECT_EQ(gLevels[0].introCutscene, &gCutsceneDefs[0]);
 
     rec_.frames = 600.0f;
     LoadSet();
     ASSERT_NE(world_.cutscenes, nullptr);
+    RyMusicSetKindTrack(music_->player.get(), 16, -1);
     Cutscene_StartLevelOpening(&world_);
     LevelCutscene* c = world_.cutscenes->objects[0];
     ASSERT_EQ(gCutscenes.current, c);
     EXPECT_FLOAT_EQ(gCutscenes.barsLevel, 1.0f);
-    EXPECT_TRUE(rec_.Has(cue));
+    EXPECT_EQ(music_->CurrentTrack(), theme);
     gCutscenes.allowCutSkip = 1;
     gCutscenes.skipText = "Skip";
 
@@ -1002,19 +1081,21 @@ TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
-    EXPECT_TRUE(rec_.Has(play));
-    rec_.musicState = 4;
+    ASSERT_NE(music_->ThemeChannel(), nullptr) << "the music is started";
+    ASSERT_TRUE(music_->WaitUntilReady());
     // The panel draws the playing cutscene's fades and subtitles.
     GamePanel panel;
+    std::vector<int32_t> fadeAlphas;
     for (int i = 0; i < 6; ++i) {
         Frame();
         Cutscene_Step(); // the play frame's start: a cutscene plays
         panel.Draw();
+        fadeAlphas.push_back(Cutscene_ScreenFadeAlpha(c, c->instance->time, c->instance->frames - 1.0f));
     }
     EXPECT_GT(c->instance->time, 4.0f);
     EXPECT_EQ(cues_->Played(), std::vector<uint16_t>{12});
-    ASSERT_FALSE(rec_.fadeAlphas.empty());
-    EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
+    EXPECT_GT(fadeAlphas.front(), 0);
+    EXPECT_LT(fadeAlphas.back(), fadeAlphas.front()); // fading in
     ASSERT_FALSE(printed_.runs().empty());
     EXPECT_EQ(printed_.runs().back().text, "Hello");
 
@@ -1285,8 +1366,6 @@ TEST_F(CutscenePlayTest, TheSetBindsItsScenesActorsMarksTheirTypesAndGivesEachAS
     ASSERT_TRUE(table.made);
     cutSceneHooks.draw.store(nullptr);
 
-    gCutsceneServices.loadScene = CutsceneScene_Load;
-    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
     cu2test::Cu2 scene(12);
     scene.Actors({{"Hero_i0", CU2_ACTOR_VISIBLE}, {"Owl", 0}});
     scene.Light({0.0f, 9.0f}, {1, 0});
@@ -1432,8 +1511,6 @@ TEST_F(CutscenePlayTest, TheLevelsCommonObjectScenesLoadOnceAndTheirObjectsResol
     EXPECT_EQ(world_.bufferCursor, after);
 
     // The cutscene's actors resolve against the common objects.
-    gCutsceneServices.loadScene = CutsceneScene_Load;
-    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
     LevelCutsceneSet* set = LoadSet();
     ASSERT_NE(set, nullptr);
     const auto* data = static_cast<CutSceneData*>(set->objects[0]->scene);
@@ -1500,7 +1577,7 @@ TEST_F(CutscenePlayTest, TheFrameworkTracksTheCurrentCutsceneOnlyWhileItsJointsD
 
 } // namespace
 
-TEST_F(CutscenePlayTest, TheHudHearsOfATakeOverOutsideTheCreditsAndTheGamesHooksOfStartAndRestore)
+TEST_F(CutscenePlayTest, TheGamesHooksHearOfStartAndRestoreWithOrWithoutATakeOver)
 {
     Defs(Def("s", "level LevelA\n") + Def("g", "level LevelA\n"));
     files_.Write("cut\\cs\\g.txt", "in_game\n");
@@ -1511,7 +1588,6 @@ TEST_F(CutscenePlayTest, TheHudHearsOfATakeOverOutsideTheCreditsAndTheGamesHooks
     heard.clear();
     const CutsceneGameHooks savedHooks = gCutsceneGameHooks;
     LevelRecord* const savedCredits = gCreditsLevel;
-    gCutsceneServices.tellHud = [] { heard.push_back("hud"); };
     gCutsceneGameHooks.start = [](LevelCutscene* c) { heard.push_back(std::string("start ") + c->def->name); };
     gCutsceneGameHooks.restore = [](LevelCutscene* c) { heard.push_back(std::string("restore ") + c->def->name); };
 
@@ -1522,7 +1598,7 @@ TEST_F(CutscenePlayTest, TheHudHearsOfATakeOverOutsideTheCreditsAndTheGamesHooks
         std::vector<std::string> heard;
     } cases[] = {
         {"in game: no take-over", set->objects[1], false, {"start g"}},
-        {"a take-over", set->objects[0], false, {"hud", "start s"}},
+        {"a take-over", set->objects[0], false, {"start s"}},
         {"a take-over on the credits level", set->objects[0], true, {"start s"}},
     };
     for (const Case& c : cases) {
@@ -1625,8 +1701,6 @@ TEST_F(CutscenePlayTest, TheSetSizesItsRecordsForTheNeediestCutsceneAndAStartFil
     }
     const auto inUse = [](int32_t h) { return Particles_EmitterAt(h)->inUse != 0; };
 
-    gCutsceneServices.loadScene = CutsceneScene_Load;
-    gCutsceneServices.destroyScene = CutsceneScene_Destroy;
     cu2test::Cu2 a(12), b(12), none(12);
     a.Actors({{"Owl", 0}, {"Hero", 0}});
     b.Actors({{"Hero_i1", 0}});

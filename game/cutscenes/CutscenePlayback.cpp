@@ -209,19 +209,18 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
                 int32_t options = world->level && world->level == g.firstSpecialLevel ? 8 : 0;
                 if (c->flags2 & kCutscene2MusicOption2)
                     options += 2;
-                if (S().musicPlay)
-                    S().musicPlay(track, options);
+                CutsceneMusic_Play(options);
                 g.musicFlag = 1;
-            } else if (!(S().musicResume && S().musicResume() > 0)) {
+            } else if (CutsceneMusic_Resume() == 0) {
                 c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
             }
         }
         if (c->flags & kCutsceneTakesOver)
             RySetNoFrameClamp();
-        if (!waiting && S().musicResume)
-            S().musicResume();
+        if (!waiting)
+            CutsceneMusic_Resume();
         const bool held = c == C && inst->speed == 0.0f && (c->flags2 & kCutscene2WaitMusic) &&
-                          (waiting || !(S().musicState && S().musicState(track) == 4));
+                          (waiting || CutsceneMusic_State(track) != 4);
         if (held) {
             inst->speed = 0.0f;
             c->flags2 |= kCutscene2HeldForMusic;
@@ -282,8 +281,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
                 RequestLevel(d->nextLevel);
             ApplyDoor(world, d->arrivalDoor);
         }
-        if (S().musicStop)
-            S().musicStop(true);
+        CutsceneMusic_Stop(true);
     } else if (CutsceneDef* d = C->def) {
         if (CutsceneDef* next = d->nextCutscene) {
             g.pendingFollowOn = next;
@@ -303,8 +301,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         ApplyDoor(world, d->arrivalDoor);
         if (followOn) {
             Framework_PauseOtherStream();
-            if (S().musicPause)
-                S().musicPause();
+            CutsceneMusic_Pause();
             RySoundUpdate();
             g.followOnFlag = 1;
         }

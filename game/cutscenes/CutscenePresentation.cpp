@@ -1,6 +1,7 @@
 #include "game/cutscenes/CutscenePlay.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/transitions/FrameFx.h"
 #include "game/levels/LevelTable.h"
 #include "gameapi/gui/GUITextPrint.h"
 
@@ -89,12 +90,12 @@ void PrintText(const char* text, float x, float y, float xScale, float yScale, u
 
 void Cutscene_DrawScreenFade(const LevelCutscene* c)
 {
-    CutsceneServices& s = gCutsceneServices;
-    if (!c || !c->instance || !s.hasFadeMaterial || !s.hasFadeMaterial() || !s.drawFade)
+    // Without the game's fade material (before the permanent load) no fade is drawn.
+    if (!c || !c->instance || !FrameFx_Materials().fade)
         return;
     const int32_t a = Cutscene_ScreenFadeAlpha(c, c->instance->time, c->instance->frames - 1.0f);
     if (a > 0)
-        s.drawFade(a);
+        Cutscene_DrawFadeRect(a);
 }
 
 void Cutscene_DrawSubtitles()

@@ -1,7 +1,6 @@
 #include "game/cutscenes/CutsceneSteps.h"
 
 #include "game/cutscenes/ClipList.h"
-#include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneSpecialCallbacks.h"
 #include "game/cutscenes/CutsceneStreaming.h"
@@ -23,7 +22,6 @@ void Cutscene_Update()
 void StartupCutscene_Step() { StartUpCutscene_Update(gStartUpCutscene); }
 void CutScenes_ConfigureList()
 {
-    Cutscene_InstallGizmoHooks();
     CutsceneDefs_Load("cut\\cutscenes.txt", "cut\\gizcutscenes.txt", PermBuffer_Cursor(), *PermBuffer_End());
 }
 

@@ -18,8 +18,6 @@ TEST(PortraitModels, TheDefaultModelsAreAnimationStatesOfTheCharactersDefinition
     const PortraitServices savedServices = gPortraitServices;
     const int32_t savedLevel = ryShaderLevel;
     gPortraitServices = PortraitServices_Defaults();
-    gPortraitServices.createTexture = [](PortraitSlot*) -> void* { return nullptr; };
-    gPortraitServices.releaseTexture = [](void*) {};
     gPortraits = PortraitState{};
     ryShaderLevel = 6;
     Portraits_Init();
@@ -47,7 +45,7 @@ TEST(PortraitModels, TheDefaultModelsAreAnimationStatesOfTheCharactersDefinition
     EXPECT_EQ(state->world[12], 0.0f);
     Portrait_SetCharacter(&slot, 2);
     EXPECT_EQ(slot.model, state) << "the same character keeps its state";
-    gPortraitServices.advanceModel(slot.model, 0.5f);
+    PortraitModel_Advance(slot.model, 0.5f);
     EXPECT_EQ(state->evaluated, 1);
     EXPECT_FLOAT_EQ(state->frameTime, 0.5f);
     Portrait_SetCharacter(&slot, -1);

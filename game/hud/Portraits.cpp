@@ -109,13 +109,7 @@ int32_t PlayerPortraitId(int32_t player)
 PortraitServices PortraitServices_Defaults()
 {
     PortraitServices s;
-    s.createModel = PortraitModel_Create;
-    s.releaseModel = PortraitModel_Release;
-    s.advanceModel = PortraitModel_Advance;
-    s.createTexture = CreateTexture;
-    s.releaseTexture = ReleaseTexture;
     s.drawModel = PortraitModel_Draw;
-    s.partMaskOf = PartMaskOf;
     s.placeTexture = PlaceTexture;
     s.drawMask = DrawMask;
     return s;
@@ -164,7 +158,7 @@ int32_t Portrait_SetPartMask(int32_t characterId, int32_t bit, int32_t on)
     PortraitSlot* slot = SlotShowing(characterId);
     if (!slot)
         return 0;
-    uint32_t* mask = gPortraitServices.partMaskOf ? gPortraitServices.partMaskOf(slot->model) : nullptr;
+    uint32_t* mask = PartMaskOf(slot->model);
     if (mask && bit >= 0 && bit <= 31)
         *mask = on ? (*mask | (1u << bit)) : (*mask & ~(1u << bit));
     return 1;
@@ -174,23 +168,22 @@ void Portrait_SetCharacter(PortraitSlot* slot, int32_t characterId)
 {
     if (!gPortraits.on || !slot)
         return;
-    const PortraitServices& s = gPortraitServices;
     if (slot->model && slot->characterId != characterId) {
-        s.releaseModel(slot->model);
+        PortraitModel_Release(slot->model);
         slot->model = nullptr;
         slot->characterId = -1;
     }
     if (characterId >= 0 && !slot->model) {
-        slot->model = s.createModel(characterId);
+        slot->model = PortraitModel_Create(characterId);
         if (slot->model)
             slot->characterId = characterId;
     }
     if (!slot->model) {
         if (slot->texture)
-            s.releaseTexture(slot->texture);
+            ReleaseTexture(slot->texture);
         slot->texture = nullptr;
     } else if (!slot->texture) {
-        slot->texture = s.createTexture(slot);
+        slot->texture = CreateTexture(slot);
     }
 }
 
@@ -215,7 +208,7 @@ void Portraits_Update(float time)
         Portrait_SetCharacter(&gPortraits.slots[player], PlayerPortraitId(player));
     for (PortraitSlot& slot : gPortraits.slots)
         if (slot.model)
-            gPortraitServices.advanceModel(slot.model, time);
+            PortraitModel_Advance(slot.model, time);
 }
 
 // Drawn into the slot's texture by the view loop: the model under a head-and-shoulders camera,

@@ -14,22 +14,16 @@ struct PortraitSlot {
     int32_t characterId = -1;
 };
 
-// Where the models and textures come from: the character animation states
-// and the render textures are the character and render layers'.
+// How a portrait is drawn and framed: the model's draw, the texture's
+// placement and the mask quad are the render layer's; the head and settings
+// records are optional (models carry none yet).
 struct PortraitServices {
-    void* (*createModel)(int32_t characterId) = nullptr; // null when it cannot
-    void (*releaseModel)(void* model) = nullptr;
-    void (*advanceModel)(void* model, float time) = nullptr;
-    void* (*createTexture)(PortraitSlot* slot) = nullptr;
-    void (*releaseTexture)(void* texture) = nullptr;
     void (*drawModel)(void* model) = nullptr;
     // The model's head height and depth offset (its skeleton record); false
     // when the model has none.
     bool (*headOf)(void* model, float* height, float* depthOffset) = nullptr;
     // The character's portrait settings (its game data record); false without them.
     bool (*settingsOf)(int32_t characterId, struct PortraitSettings* out) = nullptr;
-    // The model's part mask (its layer mask); null when it has none.
-    uint32_t* (*partMaskOf)(void* model) = nullptr;
     // Draws the slot's texture on screen under the placement matrix, fading over the time.
     void (*placeTexture)(void* texture, const float* matrix, float time) = nullptr;
     // The template mask quad over the band of the texture, mirrored when asked.

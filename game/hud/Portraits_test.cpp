@@ -3,6 +3,10 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/app/NeighbourSteps.h"
+#include "game/chartypes/CharTable.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "ry2api/ry3d/DevicelessTargetsTestSupport_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
@@ -18,6 +22,7 @@
 #include "ry2api/rycore/RyTestSupport_test.h"
 
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +36,14 @@
 namespace {
 
 std::vector<std::string>* gLog = nullptr;
-int gModel = 0, gTexture = 0;
 
-// The portraits over recording models and textures, with the shader level
-// and the players given back afterwards.
+// The portraits over the real character table, whose level holds loaded
+// definitions of the characters kIds (99 has none), and real render targets
+// over the dynamic target pool (no device: the textures have no device
+// objects); the shader level and the players are given back afterwards.
 class Portraits : public ::testing::Test {
 protected:
+    static constexpr int32_t kIds[] = {3, 4, 5, 8, 40};
     void SetUp() override
     {
         savedServices_ = gPortraitServices;
@@ -45,20 +52,29 @@ protected:
             savedSlots_[i] = PlayerSlots[i];
         savedCount_ = gPlayerCount;
         gLog = &log_;
-        PortraitServices& s = gPortraitServices;
-        s.createModel = [](int32_t id) -> void* {
-            gLog->push_back("model " + std::to_string(id));
-            return id == 99 ? nullptr : &gModel;
-        };
-        s.releaseModel = [](void*) { gLog->push_back("release"); };
-        s.advanceModel = [](void*, float) { gLog->push_back("advance"); };
-        s.createTexture = [](PortraitSlot*) -> void* { return &gTexture; };
-        s.releaseTexture = [](void*) { gLog->push_back("texture off"); };
         gPortraits = PortraitState{};
+        ry::test::EnsureMainThread();
+        targets_.emplace(kPortraitSlots + 1, 16);
+        keptTable_ = gCharTable;
+        gCharTable = nullptr;
+        ASSERT_NE(CharTable_Create(128, 878, nullptr, nullptr), nullptr);
+        for (size_t i = 0; i < std::size(kIds); ++i) {
+            records_[i].id = kIds[i];
+            records_[i].definition = &definitions_[i];
+            records_[i].context = &level_;
+            CharTable_AddRecord(nullptr, &records_[i]);
+        }
+        CharTable_BindContext(nullptr, &level_);
     }
     void TearDown() override
     {
+        Portraits_Clear();
         gPortraits = PortraitState{};
+        for (CharRecord& r : records_)
+            CharTable_RemoveRecord(nullptr, &r);
+        CharTable_Destroy();
+        gCharTable = keptTable_;
+        targets_.reset();
         gPortraitServices = savedServices_;
         ryShaderLevel = savedLevel_;
         for (int32_t i = 0; i < kMaxPlayers; ++i)
@@ -71,11 +87,27 @@ protected:
         ryShaderLevel = level;
         Portraits_Init();
     }
+    // The loaded definition of the character.
+    CharDefinition& Definition(int32_t id)
+    {
+        for (size_t i = 0; i < std::size(kIds); ++i)
+            if (kIds[i] == id)
+                return definitions_[i];
+        static CharDefinition none;
+        return none;
+    }
+    // The animation state a slot's model is.
+    static CharInst* Model(int32_t slot) { return static_cast<CharInst*>(gPortraits.slots[slot].model); }
     std::vector<std::string> log_;
     PortraitServices savedServices_;
     int32_t savedLevel_ = 0;
     CharacterInstance* savedSlots_[kMaxPlayers] = {};
     int32_t savedCount_ = 0;
+    std::optional<ry::test::DevicelessTargets> targets_;
+    CharTable* keptTable_ = nullptr;
+    ResContext level_{};
+    CharDefinition definitions_[std::size(kIds)];
+    CharRecord records_[std::size(kIds)];
 };
 
 TEST_F(Portraits, AtShaderLevelFiveOrBelowNoSlotGetsAModel)
@@ -83,17 +115,18 @@ TEST_F(Portraits, AtShaderLevelFiveOrBelowNoSlotGetsAModel)
     SwitchOn(5);
     Portrait_SetCharacterInSlot(3, 0);
     EXPECT_EQ(gPortraits.slots[0].model, nullptr);
-    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(gPortraits.slots[0].texture, nullptr);
+    EXPECT_EQ(Definition(3).instanceCount, 0);
+    EXPECT_EQ(ryDynTargets.count, 0);
 }
 
-uint32_t gPartMask = 0;
 float gPlaced[4] = {};
+void* gTexture = nullptr;
 
 TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheBits)
 {
-    gPortraitServices.partMaskOf = [](void*) { return &gPartMask; };
     gPortraitServices.placeTexture = [](void* texture, const float* m, float time) {
-        gLog->push_back(texture == &gTexture ? "placed" : "placed elsewhere");
+        gLog->push_back(texture == gTexture ? "placed" : "placed elsewhere");
         gPlaced[0] = m[0], gPlaced[1] = m[5], gPlaced[2] = m[12], gPlaced[3] = time;
     };
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "portraits off";
@@ -101,6 +134,8 @@ TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheB
     SwitchOn(6);
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 0) << "no slot shows it";
     Portrait_SetCharacterInSlot(3, 2);
+    ASSERT_NE(Model(2), nullptr);
+    gTexture = gPortraits.slots[2].texture;
     log_.clear();
     EXPECT_EQ(Portrait_Place(3, 0.1f, 0.2f, 0.5f, 0.3f, 0.25f), 1);
     EXPECT_EQ(log_, (std::vector<std::string>{"placed"}));
@@ -108,13 +143,15 @@ TEST_F(Portraits, APlacedPortraitIsAQuadOfItsSizeAndItsModelsPartMaskFollowsTheB
     EXPECT_FLOAT_EQ(gPlaced[1], 0.3f);
     EXPECT_FLOAT_EQ(gPlaced[2], 0.1f);
     EXPECT_FLOAT_EQ(gPlaced[3], 0.25f);
-    gPartMask = 0x1;
+    // The bits are the model's layer mask.
+    uint32_t& mask = Model(2)->layerMask;
+    mask = 0x1;
     EXPECT_EQ(Portrait_SetPartMask(3, 4, 1), 1);
-    EXPECT_EQ(gPartMask, 0x11u);
+    EXPECT_EQ(mask, 0x11u);
     EXPECT_EQ(Portrait_SetPartMask(3, 0, 0), 1);
-    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(mask, 0x10u);
     EXPECT_EQ(Portrait_SetPartMask(3, 32, 1), 1) << "a bit above 31 is ignored";
-    EXPECT_EQ(gPartMask, 0x10u);
+    EXPECT_EQ(mask, 0x10u);
     EXPECT_EQ(Portrait_SetPartMask(4, 0, 1), 0);
 }
 
@@ -143,19 +180,33 @@ TEST_F(Portraits, TheSameCharacterKeepsItsModelAndAnotherReplacesIt)
 {
     SwitchOn(6);
     Portrait_SetCharacterInSlot(3, 1);
+    CharInst* const first = Model(1);
+    ASSERT_NE(first, nullptr);
+    void* const texture = gPortraits.slots[1].texture;
+    ASSERT_NE(texture, nullptr);
     Portrait_SetCharacterInSlot(3, 1);
+    EXPECT_EQ(Model(1), first) << "the same character keeps its model";
     EXPECT_EQ(gPortraits.slots[1].characterId, 3);
-    EXPECT_EQ(gPortraits.slots[1].texture, &gTexture);
+    EXPECT_EQ(gPortraits.slots[1].texture, texture);
+    EXPECT_EQ(first->charDef, &Definition(3));
+    EXPECT_EQ(Definition(3).instanceCount, 1);
     Portrait_SetCharacterInSlot(4, 1);
-    Portrait_SetCharacterInSlot(7, 4); // no such slot
-    EXPECT_EQ((std::vector<std::string>{"model 3", "release", "model 4"}), log_);
+    Portrait_SetCharacterInSlot(8, 4); // no such slot
+    ASSERT_NE(Model(1), nullptr);
+    EXPECT_EQ(Model(1)->charDef, &Definition(4)) << "another character replaces it";
+    EXPECT_EQ(Definition(3).instanceCount, 0) << "the first model was released";
+    EXPECT_EQ(Definition(4).instanceCount, 1);
+    EXPECT_EQ(Definition(8).instanceCount, 0);
+    EXPECT_EQ(gPortraits.slots[1].texture, texture) << "the texture stays with the slot";
+    EXPECT_EQ(ryDynTargets.count, 1);
 
     // A character that gets no model leaves the slot without a texture.
-    log_.clear();
     Portrait_SetCharacterInSlot(99, 1);
     EXPECT_EQ(gPortraits.slots[1].model, nullptr);
+    EXPECT_EQ(gPortraits.slots[1].characterId, -1);
     EXPECT_EQ(gPortraits.slots[1].texture, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"release", "model 99", "texture off"}), log_);
+    EXPECT_EQ(Definition(4).instanceCount, 0);
+    EXPECT_EQ(ryDynTargets.count, 0) << "its texture was given back";
 }
 
 TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
@@ -178,12 +229,18 @@ TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
 
     thing->mode = 7; // the front end: nothing
     Support_FrameStep();
-    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(Model(0), nullptr);
+    EXPECT_EQ(Model(1), nullptr);
     thing->mode = 12;
     Support_FrameStep();
     EXPECT_EQ(gPortraits.slots[0].characterId, 5);
     EXPECT_EQ(gPortraits.slots[1].characterId, 40);
-    EXPECT_EQ((std::vector<std::string>{"model 5", "model 40", "advance", "advance"}), log_);
+    for (int32_t slot : {0, 1}) {
+        ASSERT_NE(Model(slot), nullptr) << slot;
+        EXPECT_EQ(Model(slot)->evaluated, 1) << "advanced and evaluated in the step, slot " << slot;
+    }
+    EXPECT_EQ(Model(0)->charDef, &Definition(5));
+    EXPECT_EQ(Model(1)->charDef, &Definition(40)) << "the rider's mount";
 
     Portraits_Clear();
     EXPECT_EQ(gPortraits.slots[0].model, nullptr);
@@ -191,37 +248,28 @@ TEST_F(Portraits, InPlayTheFirstTwoSlotsFollowThePlayersAndTheirMounts)
     thing->mode = savedMode;
 }
 
-// The default textures: real render targets over the dynamic target pool and the texture table
-// (no device: the textures have no device objects), the models still recording.
+// The textures' render: the model's draw recording the camera it is drawn under.
 class PortraitTextures : public Portraits {
 protected:
     void SetUp() override
     {
         Portraits::SetUp();
-        ry::test::EnsureMainThread();
-        const PortraitServices defaults = PortraitServices_Defaults();
-        gPortraitServices.createTexture = defaults.createTexture;
-        gPortraitServices.releaseTexture = defaults.releaseTexture;
         gPortraitServices.drawModel = [](void*) {
             const float* eye = ryFrameState.currentCamera.world + 12;
             gLog->push_back("draw " + std::to_string(eye[1]) + " " + std::to_string(eye[2]) + " near " +
                             std::to_string(ryFrameState.currentCamera.nearDist));
         };
-        targets_.emplace(kPortraitSlots + 1, 16);
         savedCamera_ = ryFrameState.currentCamera;
         savedRender_ = std::make_unique<RyRenderState>(ryRenderState);
         savedLighting_ = std::make_unique<RyLightingState>(ryLightingState);
     }
     void TearDown() override
     {
-        Portraits_Clear();
-        targets_.reset();
         ryFrameState.currentCamera = savedCamera_;
         ryRenderState = *savedRender_;
         ryLightingState = *savedLighting_;
         Portraits::TearDown();
     }
-    std::optional<ry::test::DevicelessTargets> targets_;
     RYCAMERA savedCamera_{};
     std::unique_ptr<RyRenderState> savedRender_;
     std::unique_ptr<RyLightingState> savedLighting_;

@@ -156,8 +156,8 @@ void SceneAnim_EffectMatrix(const SceneAnimEffect* e, float t, const float* node
 {
     std::memcpy(out, RyMtxIdentity, 16 * sizeof(float));
     float alpha = 1.0f;
-    if (e->transform && gSceneAnimNodeServices.sampleTransform)
-        gSceneAnimNodeServices.sampleTransform(e->transform, t, out, &alpha);
+    if (e->transform)
+        CutsceneObject_EvaluateBlended(e->transform, t, out, &alpha, nullptr, 0.0f, 0.0f);
     if (e->flags & kSceneEffectOffset)
         for (int k = 0; k < 3; ++k)
             out[12 + k] += e->offset[k];

@@ -311,7 +311,17 @@ TEST_F(SceneEffectDispatchTest, ANodeEvaluatesItsOwnEffectsAndTheSceneItsFreeOne
     nodes[0].effectCount = 40; // past the list: held to it
     SceneAnim_EvalInstanceEffects(&p, 0, 3.0f, m, 0);
     SceneAnim_EvalInstanceEffects(&p, 3, 3.0f, m, 0);
-    EXPECT_EQ(gSceneAnimNodeServices.evalEffects, SceneAnim_EvalInstanceEffects) << "the nodes' default";
+
+    // The nodes' evaluation runs a visible animated node's effects at its matrix.
+    gCalls.clear();
+    nodes[0].effectCount = 1;
+    nodes[0].flags = kSceneNodeAnimated;
+    At(nodes[0].matrix, 2.0f);
+    SceneAnimNodeState nodeStates[1] = {};
+    nodeStates[0].visible = 1;
+    p.nodeStates = nodeStates;
+    SceneAnim_EvalNodes(&p, 0, 0, 3.0f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"callback 1 at 3 x 2"}));
 }
 
 TEST_F(SceneEffectDispatchTest, StartsFinishesAndResetsPutEveryEffectBackToItsStartState)

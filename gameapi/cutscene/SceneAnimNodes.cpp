@@ -12,12 +12,8 @@
 
 namespace {
 
-void SampleTransformDefault(const CutsceneObject* track, float t, float* matrix, float* alpha)
-{
-    CutsceneObject_EvaluateBlended(track, t, matrix, alpha, nullptr, 0.0f, 0.0f);
-}
-
-bool StepVisibilityDefault(const CutObject* track, float t, uint8_t* visible)
+// The visibility track's value at t; false without a track.
+bool StepVisibility(const CutObject* track, float t, uint8_t* visible)
 {
     if (!track)
         return false;
@@ -25,19 +21,6 @@ bool StepVisibilityDefault(const CutObject* track, float t, uint8_t* visible)
     return true;
 }
 
-void SetVisibleDefault(const RyHSpecial* special, int visible) { RySpecialSetVisible(special, visible, 1); }
-void DrawDefault(const RyHSpecial* special, const float* matrix, const float* previous)
-{
-    RySpecialDraw(special, matrix, previous);
-}
-void DrawFadedDefault(const RyHSpecial* special, const float* matrix, float opacity, const float* previous)
-{
-    RySpecialDrawFaded(special, matrix, opacity, previous);
-}
-
-constexpr SceneAnimNodeServices kDefaults{SampleTransformDefault, StepVisibilityDefault, RySpecialIsValid,
-                                          SetVisibleDefault,      DrawDefault,           DrawFadedDefault,
-                                          SceneAnim_EvalInstanceEffects};
 
 // The blend source's node matching node i, or null: only while the blend
 // has weight and its slot maps the node (actors follow the cameras in the map).
@@ -61,12 +44,9 @@ const SceneAnimNode* SourceNode(const SceneAnimInstance* p, int32_t i)
 bool StepNodeVisibility(const SceneAnimInstance* p, const SceneAnimNode* n, const SceneAnimNode* src, float t,
                         uint8_t* visible)
 {
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
-    if (!s.stepVisibility)
-        return false;
     if (src && p->blendWeight >= 0.5f)
-        return s.stepVisibility(src->visibility, p->blendSource->evaluatedTime, visible);
-    return s.stepVisibility(n->visibility, t, visible);
+        return StepVisibility(src->visibility, p->blendSource->evaluatedTime, visible);
+    return StepVisibility(n->visibility, t, visible);
 }
 
 uint8_t AlphaByte(float alpha)
@@ -82,9 +62,6 @@ bool TrackDriven(const SceneAnimNode* n, const SceneAnimNodeState* st)
 
 } // namespace
 
-SceneAnimNodeServices gSceneAnimNodeServices = kDefaults;
-
-void SceneAnimNodeServices_Reset() { gSceneAnimNodeServices = kDefaults; }
 
 void SceneAnim_SampleNode(const SceneAnimInstance* p, const SceneAnimNode* n, const SceneAnimNode* src, float t,
                           float* matrix, float* alpha)
@@ -94,10 +71,8 @@ void SceneAnim_SampleNode(const SceneAnimInstance* p, const SceneAnimNode* n, co
         if (src && src->transform && p->blendSource)
             CutsceneObject_EvaluateBlended(n->transform, t, matrix, alpha, src->transform,
                                            p->blendSource->evaluatedTime, p->blendWeight);
-        else if (gSceneAnimNodeServices.sampleTransform)
-            gSceneAnimNodeServices.sampleTransform(n->transform, t, matrix, alpha);
         else
-            std::memcpy(matrix, n->matrix, sizeof n->matrix);
+            CutsceneObject_EvaluateBlended(n->transform, t, matrix, alpha, nullptr, 0.0f, 0.0f);
     } else {
         const SceneAnimNode* from = src && p->blendWeight >= 0.5f ? src : n;
         std::memcpy(matrix, from->matrix, sizeof from->matrix);
@@ -111,7 +86,6 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
 {
     if (!p || !p->nodes || !p->nodeStates)
         return;
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     for (int32_t i = 0; i < p->nodeCount; ++i) {
         const SceneAnimNode* n = &p->nodes[i];
         SceneAnimNodeState* st = &p->nodeStates[i];
@@ -124,14 +98,14 @@ void SceneAnim_EvalNodes(SceneAnimInstance* p, int32_t frozen, int32_t atEnds, f
         uint8_t visible = st->visible;
         if (StepNodeVisibility(p, n, src, t, &visible)) {
             st->visible = visible;
-            if (s.setVisible)
-                s.setVisible(&st->special, visible);
+            // The render object keeps updating while hidden, so it shows at once.
+            RySpecialSetVisible(&st->special, visible, 1);
         }
         float alpha = 1.0f;
         SceneAnim_SampleNode(p, n, src, t, st->matrix, &alpha);
         st->alpha = AlphaByte(alpha);
-        if (st->visible && n->firstEffect != kSceneNodeNoEffect && n->effectCount && s.evalEffects)
-            s.evalEffects(p, i, t, st->matrix, frozen);
+        if (st->visible && n->firstEffect != kSceneNodeNoEffect && n->effectCount)
+            SceneAnim_EvalInstanceEffects(p, i, t, st->matrix, frozen);
     }
 }
 
@@ -139,11 +113,10 @@ void SceneAnim_ApplyNodeVisibility(SceneAnimInstance* p)
 {
     if (!p || !p->nodes || !p->nodeStates)
         return;
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     for (int32_t i = 0; i < p->nodeCount; ++i) {
         SceneAnimNodeState* st = &p->nodeStates[i];
-        if ((p->nodes[i].flags & kSceneNodeAnimated) && s.isValid && s.isValid(&st->special) && s.setVisible)
-            s.setVisible(&st->special, st->visible);
+        if ((p->nodes[i].flags & kSceneNodeAnimated) && RySpecialIsValid(&st->special))
+            RySpecialSetVisible(&st->special, st->visible, 1);
     }
 }
 
@@ -155,7 +128,6 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
         p->drawnTime = -1.0f;
         return;
     }
-    const SceneAnimNodeServices& s = gSceneAnimNodeServices;
     const float t = (p->state & kSceneAnimReverseEval) ? p->frames - p->evaluatedTime : p->evaluatedTime;
     // The engine's render mode asks for the previous frame's matrices too.
     const bool previousMode = RyRenderGetModeByte() != 0 && p->drawnTime != -1.0f;
@@ -163,7 +135,7 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     for (int32_t i = 0; p->nodes && p->nodeStates && i < p->nodeCount; ++i) {
         const SceneAnimNode* n = &p->nodes[i];
         SceneAnimNodeState* st = &p->nodeStates[i];
-        if (!(n->flags & kSceneNodeAnimated) || !s.isValid || !s.isValid(&st->special))
+        if (!(n->flags & kSceneNodeAnimated) || !RySpecialIsValid(&st->special))
             continue;
         const SceneAnimNode* src = SourceNode(p, i);
         const bool driven = TrackDriven(n, st);
@@ -193,15 +165,14 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
         }
         const float opacity = (driven ? st->alpha / 255.0f : 1.0f) * p->alpha;
         if (opacity != 1.0f) {
-            if (s.drawFaded)
-                s.drawFaded(&st->special, matrix, opacity, prev);
-        } else if (s.draw) {
-            s.draw(&st->special, matrix, prev);
+            RySpecialDrawFaded(&st->special, matrix, opacity, prev);
+        } else {
+            RySpecialDraw(&st->special, matrix, prev);
         }
         if ((n->flags & kSceneNodeHookMask) && nodeHook)
             nodeHook(p, i, matrix);
-        if (!driven && n->firstEffect != kSceneNodeNoEffect && n->effectCount && s.evalEffects)
-            s.evalEffects(p, i, t, matrix, frozen);
+        if (!driven && n->firstEffect != kSceneNodeNoEffect && n->effectCount)
+            SceneAnim_EvalInstanceEffects(p, i, t, matrix, frozen);
     }
     // The actor objects, the late ones left to the late pass.
     const CutsceneDrawHook draw = cutSceneHooks.draw.load();
@@ -214,6 +185,6 @@ void SceneAnim_Draw(SceneAnimInstance* p, int32_t frozen)
     p->drawnTime = t;
     const bool heldAtEnd = (p->mode & kSceneAnimHoldAtEnd) && (p->time == p->marker1 || p->time == p->frames - 1.0f);
     // No animation marks its free effects static: they run with the clock unless held at the end.
-    if (!heldAtEnd && s.evalEffects)
-        s.evalEffects(p, -1, t, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, frozen);
+    if (!heldAtEnd)
+        SceneAnim_EvalInstanceEffects(p, -1, t, (p->state & kSceneAnimPlaced) ? p->origin : nullptr, frozen);
 }

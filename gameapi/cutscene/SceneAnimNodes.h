@@ -38,24 +38,6 @@ struct SceneAnimNodeState {
     float matrix[16];       // the render object's matrix
 };
 
-// What nodes are sampled and drawn with. The defaults go to the engine's
-// specials and the animation block's samplers; tests replace entries.
-struct SceneAnimNodeServices {
-    // The transform at t: 4x4 matrix and alpha.
-    void (*sampleTransform)(const CutsceneObject* track, float t, float* matrix, float* alpha);
-    // The visibility at t: true when the track yields a value.
-    bool (*stepVisibility)(const CutObject* track, float t, uint8_t* visible);
-    int (*isValid)(const RyHSpecial* special);
-    void (*setVisible)(const RyHSpecial* special, int visible);
-    void (*draw)(const RyHSpecial* special, const float* matrix, const float* previous);
-    void (*drawFaded)(const RyHSpecial* special, const float* matrix, float opacity, const float* previous);
-    // A node's effects (node index), and the free effects of the scene
-    // (node -1; matrix is the placement or null).
-    void (*evalEffects)(SceneAnimInstance* instance, int32_t node, float t, const float* matrix, int32_t frozen);
-};
-extern SceneAnimNodeServices gSceneAnimNodeServices;
-void SceneAnimNodeServices_Reset();
-
 // The node's matrix and alpha at t, blended with the source node (null: none).
 void SceneAnim_SampleNode(const SceneAnimInstance* instance, const SceneAnimNode* node, const SceneAnimNode* source,
                           float t, float* matrix, float* alpha);

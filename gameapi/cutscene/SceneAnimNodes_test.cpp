@@ -2,13 +2,26 @@
 // nodes, track-driven nodes left to the draw) and drawing (fading, hooks,
 // actor objects, the previous-frame matrix, free effects).
 #include "gameapi/cutscene/SceneAnimNodes.h"
+#include "gameapi/cutscene/SceneAnimEffects.h"
 
 #include "gameapi/cutscene/CutsceneAnimation.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenegeometry.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,31 +31,179 @@ namespace {
 
 struct Recorder {
     std::vector<std::string> calls;
-    std::vector<float> opacities;
-    std::vector<float> previousX; // translation x of the previous-frame matrix, or -1
-    std::vector<float> drawnX;
 };
 Recorder* gRec = nullptr;
 
-// Node tracks of the double: a transform's translation x is t plus the track's
-// base translation x, its alpha the static matrix's [0]; a visibility track is
-// visible while t is below its default fade.
-void Sample(const CutsceneObject* track, float t, float* m, float* alpha)
+// The node tracks' animation blocks: a transform block samples translation x
+// = t (the track's base translation adds to it) and the alpha its user word
+// points at; a visibility block is visible while the frame is below the
+// window its user word points at.
+void SampleTransform(const CutsceneAnimData* data, float t, float* channels, uint32_t*)
 {
-    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(m, kIdentity, sizeof kIdentity);
-    m[12] = t + track->baseTranslation[0];
-    *alpha = track->staticMatrix[0];
+    channels[0] = t;
+    channels[9] = *static_cast<const float*>(data->user);
 }
-bool Visibility(const CutObject* track, float t, uint8_t* visible)
+float SampleVisibility(const CutObjectAnim* anim, int32_t channel, float frame)
 {
-    if (!track)
-        return false;
-    *visible = t < track->defaultFade ? 1 : 0;
-    return true;
+    return channel == kCutChannelVisibility && frame < *static_cast<const float*>(anim->user) ? 1.0f : 0.0f;
 }
-int Valid(const RyHSpecial* s) { return s->special != nullptr; }
-std::string Name(const RyHSpecial* s) { return std::to_string(reinterpret_cast<uintptr_t>(s->special)); }
+// The nodes' render objects: three specials (named 1 to 3; 0 is none) of one
+// scene whose geometry block gives each an item of one lit material. A draw
+// leaves the special's matrix record and its item in that material's list;
+// Draws() reads them back in order, with the fade the light sets' hook saw.
+class NodeScene {
+public:
+    struct Draw {
+        int special;
+        float x;
+        float previousX;
+        float opacity;
+    };
+
+    NodeScene()
+    {
+        RyMtlPoolSet(mtlRecords_.data(), static_cast<int32_t>(mtlRecords_.size()));
+        RyDListGlobalInit(16);
+        std::memset(&ryRenderState, 0, sizeof ryRenderState);
+        ryMtlVariantCache.invalid = 1;
+        ryDepthVariantSwitch = 0;
+        ryMtlDefaultLayer = 0;
+        RyRenderStateEmitReset();
+        ryRenderState.serial = 1;
+        RyDListFrameReset();
+        material_ = RyMtlCreate(1, 0, 1, 0);
+        RyMtlUpdate(material_);
+        materials_[0] = material_;
+        RyDListProcessQueues();
+        for (int i = 0; i < 3; ++i) {
+            items_[2 * i] = {RY_DL_MATRIX, 3, 0, 0, 0};
+            items_[2 * i + 1] = {179, 3, 0, uint32_t(i), RyDListOperand(geometry_[i])};
+            itemIndices_[i] = uint32_t(2 * i + 1);
+            levels_[i] = {1, 0, &materialIndex_, &itemIndices_[i]};
+            levels_[i].id = 1; // lit by the light sets
+            RySpecial& sp = specials[i];
+            std::memcpy(&sp.matrix, RyMtxIdentity, sizeof sp.matrix);
+            for (int j = 0; j < 3; ++j)
+                sp.extentA[j] = -1.0f, sp.extentB[j] = 1.0f;
+            sp.levelPtr = &levels_[i];
+            sp.levelDistances.data = thresholds_;
+            sp.levelDistances.count = 1;
+            sp.levelDistances.capacity = 2;
+            sp.instance = 0;
+            sp.sphereRadius = 1.0f;
+        }
+        block_.items = items_;
+        block_.itemCount = 6;
+        block_.levels = levels_;
+        block_.levelCount = 3;
+        block_.instanceFlags = instanceFlags_;
+        block_.instanceCount = 1;
+        block_.materials = materials_;
+        block_.materialCount = 1;
+        RySceneRecordInit(&record_);
+        record_.geometry = &block_;
+        block_.scene = &record_;
+        display_.specials = specials;
+        display_.specialCount = 3;
+        scene.displayRecord = &display_;
+        RySceneRecordBind(&scene, &record_);
+        ryRndrSubmit = RyRndrSubmitState{};
+        ryRndrSubmit.clipOverride = 1; // every draw is in view
+        ryCurrentView = 0;
+        ryViewTable[0] = RYVIEW{};
+        std::memset(ryViewLightMasks, 0, sizeof ryViewLightMasks);
+        RyEngineSettings.shadowsEnabled = 0;
+        RyEngineSettings.shadowMethod = 0;
+        std::memset(&ryFrameState.currentCamera, 0, sizeof ryFrameState.currentCamera);
+        ryLightSets = RyLightSetSystem{};
+        ryLightSets.enabled = 1;
+        ryLightSets.hasSets = 1;
+        spy_.scene = this;
+        ryLightSets.override = &spy_;
+        keptFlag_ = RyRenderSetFlagByte(1);
+        ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
+        ryDListPrivateCurrent = nullptr;
+    }
+    ~NodeScene()
+    {
+        RyRenderSetFlagByte(keptFlag_);
+        ryLightSets = RyLightSetSystem{};
+        RySceneRecordBind(&scene, nullptr);
+        ryRndrSubmit = RyRndrSubmitState{};
+        ryDListPrivateCurrent = nullptr;
+        ryDListPrivateChain = nullptr;
+        ryViewTable[0] = RYVIEW{};
+        RyDListGlobalInit(0);
+        RyMtlPoolSet(nullptr, 0);
+    }
+    NodeScene(const NodeScene&) = delete;
+    NodeScene& operator=(const NodeScene&) = delete;
+
+    RyHSpecial Handle(int i) { return {&scene, &specials[i]}; }
+    // The draws since the scene was made or last cleared, in order.
+    std::vector<Draw> Draws() const
+    {
+        std::vector<Draw> all = AllDraws();
+        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cleared_));
+        return all;
+    }
+    void Clear() { cleared_ = AllDraws().size(); }
+
+    RyGScene scene;
+    RySpecial specials[3] = {};
+
+private:
+    struct FadeSpy : RyLightSetParams {
+        const NodeScene* scene = nullptr;
+        std::vector<std::pair<size_t, float>> marks;
+        void Hook(const float*, RyObjectLighting*) override
+        {
+            marks.push_back({scene->CommandCount(), ryRenderStateFade.active ? ryRenderStateFade.alpha : 1.0f});
+        }
+    };
+    size_t CommandCount() const { return ry::test::Commands(material_->dlistRecord->dyn_list).size(); }
+    std::vector<Draw> AllDraws() const
+    {
+        std::vector<Draw> out;
+        const std::vector<RyDListCmd> cmds = ry::test::Commands(material_->dlistRecord->dyn_list);
+        for (size_t i = 1; i < cmds.size(); ++i) {
+            if (cmds[i].opcode != 179 || cmds[i - 1].opcode != RY_DL_MATRIX)
+                continue;
+            Draw d{};
+            for (int k = 0; k < 3; ++k)
+                if (cmds[i].operand == RyDListOperand(geometry_[k]))
+                    d.special = k + 1;
+            const float* record = RyDListOperandPtr<const float>(cmds[i - 1].operand);
+            d.x = record[3];
+            d.previousX = record[16 + 3];
+            float fade = 1.0f;
+            for (const auto& [count, alpha] : spy_.marks)
+                if (count <= i)
+                    fade = alpha;
+            d.opacity = record[15] * fade;
+            out.push_back(d);
+        }
+        return out;
+    }
+
+    ry::test::FrameMemory memory_;
+    std::vector<RYMTL> mtlRecords_ = std::vector<RYMTL>(8);
+    RYMTL* material_ = nullptr;
+    RYMTL* materials_[1] = {};
+    uint32_t materialIndex_ = 0;
+    RyDListCmd items_[6] = {};
+    uint8_t geometry_[3][16] = {};
+    uint32_t itemIndices_[3] = {};
+    RySceneLevel levels_[3] = {};
+    uint8_t instanceFlags_[1] = {RY_INST_PRESENT};
+    RySceneGeometry block_ = {};
+    RySceneRecord record_ = {};
+    RySceneDisplay display_{};
+    float thresholds_[2] = {0, 0};
+    size_t cleared_ = 0;
+    FadeSpy spy_;
+    uint8_t keptFlag_ = 0;
+};
 
 class SceneAnimNodesTest : public ::testing::Test {
 protected:
@@ -53,24 +214,19 @@ protected:
         // The engine's render mode: no previous-frame matrices unless a test asks.
         keptModeByte_ = RyRenderGetModeByte();
         RyRenderSetModeByte(0);
-        SceneAnimNodeServices& s = gSceneAnimNodeServices;
-        s.sampleTransform = Sample;
-        s.stepVisibility = Visibility;
-        s.isValid = Valid;
-        s.setVisible = [](const RyHSpecial* sp, int v) { gRec->calls.push_back("vis " + Name(sp) + " " + std::to_string(v)); };
-        s.draw = [](const RyHSpecial* sp, const float* m, const float* prev) {
-            gRec->calls.push_back("draw " + Name(sp));
-            gRec->drawnX.push_back(m[12]);
-            gRec->previousX.push_back(prev ? prev[12] : -1.0f);
+        // The scene's effects: one on node 0, two on node 1 and a free one, each
+        // of a callback type that notes its evaluation.
+        keptEffectTable_ = gSceneAnimEffectTable;
+        effectEntries_[0].evaluate = [](CutScenePlayer*, const SceneAnimEffectList* list, SceneAnimEffectState*,
+                                        const SceneAnimEffect* e, float t, const float* m, int32_t) {
+            gRec->calls.push_back("fx e" + std::to_string(e - list->effects) + " " + std::to_string(int(t)) +
+                                  (m ? " m" : ""));
         };
-        s.drawFaded = [](const RyHSpecial* sp, const float* m, float o, const float*) {
-            gRec->calls.push_back("faded " + Name(sp));
-            gRec->opacities.push_back(o);
-            gRec->drawnX.push_back(m[12]);
-        };
-        s.evalEffects = [](SceneAnimInstance*, int32_t node, float t, const float* m, int32_t) {
-            gRec->calls.push_back("fx " + std::to_string(node) + " " + std::to_string(int(t)) + (m ? " m" : ""));
-        };
+        gSceneAnimEffectTable = {effectEntries_, 1};
+        effectTypes_[0] = {kSceneEffectCallback, 0};
+        for (int i = 0; i < 4; ++i)
+            effects_[i] = {nullptr, {}, nullptr, uint8_t(i < 3 ? kSceneEffectOnNode : 0), 0};
+        effectList_ = {effects_, 4, effectTypes_, 1};
         std::memset(&p_, 0, sizeof p_);
         p_.frames = 20.0f;
         p_.time = p_.evaluatedTime = 5.0f;
@@ -81,34 +237,82 @@ protected:
         for (int i = 0; i < 3; ++i) {
             std::memset(&nodes_[i], 0, sizeof nodes_[i]);
             std::memset(&states_[i], 0, sizeof states_[i]);
+            alpha_[i] = 1.0f;
+            transformData_[i].channelCount = 10;
+            transformData_[i].sample = SampleTransform;
+            transformData_[i].user = &alpha_[i];
+            tracks_[i].data = &transformData_[i];
             tracks_[i].baseTranslation[0] = 100.0f * i;
-            tracks_[i].staticMatrix[0] = 1.0f;
+            window_[i] = 100.0f;
+            visData_[i].channel = SampleVisibility;
+            visData_[i].user = &window_[i];
+            vis_[i].anim = &visData_[i];
             nodes_[i].transform = &tracks_[i];
             nodes_[i].visibility = &vis_[i];
             nodes_[i].flags = kSceneNodeAnimated;
             nodes_[i].firstEffect = kSceneNodeNoEffect;
-            states_[i].special.special = reinterpret_cast<RySpecial*>(uintptr_t(i + 1));
-            vis_[i].defaultFade = 100.0f;
+            states_[i].special = scene_->Handle(i);
         }
         p_.nodes = nodes_;
         p_.nodeStates = states_;
         p_.nodeCount = 3;
+        p_.sceneEffects = &effectList_;
+        p_.sceneEffectStates = effectStates_;
     }
     void TearDown() override
     {
         RyRenderSetModeByte(keptModeByte_);
-        SceneAnimNodeServices_Reset();
+        gSceneAnimEffectTable = keptEffectTable_;
         CutSceneHooks_Reset();
         SceneAnim_ClearAll();
         gRec = nullptr;
     }
+    // The draws of the render objects so far, as "<special> at <x> x <opacity>".
+    std::vector<std::string> Drawn() const
+    {
+        std::vector<std::string> out;
+        for (const NodeScene::Draw& d : scene_->Draws()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%d at %g x %g", d.special, d.x, d.opacity);
+            out.push_back(text);
+        }
+        return out;
+    }
+    // Which of the three render objects are visible, as "101".
+    std::string Shown()
+    {
+        std::string out;
+        for (int i = 0; i < 3; ++i) {
+            const RyHSpecial h = scene_->Handle(i);
+            out += RySpecialIsVisible(&h) ? '1' : '0';
+        }
+        return out;
+    }
+    void Show(const char* visible)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const RyHSpecial h = scene_->Handle(i);
+            RySpecialSetVisible(&h, visible[i] == '1', 0);
+        }
+    }
     Recorder rec_;
+    std::unique_ptr<NodeScene> scene_ = std::make_unique<NodeScene>();
     uint8_t keptModeByte_ = 0;
     SceneAnimInstance p_;
     SceneAnimNode nodes_[3];
     SceneAnimNodeState states_[3];
+    float alpha_[3] = {};
+    CutsceneAnimData transformData_[3];
     CutsceneObject tracks_[3];
+    float window_[3] = {};
+    CutObjectAnim visData_[3];
     CutObject vis_[3];
+    SceneAnimEffectTable keptEffectTable_{};
+    SceneAnimEffectTypeEntry effectEntries_[1] = {};
+    SceneAnimEffectType effectTypes_[1] = {};
+    SceneAnimEffect effects_[4] = {};
+    SceneAnimEffectList effectList_{};
+    SceneAnimEffectState effectStates_[4] = {};
 };
 
 TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffectsOfVisibleNodesOnly)
@@ -117,16 +321,18 @@ TEST_F(SceneAnimNodesTest, EvaluationStoresVisibilityMatrixAndAlphaAndRunsEffect
     nodes_[0].firstEffect = 0;
     nodes_[1].effectCount = 2;
     nodes_[1].firstEffect = 1;
-    vis_[1].defaultFade = 5.0f; // invisible from t = 5
+    window_[1] = 5.0f; // invisible from t = 5
     nodes_[2].flags = 0;        // not animated: untouched
-    tracks_[0].staticMatrix[0] = 0.5f;
+    alpha_[0] = 0.5f; // reported at 1.01 times
+    Show("011");
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "fx 0 5 m", "vis 2 0"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e0 5 m"}));
+    EXPECT_EQ(Shown(), "101") << "node 0 shown, node 1 hidden, node 2 untouched";
     EXPECT_EQ(states_[0].visible, 1);
     EXPECT_EQ(states_[1].visible, 0);
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 5.0f);
     EXPECT_FLOAT_EQ(states_[1].matrix[12], 105.0f);
-    EXPECT_EQ(states_[0].alpha, 128);
+    EXPECT_EQ(states_[0].alpha, 129);
     EXPECT_EQ(states_[2].visible, 0);
     EXPECT_FLOAT_EQ(states_[2].matrix[12], 0.0f);
 
@@ -156,16 +362,16 @@ TEST_F(SceneAnimNodesTest, TrackDrivenNodesWaitForTheDrawExceptAtTheEnds)
     states_[1].object = attached; // an attached object makes it an ordinary node
     nodes_[2].flags = 0;
     SceneAnim_EvalNodes(&p_, 0, 0, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 2 1"}));
-    rec_.calls.clear();
+    EXPECT_EQ(Shown(), "010");
+    Show("000");
     SceneAnim_EvalNodes(&p_, 0, 1, 5.0f);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
 
     // Finishing evaluates at the ends too, at the last frame, then leaves
     // every node's render object as its state says.
-    rec_.calls.clear();
+    Show("000");
     SceneAnim_Finish(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 2 1", "vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
     EXPECT_FLOAT_EQ(states_[0].matrix[12], 20.0f);
 }
 
@@ -175,12 +381,13 @@ TEST_F(SceneAnimNodesTest, FinishingAndRewindingShowEachNodeAsItsStateSays)
     nodes_[1].visibility = nullptr;
     states_[1].visible = 0;
     states_[2].special.special = nullptr; // no render object: its track steps it, nothing more
+    Show("010");
     SceneAnim_Finish(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 0"}));
-    rec_.calls.clear();
+    EXPECT_EQ(Shown(), "100");
+    EXPECT_EQ(states_[2].visible, 1);
     states_[1].visible = 1;
     SceneAnim_Rewind(&p_);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"vis 1 1", "vis 0 1", "vis 1 1", "vis 2 1"}));
+    EXPECT_EQ(Shown(), "110");
 }
 
 TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
@@ -189,15 +396,18 @@ TEST_F(SceneAnimNodesTest, AnInstanceAtHalfAlphaDrawsEveryNodeFaded)
         st.visible = 1;
     p_.alpha = 0.5f;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"faded 1", "faded 2", "faded 3", "fx -1 5"}));
-    EXPECT_EQ(rec_.opacities, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e3 5"}));
+    // Ordinary nodes draw at the matrices their evaluation left (none yet).
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"1 at 0 x 0.5", "2 at 0 x 0.5", "3 at 0 x 0.5"}));
     EXPECT_FLOAT_EQ(p_.drawnTime, 5.0f);
 
     // At full alpha they draw plain.
     rec_.calls.clear();
+    scene_->Clear();
     p_.alpha = 1.0f;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "draw 2", "draw 3", "fx -1 5"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e3 5"}));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"1 at 0 x 1", "2 at 0 x 1", "3 at 0 x 1"}));
 }
 
 TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
@@ -210,6 +420,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
         EXPECT_FLOAT_EQ(p_.drawnTime, -1.0f);
     }
     EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_TRUE(Drawn().empty());
     p_.state = kSceneAnimAnimating | kSceneAnimInView;
 
     static std::vector<std::string>* hookCalls;
@@ -235,7 +446,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     p_.objectStates = actors;
 
     nodes_[0].flags |= kSceneNodeTrackDriven; // visible by its track at t
-    vis_[0].defaultFade = 9.0f;
+    window_[0] = 9.0f;
     states_[1].visible = 0;                    // ordinary and hidden
     states_[2].visible = 1;
     states_[2].special.special = nullptr;      // no render object
@@ -243,26 +454,30 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     nodes_[0].effectCount = 1;
     nodes_[0].firstEffect = 0;
     SceneAnim_Draw(&p_, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"draw 1", "fx -1 5"})); // a track-driven node's effects wait for evaluation
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e3 5"})); // a track-driven node's effects wait for evaluation
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"1 at 5 x 1"}));
     EXPECT_EQ(calls, (std::vector<std::string>{"node 0", "object 0 5", "object 2 5"}));
     EXPECT_EQ(states_[0].visible, 1);
-    EXPECT_FLOAT_EQ(rec_.drawnX[0], 5.0f);
 
-    // The previous-frame matrix is the one at the last drawn time.
+    // The previous-frame matrix is the one at the last drawn time (without
+    // one the engine takes the matrix itself).
     RyRenderSetModeByte(1);
     p_.evaluatedTime = 6.0f;
     SceneAnim_Draw(&p_, 0);
-    ASSERT_EQ(rec_.previousX.size(), 2u);
-    EXPECT_FLOAT_EQ(rec_.previousX[0], -1.0f);
-    EXPECT_FLOAT_EQ(rec_.previousX[1], 5.0f);
-    EXPECT_FLOAT_EQ(rec_.drawnX[1], 6.0f);
+    const std::vector<NodeScene::Draw> draws = scene_->Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_FLOAT_EQ(draws[0].previousX, 5.0f);
+    EXPECT_FLOAT_EQ(draws[1].x, 6.0f);
+    EXPECT_FLOAT_EQ(draws[1].previousX, 5.0f);
+    scene_->Clear();
 
     // Past its track's window the node is hidden at the draw.
     rec_.calls.clear();
     p_.evaluatedTime = 10.0f;
     SceneAnim_Draw(&p_, 0);
     EXPECT_EQ(states_[0].visible, 0);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx -1 10"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"fx e3 10"}));
+    EXPECT_TRUE(Drawn().empty());
 
     // Held at its end, free effects are not evaluated again.
     rec_.calls.clear();
@@ -270,6 +485,7 @@ TEST_F(SceneAnimNodesTest, DrawSkipsWhatIsNotShownAndCallsTheHooks)
     p_.time = p_.frames - 1.0f;
     SceneAnim_Draw(&p_, 0);
     EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_TRUE(Drawn().empty());
     p_.base = p_.current = nullptr;
     p_.objectStates = nullptr;
 }
@@ -296,8 +512,12 @@ TEST_F(SceneAnimNodesTest, TheBlendSourcesMatchingNodeTakesOverFromHalfWeight)
     SceneAnimNode srcNode;
     std::memset(&srcNode, 0, sizeof srcNode);
     srcNode.matrix[12] = 50.0f;
+    float srcWindow = 1.0f; // hidden at the source time
+    CutObjectAnim srcVisData;
+    srcVisData.channel = SampleVisibility;
+    srcVisData.user = &srcWindow;
     CutObject srcVis;
-    srcVis.defaultFade = 1.0f; // hidden at the source time
+    srcVis.anim = &srcVisData;
     srcNode.visibility = &srcVis;
     srcNode.flags = kSceneNodeAnimated;
     src.nodes = &srcNode;

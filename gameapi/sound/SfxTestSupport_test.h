@@ -237,19 +237,28 @@ protected:
 // show what was played. Everything it changes comes back when it goes.
 class SoundScope {
 public:
-    explicit SoundScope(const std::vector<std::string>& names)
+    // Stream tracks, {game path with extension, file bytes}, are written and
+    // registered first (the sample table ends their group): the music player
+    // finds its tracks among them.
+    explicit SoundScope(const std::vector<std::string>& names,
+                        const std::vector<std::pair<std::string, std::string>>& streams = {})
     {
         host::sound::SetManualOutput(true);
         RySoundRegistryInit(false);
+        if (!TestFileRoot())
+            ownRoot_ = std::make_unique<FileLayerRoot>();
+        const FileLayerRoot& root = *TestFileRoot();
+        bool registered = true;
+        for (const auto& [path, bytes] : streams) {
+            root.Write(path, bytes);
+            registered = registered && RySoundRegisterFile(path.substr(0, path.rfind('.')).c_str(), 1, 0) >= 0;
+        }
         RySoundInit(3, 1, 1, 2, 48, 0);
-        resident_ = rySoundInitialised == 1;
+        resident_ = registered && rySoundInitialised == 1;
         sound_ = std::make_unique<SoundInterface>();
         SoundInterface_Setup(sound_.get());
         savedHandle_ = gSfxSharedHandle;
         gSfxSharedHandle = 0; // a fresh system counts its voices from one again
-        if (!TestFileRoot())
-            ownRoot_ = std::make_unique<FileLayerRoot>();
-        const FileLayerRoot& root = *TestFileRoot();
         std::string tone(2 * 5512, '\0');
         for (size_t i = 0; i < tone.size(); i += 2)
             tone[i + 1] = (i / 2) % 40 < 20 ? char(0x23) : char(0xDC);
@@ -290,7 +299,7 @@ public:
     SoundScope(const SoundScope&) = delete;
     SoundScope& operator=(const SoundScope&) = delete;
 
-    // Whether every sample was made resident.
+    // Whether every sample was made resident (and every stream registered).
     bool ok() const { return resident_; }
     // The names of the samples started since the last call, in the order they
     // started; their voices are let go, so a long run never fills the slots.
