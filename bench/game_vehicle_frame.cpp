@@ -30,6 +30,7 @@ struct ManagedFleet : benchvehicles::Fleet {
     CharacterParams params;
     CharListEntry entry;
     GamePadState pad;
+    const VehicleServices savedServices = gVehicleServices;
 
     ManagedFleet()
     {
@@ -77,7 +78,7 @@ struct ManagedFleet : benchvehicles::Fleet {
                 delete vi.controller;
                 vi.controller = nullptr;
             }
-        gVehicleServices = VehicleServices{};
+        gVehicleServices = savedServices;
     }
     void Update()
     {
