@@ -11,19 +11,16 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/framework/StartUpEngineStateKept_test.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIClipNotice.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
-#include "ry2api/rycore/ryfile/ryplayerprofile.h"
 #include "ry2api/rycore/ryframe.h"
-#include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysavecore.h"
 #include "tools/testmain/FreshProcess.h"
@@ -35,6 +32,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -84,9 +82,7 @@ protected:
         gFrame = 0;
         gFrameworkThing.startupState.store(-1);
         savedSaveCore_ = RySave.core;
-        savedView_ = ryViewTable[0];
-        savedLanguage_ = RyLangGetCurrent();
-        savedProfiles_ = RyPlayerProfileManagerInstance;
+        startUpEngine_.emplace();
     }
     void TearDown() override
     {
@@ -97,19 +93,7 @@ protected:
             RySave.core = savedSaveCore_;
         }
         RyBgProcFlush();
-        // The start-up's cameras go back to the engine's pool, its first view,
-        // language and player profiles as they were.
-        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
-            if (camera)
-                RyCameraPoolGive(&ryCameraPool, camera);
-            camera = nullptr;
-        }
-        ryViewTable[0] = savedView_;
-        RyLangSetCurrent(savedLanguage_);
-        if (RyPlayerProfileManagerInstance != savedProfiles_) {
-            delete RyPlayerProfileManagerInstance;
-            RyPlayerProfileManagerInstance = savedProfiles_;
-        }
+        startUpEngine_.reset();
         gEachFrame = nullptr;
         CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
         gGameFrameworkStartUpServices = savedStartUp_;
@@ -124,9 +108,7 @@ protected:
     }
 
     RySaveCore* savedSaveCore_ = nullptr;
-    RYVIEW savedView_{};
-    int32_t savedLanguage_ = 0;
-    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
+    std::optional<ry::test::StartUpEngineStateKept> startUpEngine_;
     static int32_t InitHardware(int32_t, ...) { return 1; }
     static void InstallStartUp()
     {

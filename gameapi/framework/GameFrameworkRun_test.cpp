@@ -11,6 +11,7 @@
 #include "gameapi/framework/FrameworkFade.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/StartUpEngineStateKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/gui/GUIClip.h"
@@ -41,6 +42,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,9 +123,7 @@ protected:
         savedSwitches_ = gGameFrameworkStartUpSwitches;
         savedEngine_ = gFrameworkEngine;
         gGameFrameworkStartUpState = GameFrameworkStartUpState{};
-        savedView_ = ryViewTable[0];
-        savedLanguage_ = RyLangGetCurrent();
-        savedProfiles_ = RyPlayerProfileManagerInstance;
+        startUpEngine_.emplace();
         savedEditor_ = gCurrentEditor;
         for (BaseEditor* e = gLevelEditor.watchers.First(); e; e = gLevelEditor.watchers.Next(e))
             classEditorListed_ = classEditorListed_ || e == &gClassEditor;
@@ -150,21 +150,10 @@ protected:
         RyScopeTree.root = nullptr;
         RyScopeTreeSetCounters(&RyScopeTree, nullptr, nullptr, nullptr, nullptr);
         globals_.Restore();
-        // The start-up's cameras go back to the engine's pool.
-        for (RYCAMERA*& camera : gGameFrameworkStartUpState.cameras) {
-            if (camera)
-                RyCameraPoolGive(&ryCameraPool, camera);
-            camera = nullptr;
-        }
-        ryViewTable[0] = savedView_;
-        RyLangSetCurrent(savedLanguage_);
+        startUpEngine_.reset();
         if (!classEditorListed_)
             gLevelEditor.watchers.Unlink(&gClassEditor);
         gCurrentEditor = savedEditor_;
-        if (RyPlayerProfileManagerInstance != savedProfiles_) {
-            delete RyPlayerProfileManagerInstance;
-            RyPlayerProfileManagerInstance = savedProfiles_;
-        }
     }
 
     static void Install()
@@ -229,9 +218,7 @@ private:
     ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
-    RYVIEW savedView_{};
-    int32_t savedLanguage_ = 0;
-    RyPlayerProfileSystem::RyPlayerProfileManager* savedProfiles_ = nullptr;
+    std::optional<ry::test::StartUpEngineStateKept> startUpEngine_;
     BaseEditor* savedEditor_ = nullptr;
     bool classEditorListed_ = false;
     int32_t* savedArgc_ = nullptr;
