@@ -696,8 +696,9 @@ const HookTable kHookTables[] = {
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
+    // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
+    // test can drive.
+    RY_HOOKS(gShopServices, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember, findSpecial, getInstance,
