@@ -488,7 +488,7 @@ const HookTable kHookTables[] = {
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces, drawAttached),
+    RY_HOOKS(gPieceServices, pieces),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),

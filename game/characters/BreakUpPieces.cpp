@@ -24,11 +24,10 @@
 #include <cmath>
 #include <cstring>
 
-// The model's pieces and the head's draw are the game's own; tests put their own in.
+// The model's pieces are the game's own; tests put their own in.
 PieceServices gPieceServices = [] {
     PieceServices s;
     s.pieces = Character_ModelPieces;
-    s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
     return s;
 }();
 float gPiecePull[3] = {};
@@ -253,12 +252,8 @@ int32_t Piece_Draw(EffectPart* part)
     if (!Part_IsShown(part))
         return 0;
     PieceHead head;
-    if (Piece_Head(part, &head)) {
-        if (gPieceServices.drawAttached)
-            gPieceServices.drawAttached(part, head);
-        else
-            Piece_DrawHead(part, head);
-    }
+    if (Piece_Head(part, &head))
+        Piece_DrawHead(part, head);
     return 1;
 }
 

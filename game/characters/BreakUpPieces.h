@@ -37,8 +37,6 @@ struct PieceServices {
     int32_t (*pieces)(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max) = nullptr;
     // The game's piece mode word.
     int32_t pieceMode = 0;
-    // The attached head model's draw at the part's matrix (null: Piece_DrawHead).
-    void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;
     // The game's shared light set (three colours, three directions, ambient), used instead of

@@ -180,16 +180,26 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
     EXPECT_NEAR(head.rotation[2], 0.0f, 1e-4f);
     for (float v : head.scale)
         EXPECT_NEAR(v, 2.0f, 1e-4f);
-    // Only the piece with a head draws one.
+    // Only the piece with a head draws one, its model through the engine's model draw.
     static int32_t drawnHeads = 0;
+    static const ResourceRef* drawnModel = nullptr;
     drawnHeads = 0;
-    gPieceServices.drawAttached = [](EffectPart*, const PieceHead& h) {
-        EXPECT_NE(h.model, nullptr);
-        ++drawnHeads;
+    CharSysRenderServices render{};
+    render.scene = [](const ResourceRef*, int32_t, CharSysSceneInfo* out) {
+        out->layerCount = 1;
+        return true;
     };
+    render.drawModel = [](const CharSysModelDraw* d) {
+        drawnModel = d->model;
+        ++drawnHeads;
+        return int32_t(1);
+    };
+    const CharSysRenderServices* const savedRender = CharSys_SetRenderServices(&render);
     EXPECT_EQ(Piece_Draw(parts[0]), 1);
     EXPECT_EQ(Piece_Draw(parts[1]), 1);
+    CharSys_SetRenderServices(savedRender);
     EXPECT_EQ(drawnHeads, 1);
+    EXPECT_EQ(static_cast<const void*>(drawnModel), head.model);
     Part_Kill(parts[0], 0); // frees its copy
     Part_Kill(parts[1], 0);
 
