@@ -459,7 +459,7 @@ const HookTable kHookTables[] = {
     // openLevelChoice, areaEntryMenu optional: the area records keep no reachability or exit-closing byte, and no
     // door-marker particle, destination choice, last-door record, transition word or door-use flags are kept; exits
     // consider the current area only and a network door without a chosen entry stays.
-    RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop, guideDoorUsed),
+    RY_HOOKS(gGizmoDoor, drawMarker, drawLineLoop),
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gGizmoLocomote, rumble),
     // needsPushAnim, markPushHint, findPushedObstacle, obstacleNeedsHelper, pushPermission, obstacleLocked,
@@ -484,7 +484,7 @@ const HookTable kHookTables[] = {
     // gizmo keeps its own view.
     RY_HOOKS(gGizmoCutscene),
     // grabbed optional: the game has no grab switch; a character's own grabbed part is never set aside.
-    RY_HOOKS(gPieceServices, pieces, createPart, killPart, drawAttached),
+    RY_HOOKS(gPieceServices, pieces),
     // setWallPush, blockedIcon optional: the builder keeps no wall-push byte and has no blocked icon; it reads the push
     // from the players' actions.
     RY_HOOKS(gBuilderWallServices),
@@ -686,8 +686,9 @@ const HookTable kHookTables[] = {
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
-    // playModeFlags optional: no game-wide play-mode flags are set.
-    RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
+    // playModeFlags optional: no game-wide play-mode flags are set. rumbleAll stays: it shakes the pads, devices no
+    // test can drive.
+    RY_HOOKS(gShopServices, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
     RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember, findSpecial, getInstance,

@@ -24,14 +24,10 @@
 #include <cmath>
 #include <cstring>
 
-// The model's pieces, the part pool, the head's draw, the hit on characters
-// are the game's own; tests put their own in.
+// The model's pieces are the game's own; tests put their own in.
 PieceServices gPieceServices = [] {
     PieceServices s;
     s.pieces = Character_ModelPieces;
-    s.createPart = [](const PartDesc* desc) { return Part_Create(desc, -1); };
-    s.killPart = [](EffectPart* part, int32_t reason) { Part_Kill(part, reason); };
-    s.drawAttached = [](EffectPart* part, const PieceHead& head) { Piece_DrawHead(part, head); };
     return s;
 }();
 float gPiecePull[3] = {};
@@ -228,7 +224,7 @@ int32_t Character_SpawnPieces(CharacterInstance* c, int32_t onlyLayer, int32_t s
         uintptr_t materials = 0;
         d.renderData = CopyMaterials(c, &materials);
         d.renderParam = materials;
-        EffectPart* p = s.createPart ? s.createPart(&d) : Part_Create(&d, -1);
+        EffectPart* p = Part_Create(&d, -1);
         if (!p) {
             if (d.renderData)
                 RyMemFree(0, d.renderData);
@@ -256,12 +252,8 @@ int32_t Piece_Draw(EffectPart* part)
     if (!Part_IsShown(part))
         return 0;
     PieceHead head;
-    if (Piece_Head(part, &head)) {
-        if (gPieceServices.drawAttached)
-            gPieceServices.drawAttached(part, head);
-        else
-            Piece_DrawHead(part, head);
-    }
+    if (Piece_Head(part, &head))
+        Piece_DrawHead(part, head);
     return 1;
 }
 
@@ -302,10 +294,7 @@ void Piece_Update(EffectPart* part)
         const float count = Piece_PullCount(part) + 1.0f;
         SetPull(part, count);
         if (count > 10.0f) {
-            if (gPieceServices.killPart)
-                gPieceServices.killPart(part, 0);
-            else
-                Part_Kill(part, 0);
+            Part_Kill(part, 0);
             return;
         }
     }

@@ -35,13 +35,8 @@ struct PieceServices {
     // The pieces of the given model layers (bit n for layer n): the layers' meshes and the
     // objects on their locators (null: Character_ModelPieces).
     int32_t (*pieces)(CharacterInstance* c, uint32_t layers, CharacterPiece* out, int32_t max) = nullptr;
-    // The part module (null: Part_Create).
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
-    void (*killPart)(EffectPart* part, int32_t reason) = nullptr; // null: Part_Kill
     // The game's piece mode word.
     int32_t pieceMode = 0;
-    // The attached head model's draw at the part's matrix (null: Piece_DrawHead).
-    void (*drawAttached)(EffectPart* part, const PieceHead& head) = nullptr;
     // The character's grabbed part while the grab switch is on.
     EffectPart* (*grabbed)(const CharacterInstance* c) = nullptr;
     // The game's shared light set (three colours, three directions, ambient), used instead of

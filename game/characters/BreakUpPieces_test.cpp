@@ -10,6 +10,7 @@
 #include "gameapi/charsys/CharInst.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
@@ -38,27 +39,11 @@ struct PiecesTest : ::testing::Test {
     PieceServices saved = gPieceServices;
     float savedPull[3] = {gPiecePull[0], gPiecePull[1], gPiecePull[2]};
     float savedGuard = gClatterGuard;
-    static inline std::vector<EffectPart> made;
-    static inline std::vector<PartDesc> descs;
-    static inline int32_t kills = 0;
+    partest::PartPoolScope pool{16}; // the pieces are parts of the real pool
 
     void SetUp() override
     {
-        made.clear();
-        made.reserve(16);
-        descs.clear();
-        kills = 0;
         gPieceServices = PieceServices{};
-        gPieceServices.createPart = [](const PartDesc* d) {
-            descs.push_back(*d);
-            made.emplace_back();
-            made.back().flags = PART_FLAG_ACTIVE;
-            return &made.back();
-        };
-        gPieceServices.killPart = [](EffectPart* p, int32_t) {
-            p->flags = 0;
-            ++kills;
-        };
         gPiecePull[0] = gPiecePull[1] = gPiecePull[2] = 0.0f;
         gClatterGuard = 1.0f;
     }
@@ -68,7 +53,6 @@ struct PiecesTest : ::testing::Test {
         for (int i = 0; i < 3; ++i)
             gPiecePull[i] = savedPull[i];
         gClatterGuard = savedGuard;
-        effectParts = EffectPartPool{};
     }
 };
 
@@ -82,20 +66,23 @@ TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
     CharacterInstance c;
     const uint16_t heading = 0;
     ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 1, 2.0f, 0, &heading, 3.0f, 7), 2);
-    for (const EffectPart& p : made) {
-        EXPECT_GE(p.lifeLeft, 700.0f);
-        EXPECT_LT(p.lifeLeft, 702.0f);
+    const std::vector<const EffectPart*> made = pool.Made();
+    ASSERT_EQ(made.size(), 2u);
+    for (const EffectPart* p : made) {
+        EXPECT_GE(p->lifeLeft, 700.0f);
+        EXPECT_LT(p->lifeLeft, 702.0f);
     }
-    ASSERT_EQ(descs.size(), 2u);
-    EXPECT_FLOAT_EQ(descs[0].gravity, -5.0f);
-    EXPECT_EQ(descs[0].flags & 0x90u, 0x90u);
-    EXPECT_EQ(descs[0].callbacks.onRest, &Piece_OnLand);
-    EXPECT_EQ(descs[0].ownerByte2, 7);
+    EXPECT_FLOAT_EQ(made[0]->gravity, -5.0f);
+    EXPECT_EQ(made[0]->partFlags & 0x90u, 0x90u);
+    EXPECT_EQ(made[0]->callbacks.onRest, &Piece_OnLand);
+    EXPECT_EQ(made[0]->ownerByte2, 7);
     // An ordinary break-up's pieces tumble and predict their hits as bright ones do.
     ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 2.0f, 0, nullptr, 0.0f, 0), 2);
-    EXPECT_EQ(descs[2].flags & (PART_NO_COLLISION | PART_TUMBLE), PART_TUMBLE);
+    ASSERT_EQ(pool.Count(), 4u);
+    EXPECT_EQ(pool.Made()[2]->partFlags & (PART_NO_COLLISION | PART_TUMBLE), PART_TUMBLE);
 
-    EffectPart& p = made[0];
+    ASSERT_EQ(pool.Made()[0], &effectParts.parts[0]);
+    EffectPart& p = effectParts.parts[0];
     Piece_OnLand(&p);
     EXPECT_FLOAT_EQ(p.lifeLeft, kPieceLandedLife);
     // It blinks by the shared part rule (two seconds before its end), and draws by it.
@@ -117,12 +104,7 @@ TEST_F(PiecesTest, APieceLivesSevenHundredSecondsUntilItLandsThenFiveBlinking)
 // that carries it; parts of the real pool.
 TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
 {
-    const PartModuleState savedModule = partModule;
     const uint64_t savedExtras = gExtras.mask;
-    std::vector<uint8_t> memory(sizeof(EffectPart) * 8 + 16, 0);
-    uint8_t* bump = memory.data();
-    Parts_Init(8, &bump, memory.data() + memory.size(), 0);
-    gPieceServices.createPart = nullptr; // the pool's own Part_Create
 
     static uint32_t askedLayers = 0;
     gPieceServices.pieces = [](CharacterInstance*, uint32_t layers, CharacterPiece* out, int32_t) {
@@ -198,16 +180,26 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
     EXPECT_NEAR(head.rotation[2], 0.0f, 1e-4f);
     for (float v : head.scale)
         EXPECT_NEAR(v, 2.0f, 1e-4f);
-    // Only the piece with a head draws one.
+    // Only the piece with a head draws one, its model through the engine's model draw.
     static int32_t drawnHeads = 0;
+    static const ResourceRef* drawnModel = nullptr;
     drawnHeads = 0;
-    gPieceServices.drawAttached = [](EffectPart*, const PieceHead& h) {
-        EXPECT_NE(h.model, nullptr);
-        ++drawnHeads;
+    CharSysRenderServices render{};
+    render.scene = [](const ResourceRef*, int32_t, CharSysSceneInfo* out) {
+        out->layerCount = 1;
+        return true;
     };
+    render.drawModel = [](const CharSysModelDraw* d) {
+        drawnModel = d->model;
+        ++drawnHeads;
+        return int32_t(1);
+    };
+    const CharSysRenderServices* const savedRender = CharSys_SetRenderServices(&render);
     EXPECT_EQ(Piece_Draw(parts[0]), 1);
     EXPECT_EQ(Piece_Draw(parts[1]), 1);
+    CharSys_SetRenderServices(savedRender);
     EXPECT_EQ(drawnHeads, 1);
+    EXPECT_EQ(static_cast<const void*>(drawnModel), head.model);
     Part_Kill(parts[0], 0); // frees its copy
     Part_Kill(parts[1], 0);
 
@@ -236,7 +228,6 @@ TEST_F(PiecesTest, PiecesTakeTheLayersLightsMaterialsAndHeadOfTheCharacter)
     model.materialTable = nullptr;
     model.materialCount = 0;
     gExtras.mask = savedExtras;
-    partModule = savedModule;
 }
 
 TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)
@@ -260,10 +251,10 @@ TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)
     gPiecePull[0] = 1.0f; // stronger than the part's speed: it is drawn along
     for (int i = 0; i < 10; ++i)
         Piece_Update(&p);
-    EXPECT_EQ(kills, 0);
+    EXPECT_TRUE(p.flags & PART_STATE_LIVE);
     EXPECT_FLOAT_EQ(Piece_PullCount(&p), 10.0f);
     Piece_Update(&p);
-    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(p.flags & PART_STATE_LIVE) << "pulled too long: killed";
     gGameSfx.samples[kSoundClatter] = keptSample;
     ASSERT_EQ(volumes().size(), 1u); // the guard stays up
     EXPECT_NEAR(volumes()[0], std::sin(static_cast<float>(uint16_t(8192 + 16384)) * 6.2831853f / 65536.0f), 1e-4f);
@@ -272,6 +263,10 @@ TEST_F(PiecesTest, ThePullEndsAPieceAfterTenUpdatesAndItClattersOnce)
 
 TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
 {
+    struct KeepPool {
+        EffectPartPool kept = effectParts;
+        ~KeepPool() { effectParts = kept; } // the fixture's pool comes back before it goes
+    } keepPool;
     std::vector<EffectPart> parts(3);
     effectParts.parts = parts.data();
     effectParts.count = 3;
@@ -311,14 +306,6 @@ TEST_F(PiecesTest, TheConeSearchKeepsTheGrabbedPartAsAFallback)
 // another character's pieces take none of it.
 TEST_F(PiecesTest, AVehiclesPiecesFlyOnWithItsVelocity)
 {
-    static std::vector<float> sideways;
-    sideways.clear();
-    gPieceServices.createPart = [](const PartDesc* d) {
-        sideways.push_back(d->velocity[0]);
-        made.emplace_back();
-        made.back().flags = PART_FLAG_ACTIVE;
-        return &made.back();
-    };
     gPieceServices.pieces = [](CharacterInstance*, uint32_t, CharacterPiece* out, int32_t) {
         out[0] = CharacterPiece{};
         RyMtxSetIdentity(out[0].matrix);
@@ -333,9 +320,10 @@ TEST_F(PiecesTest, AVehiclesPiecesFlyOnWithItsVelocity)
     ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 1);
     entry.kindFlags = 0;
     ASSERT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 1);
-    ASSERT_EQ(sideways.size(), 2u);
-    EXPECT_GE(sideways[0], 29.0f) << "0.75 of the vehicle's 40, give or take the spread";
-    EXPECT_LE(std::fabs(sideways[1]), 1.0f) << "only the random spread";
+    const std::vector<const EffectPart*> made = pool.Made();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_GE(made[0]->velocity[0], 29.0f) << "0.75 of the vehicle's 40, give or take the spread";
+    EXPECT_LE(std::fabs(made[1]->velocity[0]), 1.0f) << "only the random spread";
 }
 
 TEST_F(PiecesTest, ScatterIsSpreadAroundTheDirection)
@@ -440,7 +428,7 @@ TEST_F(PiecesTest, WithoutAPiecesServiceACharacterWithoutALoadedModelMakesNoPiec
     c.animation.instance = &instance;
     EXPECT_EQ(Character_ModelPieces(&c, 0x1, out, 4), 0) << "the model resource is not loaded";
     EXPECT_EQ(Character_SpawnPieces(&c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f, 0), 0);
-    EXPECT_TRUE(descs.empty());
+    EXPECT_EQ(pool.Count(), 0u);
     c.animation.instance = nullptr;
 }
 

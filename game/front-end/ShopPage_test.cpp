@@ -51,9 +51,7 @@ protected:
         savedShop_ = gShopServices;
         keptStuds_ = gPickupGame.sharedStuds; // the studs a purchase spends are the game's shared total
         keptDisplay_ = gStatusDisplay;        // whose counter a purchase flashes
-        ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
-        s.playSound = [](int32_t id) { gRec->calls.push_back("shop sound " + std::to_string(id)); };
-        gShopServices = s;
+        gShopServices = ShopServices_Defaults(); // the menu on top, the built categories
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
 

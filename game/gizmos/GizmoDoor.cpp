@@ -15,6 +15,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/GuideManager.h"
 #include "game/hud/WorldText.h"
 #include "gameapi/framework/GameFramework.h"
 #include "ry2api/rycore/ryangle.h"
@@ -758,6 +759,13 @@ void DoorTravel_GatherTravellers()
         }
 }
 
+// The game's guide follows door uses; without a guide nobody is told.
+static void TellGuide(GizmoDoor* door, void* character)
+{
+    if (gGuideManager)
+        gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
+}
+
 void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t, int32_t noCutscene, int32_t mainLevel)
 {
     if (!door || Level_IsNoChangePending() == 0)
@@ -796,8 +804,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         } else {
             RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         }
-        if (gGizmoDoor.guideDoorUsed)
-            gGizmoDoor.guideDoorUsed(door, character);
+        TellGuide(door, character);
         DoorTravel_GatherTravellers();
         if (character && gGizmoDoor.stopsAfterTravellers && gGizmoDoor.stopsAfterTravellers(character))
             return;
@@ -820,8 +827,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
             if (dest == here) {
                 FillPlacements(arrival);
                 theDoorSystem.sameArea = 1;
-                if (gGizmoDoor.guideDoorUsed)
-                    gGizmoDoor.guideDoorUsed(door, character);
+                TellGuide(door, character);
             } else {
                 if (noCutscene)
                     theDoorSystem.menuFlag = 1;

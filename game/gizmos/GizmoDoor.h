@@ -185,8 +185,6 @@ struct GizmoDoorHooks {
     // Travel: the network's chosen entry (false: none chosen) and the game's transition flag.
     bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
     void (*setTransitionFlag)(uint32_t bit);
-    // The game's guide is told of a door use (absent guide: nothing).
-    void (*guideDoorUsed)(GizmoDoor* door, void* character);
     // Bit 17 of the character's door-use flags: its use stops after the traveller scan.
     bool (*stopsAfterTravellers)(void* character);
     // The area's level choice between the main and the other level; the door's name becomes the pending area door.

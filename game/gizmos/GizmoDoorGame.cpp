@@ -207,11 +207,6 @@ void Doors_InstallGameHooks()
         d.drawLineLoop = [](const float (*corners)[3], int32_t count, uint32_t rgba) {
             RyPrimDrawLineLoop(&corners[0][0], count, rgba, 1);
         };
-    if (!d.guideDoorUsed)
-        d.guideDoorUsed = [](GizmoDoor* door, void* character) {
-            if (gGuideManager)
-                gGuideManager->OnDoorUsed(door, static_cast<CharacterInstance*>(character));
-        };
 }
 
 // Players 1 and 2 changing form by potion may not leave through doors.

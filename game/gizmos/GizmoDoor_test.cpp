@@ -838,17 +838,15 @@ TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
     EXPECT_EQ(RequestedLevel(), -2);
 }
 
-TEST_F(DoorTravelTest, TheGuideTheStopBitTheLevelChoiceAndTheAreaEntryMenu)
+TEST_F(DoorTravelTest, TheStopBitTheLevelChoiceAndTheAreaEntryMenu)
 {
-    static int guideCalls, choiceMain, choiceOther;
+    static int choiceMain, choiceOther;
     static bool stop;
-    guideCalls = 0, choiceMain = choiceOther = -1, stop = true;
-    gGizmoDoor.guideDoorUsed = [](GizmoDoor*, void*) { ++guideCalls; };
+    choiceMain = choiceOther = -1, stop = true;
     gGizmoDoor.stopsAfterTravellers = [](void*) { return stop; };
     GizmoDoor* gate = WithEntries("gate", 3, 1);
     int character = 0;
     GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
-    EXPECT_EQ(guideCalls, 1);
     EXPECT_EQ(RequestedLevel(), -2) << "a character with the stop bit goes nowhere";
     stop = false;
 

@@ -11,6 +11,7 @@
 #include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoAIGraph.h"
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/app/GameServices.h"
 #include "game/app/PermResources.h"
 #include "game/levels/AreaTable.h"
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -361,6 +363,34 @@ TEST_F(GuideTest, ThePlayerTakingTheDoorTheGuideWentThroughFollowsIt)
     guide_.OnDoorUsed(Door("potionsDoor"), helper);
     EXPECT_EQ(guide_.FollowedEntry(), nullptr);
     EXPECT_STREQ(guide_.GuideDoorName(), "NO DOOR");
+}
+
+// Entering a door tells the game's guide: the guide through a wrong door is
+// followed by the player who takes the same door.
+TEST_F(GuideTest, EnteringADoorTellsTheGuide)
+{
+    const DoorSystem keptDoors = theDoorSystem;
+    DoorPlacement keptPlacements[8];
+    std::copy(gDoorPlacements, gDoorPlacements + 8, keptPlacements);
+    AreaTask* task = AddTask("Potions", 0, 3);
+    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+    StartLevel(2);
+    guide_.Update(0.0f, &world_);
+    CharacterInstance* helper = task->guideCharacter;
+    ASSERT_NE(helper, nullptr);
+    GizmoDoor* wrong = Door("toLibrary");
+    world_.levelIndex = 2;
+    wrong->level = 2; // a door within the level: no level change
+    wrong->otherLevel = wrong->level;
+    GizmoDoor_Enter(wrong, &world_, helper, 0, 1, 0);
+    EXPECT_EQ(guide_.GuideDoor(), wrong);
+    EXPECT_STREQ(guide_.GuideDoorName(), "toLibrary");
+    player_.position[0] = 50.0f; // far from the guide
+    GizmoDoor_Enter(wrong, &world_, &player_, 0, 1, 0);
+    EXPECT_TRUE(guide_.PlayerFollowed());
+    EXPECT_EQ(guide_.GuideDoor(), nullptr);
+    std::copy(keptPlacements, keptPlacements + 8, gDoorPlacements);
+    theDoorSystem = keptDoors;
 }
 
 TEST_F(GuideTest, ThePlayerBesideTheGuideFollowsItThroughAnyDoorButTheTasksOwn)

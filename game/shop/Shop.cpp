@@ -53,11 +53,7 @@ bool ShopInFront()
     return MenuOnTop() == kShopMenuId && !(s.playModeFlags && s.playModeFlags());
 }
 
-void Play(int32_t sound)
-{
-    if (gShopServices.playSound)
-        gShopServices.playSound(sound);
-}
+void Play(int32_t sound) { GameSfx_Play(sound, nullptr, 0); }
 
 int32_t IndexOf(const CSListHeader<ShopItemBase>& items, const ShopItemBase* item)
 {
@@ -124,7 +120,6 @@ void Shop_PrintCentred(const char* text, float x, float y, float size, float spa
 ShopServices ShopServices_Defaults()
 {
     ShopServices s;
-    s.playSound = [](int32_t id) { GameSfx_Play(id, nullptr, 0); };
     s.rumbleAll = [] { GamePad_RumbleAllPlayers(0.0f, 0.0f, 2); };
     s.createCategory = ShopCategory_CreateBuilt;
     return s;

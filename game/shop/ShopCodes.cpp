@@ -9,6 +9,7 @@
 #include "game/front-end/CodeEntry.h"
 #include "game/shop/EnteredCodes.h"
 #include "game/progress/GameData.h"
+#include "game/sound/GameSfx.h"
 
 #include <cmath>
 #include <new>
@@ -24,11 +25,7 @@ constexpr uint32_t kRed = 0x0000FF;
 
 float FrameTime() { return gGameDataTimes.frameTime; }
 
-void Play(int32_t sound)
-{
-    if (gShopServices.playSound)
-        gShopServices.playSound(sound);
-}
+void Play(int32_t sound) { GameSfx_Play(sound, nullptr, 0); }
 
 float Dt() { return FrameTime(); }
 

@@ -10,6 +10,7 @@
 #include "game/progress/GameData.h"
 #include "game/shop/EnteredCodes.h"
 #include "game/shop/ShopRules.h"
+#include "game/shop/ShopSoundsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 namespace {
 
 struct CounterLog {
-    std::vector<int32_t> sounds;
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
 };
@@ -30,6 +30,7 @@ CounterLog gCounter;
 // clip list; the shop's own services record the sounds and texts.
 class ShopCountersTest : public ::testing::Test {
 protected:
+    game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
         savedShop_ = gShopServices;
@@ -48,7 +49,7 @@ protected:
         savedStuds_ = gPickupGame.sharedStuds;
         gPickupGame.sharedStuds = kStuds;
         ShopServices s;
-        s.playSound = [](int32_t id) { gCounter.sounds.push_back(id); };
+        ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         gShopServices = s;
         // The game's entered codes answer the check; no code is known yet.
         gRuleSlots.checkEnteredCode = ExtrasCode_Check;
@@ -156,16 +157,16 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     ShopCategory_Codes codes;
     const MenuPadRecord accept = Pad('a');
     codes.Update(&accept); // "AAAAAA": no such code
-    EXPECT_EQ(gCounter.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_EQ(gCodeWheels.message, nullptr);
     codes.DrawHud();
     EXPECT_TRUE(Messages().empty());
 
     // A spell code before the levitation lesson is known: recognised, refused.
-    gCounter.sounds.clear();
+    shopSounds_.Clear();
     gEnteredCodes.spellCodes[0] = {5, 5, "AAAAAA", 300};
     codes.Update(&accept);
-    EXPECT_TRUE(gCounter.sounds.empty());
+    EXPECT_TRUE(shopSounds_.Heard().empty());
     EXPECT_EQ(gCodeWheels.refused, 1u);
     EXPECT_FLOAT_EQ(gCodeWheels.messageTimer, 5.0f);
     int shownFrames = 0;
@@ -197,7 +198,7 @@ TEST_F(ShopCountersTest, ARefusedCodeShowsOnlyTheAmberMessageForFiveSecondsAndAW
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "refused codes do not jolt";
     codes.Update(&accept);
     EXPECT_EQ(used_[0], 1u) << "kept as used";
-    EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundCodeOk1, kShopSoundCodeOk2}));
+    EXPECT_EQ(shopSounds_.Heard(), (std::vector<int32_t>{kShopSoundCodeOk1, kShopSoundCodeOk2}));
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     gCodeWheels.messageTimer = 4.3f; // inside the blink's lit part
     printed_.runs().clear();
@@ -212,7 +213,7 @@ TEST_F(ShopCountersTest, OneClipStaysCurrentAndAnAvailableClipPlaysItsMovie)
     viewer.Update(&right);
     viewer.Update(&left);
     EXPECT_EQ(viewer.currentClip, 0);
-    EXPECT_EQ(gCounter.sounds, (std::vector<int32_t>{kShopSoundMove, kShopSoundMove}));
+    EXPECT_EQ(shopSounds_.Heard(), (std::vector<int32_t>{kShopSoundMove, kShopSoundMove}));
     viewer.Update(&accept);
     EXPECT_EQ(gLevelFlow.pendingMovie, 3) << "the clip's movie is asked for";
     EXPECT_EQ(gShopShared.chosenClip, 1);
@@ -225,10 +226,10 @@ TEST_F(ShopCountersTest, OneClipStaysCurrentAndAnAvailableClipPlaysItsMovie)
     many.currentClip = 0;
     many.Update(&left);
     EXPECT_EQ(many.currentClip, 199);
-    gCounter.sounds.clear();
+    shopSounds_.Clear();
     gLevelFlow.pendingMovie = -1;
     many.Update(&accept); // not available
-    EXPECT_EQ(gCounter.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
     EXPECT_EQ(gLevelFlow.pendingMovie, -1);
 }

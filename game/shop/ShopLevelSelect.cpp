@@ -10,6 +10,7 @@
 #include "game/shop/ShopCodes.h"
 #include "game/transitions/Fade.h"
 #include "game/progress/GameData.h"
+#include "game/sound/GameSfx.h"
 #include "gameapi/framework/MenuStack.h"
 
 #include <cmath>
@@ -21,11 +22,7 @@ constexpr float kPi = 3.14159265f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kPromptSize = 0.75f;
 
-void Play(int32_t id)
-{
-    if (gShopServices.playSound)
-        gShopServices.playSound(id);
-}
+void Play(int32_t id) { GameSfx_Play(id, nullptr, 0); }
 
 float FrameTime() { return gGameDataTimes.frameTime; }
 

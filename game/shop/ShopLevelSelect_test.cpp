@@ -21,6 +21,7 @@
 #include "game/app/PlayModes.h"
 #include "game/levels/AreaTable.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/shop/ShopSoundsTestSupport_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,7 +32,6 @@
 namespace {
 
 struct Log {
-    std::vector<int32_t> sounds;
     std::vector<std::string> prompts;
     std::vector<float> opacities;
     int32_t rumbles = 0;
@@ -42,6 +42,7 @@ void NoMenu(MenuState*) {}
 
 class ShopLevelSelectTest : public ::testing::Test {
 protected:
+    game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
         std::memcpy(savedEntries_, gLevelMapEntries, sizeof savedEntries_);
@@ -57,7 +58,7 @@ protected:
         savedCamera_ = gGameCamDefault;
         gGameCamDefault = &camera_; // the game camera a refusal jolts
         ShopServices s;
-        s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
+        ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         s.rumbleAll = [] { ++gLog.rumbles; };
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
@@ -179,30 +180,30 @@ TEST_F(ShopLevelSelectTest, ACompletedPinEntersItsLevelAndAnOpenOneIsRefused)
 
     gLevelMapSelection = nullptr;
     EXPECT_EQ(Press(true, false), 0);
-    EXPECT_TRUE(gLog.sounds.empty()) << "no pin chosen: nothing";
+    EXPECT_TRUE(shopSounds_.Heard().empty()) << "no pin chosen: nothing";
 
     gLevelMapSelection = &hotspots_[1];
     AreaSave_SetOpened(2, 1); // only the first level's area
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f);
     EXPECT_EQ(Press(true, false), 0);
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(Menu_GetCurrentWord(), kShopMenuId);
 
-    gLog.sounds.clear();
+    shopSounds_.Clear();
     AreaSave_SetOpened(3, 1);
     EXPECT_EQ(Press(true, false), 0);
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundAccept});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundAccept});
     EXPECT_EQ(gShopShared.levelMapSelection[0], 1) << "the location";
     EXPECT_EQ(gShopShared.levelMapSelection[1], 1) << "and its level, for the level-entry menu";
     EXPECT_EQ(gHub.selectedLevel, 1) << "the hub menus act on it";
     gHub.selectedLevel = -1;
     EXPECT_EQ(Menu_GetCurrentWord(), kLevelEntryMenuId);
 
-    gLog.sounds.clear();
+    shopSounds_.Clear();
     EXPECT_EQ(Press(false, true), 1) << "back leaves";
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBack});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundBack});
 }
 
 TEST_F(ShopLevelSelectTest, CornerPromptsFollowTheOpenYearsAndFadeInOnArrival)

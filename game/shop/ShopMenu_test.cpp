@@ -13,6 +13,7 @@
 
 #include "game/progress/GameData.h"
 #include "game/progress/SaveDataTestSupport_test.h"
+#include "game/shop/ShopSoundsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t kAccept = 0x40, kBack = 0x20;
 
 struct SaveRecord {
-    std::vector<int32_t> sounds;
 };
 SaveRecord gSave;
 Shop gShop;
@@ -44,6 +44,7 @@ void PageLeave(MenuState*) { Shop_Close(&gShop); }
 
 class ShopMenuTest : public ::testing::Test {
 protected:
+    game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
         savedMenus_ = std::make_unique<MenuSystem>(gMenuSystem);
@@ -56,7 +57,7 @@ protected:
         gStatusDisplay.counterFlash = 0.0f;
         gLeaves = 0;
         ShopServices s = ShopServices_Defaults(); // the menu on top, the built categories
-        s.playSound = [](int32_t id) { gSave.sounds.push_back(id); };
+        ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
@@ -114,8 +115,8 @@ TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFe
     Frame(kMenuPadRight);
     ShopItemBase* second = Selected();
     ASSERT_NE(second, gShop.current->items.First()) << "right moved to the second brick";
-    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundMove});
-    gSave.sounds.clear();
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundMove});
+    shopSounds_.Clear();
     const uint32_t price = second->price;
     ASSERT_GT(price, 0u);
 
@@ -124,17 +125,17 @@ TEST_F(ShopMenuTest, APurchaseThroughTheMenuChargesTheSaveAndARefusalOnlyGivesFe
     Frame(kAccept);
     EXPECT_EQ(gPickupGame.sharedStuds, price - 1) << "refused: the studs stay";
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 0u);
-    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds) << "the counter flashes";
     EXPECT_EQ(second->state, kShopItemForSale);
 
-    gSave.sounds.clear();
+    shopSounds_.Clear();
     gPickupGame.sharedStuds = price + 5;
     Frame(0);
     Frame(kAccept);
     EXPECT_EQ(gPickupGame.sharedStuds, 5u) << "charged exactly the price";
     EXPECT_EQ(gSaveData.block.U32(SaveLayout::kShopBlock), 1u << second->index) << "kept in the save block";
-    EXPECT_EQ(gSave.sounds, std::vector<int32_t>{kShopSoundBought});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundBought});
     EXPECT_EQ(second->state, kShopItemOwned);
 
     Frame(0);

@@ -7,6 +7,7 @@
 #include "game/progress/SaveData.h"
 #include "game/shop/ShopRules.h"
 #include "game/progress/GameData.h"
+#include "game/sound/GameSfx.h"
 
 #include <cstdio>
 #include <new>
@@ -247,8 +248,7 @@ uint8_t ShopCategory_Characters::Buy(ShopItemBase* item)
     if (!item || IsOwned(item))
         return 0;
     if (!IsUnlocked(item)) {
-        if (gShopServices.playSound)
-            gShopServices.playSound(kShopSoundRefused);
+        GameSfx_Play(kShopSoundRefused, nullptr, 0);
         gShopShared.lockedPulse = 1.5f;
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "game/shop/ShopRules.h"
 
 #include "game/progress/GameData.h"
+#include "game/shop/ShopSoundsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@
 namespace {
 
 struct SalesLog {
-    std::vector<int32_t> sounds;
 };
 SalesLog gSales;
 
 class ShopSalesTest : public ::testing::Test {
 protected:
+    game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
         savedShop_ = gShopServices;
@@ -45,7 +46,7 @@ protected:
         gKuboapiText.table = texts_;
         gKuboapiText.count = int32_t(std::size(texts_));
         ShopServices s;
-        s.playSound = [](int32_t id) { gSales.sounds.push_back(id); };
+        ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         gShopServices = s;
         savedTimes_ = gGameDataTimes;
         gGameDataTimes.frameTime = 0.0f; // the counters hold still
@@ -93,7 +94,7 @@ TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
     left.left = 1;
     bricks.Update(&left);
     EXPECT_EQ(bricks.selected, bricks.items.First());
-    EXPECT_TRUE(gSales.sounds.empty());
+    EXPECT_TRUE(shopSounds_.Heard().empty());
 
     MenuPadRecord accept;
     accept.accept = 1;
@@ -101,18 +102,18 @@ TEST_F(ShopSalesTest, TheFirstGoldBrickIsFreeAndTheEndsOfTheRowDoNothing)
     EXPECT_EQ(Bricks(), 1u);
     EXPECT_EQ(bricks.items.First()->state, kShopItemOwned);
     EXPECT_EQ(bricks.items.First()->spin, kGoldBrickSpin);
-    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundBought});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundBought});
 
     bricks.selected = bricks.items.Last();
-    gSales.sounds.clear();
+    shopSounds_.Clear();
     MenuPadRecord right;
     right.right = 1;
     bricks.Update(&right);
     EXPECT_EQ(bricks.selected, bricks.items.Last());
-    EXPECT_TRUE(gSales.sounds.empty());
+    EXPECT_TRUE(shopSounds_.Heard().empty());
     bricks.Update(&accept); // 1,100,000 studs wanted
     EXPECT_EQ(Bricks(), 1u);
-    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
 }
 
 TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
@@ -130,7 +131,7 @@ TEST_F(ShopSalesTest, SpellsOpenWithBit23AndABoughtSpellIsKnownAndTaught)
 
     gPickupGame.sharedStuds = 499;
     EXPECT_EQ(spells.Buy(first), 0);
-    EXPECT_TRUE(gSales.sounds.empty()); // no refused sound at this counter
+    EXPECT_TRUE(shopSounds_.Heard().empty()); // no refused sound at this counter
     EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
     gPickupGame.sharedStuds = 500;
     EXPECT_EQ(spells.Buy(first), 1);
@@ -170,10 +171,10 @@ TEST_F(ShopSalesTest, ALockedCharacterRefusesWithASoundAndNoExtrasLeaveAtOnce)
     accept.accept = 1;
     characters.Update(&accept);
     EXPECT_EQ(gPickupGame.sharedStuds, 80u);
-    EXPECT_EQ(gSales.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gShopShared.lockedPulse, 1.5f);
     EXPECT_EQ(gSaveData.characterBytes[3], 0);
-    gSales.sounds.clear();
+    shopSounds_.Clear();
     characters.selected = characters.items.Last();
     characters.Update(&accept);
     EXPECT_EQ(gPickupGame.sharedStuds, 30u);

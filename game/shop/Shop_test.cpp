@@ -11,6 +11,7 @@
 #include "game/pickups/PickupHooks.h"
 #include "game/hub/HubLevels.h"
 #include "game/levels/GameWorld.h"
+#include "game/shop/ShopSoundsTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 namespace {
 
 struct ShopLog {
-    std::vector<int32_t> sounds;
     std::vector<std::string> texts;
     std::vector<uint32_t> colours;
     std::vector<uint32_t> prices;
@@ -65,6 +65,7 @@ public:
 
 class ShopTest : public ::testing::Test {
 protected:
+    game::test::ShopSounds shopSounds_;
     void SetUp() override
     {
         saved_ = gShopServices;
@@ -80,7 +81,7 @@ protected:
         gStatusDisplay.counterFlash = 0.0f;
         ShopServices s;
         s.playModeFlags = [] { return gLog.playMode; };
-        s.playSound = [](int32_t id) { gLog.sounds.push_back(id); };
+        ASSERT_TRUE(shopSounds_.ok()); // the shop plays the game's real sounds
         s.rumbleAll = [] { ++gLog.rumbles; };
         s.createCategory = [](int32_t slot, ShopSpecialEntry*, int32_t, WorldInfo*) -> ShopCategoryBase* {
             ++gLog.created;
@@ -188,12 +189,12 @@ TEST_F(ShopTest, TheGridStopsAtItsEdgesWithoutWrapAndWrapsWithIt)
     EXPECT_EQ(c.MoveSelection(kShopLeft, 1), 0);
     EXPECT_EQ(c.MoveSelection(kShopUp, 1), 0);
     EXPECT_EQ(c.MoveSelection(kShopDown, 1), 0);
-    EXPECT_TRUE(gLog.sounds.empty());
+    EXPECT_TRUE(shopSounds_.Heard().empty());
     EXPECT_FLOAT_EQ(c.fade, 0.7f);
     EXPECT_EQ(camera_.blendStarted, 0);
     EXPECT_EQ(c.MoveSelection(kShopRight, 1), 1);
     EXPECT_EQ(c.IndexOfSelected(), 1);
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundMove});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundMove});
     EXPECT_EQ(camera_.blendStarted, 1) << "the camera glides to the new item";
     EXPECT_FLOAT_EQ(camera_.blendDuration, 0.5f);
     EXPECT_EQ(camera_.blendMode, 2) << "angles too";
@@ -245,16 +246,16 @@ TEST_F(ShopTest, APurchaseWithExactlyEnoughStudsLeavesZeroAndARefusalChangesNoth
     gPickupGame.sharedStuds = item->price - 1;
     EXPECT_EQ(c.Purchase(item, 1), 0);
     EXPECT_EQ(gPickupGame.sharedStuds, item->price - 1);
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundRefused});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundRefused});
     EXPECT_FLOAT_EQ(gStatusDisplay.counterFlash, kShopStudFlashSeconds);
     EXPECT_EQ(item->state, kShopItemForSale);
 
-    gLog.sounds.clear();
+    shopSounds_.Clear();
     gPickupGame.sharedStuds = item->price;
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.0f) << "a refused purchase does not jolt";
     EXPECT_EQ(c.Purchase(item, 1), 1);
     EXPECT_EQ(gPickupGame.sharedStuds, 0u);
-    EXPECT_EQ(gLog.sounds, std::vector<int32_t>{kShopSoundBought});
+    EXPECT_EQ(shopSounds_.Heard(), std::vector<int32_t>{kShopSoundBought});
     EXPECT_FLOAT_EQ(camera_.joltAmplitude, 0.2f) << "a small jolt";
     EXPECT_EQ(gLog.rumbles, 1);
     EXPECT_EQ(item->state, kShopItemOwned);
