@@ -200,7 +200,6 @@ AreaLoadServices DefaultServices()
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
-    s.splitForLevel = SplitForLevel;
     return s;
 }
 
@@ -696,8 +695,7 @@ void LoadAreaData(int32_t fromBackground)
     gAreaLoadedData.levelSplitKind = 0;
     if ((!(flags & kAreaFlagSharedRegion) && change) || roomLeft) {
         const int32_t kind = (flags & kAreaSingleBuffer) ? 1 : 2;
-        if (S().splitForLevel)
-            S().splitForLevel(kind, &gAreaRegion.cursor, gAreaRegion.end);
+        SplitForLevel(kind, &gAreaRegion.cursor, gAreaRegion.end);
         gAreaLoadedData.levelSplitKind = kind;
     }
 

@@ -122,8 +122,6 @@ struct AreaLoadServices {
     void (*loadCharacterScenes)();
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
-    // The level's share of the region.
-    void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
     // The level start step (on the background thread when posted).
     void (*startLevel)(int32_t argument);
     // The per-area resets (see Area_ResetPlayState).

@@ -541,23 +541,54 @@ TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
     EXPECT_EQ(gAreaCharacters.entries[0].source, kCharSourcePlayer);
 }
 
+// What the area leaves of the region goes to the two worlds' level buffers:
+// all of it to world A in a single-buffer area, else halves on 32-byte
+// bounds; the same area entered again keeps what the level holds.
 TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
 {
-    static std::vector<int32_t> splits;
-    splits.clear();
-    gAreaLoadServices.splitForLevel = [](int32_t kind, uint8_t** cursor, uint8_t* end) {
-        splits.push_back(kind);
-        *cursor = end;
-    };
+    keep_(gWorldBlock);
+    keep_(gActiveWorld);
+    keep_(gLoadingWorld);
+    keep_(gCurrentWorld);
+    alignas(16) static uint8_t arena[2 * sizeof(WorldInfo) + 64];
+    uint8_t* arenaCursor = arena;
+    WorldInfo_InitOnceIn(&arenaCursor, arena + sizeof arena);
+    WorldInfo* a = WorldInfo_A();
+    WorldInfo* b = WorldInfo_B();
+    uint8_t* const end = region_.data() + region_.size();
+    const auto aligned32 = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) % 32 == 0; };
+
     areas_[1].flags = kAreaSingleBuffer;
     gCurrentAreaIndex = 1;
     Area_StartLoad(&thing_);
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 1);
+    EXPECT_TRUE(aligned32(a->bufferStart));
+    EXPECT_GT(a->bufferStart, region_.data()) << "after the area's own data";
+    EXPECT_EQ(a->bufferCursor, a->bufferStart);
+    EXPECT_EQ(a->bufferEnd, end);
+    EXPECT_EQ(b->bufferStart, end);
+    EXPECT_EQ(b->bufferEnd, end);
+    EXPECT_EQ(gAreaRegion.cursor, end) << "the region is used up";
+
+    // The same area: the region has no room left, and the level keeps its buffer.
+    a->bufferCursor += 96;
+    uint8_t* const used = a->bufferCursor;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_); // the same area: the region has no room left
-    EXPECT_EQ(splits, (std::vector<int32_t>{1}));
+    Area_StartLoad(&thing_);
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 0);
+    EXPECT_EQ(a->bufferCursor, used);
+    EXPECT_EQ(a->bufferEnd, end);
+
     gCurrentAreaIndex = 0;
     Area_StartLoad(&thing_);
-    EXPECT_EQ(splits, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 2);
+    ASSERT_TRUE(aligned32(a->bufferStart));
+    const size_t rest = size_t(end - a->bufferStart);
+    EXPECT_EQ(size_t(a->bufferEnd - a->bufferStart), (rest / 2) & ~size_t(31));
+    EXPECT_EQ(b->bufferStart, a->bufferEnd);
+    EXPECT_EQ(b->bufferCursor, b->bufferStart);
+    EXPECT_EQ(b->bufferEnd, end);
+    EXPECT_EQ(gAreaRegion.cursor, end);
 }
 
 TEST_F(AreaLoadingTest, EnteringAHubFromOutsideRecordsTheWayBack)
