@@ -86,10 +86,6 @@ bool LastPlayed(const LevelRecord** out)
     *out = &gLevels[index];
     return true;
 }
-RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
-{
-    return RySceneLoad(cursor, end, path);
-}
 int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
 {
     return Level_AddScene(kind, path, scene, nullptr);
@@ -195,7 +191,6 @@ AreaLoadServices DefaultServices()
     AreaLoadServices s{};
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.loadScene = LoadSceneAt;
     s.addScene = AddAreaScene;
     s.loadCharacters = LoadCharacters;
     s.loadCharacterScenes = LoadCharacterScenes;
@@ -248,14 +243,14 @@ bool BackgroundLoading() { return gPermBackgroundLoad && !gPermBackgroundVeto; }
 // Loads a scene at the region's cursor rounded to the alignment.
 RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
 {
-    if (!gAreaRegion.cursor || !S().loadScene)
+    if (!gAreaRegion.cursor)
         return nullptr;
     uint8_t* at = AlignUp(gAreaRegion.cursor, alignment);
     if (at > gAreaRegion.end)
         return nullptr;
     gAreaRegion.cursor = at;
     Scope(path, true);
-    RyGScene* scene = S().loadScene(&gAreaRegion.cursor, gAreaRegion.end, path);
+    RyGScene* scene = RySceneLoad(&gAreaRegion.cursor, gAreaRegion.end, path);
     Scope(path, false);
     return scene;
 }

@@ -112,8 +112,7 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // The area's game data and its doors.
-    RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
+    // The area's scene into the framework's scene table.
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed), and their scenes.

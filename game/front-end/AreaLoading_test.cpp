@@ -34,6 +34,7 @@
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,11 @@ protected:
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_ClearCurrent();
         gTransitionPicture = TransitionPicture{};
+        // The two areas' scenes and the vehicles' scene, read for real.
+        root_ = std::make_unique<ry::test::FileLayerRoot>();
+        for (const char* path : {"levels\\hub\\hub_ruv.gsc", "levels\\forest\\forest_ruv.gsc",
+                                 "stuff\\vehicle_things_ruv.gsc"})
+            root_->Write(path, ry::test::SceneFile{}.Bytes());
         region_.assign(1 << 16, 0);
         AreaRegion_Set(region_.data(), region_.data() + region_.size());
         keep_(Game_FrameTime, 0.0f);
@@ -104,14 +110,6 @@ protected:
         s.post = [](int32_t job) {
             gRec->posted.push_back(job);
             return true;
-        };
-        s.loadScene = [](uint8_t** cursor, uint8_t* end, const char* path) -> RyGScene* {
-            gRec->calls.push_back(std::string("scene ") + path);
-            if (*cursor + 16 > end)
-                return nullptr;
-            auto* scene = reinterpret_cast<RyGScene*>(*cursor);
-            *cursor += 16;
-            return scene;
         };
         s.addScene = [](const char* kind, const char* path, RyGScene*) {
             gRec->calls.push_back(std::string("add ") + kind + " " + path);
@@ -140,6 +138,7 @@ protected:
         gAreaRegion = AreaRegion{};
         gAreaExtraData = AreaRegion{};
         gAreaKind = AreaKindWords{};
+        ReleaseScenes();
         gAreaLoadedData = AreaLoadedData{};
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
@@ -150,6 +149,7 @@ protected:
         gLastLoadedLevel = -1;
         gLevelFlow.lastLevel = -1;
         gRec = nullptr;
+        root_.reset();
         keep_.Restore();
     }
     static void ResetLoadState()
@@ -180,6 +180,29 @@ protected:
             n += c.compare(0, prefix.size(), prefix) == 0;
         return n;
     }
+    // The scenes a load read stay registered with the engine until they are
+    // destroyed: each start of a load here first gives up the last load's, as
+    // the area's release does in the game.
+    static void ReleaseScenes()
+    {
+        AreaLoadedData& d = gAreaLoadedData;
+        for (RyGScene** scene : {&d.iconScene, &d.vehicleScene, &d.areaScene}) {
+            if (*scene)
+                RySceneDestroy(*scene);
+            *scene = nullptr;
+        }
+    }
+    void StartLoad()
+    {
+        ReleaseScenes();
+        Area_StartLoad(&thing_);
+    }
+    // How many scenes the last load read.
+    static int LoadedScenes()
+    {
+        const AreaLoadedData& d = gAreaLoadedData;
+        return (d.areaScene != nullptr) + (d.vehicleScene != nullptr) + (d.iconScene != nullptr);
+    }
     void PutPictureUp(float shownTime)
     {
         static int handles[2];
@@ -191,6 +214,7 @@ protected:
 
     Record rec_;
     AreaLoadServices savedServices_;
+    std::unique_ptr<ry::test::FileLayerRoot> root_;
     ry::test::KeptGlobals keep_;
     AreaRecord areas_[2];
     LevelRecord levels_[2];
@@ -201,7 +225,7 @@ protected:
 TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNeverShowsTheMap)
 {
     thing_.mode = kModePrepareArea;
-    Area_StartLoad(&thing_);
+    StartLoad();
     // 7, then the plain transition and the level start in the same call.
     EXPECT_EQ(Modes(), (std::vector<int32_t>{kModePrepareArea, kModeLoadingLevel, kModeLevelLoaded}));
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
@@ -225,7 +249,7 @@ TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoade
 {
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(thing_.mode, kModeWorldMap);
     EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad}));
     EXPECT_EQ(gAreaLoad.backgroundLoad, 1u);
@@ -256,7 +280,7 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
     gPermBackgroundVeto = 0;
     gAreaLoad.loadedArea = 0; // the hub's data is in memory
     gCurrentLevelIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(thing_.mode, kModeLoadingLevel);
     EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad, kAreaJobLevelStart}));
     EXPECT_EQ(gPendingLevel, &levels_[1]);
@@ -265,14 +289,15 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
 TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
 {
     // The hub's set list names one set, a level of its own folder with a scene.
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\hub\\KuboSets.txt", "level crate\n");
     root.Write("levels\\sets\\crate_ruv.gsc", ry::test::SceneFile{}.Bytes());
     char folder[8] = "sets";
     std::snprintf(levels_[1].name, sizeof levels_[1].name, "crate");
     levels_[1].folder = folder;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1);
+    EXPECT_EQ(LoadedScenes(), 2) << "the hub's scene and the vehicles'";
     LevelSetList* sets = LevelResourceList_Global();
     ASSERT_NE(sets, nullptr);
     ASSERT_EQ(sets->count, 1);
@@ -281,16 +306,18 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     EXPECT_EQ(Count("characters"), 1);
     rec_.calls.clear();
     gLastLoadedLevel = 0; // the level is in too
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene"), 0);
+    StartLoad();
+    EXPECT_EQ(LoadedScenes(), 0);
+    EXPECT_EQ(Count("add"), 0);
     ASSERT_EQ(sets->count, 1);
     EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
     EXPECT_EQ(Count("characters"), 0);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(Count("add Area Scene levels\\forest\\forest.gsc"), 1);
+    EXPECT_EQ(LoadedScenes(), 1) << "a plain area has no vehicles";
     EXPECT_EQ(sets->count, 0);
     LevelResourceList_ReleaseArea();
 }
@@ -298,42 +325,44 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
 TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
 {
     keep_(gPlayState.presetCharacter, 1);
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1);
     rec_.calls.clear();
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1) << "the preset characters come with a fresh area";
+    StartLoad();
+    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1) << "the preset characters come with a fresh area";
+    EXPECT_EQ(LoadedScenes(), 2);
     gPlayState.presetCharacter = 0;
     rec_.calls.clear();
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene"), 0);
+    StartLoad();
+    EXPECT_EQ(LoadedScenes(), 0);
+    EXPECT_EQ(Count("add"), 0);
 }
 
 // An area entered anew starts its super counters (read from its text file)
 // from none collected; entering the same area again keeps the count.
 TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\nsupercounter_end\n"
                                             "supercounter_start\npickup gold in_level lev\nsupercounter_end\n");
     std::snprintf(areas_[1].folder, sizeof areas_[1].folder, "forest");
     std::snprintf(levels_[0].name, sizeof levels_[0].name, "lev");
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     areas_[1].superCounters[0].collected = 3;
     areas_[1].superCounters[1].collected = 1;
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     EXPECT_EQ(areas_[1].superCounters[0].collected, 0);
     EXPECT_EQ(areas_[1].superCounters[1].collected, 0);
     areas_[1].superCounters[0].collected = 2;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(areas_[1].superCounters[0].collected, 2) << "the same area again";
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
@@ -345,7 +374,7 @@ TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 // the same place without taking more of it.
 TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\npickup blue in_level lev\n"
                                             "supercounter_end\nsupercounter_start\npickup gold in_level lev\n"
                                             "supercounter_end\n");
@@ -356,7 +385,7 @@ TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
     keep_(*PermBuffer_End(), perm.data() + perm.size());
     gAreaRegion = AreaRegion{};
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_NE(gAreaRegion.start, nullptr) << "the region was claimed";
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     ASSERT_NE(areas_[1].superCounters, nullptr);
@@ -369,14 +398,15 @@ TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
     // Another area, then this one again: the same records, and no more of the
     // permanent data taken.
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(areas_[1].superCounters, nullptr) << "the area left gives its records up";
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     EXPECT_EQ(areas_[1].superCounters, first);
     EXPECT_STREQ(areas_[1].superCounters[1].entries[0].name, "gold");
     EXPECT_EQ(*PermBuffer_Cursor(), permLeft);
+    ReleaseScenes(); // they were read into this test's own memory
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
     areas_[1].folder[0] = 0;
@@ -390,14 +420,14 @@ TEST_F(AreaLoadingTest, ANewAreaForgetsTheKeptTakeOvers)
     gKeptTakeOvers.count = 1;
     gKeptTakeOvers.records[0].type = 7;
     gKeptTakeOvers.records[0].homeLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gKeptTakeOvers.count = 1;
     gKeptTakeOvers.records[0].type = 7;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gKeptTakeOvers.count, 1) << "the same area again";
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gKeptTakeOvers.count, 0);
     EXPECT_EQ(gKeptTakeOvers.records[0].type, -1);
     gKeptTakeOvers = saved;
@@ -407,7 +437,7 @@ TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)
 {
     AreaRegion_Set(region_.data(), region_.data() + 8);
     areas_[0].progressBufferSize = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoadedData.areaScene, nullptr);
     EXPECT_EQ(gAreaLoadedData.areaSceneSlot, -1);
     EXPECT_EQ(Count("add"), 0);
@@ -419,7 +449,7 @@ TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
     gAreaLoadServices.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
         return false;
     };
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoad.loadFailed, 1);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     EXPECT_EQ(thing_.mode, kModeLevelLoaded);
@@ -532,7 +562,7 @@ TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
         return 2;
     };
     gAreaCharacterServices.recordByte = [](int16_t) { return uint8_t(4); };
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_GE(gAreaCharacters.count, 3);
     EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
     EXPECT_EQ(gAreaCharacters.entries[1].id, 9);
@@ -560,7 +590,7 @@ TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
 
     areas_[1].flags = kAreaSingleBuffer;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoadedData.levelSplitKind, 1);
     EXPECT_TRUE(aligned32(a->bufferStart));
     EXPECT_GT(a->bufferStart, region_.data()) << "after the area's own data";
@@ -574,13 +604,13 @@ TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
     a->bufferCursor += 96;
     uint8_t* const used = a->bufferCursor;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoadedData.levelSplitKind, 0);
     EXPECT_EQ(a->bufferCursor, used);
     EXPECT_EQ(a->bufferEnd, end);
 
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoadedData.levelSplitKind, 2);
     ASSERT_TRUE(aligned32(a->bufferStart));
     const size_t rest = size_t(end - a->bufferStart);
@@ -636,7 +666,7 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     gPermBackgroundVeto = 0;
     rec_.players[0] = 7;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(thing_.mode, kModeWorldMap);
     WorldMap_Update(&thing_);
     WorldMap_Update(&thing_);
@@ -667,12 +697,12 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     keep_(gLevelEndServices, LevelEndServices{});
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     EXPECT_STREQ(heap->contexts[depth].name, "forest");
     EXPECT_EQ(gAreaLoad.contextsPushed, 1);
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_); // the same area again opens none
+    StartLoad(); // the same area again opens none
     EXPECT_EQ(heap->m_currentContext, depth + 1);
 
     // The players head for the hub's level.
@@ -685,7 +715,7 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     gPermBackgroundLoad = 1;
     RyMemPushContext("Game");
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gCurrentAreaIndex = 1;
     Area_ReleaseBeforeChange();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
@@ -709,7 +739,7 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
 
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(thing_.mode, kModeWorldMap);
     EXPECT_FLOAT_EQ(gAreaLoad.savedMusicLevel, 0.7f);
     EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.0f); // fading out
@@ -729,7 +759,7 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
 // without the door-web flag leaves it empty.
 TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\hubroom\\doorweb.txt", "Level:HubRoom Door:toGarden Dest:HubRoom Door:toHall\n");
     char folder[] = "hubroom";
     std::snprintf(levels_[0].name, sizeof levels_[0].name, "HubRoom");
@@ -741,13 +771,13 @@ TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
     GuideManager guide;
     keep_(gGuideManager, &guide);
     ASSERT_TRUE(areas_[0].flags & kAreaFlagDoorWeb);
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(guide.Doors(0).size(), 2u);
     EXPECT_STREQ(guide.Doors(0)[0]->name, "toGarden");
     EXPECT_EQ(guide.Doors(0)[0]->destination, 0);
     EXPECT_TRUE(guide.HasDoors(0));
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_TRUE(guide.Doors(0).empty());
     EXPECT_FALSE(guide.HasDoors(0));
     levels_[0].folder = nullptr;
