@@ -106,7 +106,6 @@ bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t
 {
     return AreaCharacters_LoadModels(ids, loads, n);
 }
-void LoadCharacterScenes() { AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end); }
 void DestroySounds() { SoundObjects_DestroyAll(); }
 RyMusicPlayer* MusicPlayer() { return gSoundSystem && RyMusicCurrent ? &gSoundSystem->music : nullptr; }
 // Preset-character play (the play state's flag) loads the same area again.
@@ -193,7 +192,6 @@ AreaLoadServices DefaultServices()
     s.busy = BackgroundBusy;
     s.addScene = AddAreaScene;
     s.loadCharacters = LoadCharacters;
-    s.loadCharacterScenes = LoadCharacterScenes;
     s.startLevel = StartLevel;
     return s;
 }
@@ -674,8 +672,7 @@ void LoadAreaData(int32_t fromBackground)
         if (S().loadCharacters && !S().loadCharacters(ids, loads, n, &gAreaRegion.cursor, gAreaRegion.end))
             gAreaLoad.loadFailed = 1;
         Scope("LoadAreaData_LoadCharacterModels", false);
-        if (S().loadCharacterScenes)
-            S().loadCharacterScenes();
+        AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end);
     }
     Scope("LoadAreaData_Characters", false);
 

@@ -115,10 +115,9 @@ struct AreaLoadServices {
     // The area's scene into the framework's scene table.
     int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     // The characters: load them and their models into a resource context
-    // made in the region (false: failed), and their scenes.
+    // made in the region (false: failed).
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
                            uint8_t* end);
-    void (*loadCharacterScenes)();
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
     // The level start step (on the background thread when posted).

@@ -661,7 +661,6 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
             std::this_thread::yield();
         return true;
     };
-    s.loadCharacterScenes = nullptr;
     gAreaLoadServices = s;
     gPermBackgroundVeto = 0;
     rec_.players[0] = 7;
