@@ -86,10 +86,6 @@ bool LastPlayed(const LevelRecord** out)
     *out = &gLevels[index];
     return true;
 }
-int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
-{
-    return Level_AddScene(kind, path, scene, nullptr);
-}
 // An area change comes after the level's unload: only a level still in is told too.
 void BroadcastGizmos()
 {
@@ -190,7 +186,6 @@ AreaLoadServices DefaultServices()
     AreaLoadServices s{};
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.addScene = AddAreaScene;
     s.loadCharacters = LoadCharacters;
     s.startLevel = StartLevel;
     return s;
@@ -613,8 +608,9 @@ void LoadAreaData(int32_t fromBackground)
         std::snprintf(path, sizeof path, "levels\\%s\\%s.gsc", folder, area->name);
         gAreaLoadedData.areaScene = LoadAreaScene(path, 4);
         gAreaLoadedData.areaSceneSlot = -1;
-        if (gAreaLoadedData.areaScene && S().addScene)
-            gAreaLoadedData.areaSceneSlot = S().addScene("Area Scene", path, gAreaLoadedData.areaScene);
+        // The framework's own container holds it: the area outlives its levels.
+        if (gAreaLoadedData.areaScene)
+            gAreaLoadedData.areaSceneSlot = Level_AddScene("Area Scene", path, gAreaLoadedData.areaScene, nullptr);
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
         if (gAreaRegion.cursor)
             LevelResourceList_LoadArea(path, &gAreaRegion.cursor, gAreaRegion.end);

@@ -112,8 +112,6 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // The area's scene into the framework's scene table.
-    int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     // The characters: load them and their models into a resource context
     // made in the region (false: failed).
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,

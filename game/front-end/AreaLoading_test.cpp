@@ -21,6 +21,9 @@
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -111,10 +114,6 @@ protected:
             gRec->posted.push_back(job);
             return true;
         };
-        s.addScene = [](const char* kind, const char* path, RyGScene*) {
-            gRec->calls.push_back(std::string("add ") + kind + " " + path);
-            return 3;
-        };
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
@@ -181,10 +180,17 @@ protected:
         return n;
     }
     // The scenes a load read stay registered with the engine until they are
-    // destroyed: each start of a load here first gives up the last load's, as
-    // the area's release does in the game.
-    static void ReleaseScenes()
+    // destroyed: each start of a load here first gives up the last load's, and
+    // the scene table's entry, as the area's release does in the game.
+    void ReleaseScenes()
     {
+        const int32_t slot = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
+        if (slot >= 0) {
+            GameFramework* saved = gGameFramework;
+            gGameFramework = &framework_;
+            SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+            gGameFramework = saved;
+        }
         AreaLoadedData& d = gAreaLoadedData;
         for (RyGScene** scene : {&d.iconScene, &d.vehicleScene, &d.areaScene}) {
             if (*scene)
@@ -197,6 +203,20 @@ protected:
         ReleaseScenes();
         Area_StartLoad(&thing_);
     }
+    // The scene table's area entry: its kind name and path, when it is active
+    // and holds the loaded area scene ("" without one).
+    static std::string AreaSlot()
+    {
+        const int32_t i = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
+        if (i < 0)
+            return "";
+        const SceneSlot& slot = gLevelEditor.slots[i];
+        if (i != gAreaLoadedData.areaSceneSlot || slot.state != kSceneSlotScene || !(slot.flags & kSceneSlotActive) ||
+            slot.scene != reinterpret_cast<RYSCENE*>(gAreaLoadedData.areaScene))
+            return "not the loaded scene";
+        return std::string(slot.name) + " " + slot.path;
+    }
+    static constexpr const char* kAreaSlotName = "Area Scene";
     // How many scenes the last load read.
     static int LoadedScenes()
     {
@@ -213,6 +233,7 @@ protected:
     }
 
     Record rec_;
+    GameFramework framework_;
     AreaLoadServices savedServices_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
     ry::test::KeptGlobals keep_;
@@ -232,7 +253,7 @@ TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNev
     EXPECT_TRUE(rec_.posted.empty());
     EXPECT_EQ(Count("start level 0"), 1); // the loader started the level itself
     EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
-    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     // A hub is a free-roam area: its kind words and value follow.
     EXPECT_EQ(gAreaKind.freeRoam, 1u);
     EXPECT_EQ(gAreaKind.driving, 1u);
@@ -296,7 +317,7 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     std::snprintf(levels_[1].name, sizeof levels_[1].name, "crate");
     levels_[1].folder = folder;
     StartLoad();
-    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     EXPECT_EQ(LoadedScenes(), 2) << "the hub's scene and the vehicles'";
     LevelSetList* sets = LevelResourceList_Global();
     ASSERT_NE(sets, nullptr);
@@ -308,7 +329,7 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     gLastLoadedLevel = 0; // the level is in too
     StartLoad();
     EXPECT_EQ(LoadedScenes(), 0);
-    EXPECT_EQ(Count("add"), 0);
+    EXPECT_EQ(AreaSlot(), "");
     ASSERT_EQ(sets->count, 1);
     EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
     EXPECT_EQ(Count("characters"), 0);
@@ -316,7 +337,7 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
     StartLoad();
-    EXPECT_EQ(Count("add Area Scene levels\\forest\\forest.gsc"), 1);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
     EXPECT_EQ(LoadedScenes(), 1) << "a plain area has no vehicles";
     EXPECT_EQ(sets->count, 0);
     LevelResourceList_ReleaseArea();
@@ -326,17 +347,17 @@ TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
 {
     keep_(gPlayState.presetCharacter, 1);
     StartLoad();
-    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     rec_.calls.clear();
     gLastLoadedLevel = 0;
     StartLoad();
-    EXPECT_EQ(Count("add Area Scene levels\\hub\\hub.gsc"), 1) << "the preset characters come with a fresh area";
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc") << "the preset characters come with a fresh area";
     EXPECT_EQ(LoadedScenes(), 2);
     gPlayState.presetCharacter = 0;
     rec_.calls.clear();
     StartLoad();
     EXPECT_EQ(LoadedScenes(), 0);
-    EXPECT_EQ(Count("add"), 0);
+    EXPECT_EQ(AreaSlot(), "");
 }
 
 // An area entered anew starts its super counters (read from its text file)
@@ -440,7 +461,7 @@ TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)
     StartLoad();
     EXPECT_EQ(gAreaLoadedData.areaScene, nullptr);
     EXPECT_EQ(gAreaLoadedData.areaSceneSlot, -1);
-    EXPECT_EQ(Count("add"), 0);
+    EXPECT_EQ(AreaSlot(), "");
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
 }
 
@@ -676,7 +697,7 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     RyBgProcFlush();
     EXPECT_EQ(onBackground.load(), 1);
     EXPECT_NE(gAreaLoadedData.areaScene, nullptr);
-    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
     ASSERT_GE(gAreaCharacters.count, 1);
     EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
 }
