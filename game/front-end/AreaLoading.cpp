@@ -67,11 +67,8 @@ constexpr uint32_t kAllMusicKinds = 0xFFFFFFFFu;
 
 // Jobs run one at a time, in the order posted.
 void RunAreaLoad(RyBgProcMessage*) { LoadAreaData(1); }
-void RunLevelStart(RyBgProcMessage*)
-{
-    if (gAreaLoadServices.startLevel)
-        gAreaLoadServices.startLevel(1);
-}
+void StartLevel(int32_t);
+void RunLevelStart(RyBgProcMessage*) { StartLevel(1); }
 bool PostAreaJob(int32_t job)
 {
     return RyBgProcPost(job == kAreaJobLevelStart ? RunLevelStart : RunAreaLoad, nullptr, nullptr, 0) != nullptr;
@@ -187,7 +184,6 @@ AreaLoadServices DefaultServices()
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
     s.loadCharacters = LoadCharacters;
-    s.startLevel = StartLevel;
     return s;
 }
 
@@ -387,8 +383,7 @@ void Area_StartLoad(KuboGameThing* thing)
         } else {
             LoadAreaData(0);
             SetLevelHandles();
-            if (S().startLevel)
-                S().startLevel(0);
+            StartLevel(0);
             Game_SetMode(thing, kModeLevelLoaded);
         }
         return;
@@ -689,8 +684,7 @@ void LoadAreaData(int32_t fromBackground)
 
     if (gAreaLoad.levelStartMark) {
         SetLevelHandles();
-        if (S().startLevel)
-            S().startLevel(fromBackground);
+        StartLevel(fromBackground);
     }
     gAreaLoad.loadedArea = gCurrentAreaIndex;
     Scope("AreaData", false);

@@ -118,8 +118,6 @@ struct AreaLoadServices {
                            uint8_t* end);
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
-    // The level start step (on the background thread when posted).
-    void (*startLevel)(int32_t argument);
     // The per-area resets (see Area_ResetPlayState).
     void (*resetPlayState)(int32_t area);
     void (*setHubPosition)();

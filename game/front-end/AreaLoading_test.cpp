@@ -122,9 +122,6 @@ protected:
             gRec->calls.push_back("characters " + std::to_string(n));
             return true;
         };
-        s.startLevel = [](int32_t argument) {
-            gRec->calls.push_back("start level " + std::to_string(argument));
-        };
         gAreaLoadServices = s;
         gAreaCharacterServices = AreaCharacterServices{};
     }
@@ -146,6 +143,8 @@ protected:
         gCurrentAreaIndex = gCurrentLevelIndex = gPreviousAreaIndex = -1;
         gPendingLevel = nullptr;
         gLastLoadedLevel = -1;
+        gRequestedLevel = -1; // the level start asks for the selected level
+        gLoadingLevel = -1;
         gLevelFlow.lastLevel = -1;
         gRec = nullptr;
         root_.reset();
@@ -251,7 +250,7 @@ TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNev
     EXPECT_EQ(Modes(), (std::vector<int32_t>{kModePrepareArea, kModeLoadingLevel, kModeLevelLoaded}));
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     EXPECT_TRUE(rec_.posted.empty());
-    EXPECT_EQ(Count("start level 0"), 1); // the loader started the level itself
+    EXPECT_EQ(gRequestedLevel.load(), 0) << "the loader asked for the selected level itself";
     EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
     EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     // A hub is a free-roam area: its kind words and value follow.
@@ -594,7 +593,8 @@ TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
 
 // What the area leaves of the region goes to the two worlds' level buffers:
 // all of it to world A in a single-buffer area, else halves on 32-byte
-// bounds; the same area entered again keeps what the level holds.
+// bounds, and the selected level then loads into its world's share; the
+// same area entered again keeps what the level holds.
 TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
 {
     keep_(gWorldBlock);
@@ -615,8 +615,9 @@ TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
     EXPECT_EQ(gAreaLoadedData.levelSplitKind, 1);
     EXPECT_TRUE(aligned32(a->bufferStart));
     EXPECT_GT(a->bufferStart, region_.data()) << "after the area's own data";
-    EXPECT_EQ(a->bufferCursor, a->bufferStart);
     EXPECT_EQ(a->bufferEnd, end);
+    EXPECT_EQ(a->level, &levels_[0]) << "a single-buffer area plays in world A";
+    EXPECT_GT(a->bufferCursor, a->bufferStart) << "the level took its share";
     EXPECT_EQ(b->bufferStart, end);
     EXPECT_EQ(b->bufferEnd, end);
     EXPECT_EQ(gAreaRegion.cursor, end) << "the region is used up";
@@ -637,9 +638,11 @@ TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
     const size_t rest = size_t(end - a->bufferStart);
     EXPECT_EQ(size_t(a->bufferEnd - a->bufferStart), (rest / 2) & ~size_t(31));
     EXPECT_EQ(b->bufferStart, a->bufferEnd);
-    EXPECT_EQ(b->bufferCursor, b->bufferStart);
     EXPECT_EQ(b->bufferEnd, end);
     EXPECT_EQ(gAreaRegion.cursor, end);
+    EXPECT_EQ(b->level, &levels_[0]) << "the level loads into the world not played";
+    EXPECT_GT(b->bufferCursor, b->bufferStart);
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(AreaLoadingTest, EnteringAHubFromOutsideRecordsTheWayBack)
