@@ -185,9 +185,12 @@ protected:
     {
         const int32_t slot = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
         if (slot >= 0) {
+            // The table takes entries out only under a framework; one stands
+            // (making itself the current one) just while the entry goes.
             GameFramework* saved = gGameFramework;
-            gGameFramework = &framework_;
+            auto framework = std::make_unique<GameFramework>();
             SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+            framework.reset();
             gGameFramework = saved;
         }
         AreaLoadedData& d = gAreaLoadedData;
@@ -232,7 +235,6 @@ protected:
     }
 
     Record rec_;
-    GameFramework framework_;
     AreaLoadServices savedServices_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
     ry::test::KeptGlobals keep_;
