@@ -415,7 +415,7 @@ const HookTable kHookTables[] = {
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
     RY_HOOKS(gWorldLoad, loadText, configPass, createGizmoSys, loadGizmoFile, bgBusy, postLoadJob, sleepMs,
-             firstPlayer, defaultFacing, findLevelAhead),
+             findLevelAhead),
     // game/actions (vehicles, minecarts), game/builder (walls), game/gizmos (pots), game/locomote
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gMinecartServices, rumble),
@@ -664,8 +664,7 @@ const HookTable kHookTables[] = {
     // chosenCharacters optional: no stored character pair is kept; the area start keeps the players' characters.
     // resetPlayState, setHubPosition optional: the per-area resets and hub position are not built; nothing runs.
     // post, busy stay: the background-process thread's jobs and state.
-    RY_HOOKS(gAreaLoadServices, post, busy, loadScene, addScene, loadCharacters, loadCharacterScenes, splitForLevel,
-             startLevel),
+    RY_HOOKS(gAreaLoadServices, post, busy, loadCharacters),
     // gameState optional: no Part numbers the game states the HUD reads; the icon points rest at the corners.
     // drawSlot optional: nothing gives the wheel slots' glyphs; no slots are drawn.
     RY_HOOKS(gPlayerHudServices),

@@ -67,11 +67,8 @@ constexpr uint32_t kAllMusicKinds = 0xFFFFFFFFu;
 
 // Jobs run one at a time, in the order posted.
 void RunAreaLoad(RyBgProcMessage*) { LoadAreaData(1); }
-void RunLevelStart(RyBgProcMessage*)
-{
-    if (gAreaLoadServices.startLevel)
-        gAreaLoadServices.startLevel(1);
-}
+void StartLevel(int32_t);
+void RunLevelStart(RyBgProcMessage*) { StartLevel(1); }
 bool PostAreaJob(int32_t job)
 {
     return RyBgProcPost(job == kAreaJobLevelStart ? RunLevelStart : RunAreaLoad, nullptr, nullptr, 0) != nullptr;
@@ -85,14 +82,6 @@ bool LastPlayed(const LevelRecord** out)
         return false;
     *out = &gLevels[index];
     return true;
-}
-RyGScene* LoadSceneAt(uint8_t** cursor, uint8_t* end, const char* path)
-{
-    return RySceneLoad(cursor, end, path);
-}
-int32_t AddAreaScene(const char* kind, const char* path, RyGScene* scene)
-{
-    return Level_AddScene(kind, path, scene, nullptr);
 }
 // An area change comes after the level's unload: only a level still in is told too.
 void BroadcastGizmos()
@@ -110,7 +99,6 @@ bool LoadCharacters(const int16_t* ids, const uint8_t* loads, int32_t n, uint8_t
 {
     return AreaCharacters_LoadModels(ids, loads, n);
 }
-void LoadCharacterScenes() { AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end); }
 void DestroySounds() { SoundObjects_DestroyAll(); }
 RyMusicPlayer* MusicPlayer() { return gSoundSystem && RyMusicCurrent ? &gSoundSystem->music : nullptr; }
 // Preset-character play (the play state's flag) loads the same area again.
@@ -195,12 +183,7 @@ AreaLoadServices DefaultServices()
     AreaLoadServices s{};
     s.post = PostAreaJob;
     s.busy = BackgroundBusy;
-    s.loadScene = LoadSceneAt;
-    s.addScene = AddAreaScene;
     s.loadCharacters = LoadCharacters;
-    s.loadCharacterScenes = LoadCharacterScenes;
-    s.startLevel = StartLevel;
-    s.splitForLevel = SplitForLevel;
     return s;
 }
 
@@ -249,14 +232,14 @@ bool BackgroundLoading() { return gPermBackgroundLoad && !gPermBackgroundVeto; }
 // Loads a scene at the region's cursor rounded to the alignment.
 RyGScene* LoadAreaScene(const char* path, uintptr_t alignment)
 {
-    if (!gAreaRegion.cursor || !S().loadScene)
+    if (!gAreaRegion.cursor)
         return nullptr;
     uint8_t* at = AlignUp(gAreaRegion.cursor, alignment);
     if (at > gAreaRegion.end)
         return nullptr;
     gAreaRegion.cursor = at;
     Scope(path, true);
-    RyGScene* scene = S().loadScene(&gAreaRegion.cursor, gAreaRegion.end, path);
+    RyGScene* scene = RySceneLoad(&gAreaRegion.cursor, gAreaRegion.end, path);
     Scope(path, false);
     return scene;
 }
@@ -400,8 +383,7 @@ void Area_StartLoad(KuboGameThing* thing)
         } else {
             LoadAreaData(0);
             SetLevelHandles();
-            if (S().startLevel)
-                S().startLevel(0);
+            StartLevel(0);
             Game_SetMode(thing, kModeLevelLoaded);
         }
         return;
@@ -621,8 +603,9 @@ void LoadAreaData(int32_t fromBackground)
         std::snprintf(path, sizeof path, "levels\\%s\\%s.gsc", folder, area->name);
         gAreaLoadedData.areaScene = LoadAreaScene(path, 4);
         gAreaLoadedData.areaSceneSlot = -1;
-        if (gAreaLoadedData.areaScene && S().addScene)
-            gAreaLoadedData.areaSceneSlot = S().addScene("Area Scene", path, gAreaLoadedData.areaScene);
+        // The framework's own container holds it: the area outlives its levels.
+        if (gAreaLoadedData.areaScene)
+            gAreaLoadedData.areaSceneSlot = Level_AddScene("Area Scene", path, gAreaLoadedData.areaScene, nullptr);
         std::snprintf(path, sizeof path, "levels\\%s\\KuboSets.txt", folder);
         if (gAreaRegion.cursor)
             LevelResourceList_LoadArea(path, &gAreaRegion.cursor, gAreaRegion.end);
@@ -680,8 +663,7 @@ void LoadAreaData(int32_t fromBackground)
         if (S().loadCharacters && !S().loadCharacters(ids, loads, n, &gAreaRegion.cursor, gAreaRegion.end))
             gAreaLoad.loadFailed = 1;
         Scope("LoadAreaData_LoadCharacterModels", false);
-        if (S().loadCharacterScenes)
-            S().loadCharacterScenes();
+        AreaCharacters_LoadScenes(&gAreaRegion.cursor, gAreaRegion.end);
     }
     Scope("LoadAreaData_Characters", false);
 
@@ -696,15 +678,13 @@ void LoadAreaData(int32_t fromBackground)
     gAreaLoadedData.levelSplitKind = 0;
     if ((!(flags & kAreaFlagSharedRegion) && change) || roomLeft) {
         const int32_t kind = (flags & kAreaSingleBuffer) ? 1 : 2;
-        if (S().splitForLevel)
-            S().splitForLevel(kind, &gAreaRegion.cursor, gAreaRegion.end);
+        SplitForLevel(kind, &gAreaRegion.cursor, gAreaRegion.end);
         gAreaLoadedData.levelSplitKind = kind;
     }
 
     if (gAreaLoad.levelStartMark) {
         SetLevelHandles();
-        if (S().startLevel)
-            S().startLevel(fromBackground);
+        StartLevel(fromBackground);
     }
     gAreaLoad.loadedArea = gCurrentAreaIndex;
     Scope("AreaData", false);

@@ -112,20 +112,12 @@ struct AreaLoadServices {
     // The background-process thread: a job posted (false: not posted), and busy.
     bool (*post)(int32_t job);
     bool (*busy)();
-    // The area's game data and its doors.
-    RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
-    int32_t (*addScene)(const char* kind, const char* path, RyGScene* scene);
     // The characters: load them and their models into a resource context
-    // made in the region (false: failed), and their scenes.
+    // made in the region (false: failed).
     bool (*loadCharacters)(const int16_t* ids, const uint8_t* loadFlags, int32_t count, uint8_t** cursor,
                            uint8_t* end);
-    void (*loadCharacterScenes)();
     // The players' chosen characters (the stored pair the area start picks).
     void (*chosenCharacters)(const AreaRecord* area, int16_t* player1, int16_t* player2);
-    // The level's share of the region.
-    void (*splitForLevel)(int32_t kind, uint8_t** cursor, uint8_t* end);
-    // The level start step (on the background thread when posted).
-    void (*startLevel)(int32_t argument);
     // The per-area resets (see Area_ResetPlayState).
     void (*resetPlayState)(int32_t area);
     void (*setHubPosition)();

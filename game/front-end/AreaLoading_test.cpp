@@ -21,6 +21,9 @@
 #include "game/app/PlayModes.h"
 #include "game/transitions/ScreenFade.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -34,6 +37,7 @@
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +93,11 @@ protected:
         ScreenFade_RegisterKinds(&gScreenFadeTable);
         ScreenFade_ClearCurrent();
         gTransitionPicture = TransitionPicture{};
+        // The two areas' scenes and the vehicles' scene, read for real.
+        root_ = std::make_unique<ry::test::FileLayerRoot>();
+        for (const char* path : {"levels\\hub\\hub_ruv.gsc", "levels\\forest\\forest_ruv.gsc",
+                                 "stuff\\vehicle_things_ruv.gsc"})
+            root_->Write(path, ry::test::SceneFile{}.Bytes());
         region_.assign(1 << 16, 0);
         AreaRegion_Set(region_.data(), region_.data() + region_.size());
         keep_(Game_FrameTime, 0.0f);
@@ -105,18 +114,6 @@ protected:
             gRec->posted.push_back(job);
             return true;
         };
-        s.loadScene = [](uint8_t** cursor, uint8_t* end, const char* path) -> RyGScene* {
-            gRec->calls.push_back(std::string("scene ") + path);
-            if (*cursor + 16 > end)
-                return nullptr;
-            auto* scene = reinterpret_cast<RyGScene*>(*cursor);
-            *cursor += 16;
-            return scene;
-        };
-        s.addScene = [](const char* kind, const char* path, RyGScene*) {
-            gRec->calls.push_back(std::string("add ") + kind + " " + path);
-            return 3;
-        };
         s.chosenCharacters = [](const AreaRecord*, int16_t* p1, int16_t* p2) {
             *p1 = gRec->players[0];
             *p2 = gRec->players[1];
@@ -124,9 +121,6 @@ protected:
         s.loadCharacters = [](const int16_t*, const uint8_t*, int32_t n, uint8_t**, uint8_t*) {
             gRec->calls.push_back("characters " + std::to_string(n));
             return true;
-        };
-        s.startLevel = [](int32_t argument) {
-            gRec->calls.push_back("start level " + std::to_string(argument));
         };
         gAreaLoadServices = s;
         gAreaCharacterServices = AreaCharacterServices{};
@@ -140,6 +134,7 @@ protected:
         gAreaRegion = AreaRegion{};
         gAreaExtraData = AreaRegion{};
         gAreaKind = AreaKindWords{};
+        ReleaseScenes();
         gAreaLoadedData = AreaLoadedData{};
         ScreenFade_ClearCurrent();
         gScreenFadeTable = ScreenFadeTable{};
@@ -148,8 +143,11 @@ protected:
         gCurrentAreaIndex = gCurrentLevelIndex = gPreviousAreaIndex = -1;
         gPendingLevel = nullptr;
         gLastLoadedLevel = -1;
+        gRequestedLevel = -1; // the level start asks for the selected level
+        gLoadingLevel = -1;
         gLevelFlow.lastLevel = -1;
         gRec = nullptr;
+        root_.reset();
         keep_.Restore();
     }
     static void ResetLoadState()
@@ -180,6 +178,53 @@ protected:
             n += c.compare(0, prefix.size(), prefix) == 0;
         return n;
     }
+    // The scenes a load read stay registered with the engine until they are
+    // destroyed: each start of a load here first gives up the last load's, and
+    // the scene table's entry, as the area's release does in the game.
+    void ReleaseScenes()
+    {
+        const int32_t slot = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
+        if (slot >= 0) {
+            // The table takes entries out only under a framework; one stands
+            // (making itself the current one) just while the entry goes.
+            GameFramework* saved = gGameFramework;
+            auto framework = std::make_unique<GameFramework>();
+            SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+            framework.reset();
+            gGameFramework = saved;
+        }
+        AreaLoadedData& d = gAreaLoadedData;
+        for (RyGScene** scene : {&d.iconScene, &d.vehicleScene, &d.areaScene}) {
+            if (*scene)
+                RySceneDestroy(*scene);
+            *scene = nullptr;
+        }
+    }
+    void StartLoad()
+    {
+        ReleaseScenes();
+        Area_StartLoad(&thing_);
+    }
+    // The scene table's area entry: its kind name and path, when it is active
+    // and holds the loaded area scene ("" without one).
+    static std::string AreaSlot()
+    {
+        const int32_t i = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
+        if (i < 0)
+            return "";
+        const SceneSlot& slot = gLevelEditor.slots[i];
+        if (i != gAreaLoadedData.areaSceneSlot || slot.state != kSceneSlotScene || !(slot.flags & kSceneSlotActive) ||
+            slot.scene != reinterpret_cast<RYSCENE*>(gAreaLoadedData.areaScene))
+            return "not the loaded scene";
+        return std::string(slot.name) + " " + slot.path;
+    }
+    static constexpr const char* kAreaSlotName = "Area Scene";
+    // How many scenes the last load read.
+    static int LoadedScenes()
+    {
+        const AreaLoadedData& d = gAreaLoadedData;
+        return (d.areaScene != nullptr) + (d.vehicleScene != nullptr) + (d.iconScene != nullptr);
+    }
     void PutPictureUp(float shownTime)
     {
         static int handles[2];
@@ -191,6 +236,7 @@ protected:
 
     Record rec_;
     AreaLoadServices savedServices_;
+    std::unique_ptr<ry::test::FileLayerRoot> root_;
     ry::test::KeptGlobals keep_;
     AreaRecord areas_[2];
     LevelRecord levels_[2];
@@ -201,14 +247,14 @@ protected:
 TEST_F(AreaLoadingTest, WithoutBackgroundLoadingTheAreaLoadsInTheSameFrameAndNeverShowsTheMap)
 {
     thing_.mode = kModePrepareArea;
-    Area_StartLoad(&thing_);
+    StartLoad();
     // 7, then the plain transition and the level start in the same call.
     EXPECT_EQ(Modes(), (std::vector<int32_t>{kModePrepareArea, kModeLoadingLevel, kModeLevelLoaded}));
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     EXPECT_TRUE(rec_.posted.empty());
-    EXPECT_EQ(Count("start level 0"), 1); // the loader started the level itself
+    EXPECT_EQ(gRequestedLevel.load(), 0) << "the loader asked for the selected level itself";
     EXPECT_EQ(gAreaLoad.backgroundLoad, 0u);
-    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     // A hub is a free-roam area: its kind words and value follow.
     EXPECT_EQ(gAreaKind.freeRoam, 1u);
     EXPECT_EQ(gAreaKind.driving, 1u);
@@ -225,7 +271,7 @@ TEST_F(AreaLoadingTest, WithBackgroundLoadingANewAreaShowsTheMapAndPostsTheLoade
 {
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(thing_.mode, kModeWorldMap);
     EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad}));
     EXPECT_EQ(gAreaLoad.backgroundLoad, 1u);
@@ -256,7 +302,7 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
     gPermBackgroundVeto = 0;
     gAreaLoad.loadedArea = 0; // the hub's data is in memory
     gCurrentLevelIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(thing_.mode, kModeLoadingLevel);
     EXPECT_EQ(rec_.posted, (std::vector<int32_t>{kAreaJobLoad, kAreaJobLevelStart}));
     EXPECT_EQ(gPendingLevel, &levels_[1]);
@@ -265,14 +311,15 @@ TEST_F(AreaLoadingTest, SameAreaWithALevelToLoadPostsTheLoaderAndTheLevelStart)
 TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCharacters)
 {
     // The hub's set list names one set, a level of its own folder with a scene.
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\hub\\KuboSets.txt", "level crate\n");
     root.Write("levels\\sets\\crate_ruv.gsc", ry::test::SceneFile{}.Bytes());
     char folder[8] = "sets";
     std::snprintf(levels_[1].name, sizeof levels_[1].name, "crate");
     levels_[1].folder = folder;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
+    EXPECT_EQ(LoadedScenes(), 2) << "the hub's scene and the vehicles'";
     LevelSetList* sets = LevelResourceList_Global();
     ASSERT_NE(sets, nullptr);
     ASSERT_EQ(sets->count, 1);
@@ -281,16 +328,18 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
     EXPECT_EQ(Count("characters"), 1);
     rec_.calls.clear();
     gLastLoadedLevel = 0; // the level is in too
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene"), 0);
+    StartLoad();
+    EXPECT_EQ(LoadedScenes(), 0);
+    EXPECT_EQ(AreaSlot(), "");
     ASSERT_EQ(sets->count, 1);
     EXPECT_EQ(sets->head->set, crate) << "the same set, not read again";
     EXPECT_EQ(Count("characters"), 0);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     // Another area loads its own: the hub's set goes.
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\forest\\forest.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
+    EXPECT_EQ(LoadedScenes(), 1) << "a plain area has no vehicles";
     EXPECT_EQ(sets->count, 0);
     LevelResourceList_ReleaseArea();
 }
@@ -298,42 +347,44 @@ TEST_F(AreaLoadingTest, EnteringTheSameAreaAgainReloadsNeitherSceneNorSetsNorCha
 TEST_F(AreaLoadingTest, PresetCharacterPlayLoadsTheSameAreaAgain)
 {
     keep_(gPlayState.presetCharacter, 1);
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1);
+    StartLoad();
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc");
     rec_.calls.clear();
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene levels\\hub\\hub.gsc"), 1) << "the preset characters come with a fresh area";
+    StartLoad();
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\hub\\hub.gsc") << "the preset characters come with a fresh area";
+    EXPECT_EQ(LoadedScenes(), 2);
     gPlayState.presetCharacter = 0;
     rec_.calls.clear();
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(Count("scene"), 0);
+    StartLoad();
+    EXPECT_EQ(LoadedScenes(), 0);
+    EXPECT_EQ(AreaSlot(), "");
 }
 
 // An area entered anew starts its super counters (read from its text file)
 // from none collected; entering the same area again keeps the count.
 TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\nsupercounter_end\n"
                                             "supercounter_start\npickup gold in_level lev\nsupercounter_end\n");
     std::snprintf(areas_[1].folder, sizeof areas_[1].folder, "forest");
     std::snprintf(levels_[0].name, sizeof levels_[0].name, "lev");
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     areas_[1].superCounters[0].collected = 3;
     areas_[1].superCounters[1].collected = 1;
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     EXPECT_EQ(areas_[1].superCounters[0].collected, 0);
     EXPECT_EQ(areas_[1].superCounters[1].collected, 0);
     areas_[1].superCounters[0].collected = 2;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(areas_[1].superCounters[0].collected, 2) << "the same area again";
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
@@ -345,7 +396,7 @@ TEST_F(AreaLoadingTest, ANewAreaStartsItsSuperCountersFromNone)
 // the same place without taking more of it.
 TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\forest\\forest.txt", "supercounter_start\npickup red in_level lev\npickup blue in_level lev\n"
                                             "supercounter_end\nsupercounter_start\npickup gold in_level lev\n"
                                             "supercounter_end\n");
@@ -356,7 +407,7 @@ TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
     keep_(*PermBuffer_End(), perm.data() + perm.size());
     gAreaRegion = AreaRegion{};
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_NE(gAreaRegion.start, nullptr) << "the region was claimed";
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     ASSERT_NE(areas_[1].superCounters, nullptr);
@@ -369,14 +420,15 @@ TEST_F(AreaLoadingTest, TheAreaTextsSuperCountersSurviveTheRegionClaim)
     // Another area, then this one again: the same records, and no more of the
     // permanent data taken.
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(areas_[1].superCounters, nullptr) << "the area left gives its records up";
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(areas_[1].superCounterCount, 2);
     EXPECT_EQ(areas_[1].superCounters, first);
     EXPECT_STREQ(areas_[1].superCounters[1].entries[0].name, "gold");
     EXPECT_EQ(*PermBuffer_Cursor(), permLeft);
+    ReleaseScenes(); // they were read into this test's own memory
     areas_[1].superCounters = nullptr;
     areas_[1].superCounterCount = 0;
     areas_[1].folder[0] = 0;
@@ -390,14 +442,14 @@ TEST_F(AreaLoadingTest, ANewAreaForgetsTheKeptTakeOvers)
     gKeptTakeOvers.count = 1;
     gKeptTakeOvers.records[0].type = 7;
     gKeptTakeOvers.records[0].homeLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gKeptTakeOvers.count = 1;
     gKeptTakeOvers.records[0].type = 7;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gKeptTakeOvers.count, 1) << "the same area again";
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gKeptTakeOvers.count, 0);
     EXPECT_EQ(gKeptTakeOvers.records[0].type, -1);
     gKeptTakeOvers = saved;
@@ -407,10 +459,10 @@ TEST_F(AreaLoadingTest, AFullRegionLeavesTheSceneNullAndTheAreaStillLoads)
 {
     AreaRegion_Set(region_.data(), region_.data() + 8);
     areas_[0].progressBufferSize = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoadedData.areaScene, nullptr);
     EXPECT_EQ(gAreaLoadedData.areaSceneSlot, -1);
-    EXPECT_EQ(Count("add"), 0);
+    EXPECT_EQ(AreaSlot(), "");
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
 }
 
@@ -419,7 +471,7 @@ TEST_F(AreaLoadingTest, AFailedCharacterLoadOnlySetsTheFlag)
     gAreaLoadServices.loadCharacters = [](const int16_t*, const uint8_t*, int32_t, uint8_t**, uint8_t*) {
         return false;
     };
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(gAreaLoad.loadFailed, 1);
     EXPECT_EQ(gAreaLoad.areaLoaded.load(), 1u);
     EXPECT_EQ(thing_.mode, kModeLevelLoaded);
@@ -532,7 +584,7 @@ TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
         return 2;
     };
     gAreaCharacterServices.recordByte = [](int16_t) { return uint8_t(4); };
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_GE(gAreaCharacters.count, 3);
     EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
     EXPECT_EQ(gAreaCharacters.entries[1].id, 9);
@@ -541,23 +593,58 @@ TEST_F(AreaLoadingTest, AHubAreaListsBothPlayersFirstThenTheFreePlayCharacters)
     EXPECT_EQ(gAreaCharacters.entries[0].source, kCharSourcePlayer);
 }
 
+// What the area leaves of the region goes to the two worlds' level buffers:
+// all of it to world A in a single-buffer area, else halves on 32-byte
+// bounds, and the selected level then loads into its world's share; the
+// same area entered again keeps what the level holds.
 TEST_F(AreaLoadingTest, TheRestOfTheRegionIsSplitForTheLevelOncePerArea)
 {
-    static std::vector<int32_t> splits;
-    splits.clear();
-    gAreaLoadServices.splitForLevel = [](int32_t kind, uint8_t** cursor, uint8_t* end) {
-        splits.push_back(kind);
-        *cursor = end;
-    };
+    keep_(gWorldBlock);
+    keep_(gActiveWorld);
+    keep_(gLoadingWorld);
+    keep_(gCurrentWorld);
+    alignas(16) static uint8_t arena[2 * sizeof(WorldInfo) + 64];
+    uint8_t* arenaCursor = arena;
+    WorldInfo_InitOnceIn(&arenaCursor, arena + sizeof arena);
+    WorldInfo* a = WorldInfo_A();
+    WorldInfo* b = WorldInfo_B();
+    uint8_t* const end = region_.data() + region_.size();
+    const auto aligned32 = [](const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) % 32 == 0; };
+
     areas_[1].flags = kAreaSingleBuffer;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 1);
+    EXPECT_TRUE(aligned32(a->bufferStart));
+    EXPECT_GT(a->bufferStart, region_.data()) << "after the area's own data";
+    EXPECT_EQ(a->bufferEnd, end);
+    EXPECT_EQ(a->level, &levels_[0]) << "a single-buffer area plays in world A";
+    EXPECT_GT(a->bufferCursor, a->bufferStart) << "the level took its share";
+    EXPECT_EQ(b->bufferStart, end);
+    EXPECT_EQ(b->bufferEnd, end);
+    EXPECT_EQ(gAreaRegion.cursor, end) << "the region is used up";
+
+    // The same area: the region has no room left, and the level keeps its buffer.
+    a->bufferCursor += 96;
+    uint8_t* const used = a->bufferCursor;
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_); // the same area: the region has no room left
-    EXPECT_EQ(splits, (std::vector<int32_t>{1}));
+    StartLoad();
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 0);
+    EXPECT_EQ(a->bufferCursor, used);
+    EXPECT_EQ(a->bufferEnd, end);
+
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
-    EXPECT_EQ(splits, (std::vector<int32_t>{1, 2}));
+    StartLoad();
+    EXPECT_EQ(gAreaLoadedData.levelSplitKind, 2);
+    ASSERT_TRUE(aligned32(a->bufferStart));
+    const size_t rest = size_t(end - a->bufferStart);
+    EXPECT_EQ(size_t(a->bufferEnd - a->bufferStart), (rest / 2) & ~size_t(31));
+    EXPECT_EQ(b->bufferStart, a->bufferEnd);
+    EXPECT_EQ(b->bufferEnd, end);
+    EXPECT_EQ(gAreaRegion.cursor, end);
+    EXPECT_EQ(b->level, &levels_[0]) << "the level loads into the world not played";
+    EXPECT_GT(b->bufferCursor, b->bufferStart);
+    WorldInfo_UnloadAll(1);
 }
 
 TEST_F(AreaLoadingTest, EnteringAHubFromOutsideRecordsTheWayBack)
@@ -600,12 +687,11 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
             std::this_thread::yield();
         return true;
     };
-    s.loadCharacterScenes = nullptr;
     gAreaLoadServices = s;
     gPermBackgroundVeto = 0;
     rec_.players[0] = 7;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(thing_.mode, kModeWorldMap);
     WorldMap_Update(&thing_);
     WorldMap_Update(&thing_);
@@ -616,7 +702,7 @@ TEST_F(AreaLoadingTest, TheAreaLoadRunsOnTheBackgroundThreadWhileTheMainThreadPo
     RyBgProcFlush();
     EXPECT_EQ(onBackground.load(), 1);
     EXPECT_NE(gAreaLoadedData.areaScene, nullptr);
-    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, 3);
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
     ASSERT_GE(gAreaCharacters.count, 1);
     EXPECT_EQ(gAreaCharacters.entries[0].id, 7);
 }
@@ -636,12 +722,12 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     keep_(gLevelEndServices, LevelEndServices{});
     gPermBackgroundLoad = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     EXPECT_STREQ(heap->contexts[depth].name, "forest");
     EXPECT_EQ(gAreaLoad.contextsPushed, 1);
     gLastLoadedLevel = 0;
-    Area_StartLoad(&thing_); // the same area again opens none
+    StartLoad(); // the same area again opens none
     EXPECT_EQ(heap->m_currentContext, depth + 1);
 
     // The players head for the hub's level.
@@ -654,7 +740,7 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     gPermBackgroundLoad = 1;
     RyMemPushContext("Game");
     gCurrentAreaIndex = 0;
-    Area_StartLoad(&thing_);
+    StartLoad();
     gCurrentAreaIndex = 1;
     Area_ReleaseBeforeChange();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
@@ -678,7 +764,7 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
 
     gPermBackgroundVeto = 0;
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(thing_.mode, kModeWorldMap);
     EXPECT_FLOAT_EQ(gAreaLoad.savedMusicLevel, 0.7f);
     EXPECT_FLOAT_EQ(sound->music.targetVolume, 0.0f); // fading out
@@ -698,7 +784,7 @@ TEST_F(AreaLoadingTest, TheMapScreenFadesTheMusicOutAndGivesItsLevelBack)
 // without the door-web flag leaves it empty.
 TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
 {
-    ry::test::FileLayerRoot root;
+    ry::test::FileLayerRoot& root = *root_;
     root.Write("levels\\hubroom\\doorweb.txt", "Level:HubRoom Door:toGarden Dest:HubRoom Door:toHall\n");
     char folder[] = "hubroom";
     std::snprintf(levels_[0].name, sizeof levels_[0].name, "HubRoom");
@@ -710,13 +796,13 @@ TEST_F(AreaLoadingTest, ANewHubAreaReadsItsLevelsDoorWebIntoTheGuide)
     GuideManager guide;
     keep_(gGuideManager, &guide);
     ASSERT_TRUE(areas_[0].flags & kAreaFlagDoorWeb);
-    Area_StartLoad(&thing_);
+    StartLoad();
     ASSERT_EQ(guide.Doors(0).size(), 2u);
     EXPECT_STREQ(guide.Doors(0)[0]->name, "toGarden");
     EXPECT_EQ(guide.Doors(0)[0]->destination, 0);
     EXPECT_TRUE(guide.HasDoors(0));
     gCurrentAreaIndex = 1;
-    Area_StartLoad(&thing_);
+    StartLoad();
     EXPECT_TRUE(guide.Doors(0).empty());
     EXPECT_FALSE(guide.HasDoors(0));
     levels_[0].folder = nullptr;

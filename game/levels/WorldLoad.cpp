@@ -444,7 +444,7 @@ void Level_SetupGizmoTypes(WorldInfo* world)
 WorldLoadServices gWorldLoad = {
     LoadLevelText, RunConfigPass, CreateGizmoSys, LoadGizmoSys,
     BackgroundBusy, PostLoadJob,
-    SleepFor, FirstPlayer, DefaultFacing, FindLevelAhead,
+    SleepFor, FindLevelAhead,
 };
 RYPAKFILE* gHeldLevelTextPak = nullptr;
 
@@ -1470,7 +1470,7 @@ int32_t Level_ChooseStreamLevel(WorldInfo* world)
     if (level->flags & (kLevelIntro | kLevelMidtro | kLevelOutro))
         return -1;
     float position[3], velocity[3], runSpeed = 1.0f;
-    if (!gWorldLoad.firstPlayer || !gWorldLoad.firstPlayer(position, velocity, &runSpeed))
+    if (!FirstPlayer(position, velocity, &runSpeed))
         return -1;
     const float pos[4] = {position[0], position[1], position[2], 1.0f};
     const float speed = runSpeed != 0.0f ? runSpeed : 1.0f;
@@ -1478,8 +1478,7 @@ int32_t Level_ChooseStreamLevel(WorldInfo* world)
     const uint32_t tick = GameTick();
     const float frameTime = FrameTime();
     float facing[3] = {0.0f, 0.0f, 1.0f};
-    if (gWorldLoad.defaultFacing)
-        gWorldLoad.defaultFacing(facing);
+    DefaultFacing(facing);
     bool useFacing = false;
     if (dir[0] * dir[0] + dir[2] * dir[2] < 0.01f) {
         gDoorQueryTick = tick;

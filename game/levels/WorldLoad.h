@@ -63,10 +63,7 @@ struct WorldLoadServices {
     bool (*bgBusy)();
     bool (*postLoadJob)();
     void (*sleepMs)(uint32_t ms);
-    // Streaming: the first player's position and velocity (false: none), its
-    // run speed, the game's default facing, the door ahead.
-    bool (*firstPlayer)(float position[3], float velocity[3], float* runSpeed);
-    void (*defaultFacing)(float out[3]);
+    // Streaming: the door ahead.
     void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
                            int32_t* level);
 };

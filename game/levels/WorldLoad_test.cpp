@@ -125,9 +125,6 @@ struct Record {
     int32_t sleeps = 0;
     int32_t abortAfterGizmos = 0;
     int32_t posts = 0;
-    float position[3] = {};
-    float velocity[3] = {};
-    bool hasPlayer = true;
     int32_t doorLevel = -1;
     float lastDirection[4] = {};
 };
@@ -244,17 +241,6 @@ protected:
                                           {9, nullptr, nullptr, nullptr, nullptr, {0xFFFF, 0xFFFF}, 0, 0, 0}};
         Menu_RegisterGameMenus(menus, 3, 0, 0, 0);
         Menu_ResetStack();
-        gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
-            std::memcpy(p, gRec->position, sizeof gRec->position);
-            std::memcpy(v, gRec->velocity, sizeof gRec->velocity);
-            *run = 1.0f;
-            return gRec->hasPlayer;
-        };
-        gWorldLoad.defaultFacing = [](float out[3]) {
-            out[0] = 0.0f;
-            out[1] = 0.0f;
-            out[2] = -1.0f;
-        };
         gWorldLoad.findLevelAhead = [](WorldInfo*, const float*, const float* dir, float*, int32_t* level) {
             std::memcpy(gRec->lastDirection, dir, sizeof gRec->lastDirection);
             *level = gRec->doorLevel;
@@ -265,6 +251,8 @@ protected:
         // The framework's listeners hear the level's announcements.
         savedFramework_ = gGameFramework;
         gGameFramework = &framework_;
+        savedFirstSlot_ = PlayerSlots[0];
+        savedPlayerCount_ = gPlayerTable.count;
         CMListBase::PushBack(&framework_.listeners, &listener_);
         // A level change asked for by an earlier test leaves the load told to stop.
         Game_SetLoading(0);
@@ -280,6 +268,8 @@ protected:
         Game_FrameTime = savedFrameTime_;
         CMListBase::Clear(&framework_.listeners);
         gGameFramework = savedFramework_;
+        PlayerSlots[0] = savedFirstSlot_;
+        gPlayerTable.count = savedPlayerCount_;
         gWorldLoad = saved_;
         gMenuSystem = *savedMenus_;
         for (PlayerStartPoint& s : gPlayerStartPoints)
@@ -325,6 +315,18 @@ protected:
         return false;
     }
 
+    // The first player stands at the origin facing -z: streaming predicts
+    // from its velocity over its run speed.
+    void StandFirstPlayer(float runSpeed = 1.0f)
+    {
+        player_.stateFlags |= kCharPlayerControlled;
+        player_.runSpeedOverride = runSpeed;
+        player_.facing[0] = player_.facing[1] = 0.0f;
+        player_.facing[2] = -1.0f;
+        PlayerSlots[0] = &player_;
+        gPlayerTable.count = 1;
+    }
+
     void Load(int32_t level)
     {
         gRequestedLevel = level;
@@ -347,6 +349,9 @@ protected:
 
     GameFramework framework_;
     GameFramework* savedFramework_ = nullptr;
+    CharacterInstance player_;
+    CharacterInstance* savedFirstSlot_ = nullptr;
+    int32_t savedPlayerCount_ = 0;
     Record rec_;
     std::unique_ptr<MenuSystem> savedMenus_;
     std::unique_ptr<ry::test::FileLayerRoot> root_;
@@ -1210,7 +1215,8 @@ TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnounc
     EXPECT_EQ(gActiveWorld, WorldInfo_A());
     EXPECT_TRUE(Called("fw 4004"));
     EXPECT_EQ(Menu_GetCurrentId(), -1);
-    // Streaming stays off in such an area.
+    // Streaming stays off in such an area, a player in play or not.
+    StandFirstPlayer();
     rec_.doorLevel = 1;
     Level_UpdateStreaming(gActiveWorld);
     EXPECT_EQ(rec_.posts, 0);
@@ -1310,17 +1316,29 @@ TEST_F(WorldLoadTest, StreamingPredictsWithTheDefaultFacingWhileStandingAndHalfA
     WorldInfo* world = gActiveWorld;
     world->areaAtPreparation = &areas_[0];
     rec_.doorLevel = 1;
-    rec_.velocity[0] = 0.05f; // squared 0.0025
+    // Without a player in play there is nothing to predict from.
+    EXPECT_EQ(Level_ChooseStreamLevel(world), -1);
+    StandFirstPlayer();
+    player_.velocity[0] = 0.05f; // squared 0.0025
     framework_.frame.frameCount = 100; // the game tick
     EXPECT_EQ(Level_ChooseStreamLevel(world), 1);
-    EXPECT_FLOAT_EQ(rec_.lastDirection[2], -1.0f);
-    rec_.velocity[0] = 1.0f;
+    EXPECT_FLOAT_EQ(rec_.lastDirection[2], -1.0f) << "the player's own facing";
+    player_.velocity[0] = 1.0f;
     framework_.frame.frameCount = 104;
     Level_ChooseStreamLevel(world);
     EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.0f) << "still within half a second";
     framework_.frame.frameCount = 105;
     Level_ChooseStreamLevel(world);
     EXPECT_FLOAT_EQ(rec_.lastDirection[0], 1.0f);
+    EXPECT_FLOAT_EQ(rec_.lastDirection[2], 0.0f);
+    // The velocity counts over the character's run speed.
+    StandFirstPlayer(4.0f);
+    player_.velocity[0] = 2.0f;
+    Level_ChooseStreamLevel(world);
+    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.5f);
+    // A player no one steers any more is no first player.
+    player_.stateFlags &= ~kCharPlayerControlled;
+    EXPECT_EQ(Level_ChooseStreamLevel(world), -1);
 }
 
 TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
@@ -1330,6 +1348,7 @@ TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
     gGameTimers.play.frames = 3; // streaming waits for the level's first frames of play
     WorldInfo* world = gActiveWorld; // B
     world->areaAtPreparation = &areas_[0];
+    StandFirstPlayer();
     // The other world already holds the target: no load.
     rec_.doorLevel = WorldInfo_A()->levelIndex = 1;
     WorldInfo_A()->loaded = 1;
@@ -1380,6 +1399,7 @@ TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
 {
     Load(0);
     Level_PostLevelStarted();
+    StandFirstPlayer();
     gStreamOverlay = 1;
     rec_.doorLevel = 1;
     game::test::PrintedText printed;
@@ -1591,6 +1611,7 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
         }
         return Level_LoadConfigText(world, out, alternative, nullptr);
     };
+    StandFirstPlayer();
     rec_.doorLevel = 1;
     Level_UpdateStreaming(b);
     ASSERT_EQ(gLoadingLevel, 1);
