@@ -69,6 +69,9 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         GizmoFixture::SetUp();
+        // The pile's pieces spawn copies of their own; a released copy takes its object with it.
+        savedSpecialHooks_ = gSpecialHooks;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         // The lever's set is one of the level's game animation sets.
         animSys.specialSystem = levelSpecials;
         world.animSys = &animSys;
@@ -84,6 +87,14 @@ protected:
         GIZFLOW_SetActionTable(nullptr);
         delete flow;
         GizmoFixture::TearDown();
+        // The pile's spawned copies still on the level's list go as the level's unload takes them.
+        for (KuboSpecial* s = levelSpecials.get()->specials.First(); s;) {
+            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+            if (s != &crate)
+                delete s;
+            s = next;
+        }
+        gSpecialHooks = savedSpecialHooks_;
         world.animSys = nullptr;
         gGizmoSpellIt = savedSpell_;
         gSpellItCaster = savedCaster_;
@@ -222,6 +233,7 @@ protected:
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;
+    SpecialHooks savedSpecialHooks_{};
     float clock = 0.0f;
 
 private:
