@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -286,13 +288,21 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     caster.playerDriven = true;
     caster.useType = kSpellItUseType;
     caster.buttonsHeld = kSpellItCastButton;
+    uint32_t mostCopies = 0;
     for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
         Character_UpdateSpellIt(&world, &caster, kFrame);
         Frame();
+        mostCopies = std::max(mostCopies, levelSpecials.get()->specials.count - 1);
     }
     ASSERT_EQ(gSaid.size(), 2u);
     EXPECT_EQ(gSaid[1], "built");
     EXPECT_EQ(bridge->state, kSpellItFinished);
+    // The pieces drove spawned copies of their own on the level's list while it built; the bridge
+    // that stands is the set's own objects, and the copies are gone.
+    EXPECT_EQ(mostCopies, 3u);
+    EXPECT_EQ(levelSpecials.get()->specials.count, 1u);
+    for (SpellItPiece* p = bridge->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p))
+        EXPECT_EQ(p->object, nullptr);
 
     // The block: pushed along z until it slides into its target.
     for (int i = 0; i < 200 && gSaid.size() < 3; ++i) {
