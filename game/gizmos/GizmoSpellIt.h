@@ -286,7 +286,6 @@ struct SpellItCasterHooks {
     bool (*animPlaying)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    bool (*notUsingGizmo)(SpellItCaster* c);
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
     // The eight player-slot characters (null for an empty slot).
     SpellItCaster* (*playerSlot)(int32_t slot);

@@ -179,7 +179,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
     }
     if (!Character_CanSpellIt(c))
         return;
-    if (!C().notUsingGizmo || C().notUsingGizmo(c)) {
+    if (SpellItCaster_NotUsingGizmo(c)) {
         int32_t part = -1;
         if (GizmoSpellIt* g = GizmoSpellIt_FindNearestPiece(m, c, &part, nullptr)) {
             if (!g->group.blocked) {

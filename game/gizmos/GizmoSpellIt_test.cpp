@@ -626,6 +626,26 @@ TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
     EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr), nullptr);
 }
 
+TEST_F(SpellItCastTest, APileIsOfferedOnlyToACharacterNoOtherUseHoldsThisFrame)
+{
+    GizmoSpellIt* g = Make(3);
+    int other = 0;
+    for (bool busy : {true, false}) {
+        auto character = std::make_unique<CharacterInstance>();
+        character->playerIndex = -1; // no player: no view to check the sight through
+        if (busy)
+            character->typeBlock.useLink.requestedObject = &other;
+        SpellItCaster c;
+        c.character = character.get();
+        c.position[0] = 0.2f; // just before the last piece, facing it
+        c.position[2] = -0.5f;
+        g->targetPiece = -1;
+        Character_UpdateSpellIt(&world, &c, kFrame);
+        EXPECT_EQ(g->targetPiece, busy ? -1 : 2) << busy;
+        EXPECT_EQ(character->typeBlock.useLink.requestedObject, busy ? static_cast<void*>(&other) : g) << busy;
+    }
+}
+
 TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
 {
     GizmoSpellIt* g = Make(3);
