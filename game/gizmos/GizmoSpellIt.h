@@ -283,7 +283,6 @@ struct SpellItCasterHooks {
     int32_t swimAnim = -1;      // "Swim_Spellit"
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
     bool (*hasAnim)(SpellItCaster* c, int32_t anim);
-    bool (*animPlaying)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);

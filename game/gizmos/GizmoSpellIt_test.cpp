@@ -650,6 +650,11 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
 {
     GizmoSpellIt* g = Make(3);
     SpellItCaster player, other;
+    // The player's character, its cast animation playing from the start.
+    auto character = std::make_unique<CharacterInstance>();
+    character->playerIndex = -1;
+    character->animation.current = 7;
+    player.character = character.get();
     player.playerDriven = true;
     gSlots[0] = &player;
     other.position[2] = -0.5f;
@@ -686,6 +691,40 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     EXPECT_LE(frames, 13);
     GizmoSpellIt_StopCast(&player, 0); // nothing to stop
     EXPECT_EQ(player.actionId, -1);
+}
+
+TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
+{
+    GizmoSpellIt* g = Make(3);
+    auto character = std::make_unique<CharacterInstance>();
+    character->playerIndex = -1;
+    SpellItCaster c;
+    c.character = character.get();
+    c.playerDriven = true;
+    static constexpr struct {
+        int16_t playing;
+        int32_t can;
+    } kCases[] = {{7, 0}, {-1, 1}, {3, 1}};
+    for (const auto& k : kCases) {
+        character->animation.current = k.playing;
+        EXPECT_EQ(Character_CanSpellIt(&c), k.can) << k.playing;
+    }
+    // In the cast, letting go runs it down only once the cast's animation plays.
+    GizmoSpellIt_StartCast(&c, g, 0, 1);
+    ASSERT_EQ(c.actionId, 40);
+    ASSERT_EQ(c.actionAnim, 7);
+    c.buttonsHeld = 0;
+    c.castTimer = 0.2f;
+    for (int i = 0; i < 30; ++i)
+        Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, 40);
+    EXPECT_EQ(c.castTimer, 0.2f);
+    character->animation.current = 7;
+    int frames = 0;
+    for (; frames < 60 && c.actionId == 40; ++frames)
+        Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_LE(frames, 13);
 }
 
 TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)

@@ -155,6 +155,11 @@ void SpellItCaster_CheckUseReach(SpellItCaster* c, GizmoSpellIt* g, int32_t part
         Character_CheckUseReach(Of(c), kSpellItUseType, static_cast<GizmoBase*>(g), 0, part);
 }
 
+bool SpellItCaster_AnimPlaying(SpellItCaster* c, int32_t anim)
+{
+    return Of(c) && CharAnim_GetFramePtr(&Of(c)->animation, anim, 1, 1) != nullptr;
+}
+
 bool SpellItCaster_NotUsingGizmo(SpellItCaster* c) { return !Of(c) || Character_NotUsingGizmo(Of(c)) != 0; }
 
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation)
@@ -188,9 +193,6 @@ void SpellItCharacter_InstallHooks()
     };
     fill(h.hasAnim, +[](SpellItCaster* c, int32_t anim) {
         return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
-    });
-    fill(h.animPlaying, +[](SpellItCaster* c, int32_t anim) {
-        return Of(c) && CharAnim_GetFramePtr(&Of(c)->animation, anim, 1, 1) != nullptr;
     });
     fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
     fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
