@@ -409,8 +409,8 @@ const HookTable kHookTables[] = {
     // rumble stays: the pad rumble is a device.
     RY_HOOKS(gShootingServices, rumble),
     // game/gizmos (character gizmos), game/actions/CharGizmoSteps.cpp
-    RY_HOOKS(gSpellItCaster, hasAnim, animPlaying, actionAllowsUse, hasItem, notUsingGizmo, spellItTarget, playerSlot,
-             partPosition, targetable, project),
+    RY_HOOKS(gSpellItCaster, hasAnim, actionAllowsUse, hasItem, spellItTarget, playerSlot, partPosition, targetable,
+             project),
     // game/characters, game/actions, game/chartypes
     // Game levels
     // bgBusy, postLoadJob, sleepMs stay: the background-process thread's state and the unload's wall-clock wait.
@@ -424,9 +424,7 @@ const HookTable kHookTables[] = {
     // game/actions: character effects, punches, disabled states, transformations; game/characters hits; rule hooks
     // game/gizmos, game/locomote: gizmo navigation, locomotion and light
     RY_HOOKS(gGizmoSpellIt, createSet, destroySet, objectCount, object, resetObjects, setVisible, finishSet, addObject,
-             copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, spawnCopy, releaseCopy,
-             setObjectVisible, simulate, setObjectMatrix, getObjectMatrix, setLinearVelocity, getLinearVelocity,
-             setAngularVelocity, getAngularVelocity, resting, stateQuery, partSphere, gameTime),
+             copyObjects, placeSet, transformObjects, hasAnimation, matrixAtTime, partSphere, gameTime),
     // game/combat: combat settings; game/pickups: character icons
     // hitStrength, contactResult, guard and holdStart are optional: the game installs none.
     RY_HOOKS(gCombatSettings),

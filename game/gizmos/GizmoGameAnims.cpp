@@ -144,12 +144,6 @@ void GizmoSpellIt_InstallGameAnims()
     };
     h.hasAnimation = [](KuboSpecial* special) { return special->IsAnimated(); };
     h.matrixAtTime = [](KuboSpecial* special, float time, float* m) { special->GetMatrixAtTime(time, m, 1, 0, 0); };
-    h.setObjectVisible = [](KuboSpecial* object, int32_t on) { object->SetVisible(on); };
-    h.setObjectMatrix = [](KuboSpecial* object, const float* m) { object->SetMatrix(m); };
-    h.getObjectMatrix = [](KuboSpecial* object, float* m) {
-        if (object->object)
-            object->object->GetMatrix(m);
-    };
 }
 
 namespace {

@@ -271,25 +271,6 @@ void GizmoSpellIt_InstallGameHooks()
 {
     GizmoSpellItHooks& h = gGizmoSpellIt;
     Fill(h.gameTime, Clock);
-    // A piece's body: simulated or driven, and its velocities.
-    Fill(h.simulate, +[](KuboSpecial* object, int32_t on) { object->SetSimulated(on); });
-    Fill(h.setLinearVelocity, +[](KuboSpecial* object, const float* v) { object->SetLinearVelocity(v); });
-    Fill(h.getLinearVelocity, +[](KuboSpecial* object, float* v) { object->GetLinearVelocity(v); });
-    Fill(h.setAngularVelocity, +[](KuboSpecial* object, const float* v) { object->SetAngularVelocity(v); });
-    Fill(h.getAngularVelocity, +[](KuboSpecial* object, float* v) { object->GetAngularVelocity(v); });
-    // The engine special's state query.
-    Fill(h.stateQuery, +[](KuboSpecial* object) { return object->QueryState(0) != 0; });
-    // The group's copies of the pile's scene pieces, instanced from the level's specials.
-    Fill(h.spawnCopy, +[](WorldInfo* level, KuboSpecial* source) -> KuboSpecial* {
-        return level && level->specialSystem && source ? SpecialSystem_GetInstance(level->specialSystem, source, nullptr, 0)
-                                                       : nullptr;
-    });
-    Fill(h.releaseCopy, +[](KuboSpecial* copy) { copy->ReleaseInstance(); });
-    // A piece lies still when its body sleeps and its engine special agrees.
-    Fill(h.resting, +[](KuboSpecial* object) {
-        const RigidBody* body = object->Body();
-        return body && KineIsSleepingBody(body) && object->QueryState(0) != 0;
-    });
     Fill(h.partSphere, ObjectSphere);
 }
 

@@ -12,6 +12,8 @@
 #include "game/sound/GameSfx.h"
 #include "game/pickups/GizmoPickup.h"
 #include "game/pickups/StudValues.h"
+#include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,8 +67,8 @@ void ReleaseGroup(GizmoSpellIt* s)
 {
     SpellItSpecialGroup& g = s->group;
     for (int32_t i = 0; g.copies && i < g.count; ++i) {
-        if (g.copies[i] && H().releaseCopy)
-            H().releaseCopy(g.copies[i]);
+        if (g.copies[i])
+            g.copies[i]->ReleaseInstance();
         g.copies[i] = nullptr;
     }
     g.spawned = false;
@@ -78,8 +80,8 @@ void SpawnGroup(GizmoSpellIt* s, WorldInfo* level)
 {
     SpellItSpecialGroup& g = s->group;
     for (int32_t i = 0; g.copies && i < g.count; ++i)
-        if (!g.copies[i] && g.sources[i] && H().spawnCopy)
-            g.copies[i] = H().spawnCopy(level, g.sources[i]);
+        if (!g.copies[i] && g.sources[i] && level && level->specialSystem)
+            g.copies[i] = SpecialSystem_GetInstance(level->specialSystem, g.sources[i], nullptr, 0);
     g.spawned = true;
 }
 
@@ -179,8 +181,8 @@ void GizmoSpellIt::SetVisible(int32_t on)
         return;
     SpellItSpecialGroup& g = group;
     for (int32_t i = 0; g.copies && i < g.count; ++i)
-        if (g.copies[i] && H().setObjectVisible)
-            H().setObjectVisible(g.copies[i], on);
+        if (g.copies[i])
+            g.copies[i]->SetVisible(on);
     if (animSet && H().setVisible)
         H().setVisible(animSet, on);
 }

@@ -189,8 +189,9 @@ struct SpellItAnimObject {
     float endFrame;
 };
 
-// What spell-its need of the animation sets, the scene's specials and their
-// bodies, the characters, sounds and hints; their owners install them. A missing hook answers as an absent neighbour.
+// What spell-its need of the animation sets, a special's animation and sphere
+// and the game clock; their owners install them. A missing hook answers as an
+// absent neighbour. The pieces' spawned copies and their bodies are called directly.
 struct GizmoSpellItHooks {
     GameAnimSet* (*createSet)(WorldInfo* level);
     void (*destroySet)(GameAnimSet* set);
@@ -210,27 +211,14 @@ struct GizmoSpellItHooks {
                              uint16_t az, float scale, float alpha);
     bool (*hasAnimation)(KuboSpecial* special); // flag 0x400
     void (*matrixAtTime)(KuboSpecial* special, float time, float* matrix);
-    // Spawned copies of the group's scene pieces.
-    KuboSpecial* (*spawnCopy)(WorldInfo* level, KuboSpecial* source);
-    void (*releaseCopy)(KuboSpecial* copy);
-    // A piece's object: shown, simulated or driven, its matrix and its body's velocities.
-    void (*setObjectVisible)(KuboSpecial* object, int32_t on);
-    void (*simulate)(KuboSpecial* object, int32_t on);
-    void (*setObjectMatrix)(KuboSpecial* object, const float* matrix);
-    void (*getObjectMatrix)(KuboSpecial* object, float* matrix);
-    void (*setLinearVelocity)(KuboSpecial* object, const float* velocity);
-    void (*getLinearVelocity)(KuboSpecial* object, float* velocity);
-    void (*setAngularVelocity)(KuboSpecial* object, const float* velocity);
-    void (*getAngularVelocity)(KuboSpecial* object, float* velocity);
-    // Body flag 0x04 with the engine special's state query: the piece lies still.
-    bool (*resting)(KuboSpecial* object);
-    bool (*stateQuery)(KuboSpecial* object);
     // A part's render bounding sphere, in the world.
     bool (*partSphere)(KuboSpecial* special, float* centre, float* radius);
     // The game clock.
     float (*gameTime)();
 };
 extern GizmoSpellItHooks gGizmoSpellIt;
+// A piece's spawned object lies still: its body sleeps and its special's state query agrees.
+bool GizmoSpellIt_PieceResting(KuboSpecial* object);
 // The particle type an entry of the game's effect table names; -1 for a placed effect, an empty entry
 // or one outside the table.
 int32_t GizmoSpellIt_EffectParticle(int32_t entry);
@@ -295,10 +283,8 @@ struct SpellItCasterHooks {
     int32_t swimAnim = -1;      // "Swim_Spellit"
     uint8_t altCastFlag = 1;    // the game's alternative-cast flag
     bool (*hasAnim)(SpellItCaster* c, int32_t anim);
-    bool (*animPlaying)(SpellItCaster* c, int32_t anim);
     bool (*actionAllowsUse)(SpellItCaster* c);
     bool (*hasItem)(SpellItCaster* c);   // an item for ability mask 1
-    bool (*notUsingGizmo)(SpellItCaster* c);
     GizmoSpellIt* (*spellItTarget)(SpellItCaster* c);
     // The eight player-slot characters (null for an empty slot).
     SpellItCaster* (*playerSlot)(int32_t slot);

@@ -109,7 +109,7 @@ int32_t Character_CanSpellIt(SpellItCaster* c)
         return 0;
     if (C().spellitAnim < 0 || !c->enabled || !(c->gameDataFlags & 0x8))
         return 0;
-    if (!C().hasAnim || !C().hasAnim(c, C().spellitAnim) || (C().animPlaying && C().animPlaying(c, C().spellitAnim)))
+    if (!C().hasAnim || !C().hasAnim(c, C().spellitAnim) || SpellItCaster_AnimPlaying(c, C().spellitAnim))
         return 0;
     if (!((C().actionAllowsUse && C().actionAllowsUse(c)) || c->usingWithSpellIt))
         return 0;
@@ -153,8 +153,8 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
             return;
         if ((g->state == kSpellItBuilding || g->state == kSpellItSettling) && g->targetPiece >= 0)
             SpellItCaster_CheckUseReach(c, g, g->targetPiece);
-        if (c->actionAnim >= 0 && C().hasAnim && C().hasAnim(c, c->actionAnim) && C().animPlaying &&
-            !C().animPlaying(c, c->actionAnim))
+        if (c->actionAnim >= 0 && C().hasAnim && C().hasAnim(c, c->actionAnim) &&
+            !SpellItCaster_AnimPlaying(c, c->actionAnim))
             return;
         bool runDown = false;
         if (g->autoBuild) {
@@ -179,7 +179,7 @@ void Character_UpdateSpellIt(WorldInfo* level, SpellItCaster* c, float dt)
     }
     if (!Character_CanSpellIt(c))
         return;
-    if (!C().notUsingGizmo || C().notUsingGizmo(c)) {
+    if (SpellItCaster_NotUsingGizmo(c)) {
         int32_t part = -1;
         if (GizmoSpellIt* g = GizmoSpellIt_FindNearestPiece(m, c, &part, nullptr)) {
             if (!g->group.blocked) {

@@ -12,6 +12,9 @@
 #include "game/sound/GameSfx.h"
 #include "game/levels/EffectSlots.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "game/specials/KuboSpecial.h"
+#include "gameapi/scene/SceneObject.h"
+#include "physics/Entity.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,8 +101,8 @@ int32_t Effect(GizmoSpellIt* s, int32_t slot)
     return s->effectIds[slot];
 }
 
-bool Resting(KuboSpecial* object) { return object && H().resting && H().resting(object); }
-bool StateQuery(KuboSpecial* object) { return object && H().stateQuery && H().stateQuery(object); }
+bool Resting(KuboSpecial* object) { return object && GizmoSpellIt_PieceResting(object); }
+bool StateQuery(KuboSpecial* object) { return object && object->QueryState(0) != 0; }
 
 void FreePieces(GizmoSpellIt* s)
 {
@@ -113,8 +116,8 @@ void FreePieces(GizmoSpellIt* s)
 void AllocGroup(SpellItSpecialGroup& g, int32_t capacity)
 {
     for (int32_t i = 0; g.copies && i < g.count; ++i)
-        if (g.copies[i] && H().releaseCopy)
-            H().releaseCopy(g.copies[i]);
+        if (g.copies[i])
+            g.copies[i]->ReleaseInstance();
     RyMemFree(0, g.sources);
     RyMemFree(0, g.copies);
     const uint32_t blocked = g.blocked;
@@ -244,14 +247,11 @@ void GizmoSpellIt::UpdatePieces(float dt)
         if (!p->object)
             continue;
         const bool driven = state != kSpellItIdle && (state != kSpellItBuilding || i < releasedCount);
-        if (H().simulate)
-            H().simulate(p->object, driven ? 0 : 1);
-        if (driven) {
-            if (H().setObjectMatrix)
-                H().setObjectMatrix(p->object, p->currentMatrix);
-        } else if (H().getObjectMatrix) {
-            H().getObjectMatrix(p->object, p->currentMatrix);
-        }
+        p->object->SetSimulated(driven ? 0 : 1);
+        if (driven)
+            p->object->SetMatrix(p->currentMatrix);
+        else if (p->object->object)
+            p->object->object->GetMatrix(p->currentMatrix);
     }
 }
 
@@ -371,7 +371,7 @@ void GizmoSpellIt::UpdateIdle(float dt)
         return;
     const float d[3] = {startPosition[0] - p->currentMatrix[12], 0.0f, startPosition[2] - p->currentMatrix[14]};
     const bool far = d[0] * d[0] + d[2] * d[2] > pileRadius * pileRadius;
-    float v[3] = {};
+    float v[4] = {}; // the body's velocities are four wide
     bool resting = false;
     if (far) {
         if (RespawnPiece(p)) {
@@ -382,8 +382,8 @@ void GizmoSpellIt::UpdateIdle(float dt)
         p->timeStamp = GameTime();
         resting = Resting(p->object);
     }
-    if (p->object && H().getLinearVelocity)
-        H().getLinearVelocity(p->object, v);
+    if (p->object)
+        p->object->GetLinearVelocity(v);
     const bool targeted = GizmoSpellIt_Targeted(this);
     if ((far || (targeted && resting)) && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < 0.0001f && StateQuery(p->object)) {
         float hop[4] = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -395,15 +395,15 @@ void GizmoSpellIt::UpdateIdle(float dt)
             hop[2] = 0.75f * d[2] / len;
         }
         std::memcpy(p->velocity, hop, sizeof hop);
-        float spin[3] = {};
-        if (H().getAngularVelocity)
-            H().getAngularVelocity(p->object, spin);
-        for (float& c : spin)
-            c += 1.0f;
-        if (H().setLinearVelocity)
-            H().setLinearVelocity(p->object, hop);
-        if (H().setAngularVelocity)
-            H().setAngularVelocity(p->object, spin);
+        float spin[4] = {};
+        if (p->object)
+            p->object->GetAngularVelocity(spin);
+        for (int32_t c = 0; c < 3; ++c)
+            spin[c] += 1.0f;
+        if (p->object) {
+            p->object->SetLinearVelocity(hop);
+            p->object->SetAngularVelocity(spin);
+        }
         bool anyFar = false;
         for (SpellItPiece* q = pieces.First(); q; q = Next(q)) {
             const float qx = startPosition[0] - q->currentMatrix[12], qz = startPosition[2] - q->currentMatrix[14];
@@ -412,6 +412,12 @@ void GizmoSpellIt::UpdateIdle(float dt)
         hopTimer = (anyFar ? 0.025f : 0.375f) * (RyRandFloat() + 1.0f);
     }
     std::memcpy(p->startMatrix, p->currentMatrix, sizeof p->startMatrix);
+}
+
+bool GizmoSpellIt_PieceResting(KuboSpecial* object)
+{
+    const RigidBody* body = object ? object->Body() : nullptr;
+    return body && KineIsSleepingBody(body) && object->QueryState(0) != 0;
 }
 
 bool GizmoSpellIt::RespawnPiece(SpellItPiece* p)
@@ -431,11 +437,9 @@ bool GizmoSpellIt::RespawnPiece(SpellItPiece* p)
     p->currentMatrix[13] = startPosition[1];
     p->currentMatrix[14] = startPosition[2] + r * Cos16(theta);
     if (p->object) {
-        if (H().setObjectMatrix)
-            H().setObjectMatrix(p->object, p->currentMatrix);
-        const float zero[3] = {};
-        if (H().setLinearVelocity)
-            H().setLinearVelocity(p->object, zero);
+        p->object->SetMatrix(p->currentMatrix);
+        const float zero[4] = {};
+        p->object->SetLinearVelocity(zero);
     }
     p->timeStamp = GameTime();
     Particles_EmitAt(Effect(this, 1), p->currentMatrix + 12, 1, 0, 0);
@@ -452,8 +456,8 @@ void GizmoSpellIt::Collapse(int32_t scatter)
             p->velocity[1] = 0.0f;
             p->velocity[2] = -1.5f * Sin16(a);
         }
-        if (scatter && p->object && H().setLinearVelocity)
-            H().setLinearVelocity(p->object, p->velocity);
+        if (scatter && p->object)
+            p->object->SetLinearVelocity(p->velocity);
     }
     releasedCount = 0;
     placedCount = 0;
@@ -525,10 +529,9 @@ void GizmoSpellIt::ShowPieces()
         KuboSpecial* o = group.copies && i < group.count ? group.copies[i] : nullptr;
         if (!o)
             continue;
-        if (!StateQuery(o) && H().setObjectMatrix)
-            H().setObjectMatrix(o, p->startMatrix);
-        if (H().setObjectVisible)
-            H().setObjectVisible(o, (flags & kGizmoVisible) ? 1 : 0);
+        if (!StateQuery(o))
+            o->SetMatrix(p->startMatrix);
+        o->SetVisible((flags & kGizmoVisible) ? 1 : 0);
     }
 }
 

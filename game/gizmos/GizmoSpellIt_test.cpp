@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/PushSpecialTestSupport_test.h"
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/EffectSlots.h"
@@ -40,7 +41,6 @@ using namespace gizmo_test;
 // the reward are recorded.
 struct FakePiece {
     int32_t index;
-    bool resting = false;
 };
 struct FakeSet {
     std::vector<std::unique_ptr<FakePiece>> pieces;
@@ -100,8 +100,6 @@ protected:
         };
         h.finishSet = [](GameAnimSet* s) { ++Of(s)->finishes; };
         h.gameTime = []() { return gScene->clock; };
-        h.resting = [](KuboSpecial* o) { return Piece(o)->resting; };
-        h.stateQuery = [](KuboSpecial*) { return true; };
         // The player-slot characters: while the scene has a caster, slot 0 holds the spell on the last pile.
         gSpellItCaster = SpellItCasterHooks{};
         gSpellItCaster.spellItAction = 40;
@@ -354,8 +352,11 @@ TEST_F(SpellItTest, APieceOutsideThePileTooLongGoesBack)
 {
     GizmoSpellIt* s = Make(1);
     SpellItPiece* p = s->pieces.First();
-    FakePiece fake{0};
-    p->object = reinterpret_cast<KuboSpecial*>(&fake);
+    // The piece's spawned object: a rigid special whose body sleeps while it lies still.
+    PushSpecial object;
+    RigidBody* body = object.Body();
+    ASSERT_NE(body, nullptr);
+    p->object = &object;
     static constexpr struct {
         bool resting;
         float y, age;
@@ -363,17 +364,36 @@ TEST_F(SpellItTest, APieceOutsideThePileTooLongGoesBack)
     } kCases[] = {{true, 0.0f, 24.9f, false}, {true, 0.0f, 25.1f, true}, {true, -1.0f, 5.1f, true},
                   {false, 0.0f, 4.9f, false}, {false, 0.0f, 5.1f, true}};
     for (const auto& c : kCases) {
-        fake.resting = c.resting;
+        const float drift[4] = {0.5f, 0.0f, 0.25f, 0.0f}, away[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, c.y, 0, 1};
+        object.SetMatrix(away);
+        object.SetLinearVelocity(drift);
+        if (c.resting)
+            body->Sleep();
+        else
+            body->Wake();
+        ASSERT_EQ(GizmoSpellIt_PieceResting(&object), c.resting);
         p->currentMatrix[12] = 3.0f;
         p->currentMatrix[13] = c.y;
         p->timeStamp = 100.0f;
         scene.clock = 100.0f + c.age;
         EXPECT_EQ(s->RespawnPiece(p), c.back) << c.age;
+        // A piece that goes back takes its object with it, stopped; one that stays leaves it alone.
+        alignas(16) float m[16];
+        object.object->GetMatrix(m);
+        float v[4] = {};
+        object.GetLinearVelocity(v);
         if (c.back) {
             const float x = p->currentMatrix[12] - s->startPosition[0], z = p->currentMatrix[14] - s->startPosition[2];
             EXPECT_LE(x * x + z * z, s->pileRadius * s->pileRadius + 1e-6f);
+            for (int k = 12; k < 15; ++k)
+                EXPECT_FLOAT_EQ(m[k], p->currentMatrix[k]) << c.age << " " << k;
+            EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(3, 0.0f)) << c.age;
+        } else {
+            EXPECT_EQ(m[12], 3.0f) << c.age;
+            EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(drift, drift + 3)) << c.age;
         }
     }
+    p->object = nullptr;
 }
 
 TEST_F(SpellItTest, AFloatDropFromAPivotOneAboveIsSpedUpToLandAtTheSettleTime)
@@ -606,10 +626,35 @@ TEST_F(SpellItCastTest, TheNearestPieceIsAheadWithinOneAndNeverFarFromItsPile)
     EXPECT_EQ(GizmoSpellIt_FindNearestPiece(SpellIts(), &c, &part, nullptr), nullptr);
 }
 
+TEST_F(SpellItCastTest, APileIsOfferedOnlyToACharacterNoOtherUseHoldsThisFrame)
+{
+    GizmoSpellIt* g = Make(3);
+    int other = 0;
+    for (bool busy : {true, false}) {
+        auto character = std::make_unique<CharacterInstance>();
+        character->playerIndex = -1; // no player: no view to check the sight through
+        if (busy)
+            character->typeBlock.useLink.requestedObject = &other;
+        SpellItCaster c;
+        c.character = character.get();
+        c.position[0] = 0.2f; // just before the last piece, facing it
+        c.position[2] = -0.5f;
+        g->targetPiece = -1;
+        Character_UpdateSpellIt(&world, &c, kFrame);
+        EXPECT_EQ(g->targetPiece, busy ? -1 : 2) << busy;
+        EXPECT_EQ(character->typeBlock.useLink.requestedObject, busy ? static_cast<void*>(&other) : g) << busy;
+    }
+}
+
 TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
 {
     GizmoSpellIt* g = Make(3);
     SpellItCaster player, other;
+    // The player's character, its cast animation playing from the start.
+    auto character = std::make_unique<CharacterInstance>();
+    character->playerIndex = -1;
+    character->animation.current = 7;
+    player.character = character.get();
     player.playerDriven = true;
     gSlots[0] = &player;
     other.position[2] = -0.5f;
@@ -646,6 +691,40 @@ TEST_F(SpellItCastTest, APileAPlayerCastsAtIsOfferedToNoOneElse)
     EXPECT_LE(frames, 13);
     GizmoSpellIt_StopCast(&player, 0); // nothing to stop
     EXPECT_EQ(player.actionId, -1);
+}
+
+TEST_F(SpellItCastTest, TheCastWaitsForItsAnimationAndNoneStartsWhileItPlays)
+{
+    GizmoSpellIt* g = Make(3);
+    auto character = std::make_unique<CharacterInstance>();
+    character->playerIndex = -1;
+    SpellItCaster c;
+    c.character = character.get();
+    c.playerDriven = true;
+    static constexpr struct {
+        int16_t playing;
+        int32_t can;
+    } kCases[] = {{7, 0}, {-1, 1}, {3, 1}};
+    for (const auto& k : kCases) {
+        character->animation.current = k.playing;
+        EXPECT_EQ(Character_CanSpellIt(&c), k.can) << k.playing;
+    }
+    // In the cast, letting go runs it down only once the cast's animation plays.
+    GizmoSpellIt_StartCast(&c, g, 0, 1);
+    ASSERT_EQ(c.actionId, 40);
+    ASSERT_EQ(c.actionAnim, 7);
+    c.buttonsHeld = 0;
+    c.castTimer = 0.2f;
+    for (int i = 0; i < 30; ++i)
+        Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, 40);
+    EXPECT_EQ(c.castTimer, 0.2f);
+    character->animation.current = 7;
+    int frames = 0;
+    for (; frames < 60 && c.actionId == 40; ++frames)
+        Character_UpdateSpellIt(&world, &c, kFrame);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_LE(frames, 13);
 }
 
 TEST_F(SpellItCastTest, WithTheBuilderModeWordOneNoOneCasts)
@@ -817,7 +896,6 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
     EffectRef savedSlots[6];
     std::memcpy(savedSlots, gEffectSlots, sizeof savedSlots);
     gGizmoSpellIt.partSphere = nullptr;
-    gGizmoSpellIt.resting = nullptr;
     GizmoSpellIt_InstallGameHooks();
     gEffectSlots[2] = EffectRef{7, 0};
     gEffectSlots[4] = EffectRef{9, kEffectRefVfx};
@@ -831,7 +909,7 @@ TEST(SpellItGameHooks, TheParticlesComeFromTheGamesEffectTable)
     KuboSpecial bare(nullptr);
     float centre[3], radius = 0.0f;
     EXPECT_FALSE(gGizmoSpellIt.partSphere(&bare, centre, &radius));
-    EXPECT_FALSE(gGizmoSpellIt.resting(&bare));
+    EXPECT_FALSE(GizmoSpellIt_PieceResting(&bare));
     // A drawn piece glints over its drawn sphere: its centre, off the piece's origin, turned and
     // moved with the piece (a quarter turn about y, then moved to (4, 0, 2)).
     static RyGScene drawnScene{};

@@ -155,6 +155,13 @@ void SpellItCaster_CheckUseReach(SpellItCaster* c, GizmoSpellIt* g, int32_t part
         Character_CheckUseReach(Of(c), kSpellItUseType, static_cast<GizmoBase*>(g), 0, part);
 }
 
+bool SpellItCaster_AnimPlaying(SpellItCaster* c, int32_t anim)
+{
+    return Of(c) && CharAnim_GetFramePtr(&Of(c)->animation, anim, 1, 1) != nullptr;
+}
+
+bool SpellItCaster_NotUsingGizmo(SpellItCaster* c) { return !Of(c) || Character_NotUsingGizmo(Of(c)) != 0; }
+
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation)
 {
     SetActionOf(caster, action, animation);
@@ -187,12 +194,8 @@ void SpellItCharacter_InstallHooks()
     fill(h.hasAnim, +[](SpellItCaster* c, int32_t anim) {
         return Of(c) && Of(c)->record && CharDef_HasAnim(Of(c)->record, anim) != 0;
     });
-    fill(h.animPlaying, +[](SpellItCaster* c, int32_t anim) {
-        return Of(c) && CharAnim_GetFramePtr(&Of(c)->animation, anim, 1, 1) != nullptr;
-    });
     fill(h.actionAllowsUse, +[](SpellItCaster* c) { return Character_ActionAllowsUse(Of(c)) != 0; });
     fill(h.hasItem, +[](SpellItCaster* c) { return Of(c) && Character_FindBestItem(Of(c), 1, 0, 0, 0, 0) != nullptr; });
-    fill(h.notUsingGizmo, +[](SpellItCaster* c) { return Of(c) && Character_NotUsingGizmo(Of(c)) != 0; });
     // The use record's pile while it is on, unfinished and cast at by no other player; else the record lets go.
     fill(h.spellItTarget, +[](SpellItCaster* c) -> GizmoSpellIt* {
         CharacterInstance* ch = Of(c);

@@ -28,6 +28,10 @@ bool SpellItCaster_InSwimZone(SpellItCaster* caster);
 void SpellItCaster_BlendCamera(SpellItCaster* caster, float time, float delay);
 void SpellItCaster_NoteSide(SpellItCaster* caster);
 void SpellItCaster_CheckUseReach(SpellItCaster* caster, GizmoSpellIt* gizmo, int32_t part);
+// Whether the view's character has no use offered this frame (true without a character: nothing holds it).
+bool SpellItCaster_NotUsingGizmo(SpellItCaster* caster);
+// Whether the view's character plays the animation now (blended to or from counts).
+bool SpellItCaster_AnimPlaying(SpellItCaster* caster, int32_t animation);
 // The view's character enters the action (-1 none) with the animation; the old action's bits do not carry over.
 void SpellItCaster_SetAction(SpellItCaster* caster, int32_t action, int32_t animation);
 // The first player-driven character within the radius of a point, as a caster view; null for none.

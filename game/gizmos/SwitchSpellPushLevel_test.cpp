@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -69,6 +71,9 @@ protected:
         savedFrame_ = Game_FrameTime;
         Game_FrameTime = kFrame;
         GizmoFixture::SetUp();
+        // The pile's pieces spawn copies of their own; a released copy takes its object with it.
+        savedSpecialHooks_ = gSpecialHooks;
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
         // The lever's set is one of the level's game animation sets.
         animSys.specialSystem = levelSpecials;
         world.animSys = &animSys;
@@ -84,6 +89,14 @@ protected:
         GIZFLOW_SetActionTable(nullptr);
         delete flow;
         GizmoFixture::TearDown();
+        // The pile's spawned copies still on the level's list go as the level's unload takes them.
+        for (KuboSpecial* s = levelSpecials.get()->specials.First(); s;) {
+            KuboSpecial* next = CSListHeader<KuboSpecial>::Next(s);
+            if (s != &crate)
+                delete s;
+            s = next;
+        }
+        gSpecialHooks = savedSpecialHooks_;
         world.animSys = nullptr;
         gGizmoSpellIt = savedSpell_;
         gSpellItCaster = savedCaster_;
@@ -222,6 +235,7 @@ protected:
     SpellItCaster caster;
     GizmoSpellIt* bridge = nullptr;
     CharacterInstance pusher;
+    SpecialHooks savedSpecialHooks_{};
     float clock = 0.0f;
 
 private:
@@ -274,13 +288,21 @@ TEST_F(SwitchSpellPushLevelTest, CharactersPullBuildAndPushAndEachRaisesItsFlowO
     caster.playerDriven = true;
     caster.useType = kSpellItUseType;
     caster.buttonsHeld = kSpellItCastButton;
+    uint32_t mostCopies = 0;
     for (int i = 0; i < 200 && gSaid.size() < 2; ++i) {
         Character_UpdateSpellIt(&world, &caster, kFrame);
         Frame();
+        mostCopies = std::max(mostCopies, levelSpecials.get()->specials.count - 1);
     }
     ASSERT_EQ(gSaid.size(), 2u);
     EXPECT_EQ(gSaid[1], "built");
     EXPECT_EQ(bridge->state, kSpellItFinished);
+    // The pieces drove spawned copies of their own on the level's list while it built; the bridge
+    // that stands is the set's own objects, and the copies are gone.
+    EXPECT_EQ(mostCopies, 3u);
+    EXPECT_EQ(levelSpecials.get()->specials.count, 1u);
+    for (SpellItPiece* p = bridge->pieces.First(); p; p = CSListHeader<SpellItPiece>::Next(p))
+        EXPECT_EQ(p->object, nullptr);
 
     // The block: pushed along z until it slides into its target.
     for (int i = 0; i < 200 && gSaid.size() < 3; ++i) {
