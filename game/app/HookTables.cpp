@@ -641,7 +641,7 @@ const HookTable kHookTables[] = {
     // refreshLevelEntry optional: the game progress keeps no per-level entry; selecting only attaches the record.
     // releaseHeld optional: the item manager's held release is not built; kept as is.
     // areaProgressByte optional: the game progress keeps no area progress byte; the paired words start at 0.
-    // releaseActiveCharacters, resetAreaSystems optional: the area change's releases are not built; none run here.
+    // releaseActiveCharacters optional: the area change's character releases are not built.
     // resetPhysicsQueries optional: the query reset is not built.
     // holdFlag optional: no Part sets the game-wide hold flag; the area's memory context is always popped.
     // firstLevelName, setAreaFirstLevelName optional: no first-level name is kept; nothing calls the step.

@@ -26,8 +26,11 @@
 #include "game/transitions/Fade.h"
 #include "game/transitions/FrameFx.h"
 #include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkListOps.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUITextPrint.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/ResourceRefAccessors.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -338,6 +341,20 @@ void TransitionPicture_Drop()
 {
     gTransitionPicture.flags &= ~1u;
     gTransitionPicture.shownTime = 0.0f;
+}
+
+void Area_ReleaseScenes()
+{
+    // The entry goes first: the table's watchers hear of it while its scene still stands.
+    const int32_t slot = SceneTable_FindByName(&gLevelEditor, "Area Scene");
+    if (slot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
+    AreaLoadedData& d = gAreaLoadedData;
+    d.areaSceneSlot = -1;
+    for (RyGScene** scene : {&d.areaScene, &d.vehicleScene, &d.iconScene}) {
+        SceneData_Release(*scene);
+        *scene = nullptr;
+    }
 }
 
 void Area_StartLoad(KuboGameThing* thing)

@@ -127,6 +127,9 @@ extern AreaLoadServices gAreaLoadServices;
 // The area change's entry (mode 7): chooses how the area is loaded and which
 // mode covers it (1, 2 or 10).
 void Area_StartLoad(KuboGameThing* thing);
+// Gives up the area's scenes (area, vehicle things, icons) and the scene
+// table's "Area Scene" entry: the next area's load reuses the region they lie in.
+void Area_ReleaseScenes();
 // Mode 1's step.
 void WorldMap_Update(KuboGameThing* thing);
 // Modes 2 and 3's step; nextMode is 10 or the mode parameter.

@@ -37,7 +37,6 @@
 #include "game/levels/LevelResourceList.h"
 #include "game/levels/LevelSets.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
-#include "ry2api/ry3d/ryscenedestroy.h"
 #include "sample/writers/RySceneWriter.h"
 
 #include <gtest/gtest.h>
@@ -181,24 +180,15 @@ protected:
     // The scenes a load read stay registered with the engine until they are
     // destroyed: each start of a load here first gives up the last load's, and
     // the scene table's entry, as the area's release does in the game.
-    void ReleaseScenes()
+    static void ReleaseScenes()
     {
-        const int32_t slot = SceneTable_FindByName(&gLevelEditor, kAreaSlotName);
-        if (slot >= 0) {
-            // The table takes entries out only under a framework; one stands
-            // (making itself the current one) just while the entry goes.
-            GameFramework* saved = gGameFramework;
-            auto framework = std::make_unique<GameFramework>();
-            SceneTable_RemoveScene(&gLevelEditor, slot, nullptr);
-            framework.reset();
-            gGameFramework = saved;
-        }
-        AreaLoadedData& d = gAreaLoadedData;
-        for (RyGScene** scene : {&d.iconScene, &d.vehicleScene, &d.areaScene}) {
-            if (*scene)
-                RySceneDestroy(*scene);
-            *scene = nullptr;
-        }
+        // The table takes entries out only under a framework; one stands
+        // (making itself the current one) just while the entry goes.
+        GameFramework* saved = gGameFramework;
+        auto framework = std::make_unique<GameFramework>();
+        Area_ReleaseScenes();
+        framework.reset();
+        gGameFramework = saved;
     }
     void StartLoad()
     {
@@ -745,6 +735,35 @@ TEST_F(AreaLoadingTest, TheAreasMemoryContextIsPoppedByTheAreasReleaseOnly)
     Area_ReleaseBeforeChange();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     RyMemPopContext();
+}
+
+// Leaving the area gives up its scenes and the scene table's entry (the next
+// area's load reuses the region they lie in); a re-entry keeps them.
+TEST_F(AreaLoadingTest, LeavingTheAreaGivesUpItsScenesAndItsTableEntry)
+{
+    keep_(gAreaLoad.contextsPushed, 0);
+    keep_(gLevelEndServices, LevelEndServices{});
+    gCurrentAreaIndex = 1;
+    StartLoad();
+    ASSERT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
+    ASSERT_GE(LoadedScenes(), 1);
+    // The table takes entries out only under a framework, as in the game.
+    GameFramework* saved = gGameFramework;
+    auto framework = std::make_unique<GameFramework>();
+
+    levels_[1].areaIndex = 1;
+    gPendingLevel = &levels_[1];
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(AreaSlot(), "Area Scene levels\\forest\\forest.gsc");
+
+    levels_[0].areaIndex = 0;
+    gPendingLevel = &levels_[0];
+    Area_ReleaseBeforeChange();
+    EXPECT_EQ(SceneTable_FindByName(&gLevelEditor, kAreaSlotName), -1);
+    EXPECT_EQ(gAreaLoadedData.areaSceneSlot, -1);
+    EXPECT_EQ(LoadedScenes(), 0);
+    framework.reset();
+    gGameFramework = saved;
 }
 
 // The map screen fades the level's music out while the area loads behind it

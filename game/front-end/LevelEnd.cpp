@@ -239,8 +239,10 @@ void Area_ReleaseBeforeChange()
         S().releaseActiveCharacters();
     const int32_t next = FrontEnd_NextArea();
     const bool sameArea = !gSpecialRun.active && next >= 0 && next == gCurrentAreaIndex;
-    if (!sameArea && S().resetAreaSystems)
-        S().resetAreaSystems();
+    // Of the area-bound systems only the area's scenes hold anything here; the load of the next area resets the
+    // take-overs, the door web and the area's brick sets itself.
+    if (!sameArea)
+        Area_ReleaseScenes();
     if (S().resetPhysicsQueries)
         S().resetPhysicsQueries();
     // The framework keeps no per-area resource list to release.

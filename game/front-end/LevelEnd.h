@@ -84,7 +84,6 @@ struct LevelEndServices {
     int32_t (*areaProgressByte)();
     // The area change's releases, in order (see Area_ReleaseBeforeChange).
     void (*releaseActiveCharacters)();
-    void (*resetAreaSystems)();
     void (*resetPhysicsQueries)();
     bool (*holdFlag)();
     // The game object's first-level name (null: none) and the area loader's setter.

@@ -159,6 +159,7 @@ protected:
         gLevelEndServices = LevelEndServices{};
         gSpecialRunPairs = nullptr;
         gSpecialRunPairCount = 0;
+        gAreaLoadedData.areaSceneSlot = -1;
         memset(gAIGameEffectSwitch, 0, sizeof gAIGameEffectSwitch);
     }
     LevelRecord levels_[6];
@@ -375,7 +376,14 @@ TEST_F(LevelEndTest, ResetsAndTheReturnHub)
 
 TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoadPushed)
 {
-    gLevelEndServices.resetAreaSystems = [] { gCalls->push_back("area"); };
+    // The area's scene table entry stands for the area's scenes: a change of area gives it up.
+    const auto release = [this] {
+        const size_t before = calls_.size();
+        gAreaLoadedData.areaSceneSlot = 7;
+        Area_ReleaseBeforeChange();
+        if (gAreaLoadedData.areaSceneSlot == -1)
+            calls_.insert(calls_.begin() + static_cast<std::ptrdiff_t>(before), "area");
+    };
     gLevelEndServices.resetPhysicsQueries = [] { gCalls->push_back("physics"); };
     RyMemInit(); // the global heap, whose contexts the game pushes and pops
     RyMemHeap* heap = RyMemGlobalHeap();
@@ -390,7 +398,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     // The change heads for a level of the current area: a re-entry keeps it all.
     gCurrentAreaIndex = 0;
     gPendingLevel = &levels_[2];
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(calls_, (std::vector<std::string>{"physics"}));
     calls_.clear();
 
@@ -399,7 +407,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     levels_[4].areaIndex = 1;
     gPendingLevel = &levels_[4];
     RyMemPushContext("Game");
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     calls_.clear();
@@ -407,17 +415,17 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     // The area's own context goes with it, once.
     RyMemPushContext("forest");
     gAreaLoad.contextsPushed = 1;
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     EXPECT_EQ(gAreaLoad.contextsPushed, 0);
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(heap->m_currentContext, depth + 1);
     calls_.clear();
 
     // A special run always starts the area afresh, even a re-entry.
     gSpecialRun.active = 1;
     gPendingLevel = &levels_[2];
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
     calls_.clear();
     gSpecialRun.active = 0;
@@ -427,7 +435,7 @@ TEST_F(LevelEndTest, AreaReleaseKeepsASameAreaReentryAndPopsOnlyTheContextTheLoa
     RyMemPushContext("forest");
     gAreaLoad.contextsPushed = 1;
     gLevelEndServices.holdFlag = [] { return true; };
-    Area_ReleaseBeforeChange();
+    release();
     EXPECT_EQ(calls_, (std::vector<std::string>{"area", "physics"}));
     EXPECT_EQ(heap->m_currentContext, depth + 2);
     RyMemPopContext();
