@@ -704,6 +704,7 @@ const HookTable kHookTables[] = {
              partMaskOf, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
     RY_HOOKS(gHubLabelSources),
+    // padConnected stays: it asks the pad slots, a device.
     RY_HOOKS(gPanelServices, printAlpha, printBox, drawSpecial, specialValid, padConnected),
     // playModeFlags optional: no game-wide play-mode flags are set.
     RY_HOOKS(gShopServices, playSound, rumbleAll, createCategory),
