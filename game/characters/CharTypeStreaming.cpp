@@ -48,7 +48,6 @@ CharTypeStreamServices gCharTypeStreamServices = [] {
         CharIcons_LoadForList(one, 0, nullptr, nullptr);
         SpecialNames_ResolveIconNames(gCurrentWorld, CharIcon_GetScene(type));
     };
-    s.randomCandidate = CharTypes_IsRandomCandidate;
     return s;
 }();
 CharStreamRegion gCharStreamRegion;
@@ -103,14 +102,14 @@ int32_t ChooseNext()
     const int32_t n = gCharListCount;
     int32_t candidates = 0;
     for (int32_t t = 0; t < n; ++t)
-        if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t))
+        if (Acceptable(t) && CharTypes_IsRandomCandidate(t))
             ++candidates;
     if (!candidates)
         return -1;
     const uint32_t r = static_cast<uint16_t>(Game_Random());
     int32_t pick = static_cast<int32_t>(r / (0xFFFFu / static_cast<uint32_t>(candidates) + 1u));
     for (int32_t t = 0; t < n; ++t)
-        if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t) && pick-- == 0)
+        if (Acceptable(t) && CharTypes_IsRandomCandidate(t) && pick-- == 0)
             return t;
     return -1;
 }

@@ -20,8 +20,6 @@ struct CharTypeStreamServices {
     // Up to four dependent types of a type; their count.
     int32_t (*dependents)(int32_t type, int16_t* out) = nullptr;
     void (*loadIcons)(int32_t type, ResContext* context) = nullptr;
-    // Whether the type may be streamed as a random choice (class and availability).
-    int32_t (*randomCandidate)(int32_t type) = nullptr;
     ResContext* streamingContext = nullptr;
 };
 extern CharTypeStreamServices gCharTypeStreamServices;

@@ -1,6 +1,7 @@
 #include "game/characters/CharTypeStreaming.h"
 #include "game/characters/CharacterDraw.h"
 #include "game/characters/Players.h"
+#include "game/chartypes/CharCollection.h"
 #include "game/chartypes/CharList.h"
 #include "game/chartypes/CharTable.h"
 #include "game/levels/LevelHelpers.h"
@@ -8,12 +9,16 @@
 #include "game/basics/GameMaths.h"
 #include "game/basics/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "game/progress/SaveData.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <set>
 #include <thread>
 #include <vector>
@@ -59,13 +64,24 @@ protected:
             out[1] = 7;
             return 2;
         };
-        s.randomCandidate = [](int32_t) { return 1; };
         gCharTypeStreamServices = s;
         // A character list of twelve types, none flagged yet.
         keptList = gCharList;
         keptListCount = gCharListCount;
         gCharList = types;
         gCharListCount = 12;
+        // The collection holds types 2 to 11, all available (no save data): only those are random choices.
+        savedSave = gSaveData;
+        gSaveData = SaveData{};
+        std::string collection;
+        for (int32_t t = 0; t < 12; ++t) {
+            std::snprintf(types[t].name, sizeof types[t].name, "t%d", t);
+            if (t >= 2)
+                collection += "collect t" + std::to_string(t) + "\n";
+        }
+        root.Write("chars\\collection.txt", collection);
+        uint8_t* cursor = collectionArena;
+        Collection_Load("chars\\collection.txt", &cursor, collectionArena + sizeof collectionArena);
         CharBits_Init();
         gCharStreamRequest = -1;
         gCharStreamLastLoaded = -1;
@@ -83,6 +99,8 @@ protected:
         loader.release = true;
         RyBgProcFlush();
         gCharTypeStreamServices = saved;
+        Collection_Clear();
+        gSaveData = savedSave;
         CharBits_Init();
         gCharList = keptList;
         gCharListCount = keptListCount;
@@ -100,6 +118,9 @@ protected:
     PlayerInfo infos[2];
     CharTypeStreamServices saved;
     PlayerTable savedTable;
+    SaveData savedSave;
+    ry::test::FileLayerRoot root;
+    alignas(8) uint8_t collectionArena[64 * sizeof(CollectionRecord) + 8] = {};
 };
 
 TEST_F(CharTypeStreamingTest, ATypeWithoutARecordIsMarkedAndItsDependentsAreNotLoaded)
@@ -229,7 +250,7 @@ TEST_F(CharTypeStreamingTest, CandidatesComeFromPlayersThenWishListsThenAtRandom
     CharTypes_StreamNextNeeded();
     Game_SetRandomSeed(seed);
     RyBgProcFlush();
-    EXPECT_EQ(CharTypes_TakeLastLoaded(), 0); // the first acceptable type
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 2) << "the first acceptable type of the collection";
 }
 
 TEST(CharacterItemGlow, KindOneHundredTenPulsesOnlyBelowThreeCharges)
@@ -254,7 +275,6 @@ TEST(CharTypeStreamDefaultsTest, TheFixedMenusHoldStreamingAndExcludedClassesAre
     for (const auto& [menu, fixed] : {std::pair{20, 1}, std::pair{21, 1}, std::pair{24, 1}, std::pair{25, 1},
                                       std::pair{22, 0}, std::pair{17, 0}, std::pair{-1, 0}})
         EXPECT_EQ(Menu_IsInFixedSet(menu), fixed) << menu;
-    ASSERT_NE(gCharTypeStreamServices.randomCandidate, nullptr);
 
     CharListEntry* const keptList = gCharList;
     const int32_t keptCount = gCharListCount;

@@ -62,8 +62,8 @@ void PlaceItemAt(GizmoBase* item, const float* m)
 void HideItemModel(GizmoBase* item)
 {
     auto* i = dynamic_cast<GizItem*>(item);
-    if (i && i->special && gGizItemHooks.showSpecial)
-        gGizItemHooks.showSpecial(i->special, 0);
+    if (i && i->special)
+        i->special->SetVisible(0);
 }
 
 void InsertSound(GizmoPlug* p)

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoGameAnims.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoSoundTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/basics/GameRandom.h"
@@ -62,13 +63,12 @@ public:
         GizmoFixture::SetUp();
         world.gizmoSys = sys;
         gCurrentWorld = &world;
-        // The level's item objects stand as one special without a scene (none is loaded here); its
-        // shown state is counted.
+        // The level's item objects stand as one special over a bare scene object (no scene is
+        // loaded here), shown at the start.
         gGizItemHooks = GizItemHooks{};
         gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return ItemObject(); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
-        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { hidden += on ? 0 : 1; };
-        hidden = 0;
+        ItemObject()->object->SetVisible(1);
         // The flight an item is thrown into: its velocity is what the test reads.
         thrown.clear();
         gItemUseServices.createFlight = [](CharacterInstance*, const float*, const float* v, GizItem*, int32_t,
@@ -134,10 +134,9 @@ public:
     ItemTypeTable* types_ = nullptr;
     SoundRig sound;
     static inline std::vector<float> thrown;
-    static inline int32_t hidden = 0;
     static KuboSpecial* ItemObject()
     {
-        static KuboSpecial object(nullptr);
+        static gizmo_test::NamedSpecial object;
         return &object;
     }
 
@@ -219,7 +218,7 @@ TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
     EXPECT_FLOAT_EQ(item->position[0], 3.0f);
     EXPECT_FLOAT_EQ(item->current[0], 3.0f);
     EXPECT_TRUE(item->status & kGizItemInPlug);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ItemObject()->object->IsVisible(), 0);
     EXPECT_TRUE(item->flags & kGizmoVisible); // only its model is hidden
     // Popping out: ejected, thrown at 0.6 along the random angle and up, with its type's flight time.
     EXPECT_EQ(GizmoPlug_PopOut(p), item);
@@ -463,10 +462,9 @@ constexpr GizmoTypeTableRow kPlugItemTypes[] = {
 // The level's key object: a special without a scene object, and whether it is shown.
 KuboSpecial* KeyObject()
 {
-    static KuboSpecial key(nullptr);
+    static gizmo_test::NamedSpecial key;
     return &key;
 }
-int32_t gKeyObject = 0;
 
 class GameItemRoutinesTest : public GizmoFixture {
 public:
@@ -484,7 +482,6 @@ public:
         gGizItemHooks = GizItemHooks{};
         gGizItemHooks.findSpecial = [](WorldInfo*, const char*) { return KeyObject(); };
         gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
-        gGizItemHooks.showSpecial = [](KuboSpecial*, int32_t on) { gKeyObject = on; };
         static const char kText[] = "item_type Key\n obj key_obj\n plug_id 1\n}\n";
         gCurrentWorld = &world;
         types_ = gizmo_test::LevelItemTypes(&world, region_, kText);
@@ -552,9 +549,9 @@ TEST_F(GameItemRoutinesTest, APlugThatShowsItsItemHidesOnlyTheModel)
     p->acceptMask = 1;
     GizItem* item = GizItem_CreateFromType(&world, key, 0, 1, nullptr);
     ASSERT_NE(item, nullptr);
-    gKeyObject = 1;
+    KeyObject()->object->SetVisible(1);
     ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 1);
-    EXPECT_EQ(gKeyObject, 0) << "the model is hidden";
+    EXPECT_EQ(KeyObject()->object->IsVisible(), 0) << "the model is hidden";
     EXPECT_TRUE(item->flags & kGizmoVisible);
     EXPECT_FALSE(item->flags & kGizmoActive);
     EXPECT_EQ(p->item, item);

@@ -1,5 +1,6 @@
 #include "game/items/GizItem.h"
 
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
@@ -16,6 +17,7 @@
 #include "game/items/ItemUse.h"
 #include "game/items/ItemGlow.h"
 #include "game/actions/Targets.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/specials/KuboSpecial.h"
@@ -39,8 +41,8 @@ KuboSpecial* DefaultSpecial(WorldInfo* level)
 
 void ShowSpecial(GizItem* item, int32_t on)
 {
-    if (item->special && gGizItemHooks.showSpecial)
-        gGizItemHooks.showSpecial(item->special, on);
+    if (item->special)
+        item->special->SetVisible(on);
 }
 
 template <typename Visit> void ForEachItem(GizmoManager* m, Visit visit)
@@ -221,7 +223,7 @@ bool GizItem::LoadData(WorldInfo* level, int32_t v)
     if (v > 6) {
         char text[64] = {};
         GizmoFile_ReadString(text);
-        breakable = text[0] && gGizItemHooks.findBreakable ? gGizItemHooks.findBreakable(level, text) : nullptr;
+        breakable = text[0] ? BlowUp_FindByName(level, text, true, true) : nullptr;
     }
     return true;
 }
@@ -232,9 +234,9 @@ bool GizItem::SaveData(WorldInfo*)
     GizmoFile_WriteU16(angleY);
     GizmoFile_WriteU16(AngleZ());
     GizmoFile_WriteString(type ? type->name : nullptr);
-    GizmoFile_WriteString(special && gGizItemHooks.specialName ? gGizItemHooks.specialName(special) : nullptr);
+    GizmoFile_WriteString(special ? special->Name() : nullptr);
     GizmoFile_WriteU16(plugMask);
-    GizmoFile_WriteString(breakable && gGizItemHooks.breakableName ? gGizItemHooks.breakableName(breakable) : nullptr);
+    GizmoFile_WriteString(breakable ? breakable->name : nullptr);
     return true;
 }
 
@@ -302,7 +304,7 @@ void GizItemManager::Update(WorldInfo*, float frameTime)
             item->status &= static_cast<uint16_t>(~kGizItemBeingPickedUp);
             item->SetVisible(1);
         } else if (item->respawn <= 2.0f) {
-            const uint32_t frame = gGizItemHooks.frameCounter ? gGizItemHooks.frameCounter() : 0;
+            const uint32_t frame = RyFrameCounter.load();
             ShowSpecial(item, frame % 6 < 3);
         }
     });

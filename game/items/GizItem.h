@@ -130,16 +130,11 @@ public:
     uint32_t nextOrdinal = 0; // the next persistent item's ordinal
 };
 
-// What items ask of the scene objects, breakables and the frame; an empty
-// entry answers as an absent neighbour (nothing found, nothing shown).
+// What items ask of the level's scene objects; an empty entry answers as an
+// absent neighbour (nothing found).
 struct GizItemHooks {
     KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name) = nullptr; // instanced ones skipped
     KuboSpecial* (*instanceSpecial)(WorldInfo* level, KuboSpecial* special) = nullptr;
-    const char* (*specialName)(KuboSpecial* special) = nullptr;
-    void (*showSpecial)(KuboSpecial* special, int32_t on) = nullptr;
-    BlowUp* (*findBreakable)(WorldInfo* level, const char* name) = nullptr;
-    const char* (*breakableName)(BlowUp* breakable) = nullptr;
-    uint32_t (*frameCounter)() = nullptr;
 };
 extern GizItemHooks gGizItemHooks;
 // The type index the registration stored, -1 before.

@@ -20,11 +20,14 @@
 #include "game/characters/Players.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoBlowUp.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include "game/specials/KuboSpecial.h"
@@ -43,19 +46,29 @@ using namespace gizmo_test;
 namespace {
 
 void RegisterItems(uint32_t typeIndex, GizmoTypeDescriptor* d) { GizItem_Register(typeIndex, d); }
-constexpr GizmoTypeTableRow kItemTypes[] = {{RegisterTestA, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
+// Breakables before items, as the game registers them: a file's items name breakables already read.
+constexpr GizmoTypeTableRow kItemTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {RegisterItems, "GizItems"}, {nullptr, nullptr}};
 
-// Scene objects and breakables stand as small records with a name and a shown flag.
-// A level object the item hooks answer with: a special without a scene object.
-struct FakeObject : KuboSpecial {
-    FakeObject() : KuboSpecial(nullptr) {}
-    FakeObject(const FakeObject& o) : KuboSpecial(nullptr), name(o.name), shown(o.shown) {}
+// A level object the item hooks answer with: a special over a bare scene object of its
+// own, shown at the start; its name is the scene object's.
+struct FakeObject : gizmo_test::NamedSpecial {
+    FakeObject() { object->SetVisible(1); }
+    FakeObject(const FakeObject& o) : FakeObject()
+    {
+        Rename(o.name);
+        object->SetVisible(o.Shown());
+    }
+    void Rename(const std::string& n)
+    {
+        name = n;
+        object->SetName(n.c_str());
+    }
+    int Shown() const { return object->IsVisible(); }
     std::string name;
-    int shown = -1;
 };
 std::map<std::string, FakeObject> gObjects;
 std::deque<FakeObject> gInstances;
-uint32_t gFrame = 0;
 
 // The real item services with the fixture's stand-in scene objects kept; the tables they fill
 // come back when the scope ends.
@@ -79,14 +92,15 @@ public:
     void SetUp() override
     {
         savedType_ = gGizItemType;
+        savedBlowUpType_ = gBlowUpTypeId;
         savedHooks_ = gGizItemHooks;
         savedWorld_ = gCurrentWorld;
         GizmoFixture::SetUp();
         gObjects.clear();
         gInstances.clear();
-        gObjects["crate_obj"].name = "crate_obj";
-        gObjects["barrel"].name = "barrel";
-        gFrame = 0;
+        gObjects["crate_obj"].Rename("crate_obj");
+        savedFrame_ = RyFrameCounter.load();
+        RyFrameCounter = 0;
         GizItemHooks& h = gGizItemHooks;
         h = GizItemHooks{};
         h.findSpecial = [](WorldInfo*, const char* name) {
@@ -97,14 +111,6 @@ public:
             gInstances.push_back(*static_cast<FakeObject*>(s));
             return static_cast<KuboSpecial*>(&gInstances.back());
         };
-        h.specialName = [](KuboSpecial* s) { return static_cast<FakeObject*>(s)->name.c_str(); };
-        h.showSpecial = [](KuboSpecial* s, int32_t on) { static_cast<FakeObject*>(s)->shown = on; };
-        h.findBreakable = [](WorldInfo*, const char* name) {
-            auto it = gObjects.find(name);
-            return it == gObjects.end() ? nullptr : reinterpret_cast<BlowUp*>(&it->second);
-        };
-        h.breakableName = [](BlowUp* b) { return reinterpret_cast<FakeObject*>(b)->name.c_str(); };
-        h.frameCounter = [] { return gFrame; };
         ItemTypes_RemoveAll();
         static const char kText[] = "item_type Crate\n obj crate_obj\n lifetime 2\n respawn_time 3\n plug_id 1\n pickup_glow\n}\n"
                                     "item_type Ghost\n obj ghost\n respawn_invisible\n}\n";
@@ -121,10 +127,22 @@ public:
         GizmoFixture::TearDown();
         ItemTypes_RemoveAll();
         gGizItemType = savedType_;
+        gBlowUpTypeId = savedBlowUpType_;
         gGizItemHooks = savedHooks_;
+        RyFrameCounter = savedFrame_;
         gCurrentWorld = savedWorld_;
     }
-    GizItemManager* Items() { return static_cast<GizItemManager*>(GizmoSys_GetManager(sys, 1)); }
+    GizItemManager* Items() { return static_cast<GizItemManager*>(GizmoSys_GetManager(sys, 2)); }
+    // A breakable of the level, found by its gizmo name.
+    BlowUp* Breakable(const char* name)
+    {
+        auto* b = static_cast<BlowUp*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, gBlowUpTypeId), &world, nullptr, 0, 0));
+        std::strcpy(b->name, name);
+        b->data = new BlowUpData; // a placed breakable's own record, saved with the level
+        b->ownsData = true;
+        return b;
+    }
     GizItem* First() { return static_cast<GizItem*>(Items()->gizmos.First()); }
     GizItem* Second() { return static_cast<GizItem*>(CSListHeader<GizmoBase>::Next(Items()->gizmos.First())); }
     // Loads `count` plain crates of the world's gizmo system (persistent or not), in list order.
@@ -154,12 +172,16 @@ public:
     alignas(16) uint8_t region_[1 << 14] = {};
     ItemTypeTable* types_ = nullptr;
     int32_t savedType_ = -1;
+    int32_t savedBlowUpType_ = -1;
     GizItemHooks savedHooks_;
+    uint32_t savedFrame_ = 0;
     WorldInfo* savedWorld_ = nullptr;
 };
 
 TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
 {
+    world.gizmoSys = sys;
+    BlowUp* const barrel = Breakable("barrel");
     Giz body;
     body.u16(0x100).u16(0x200).u16(0x300).str("Crate").str("crate_obj").u16(0x8).str("barrel").i32(1).i32(0);
     // A type name no type has: no scene object, no placement.
@@ -175,7 +197,7 @@ TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
     EXPECT_EQ(Object(a)->name, "crate_obj");
     EXPECT_EQ(a->plugMask, 0x8);
     EXPECT_EQ(GizItem::GetItemFlags(a), 0x9);
-    EXPECT_EQ(a->breakable, reinterpret_cast<BlowUp*>(&gObjects["barrel"]));
+    EXPECT_EQ(a->breakable, barrel);
     EXPECT_FLOAT_EQ(a->lifetime, 2.0f);
     EXPECT_EQ(a->placement.persistent, 1);
     EXPECT_EQ(a->placement.level, 5);
@@ -191,6 +213,7 @@ TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
     const std::string bytes = root.Read("lvl");
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
+    world.gizmoSys = sys;
     ASSERT_TRUE(LoadGizBytes(bytes));
     ASSERT_EQ(Items()->gizmos.count, 2u);
     GizItem* back = First();
@@ -201,11 +224,13 @@ TEST_F(GizItemTest, SectionsReadBackAndVersionSixHasNoBreakable)
     ASSERT_NE(back->special, nullptr);
     EXPECT_EQ(Object(back)->name, "crate_obj");
     EXPECT_EQ(back->plugMask, 0x8);
-    EXPECT_EQ(back->breakable, a == back ? a->breakable : reinterpret_cast<BlowUp*>(&gObjects["barrel"]));
+    ASSERT_NE(back->breakable, nullptr) << "the breakable was saved with the level and found again by its name";
+    EXPECT_STREQ(back->breakable->name, "barrel");
 
     // Version 6: no breakable name; the next record is still read in step.
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
+    world.gizmoSys = sys;
     Giz v6;
     v6.u16(1).u16(2).u16(3).str("crate_obj_7").str("crate_obj").u16(0x2).i32(1).i32(0);
     v6.u16(4).u16(5).u16(6).str("Crate").str("crate_obj").u16(0x4).i32(1).i32(0);
@@ -228,14 +253,14 @@ TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
     EXPECT_EQ(GizItem::ReturnHome(item), 1);
     EXPECT_FLOAT_EQ(item->respawn, 3.0f);
     EXPECT_EQ(item->itemFlags & kGizItemAvailable, 0);
-    EXPECT_EQ(Object(item)->shown, 0);
+    EXPECT_EQ(Object(item)->Shown(), 0);
     // 0.1 s frames: hidden for the first 1.0 s, then 3 frames shown, 3 hidden.
     std::string seen;
     for (int frame = 0; frame < 29; ++frame) {
-        gFrame = static_cast<uint32_t>(frame);
-        Object(item)->shown = 0;
+        RyFrameCounter = static_cast<uint32_t>(frame);
+        Object(item)->object->SetVisible(0);
         Items()->Update(&world, 0.1f);
-        seen += Object(item)->shown ? '#' : '.';
+        seen += Object(item)->Shown() ? '#' : '.';
     }
     EXPECT_EQ(seen.substr(0, 10), "..........");
     EXPECT_EQ(seen.substr(10, 12), "..###...###."); // shown while the frame counter mod 6 is below 3
@@ -245,7 +270,7 @@ TEST_F(GizItemTest, RespawnHidesThenBlinksThenComesBack)
     EXPECT_FLOAT_EQ(item->respawn, 0.0f);
     EXPECT_NE(item->itemFlags & kGizItemAvailable, 0);
     EXPECT_TRUE(item->IsOn());
-    EXPECT_EQ(Object(item)->shown, 1);
+    EXPECT_EQ(Object(item)->Shown(), 1);
 }
 
 // The manager's frame offers every lying item to the game's flooded-item
@@ -309,7 +334,7 @@ TEST_F(GizItemTest, InvisibleRespawnAndOtherLevelsAndProgress)
     EXPECT_TRUE(ghost->IsOn());
     Items()->LoadProgress(&world, progress);
     EXPECT_FALSE(ghost->IsOn());
-    EXPECT_EQ(Object(ghost)->shown, 0);
+    EXPECT_EQ(Object(ghost)->Shown(), 0);
     EXPECT_TRUE(crate->IsOn());
     delete progress;
 
@@ -372,7 +397,7 @@ TEST_F(GizItemTest, ATakenItemStaysHiddenAfterTheLevelIsLoadedAgain)
     GizItemPersistence::Restore(&table, &world);
     EXPECT_TRUE(First()->IsOn());
     EXPECT_EQ(Second()->flags & kGizmoVisible, 0u);
-    EXPECT_EQ(Object(Second())->shown, 0);
+    EXPECT_EQ(Object(Second())->Shown(), 0);
 
     // A carried item comes back to its player's character.
     auto hero = std::make_unique<CharacterInstance>();

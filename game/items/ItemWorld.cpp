@@ -11,6 +11,7 @@
 #include "game/items/ItemsInstall.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "game/specials/KuboSpecial.h"
 
 #include <cmath>
 
@@ -126,8 +127,7 @@ void GizItem_SetShownInPlug(GizItem* item, int32_t on)
     if (!item || !item->special)
         return;
     item->status = static_cast<uint16_t>(on ? item->status | kGizItemInPlug : item->status & ~kGizItemInPlug);
-    if (gGizItemHooks.showSpecial)
-        gGizItemHooks.showSpecial(item->special, on);
+    item->special->SetVisible(on);
 }
 
 int32_t GizItems_TrimDropped(GizItem* item)

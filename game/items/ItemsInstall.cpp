@@ -67,8 +67,8 @@
 namespace {
 void ShowItem(GizItem* item, int32_t on)
 {
-    if (item && item->special && gGizItemHooks.showSpecial)
-        gGizItemHooks.showSpecial(item->special, on);
+    if (item && item->special)
+        item->special->SetVisible(on);
 }
 
 // A definition outside the item system ("not_using_item_sys", or "vehicle")
@@ -176,8 +176,7 @@ void Items_InstallServices()
         out[1] = screen[1];
         return 1;
     };
-    // Items stand for scene objects of the level's special system, shown with
-    // them; a file names its breakable by the breakable's gizmo name.
+    // Items stand for scene objects of the level's special system.
     GizItemHooks& gi = gGizItemHooks;
     gi.findSpecial = [](WorldInfo* level, const char* name) -> KuboSpecial* {
         return level ? SpecialSystem_FindSpecial(level->specialSystem, name, 1) : nullptr;
@@ -185,11 +184,6 @@ void Items_InstallServices()
     gi.instanceSpecial = [](WorldInfo* level, KuboSpecial* special) -> KuboSpecial* {
         return level ? SpecialSystem_GetInstance(level->specialSystem, special, nullptr, 0) : nullptr;
     };
-    gi.specialName = [](KuboSpecial* special) { return special->Name(); };
-    gi.showSpecial = [](KuboSpecial* special, int32_t on) { special->SetVisible(on); };
-    gi.findBreakable = [](WorldInfo* level, const char* name) { return BlowUp_FindByName(level, name, true, true); };
-    gi.breakableName = [](BlowUp* breakable) -> const char* { return breakable->name; };
-    gi.frameCounter = []() -> uint32_t { return RyFrameCounter.load(); };
 }
 
 int32_t ItemSlots_ItemsAllowed(const CharacterInstance* c)
