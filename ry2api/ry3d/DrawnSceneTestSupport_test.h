@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -149,6 +151,11 @@ public:
     // (hidden until shown, radius 1).
     RySpecial& Add()
     {
+        // Past the tables a special would overwrite the scene's other members unseen.
+        if (display_.specialCount >= static_cast<uint32_t>(Count)) {
+            std::fprintf(stderr, "the drawn scene holds %d specials\n", int(Count));
+            std::abort();
+        }
         RySpecial& special = specials_[display_.specialCount];
         display_.specialCount += 1;
         return special;
