@@ -19,6 +19,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
@@ -120,23 +121,7 @@ inline void KeepPicture(CImage* image)
 
 // A material pool and the display list's tables, as the render core's own
 // frame tests keep them (the engine's shader manager stays in place).
-struct MaterialPool {
-    std::vector<RYMTL> records = std::vector<RYMTL>(32);
-    MaterialPool()
-    {
-        RyMtlPoolSet(records.data(), 32);
-        RyDListGlobalInit(64);
-        std::memset(&ryRenderState, 0, sizeof ryRenderState);
-        ryMtlVariantCache.invalid = 1;
-        ryDepthVariantSwitch = 0;
-        ryMtlDefaultLayer = 0;
-    }
-    ~MaterialPool()
-    {
-        RyDListGlobalInit(0);
-        RyMtlPoolSet(nullptr, 0);
-    }
-};
+using MaterialPool = ry::test::MaterialTables;
 
 class CharacterFrame : public DeviceCreateTest {
 public:

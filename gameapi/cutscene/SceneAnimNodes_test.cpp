@@ -6,18 +6,9 @@
 
 #include "gameapi/cutscene/CutsceneAnimation.h"
 #include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "ry2api/ry3d/ryrenderstate.h"
-#include "ry2api/ry3d/PC/ryrndr_pc.h"
-#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
-#include "ry2api/ry3d/rydynamiclight_gen.h"
-#include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/ryrenderstateemit.h"
-#include "ry2api/ry3d/ryscenefile.h"
-#include "ry2api/ry3d/ryscenegeometry.h"
 #include "ry2api/ry3d/ryspecial.h"
-#include "ry2api/ry3d/ryview.h"
-#include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +38,8 @@ float SampleVisibility(const CutObjectAnim* anim, int32_t channel, float frame)
 {
     return channel == kCutChannelVisibility && frame < *static_cast<const float*>(anim->user) ? 1.0f : 0.0f;
 }
-// The nodes' render objects: three specials (named 1 to 3; 0 is none) of one
-// scene whose geometry block gives each an item of one lit material. A draw
-// leaves the special's matrix record and its item in that material's list;
-// Draws() reads them back in order, with the fade the light sets' hook saw.
+// The nodes' render objects: three specials (named 1 to 3; 0 is none) of the
+// engine's drawn test scene, read back with the fade the light sets' hook saw.
 class NodeScene {
 public:
     struct Draw {
@@ -62,147 +51,23 @@ public:
 
     NodeScene()
     {
-        RyMtlPoolSet(mtlRecords_.data(), static_cast<int32_t>(mtlRecords_.size()));
-        RyDListGlobalInit(16);
-        std::memset(&ryRenderState, 0, sizeof ryRenderState);
-        ryMtlVariantCache.invalid = 1;
-        ryDepthVariantSwitch = 0;
-        ryMtlDefaultLayer = 0;
-        RyRenderStateEmitReset();
-        ryRenderState.serial = 1;
-        RyDListFrameReset();
-        material_ = RyMtlCreate(1, 0, 1, 0);
-        RyMtlUpdate(material_);
-        materials_[0] = material_;
-        RyDListProcessQueues();
-        for (int i = 0; i < 3; ++i) {
-            items_[2 * i] = {RY_DL_MATRIX, 3, 0, 0, 0};
-            items_[2 * i + 1] = {179, 3, 0, uint32_t(i), RyDListOperand(geometry_[i])};
-            itemIndices_[i] = uint32_t(2 * i + 1);
-            levels_[i] = {1, 0, &materialIndex_, &itemIndices_[i]};
-            levels_[i].id = 1; // lit by the light sets
-            RySpecial& sp = specials[i];
-            std::memcpy(&sp.matrix, RyMtxIdentity, sizeof sp.matrix);
-            for (int j = 0; j < 3; ++j)
-                sp.extentA[j] = -1.0f, sp.extentB[j] = 1.0f;
-            sp.levelPtr = &levels_[i];
-            sp.levelDistances.data = thresholds_;
-            sp.levelDistances.count = 1;
-            sp.levelDistances.capacity = 2;
-            sp.instance = 0;
-            sp.sphereRadius = 1.0f;
-        }
-        block_.items = items_;
-        block_.itemCount = 6;
-        block_.levels = levels_;
-        block_.levelCount = 3;
-        block_.instanceFlags = instanceFlags_;
-        block_.instanceCount = 1;
-        block_.materials = materials_;
-        block_.materialCount = 1;
-        RySceneRecordInit(&record_);
-        record_.geometry = &block_;
-        block_.scene = &record_;
-        display_.specials = specials;
-        display_.specialCount = 3;
-        scene.displayRecord = &display_;
-        RySceneRecordBind(&scene, &record_);
-        ryRndrSubmit = RyRndrSubmitState{};
-        ryRndrSubmit.clipOverride = 1; // every draw is in view
-        ryCurrentView = 0;
-        ryViewTable[0] = RYVIEW{};
-        std::memset(ryViewLightMasks, 0, sizeof ryViewLightMasks);
-        RyEngineSettings.shadowsEnabled = 0;
-        RyEngineSettings.shadowMethod = 0;
-        std::memset(&ryFrameState.currentCamera, 0, sizeof ryFrameState.currentCamera);
-        ryLightSets = RyLightSetSystem{};
-        ryLightSets.enabled = 1;
-        ryLightSets.hasSets = 1;
-        spy_.scene = this;
-        ryLightSets.override = &spy_;
-        keptFlag_ = RyRenderSetFlagByte(1);
-        ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
-        ryDListPrivateCurrent = nullptr;
+        for (int i = 0; i < 3; ++i)
+            drawn_.Add();
     }
-    ~NodeScene()
-    {
-        RyRenderSetFlagByte(keptFlag_);
-        ryLightSets = RyLightSetSystem{};
-        RySceneRecordBind(&scene, nullptr);
-        ryRndrSubmit = RyRndrSubmitState{};
-        ryDListPrivateCurrent = nullptr;
-        ryDListPrivateChain = nullptr;
-        ryViewTable[0] = RYVIEW{};
-        RyDListGlobalInit(0);
-        RyMtlPoolSet(nullptr, 0);
-    }
-    NodeScene(const NodeScene&) = delete;
-    NodeScene& operator=(const NodeScene&) = delete;
 
-    RyHSpecial Handle(int i) { return {&scene, &specials[i]}; }
+    RyHSpecial Handle(int i) { return drawn_.Handle(i); }
     // The draws since the scene was made or last cleared, in order.
     std::vector<Draw> Draws() const
     {
-        std::vector<Draw> all = AllDraws();
-        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cleared_));
-        return all;
-    }
-    void Clear() { cleared_ = AllDraws().size(); }
-
-    RyGScene scene;
-    RySpecial specials[3] = {};
-
-private:
-    struct FadeSpy : RyLightSetParams {
-        const NodeScene* scene = nullptr;
-        std::vector<std::pair<size_t, float>> marks;
-        void Hook(const float*, RyObjectLighting*) override
-        {
-            marks.push_back({scene->CommandCount(), ryRenderStateFade.active ? ryRenderStateFade.alpha : 1.0f});
-        }
-    };
-    size_t CommandCount() const { return ry::test::Commands(material_->dlistRecord->dyn_list).size(); }
-    std::vector<Draw> AllDraws() const
-    {
         std::vector<Draw> out;
-        const std::vector<RyDListCmd> cmds = ry::test::Commands(material_->dlistRecord->dyn_list);
-        for (size_t i = 1; i < cmds.size(); ++i) {
-            if (cmds[i].opcode != 179 || cmds[i - 1].opcode != RY_DL_MATRIX)
-                continue;
-            Draw d{};
-            for (int k = 0; k < 3; ++k)
-                if (cmds[i].operand == RyDListOperand(geometry_[k]))
-                    d.special = k + 1;
-            const float* record = RyDListOperandPtr<const float>(cmds[i - 1].operand);
-            d.x = record[3];
-            d.previousX = record[16 + 3];
-            float fade = 1.0f;
-            for (const auto& [count, alpha] : spy_.marks)
-                if (count <= i)
-                    fade = alpha;
-            d.opacity = record[15] * fade;
-            out.push_back(d);
-        }
+        for (const ry::test::SceneDraw& d : drawn_.Draws())
+            out.push_back({d.special + 1, d.at[0], d.previousAt[0], d.opacity});
         return out;
     }
+    void Clear() { drawn_.Clear(); }
 
-    ry::test::FrameMemory memory_;
-    std::vector<RYMTL> mtlRecords_ = std::vector<RYMTL>(8);
-    RYMTL* material_ = nullptr;
-    RYMTL* materials_[1] = {};
-    uint32_t materialIndex_ = 0;
-    RyDListCmd items_[6] = {};
-    uint8_t geometry_[3][16] = {};
-    uint32_t itemIndices_[3] = {};
-    RySceneLevel levels_[3] = {};
-    uint8_t instanceFlags_[1] = {RY_INST_PRESENT};
-    RySceneGeometry block_ = {};
-    RySceneRecord record_ = {};
-    RySceneDisplay display_{};
-    float thresholds_[2] = {0, 0};
-    size_t cleared_ = 0;
-    FadeSpy spy_;
-    uint8_t keptFlag_ = 0;
+private:
+    ry::test::DrawnScene<3> drawn_;
 };
 
 class SceneAnimNodesTest : public ::testing::Test {

@@ -44,27 +44,37 @@ struct FrameMemory {
     size_t Used() const { return static_cast<size_t>(cursor - base); }
 };
 
-// A material pool and the registered table, reset for each test.
-struct MaterialPool {
+// A material pool and the display list's tables, reset for each test; the
+// shader manager in place stays, for a test that draws through its own.
+struct MaterialTables {
     std::vector<RYMTL> records;
-    explicit MaterialPool(int32_t count = 32, int32_t capacity = 64) : records(static_cast<size_t>(count))
+    explicit MaterialTables(int32_t count = 32, int32_t capacity = 64) : records(static_cast<size_t>(count))
     {
         RyMtlPoolSet(records.data(), count);
         RyDListGlobalInit(capacity);
         std::memset(&ryRenderState, 0, sizeof ryRenderState);
-        ShaderDouble() = ShaderDoubleLog{};
-        std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
         ryMtlVariantCache.invalid = 1;
         ryDepthVariantSwitch = 0;
-        ryShaderLevel = 3;
-        ryShaderOptionFlags = 0;
         ryMtlDefaultLayer = 0;
     }
-    ~MaterialPool()
+    ~MaterialTables()
     {
         // The display list's queues and tables point into the records: emptied with them.
         RyDListGlobalInit(0);
         RyMtlPoolSet(nullptr, 0);
+    }
+    MaterialTables(const MaterialTables&) = delete;
+    MaterialTables& operator=(const MaterialTables&) = delete;
+};
+
+// The same with the recording shader manager's log and the shader table reset.
+struct MaterialPool : MaterialTables {
+    explicit MaterialPool(int32_t count = 32, int32_t capacity = 64) : MaterialTables(count, capacity)
+    {
+        ShaderDouble() = ShaderDoubleLog{};
+        std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
+        ryShaderLevel = 3;
+        ryShaderOptionFlags = 0;
     }
 };
 

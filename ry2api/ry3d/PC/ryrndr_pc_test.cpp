@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/PC/rypostfxhooks_pc.h"
 
+#include "ry2api/ry3d/DrawnSceneTestSupport_test.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryanimlocator.h"
@@ -134,47 +135,18 @@ struct SubmitTest : ::testing::Test {
         levels[0] = {2, 0, materialIndices, itemIndices};
         levels[1] = {1, 0, materialIndices + 1, itemIndices + 1};
         levels[2] = {0, 0, nullptr, nullptr};
-        block.items = items;
-        block.itemCount = 8;
-        block.levels = levels;
-        block.levelCount = 3;
-        block.instanceFlags = instanceFlags;
-        block.instanceCount = 4;
-        block.materials = materials;
-        block.materialCount = 3;
-        RySceneRecordInit(&record);
-        record.geometry = &block;
-        block.scene = &record;
+        SetSceneBlock(block, record, items, levels, instanceFlags, materials);
         ASSERT_TRUE(RySceneRecordBind(scene, &record));
-        std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
-        for (int j = 0; j < 3; ++j) special.extentA[j] = -1.0f, special.extentB[j] = 1.0f;
-        special.levelPtr = levels;
-        special.levelDistances.data = thresholds;
-        special.levelDistances.count = 1;
-        special.levelDistances.capacity = 2;
-        special.instance = 0;
+        SetSpecialAtLevel(special, levels, thresholds);
         handle = {scene, &special};
-        ryRndrSubmit = RyRndrSubmitState{};
-        ryRndrSubmit.clipOverride = 1;
-        ryCurrentView = 0;
-        ryViewTable[0] = RYVIEW{};
-        std::memset(ryViewLightMasks, 0, sizeof ryViewLightMasks);
-        RyEngineSettings.shadowsEnabled = 0;
-        RyEngineSettings.shadowMethod = 0;
-        std::memset(&ryFrameState.currentCamera, 0, sizeof ryFrameState.currentCamera);
-        ryLightSets = RyLightSetSystem{};
-        ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
-        ryDListPrivateCurrent = nullptr;
+        ResetSubmitState();
     }
     void TearDown() override
     {
         RySceneRecordBind(scene, nullptr);
-        ryRndrSubmit = RyRndrSubmitState{};
-        ryDListPrivateCurrent = nullptr;
-        ryDListPrivateChain = nullptr;
+        ClearSubmitState();
         RyEngineSettings.shadowsEnabled = 0;
         RyEngineSettings.shadowMethod = 0;
-        ryViewTable[0] = RYVIEW{};
     }
     std::vector<RyDListCmd> Own(int i) const { return Commands(mtl[i]->dlistRecord->dyn_list); }
     static std::vector<uint8_t> Opcodes(const std::vector<RyDListCmd>& cmds)
