@@ -129,6 +129,15 @@ protected:
         t.area = area_;
         return &t;
     }
+    // The potions task with its guide, the level started and one frame run: the guide's character.
+    CharacterInstance* GuideAtWork()
+    {
+        AreaTask* task = AddTask("Potions", 0, 3);
+        AddGuide("Potions", "potionsDoor", "Y1Library", 1);
+        StartLevel(2);
+        guide_.Update(0.0f, &world_);
+        return task->guideCharacter;
+    }
     void AddGuide(const char* task, const char* door, const char* doorLevel, uint8_t activation)
     {
         AreaGuide& g = area_->guides[area_->guideCount++];
@@ -341,11 +350,7 @@ TEST_F(GuideTest, AnUnknownGuideCharacterOrAMissingDoorLevelSpawnsNothing)
 
 TEST_F(GuideTest, ThePlayerTakingTheDoorTheGuideWentThroughFollowsIt)
 {
-    AreaTask* task = AddTask("Potions", 0, 3);
-    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
-    StartLevel(2);
-    guide_.Update(0.0f, &world_);
-    CharacterInstance* helper = task->guideCharacter;
+    CharacterInstance* helper = GuideAtWork();
     ASSERT_NE(helper, nullptr);
     GizmoDoor* wrong = Door("toLibrary");
     guide_.OnDoorUsed(wrong, helper);
@@ -372,11 +377,7 @@ TEST_F(GuideTest, EnteringADoorTellsTheGuide)
     const DoorSystem keptDoors = theDoorSystem;
     DoorPlacement keptPlacements[8];
     std::copy(gDoorPlacements, gDoorPlacements + 8, keptPlacements);
-    AreaTask* task = AddTask("Potions", 0, 3);
-    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
-    StartLevel(2);
-    guide_.Update(0.0f, &world_);
-    CharacterInstance* helper = task->guideCharacter;
+    CharacterInstance* helper = GuideAtWork();
     ASSERT_NE(helper, nullptr);
     GizmoDoor* wrong = Door("toLibrary");
     world_.levelIndex = 2;
@@ -395,12 +396,9 @@ TEST_F(GuideTest, EnteringADoorTellsTheGuide)
 
 TEST_F(GuideTest, ThePlayerBesideTheGuideFollowsItThroughAnyDoorButTheTasksOwn)
 {
-    AreaTask* task = AddTask("Potions", 0, 3);
-    AddGuide("Potions", "potionsDoor", "Y1Library", 1);
-    StartLevel(2);
-    guide_.Update(0.0f, &world_);
-    ASSERT_NE(task->guideCharacter, nullptr);
-    std::memcpy(player_.position, task->guideCharacter->position, sizeof player_.position);
+    CharacterInstance* helper = GuideAtWork();
+    ASSERT_NE(helper, nullptr);
+    std::memcpy(player_.position, helper->position, sizeof player_.position);
     player_.position[0] += 2.5f;
     guide_.OnDoorUsed(Door("toLibrary"), &player_);
     EXPECT_FALSE(guide_.PlayerFollowed()) << "2.5 units away";
