@@ -9,7 +9,6 @@
 
 struct CharacterInstance;
 struct EffectPart;
-struct PartDesc;
 struct HintRecord;
 
 // Phases of the SuperCarry action.
@@ -84,9 +83,6 @@ struct SuperCarryServices {
     // The item and its special.
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
-    // The flight part.
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
-    void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
 };
 extern SuperCarryServices gSuperCarryServices;
 // Puts the game's routines into the entries still empty (start-up).

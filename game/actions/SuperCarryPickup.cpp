@@ -169,11 +169,11 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     if (!g)
         return;
     if (EffectPart* p = FlightPart(g)) {
+        // Caught in the air: the flight gives its slot back without sending the object home.
+        if (CarryFlight* f = SuperCarry_Flight(p))
+            *f = CarryFlight{};
         p->callbacks.onEnd = nullptr;
-        if (S().killPart)
-            S().killPart(p);
-        else
-            Part_Kill(p, PART_KILL_SILENT);
+        Part_Kill(p, PART_KILL_SILENT);
         g->flight = nullptr;
     }
     g->owner = c;

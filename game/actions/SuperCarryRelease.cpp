@@ -189,7 +189,7 @@ EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float
         d.callbacks.onRest = SuperCarry_FlightRest;
     }
     d.ownerFlags = static_cast<uint8_t>(d.ownerFlags | 0x10);
-    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    EffectPart* p = Part_Create(&d, -1);
     if (!p)
         return nullptr;
     *f = CarryFlight{};

@@ -232,7 +232,7 @@ TEST_F(SuperCarryTest, UsePressWhileWalkingPutsDownWhenThrowAndBashAreOff)
     Press(0x20, 1.0f);
     Update();
     EXPECT_EQ(Action().subState, kCarryPutDown);
-    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(Parts(), 0u);
 }
 
 TEST_F(SuperCarryTest, AlwaysThrowThrowsOnAStandingPress)
@@ -271,15 +271,34 @@ TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
     rayHits = true;
     Press(0x20, 1.0f);
     Update(); // no throw animation: released at once
-    ASSERT_EQ(parts, 1);
+    ASSERT_EQ(Parts(), 1u);
     EXPECT_NE(Action().id, 84);
     const float depth = boxMax[2] - boxMin[2];
-    EXPECT_NEAR(part.position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
-    EXPECT_NEAR(part.velocity[2], -0.3f, 1e-6f);
-    EXPECT_NEAR(part.velocity[1], 3.0f, 1e-6f);
+    EXPECT_NEAR(Part().position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
+    EXPECT_NEAR(Part().velocity[2], -0.3f, 1e-6f);
+    EXPECT_NEAR(Part().velocity[1], 3.0f, 1e-6f);
     EXPECT_TRUE(ItemState() & kCarryItemThrown);
     EXPECT_FLOAT_EQ(item.noPickUpTimer, 0.5f);
     EXPECT_EQ(item.owner, nullptr);
+}
+
+TEST_F(SuperCarryTest, CatchingTheThrownObjectInTheAirEndsItsFlightAndFreesItsSlot)
+{
+    gGameConfig.superCarryThrow = 1;
+    Holding();
+    rayHits = true;
+    Press(0x20, 1.0f);
+    Update();
+    ASSERT_EQ(Parts(), 1u);
+    EffectPart* flying = const_cast<EffectPart*>(&Part());
+    ASSERT_EQ(item.flight, flying);
+    Press(0);
+    Holding();
+    EXPECT_EQ(Parts(), 0u) << "the flight part is gone";
+    EXPECT_EQ(item.flight, nullptr);
+    EXPECT_EQ(SuperCarry_Flight(flying), nullptr) << "its flight slot is free again";
+    EXPECT_EQ(item.owner, carrier.get());
+    EXPECT_FALSE(WentHome()) << "caught, not sent home";
 }
 
 TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
@@ -352,12 +371,12 @@ TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     Character_DropCarriedItem(carrier.get());
     EXPECT_NE(Action().id, 84);
-    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(Parts(), 0u);
     EXPECT_EQ(ItemState() & (kCarryItemFree | kCarryItemAtRest | kCarryItemCarried), kCarryItemFree | kCarryItemAtRest);
     Holding();
     Character_DropCarriedItem(carrier.get());
-    EXPECT_EQ(parts, 1);
-    EXPECT_NEAR(part.velocity[1], 1.0f, 1e-6f);
+    EXPECT_EQ(Parts(), 1u);
+    EXPECT_NEAR(Part().velocity[1], 1.0f, 1e-6f);
 }
 
 TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)

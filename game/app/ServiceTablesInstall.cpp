@@ -360,11 +360,6 @@ void SuperCarryServices_Install()
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
             return true;
         };
-    // The flight part.
-    if (!s.createPart)
-        s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
-    if (!s.killPart)
-        s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
 }
 
 void ServiceTables_Install()
