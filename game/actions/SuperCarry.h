@@ -77,7 +77,6 @@ struct SuperCarryServices {
     // The world.
     bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
                     uint32_t* surfaceFlags) = nullptr;
-    bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     // The item and its special.
@@ -109,6 +108,9 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// The collision world's ground within range above and below the point, with its
+// surface and terrain; false no ground (or no world).
+bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain);
 // The level's plug nearest the point that takes the flags (null none), with its
 // squared distance, its reach and its point.
 void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]);

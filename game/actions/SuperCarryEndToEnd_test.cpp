@@ -128,12 +128,6 @@ protected:
         s = SuperCarryServices{};
         s.itemCount = [](void*) { return 1; };
         s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
-        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
-            *h = 0.0f;
-            *surface = 0;
-            *terrain = 0;
-            return true;
-        };
     }
 
     void TearDown() override

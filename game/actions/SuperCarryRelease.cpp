@@ -82,7 +82,7 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     const bool blocked = Ray(B, ahead);
     float g = 0.0f;
     int32_t surface = -1, terrain = -1;
-    if (S().groundHeight && S().groundHeight(P, 1.0f, &g, &surface, &terrain) && g > P[1])
+    if (SuperCarry_GroundHeight(P, 1.0f, &g, &surface, &terrain) && g > P[1])
         P[1] = g + 0.1f;
     v->owner = nullptr;
     v->state2 |= kCarryItemReleased;
@@ -204,13 +204,13 @@ float SuperCarry_ProbeGround(EffectPart* part, int32_t* surface, int32_t* terrai
 {
     int32_t s = -1, t = -1;
     float h = kNone;
-    if (part && S().groundHeight) {
+    if (part) {
         float g = 0.0f;
         int32_t qs = -1, qt = -1;
-        if (S().groundHeight(part->position, 5.0f, &g, &qs, &qt))
+        if (SuperCarry_GroundHeight(part->position, 5.0f, &g, &qs, &qt))
             s = qs, t = qt, h = g;
         auto again = [&](float range) {
-            if (S().groundHeight(part->position, range, &g, &qs, &qt)) {
+            if (SuperCarry_GroundHeight(part->position, range, &g, &qs, &qt)) {
                 s = qs;
                 if (qt >= 1 && qt <= 16)
                     t = qt, h = g;

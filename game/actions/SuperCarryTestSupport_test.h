@@ -79,9 +79,6 @@ struct SuperCarryFixture : ::testing::Test {
     static inline int32_t plugged = 0;
     static inline bool rayHits = false;
     static inline uint32_t raySurface = 0;
-    static inline bool groundFound = false;
-    static inline float groundY = 0.0f;
-    static inline int32_t groundSurface = 0, groundTerrain = 0;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
@@ -125,9 +122,6 @@ struct SuperCarryFixture : ::testing::Test {
         plugged = 0;
         rayHits = false;
         raySurface = 0;
-        groundFound = false;
-        groundY = 0.0f;
-        groundSurface = groundTerrain = 0;
         link = UseLinkRecord{};
         drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
@@ -152,12 +146,6 @@ struct SuperCarryFixture : ::testing::Test {
             *hit = -1;
             *flags = raySurface;
             return rayHits;
-        };
-        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
-            *h = groundY;
-            *surface = groundSurface;
-            *terrain = groundTerrain;
-            return groundFound;
         };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);

@@ -10,6 +10,7 @@
 #include "game/actions/SuperCarryTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -307,9 +308,12 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     const float v[3] = {0.0f, 0.0f, 1.0f};
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     ASSERT_NE(p, nullptr);
-    groundFound = true;
-    const uint32_t keptFlags = gTerrain[groundSurface].flags;
-    gTerrain[groundSurface].flags = 0x400; // a slide flag
+    // A slippery floor just under the object.
+    gizmo_test::FloorScene floor(-0.5f);
+    constexpr int32_t kSlippery = 5;
+    floor.body()->geom->material = kSlippery;
+    const uint32_t keptFlags = gTerrain[kSlippery].flags;
+    gTerrain[kSlippery].flags = 0x400; // a slide flag
     const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
     int32_t bounces = 0;
     for (float push : pushes) {
@@ -319,7 +323,7 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
         EXPECT_EQ(WentHome(), ++bounces == 5) << bounces;
     }
     EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
-    gTerrain[groundSurface].flags = keptFlags;
+    gTerrain[kSlippery].flags = keptFlags;
 }
 
 TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
@@ -335,14 +339,18 @@ TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
     p->age = 6.0f;
     SuperCarry_FlightFollow(p);
     EXPECT_TRUE(WentHome());
-    groundFound = true;
-    groundTerrain = 1;
-    groundY = 5.0f;
+    // Water over the object lying on the floor: a terrain volume bodies pass through.
+    gizmo_test::FloorScene floor(0.0f);
+    std::unique_ptr<RigidBody> water(kinetest::MakeBoxBody(KineVec(5.0f, 1.0f, 5.0f, 0.0f), KineIdentity(), 0.0f));
+    water->geom->surfaceTag = 1;
+    water->ignoreLayers = 0xFFFF;
+    Collision_GetWorld()->AddEntity(water.get());
     SuperCarry_FlightFollow(p);
     EXPECT_TRUE(SuperCarry_Flight(p)->splashed);
     EXPECT_TRUE(WentHome()) << "still past its time";
     SuperCarry_FlightBounce(p);
     EXPECT_TRUE(WentHome()) << "splashed";
+    Collision_GetWorld()->RemoveEntity(water.get());
 }
 
 TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
@@ -352,8 +360,7 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
     SetItemState(kCarryItemThrown);
     crate.special->SetVisible(0); // hidden while it was carried
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
-    groundFound = true;
-    groundY = 0.0f;
+    gizmo_test::FloorScene floor(0.0f);
     SuperCarry_FlightRest(p);
     EXPECT_FLOAT_EQ(item.current[1], item.radius);
     EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";

@@ -293,6 +293,19 @@ void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distanc
     return static_cast<GizmoBase*>(p);
 }
 
+bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain)
+{
+    // Every terrain bit: the flight splashes into water and swamp volumes, which a
+    // mask of none would pass through unseen.
+    const float g = Character_GetGroundHeight(nullptr, at, range, 0xFF);
+    if (g == kNoGroundHeight)
+        return false;
+    *height = g;
+    *surface = Collision_GetGroundSurface();
+    *terrain = Collision_GetGroundSurface3();
+    return true;
+}
+
 bool SuperCarry_OfferToSocket(void* socket, void* item)
 {
     auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
@@ -323,16 +336,6 @@ void SuperCarryServices_Install()
             const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
             *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
             return hit;
-        };
-    if (!s.groundHeight)
-        s.groundHeight = [](const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) {
-            const float g = Character_GetGroundHeight(nullptr, at, range, 0);
-            if (g == kNoGroundHeight)
-                return false;
-            *height = g;
-            *surface = Collision_GetGroundSurface();
-            *terrain = Collision_GetGroundSurface3();
-            return true;
         };
     // Combat, sounds and the camera.
     // The level's items.
