@@ -74,9 +74,6 @@ extern SuperCarrySettings gSuperCarry;
 struct SuperCarryServices {
     // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    // The world.
-    bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
-                    uint32_t* surfaceFlags) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     // The item and its special.
@@ -108,6 +105,10 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// A ray through the collision world: true on a hit, with the object hit (-1 a fixed
+// one) and the flags of the surface's terrain entry.
+bool SuperCarry_CastRay(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                        uint32_t* surfaceFlags);
 // The collision world's ground within range above and below the point, with its
 // surface and terrain; false no ground (or no world).
 bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain);

@@ -36,7 +36,7 @@ bool Ray(const float from[3], const float to[3])
 {
     intptr_t hit = -1;
     uint32_t flags = 0;
-    return S().castRay && S().castRay(from, to, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags);
+    return SuperCarry_CastRay(from, to, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags);
 }
 
 void GoHome(CarryFlight* f, EffectPart* p) { SuperCarry_ReturnObject(f->item, p->position); }

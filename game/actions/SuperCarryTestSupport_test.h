@@ -77,8 +77,6 @@ struct SuperCarryFixture : ::testing::Test {
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
     static inline int32_t plugged = 0;
-    static inline bool rayHits = false;
-    static inline uint32_t raySurface = 0;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
@@ -120,8 +118,6 @@ struct SuperCarryFixture : ::testing::Test {
         items.clear();
         log.clear();
         plugged = 0;
-        rayHits = false;
-        raySurface = 0;
         link = UseLinkRecord{};
         drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
@@ -142,11 +138,6 @@ struct SuperCarryFixture : ::testing::Test {
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
-        s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
-            *hit = -1;
-            *flags = raySurface;
-            return rayHits;
-        };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);
             return true;

@@ -265,11 +265,30 @@ TEST_F(SuperCarryTest, APutDownPressInMidAirDoesNothing)
     EXPECT_TRUE(Action().subState == kCarryStand || Action().subState == kCarryWalk);
 }
 
+// A fixed wall across the carrier's front (the carrier faces +z from the origin), its
+// near face at z, of the surface given, in a real collision world with no ground near.
+struct WallAhead {
+    gizmo_test::FloorScene world{-50.0f};
+    std::unique_ptr<RigidBody> wall;
+    explicit WallAhead(float z, int8_t surface = 0)
+    {
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(0.0f, 1.0f, z + 0.1f);
+        wall.reset(kinetest::MakeBoxBody(KineVec(5.0f, 5.0f, 0.1f, 0.0f), at, 0.0f));
+        wall->geom->material = surface;
+        wall->layer = 5; // one of the layers the carry rays stop on
+        Collision_GetWorld()->AddEntity(wall.get());
+    }
+    ~WallAhead() { Collision_GetWorld()->RemoveEntity(wall.get()); }
+    WallAhead(const WallAhead&) = delete;
+    WallAhead& operator=(const WallAhead&) = delete;
+};
+
 TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
 {
     gGameConfig.superCarryThrow = 1;
     Holding();
-    rayHits = true;
+    const WallAhead wall(0.8f);
     Press(0x20, 1.0f);
     Update(); // no throw animation: released at once
     ASSERT_EQ(Parts(), 1u);
@@ -287,7 +306,6 @@ TEST_F(SuperCarryTest, CatchingTheThrownObjectInTheAirEndsItsFlightAndFreesItsSl
 {
     gGameConfig.superCarryThrow = 1;
     Holding();
-    rayHits = true;
     Press(0x20, 1.0f);
     Update();
     ASSERT_EQ(Parts(), 1u);
@@ -389,8 +407,10 @@ TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
 TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
 {
     Holding();
-    rayHits = true;
-    raySurface = 0x10; // a hazard flag
+    constexpr int32_t kHazard = 5;
+    const uint32_t keptFlags = gTerrain[kHazard].flags;
+    gTerrain[kHazard].flags = 0x10; // a hazard flag
+    const WallAhead wall(0.02f, kHazard); // between the carrier's centre and the bottom of the object it holds
     SuperCarry_ProbeObject(carrier.get());
     EXPECT_TRUE(WentHome());
     EXPECT_EQ(item.owner, nullptr);
@@ -398,11 +418,12 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
 
     // Any other hit pushes the carrier away from the probe point.
     Holding();
-    raySurface = 0;
+    gTerrain[kHazard].flags = 0;
     carrier->velocity[0] = carrier->velocity[2] = 0.0f;
     SuperCarry_ProbeObject(carrier.get());
     EXPECT_GT(std::hypot(carrier->velocity[0], carrier->velocity[2]), 0.0f) << "pushed";
     EXPECT_EQ(Action().id, 84);
+    gTerrain[kHazard].flags = keptFlags;
 }
 
 // With bashing on, a throw press next to a foe bashes it, found by the
