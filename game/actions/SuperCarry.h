@@ -9,7 +9,6 @@
 
 struct CharacterInstance;
 struct EffectPart;
-struct PartDesc;
 struct HintRecord;
 
 // Phases of the SuperCarry action.
@@ -75,18 +74,11 @@ extern SuperCarrySettings gSuperCarry;
 struct SuperCarryServices {
     // Whether the carrier levitates what it carries.
     bool (*levitateCarry)(const CharacterInstance* c) = nullptr;
-    // The world.
-    bool (*castRay)(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
-                    uint32_t* surfaceFlags) = nullptr;
-    bool (*groundHeight)(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) = nullptr;
     int32_t (*itemCount)(void* world) = nullptr;
     void* (*itemAt)(void* world, int32_t index) = nullptr;
     // The item and its special.
     bool (*drawScene)(void* item, const float m[16]) = nullptr;
     void (*drawGlow)(const float at[3], float radius, int32_t id, float alpha, CharacterInstance* viewer) = nullptr;
-    // The flight part.
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr; // null: Part_Create
-    void (*killPart)(EffectPart* part) = nullptr;             // null: Part_Kill quietly
 };
 extern SuperCarryServices gSuperCarryServices;
 // Puts the game's routines into the entries still empty (start-up).
@@ -113,6 +105,13 @@ void SuperCarry_CharacterSfx(CharacterInstance* c, int32_t kind);
 void SuperCarry_Jolt(float amplitude, int32_t type, const float at[3]);
 int32_t SuperCarry_Random();
 bool SuperCarry_PartShown(EffectPart* part);
+// A ray through the collision world: true on a hit, with the object hit (-1 a fixed
+// one) and the flags of the surface's terrain entry.
+bool SuperCarry_CastRay(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                        uint32_t* surfaceFlags);
+// The collision world's ground within range above and below the point, with its
+// surface and terrain; false no ground (or no world).
+bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain);
 // The level's plug nearest the point that takes the flags (null none), with its
 // squared distance, its reach and its point.
 void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distance2, float* reach, float at[3]);

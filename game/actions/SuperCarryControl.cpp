@@ -482,10 +482,10 @@ void SuperCarry_ProbeObject(CharacterInstance* character)
     }
     for (int k = 0; k < 3; ++k)
         probe[k] += first[k];
-    if (PlayerControlled(c) && S().castRay) {
+    if (PlayerControlled(c)) {
         intptr_t hit = -1;
         uint32_t flags = 0;
-        if (S().castRay(c->centre, probe, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags)) {
+        if (SuperCarry_CastRay(c->centre, probe, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags)) {
             if (flags & 0x1011) {
                 v->owner = nullptr;
                 SuperCarry_PlayTypeEffects(item, second);

@@ -1,8 +1,9 @@
 // A player on a real physics floor walks to a big item by pad, takes it up
 // with the special button held, carries it, throws it on a press and watches
-// it fly, bounce and come to rest. The flying part is a double (it falls and
-// bounces on the floor plane); the item gizmo and its scene object, the
-// character frame, its pad reading, the use record and the marker are the game's own.
+// it fly, bounce and come to rest. The flying part is a real pool part that the
+// test moves (it falls and bounces on the floor plane); the item gizmo and its
+// scene object, the character frame, its pad reading, the use record and the
+// marker are the game's own.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/CharAction.h"
@@ -24,6 +25,7 @@
 #include "game/app/NeighbourSteps.h"
 #include "game/characters/UseTargets.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include "game/sound/GameSoundsScope_test.h"
@@ -45,22 +47,31 @@ using chartest::CharacterLevelTest;
 uint32_t& gFrame = gKuboGameFramework.frame.frameCount;
 std::unique_ptr<CarryCrate> gCrate;
 GizItem& Crate() { return gCrate->item; }
-EffectPart gPart;
-bool gFlying = false;
+bool gRested = false;
+
+// The pool's live part the throw made, null none.
+EffectPart* FlyingPart()
+{
+    for (int32_t i = 0; effectParts.parts && i < effectParts.count; ++i)
+        if ((effectParts.parts[i].flags & PART_STATE_LIVE) && SuperCarry_Flight(&effectParts.parts[i]))
+            return &effectParts.parts[i];
+    return nullptr;
+}
 
 // The flying part: gravity, a bounce on the floor plane, rest when slow.
 void StepPart()
 {
-    EffectPart& p = gPart;
-    if (!gFlying || (p.flags & 0x2))
+    EffectPart* flying = FlyingPart();
+    if (!flying || gRested)
         return;
+    EffectPart& p = *flying;
     const float dt = Game_FrameTime;
     p.age += dt;
     p.velocity[1] += p.gravity * dt;
     for (int k = 0; k < 3; ++k)
         p.position[k] += p.velocity[k] * dt;
-    if (p.position[1] < p.radius) {
-        p.position[1] = p.radius;
+    if (p.position[1] < p.radiusA) {
+        p.position[1] = p.radiusA;
         p.contactNormal[1] = 1.0f;
         p.velocity[1] = -p.velocity[1] * p.bounce;
         p.velocity[0] *= 0.6f;
@@ -70,7 +81,7 @@ void StepPart()
         const float speed = std::sqrt(p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] +
                                       p.velocity[2] * p.velocity[2]);
         if (speed < 0.5f) {
-            p.flags |= 0x2;
+            gRested = true;
             std::memset(p.velocity, 0, sizeof p.velocity);
             if (p.callbacks.onRest)
                 p.callbacks.onRest(&p);
@@ -111,38 +122,18 @@ protected:
         Crate().centreHeight = 0.2f;
         for (int k = 0; k < 3; ++k)
             gCrate->boxMin[k] = -0.3f, gCrate->boxMax[k] = 0.3f;
-        std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
-        gFlying = false;
+        gRested = false;
 
         SuperCarryServices& s = gSuperCarryServices;
         s = SuperCarryServices{};
         s.itemCount = [](void*) { return 1; };
         s.itemAt = [](void*, int32_t) { return static_cast<void*>(&Crate()); };
-        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
-            *h = 0.0f;
-            *surface = 0;
-            *terrain = 0;
-            return true;
-        };
-        s.createPart = [](const PartDesc* d) {
-            std::memset(static_cast<void*>(&gPart), 0, sizeof gPart);
-            gPart.flags = PART_FLAG_ACTIVE;
-            gPart.callbacks = d->callbacks;
-            gPart.radius = d->radius;
-            gPart.gravity = d->gravity;
-            gPart.bounce = d->bounce;
-            std::memcpy(gPart.matrix, d->matrix, sizeof gPart.matrix);
-            std::memcpy(gPart.position, d->matrix + 12, sizeof gPart.position);
-            std::memcpy(gPart.velocity, d->velocity, sizeof gPart.velocity);
-            gFlying = true;
-            return &gPart;
-        };
     }
 
     void TearDown() override
     {
-        if (SuperCarry_Flight(&gPart))
-            SuperCarry_FlightEnd(&gPart, 0);
+        if (EffectPart* p = FlyingPart())
+            Part_Kill(p, PART_KILL_SILENT);
         gCrate.reset();
         CharacterLevelTest::TearDown();
     }
@@ -155,6 +146,7 @@ protected:
     }
 
     GamePadState pad;
+    partest::PartPoolScope pool;
 };
 
 // The play frame as the game runs it: the game's own action update moves the
@@ -323,14 +315,14 @@ TEST_F(PlayFrameRoutines, WalkingToTheObjectWithSpecialHeldTakesItUpAndAPressThr
     pad.requested = 0x20;
     PlayFrame(c);
     pad.requested = 0;
-    ASSERT_TRUE(gFlying);
+    ASSERT_NE(FlyingPart(), nullptr);
     EXPECT_FALSE(SuperCarry_InAction(c));
     EXPECT_TRUE(gCrate->State() & kCarryItemThrown);
-    const float releasedAt = gPart.position[0];
+    const float releasedAt = FlyingPart()->position[0];
     pad.words[1] = 0;
-    for (int32_t i = 0; i < 600 && !(gPart.flags & 0x2); ++i)
+    for (int32_t i = 0; i < 600 && !gRested; ++i)
         PlayFrame(c);
-    EXPECT_TRUE(gPart.flags & 0x2);
+    EXPECT_TRUE(gRested);
     const std::vector<int32_t> heard = bounces.Playing();
     EXPECT_NE(std::find(heard.begin(), heard.end(), 158), heard.end()) << "the landing bounces are heard";
     EXPECT_GT(Crate().current[0], releasedAt + 0.5f);

@@ -41,12 +41,12 @@ bool Qualifies(const CharacterInstance* c, const GizItem* g)
 
 bool InSight(const CharacterInstance* c, const GizItem* g, const float point[3])
 {
-    if (!(State(g) & kCarryItemLineOfSight) || !S().castRay)
+    if (!(State(g) & kCarryItemLineOfSight))
         return true;
     const float from[3] = {c->centre[0], (c->centre[1] + c->topPoint[1]) * 0.5f, c->centre[2]};
     intptr_t hit = -1;
     uint32_t flags = 0;
-    if (!S().castRay(from, point, 0xFF1F, &hit, &flags))
+    if (!SuperCarry_CastRay(from, point, 0xFF1F, &hit, &flags))
         return true;
     return HitObject(g) != -1 && hit == HitObject(g);
 }
@@ -169,11 +169,11 @@ void SuperCarry_GrabObject(CharacterInstance* character)
     if (!g)
         return;
     if (EffectPart* p = FlightPart(g)) {
+        // Caught in the air: the flight gives its slot back without sending the object home.
+        if (CarryFlight* f = SuperCarry_Flight(p))
+            *f = CarryFlight{};
         p->callbacks.onEnd = nullptr;
-        if (S().killPart)
-            S().killPart(p);
-        else
-            Part_Kill(p, PART_KILL_SILENT);
+        Part_Kill(p, PART_KILL_SILENT);
         g->flight = nullptr;
     }
     g->owner = c;

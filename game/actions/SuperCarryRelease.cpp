@@ -36,7 +36,7 @@ bool Ray(const float from[3], const float to[3])
 {
     intptr_t hit = -1;
     uint32_t flags = 0;
-    return S().castRay && S().castRay(from, to, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags);
+    return SuperCarry_CastRay(from, to, gSuperCarry.collisionMask | 0xFF1F, &hit, &flags);
 }
 
 void GoHome(CarryFlight* f, EffectPart* p) { SuperCarry_ReturnObject(f->item, p->position); }
@@ -82,7 +82,7 @@ void SuperCarry_ReleaseObject(CharacterInstance* character, int32_t mode)
     const bool blocked = Ray(B, ahead);
     float g = 0.0f;
     int32_t surface = -1, terrain = -1;
-    if (S().groundHeight && S().groundHeight(P, 1.0f, &g, &surface, &terrain) && g > P[1])
+    if (SuperCarry_GroundHeight(P, 1.0f, &g, &surface, &terrain) && g > P[1])
         P[1] = g + 0.1f;
     v->owner = nullptr;
     v->state2 |= kCarryItemReleased;
@@ -189,7 +189,7 @@ EffectPart* SuperCarry_LaunchObject(void* item, const float* matrix, const float
         d.callbacks.onRest = SuperCarry_FlightRest;
     }
     d.ownerFlags = static_cast<uint8_t>(d.ownerFlags | 0x10);
-    EffectPart* p = S().createPart ? S().createPart(&d) : Part_Create(&d, -1);
+    EffectPart* p = Part_Create(&d, -1);
     if (!p)
         return nullptr;
     *f = CarryFlight{};
@@ -204,13 +204,13 @@ float SuperCarry_ProbeGround(EffectPart* part, int32_t* surface, int32_t* terrai
 {
     int32_t s = -1, t = -1;
     float h = kNone;
-    if (part && S().groundHeight) {
+    if (part) {
         float g = 0.0f;
         int32_t qs = -1, qt = -1;
-        if (S().groundHeight(part->position, 5.0f, &g, &qs, &qt))
+        if (SuperCarry_GroundHeight(part->position, 5.0f, &g, &qs, &qt))
             s = qs, t = qt, h = g;
         auto again = [&](float range) {
-            if (S().groundHeight(part->position, range, &g, &qs, &qt)) {
+            if (SuperCarry_GroundHeight(part->position, range, &g, &qs, &qt)) {
                 s = qs;
                 if (qt >= 1 && qt <= 16)
                     t = qt, h = g;

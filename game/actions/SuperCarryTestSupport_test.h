@@ -3,7 +3,7 @@
 // A carrier and a carried object for the super-carry tests: the object is a
 // real item gizmo whose special is a scene object with a box, the carrier's
 // type runs at 4 and falls at -10 and holds the animations a test gives it,
-// and the world's answers are recorded.
+// the flight parts are a real part pool's, and the world's answers are recorded.
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
@@ -14,6 +14,7 @@
 #include "game/app/GameRules.h"
 #include "game/actions/SuperCarry.h"
 #include "game/actions/SuperCarryInternal.h"
+#include "gameapi/effects/objects/part/PartPoolScope_test.h"
 #include "gameapi/effects/objects/part/Parts.h"
 #include "gameapi/scene/SceneObject.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -75,16 +76,11 @@ struct SuperCarryFixture : ::testing::Test {
     static inline bool levitate = false;
     static inline std::vector<void*> items;
     static inline std::vector<std::string> log;
-    static inline EffectPart part;
-    static inline int32_t parts = 0, plugged = 0;
-    static inline bool rayHits = false;
-    static inline uint32_t raySurface = 0;
-    static inline bool groundFound = false;
-    static inline float groundY = 0.0f;
-    static inline int32_t groundSurface = 0, groundTerrain = 0;
+    static inline int32_t plugged = 0;
     static inline std::vector<float> drawnY;
 
     SuperCarryServices savedServices = gSuperCarryServices;
+    partest::PartPoolScope pool;
     actiontest::TypeAnims typeAnims;
     CharacterParams carrierParams;
     CharListEntry carrierEntry;
@@ -121,13 +117,7 @@ struct SuperCarryFixture : ::testing::Test {
         levitate = false;
         items.clear();
         log.clear();
-        std::memset(static_cast<void*>(&part), 0, sizeof part);
-        parts = plugged = 0;
-        rayHits = false;
-        raySurface = 0;
-        groundFound = false;
-        groundY = 0.0f;
-        groundSurface = groundTerrain = 0;
+        plugged = 0;
         link = UseLinkRecord{};
         drawnY.clear();
         for (int i = 0; i < kMaxPlayers; ++i) {
@@ -148,37 +138,6 @@ struct SuperCarryFixture : ::testing::Test {
         s.levitateCarry = [](const CharacterInstance*) { return levitate; };
         s.itemCount = [](void*) { return static_cast<int32_t>(items.size()); };
         s.itemAt = [](void*, int32_t i) { return items[static_cast<size_t>(i)]; };
-        s.castRay = [](const float*, const float*, uint32_t, intptr_t* hit, uint32_t* flags) {
-            *hit = -1;
-            *flags = raySurface;
-            return rayHits;
-        };
-        s.groundHeight = [](const float*, float, float* h, int32_t* surface, int32_t* terrain) {
-            *h = groundY;
-            *surface = groundSurface;
-            *terrain = groundTerrain;
-            return groundFound;
-        };
-        s.createPart = [](const PartDesc* d) {
-            ++parts;
-            std::memset(static_cast<void*>(&part), 0, sizeof part);
-            part.flags = PART_FLAG_ACTIVE;
-            part.owner = d->owner;
-            part.partFlags = d->flags;
-            part.callbacks = d->callbacks;
-            part.radius = d->radius;
-            part.gravity = d->gravity;
-            part.bounce = d->bounce;
-            std::memcpy(part.matrix, d->matrix, sizeof part.matrix);
-            std::memcpy(part.position, d->matrix + 12, sizeof part.position);
-            std::memcpy(part.velocity, d->velocity, sizeof part.velocity);
-            return &part;
-        };
-        s.killPart = [](EffectPart* p) {
-            if (p->callbacks.onEnd)
-                p->callbacks.onEnd(p, 0);
-            p->flags = 0;
-        };
         s.drawScene = [](void*, const float m[16]) {
             drawnY.push_back(m[13]);
             return true;
@@ -205,8 +164,10 @@ struct SuperCarryFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        if (SuperCarry_Flight(&part))
-            SuperCarry_FlightEnd(&part, 0);
+        // A flight still going gives its slot back before the pool goes.
+        for (const EffectPart* made : pool.Made())
+            if (SuperCarry_Flight(made))
+                Part_Kill(const_cast<EffectPart*>(made), PART_KILL_SILENT);
         gSuperCarryServices = savedServices;
         gSuperCarryIds = savedIds;
         gSuperCarry = savedSettings;
@@ -218,6 +179,10 @@ struct SuperCarryFixture : ::testing::Test {
     }
 
     CharActionBlock& Action() { return carrier->typeBlock.action; }
+    // The flight parts in the pool now.
+    size_t Parts() const { return pool.Count(); }
+    // The newest flight part (a test asks after checking one was made).
+    const EffectPart& Part() const { return *pool.Made().back(); }
     // A loaded animation of the type: 1.25 s at 20 frames a second with a
     // quarter-second blend-out (1.0 s to play), its Hit at frame 10 (0.45 s)
     // and its End at frame 20 (0.95 s).

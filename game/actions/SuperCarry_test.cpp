@@ -10,6 +10,7 @@
 #include "game/actions/SuperCarryTestSupport_test.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/LocatorModelTestSupport_test.h"
+#include "game/gizmos/GizmoGroundTestSupport_test.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
@@ -232,7 +233,7 @@ TEST_F(SuperCarryTest, UsePressWhileWalkingPutsDownWhenThrowAndBashAreOff)
     Press(0x20, 1.0f);
     Update();
     EXPECT_EQ(Action().subState, kCarryPutDown);
-    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(Parts(), 0u);
 }
 
 TEST_F(SuperCarryTest, AlwaysThrowThrowsOnAStandingPress)
@@ -264,22 +265,59 @@ TEST_F(SuperCarryTest, APutDownPressInMidAirDoesNothing)
     EXPECT_TRUE(Action().subState == kCarryStand || Action().subState == kCarryWalk);
 }
 
+// A fixed wall across the carrier's front (the carrier faces +z from the origin), its
+// near face at z, of the surface given, in a real collision world with no ground near.
+struct WallAhead {
+    gizmo_test::FloorScene world{-50.0f};
+    std::unique_ptr<RigidBody> wall;
+    explicit WallAhead(float z, int8_t surface = 0)
+    {
+        KineMatrix at = KineIdentity();
+        at.row[3] = KineVec(0.0f, 1.0f, z + 0.1f);
+        wall.reset(kinetest::MakeBoxBody(KineVec(5.0f, 5.0f, 0.1f, 0.0f), at, 0.0f));
+        wall->geom->material = surface;
+        wall->layer = 5; // one of the layers the carry rays stop on
+        Collision_GetWorld()->AddEntity(wall.get());
+    }
+    ~WallAhead() { Collision_GetWorld()->RemoveEntity(wall.get()); }
+    WallAhead(const WallAhead&) = delete;
+    WallAhead& operator=(const WallAhead&) = delete;
+};
+
 TEST_F(SuperCarryTest, ThrowingIntoAWallPlacesTheObjectInFrontAndMovesItBack)
 {
     gGameConfig.superCarryThrow = 1;
     Holding();
-    rayHits = true;
+    const WallAhead wall(0.8f);
     Press(0x20, 1.0f);
     Update(); // no throw animation: released at once
-    ASSERT_EQ(parts, 1);
+    ASSERT_EQ(Parts(), 1u);
     EXPECT_NE(Action().id, 84);
     const float depth = boxMax[2] - boxMin[2];
-    EXPECT_NEAR(part.position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
-    EXPECT_NEAR(part.velocity[2], -0.3f, 1e-6f);
-    EXPECT_NEAR(part.velocity[1], 3.0f, 1e-6f);
+    EXPECT_NEAR(Part().position[2], depth * 0.5f + carrier->scaledRadius, 1e-5f);
+    EXPECT_NEAR(Part().velocity[2], -0.3f, 1e-6f);
+    EXPECT_NEAR(Part().velocity[1], 3.0f, 1e-6f);
     EXPECT_TRUE(ItemState() & kCarryItemThrown);
     EXPECT_FLOAT_EQ(item.noPickUpTimer, 0.5f);
     EXPECT_EQ(item.owner, nullptr);
+}
+
+TEST_F(SuperCarryTest, CatchingTheThrownObjectInTheAirEndsItsFlightAndFreesItsSlot)
+{
+    gGameConfig.superCarryThrow = 1;
+    Holding();
+    Press(0x20, 1.0f);
+    Update();
+    ASSERT_EQ(Parts(), 1u);
+    EffectPart* flying = const_cast<EffectPart*>(&Part());
+    ASSERT_EQ(item.flight, flying);
+    Press(0);
+    Holding();
+    EXPECT_EQ(Parts(), 0u) << "the flight part is gone";
+    EXPECT_EQ(item.flight, nullptr);
+    EXPECT_EQ(SuperCarry_Flight(flying), nullptr) << "its flight slot is free again";
+    EXPECT_EQ(item.owner, carrier.get());
+    EXPECT_FALSE(WentHome()) << "caught, not sent home";
 }
 
 TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
@@ -288,9 +326,12 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
     const float v[3] = {0.0f, 0.0f, 1.0f};
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
     ASSERT_NE(p, nullptr);
-    groundFound = true;
-    const uint32_t keptFlags = gTerrain[groundSurface].flags;
-    gTerrain[groundSurface].flags = 0x400; // a slide flag
+    // A slippery floor just under the object.
+    gizmo_test::FloorScene floor(-0.5f);
+    constexpr int32_t kSlippery = 5;
+    floor.body()->geom->material = kSlippery;
+    const uint32_t keptFlags = gTerrain[kSlippery].flags;
+    gTerrain[kSlippery].flags = 0x400; // a slide flag
     const float pushes[] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
     int32_t bounces = 0;
     for (float push : pushes) {
@@ -300,7 +341,7 @@ TEST_F(SuperCarryTest, ASlipperyFloorPushesFiveTimesThenSendsTheObjectHome)
         EXPECT_EQ(WentHome(), ++bounces == 5) << bounces;
     }
     EXPECT_FLOAT_EQ(SuperCarry_Flight(p)->bounces, 5.0f);
-    gTerrain[groundSurface].flags = keptFlags;
+    gTerrain[kSlippery].flags = keptFlags;
 }
 
 TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
@@ -316,14 +357,18 @@ TEST_F(SuperCarryTest, FlightGoesHomeAfterSixSecondsAndSplashesInWater)
     p->age = 6.0f;
     SuperCarry_FlightFollow(p);
     EXPECT_TRUE(WentHome());
-    groundFound = true;
-    groundTerrain = 1;
-    groundY = 5.0f;
+    // Water over the object lying on the floor: a terrain volume bodies pass through.
+    gizmo_test::FloorScene floor(0.0f);
+    std::unique_ptr<RigidBody> water(kinetest::MakeBoxBody(KineVec(5.0f, 1.0f, 5.0f, 0.0f), KineIdentity(), 0.0f));
+    water->geom->surfaceTag = 1;
+    water->ignoreLayers = 0xFFFF;
+    Collision_GetWorld()->AddEntity(water.get());
     SuperCarry_FlightFollow(p);
     EXPECT_TRUE(SuperCarry_Flight(p)->splashed);
     EXPECT_TRUE(WentHome()) << "still past its time";
     SuperCarry_FlightBounce(p);
     EXPECT_TRUE(WentHome()) << "splashed";
+    Collision_GetWorld()->RemoveEntity(water.get());
 }
 
 TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
@@ -333,8 +378,7 @@ TEST_F(SuperCarryTest, ARestingThrownObjectStaysAndADroppedLiftObjectGoesHome)
     SetItemState(kCarryItemThrown);
     crate.special->SetVisible(0); // hidden while it was carried
     EffectPart* p = SuperCarry_LaunchObject(&item, m, v, nullptr, 0);
-    groundFound = true;
-    groundY = 0.0f;
+    gizmo_test::FloorScene floor(0.0f);
     SuperCarry_FlightRest(p);
     EXPECT_FLOAT_EQ(item.current[1], item.radius);
     EXPECT_TRUE(object->IsVisible()) << "lying in the level again, seen";
@@ -352,19 +396,21 @@ TEST_F(SuperCarryTest, DropBeforeTheGrabLeavesTheObjectWhereItLies)
     Character_BeginSuperCarry(carrier.get(), &item, nullptr, 0);
     Character_DropCarriedItem(carrier.get());
     EXPECT_NE(Action().id, 84);
-    EXPECT_EQ(parts, 0);
+    EXPECT_EQ(Parts(), 0u);
     EXPECT_EQ(ItemState() & (kCarryItemFree | kCarryItemAtRest | kCarryItemCarried), kCarryItemFree | kCarryItemAtRest);
     Holding();
     Character_DropCarriedItem(carrier.get());
-    EXPECT_EQ(parts, 1);
-    EXPECT_NEAR(part.velocity[1], 1.0f, 1e-6f);
+    EXPECT_EQ(Parts(), 1u);
+    EXPECT_NEAR(Part().velocity[1], 1.0f, 1e-6f);
 }
 
 TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
 {
     Holding();
-    rayHits = true;
-    raySurface = 0x10; // a hazard flag
+    constexpr int32_t kHazard = 5;
+    const uint32_t keptFlags = gTerrain[kHazard].flags;
+    gTerrain[kHazard].flags = 0x10; // a hazard flag
+    const WallAhead wall(0.02f, kHazard); // between the carrier's centre and the bottom of the object it holds
     SuperCarry_ProbeObject(carrier.get());
     EXPECT_TRUE(WentHome());
     EXPECT_EQ(item.owner, nullptr);
@@ -372,11 +418,12 @@ TEST_F(SuperCarryTest, AHazardUnderTheCarriedObjectSendsItHome)
 
     // Any other hit pushes the carrier away from the probe point.
     Holding();
-    raySurface = 0;
+    gTerrain[kHazard].flags = 0;
     carrier->velocity[0] = carrier->velocity[2] = 0.0f;
     SuperCarry_ProbeObject(carrier.get());
     EXPECT_GT(std::hypot(carrier->velocity[0], carrier->velocity[2]), 0.0f) << "pushed";
     EXPECT_EQ(Action().id, 84);
+    gTerrain[kHazard].flags = keptFlags;
 }
 
 // With bashing on, a throw press next to a foe bashes it, found by the

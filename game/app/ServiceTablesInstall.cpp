@@ -293,6 +293,30 @@ void* SuperCarry_FindSocket(const float point[3], uint16_t flags, float* distanc
     return static_cast<GizmoBase*>(p);
 }
 
+bool SuperCarry_CastRay(const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
+                        uint32_t* surfaceFlags)
+{
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const bool hit = Collision_CastRay(from, d, 0.0f, 0.0f, 0, mask, 0xFFFFu) != 0;
+    *hitObject = hit ? Collision_GetLastHitObject() : -1;
+    const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
+    *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
+    return hit;
+}
+
+bool SuperCarry_GroundHeight(const float at[3], float range, float* height, int32_t* surface, int32_t* terrain)
+{
+    // Every terrain bit: the flight splashes into water and swamp volumes, which a
+    // mask of none would pass through unseen.
+    const float g = Character_GetGroundHeight(nullptr, at, range, 0xFF);
+    if (g == kNoGroundHeight)
+        return false;
+    *height = g;
+    *surface = Collision_GetGroundSurface();
+    *terrain = Collision_GetGroundSurface3();
+    return true;
+}
+
 bool SuperCarry_OfferToSocket(void* socket, void* item)
 {
     auto* p = dynamic_cast<GizmoPlug*>(static_cast<GizmoBase*>(socket));
@@ -313,27 +337,6 @@ void SuperCarry_MarkUsed(void* item)
 void SuperCarryServices_Install()
 {
     SuperCarryServices& s = gSuperCarryServices;
-    // The world.
-    if (!s.castRay)
-        s.castRay = [](const float from[3], const float to[3], uint32_t mask, intptr_t* hitObject,
-                       uint32_t* surfaceFlags) {
-            float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-            const bool hit = Collision_CastRay(from, d, 0.0f, 0.0f, 0, mask, 0xFFFFu) != 0;
-            *hitObject = hit ? Collision_GetLastHitObject() : -1;
-            const int32_t surface = hit ? Collision_GetLastHitSurface() : -1;
-            *surfaceFlags = surface >= 0 && surface < kTerrainCount ? gTerrain[surface].flags : 0u;
-            return hit;
-        };
-    if (!s.groundHeight)
-        s.groundHeight = [](const float at[3], float range, float* height, int32_t* surface, int32_t* terrain) {
-            const float g = Character_GetGroundHeight(nullptr, at, range, 0);
-            if (g == kNoGroundHeight)
-                return false;
-            *height = g;
-            *surface = Collision_GetGroundSurface();
-            *terrain = Collision_GetGroundSurface3();
-            return true;
-        };
     // Combat, sounds and the camera.
     // The level's items.
     if (!s.itemCount)
@@ -360,11 +363,6 @@ void SuperCarryServices_Install()
             SceneInstance_DrawLit(&special->object->drawn, m, 0, nullptr, nullptr);
             return true;
         };
-    // The flight part.
-    if (!s.createPart)
-        s.createPart = [](const PartDesc* d) { return Part_Create(d, -1); };
-    if (!s.killPart)
-        s.killPart = [](EffectPart* p) { Part_Kill(p, 6); };
 }
 
 void ServiceTables_Install()
