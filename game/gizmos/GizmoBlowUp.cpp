@@ -340,9 +340,11 @@ const char* ParticleName(uint16_t type)
 
 bool BlowUp::SaveData(WorldInfo*)
 {
-    if (!data)
-        return false;
-    const BlowUpData& d = *data;
+    // One made in the editor has no record yet: it is written with the
+    // defaults, as the section counts every placed object and a skipped one
+    // would leave the reader one record short.
+    static const BlowUpData kNoRecord;
+    const BlowUpData& d = data ? *data : kNoRecord;
     GizmoFile_WriteString(name);
     GizmoFile_WriteString(SpecialName(d.special));
     GizmoFile_WriteVec3(position);

@@ -1357,6 +1357,58 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_EQ(find("pot2")->itemType, -1);
 }
 
+// An object made in the editor has no record of its own yet: the system's
+// file still holds every placed object, and the ones after it read back whole.
+TEST_F(BlowUpTest, AnObjectWithoutARecordSavesAndTheFileLoadsBack)
+{
+    ASSERT_NE(Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 100, "smash", 4.0f, 3)}, 12), nullptr);
+    const float at[3] = {4.0f, 5.0f, 6.0f};
+    auto* fresh = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(Manager(), &world, at, 0, 0));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->data, nullptr);
+    std::strcpy(fresh->name, "fresh");
+    // Made last, written after the loaded one; one made first is written before it.
+    auto* first = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(Manager(), &world, at, 0, 0));
+    ASSERT_NE(first, nullptr);
+    std::strcpy(first->name, "first");
+    Manager()->gizmos.Unlink(first);
+    Manager()->gizmos.Prepend(first);
+
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    std::vector<BlowUp*> back;
+    for (GizmoBase* g = Manager()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g))
+            back.push_back(b);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_STREQ(back[0]->name, "first");
+    EXPECT_STREQ(back[1]->name, "crate1");
+    EXPECT_STREQ(back[2]->name, "fresh");
+    for (BlowUp* made : {back[0], back[2]}) {
+        SCOPED_TRACE(made->name);
+        EXPECT_FLOAT_EQ(made->position[1], 5.0f);
+        ASSERT_NE(made->data, nullptr);
+        const BlowUpData defaults;
+        EXPECT_EQ(made->data->special, nullptr);
+        EXPECT_EQ(made->data->typeFlags, defaults.typeFlags);
+        EXPECT_EQ(made->data->studValue, 0);
+        EXPECT_EQ(made->data->hitCount, defaults.hitCount);
+        EXPECT_EQ(made->data->sound, kBlowUpNone);
+        EXPECT_EQ(made->data->particles[0], kBlowUpNone);
+    }
+    const BlowUpData& d = *back[1]->data;
+    EXPECT_EQ(d.special, SpecialSystem_FindSpecial(&specials, "crate", 1));
+    EXPECT_EQ(d.typeFlags, kBlowUpTypeShiny);
+    EXPECT_EQ(d.studValue, 100);
+    EXPECT_EQ(d.sound, smash_);
+    EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
+    EXPECT_EQ(d.hitCount, 3);
+}
+
 // The second pass breaks pending hits and keeps the target list in step;
 // touching characters mark the targets of their family that they reach.
 TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
