@@ -96,12 +96,10 @@ void DropItem(BlowUp* b, WorldInfo* level)
     if (b->itemType < 0 || !gBlowUpHooks.dropItem)
         return;
     float at[3] = {b->centre[0], b->centre[1], b->centre[2]};
-    if (gBlowUpHooks.groundHeight) {
-        const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
-        const float ground = gBlowUpHooks.groundHeight(level, probe);
-        if (ground != kBlowUpNoGround)
-            at[1] = ground;
-    }
+    const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
+    const float ground = BlowUp_GroundHeight(probe);
+    if (ground != kBlowUpNoGround)
+        at[1] = ground;
     gBlowUpHooks.dropItem(level, b->itemType, at);
 }
 
@@ -653,7 +651,7 @@ void BlowUpManager::DeleteAll()
 // One glinting object in view, chosen at random, may sparkle this frame at
 // a random point within its radius, dropped onto the ground under it; a
 // point whose ray meets something else (it is hidden) stays dark.
-void BlowUpManager::Glint(WorldInfo* level, float frameTime)
+void BlowUpManager::Glint(WorldInfo*, float frameTime)
 {
     // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
     const EffectRef glint = gEffectSlots[kSlotGlint];
@@ -682,7 +680,7 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
     const float to[3] = {from[0], from[1] - drop, from[2]};
     float hit[3], normal[3];
     const void* body = nullptr;
-    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, from, to, hit, normal, &body)) {
+    if (BlowUp_CastRay(from, to, hit, normal, &body)) {
         const void* own = b->special->GetEngineObject();
         if (!body || body != own)
             return;
@@ -785,7 +783,7 @@ BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body)
     return found;
 }
 
-void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
+void BlowUp_PlaceDecal(BlowUp* b, WorldInfo*, bool newJitter)
 {
     if (!b || !b->data)
         return;
@@ -799,7 +797,7 @@ void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
         to[i] = b->centre[i] + ray[i];
     }
     float hit[3], normal[3] = {-kAxes[axis][0], -kAxes[axis][1], -kAxes[axis][2]};
-    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal, nullptr)) {
+    if (BlowUp_CastRay(b->centre, to, hit, normal, nullptr)) {
         const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
         for (int i = 0; i < 3; ++i)
             b->decalPosition[i] = hit[i] - ray[i] / length * b->data->decalHeightOffset;
@@ -1065,8 +1063,7 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
         bool marked = false;
         float hit[3], normal[3];
         const void* body = nullptr;
-        if (gBlowUpHooks.castRay &&
-            gBlowUpHooks.castRay(manager->context, position, best->centre, hit, normal, &body))
+        if (BlowUp_CastRay(position, best->centre, hit, normal, &body))
             marked = !best->IsHitBy(nullptr, hit, body);
         mark(bestSlot, marked);
     }

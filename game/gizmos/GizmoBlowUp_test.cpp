@@ -58,6 +58,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,35 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kBlowUpTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeBlowUp = 1;
+
+// A collision world of fixed boxes, the one rays and the ground probe meet
+// while it lives; the world before comes back after it.
+class BoxWorld {
+public:
+    BoxWorld() { Collision_SetWorld(&scene_); }
+    ~BoxWorld()
+    {
+        for (auto& b : boxes_)
+            scene_.RemoveEntity(b.get());
+        Collision_SetWorld(kept_);
+    }
+    BoxWorld(const BoxWorld&) = delete;
+    BoxWorld& operator=(const BoxWorld&) = delete;
+    RigidBody* Box(float hx, float hy, float hz, float x, float y, float z)
+    {
+        boxes_.push_back(std::make_unique<RigidBody>(MOTION_FIXED));
+        RigidBody* b = boxes_.back().get();
+        b->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
+        b->SetPosition(KineVec(x, y, z));
+        scene_.AddEntity(b);
+        return b;
+    }
+
+private:
+    KineScene* kept_ = Collision_GetWorld();
+    KineScene scene_{64};
+    std::vector<std::unique_ptr<RigidBody>> boxes_;
+};
 
 class BlowUpTest : public GizmoFixture {
 public:
@@ -1495,19 +1525,11 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     gBlowUpHooks.dropItem = [](WorldInfo*, int32_t type, const float* at) {
         seen.items.push_back({type, {at[0], at[1], at[2]}});
     };
-    gBlowUpHooks.groundHeight = [](WorldInfo*, const float* at) {
-        EXPECT_FLOAT_EQ(at[1], 2.2f) << "probed from 0.2 above the centre";
-        return seen.ground;
-    };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
-        EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
-        hit[0] = from[0];
-        hit[1] = from[1] - 1.5f;
-        hit[2] = from[2];
-        normal[0] = normal[2] = 0.0f;
-        normal[1] = 1.0f;
-        return true;
-    };
+    // The floor's top 1.5 below the centre; a thin plate just above the
+    // centre, below the ground probe's start, is what the item lands on.
+    BoxWorld level;
+    level.Box(5.0f, 0.25f, 5.0f, 1.0f, 0.25f, 3.0f);
+    level.Box(0.3f, 0.02f, 0.3f, 1.0f, 2.13f, 3.0f);
     gBlowUpHooks.decalsOn = [](WorldInfo*) { return seen.decals; };
     gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
         seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
@@ -1533,7 +1555,10 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     ASSERT_EQ(b->TakeHit(&world), 1);
     ASSERT_EQ(seen.items.size(), 1u);
     EXPECT_EQ(seen.items[0].first, 5);
-    EXPECT_EQ(seen.items[0].second, (std::vector<float>{1.0f, 0.25f, 3.0f}));
+    ASSERT_EQ(seen.items[0].second.size(), 3u);
+    EXPECT_FLOAT_EQ(seen.items[0].second[0], 1.0f);
+    EXPECT_NEAR(seen.items[0].second[1], 2.15f, 1e-3f) << "probed from 0.2 above the centre";
+    EXPECT_FLOAT_EQ(seen.items[0].second[2], 3.0f);
     const Blast* blast = Blasts_Get(0);
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(Blasts_NextIndex(), 1);
@@ -1542,8 +1567,10 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     EXPECT_FLOAT_EQ(blast->duration, 0.5f);
     EXPECT_EQ(blast->options, uint32_t(kBlowUpAreaHitKind));
     Blasts_Clear();
-    // The hit point 1.5 below, pulled back up by the height offset.
-    EXPECT_FLOAT_EQ(b->decalPosition[1], 2.0f - 1.5f + 0.02f);
+    // The ray twice the size straight down meets the floor 1.5 below, pulled
+    // back up by the height offset; the mark faces up the floor's normal.
+    EXPECT_NEAR(b->decalPosition[1], 2.0f - 1.5f + 0.02f, 1e-3f);
+    EXPECT_FLOAT_EQ(b->decalPosition[0], 1.0f);
     EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
     manager->Draw(&world, 0.0f);
     ASSERT_EQ(seen.drawn.size(), 1u);
@@ -1575,12 +1602,7 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 // frame in turn; names, walks, and a template taking its instances with it.
 TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 {
-    static int32_t rays;
-    rays = 0;
-    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
-        ++rays;
-        return false;
-    };
+    BoxWorld nothingBelow; // every mark's ray misses
     gBlowUpHooks.decalsOn = [](WorldInfo*) { return true; };
     BlowUp* a = Load({Record(12, "a", "crate", 0, 0, "", 0.0f, 1), Record(12, "b", "crate", 0, 0, "", 0.0f, 1),
                       Record(12, "c", "crate", 0, 0, "", 0.0f, 1)},
@@ -1592,6 +1614,20 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
+    // A mark placed since the last unmark moved off the sentinel height.
+    const std::array<BlowUp*, 3> all = {a, b, c};
+    auto unmark = [&] {
+        for (BlowUp* o : all)
+            o->decalPosition[1] = 99.0f;
+    };
+    auto placed = [&] {
+        std::vector<BlowUp*> moved;
+        for (BlowUp* o : all)
+            if (o->decalPosition[1] != 99.0f)
+                moved.push_back(o);
+        return moved;
+    };
+    unmark();
     // The emitter runs on the level's loaded type, at the centre, only over a share of a frame.
     a->data->particles[5] = uint16_t(burst_);
     a->centre[0] = 4.0f;
@@ -1606,22 +1642,24 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
             atCentre |= e->spawnOrigin[0] == 4.0f && e->spawnOrigin[1] == a->centre[1] &&
                         e->spawnOrigin[2] == a->centre[2];
     EXPECT_TRUE(atCentre);
-    EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
+    EXPECT_TRUE(placed().empty()) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
     a->data->size = 0.5f;
     ASSERT_EQ(a->TakeHit(&world), 1);
     ASSERT_EQ(c->TakeHit(&world), 1);
-    rays = 0;
-    for (int i = 0; i < 4; ++i)
+    for (BlowUp* turn : {a, c, a, c}) {
+        unmark();
         manager->Update(&world, 0.0f);
-    EXPECT_EQ(rays, 4);
-    const float marked = a->decalPosition[1];
-    EXPECT_FLOAT_EQ(marked, a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
-    rays = 0;
+        EXPECT_EQ(placed(), std::vector<BlowUp*>{turn});
+    }
+    unmark();
+    manager->Update(&world, 0.0f);
+    EXPECT_FLOAT_EQ(a->decalPosition[1], a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
+    unmark();
     manager->managerFlags |= kBlowUpPlaceAllDecals;
     manager->Update(&world, 0.0f);
-    EXPECT_EQ(rays, 3);
+    EXPECT_EQ(placed(), (std::vector<BlowUp*>{a, b, c}));
     EXPECT_EQ(manager->managerFlags & kBlowUpPlaceAllDecals, 0u);
 
     // Names: templates, instances or both.
@@ -1644,8 +1682,7 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 // radius; a point whose ray meets something other than the object stays dark.
 TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
 {
-    static int32_t hitKind; // 0 nothing, 1 something else
-    hitKind = 0;
+    BoxWorld open; // nothing under the gem
     const uint32_t keptSeed = Game_GetRandomSeed();
     Game_SetRandomSeed(4321);
     // The game effect table's glint slot names a loaded particle type of its
@@ -1653,14 +1690,6 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     const EffectRef keptGlint = gEffectSlots[62];
     gEffectSlots[62] = EffectRef{uint16_t(return_), 0};
     auto glints = [&] { return Emitters(return_); };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
-        if (hitKind == 0)
-            return false;
-        std::memcpy(hit, from, 3 * sizeof(float));
-        hit[1] -= 1.0f;
-        *body = &hitKind; // not the object's body
-        return true;
-    };
     BlowUp* shiny = Load({Record(12, "gem", "crate", kBlowUpTypeGlints, 0, "", 0.0f, 1),
                           Record(12, "dull", "crate", 0, 0, "", 0.0f, 1)},
                          12);
@@ -1678,15 +1707,19 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     // No time: the fraction drawn stays under one, no glint at all.
     manager->PostUpdate(&world, 0.0f);
     EXPECT_EQ(glints().size(), 1u);
-    // Something else in the way: dark.
-    hitKind = 1;
+    // Something else in the way: a floor a unit below the gem, dark.
+    {
+        BoxWorld floor;
+        floor.Box(4.0f, 0.1f, 4.0f, 5.0f, shiny->centre[1] - 1.1f, 0.0f);
+        manager->PostUpdate(&world, 0.1f);
+        EXPECT_EQ(glints().size(), 1u);
+    }
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints().size(), 1u);
+    ASSERT_EQ(glints().size(), 2u) << "the floor gone, it glints again";
     // A broken or hidden object has no glints.
-    hitKind = 0;
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints().size(), 1u);
+    EXPECT_EQ(glints().size(), 2u);
     gEffectSlots[62] = keptGlint;
     Game_SetRandomSeed(keptSeed);
 }
@@ -1715,25 +1748,18 @@ TEST_F(BlowUpTest, HitsBySizeAndBodyTheSightMarkAndTheVisitBlocks)
 
     // The AI's sight ray: clear, or meeting the object, leaves the bit clear;
     // meeting something else marks it.
-    static int32_t blocker;
-    static bool blocked;
-    blocked = false;
-    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float* to, float* hit, float*, const void** body) {
-        if (!blocked)
-            return false;
-        hit[0] = to[0] - 1.5f;
-        hit[1] = to[1];
-        hit[2] = to[2];
-        *body = &blocker;
-        return true;
-    };
     const float at[3] = {0, 0, 0};
     BlowUpAIVisits visits;
-    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
-    EXPECT_EQ(visits.bits[0] & 1u, 0u);
-    blocked = true;
-    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
-    EXPECT_EQ(visits.bits[0] & 1u, 1u);
+    {
+        BoxWorld clear;
+        EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+        EXPECT_EQ(visits.bits[0] & 1u, 0u);
+        // A wall half-way, well outside the object's size.
+        BoxWorld walled;
+        walled.Box(0.1f, 2.0f, 2.0f, 0.5f, b->centre[1], b->centre[2]);
+        EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+        EXPECT_EQ(visits.bits[0] & 1u, 1u);
+    }
 
     alignas(16) static uint8_t storage[2 * sizeof(BlowUpAIVisits) + 64];
     std::memset(storage, 0xCD, sizeof storage);
