@@ -25,6 +25,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/basics/PathGeometry.h"
 #include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -741,8 +742,8 @@ void BlowUpManager::Draw(WorldInfo* level, float)
             return;
         if (Has(b, kBlowUpTypeShiny) && b->special)
             BlowUp_TintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
-        if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
-            !gBlowUpHooks.drawSpecialAt)
+        KuboSpecial* decal = b->data->decalSpecial;
+        if (!(b->state & kBlowUpBroken) || !decal || !decal->object || Has(b, kBlowUpTypeNoDecal))
             return;
         // The mark shows where the level asks for marks, or where the object
         // stood higher above it than its own size (it did not lie on it).
@@ -751,7 +752,7 @@ void BlowUpManager::Draw(WorldInfo* level, float)
             return;
         float m[16];
         DecalMatrix(b, m);
-        gBlowUpHooks.drawSpecialAt(b->data->decalSpecial, m);
+        SceneInstance_DrawLit(&decal->object->drawn, m, 0, nullptr, nullptr);
     });
 }
 

@@ -245,7 +245,6 @@ struct BlowUpHooks {
     void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
-    void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength
     // and a player's camera jolts a little.
     void (*rumbleAndJolt)(void* character, float strength) = nullptr;

@@ -32,6 +32,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
@@ -1516,7 +1517,6 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 {
     struct Seen {
         std::vector<std::pair<int32_t, std::vector<float>>> items;
-        std::vector<std::vector<float>> drawn;
             float ground = 0.25f;
         bool decals = true;
     };
@@ -1531,9 +1531,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     level.Box(5.0f, 0.25f, 5.0f, 1.0f, 0.25f, 3.0f);
     level.Box(0.3f, 0.02f, 0.3f, 1.0f, 2.13f, 3.0f);
     gBlowUpHooks.decalsOn = [](WorldInfo*) { return seen.decals; };
-    gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
-        seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
-    };
+    // The scorch mark is a piece the engine draws: its draws read back.
+    LitDrawScene drawn;
     framework_.frame.totalTime = 3.25f; // a quarter turn: the brightest
     BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
@@ -1543,9 +1542,10 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     b->centre[0] = 1.0f;
     b->centre[1] = 2.0f;
     b->centre[2] = 3.0f;
+    b->data->decalSpecial = drawn.Piece();
     auto* manager = static_cast<BlowUpManager*>(Manager());
     manager->Draw(&world, 0.0f);
-    EXPECT_TRUE(seen.drawn.empty()) << "no mark before the break";
+    EXPECT_TRUE(drawn.Draws().empty()) << "no mark before the break";
     // The shiny pulse greys the special's drawn record.
     EXPECT_EQ(b->special->object->drawn.tint, 0x808080u);
     EXPECT_EQ(b->special->object->drawn.opacity, 255);
@@ -1573,23 +1573,25 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     EXPECT_FLOAT_EQ(b->decalPosition[0], 1.0f);
     EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
     manager->Draw(&world, 0.0f);
-    ASSERT_EQ(seen.drawn.size(), 1u);
-    EXPECT_NEAR(seen.drawn[0][3], 0.0f, 1e-5f) << "it grows from nothing";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_EQ(drawn.Draws()[0].piece, 0);
+    EXPECT_NEAR(drawn.Draws()[0].scale, 0.0f, 1e-5f) << "it grows from nothing";
     manager->Update(&world, 1.0f);
-    seen.drawn.clear();
+    drawn.Clear();
     manager->Draw(&world, 0.0f);
-    ASSERT_EQ(seen.drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(seen.drawn[0][1], b->decalPosition[1]);
-    EXPECT_NEAR(seen.drawn[0][3], 0.5f, 1e-5f) << "the decal scale once grown";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[0], b->decalPosition[0]);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[1], b->decalPosition[1]);
+    EXPECT_NEAR(drawn.Draws()[0].scale, 0.5f, 1e-5f) << "the decal scale once grown";
 
     // Without the level's marks it shows only when the object stood clear of it.
     seen.decals = false;
-    seen.drawn.clear();
+    drawn.Clear();
     manager->Draw(&world, 0.0f);
-    EXPECT_TRUE(seen.drawn.empty());
+    EXPECT_TRUE(drawn.Draws().empty());
     b->centre[1] = 5.0f;
     manager->Draw(&world, 0.0f);
-    EXPECT_EQ(seen.drawn.size(), 1u);
+    EXPECT_EQ(drawn.Draws().size(), 1u);
 
     // Without ground the item keeps the centre's height; no item, none drops.
     BlowUp_PlaceDecal(b, &world, true);

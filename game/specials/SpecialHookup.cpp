@@ -150,11 +150,6 @@ void Specials_InstallHooks()
                 if (GizItem* item = GizItem_CreateFromType(level, t, 0, 1, at))
                     GizItem::SetHomePosition(item, at);
         };
-    if (!blowUp.drawSpecialAt)
-        blowUp.drawSpecialAt = [](KuboSpecial* s, const float* m) {
-            if (s && s->object && m)
-                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-        };
     BlowUp_InstallGameHooks();
 
 }
