@@ -4,6 +4,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
@@ -94,14 +95,16 @@ void SpillStuds(BlowUp* b)
 // ground it keeps the centre's height.
 void DropItem(BlowUp* b, WorldInfo* level)
 {
-    if (b->itemType < 0 || !gBlowUpHooks.dropItem)
+    ItemType* type = b->itemType >= 0 ? ItemType_GetByIndex(level, b->itemType) : nullptr;
+    if (!type)
         return;
     float at[3] = {b->centre[0], b->centre[1], b->centre[2]};
     const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
     const float ground = BlowUp_GroundHeight(probe);
     if (ground != kBlowUpNoGround)
         at[1] = ground;
-    gBlowUpHooks.dropItem(level, b->itemType, at);
+    if (GizItem* item = GizItem_CreateFromType(level, type, 0, 1, at))
+        GizItem::SetHomePosition(item, at);
 }
 
 // The centre: the middle of the special's world box (its local box corners

@@ -241,8 +241,6 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
-    // An item of the type placed at the point as its home.
-    void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength

@@ -33,6 +33,10 @@
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/gizmos/LevelItemTypesTestSupport_test.h"
+#include "game/items/GizItem.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
@@ -1513,18 +1517,66 @@ TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
 
 // Breaking drops the item on the ground under the centre, queues the blast
 // and places the scorch mark, which grows in and draws at its place.
-TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
+// The same level with an item manager and one item type, whose templates
+// stand over one special without a scene (none is loaded here).
+constexpr GizmoTypeTableRow kBlowUpItemTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+constexpr int32_t kTypeItems = 2;
+
+class BlowUpItemTest : public BlowUpTest {
+public:
+    const GizmoTypeTableRow* Types() const override { return kBlowUpItemTypes; }
+    void SetUp() override
+    {
+        kept_ = std::make_unique<KeptGizmoTypeHooks>();
+        savedItemHooks_ = gGizItemHooks;
+        savedItemType_ = gGizItemType;
+        BlowUpTest::SetUp();
+        GizmoTypes_InstallGameHooks();
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) -> KuboSpecial* {
+            static NamedSpecial key;
+            return &key;
+        };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        ASSERT_NE(LevelItemTypes(&world, region_, "item_type Key\n obj key_obj\n}\n"), nullptr);
+    }
+    void TearDown() override
+    {
+        BlowUpTest::TearDown();
+        ItemTypes_RemoveAll();
+        kept_.reset();
+        gGizItemHooks = savedItemHooks_;
+        gGizItemType = savedItemType_;
+    }
+    // The items made from templates, in the manager's order.
+    std::vector<GizItem*> Made()
+    {
+        std::vector<GizItem*> made;
+        for (GizmoBase* g = GizmoSys_GetManager(sys, kTypeItems)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            if (auto* item = dynamic_cast<GizItem*>(g); item && item->templateGizmo)
+                made.push_back(item);
+        return made;
+    }
+
+private:
+    alignas(16) uint8_t region_[16384];
+    std::unique_ptr<KeptGizmoTypeHooks> kept_;
+    GizItemHooks savedItemHooks_{};
+    int32_t savedItemType_ = -1;
+};
+
+TEST_F(BlowUpItemTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 {
     struct Seen {
-        std::vector<std::pair<int32_t, std::vector<float>>> items;
-            float ground = 0.25f;
         bool decals = true;
     };
     static Seen seen;
     seen = Seen{};
-    gBlowUpHooks.dropItem = [](WorldInfo*, int32_t type, const float* at) {
-        seen.items.push_back({type, {at[0], at[1], at[2]}});
-    };
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(Made().empty());
     // The floor's top 1.5 below the centre; a thin plate just above the
     // centre, below the ground probe's start, is what the item lands on.
     BoxWorld level;
@@ -1538,7 +1590,8 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     ASSERT_NE(b, nullptr);
     b->data->size = 1.0f;
     b->data->blastRadius = 3.0f;
-    b->itemType = 5;
+    b->itemType = int16_t(ItemType_GetIdByName(&world, "Key"));
+    ASSERT_GE(b->itemType, 0);
     b->centre[0] = 1.0f;
     b->centre[1] = 2.0f;
     b->centre[2] = 3.0f;
@@ -1553,12 +1606,13 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     Blasts_Clear();
 
     ASSERT_EQ(b->TakeHit(&world), 1);
-    ASSERT_EQ(seen.items.size(), 1u);
-    EXPECT_EQ(seen.items[0].first, 5);
-    ASSERT_EQ(seen.items[0].second.size(), 3u);
-    EXPECT_FLOAT_EQ(seen.items[0].second[0], 1.0f);
-    EXPECT_NEAR(seen.items[0].second[1], 2.15f, 1e-3f) << "probed from 0.2 above the centre";
-    EXPECT_FLOAT_EQ(seen.items[0].second[2], 3.0f);
+    const std::vector<GizItem*> made = Made();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->type, key);
+    EXPECT_FLOAT_EQ(made[0]->home[0], 1.0f);
+    EXPECT_NEAR(made[0]->home[1], 2.15f, 1e-3f) << "probed from 0.2 above the centre";
+    EXPECT_FLOAT_EQ(made[0]->home[2], 3.0f);
+    EXPECT_NEAR(made[0]->position[1], 2.15f, 1e-3f) << "made where it lies";
     const Blast* blast = Blasts_Get(0);
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(Blasts_NextIndex(), 1);
