@@ -470,7 +470,7 @@ const HookTable kHookTables[] = {
     // decalsOn, extrasReport, characterEnabled, aiVisits optional: the level record has no decal setting, the extras no
     // break report, characters no enabling word or AI visit block; no scorch marks, every character counts.
     // rumbleAndJolt stays: the pad rumble is a device.
-    RY_HOOKS(gBlowUpHooks, dropItem, groundHeight, castRay, drawSpecialAt, rumbleAndJolt, drawSpecialFaded),
+    RY_HOOKS(gBlowUpHooks, rumbleAndJolt, drawSpecialFaded),
     // groundProbe: the start-up's probe of the level's collision world; the block tests still stand on a room of
     // their own.
     RY_HOOKS(gGizmoPushblock, groundProbe),

@@ -35,7 +35,9 @@ namespace {
 // Ground below the point, looked for this far down.
 constexpr float kGroundRange = 100.0f;
 
-bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void** body)
+} // namespace
+
+bool BlowUp_CastRay(const float* from, const float* to, float* hit, float* normal, const void** body)
 {
     float along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     if (!Collision_CastRay(from, along, 0.0f, 1.0f, 0, 0, 0xFFFF))
@@ -50,13 +52,12 @@ bool CastRay(WorldInfo*, const float* from, const float* to, float* hit, float* 
     return true;
 }
 
-float GroundHeight(WorldInfo*, const float* at)
+float BlowUp_GroundHeight(const float* at)
 {
     const float h = Character_GetGroundHeight(nullptr, at, kGroundRange, 0xFF);
     return h == kNoGroundHeight ? kBlowUpNoGround : h;
 }
 
-} // namespace
 
 bool BlowUp_BoltNoBounce(void* bolt)
 {
@@ -128,11 +129,11 @@ void BlowUp_PlayDefaultEffectAt(const float* at)
 
 // A sight ray from the point to the object's centre that stops on something
 // the object's own hit test does not take hides it.
-bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
+bool BlowUp_AimBlocked(WorldInfo*, const float* from, BlowUp* target)
 {
     float hit[3] = {}, normal[3] = {};
     const void* body = nullptr;
-    if (!from || !target || !CastRay(level, from, target->centre, hit, normal, &body))
+    if (!from || !target || !BlowUp_CastRay(from, target->centre, hit, normal, &body))
         return false;
     return !target->IsHitBy(nullptr, hit, body);
 }
@@ -140,10 +141,6 @@ bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target)
 void BlowUp_InstallGameHooks()
 {
     BlowUpHooks& h = gBlowUpHooks;
-    if (!h.castRay)
-        h.castRay = CastRay;
-    if (!h.groundHeight)
-        h.groundHeight = GroundHeight;
     if (!h.drawSpecialFaded)
         h.drawSpecialFaded = DrawFaded;
     if (!h.rumbleAndJolt)

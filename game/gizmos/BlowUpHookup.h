@@ -20,6 +20,11 @@ struct WorldInfo;
 // Whether something other than the object stops the sight ray from the point
 // to its centre.
 bool BlowUp_AimBlocked(WorldInfo* level, const float* from, BlowUp* target);
+// A ray through the level's collision world from one point to another: the
+// hit point and normal, and the body hit (when asked).
+bool BlowUp_CastRay(const float* from, const float* to, float* hit, float* normal, const void** body);
+// The ground height under the point (kBlowUpNoGround for none).
+float BlowUp_GroundHeight(const float* at);
 class KuboSpecial;
 // The shiny objects' grey pulse on the special's drawn record.
 void BlowUp_TintSpecial(KuboSpecial* special, uint8_t grey, uint8_t alpha);

@@ -252,19 +252,19 @@ TEST_F(BlowUpLevel, TheGamesHooksCastRaysFindTheGroundAndTakeRealBoltsByTheirBod
     const float from[3] = {0, 5, 0}, to[3] = {0, -5, 0};
     float hit[3] = {}, normal[3] = {};
     const void* body = nullptr;
-    ASSERT_TRUE(gBlowUpHooks.castRay(&world, from, to, hit, normal, &body));
+    ASSERT_TRUE(BlowUp_CastRay(from, to, hit, normal, &body));
     EXPECT_NEAR(hit[1], 1.0f, 1e-3f);
     EXPECT_NEAR(normal[1], 1.0f, 1e-3f);
     EXPECT_EQ(body, static_cast<const void*>(crate->GetEngineObject()));
     const float beside[3] = {5, 5, 0}, below[3] = {5, -5, 0};
-    ASSERT_TRUE(gBlowUpHooks.castRay(&world, beside, below, hit, normal, &body));
+    ASSERT_TRUE(BlowUp_CastRay(beside, below, hit, normal, &body));
     EXPECT_NEAR(hit[1], 0.0f, 1e-3f);
     EXPECT_EQ(body, nullptr);
     const float high[3] = {0, 5, 40}, space[3] = {0, 5, 80};
-    EXPECT_FALSE(gBlowUpHooks.castRay(&world, high, space, hit, normal, &body));
+    EXPECT_FALSE(BlowUp_CastRay(high, space, hit, normal, &body));
     const float probe[3] = {5, 3, 0}, void_[3] = {200, 3, 0};
-    EXPECT_NEAR(gBlowUpHooks.groundHeight(&world, probe), 0.0f, 1e-3f);
-    EXPECT_EQ(gBlowUpHooks.groundHeight(&world, void_), kBlowUpNoGround);
+    EXPECT_NEAR(BlowUp_GroundHeight(probe), 0.0f, 1e-3f);
+    EXPECT_EQ(BlowUp_GroundHeight(void_), kBlowUpNoGround);
 
     // A layer change reaches the crate's body; asking the same again keeps it.
     b->SetCollisionLayer(0x15);

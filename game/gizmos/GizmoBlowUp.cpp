@@ -4,6 +4,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "gameapi/effects/objects/part/TimedFx.h"
+#include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
 #include "game/pickups/StudValues.h"
 #include "game/levels/EffectSlots.h"
@@ -25,6 +26,7 @@
 #include "game/basics/GameRandom.h"
 #include "game/basics/PathGeometry.h"
 #include "physics/Entity.h"
+#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -93,16 +95,16 @@ void SpillStuds(BlowUp* b)
 // ground it keeps the centre's height.
 void DropItem(BlowUp* b, WorldInfo* level)
 {
-    if (b->itemType < 0 || !gBlowUpHooks.dropItem)
+    ItemType* type = b->itemType >= 0 ? ItemType_GetByIndex(level, b->itemType) : nullptr;
+    if (!type)
         return;
     float at[3] = {b->centre[0], b->centre[1], b->centre[2]};
-    if (gBlowUpHooks.groundHeight) {
-        const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
-        const float ground = gBlowUpHooks.groundHeight(level, probe);
-        if (ground != kBlowUpNoGround)
-            at[1] = ground;
-    }
-    gBlowUpHooks.dropItem(level, b->itemType, at);
+    const float probe[3] = {at[0], at[1] + 0.2f, at[2]};
+    const float ground = BlowUp_GroundHeight(probe);
+    if (ground != kBlowUpNoGround)
+        at[1] = ground;
+    if (GizItem* item = GizItem_CreateFromType(level, type, 0, 1, at))
+        GizItem::SetHomePosition(item, at);
 }
 
 // The centre: the middle of the special's world box (its local box corners
@@ -340,9 +342,11 @@ const char* ParticleName(uint16_t type)
 
 bool BlowUp::SaveData(WorldInfo*)
 {
-    if (!data)
-        return false;
-    const BlowUpData& d = *data;
+    // One made in the editor has no record yet: it is written with the
+    // defaults, as the section counts every placed object and a skipped one
+    // would leave the reader one record short.
+    static const BlowUpData kNoRecord;
+    const BlowUpData& d = data ? *data : kNoRecord;
     GizmoFile_WriteString(name);
     GizmoFile_WriteString(SpecialName(d.special));
     GizmoFile_WriteVec3(position);
@@ -651,7 +655,7 @@ void BlowUpManager::DeleteAll()
 // One glinting object in view, chosen at random, may sparkle this frame at
 // a random point within its radius, dropped onto the ground under it; a
 // point whose ray meets something else (it is hidden) stays dark.
-void BlowUpManager::Glint(WorldInfo* level, float frameTime)
+void BlowUpManager::Glint(WorldInfo*, float frameTime)
 {
     // The shiny objects' glints are the effect slot's particle type ("GizBlowUp_Shiny1").
     const EffectRef glint = gEffectSlots[kSlotGlint];
@@ -680,7 +684,7 @@ void BlowUpManager::Glint(WorldInfo* level, float frameTime)
     const float to[3] = {from[0], from[1] - drop, from[2]};
     float hit[3], normal[3];
     const void* body = nullptr;
-    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, from, to, hit, normal, &body)) {
+    if (BlowUp_CastRay(from, to, hit, normal, &body)) {
         const void* own = b->special->GetEngineObject();
         if (!body || body != own)
             return;
@@ -741,8 +745,8 @@ void BlowUpManager::Draw(WorldInfo* level, float)
             return;
         if (Has(b, kBlowUpTypeShiny) && b->special)
             BlowUp_TintSpecial(b->special, uint8_t(pulse * 128.0f), 255);
-        if (!(b->state & kBlowUpBroken) || !b->data->decalSpecial || Has(b, kBlowUpTypeNoDecal) ||
-            !gBlowUpHooks.drawSpecialAt)
+        KuboSpecial* decal = b->data->decalSpecial;
+        if (!(b->state & kBlowUpBroken) || !decal || !decal->object || Has(b, kBlowUpTypeNoDecal))
             return;
         // The mark shows where the level asks for marks, or where the object
         // stood higher above it than its own size (it did not lie on it).
@@ -751,7 +755,7 @@ void BlowUpManager::Draw(WorldInfo* level, float)
             return;
         float m[16];
         DecalMatrix(b, m);
-        gBlowUpHooks.drawSpecialAt(b->data->decalSpecial, m);
+        SceneInstance_DrawLit(&decal->object->drawn, m, 0, nullptr, nullptr);
     });
 }
 
@@ -783,7 +787,7 @@ BlowUp* BlowUp_FindBySpecialBody(GizmoManager* manager, const void* body)
     return found;
 }
 
-void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
+void BlowUp_PlaceDecal(BlowUp* b, WorldInfo*, bool newJitter)
 {
     if (!b || !b->data)
         return;
@@ -797,7 +801,7 @@ void BlowUp_PlaceDecal(BlowUp* b, WorldInfo* level, bool newJitter)
         to[i] = b->centre[i] + ray[i];
     }
     float hit[3], normal[3] = {-kAxes[axis][0], -kAxes[axis][1], -kAxes[axis][2]};
-    if (gBlowUpHooks.castRay && gBlowUpHooks.castRay(level, b->centre, to, hit, normal, nullptr)) {
+    if (BlowUp_CastRay(b->centre, to, hit, normal, nullptr)) {
         const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
         for (int i = 0; i < 3; ++i)
             b->decalPosition[i] = hit[i] - ray[i] / length * b->data->decalHeightOffset;
@@ -1063,8 +1067,7 @@ BlowUp* BlowUp_AISeekTarget(GizmoManager* manager, const float* position, BlowUp
         bool marked = false;
         float hit[3], normal[3];
         const void* body = nullptr;
-        if (gBlowUpHooks.castRay &&
-            gBlowUpHooks.castRay(manager->context, position, best->centre, hit, normal, &body))
+        if (BlowUp_CastRay(position, best->centre, hit, normal, &body))
             marked = !best->IsHitBy(nullptr, hit, body);
         mark(bestSlot, marked);
     }

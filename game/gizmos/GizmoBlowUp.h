@@ -241,17 +241,8 @@ bool BlowUp_SegmentReachesSphere(const float* a, const float* b, const float* ce
 // What the breaking reaches; a null hook is an absent neighbour.
 struct BlowUpHooks {
     void (*hitReport)(WorldInfo* level, BlowUp* target, void* character) = nullptr; // optional: called when set
-    // An item of the type placed at the point as its home.
-    void (*dropItem)(WorldInfo* level, int32_t type, const float* at) = nullptr;
-    // The ground height under the point (kBlowUpNoGround for none).
-    float (*groundHeight)(WorldInfo* level, const float* at) = nullptr;
-    // A ray from one point to another: the hit point and normal, and the
-    // body hit (when asked).
-    bool (*castRay)(WorldInfo* level, const float* from, const float* to, float* hit, float* normal,
-                    const void** body) = nullptr;
     // The level's record asks for scorch marks.
     bool (*decalsOn)(WorldInfo* level) = nullptr;
-    void (*drawSpecialAt)(KuboSpecial* special, const float* matrix) = nullptr;
     // A hit that broke something: the attacker's pad rumbles at the strength
     // and a player's camera jolts a little.
     void (*rumbleAndJolt)(void* character, float strength) = nullptr;

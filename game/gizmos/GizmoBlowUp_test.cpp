@@ -32,6 +32,11 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/gizmos/LitDrawTestSupport_test.h"
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoTypeHooksKept_test.h"
+#include "game/gizmos/LevelItemTypesTestSupport_test.h"
+#include "game/items/GizItem.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/combat/AreaHits.h"
 #include "game/combat/Blasts.h"
@@ -58,6 +63,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +74,35 @@ using namespace gizmo_test;
 constexpr GizmoTypeTableRow kBlowUpTypes[] = {
     {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {nullptr, nullptr}};
 constexpr int32_t kTypeBlowUp = 1;
+
+// A collision world of fixed boxes, the one rays and the ground probe meet
+// while it lives; the world before comes back after it.
+class BoxWorld {
+public:
+    BoxWorld() { Collision_SetWorld(&scene_); }
+    ~BoxWorld()
+    {
+        for (auto& b : boxes_)
+            scene_.RemoveEntity(b.get());
+        Collision_SetWorld(kept_);
+    }
+    BoxWorld(const BoxWorld&) = delete;
+    BoxWorld& operator=(const BoxWorld&) = delete;
+    RigidBody* Box(float hx, float hy, float hz, float x, float y, float z)
+    {
+        boxes_.push_back(std::make_unique<RigidBody>(MOTION_FIXED));
+        RigidBody* b = boxes_.back().get();
+        b->SetGeom(new BoxGeom(KineVec(hx, hy, hz)));
+        b->SetPosition(KineVec(x, y, z));
+        scene_.AddEntity(b);
+        return b;
+    }
+
+private:
+    KineScene* kept_ = Collision_GetWorld();
+    KineScene scene_{64};
+    std::vector<std::unique_ptr<RigidBody>> boxes_;
+};
 
 class BlowUpTest : public GizmoFixture {
 public:
@@ -1357,6 +1392,58 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_EQ(find("pot2")->itemType, -1);
 }
 
+// An object made in the editor has no record of its own yet: the system's
+// file still holds every placed object, and the ones after it read back whole.
+TEST_F(BlowUpTest, AnObjectWithoutARecordSavesAndTheFileLoadsBack)
+{
+    ASSERT_NE(Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 100, "smash", 4.0f, 3)}, 12), nullptr);
+    const float at[3] = {4.0f, 5.0f, 6.0f};
+    auto* fresh = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(Manager(), &world, at, 0, 0));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->data, nullptr);
+    std::strcpy(fresh->name, "fresh");
+    // Made last, written after the loaded one; one made first is written before it.
+    auto* first = dynamic_cast<BlowUp*>(GizmoManager::CreateGizmo(Manager(), &world, at, 0, 0));
+    ASSERT_NE(first, nullptr);
+    std::strcpy(first->name, "first");
+    Manager()->gizmos.Unlink(first);
+    Manager()->gizmos.Prepend(first);
+
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    std::vector<BlowUp*> back;
+    for (GizmoBase* g = Manager()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* b = dynamic_cast<BlowUp*>(g))
+            back.push_back(b);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_STREQ(back[0]->name, "first");
+    EXPECT_STREQ(back[1]->name, "crate1");
+    EXPECT_STREQ(back[2]->name, "fresh");
+    for (BlowUp* made : {back[0], back[2]}) {
+        SCOPED_TRACE(made->name);
+        EXPECT_FLOAT_EQ(made->position[1], 5.0f);
+        ASSERT_NE(made->data, nullptr);
+        const BlowUpData defaults;
+        EXPECT_EQ(made->data->special, nullptr);
+        EXPECT_EQ(made->data->typeFlags, defaults.typeFlags);
+        EXPECT_EQ(made->data->studValue, 0);
+        EXPECT_EQ(made->data->hitCount, defaults.hitCount);
+        EXPECT_EQ(made->data->sound, kBlowUpNone);
+        EXPECT_EQ(made->data->particles[0], kBlowUpNone);
+    }
+    const BlowUpData& d = *back[1]->data;
+    EXPECT_EQ(d.special, SpecialSystem_FindSpecial(&specials, "crate", 1));
+    EXPECT_EQ(d.typeFlags, kBlowUpTypeShiny);
+    EXPECT_EQ(d.studValue, 100);
+    EXPECT_EQ(d.sound, smash_);
+    EXPECT_FLOAT_EQ(d.respawnDelay, 4.0f);
+    EXPECT_EQ(d.hitCount, 3);
+}
+
 // The second pass breaks pending hits and keeps the target list in step;
 // touching characters mark the targets of their family that they reach.
 TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
@@ -1430,48 +1517,88 @@ TEST_F(BlowUpTest, TouchedTargetsBreakInTheSecondPassAndLeaveTheTargetList)
 
 // Breaking drops the item on the ground under the centre, queues the blast
 // and places the scorch mark, which grows in and draws at its place.
-TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
+// The same level with an item manager and one item type, whose templates
+// stand over one special without a scene (none is loaded here).
+constexpr GizmoTypeTableRow kBlowUpItemTypes[] = {
+    {RegisterTestA, nullptr}, {Blowup_Register, nullptr}, {GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+constexpr int32_t kTypeItems = 2;
+
+class BlowUpItemTest : public BlowUpTest {
+public:
+    const GizmoTypeTableRow* Types() const override { return kBlowUpItemTypes; }
+    void SetUp() override
+    {
+        kept_ = std::make_unique<KeptGizmoTypeHooks>();
+        savedItemHooks_ = gGizItemHooks;
+        savedItemType_ = gGizItemType;
+        BlowUpTest::SetUp();
+        GizmoTypes_InstallGameHooks();
+        gGizItemHooks = GizItemHooks{};
+        gGizItemHooks.findSpecial = [](WorldInfo*, const char*) -> KuboSpecial* {
+            static NamedSpecial key;
+            return &key;
+        };
+        gGizItemHooks.instanceSpecial = [](WorldInfo*, KuboSpecial* s) { return s; };
+        ASSERT_NE(LevelItemTypes(&world, region_, "item_type Key\n obj key_obj\n}\n"), nullptr);
+    }
+    void TearDown() override
+    {
+        BlowUpTest::TearDown();
+        ItemTypes_RemoveAll();
+        kept_.reset();
+        gGizItemHooks = savedItemHooks_;
+        gGizItemType = savedItemType_;
+    }
+    // The items made from templates, in the manager's order.
+    std::vector<GizItem*> Made()
+    {
+        std::vector<GizItem*> made;
+        for (GizmoBase* g = GizmoSys_GetManager(sys, kTypeItems)->gizmos.First(); g;
+             g = CSListHeader<GizmoBase>::Next(g))
+            if (auto* item = dynamic_cast<GizItem*>(g); item && item->templateGizmo)
+                made.push_back(item);
+        return made;
+    }
+
+private:
+    alignas(16) uint8_t region_[16384];
+    std::unique_ptr<KeptGizmoTypeHooks> kept_;
+    GizItemHooks savedItemHooks_{};
+    int32_t savedItemType_ = -1;
+};
+
+TEST_F(BlowUpItemTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 {
     struct Seen {
-        std::vector<std::pair<int32_t, std::vector<float>>> items;
-        std::vector<std::vector<float>> drawn;
-            float ground = 0.25f;
         bool decals = true;
     };
     static Seen seen;
     seen = Seen{};
-    gBlowUpHooks.dropItem = [](WorldInfo*, int32_t type, const float* at) {
-        seen.items.push_back({type, {at[0], at[1], at[2]}});
-    };
-    gBlowUpHooks.groundHeight = [](WorldInfo*, const float* at) {
-        EXPECT_FLOAT_EQ(at[1], 2.2f) << "probed from 0.2 above the centre";
-        return seen.ground;
-    };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float* to, float* hit, float* normal, const void**) {
-        EXPECT_FLOAT_EQ(to[1], from[1] - 2.0f) << "twice the size straight down";
-        hit[0] = from[0];
-        hit[1] = from[1] - 1.5f;
-        hit[2] = from[2];
-        normal[0] = normal[2] = 0.0f;
-        normal[1] = 1.0f;
-        return true;
-    };
+    ItemType* key = ItemType_FindByName(&world, "Key");
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(Made().empty());
+    // The floor's top 1.5 below the centre; a thin plate just above the
+    // centre, below the ground probe's start, is what the item lands on.
+    BoxWorld level;
+    level.Box(5.0f, 0.25f, 5.0f, 1.0f, 0.25f, 3.0f);
+    level.Box(0.3f, 0.02f, 0.3f, 1.0f, 2.13f, 3.0f);
     gBlowUpHooks.decalsOn = [](WorldInfo*) { return seen.decals; };
-    gBlowUpHooks.drawSpecialAt = [](KuboSpecial*, const float* m) {
-        seen.drawn.push_back({m[12], m[13], m[14], std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])});
-    };
+    // The scorch mark is a piece the engine draws: its draws read back.
+    LitDrawScene drawn;
     framework_.frame.totalTime = 3.25f; // a quarter turn: the brightest
     BlowUp* b = Load({Record(12, "crate1", "crate", kBlowUpTypeShiny, 0, "", 0.0f, 1)}, 12);
     ASSERT_NE(b, nullptr);
     b->data->size = 1.0f;
     b->data->blastRadius = 3.0f;
-    b->itemType = 5;
+    b->itemType = int16_t(ItemType_GetIdByName(&world, "Key"));
+    ASSERT_GE(b->itemType, 0);
     b->centre[0] = 1.0f;
     b->centre[1] = 2.0f;
     b->centre[2] = 3.0f;
+    b->data->decalSpecial = drawn.Piece();
     auto* manager = static_cast<BlowUpManager*>(Manager());
     manager->Draw(&world, 0.0f);
-    EXPECT_TRUE(seen.drawn.empty()) << "no mark before the break";
+    EXPECT_TRUE(drawn.Draws().empty()) << "no mark before the break";
     // The shiny pulse greys the special's drawn record.
     EXPECT_EQ(b->special->object->drawn.tint, 0x808080u);
     EXPECT_EQ(b->special->object->drawn.opacity, 255);
@@ -1479,9 +1606,13 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     Blasts_Clear();
 
     ASSERT_EQ(b->TakeHit(&world), 1);
-    ASSERT_EQ(seen.items.size(), 1u);
-    EXPECT_EQ(seen.items[0].first, 5);
-    EXPECT_EQ(seen.items[0].second, (std::vector<float>{1.0f, 0.25f, 3.0f}));
+    const std::vector<GizItem*> made = Made();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->type, key);
+    EXPECT_FLOAT_EQ(made[0]->home[0], 1.0f);
+    EXPECT_NEAR(made[0]->home[1], 2.15f, 1e-3f) << "probed from 0.2 above the centre";
+    EXPECT_FLOAT_EQ(made[0]->home[2], 3.0f);
+    EXPECT_NEAR(made[0]->position[1], 2.15f, 1e-3f) << "made where it lies";
     const Blast* blast = Blasts_Get(0);
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(Blasts_NextIndex(), 1);
@@ -1490,27 +1621,31 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
     EXPECT_FLOAT_EQ(blast->duration, 0.5f);
     EXPECT_EQ(blast->options, uint32_t(kBlowUpAreaHitKind));
     Blasts_Clear();
-    // The hit point 1.5 below, pulled back up by the height offset.
-    EXPECT_FLOAT_EQ(b->decalPosition[1], 2.0f - 1.5f + 0.02f);
+    // The ray twice the size straight down meets the floor 1.5 below, pulled
+    // back up by the height offset; the mark faces up the floor's normal.
+    EXPECT_NEAR(b->decalPosition[1], 2.0f - 1.5f + 0.02f, 1e-3f);
+    EXPECT_FLOAT_EQ(b->decalPosition[0], 1.0f);
     EXPECT_FLOAT_EQ(b->decalGrowTimer, kBlowUpDecalGrowTime);
     manager->Draw(&world, 0.0f);
-    ASSERT_EQ(seen.drawn.size(), 1u);
-    EXPECT_NEAR(seen.drawn[0][3], 0.0f, 1e-5f) << "it grows from nothing";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_EQ(drawn.Draws()[0].piece, 0);
+    EXPECT_NEAR(drawn.Draws()[0].scale, 0.0f, 1e-5f) << "it grows from nothing";
     manager->Update(&world, 1.0f);
-    seen.drawn.clear();
+    drawn.Clear();
     manager->Draw(&world, 0.0f);
-    ASSERT_EQ(seen.drawn.size(), 1u);
-    EXPECT_FLOAT_EQ(seen.drawn[0][1], b->decalPosition[1]);
-    EXPECT_NEAR(seen.drawn[0][3], 0.5f, 1e-5f) << "the decal scale once grown";
+    ASSERT_EQ(drawn.Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[0], b->decalPosition[0]);
+    EXPECT_FLOAT_EQ(drawn.Draws()[0].at[1], b->decalPosition[1]);
+    EXPECT_NEAR(drawn.Draws()[0].scale, 0.5f, 1e-5f) << "the decal scale once grown";
 
     // Without the level's marks it shows only when the object stood clear of it.
     seen.decals = false;
-    seen.drawn.clear();
+    drawn.Clear();
     manager->Draw(&world, 0.0f);
-    EXPECT_TRUE(seen.drawn.empty());
+    EXPECT_TRUE(drawn.Draws().empty());
     b->centre[1] = 5.0f;
     manager->Draw(&world, 0.0f);
-    EXPECT_EQ(seen.drawn.size(), 1u);
+    EXPECT_EQ(drawn.Draws().size(), 1u);
 
     // Without ground the item keeps the centre's height; no item, none drops.
     BlowUp_PlaceDecal(b, &world, true);
@@ -1523,12 +1658,7 @@ TEST_F(BlowUpTest, BreakingDropsTheItemQueuesTheBlastAndDrawsTheScorchMark)
 // frame in turn; names, walks, and a template taking its instances with it.
 TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 {
-    static int32_t rays;
-    rays = 0;
-    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float*, float*, float*, const void**) {
-        ++rays;
-        return false;
-    };
+    BoxWorld nothingBelow; // every mark's ray misses
     gBlowUpHooks.decalsOn = [](WorldInfo*) { return true; };
     BlowUp* a = Load({Record(12, "a", "crate", 0, 0, "", 0.0f, 1), Record(12, "b", "crate", 0, 0, "", 0.0f, 1),
                       Record(12, "c", "crate", 0, 0, "", 0.0f, 1)},
@@ -1540,6 +1670,20 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, c), nullptr);
     EXPECT_EQ(BlowUpManager_Next(manager, nullptr), a);
+    // A mark placed since the last unmark moved off the sentinel height.
+    const std::array<BlowUp*, 3> all = {a, b, c};
+    auto unmark = [&] {
+        for (BlowUp* o : all)
+            o->decalPosition[1] = 99.0f;
+    };
+    auto placed = [&] {
+        std::vector<BlowUp*> moved;
+        for (BlowUp* o : all)
+            if (o->decalPosition[1] != 99.0f)
+                moved.push_back(o);
+        return moved;
+    };
+    unmark();
     // The emitter runs on the level's loaded type, at the centre, only over a share of a frame.
     a->data->particles[5] = uint16_t(burst_);
     a->centre[0] = 4.0f;
@@ -1554,22 +1698,24 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
             atCentre |= e->spawnOrigin[0] == 4.0f && e->spawnOrigin[1] == a->centre[1] &&
                         e->spawnOrigin[2] == a->centre[2];
     EXPECT_TRUE(atCentre);
-    EXPECT_EQ(rays, 0) << "no broken object, no mark to place";
+    EXPECT_TRUE(placed().empty()) << "no broken object, no mark to place";
 
     // Two broken: one mark a tick, in turn; the place-all flag places every one once.
     a->data->size = 0.5f;
     ASSERT_EQ(a->TakeHit(&world), 1);
     ASSERT_EQ(c->TakeHit(&world), 1);
-    rays = 0;
-    for (int i = 0; i < 4; ++i)
+    for (BlowUp* turn : {a, c, a, c}) {
+        unmark();
         manager->Update(&world, 0.0f);
-    EXPECT_EQ(rays, 4);
-    const float marked = a->decalPosition[1];
-    EXPECT_FLOAT_EQ(marked, a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
-    rays = 0;
+        EXPECT_EQ(placed(), std::vector<BlowUp*>{turn});
+    }
+    unmark();
+    manager->Update(&world, 0.0f);
+    EXPECT_FLOAT_EQ(a->decalPosition[1], a->centre[1] - 0.95f) << "0.95 of the way down twice its size, without a hit";
+    unmark();
     manager->managerFlags |= kBlowUpPlaceAllDecals;
     manager->Update(&world, 0.0f);
-    EXPECT_EQ(rays, 3);
+    EXPECT_EQ(placed(), (std::vector<BlowUp*>{a, b, c}));
     EXPECT_EQ(manager->managerFlags & kBlowUpPlaceAllDecals, 0u);
 
     // Names: templates, instances or both.
@@ -1592,8 +1738,7 @@ TEST_F(BlowUpTest, TheTickEmitsPlacesMarksInTurnAndTemplatesTakeTheirInstances)
 // radius; a point whose ray meets something other than the object stays dark.
 TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
 {
-    static int32_t hitKind; // 0 nothing, 1 something else
-    hitKind = 0;
+    BoxWorld open; // nothing under the gem
     const uint32_t keptSeed = Game_GetRandomSeed();
     Game_SetRandomSeed(4321);
     // The game effect table's glint slot names a loaded particle type of its
@@ -1601,14 +1746,6 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     const EffectRef keptGlint = gEffectSlots[62];
     gEffectSlots[62] = EffectRef{uint16_t(return_), 0};
     auto glints = [&] { return Emitters(return_); };
-    gBlowUpHooks.castRay = [](WorldInfo*, const float* from, const float*, float* hit, float*, const void** body) {
-        if (hitKind == 0)
-            return false;
-        std::memcpy(hit, from, 3 * sizeof(float));
-        hit[1] -= 1.0f;
-        *body = &hitKind; // not the object's body
-        return true;
-    };
     BlowUp* shiny = Load({Record(12, "gem", "crate", kBlowUpTypeGlints, 0, "", 0.0f, 1),
                           Record(12, "dull", "crate", 0, 0, "", 0.0f, 1)},
                          12);
@@ -1626,15 +1763,19 @@ TEST_F(BlowUpTest, AGlintingObjectInViewSparklesUnlessSomethingElseIsInTheWay)
     // No time: the fraction drawn stays under one, no glint at all.
     manager->PostUpdate(&world, 0.0f);
     EXPECT_EQ(glints().size(), 1u);
-    // Something else in the way: dark.
-    hitKind = 1;
+    // Something else in the way: a floor a unit below the gem, dark.
+    {
+        BoxWorld floor;
+        floor.Box(4.0f, 0.1f, 4.0f, 5.0f, shiny->centre[1] - 1.1f, 0.0f);
+        manager->PostUpdate(&world, 0.1f);
+        EXPECT_EQ(glints().size(), 1u);
+    }
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints().size(), 1u);
+    ASSERT_EQ(glints().size(), 2u) << "the floor gone, it glints again";
     // A broken or hidden object has no glints.
-    hitKind = 0;
     ASSERT_EQ(shiny->TakeHit(&world), 1);
     manager->PostUpdate(&world, 0.1f);
-    EXPECT_EQ(glints().size(), 1u);
+    EXPECT_EQ(glints().size(), 2u);
     gEffectSlots[62] = keptGlint;
     Game_SetRandomSeed(keptSeed);
 }
@@ -1663,25 +1804,18 @@ TEST_F(BlowUpTest, HitsBySizeAndBodyTheSightMarkAndTheVisitBlocks)
 
     // The AI's sight ray: clear, or meeting the object, leaves the bit clear;
     // meeting something else marks it.
-    static int32_t blocker;
-    static bool blocked;
-    blocked = false;
-    gBlowUpHooks.castRay = [](WorldInfo*, const float*, const float* to, float* hit, float*, const void** body) {
-        if (!blocked)
-            return false;
-        hit[0] = to[0] - 1.5f;
-        hit[1] = to[1];
-        hit[2] = to[2];
-        *body = &blocker;
-        return true;
-    };
     const float at[3] = {0, 0, 0};
     BlowUpAIVisits visits;
-    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
-    EXPECT_EQ(visits.bits[0] & 1u, 0u);
-    blocked = true;
-    EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
-    EXPECT_EQ(visits.bits[0] & 1u, 1u);
+    {
+        BoxWorld clear;
+        EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+        EXPECT_EQ(visits.bits[0] & 1u, 0u);
+        // A wall half-way, well outside the object's size.
+        BoxWorld walled;
+        walled.Box(0.1f, 2.0f, 2.0f, 0.5f, b->centre[1], b->centre[2]);
+        EXPECT_EQ(BlowUp_AISeekTarget(Manager(), at, &visits), b);
+        EXPECT_EQ(visits.bits[0] & 1u, 1u);
+    }
 
     alignas(16) static uint8_t storage[2 * sizeof(BlowUpAIVisits) + 64];
     std::memset(storage, 0xCD, sizeof storage);

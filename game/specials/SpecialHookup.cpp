@@ -141,20 +141,8 @@ void Specials_InstallHooks()
             ControllerObjectHelper_Get()->DestroyObject(static_cast<Placeable*>(c), 0, 0, nullptr);
     };
 
-    // What the destroyable objects find by name and make when they break;
-    // entries a game unit already installed are kept.
-    BlowUpHooks& blowUp = gBlowUpHooks;
-    if (!blowUp.dropItem)
-        blowUp.dropItem = [](WorldInfo* level, int32_t type, const float* at) {
-            if (ItemType* t = ItemType_GetByIndex(level, type))
-                if (GizItem* item = GizItem_CreateFromType(level, t, 0, 1, at))
-                    GizItem::SetHomePosition(item, at);
-        };
-    if (!blowUp.drawSpecialAt)
-        blowUp.drawSpecialAt = [](KuboSpecial* s, const float* m) {
-            if (s && s->object && m)
-                SceneInstance_DrawLit(&s->object->drawn, m, 0, nullptr, nullptr);
-        };
+    // The destroyable objects' pads, camera and ghost draw; entries a game
+    // unit already installed are kept.
     BlowUp_InstallGameHooks();
 
 }
