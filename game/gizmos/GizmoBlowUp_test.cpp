@@ -1354,12 +1354,7 @@ TEST_F(BlowUpTest, SectionsAndExtraBlocksRoundTripThroughTheWriter)
     EXPECT_EQ(find("crate1")->data->timedEffects[0], kBlowUpNone);
     find("crate1")->data->timedEffects[1] = 3;
 
-    ry::test::FileLayerRoot root;
-    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-    const std::string bytes = root.Read("lvl");
-    GizmoSys_Destroy(sys);
-    sys = CreateGizmoSys(&world, &cursor, &end);
-    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_TRUE(SaveAndReload());
     BlowUp* back = find("crate1");
     ASSERT_NE(back, nullptr);
     const BlowUpData& d = *back->data;
@@ -1409,12 +1404,7 @@ TEST_F(BlowUpTest, AnObjectWithoutARecordSavesAndTheFileLoadsBack)
     Manager()->gizmos.Unlink(first);
     Manager()->gizmos.Prepend(first);
 
-    ry::test::FileLayerRoot root;
-    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-    const std::string bytes = root.Read("lvl");
-    GizmoSys_Destroy(sys);
-    sys = CreateGizmoSys(&world, &cursor, &end);
-    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_TRUE(SaveAndReload());
     std::vector<BlowUp*> back;
     for (GizmoBase* g = Manager()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* b = dynamic_cast<BlowUp*>(g))

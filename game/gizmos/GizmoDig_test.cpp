@@ -446,12 +446,7 @@ TEST_F(DigTest, SectionVersions)
     EXPECT_STREQ(d->name, "spot23");
     EXPECT_EQ(d->requiredStrokes, 6);
     EXPECT_EQ(sys->errorText[0], 0);
-    ry::test::FileLayerRoot root;
-    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-    const std::string bytes = root.Read("lvl");
-    GizmoSys_Destroy(sys);
-    sys = CreateGizmoSys(&world, &cursor, &end);
-    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_TRUE(SaveAndReload());
     auto* back = dynamic_cast<GizmoDig*>(Spots()->gizmos.Last());
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->name, "spot23");

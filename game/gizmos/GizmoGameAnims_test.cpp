@@ -1198,12 +1198,7 @@ TEST_F(GizmoGameAnimsTest, ALeversPullAnimationIsFoundAmongTheGamesAnimationName
     EXPECT_EQ(sw->pullAnim, wanted);
     // Saved by the game's name for it, it loads back the same.
     {
-        ry::test::FileLayerRoot root;
-        ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-        const std::string bytes = root.Read("lvl");
-        GizmoSys_Destroy(sys);
-        sys = CreateGizmoSys(&world, &cursor, &end);
-        ASSERT_TRUE(LoadGizBytes(bytes));
+        ASSERT_TRUE(SaveAndReload());
         EXPECT_EQ(static_cast<GizSwitch*>(Switches()->gizmos.Last())->pullAnim, wanted);
     }
     ASSERT_TRUE(LoadGizBytes(SwitchFile("lever2", 0.0f, 0.0f, {"lever_handle"}, "no_such_animation")));

@@ -265,12 +265,7 @@ TEST_F(LightBeamTest, SectionFieldsAndTheFourFlagForms)
     l->lightFlags = want | kLightHolderBlocks;
     l->mirrorSize = 1.5f;
     l->growSpeed = 3.0f;
-    ry::test::FileLayerRoot root;
-    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-    const std::string bytes = root.Read("lvl");
-    GizmoSys_Destroy(sys);
-    sys = CreateGizmoSys(&world, &cursor, &end);
-    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_TRUE(SaveAndReload());
     auto* back = dynamic_cast<GizmoLightBeam*>(Lights()->gizmos.Last());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->lightFlags & ~kLightLit, want | kLightHolderBlocks);

@@ -323,12 +323,7 @@ TEST_F(PlugTest, SectionVersions)
 
     // Saved and read back: the same fields.
     const uint32_t savedFlags = p->plugFlags & ~kPlugInView;
-    ry::test::FileLayerRoot root;
-    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
-    const std::string bytes = root.Read("lvl");
-    GizmoSys_Destroy(sys);
-    sys = CreateGizmoSys(&world, &cursor, &end);
-    ASSERT_TRUE(LoadGizBytes(bytes));
+    ASSERT_TRUE(SaveAndReload());
     GizmoPlug* back = nullptr;
     for (GizmoBase* g = Plugs()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         if (std::string(g->name) == "home")

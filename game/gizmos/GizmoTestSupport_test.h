@@ -15,6 +15,7 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,18 @@ protected:
         if (!BufferedDataFile_Open("level", 0))
             return false;
         return LoadGizmoSysOpen(sys, &world);
+    }
+    // Saves the system as a level file in a temporary data root, makes a new system and loads the file into it;
+    // false when the save or the load fails.
+    bool SaveAndReload()
+    {
+        ry::test::FileLayerRoot root;
+        if (!SaveGizmoSys(sys, &world, "lvl", nullptr))
+            return false;
+        const std::string bytes = root.Read("lvl");
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        return LoadGizBytes(bytes);
     }
     // The registry's table; a fixture may register other types.
     virtual const GizmoTypeTableRow* Types() const { return kTestTypes; }
