@@ -726,7 +726,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, setSpawnerMode, reactivateAtSpawner, runScript),
+    RY_HOOKS(gCharacterDeadServices),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),

@@ -60,15 +60,7 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     return s;
 }
 
-CharacterDeadServices CharacterDeadServices_Defaults()
-{
-    CharacterDeadServices s;
-    s.spawner = AISpawners_RespawnInfo;
-    s.setSpawnerMode = AISpawners_SetMode;
-    s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
-    s.runScript = AIGame_RunCharacterScript;
-    return s;
-}
+CharacterDeadServices CharacterDeadServices_Defaults() { return CharacterDeadServices{}; }
 
 void HitActionIds_Load()
 {
