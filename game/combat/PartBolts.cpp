@@ -40,7 +40,6 @@ EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, 0); }
 PartBoltServices PartBoltServices_Defaults()
 {
     PartBoltServices s;
-    s.busy = Character_IsBusyAction;
     s.killBolt = KillBolt;
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
@@ -108,7 +107,7 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             continue;
         CharacterInstance* owner = Owner(bolt);
         const float direction[3] = {bolt->velocity[0], bolt->velocity[1], bolt->velocity[2]};
-        if (Test(s.busy, c)) {
+        if (Character_IsBusyAction(c)) {
             Bolt_Deflect(bolt, c, nullptr, nullptr, s.deflectAllow, s.deflectSlot);
             return c;
         }

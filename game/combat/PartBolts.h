@@ -36,7 +36,6 @@ struct PartBoltServices {
     int32_t (*team)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*flies)(const CharacterInstance* c) = nullptr; // the list entry's fly flag
     int32_t (*boltImmune)(const CharacterInstance* c) = nullptr; // the definition's bolt-immunity bit
-    int32_t (*busy)(const CharacterInstance* c) = nullptr;
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
     void (*specialHit)(EffectPart* bolt, CharacterInstance* c) = nullptr;

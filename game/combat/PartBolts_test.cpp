@@ -1,5 +1,6 @@
 #include "game/combat/PartBolts.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,8 @@ std::string Name(const CharacterInstance* c) { return c ? "c" + std::to_string(c
 // neighbour the hit reaches is recorded.
 class PartBolts : public ::testing::Test {
 public:
+    // Two actions of the characters' own table: busy, and busy once it holds on.
+    static constexpr int16_t kBusy = 8, kBusyWhileHeld = 9;
     void SetUp() override
     {
         saved_ = gPartBoltServices;
@@ -33,6 +37,8 @@ public:
         savedTypeCount_ = gActionTypeCount;
         types_.assign(kActionTypeCount, ActionType{});
         types_[7].flags = kActionTypeBoltProof;
+        types_[kBusy].flags = kActionBusy;
+        types_[kBusyWhileHeld].flags = kActionBusyWhileHeld;
         gActionTypes = types_.data();
         gActionTypeCount = kActionTypeCount;
         characters_.reset(new CharacterInstance[3]);
@@ -77,7 +83,6 @@ public:
             Note(t);
         };
         s.specialHit = [](EffectPart*, CharacterInstance* c) { Note("special " + Name(c)); };
-        s.busy = nullptr;
 
         bolt_ = EffectPart{};
         bolt_.kind = kBoltPartKind;
@@ -233,13 +238,39 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
     static EffectPart made;
     static PartDesc given;
     made = EffectPart{};
-    gPartBoltServices.busy = [](const CharacterInstance* c) { return int32_t{c->index == 2}; };
     gPartBoltServices.createPart = [](const PartDesc* d) {
         given = *d;
         Note("create");
         return &made;
     };
     gPartBoltServices.created = [](EffectPart*) { Note("created"); };
+    // Busy by its action: a busy action, or one busy while it holds on (sub-state bit 1).
+    struct Case {
+        const char* what;
+        int16_t action;
+        uint8_t subState;
+        bool deflects;
+    };
+    const Case cases[] = {
+        {"an ordinary action", 1, 2, false},
+        {"a busy action", kBusy, 0, true},
+        {"held on", kBusyWhileHeld, 2, true},
+        {"not yet held", kBusyWhileHeld, 0, false},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        characters_[2].typeBlock.action.id = c.action;
+        characters_[2].typeBlock.action.subState = c.subState;
+        At(2);
+        EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
+        const bool hit = std::find_if(log_.begin(), log_.end(), [](const std::string& s) {
+                             return s.rfind("hit c2", 0) == 0;
+                         }) != log_.end();
+        EXPECT_EQ(hit, !c.deflects) << c.what;
+        EXPECT_EQ(std::count(log_.begin(), log_.end(), "rumble c2 0.75"), c.deflects ? 1 : 0) << c.what;
+    }
+    characters_[2].typeBlock.action.id = kBusy;
+    log_.clear();
     characters_[2].yaw = 0x8000; // facing back along -z
     At(2);
     EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]);
