@@ -32,21 +32,16 @@ CharacterInstance* Owner(const EffectPart* bolt) { return reinterpret_cast<Chara
 
 bool Overlap(float a, float ar, float b, float br) { return std::fabs(a - b) <= ar + br; }
 
-void KillBolt(EffectPart* bolt) { Part_Kill(bolt, 0); }
-EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, 0); }
-
 } // namespace
 
 PartBoltServices PartBoltServices_Defaults()
 {
     PartBoltServices s;
-    s.killBolt = KillBolt;
     s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
         return Character_TakeHit(attacker, c, damage, kind, 0);
     };
     s.shieldHit = Character_ShieldHit;
-    s.createPart = CreatePart;
     s.rumble = ActionAsk_Rumble;
     // A full shield (1.0) turns the hit into a shield hit.
     return s;
@@ -111,8 +106,8 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             Bolt_Deflect(bolt, c, nullptr, nullptr, s.deflectAllow, s.deflectSlot);
             return c;
         }
-        if (!Word(bolt, kBoltPartKeep) && s.killBolt)
-            s.killBolt(bolt);
+        if (!Word(bolt, kBoltPartKeep))
+            Part_Kill(bolt, 0);
         if (s.cameraJolt)
             s.cameraJolt(kHitJolt);
         const float stun = c->typeBlock.shield; // the stun value the hit carries
@@ -154,8 +149,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
     const PartBoltServices& s = S();
     // What the new part takes over before the old one goes.
     const EffectPart old = *bolt;
-    if (s.killBolt)
-        s.killBolt(bolt);
+    Part_Kill(bolt, 0);
     EffectPart* made = nullptr;
     if (allow && old.owner) {
         const float speed = std::sqrt(old.velocity[0] * old.velocity[0] + old.velocity[1] * old.velocity[1] +
@@ -190,7 +184,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
         d.flags = old.flags;
         d.callbacks = old.callbacks;
         d.life = old.lifeLeft;
-        made = s.createPart ? s.createPart(&d) : nullptr;
+        made = Part_Create(&d, 0);
         if (made) {
             made->kind = old.kind;
             made->age = old.age;

@@ -31,6 +31,13 @@ public:
     void SetUp() override
     {
         saved_ = gPartBoltServices;
+        savedParts_ = effectParts;
+        savedModule_ = partModule;
+        // A pool of real parts: deflections make theirs here.
+        effectParts = EffectPartPool{};
+        partMemory_.assign(sizeof(EffectPart) * 4 + 16, 0);
+        uint8_t* bump = partMemory_.data();
+        Parts_Init(4, &bump, partMemory_.data() + partMemory_.size(), 0);
         savedCharacters_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         savedTypes_ = gActionTypes;
@@ -59,7 +66,6 @@ public:
 
         PartBoltServices& s = gPartBoltServices;
         s.team = [](const CharacterInstance* c) { return int32_t{c->index == 2 ? 4 : -1}; };
-        s.killBolt = [](EffectPart*) { Note("kill"); };
         s.cameraJolt = [](float a) {
             char t[32];
             std::snprintf(t, sizeof t, "jolt %.2f", a);
@@ -93,10 +99,15 @@ public:
         bolt_.ownerWords[kBoltPartHitKind] = 9;
         bolt_.velocity[0] = 8.0f;
         bolt_.age = 1.0f;
+        // A live part: its end is the bolt's kill.
+        bolt_.flags = PART_STATE_LIVE;
+        bolt_.callbacks.onEnd = [](EffectPart*, int32_t) { Note("kill"); };
     }
     void TearDown() override
     {
         gPartBoltServices = saved_;
+        effectParts = savedParts_;
+        partModule = savedModule_;
         gCharacterInstances = savedCharacters_;
         gCharacterCount = savedCount_;
         gActionTypes = savedTypes_;
@@ -112,6 +123,9 @@ public:
     }
 
     PartBoltServices saved_;
+    EffectPartPool savedParts_;
+    PartModuleState savedModule_;
+    std::vector<uint8_t> partMemory_;
     CharacterInstance* savedCharacters_ = nullptr;
     int32_t savedCount_ = 0;
     ActionType* savedTypes_ = nullptr;
@@ -235,15 +249,12 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
 
 TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
 {
-    static EffectPart made;
-    static PartDesc given;
-    made = EffectPart{};
-    gPartBoltServices.createPart = [](const PartDesc* d) {
-        given = *d;
-        Note("create");
-        return &made;
+    static EffectPart* made;
+    made = nullptr;
+    gPartBoltServices.created = [](EffectPart* p) {
+        made = p;
+        Note("created");
     };
-    gPartBoltServices.created = [](EffectPart*) { Note("created"); };
     // Busy by its action: a busy action, or one busy while it holds on (sub-state bit 1).
     struct Case {
         const char* what;
@@ -259,6 +270,7 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
     };
     for (const Case& c : cases) {
         log_.clear();
+        bolt_.flags = PART_STATE_LIVE;
         characters_[2].typeBlock.action.id = c.action;
         characters_[2].typeBlock.action.subState = c.subState;
         At(2);
@@ -270,30 +282,44 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
         EXPECT_EQ(std::count(log_.begin(), log_.end(), "rumble c2 0.75"), c.deflects ? 1 : 0) << c.what;
     }
     characters_[2].typeBlock.action.id = kBusy;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        Part_Kill(&effectParts.parts[i], PART_KILL_SILENT);
     log_.clear();
+    bolt_.flags = PART_STATE_LIVE;
     characters_[2].yaw = 0x8000; // facing back along -z
     At(2);
     EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "create", "created", "rumble c2 0.75", "jolt -0.20"}));
-    EXPECT_EQ(given.owner, reinterpret_cast<uintptr_t>(&characters_[2]));
-    EXPECT_EQ(made.kind, kBoltPartKind);
-    EXPECT_EQ(made.ownerWords[kBoltPartTarget], bolt_.ownerWords[kBoltPartTarget]);
-    EXPECT_EQ(made.ownerWords[kBoltPartDamage], bolt_.ownerWords[kBoltPartDamage]);
-    EXPECT_EQ(given.radius, bolt_.radius);
+    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "created", "rumble c2 0.75", "jolt -0.20"}));
+    EXPECT_EQ(bolt_.flags & PART_STATE_LIVE, 0u) << "the old bolt is over";
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made >= effectParts.parts && made < effectParts.parts + effectParts.count) << "a part of the pool";
+    EXPECT_NE(made->flags & PART_STATE_LIVE, 0u);
+    EXPECT_EQ(made->owner, reinterpret_cast<uintptr_t>(&characters_[2]));
+    EXPECT_EQ(made->kind, kBoltPartKind);
+    EXPECT_EQ(made->ownerWords[kBoltPartTarget], bolt_.ownerWords[kBoltPartTarget]);
+    EXPECT_EQ(made->ownerWords[kBoltPartDamage], bolt_.ownerWords[kBoltPartDamage]);
+    EXPECT_EQ(made->radiusA, bolt_.radius);
+    EXPECT_NEAR(made->position[0], bolt_.position[0], 1e-5f) << "it leaves from where the bolt was";
+    EXPECT_LT(made->velocity[2], 0.0f) << "sent back the way the character faces";
 
     // The direction out: a unit vector, tipped up or level, around the facing.
     log_.clear();
     float direction[3] = {};
     bolt_.ownerWords[kBoltPartTarget] = 0;
-    EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], direction, nullptr, 1, 3), &made);
+    bolt_.flags = PART_STATE_LIVE;
+    EffectPart* again = Bolt_Deflect(&bolt_, &characters_[2], direction, nullptr, 1, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, made);
     EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]),
                 1.0f, 1e-4f);
     EXPECT_LT(direction[2], -0.4f); // within a sixth of a turn of -z
 
     // Without leave, or from a bolt without a source, nothing new flies.
     log_.clear();
+    bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], nullptr, nullptr, 0, -1), nullptr);
     bolt_.owner = 0;
+    bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, nullptr, nullptr, nullptr, 1, -1), nullptr);
     EXPECT_EQ(log_, (std::vector<std::string>{"kill", "rumble c2 0.75", "jolt -0.20", "kill"}));
 }
