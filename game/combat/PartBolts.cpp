@@ -37,7 +37,6 @@ bool Overlap(float a, float ar, float b, float br) { return std::fabs(a - b) <= 
 PartBoltServices PartBoltServices_Defaults()
 {
     PartBoltServices s;
-    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
         return Character_TakeHit(attacker, c, damage, kind, 0);
     };
@@ -108,8 +107,7 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
         }
         if (!Word(bolt, kBoltPartKeep))
             Part_Kill(bolt, 0);
-        if (s.cameraJolt)
-            s.cameraJolt(kHitJolt);
+        GameCam_Jolt(gGameCamDefault, kHitJolt, 0, nullptr);
         const float stun = c->typeBlock.shield; // the stun value the hit carries
         CharacterInstance* attacker = Word(bolt, kBoltPartAnonymous) ? nullptr : owner;
         const int32_t damage = static_cast<int32_t>(static_cast<uint16_t>(Word(bolt, kBoltPartDamage)));
@@ -198,8 +196,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
     if (character) {
         if (s.rumble)
             s.rumble(character, kDeflectRumble);
-        if (s.cameraJolt)
-            s.cameraJolt(kDeflectJolt);
+        GameCam_Jolt(gGameCamDefault, kDeflectJolt, 0, nullptr);
     }
     return made;
 }

@@ -38,7 +38,6 @@ struct PartBoltServices {
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
     void (*specialHit)(EffectPart* bolt, CharacterInstance* c) = nullptr;
-    void (*cameraJolt)(float amount) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) = nullptr;
     void (*shieldHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;

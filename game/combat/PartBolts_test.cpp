@@ -2,6 +2,7 @@
 
 #include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -31,6 +32,9 @@ public:
     void SetUp() override
     {
         saved_ = gPartBoltServices;
+        savedCamera_ = gGameCamDefault;
+        camera_ = std::make_unique<GameCamera>();
+        gGameCamDefault = camera_.get();
         savedParts_ = effectParts;
         savedModule_ = partModule;
         // A pool of real parts: deflections make theirs here.
@@ -66,11 +70,6 @@ public:
 
         PartBoltServices& s = gPartBoltServices;
         s.team = [](const CharacterInstance* c) { return int32_t{c->index == 2 ? 4 : -1}; };
-        s.cameraJolt = [](float a) {
-            char t[32];
-            std::snprintf(t, sizeof t, "jolt %.2f", a);
-            Note(t);
-        };
         s.takeHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage, uint32_t kind) {
             Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
             return int32_t{1};
@@ -106,6 +105,7 @@ public:
     void TearDown() override
     {
         gPartBoltServices = saved_;
+        gGameCamDefault = savedCamera_;
         effectParts = savedParts_;
         partModule = savedModule_;
         gCharacterInstances = savedCharacters_;
@@ -122,7 +122,28 @@ public:
         bolt_.position[2] = characters_[i].position[2];
     }
 
+    // The game's default camera takes the jolts: "jolt" and the sign in the log.
+    void Clear()
+    {
+        log_.clear();
+        camera_->joltAmplitude = 0.0f;
+        camera_->joltSign = false;
+    }
+    std::vector<std::string> Logged() const
+    {
+        std::vector<std::string> out = log_;
+        if (camera_->joltAmplitude > 0.0f) {
+            char t[32];
+            const float a = camera_->joltAmplitude;
+            std::snprintf(t, sizeof t, "jolt %.2f", camera_->joltSign ? -a : a);
+            out.push_back(t);
+        }
+        return out;
+    }
+
     PartBoltServices saved_;
+    GameCamera* savedCamera_ = nullptr;
+    std::unique_ptr<GameCamera> camera_;
     EffectPartPool savedParts_;
     PartModuleState savedModule_;
     std::vector<uint8_t> partMemory_;
@@ -150,12 +171,12 @@ TEST_F(PartBolts, TheOwnTargetIsSparedForHalfASecondAndEveryoneElseForAQuarter)
         {0, 0.24f, false}, {0, 0.3f, true},                                      // its caster, as anyone else
     };
     for (const Case& c : cases) {
-        log_.clear();
+        Clear();
         At(c.at);
         bolt_.age = c.age;
         CharacterInstance* hit = Bolt_HitCharacters(&bolt_, 1);
         EXPECT_EQ(hit, c.hit ? &characters_[c.at] : nullptr) << c.at << " at " << c.age;
-        EXPECT_EQ(log_.empty(), !c.hit) << c.at << " at " << c.age;
+        EXPECT_EQ(Logged().empty(), !c.hit) << c.at << " at " << c.age;
     }
 }
 
@@ -218,7 +239,8 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
 {
     At(2);
     Bolt_HitCharacters(&bolt_, 1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}));
+    EXPECT_EQ(Logged(),
+              (std::vector<std::string>{"kill", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}));
 
     struct Case {
         const char* what;
@@ -227,15 +249,15 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
     };
     const Case cases[] = {
         {"kept by its bounce flags", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartKeep] = 1; },
-         {"jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}},
+         {"hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
-         {"kill", "jolt 0.20", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00"}},
+         {"kill", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"a full shield", [](PartBolts* t) { t->characters_[2].typeBlock.shield = 1.0f; },
-         {"kill", "jolt 0.20", "shield c2 by c0 300", "push c2 0.50 0.00 0.00"}},
+         {"kill", "shield c2 by c0 300", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
-         {"kill", "jolt 0.20", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00"}},
+         {"kill", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"state bit 2: hit, not pushed", [](PartBolts* t) { t->characters_[2].stateFlags = 3 | 4; },
-         {"kill", "jolt 0.20", "hit c2 by c0 300 kind 9"}},
+         {"kill", "hit c2 by c0 300 kind 9", "jolt 0.20"}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -243,7 +265,7 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
         At(2);
         c.set(this);
         EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
-        EXPECT_EQ(log_, c.expected) << c.what;
+        EXPECT_EQ(Logged(), c.expected) << c.what;
     }
 }
 
@@ -269,7 +291,7 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
         {"not yet held", kBusyWhileHeld, 0, false},
     };
     for (const Case& c : cases) {
-        log_.clear();
+        Clear();
         bolt_.flags = PART_STATE_LIVE;
         characters_[2].typeBlock.action.id = c.action;
         characters_[2].typeBlock.action.subState = c.subState;
@@ -284,12 +306,12 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
     characters_[2].typeBlock.action.id = kBusy;
     for (int32_t i = 0; i < effectParts.count; ++i)
         Part_Kill(&effectParts.parts[i], PART_KILL_SILENT);
-    log_.clear();
+    Clear();
     bolt_.flags = PART_STATE_LIVE;
     characters_[2].yaw = 0x8000; // facing back along -z
     At(2);
     EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "created", "rumble c2 0.75", "jolt -0.20"}));
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"kill", "created", "rumble c2 0.75", "jolt -0.20"}));
     EXPECT_EQ(bolt_.flags & PART_STATE_LIVE, 0u) << "the old bolt is over";
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made >= effectParts.parts && made < effectParts.parts + effectParts.count) << "a part of the pool";
@@ -303,7 +325,7 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
     EXPECT_LT(made->velocity[2], 0.0f) << "sent back the way the character faces";
 
     // The direction out: a unit vector, tipped up or level, around the facing.
-    log_.clear();
+    Clear();
     float direction[3] = {};
     bolt_.ownerWords[kBoltPartTarget] = 0;
     bolt_.flags = PART_STATE_LIVE;
@@ -315,13 +337,13 @@ TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
     EXPECT_LT(direction[2], -0.4f); // within a sixth of a turn of -z
 
     // Without leave, or from a bolt without a source, nothing new flies.
-    log_.clear();
+    Clear();
     bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], nullptr, nullptr, 0, -1), nullptr);
     bolt_.owner = 0;
     bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, nullptr, nullptr, nullptr, 1, -1), nullptr);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "rumble c2 0.75", "jolt -0.20", "kill"}));
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"kill", "rumble c2 0.75", "kill", "jolt -0.20"}));
 }
 
 } // namespace
