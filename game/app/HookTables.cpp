@@ -511,7 +511,7 @@ const HookTable kHookTables[] = {
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
     // rumble stays a table entry: it ends at the pad's motor.
-    RY_HOOKS(gPartBoltServices, takeHit, shieldHit, rumble),
+    RY_HOOKS(gPartBoltServices, takeHit, rumble),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules

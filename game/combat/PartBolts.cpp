@@ -40,7 +40,6 @@ PartBoltServices PartBoltServices_Defaults()
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
         return Character_TakeHit(attacker, c, damage, kind, 0);
     };
-    s.shieldHit = Character_ShieldHit;
     s.rumble = ActionAsk_Rumble;
     // A full shield (1.0) turns the hit into a shield hit.
     return s;
@@ -121,8 +120,8 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             } else if (s.takeHit) {
                 s.takeHit(attacker, c, damage, static_cast<uint32_t>(Word(bolt, kBoltPartHitKind)));
             }
-        } else if (s.shieldHit) {
-            s.shieldHit(attacker, c, damage);
+        } else {
+            Character_ShieldHit(attacker, c, damage);
         }
         if (!(c->stateFlags & kCharUnpushedMask) && s.push) {
             const float len = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +

@@ -74,9 +74,6 @@ public:
             Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
             return int32_t{1};
         };
-        s.shieldHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage) {
-            Note("shield " + Name(c) + " by " + Name(a) + " " + std::to_string(damage));
-        };
         s.rumble = [](CharacterInstance* c, float strength) {
             char t[48];
             std::snprintf(t, sizeof t, "rumble %s %.2f", Name(c).c_str(), strength);
@@ -246,14 +243,26 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
         const char* what;
         void (*set)(PartBolts* t);
         std::vector<std::string> expected;
+        void (*check)(PartBolts* t) = nullptr; // what the hit did to the character
     };
     const Case cases[] = {
         {"kept by its bounce flags", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartKeep] = 1; },
          {"hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
          {"kill", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
-        {"a full shield", [](PartBolts* t) { t->characters_[2].typeBlock.shield = 1.0f; },
-         {"kill", "shield c2 by c0 300", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
+        {"a full shield",
+         [](PartBolts* t) {
+             t->characters_[2].typeBlock.shield = 1.0f;
+             t->characters_[2].typeBlock.shieldHitPoints = 2;
+         },
+         {"kill", "push c2 0.50 0.00 0.00", "jolt 0.20"},
+         [](PartBolts* t) {
+             // The shield takes the whole hit and breaks: down, with its short cooldown.
+             const CharacterInstance& c = t->characters_[2];
+             EXPECT_EQ(c.typeBlock.shieldHitPoints, 0);
+             EXPECT_EQ(c.typeBlock.shield, 0.0f);
+             EXPECT_FLOAT_EQ(c.typeBlock.sparkle, 0.5f);
+         }},
         {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
          {"kill", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"state bit 2: hit, not pushed", [](PartBolts* t) { t->characters_[2].stateFlags = 3 | 4; },
@@ -266,6 +275,8 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
         c.set(this);
         EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
         EXPECT_EQ(Logged(), c.expected) << c.what;
+        if (c.check)
+            c.check(this);
     }
 }
 
