@@ -1,7 +1,6 @@
-// The hits' script messages, the death sequence and the dead pass pointed at
-// the game's own neighbours: the character's AI script, its pad, its items,
-// the physics body and the spawners. Tests replace single entries with
-// recorders.
+// The hits' script messages and the death sequence pointed at the game's own
+// neighbours: the character's AI script, its pad, its items and the physics
+// body. Tests replace single entries with recorders.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
