@@ -507,8 +507,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gSpellModes),
     // ghosted, team, flies, boltImmune, blocks, specialHit, push, created optional: the part-bolt hit and deflect
     // routines have no caller in play (the spell-bolt code that runs them is not built).
-    RY_HOOKS(gPartBoltServices, busy, killBolt, cameraJolt, takeHit, shieldHit, rumble,
-             createPart),
+    // rumble stays a table entry: it ends at the pad's motor.
+    RY_HOOKS(gPartBoltServices, takeHit, rumble),
     // friendlyFireOff optional: the game gives no co-operative/versus flags; without it players' bolts hit each
     // other.
     // torpedoWaterHeight optional: the owner's water mode is not given; without it torpedoes fly on the bolt rules
@@ -723,7 +723,7 @@ const HookTable kHookTables[] = {
     // createCrate, placePlayer, playerInArea optional: the level's crate model and the builder's player placement are
     // not given, and no spawner has a trigger area; a creature is then never shut in a crate, a flooded player stays
     // put, and trigger-area spawners run as always-on.
-    RY_HOOKS(gCharacterDeadServices, spawner, setSpawnerMode, reactivateAtSpawner, runScript),
+    RY_HOOKS(gCharacterDeadServices),
     // partyCount, partySlot, rebuildSwarmGrid optional: no code keeps a party list and the creature-swarm grid
     // rebuild is not given; LastPartyActivate uses its DebugChar names, ReEvaluateKrawlyGrid does nothing.
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),

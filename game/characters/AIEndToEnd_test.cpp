@@ -351,7 +351,7 @@ TEST_F(AIEndToEndTest, ALevelsSpawnersMakeTheirCreaturesAndTakeTheDeadBack)
     EXPECT_NE(victim->stateFlags & kCharActive, 0u);
 
     gLevelAISystem = nullptr;
-    EXPECT_EQ(gCharacterDeadServices.spawner(1), nullptr) << "no level, no spawner";
+    EXPECT_EQ(AISpawners_RespawnInfo(1), nullptr) << "no level, no spawner";
 }
 
 // The placement rows and the name look-up read the level's own spawners: a

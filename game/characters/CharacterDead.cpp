@@ -1,5 +1,6 @@
 #include "game/characters/CharacterDead.h"
 #include "game/builder/BuilderSurface.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
 
 #include "game/characters/CharacterBody.h"
@@ -70,8 +71,7 @@ void Remove(CharacterInstance* c)
 
 void Reactivate(CharacterInstance* c)
 {
-    if (S().reactivateAtSpawner)
-        S().reactivateAtSpawner(c);
+    Character_ReactivateAtSpawner(c, gLevelAISystem);
 }
 
 // The member's spacing delay of a group spawner, 0 when none applies.
@@ -84,21 +84,20 @@ float SpacingDelay(const CharSpawnerInfo& s, const CharacterInstance* c)
 // A spawner's creature waiting to be brought back, by the spawner's mode.
 void WaitForSpawner(CharacterInstance* c, float dt)
 {
-    const CharSpawnerInfo* s = S().spawner ? S().spawner(c->ai.spawnerSlot) : nullptr;
+    const CharSpawnerInfo* s = AISpawners_RespawnInfo(c->ai.spawnerSlot);
     if (!s)
         return;
     uint8_t mode = s->mode;
     if (mode == 1 && !s->hasTriggerArea) {
         mode = 0;
-        if (S().setSpawnerMode)
-            S().setSpawnerMode(c->ai.spawnerSlot, 0);
+        AISpawners_SetMode(c->ai.spawnerSlot, 0);
     }
     const bool lowDifficulty = gDifficultyLevel < s->minDifficulty;
     const bool inArea = mode == 1 && S().playerInArea && S().playerInArea(c->ai.spawnerSlot);
     if (c->ai.aiState == kAIWaitingSpawner) {
         if (mode == 2) {
-            if (!lowDifficulty && S().runScript)
-                S().runScript(c);
+            if (!lowDifficulty)
+                AIGame_RunCharacterScript(c);
             return;
         }
         if (mode == 1 && !inArea)
@@ -241,10 +240,9 @@ void Characters_UpdateDead()
                 Remove(c);
                 continue;
             }
-            const CharSpawnerInfo* spawner =
-                (c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot != 255 && S().spawner
-                    ? S().spawner(c->ai.spawnerSlot)
-                    : nullptr;
+            const CharSpawnerInfo* spawner = (c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot != 255
+                                                 ? AISpawners_RespawnInfo(c->ai.spawnerSlot)
+                                                 : nullptr;
             if (!spawner) {
                 c->deadTime = 2.0f;
                 continue;

@@ -29,17 +29,14 @@ struct CratePart {
     uint32_t ownerFlags = 0;
 };
 
+// The level's spawners, the character's AI script and the reactivation at a
+// spawner are called directly; these stay optional, nothing in the game gives
+// them yet.
 struct CharacterDeadServices {
-    // The character's spawner, null without one.
-    const CharSpawnerInfo* (*spawner)(uint8_t index) = nullptr;
     // The part system takes the crate (0: the level has no crate model).
     int32_t (*createCrate)(CratePart*) = nullptr;
     // Whether the first player stands in the spawner's trigger area.
     int32_t (*playerInArea)(uint8_t spawner) = nullptr;
-    void (*setSpawnerMode)(uint8_t spawner, uint8_t mode) = nullptr;
-    void (*reactivateAtSpawner)(CharacterInstance*) = nullptr;
-    // Runs the character's AI script for the frame.
-    void (*runScript)(CharacterInstance*) = nullptr;
     // The level's player placement for a player whose respawn point is flooded.
     void (*placePlayer)(CharacterInstance*) = nullptr;
 };

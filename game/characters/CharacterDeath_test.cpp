@@ -17,7 +17,11 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/aiscript/AISpawners.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AISystem.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
@@ -513,18 +517,28 @@ TEST_F(CharacterDeathTest, ADeadPlayerOnALoneCarrierStaysWithItAndIsCounted)
 
 TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
 {
-    static CharSpawnerInfo spawner;
+    // One creature spawner of the level's AI data; its records are read again
+    // after each change of its settings.
+    Keep(gLevelAISystem);
     static int inArea = 0;
-    static std::vector<CharacterInstance*> back, scripts;
-    back.clear();
-    scripts.clear();
     inArea = 0;
-    spawner = CharSpawnerInfo{};
-    gCharacterDeadServices.spawner = [](uint8_t) -> const CharSpawnerInfo* { return &spawner; };
+    AIConvexCreature convex;
+    convex.creatureCount = 1;
+    AILevelData data;
+    data.spawners.Append(&convex);
+    AISystem system{};
+    system.levelData = &data;
+    gLevelAISystem = &system;
+    auto reload = [&] {
+        AISpawners_Load(&system);
+        return const_cast<CharSpawnerInfo*>(AISpawners_RespawnInfo(0));
+    };
+    struct Forget {
+        ~Forget() { AISpawners_Load(nullptr); }
+    } forget;
+    CharSpawnerInfo* spawner = reload();
+    ASSERT_NE(spawner, nullptr);
     gCharacterDeadServices.playerInArea = [](uint8_t) { return inArea; };
-    gCharacterDeadServices.setSpawnerMode = [](uint8_t, uint8_t mode) { spawner.mode = mode; };
-    gCharacterDeadServices.reactivateAtSpawner = [](CharacterInstance* c) { back.push_back(c); };
-    gCharacterDeadServices.runScript = [](CharacterInstance* c) { scripts.push_back(c); };
     gDifficultyLevel = 5;
     auto waiting = [this](int32_t member) {
         CharacterInstance* c = Live();
@@ -534,45 +548,54 @@ TEST_F(CharacterDeathTest, SpawnerModesBringTheirCreaturesBack)
         c->formationMember = member;
         return c;
     };
+    auto back = [](const CharacterInstance* c) {
+        return c->ai.aiState == kAIStateActive && (c->stateFlags & kCharActive) && c->ai.activations == 1;
+    };
     // Mode 0: at once, unless the difficulty is below the spawner's minimum.
     CharacterInstance* a = waiting(0);
     Characters_UpdateDead();
-    EXPECT_EQ(back, std::vector<CharacterInstance*>{a});
-    spawner.minDifficulty = 6;
+    EXPECT_TRUE(back(a)) << "back at its spawner";
+    convex.activateDifficulty = 6;
+    spawner = reload();
     CharacterInstance* b = waiting(0);
-    back.clear();
     Characters_UpdateDead();
-    EXPECT_TRUE(back.empty());
+    EXPECT_FALSE(back(b));
     EXPECT_EQ(b->ai.aiState, 4);
     // Mode 1: only with the first player in the area; group members wait their spacing.
-    spawner.minDifficulty = 0;
-    spawner.mode = 1;
-    spawner.hasTriggerArea = 1;
-    spawner.count = 3;
-    spawner.spacing = 0.5f;
+    convex.activateDifficulty = 0;
+    convex.activateType = 1;
+    convex.creatureCount = 3;
+    convex.staggerStart = 0.5f;
+    spawner = reload();
+    spawner->hasTriggerArea = 1; // the level data gives none: the record is marked here
     CharacterInstance* c = waiting(2);
-    b->ai.aiState = 4;
     Characters_UpdateDead();
     EXPECT_EQ(c->ai.aiState, 0);
     inArea = 1;
     Characters_UpdateDead();
     EXPECT_EQ(c->ai.aiState, 1);
     EXPECT_FLOAT_EQ(c->ai.delayTimer, 1.0f);
-    for (int i = 0; i < 11 && back.empty(); ++i)
+    for (int i = 0; i < 11 && !back(c); ++i)
         Characters_UpdateDead(); // 0.1 s a frame
-    EXPECT_EQ(back, std::vector<CharacterInstance*>{c});
+    EXPECT_TRUE(back(c)) << "back after its spacing";
     // Mode 1 without an area becomes mode 0; mode 2 runs the script.
-    spawner.hasTriggerArea = 0;
-    c->ai.aiState = 4;
+    spawner->hasTriggerArea = 0;
     CharacterInstance* d = waiting(0);
-    back.clear();
     Characters_UpdateDead();
-    EXPECT_EQ(spawner.mode, 0);
-    EXPECT_EQ(back, std::vector<CharacterInstance*>{d});
-    spawner.mode = 2;
+    EXPECT_EQ(AISpawners_RespawnInfo(0)->mode, 0) << "the spawner itself is switched";
+    EXPECT_TRUE(back(d));
+    spawner->mode = 2;
+    AIScript script{};
+    d->ai.script.script = &script;
+    d->ai.creature.scriptInstance = &d->ai.script;
+    d->ai.script.stateTimer = 0.0f;
     d->ai.aiState = 0;
+    d->stateFlags &= ~kCharActive;
     Characters_UpdateDead();
-    EXPECT_EQ(scripts, std::vector<CharacterInstance*>{d});
+    EXPECT_FLOAT_EQ(d->ai.script.stateTimer, 0.1f) << "its AI script ran one frame";
+    EXPECT_EQ(d->ai.aiState, 0) << "the script, not the pass, brings it back";
+    d->ai.creature.scriptInstance = nullptr;
+    d->ai.script.script = nullptr;
 }
 
 TEST_F(CharacterDeathTest, AFloodedRespawnPointSendsAPlayerToThePlacementAndACompanionToTheFirstPlayer)

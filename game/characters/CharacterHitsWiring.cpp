@@ -1,7 +1,6 @@
-// The hits' script messages, the death sequence and the dead pass pointed at
-// the game's own neighbours: the character's AI script, its pad, its items,
-// the physics body and the spawners. Tests replace single entries with
-// recorders.
+// The hits' script messages and the death sequence pointed at the game's own
+// neighbours: the character's AI script, its pad, its items and the physics
+// body. Tests replace single entries with recorders.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -60,15 +59,7 @@ CharacterDeathServices CharacterDeathServices_Defaults()
     return s;
 }
 
-CharacterDeadServices CharacterDeadServices_Defaults()
-{
-    CharacterDeadServices s;
-    s.spawner = AISpawners_RespawnInfo;
-    s.setSpawnerMode = AISpawners_SetMode;
-    s.reactivateAtSpawner = [](CharacterInstance* c) { Character_ReactivateAtSpawner(c, gLevelAISystem); };
-    s.runScript = AIGame_RunCharacterScript;
-    return s;
-}
+CharacterDeadServices CharacterDeadServices_Defaults() { return CharacterDeadServices{}; }
 
 void HitActionIds_Load()
 {

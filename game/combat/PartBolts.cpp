@@ -32,22 +32,14 @@ CharacterInstance* Owner(const EffectPart* bolt) { return reinterpret_cast<Chara
 
 bool Overlap(float a, float ar, float b, float br) { return std::fabs(a - b) <= ar + br; }
 
-void KillBolt(EffectPart* bolt) { Part_Kill(bolt, 0); }
-EffectPart* CreatePart(const PartDesc* desc) { return Part_Create(desc, 0); }
-
 } // namespace
 
 PartBoltServices PartBoltServices_Defaults()
 {
     PartBoltServices s;
-    s.busy = Character_IsBusyAction;
-    s.killBolt = KillBolt;
-    s.cameraJolt = [](float amount) { GameCam_Jolt(gGameCamDefault, amount, 0, nullptr); };
     s.takeHit = [](CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) {
         return Character_TakeHit(attacker, c, damage, kind, 0);
     };
-    s.shieldHit = Character_ShieldHit;
-    s.createPart = CreatePart;
     s.rumble = ActionAsk_Rumble;
     // A full shield (1.0) turns the hit into a shield hit.
     return s;
@@ -108,14 +100,13 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             continue;
         CharacterInstance* owner = Owner(bolt);
         const float direction[3] = {bolt->velocity[0], bolt->velocity[1], bolt->velocity[2]};
-        if (Test(s.busy, c)) {
+        if (Character_IsBusyAction(c)) {
             Bolt_Deflect(bolt, c, nullptr, nullptr, s.deflectAllow, s.deflectSlot);
             return c;
         }
-        if (!Word(bolt, kBoltPartKeep) && s.killBolt)
-            s.killBolt(bolt);
-        if (s.cameraJolt)
-            s.cameraJolt(kHitJolt);
+        if (!Word(bolt, kBoltPartKeep))
+            Part_Kill(bolt, 0);
+        GameCam_Jolt(gGameCamDefault, kHitJolt, 0, nullptr);
         const float stun = c->typeBlock.shield; // the stun value the hit carries
         CharacterInstance* attacker = Word(bolt, kBoltPartAnonymous) ? nullptr : owner;
         const int32_t damage = static_cast<int32_t>(static_cast<uint16_t>(Word(bolt, kBoltPartDamage)));
@@ -129,8 +120,8 @@ CharacterInstance* Bolt_HitCharacters(EffectPart* bolt, int32_t verticalTest)
             } else if (s.takeHit) {
                 s.takeHit(attacker, c, damage, static_cast<uint32_t>(Word(bolt, kBoltPartHitKind)));
             }
-        } else if (s.shieldHit) {
-            s.shieldHit(attacker, c, damage);
+        } else {
+            Character_ShieldHit(attacker, c, damage);
         }
         if (!(c->stateFlags & kCharUnpushedMask) && s.push) {
             const float len = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
@@ -155,8 +146,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
     const PartBoltServices& s = S();
     // What the new part takes over before the old one goes.
     const EffectPart old = *bolt;
-    if (s.killBolt)
-        s.killBolt(bolt);
+    Part_Kill(bolt, 0);
     EffectPart* made = nullptr;
     if (allow && old.owner) {
         const float speed = std::sqrt(old.velocity[0] * old.velocity[0] + old.velocity[1] * old.velocity[1] +
@@ -191,7 +181,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
         d.flags = old.flags;
         d.callbacks = old.callbacks;
         d.life = old.lifeLeft;
-        made = s.createPart ? s.createPart(&d) : nullptr;
+        made = Part_Create(&d, 0);
         if (made) {
             made->kind = old.kind;
             made->age = old.age;
@@ -205,8 +195,7 @@ EffectPart* Bolt_Deflect(EffectPart* bolt, CharacterInstance* character, float* 
     if (character) {
         if (s.rumble)
             s.rumble(character, kDeflectRumble);
-        if (s.cameraJolt)
-            s.cameraJolt(kDeflectJolt);
+        GameCam_Jolt(gGameCamDefault, kDeflectJolt, 0, nullptr);
     }
     return made;
 }

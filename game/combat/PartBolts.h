@@ -8,7 +8,6 @@
 
 struct CharacterInstance;
 struct EffectPart;
-struct PartDesc;
 
 // Owner-word slots of a bolt part.
 constexpr int32_t kBoltPartTarget = 0;    // the character it was cast at (null: none)
@@ -36,18 +35,13 @@ struct PartBoltServices {
     int32_t (*team)(const CharacterInstance* c) = nullptr; // -1 none
     int32_t (*flies)(const CharacterInstance* c) = nullptr; // the list entry's fly flag
     int32_t (*boltImmune)(const CharacterInstance* c) = nullptr; // the definition's bolt-immunity bit
-    int32_t (*busy)(const CharacterInstance* c) = nullptr;
     int32_t (*blocks)(const CharacterInstance* c) = nullptr;
     // The special bolts (flags 0x20, 4, 0x40): their own handling.
     void (*specialHit)(EffectPart* bolt, CharacterInstance* c) = nullptr;
-    void (*killBolt)(EffectPart* bolt) = nullptr;
-    void (*cameraJolt)(float amount) = nullptr;
     int32_t (*takeHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage, uint32_t kind) = nullptr;
-    void (*shieldHit)(CharacterInstance* attacker, CharacterInstance* c, int32_t damage) = nullptr;
     void (*rumble)(CharacterInstance* c, float strength) = nullptr;
     void (*push)(CharacterInstance* c, const float* by) = nullptr;
-    // The deflection's neighbours: a new part and the creation callback.
-    EffectPart* (*createPart)(const PartDesc* desc) = nullptr;
+    // The deflection's creation callback on the new part.
     void (*created)(EffectPart* part) = nullptr;
     // The two game-wide deflect values handed to every deflection.
     int32_t deflectAllow = 1;

@@ -1,6 +1,8 @@
 #include "game/combat/PartBolts.h"
 
+#include "game/actions/ActionHandlers.h"
 #include "game/actions/ActionTypes.h"
+#include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -24,15 +27,29 @@ std::string Name(const CharacterInstance* c) { return c ? "c" + std::to_string(c
 // neighbour the hit reaches is recorded.
 class PartBolts : public ::testing::Test {
 public:
+    // Two actions of the characters' own table: busy, and busy once it holds on.
+    static constexpr int16_t kBusy = 8, kBusyWhileHeld = 9;
     void SetUp() override
     {
         saved_ = gPartBoltServices;
+        savedCamera_ = gGameCamDefault;
+        camera_ = std::make_unique<GameCamera>();
+        gGameCamDefault = camera_.get();
+        savedParts_ = effectParts;
+        savedModule_ = partModule;
+        // A pool of real parts: deflections make theirs here.
+        effectParts = EffectPartPool{};
+        partMemory_.assign(sizeof(EffectPart) * 4 + 16, 0);
+        uint8_t* bump = partMemory_.data();
+        Parts_Init(4, &bump, partMemory_.data() + partMemory_.size(), 0);
         savedCharacters_ = gCharacterInstances;
         savedCount_ = gCharacterCount;
         savedTypes_ = gActionTypes;
         savedTypeCount_ = gActionTypeCount;
         types_.assign(kActionTypeCount, ActionType{});
         types_[7].flags = kActionTypeBoltProof;
+        types_[kBusy].flags = kActionBusy;
+        types_[kBusyWhileHeld].flags = kActionBusyWhileHeld;
         gActionTypes = types_.data();
         gActionTypeCount = kActionTypeCount;
         characters_.reset(new CharacterInstance[3]);
@@ -53,18 +70,9 @@ public:
 
         PartBoltServices& s = gPartBoltServices;
         s.team = [](const CharacterInstance* c) { return int32_t{c->index == 2 ? 4 : -1}; };
-        s.killBolt = [](EffectPart*) { Note("kill"); };
-        s.cameraJolt = [](float a) {
-            char t[32];
-            std::snprintf(t, sizeof t, "jolt %.2f", a);
-            Note(t);
-        };
         s.takeHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage, uint32_t kind) {
             Note("hit " + Name(c) + " by " + Name(a) + " " + std::to_string(damage) + " kind " + std::to_string(kind));
             return int32_t{1};
-        };
-        s.shieldHit = [](CharacterInstance* a, CharacterInstance* c, int32_t damage) {
-            Note("shield " + Name(c) + " by " + Name(a) + " " + std::to_string(damage));
         };
         s.rumble = [](CharacterInstance* c, float strength) {
             char t[48];
@@ -77,7 +85,6 @@ public:
             Note(t);
         };
         s.specialHit = [](EffectPart*, CharacterInstance* c) { Note("special " + Name(c)); };
-        s.busy = nullptr;
 
         bolt_ = EffectPart{};
         bolt_.kind = kBoltPartKind;
@@ -88,10 +95,16 @@ public:
         bolt_.ownerWords[kBoltPartHitKind] = 9;
         bolt_.velocity[0] = 8.0f;
         bolt_.age = 1.0f;
+        // A live part: its end is the bolt's kill.
+        bolt_.flags = PART_STATE_LIVE;
+        bolt_.callbacks.onEnd = [](EffectPart*, int32_t) { Note("kill"); };
     }
     void TearDown() override
     {
         gPartBoltServices = saved_;
+        gGameCamDefault = savedCamera_;
+        effectParts = savedParts_;
+        partModule = savedModule_;
         gCharacterInstances = savedCharacters_;
         gCharacterCount = savedCount_;
         gActionTypes = savedTypes_;
@@ -106,7 +119,31 @@ public:
         bolt_.position[2] = characters_[i].position[2];
     }
 
+    // The game's default camera takes the jolts: "jolt" and the sign in the log.
+    void Clear()
+    {
+        log_.clear();
+        camera_->joltAmplitude = 0.0f;
+        camera_->joltSign = false;
+    }
+    std::vector<std::string> Logged() const
+    {
+        std::vector<std::string> out = log_;
+        if (camera_->joltAmplitude > 0.0f) {
+            char t[32];
+            const float a = camera_->joltAmplitude;
+            std::snprintf(t, sizeof t, "jolt %.2f", camera_->joltSign ? -a : a);
+            out.push_back(t);
+        }
+        return out;
+    }
+
     PartBoltServices saved_;
+    GameCamera* savedCamera_ = nullptr;
+    std::unique_ptr<GameCamera> camera_;
+    EffectPartPool savedParts_;
+    PartModuleState savedModule_;
+    std::vector<uint8_t> partMemory_;
     CharacterInstance* savedCharacters_ = nullptr;
     int32_t savedCount_ = 0;
     ActionType* savedTypes_ = nullptr;
@@ -131,12 +168,12 @@ TEST_F(PartBolts, TheOwnTargetIsSparedForHalfASecondAndEveryoneElseForAQuarter)
         {0, 0.24f, false}, {0, 0.3f, true},                                      // its caster, as anyone else
     };
     for (const Case& c : cases) {
-        log_.clear();
+        Clear();
         At(c.at);
         bolt_.age = c.age;
         CharacterInstance* hit = Bolt_HitCharacters(&bolt_, 1);
         EXPECT_EQ(hit, c.hit ? &characters_[c.at] : nullptr) << c.at << " at " << c.age;
-        EXPECT_EQ(log_.empty(), !c.hit) << c.at << " at " << c.age;
+        EXPECT_EQ(Logged().empty(), !c.hit) << c.at << " at " << c.age;
     }
 }
 
@@ -199,24 +236,37 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
 {
     At(2);
     Bolt_HitCharacters(&bolt_, 1);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}));
+    EXPECT_EQ(Logged(),
+              (std::vector<std::string>{"kill", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}));
 
     struct Case {
         const char* what;
         void (*set)(PartBolts* t);
         std::vector<std::string> expected;
+        void (*check)(PartBolts* t) = nullptr; // what the hit did to the character
     };
     const Case cases[] = {
         {"kept by its bounce flags", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartKeep] = 1; },
-         {"jolt 0.20", "hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00"}},
+         {"hit c2 by c0 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"anonymous", [](PartBolts* t) { t->bolt_.ownerWords[kBoltPartAnonymous] = 1; },
-         {"kill", "jolt 0.20", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00"}},
-        {"a full shield", [](PartBolts* t) { t->characters_[2].typeBlock.shield = 1.0f; },
-         {"kill", "jolt 0.20", "shield c2 by c0 300", "push c2 0.50 0.00 0.00"}},
+         {"kill", "hit c2 by none 300 kind 9", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
+        {"a full shield",
+         [](PartBolts* t) {
+             t->characters_[2].typeBlock.shield = 1.0f;
+             t->characters_[2].typeBlock.shieldHitPoints = 2;
+         },
+         {"kill", "push c2 0.50 0.00 0.00", "jolt 0.20"},
+         [](PartBolts* t) {
+             // The shield takes the whole hit and breaks: down, with its short cooldown.
+             const CharacterInstance& c = t->characters_[2];
+             EXPECT_EQ(c.typeBlock.shieldHitPoints, 0);
+             EXPECT_EQ(c.typeBlock.shield, 0.0f);
+             EXPECT_FLOAT_EQ(c.typeBlock.sparkle, 0.5f);
+         }},
         {"blocking", [](PartBolts*) { gPartBoltServices.blocks = [](const CharacterInstance*) { return 1; }; },
-         {"kill", "jolt 0.20", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00"}},
+         {"kill", "rumble c2 0.50", "rumble c0 0.50", "push c2 0.50 0.00 0.00", "jolt 0.20"}},
         {"state bit 2: hit, not pushed", [](PartBolts* t) { t->characters_[2].stateFlags = 3 | 4; },
-         {"kill", "jolt 0.20", "hit c2 by c0 300 kind 9"}},
+         {"kill", "hit c2 by c0 300 kind 9", "jolt 0.20"}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -224,47 +274,87 @@ TEST_F(PartBolts, AHitEndsTheBoltJoltsTheCameraAndHurtsPushesOrShields)
         At(2);
         c.set(this);
         EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
-        EXPECT_EQ(log_, c.expected) << c.what;
+        EXPECT_EQ(Logged(), c.expected) << c.what;
+        if (c.check)
+            c.check(this);
     }
 }
 
 TEST_F(PartBolts, ABusyCharacterSendsTheBoltBackAsANewPartOfItsOwn)
 {
-    static EffectPart made;
-    static PartDesc given;
-    made = EffectPart{};
-    gPartBoltServices.busy = [](const CharacterInstance* c) { return int32_t{c->index == 2}; };
-    gPartBoltServices.createPart = [](const PartDesc* d) {
-        given = *d;
-        Note("create");
-        return &made;
+    static EffectPart* made;
+    made = nullptr;
+    gPartBoltServices.created = [](EffectPart* p) {
+        made = p;
+        Note("created");
     };
-    gPartBoltServices.created = [](EffectPart*) { Note("created"); };
+    // Busy by its action: a busy action, or one busy while it holds on (sub-state bit 1).
+    struct Case {
+        const char* what;
+        int16_t action;
+        uint8_t subState;
+        bool deflects;
+    };
+    const Case cases[] = {
+        {"an ordinary action", 1, 2, false},
+        {"a busy action", kBusy, 0, true},
+        {"held on", kBusyWhileHeld, 2, true},
+        {"not yet held", kBusyWhileHeld, 0, false},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        bolt_.flags = PART_STATE_LIVE;
+        characters_[2].typeBlock.action.id = c.action;
+        characters_[2].typeBlock.action.subState = c.subState;
+        At(2);
+        EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]) << c.what;
+        const bool hit = std::find_if(log_.begin(), log_.end(), [](const std::string& s) {
+                             return s.rfind("hit c2", 0) == 0;
+                         }) != log_.end();
+        EXPECT_EQ(hit, !c.deflects) << c.what;
+        EXPECT_EQ(std::count(log_.begin(), log_.end(), "rumble c2 0.75"), c.deflects ? 1 : 0) << c.what;
+    }
+    characters_[2].typeBlock.action.id = kBusy;
+    for (int32_t i = 0; i < effectParts.count; ++i)
+        Part_Kill(&effectParts.parts[i], PART_KILL_SILENT);
+    Clear();
+    bolt_.flags = PART_STATE_LIVE;
     characters_[2].yaw = 0x8000; // facing back along -z
     At(2);
     EXPECT_EQ(Bolt_HitCharacters(&bolt_, 1), &characters_[2]);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "create", "created", "rumble c2 0.75", "jolt -0.20"}));
-    EXPECT_EQ(given.owner, reinterpret_cast<uintptr_t>(&characters_[2]));
-    EXPECT_EQ(made.kind, kBoltPartKind);
-    EXPECT_EQ(made.ownerWords[kBoltPartTarget], bolt_.ownerWords[kBoltPartTarget]);
-    EXPECT_EQ(made.ownerWords[kBoltPartDamage], bolt_.ownerWords[kBoltPartDamage]);
-    EXPECT_EQ(given.radius, bolt_.radius);
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"kill", "created", "rumble c2 0.75", "jolt -0.20"}));
+    EXPECT_EQ(bolt_.flags & PART_STATE_LIVE, 0u) << "the old bolt is over";
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made >= effectParts.parts && made < effectParts.parts + effectParts.count) << "a part of the pool";
+    EXPECT_NE(made->flags & PART_STATE_LIVE, 0u);
+    EXPECT_EQ(made->owner, reinterpret_cast<uintptr_t>(&characters_[2]));
+    EXPECT_EQ(made->kind, kBoltPartKind);
+    EXPECT_EQ(made->ownerWords[kBoltPartTarget], bolt_.ownerWords[kBoltPartTarget]);
+    EXPECT_EQ(made->ownerWords[kBoltPartDamage], bolt_.ownerWords[kBoltPartDamage]);
+    EXPECT_EQ(made->radiusA, bolt_.radius);
+    EXPECT_NEAR(made->position[0], bolt_.position[0], 1e-5f) << "it leaves from where the bolt was";
+    EXPECT_LT(made->velocity[2], 0.0f) << "sent back the way the character faces";
 
     // The direction out: a unit vector, tipped up or level, around the facing.
-    log_.clear();
+    Clear();
     float direction[3] = {};
     bolt_.ownerWords[kBoltPartTarget] = 0;
-    EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], direction, nullptr, 1, 3), &made);
+    bolt_.flags = PART_STATE_LIVE;
+    EffectPart* again = Bolt_Deflect(&bolt_, &characters_[2], direction, nullptr, 1, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, made);
     EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]),
                 1.0f, 1e-4f);
     EXPECT_LT(direction[2], -0.4f); // within a sixth of a turn of -z
 
     // Without leave, or from a bolt without a source, nothing new flies.
-    log_.clear();
+    Clear();
+    bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, &characters_[2], nullptr, nullptr, 0, -1), nullptr);
     bolt_.owner = 0;
+    bolt_.flags = PART_STATE_LIVE;
     EXPECT_EQ(Bolt_Deflect(&bolt_, nullptr, nullptr, nullptr, 1, -1), nullptr);
-    EXPECT_EQ(log_, (std::vector<std::string>{"kill", "rumble c2 0.75", "jolt -0.20", "kill"}));
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"kill", "rumble c2 0.75", "kill", "jolt -0.20"}));
 }
 
 } // namespace
