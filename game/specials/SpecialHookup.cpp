@@ -14,8 +14,6 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoWorld.h"
-#include "game/items/GizItem.h"
-#include "game/items/ItemTypes.h"
 #include "game/levels/GameWorld.h"
 #include "game/specials/KuboSpecial.h"
 #include "game/levels/LevelSets.h"
@@ -30,7 +28,6 @@
 #include "physics/Entity.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/scene/SceneObject.h"
-#include "ry2api/ry3d/ryscenelitdraw.h"
 #include "ry2api/ry3d/ryspecial.h"
 
 #include <cstring>
