@@ -729,10 +729,8 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gAIGamePlacement, assignPlayerScript),
     RY_HOOKS(gCharacterDrawServices, testVisible, modelInstance, drawInstance, hasLocator,
              drawGrappleLine, drawObjectAtLocator, drawThing, thingLoaded, drawSpecial, grappleHasRope, drawRing),
-    // launch, inGameList, difficultyStep optional: the launch routine, the game's registration lists and the two
-    // configured kill steps of the adaptive difficulty are not given; a hit then launches no one, no victim counts as
-    // listed, kills leave the difficulty meter alone.
-    RY_HOOKS(gCharacterHitServices, scriptMessage),
+    // inGameList optional: the game's registration lists are not given; no victim counts as listed.
+    RY_HOOKS(gCharacterHitServices),
     // bodyOfInstance optional: no map from a scene instance to its physics body is given; platforms show and follow
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),

@@ -12,6 +12,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/HeardScriptTestSupport_test.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/app/GameRules.h"
 #include "game/controls/GamePads.h"
@@ -58,12 +59,8 @@ protected:
         params[0].airGravity = -9.8f;
         ActionTypes_Install();
         CharControl_InstallRoutines();
-        // The game's own tables; only the script messages are recorded.
-        gCharacterHitServices = CharacterHitServices_Defaults();
-        gCharacterHitServices.scriptMessage = [](CharacterInstance* c, const char* state) {
-            Calls().push_back(std::string(c->typeName ? c->typeName : "?") + " " + state);
-            return 1;
-        };
+        // The game's own tables; the characters' scripts record what they hear.
+        gCharacterHitServices = CharacterHitServices{};
         gCharacterDeathServices = CharacterDeathServices_Defaults();
         gCharacterDeadServices = CharacterDeadServices_Defaults();
         gCharacterContactServices = CharacterContactServices{};
@@ -80,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        script_.reset(); // before the pool its characters live in goes
         Collision_SetWorld(previousWorld);
         CharacterLevelTest::TearDown();
     }
@@ -106,8 +104,14 @@ protected:
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 0.5f, 0.0f};
         Character_Teleport(c, p);
+        script_->Give(c);
         return c;
     }
+    // Every walker's script: the states it enters are recorded with its type name.
+    std::unique_ptr<chartest::HeardScript> script_ = std::make_unique<chartest::HeardScript>(
+        std::vector<std::string>{"Base", "TakenHit", "TakenHitFromPlayer", "LostHitPoints", "JustBeenStunned",
+                                 "BeenKilled"},
+        &Calls(), chartest::HeardScript::Label::TypeName);
     // One game frame: the characters, then the dead pass.
     void Frame()
     {

@@ -2,6 +2,7 @@
 #include "game/characters/CharacterTempChange.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/Bolts.h"
 #include "game/camera/CharacterCamera.h"
 #include "game/camera/GameCamera.h"
@@ -264,8 +265,7 @@ int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance* attac
     c->deathTimer = 0.0f;
     c->typeBlock.preRotation[0] = 0;
     // Its scripts hear of the death.
-    if (gCharacterHitServices.scriptMessage)
-        gCharacterHitServices.scriptMessage(c, "BeenKilled");
+    AIGame_CharacterMessage(c, "BeenKilled");
     // The formation loses the member and perhaps its leader.
     if (c->formation)
         HandOverLeadership(c->formation, c);

@@ -15,6 +15,7 @@
 #include "game/pickups/StudsInFlightTestSupport_test.h"
 #include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/HeardScriptTestSupport_test.h"
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/items/GizItem.h"
 #include "game/aiscript/AICharacterPass.h"
@@ -134,12 +135,14 @@ protected:
         gCharacterDeathServices = CharacterDeathServices{};
         gCharacterDeadServices = CharacterDeadServices{};
         gCharacterHitServices = CharacterHitServices{};
-        gCharacterHitServices.scriptMessage = [](CharacterInstance*, const char* state) {
-            Calls().push_back(state);
-            return 1;
-        };
         Game_FrameTime = 0.1f;
     }
+    void TearDown() override
+    {
+        script_.reset(); // before the pool its characters live in goes
+        CharacterLevelTest::TearDown();
+    }
+    // Each live character runs the death script, which records the states it enters.
     CharacterInstance* Live(int8_t hitPoints = 3)
     {
         CharacterInstance* c = Take();
@@ -147,8 +150,11 @@ protected:
         c->hitPoints = hitPoints;
         c->maxHitPoints = 4;
         c->typeBlock.action.id = -1;
+        script_->Give(c);
         return c;
     }
+    std::unique_ptr<chartest::HeardScript> script_ =
+        std::make_unique<chartest::HeardScript>(std::vector<std::string>{"Base", "BeenKilled"}, &Calls());
     static uint32_t Life(const CharacterInstance* c) { return c->stateFlags >> 24; }
 };
 

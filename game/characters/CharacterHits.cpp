@@ -7,6 +7,7 @@
 #include "game/characters/CharacterPredicates.h"
 
 #include "game/actions/ActionIds.h"
+#include "game/aiscript/AICharacterPass.h"
 #include "game/actions/Balloon.h"
 #include "game/actions/BoltTypes.h"
 #include "game/actions/TakeOver.h"
@@ -42,7 +43,7 @@
 
 HitSideChannel gHitSideChannel;
 HitSettings gHitSettings;
-CharacterHitServices gCharacterHitServices = CharacterHitServices_Defaults();
+CharacterHitServices gCharacterHitServices;
 HitActionIds gHitActions;
 int16_t gBasicBoltType = 0;
 
@@ -60,13 +61,7 @@ constexpr uint32_t kHurtsOnContact = 0x8000;  // +4557 bit 7
 constexpr uint32_t kStateBit2 = 0x4;
 constexpr uint32_t kRestoredType = 1u << 30;  // list entry: "beast"
 constexpr uint32_t kBackToNormal = 1u << 10;  // flag word D: "deactivate_backtonormal"
-constexpr uint32_t kUntargetable = 1u << 19;  // list entry: "untargetable"
 constexpr uint32_t kDieTargetedMark = 0x40;   // +1492 bit 6
-
-const CharacterHitServices& S()
-{
-    return gCharacterHitServices;
-}
 
 bool Is(const CharacterInstance* c, int16_t action)
 {
@@ -83,10 +78,7 @@ bool IsPlayer(const CharacterInstance* c)
     return c && c->playerIndex >= 0;
 }
 
-int32_t Message(CharacterInstance* c, const char* state)
-{
-    return S().scriptMessage ? S().scriptMessage(c, state) : 0;
-}
+int32_t Message(CharacterInstance* c, const char* state) { return AIGame_CharacterMessage(c, state); }
 
 // A game sound at the point, for the player (-1: for no player).
 void Sound(int32_t sound, const float* at, int32_t player)
@@ -194,11 +186,6 @@ bool Restored(const CharacterInstance* c)
 {
     const CharacterParams* p = c->entry ? c->entry->params : nullptr;
     return (c->entry && (c->entry->kindFlags & kRestoredType)) || (p && (p->flagWords[kFlagWordD] & kBackToNormal));
-}
-
-bool Untargetable(const CharacterInstance* c)
-{
-    return c->entry && (c->entry->kindFlags & kUntargetable);
 }
 
 bool Deactivated34(const CharacterInstance* c)
@@ -504,8 +491,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         if (!(victim->flags4544 & 0x80000u) && victim->launchClock >= 3.0f && !(victim->protectionTimer > 0.0f)) {
             victim->noFrozenBlock = 1;
             victim->launchClock = 0.0f;
-            if (S().launch)
-                S().launch(victim, attacker);
+            // no launch routine is built: the victim stays where it stands.
         }
         return 0;
     }
@@ -577,7 +563,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         const bool anyoneHurts = level && (level->flags & (1u << 24));
         bool harmless = (flags & kHitBolt) && (victim->flags4532 & 0x4000000u);
         if ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts &&
-            !(S().inGameList && S().inGameList(victim, 2))) {
+            !(gCharacterHitServices.inGameList && gCharacterHitServices.inGameList(victim, 2))) {
             if (!onePoint && !(flags & kHitNeverStun) && IsPlayer(attacker) && !(victim->stateFlags & kStateBit2) &&
                 !Stunned(victim)) {
                 stunBeforeDeath = (flags & kHitBolt) || OneInThree();
@@ -694,13 +680,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                     Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
                     if (IsPlayer(victim))
                         GameCam_Jolt(gGameCamDefault, 0.2f, 0, nullptr);
-                    if (S().difficultyStep) {
-                        if (IsPlayer(attacker) && (flags & kHitFromPlayer) && (victim->sideFlags & 0x1u) &&
-                            !Untargetable(victim))
-                            S().difficultyStep(0);
-                        if (IsPlayer(victim) && (flags & kHitFromNonPlayer))
-                            S().difficultyStep(1);
-                    }
+                    // no kill steps are configured: the difficulty meter is left alone.
                     result = 2;
                     voice = false;
                 }

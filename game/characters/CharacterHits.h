@@ -64,23 +64,15 @@ struct HitSettings {
 };
 extern HitSettings gHitSettings;
 
-// The neighbours the hits reach; a null entry is the neutral answer.
+// The game's registration lists, optional: none is kept, so no victim counts
+// as listed until a list routine is given.
 struct CharacterHitServices {
-    // Switches the victim's script to the named state and runs it once: 0
-    // when the script has no such state.
-    int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
-    // Launches the victim away from the attacker at the configured speed.
-    void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-    // The adaptive difficulty steps by the kill setting (0 by a player, 1 of a player).
-    void (*difficultyStep)(int32_t which) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 // The character's pad rumbles at the strength (a character without a pad feels nothing).
 void Character_RumbleStrength(CharacterInstance* character, float strength);
-// The game's own neighbours, the table every run starts from.
-CharacterHitServices CharacterHitServices_Defaults();
 
 // 0 no effect, 1 stunned or hit points lost, 2 killed.
 int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,

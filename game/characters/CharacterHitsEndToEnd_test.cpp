@@ -8,6 +8,7 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/BodyPiecesTestSupport_test.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/HeardScriptTestSupport_test.h"
 #include "game/app/GameRules.h"
 
 #include <memory>
@@ -31,10 +32,6 @@ protected:
         Keep(gFightSettings);
         MakeScene();
         gCharacterHitServices = CharacterHitServices{};
-        gCharacterHitServices.scriptMessage = [](CharacterInstance* c, const char* state) {
-            Calls().push_back(std::to_string(c->index) + " " + state);
-            return 1;
-        };
         gCharacterDeathServices = CharacterDeathServices{};
         pieces_ = std::make_unique<BodyPiecesScope>();
         gCharacterDeadServices = CharacterDeadServices{};
@@ -53,15 +50,21 @@ protected:
         Character_ResetPhysicsBody(c, 1);
         const float p[3] = {x, 0.0f, 0.0f};
         Character_PlaceAt(c, p, 0, 0);
+        script_->Give(c);
         return c;
     }
     void TearDown() override
     {
+        script_.reset(); // before the pool its characters live in goes
         pieces_.reset();
         CharacterLevelTest::TearDown();
     }
     static bool Sent(const std::string& m) { return std::find(Calls().begin(), Calls().end(), m) != Calls().end(); }
     std::unique_ptr<BodyPiecesScope> pieces_;
+    // Every character's script: the states it enters are recorded with its index.
+    std::unique_ptr<chartest::HeardScript> script_ = std::make_unique<chartest::HeardScript>(
+        std::vector<std::string>{"Base", "TakenHit", "TakenHitFromPlayer", "LostHitPoints", "BeenKilled"}, &Calls(),
+        chartest::HeardScript::Label::Index);
 };
 
 TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)

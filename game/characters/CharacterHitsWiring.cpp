@@ -1,6 +1,6 @@
-// The hits' script messages and the death sequence pointed at the game's own
-// neighbours: the character's AI script, its pad, its items and the physics
-// body. Tests replace single entries with recorders.
+// The death sequence pointed at the game's own neighbours: the character's
+// pad, its items and the physics body. Tests replace single entries with
+// recorders.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -32,13 +32,6 @@
 #include "game/levels/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-
-CharacterHitServices CharacterHitServices_Defaults()
-{
-    CharacterHitServices s;
-    s.scriptMessage = AIGame_CharacterMessage;
-    return s;
-}
 
 CharacterDeathServices CharacterDeathServices_Defaults()
 {

@@ -2,6 +2,8 @@
 #include "game/sound/GameSoundsScope_test.h"
 #include "game/basics/GameRandom.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/HeardScriptTestSupport_test.h"
+#include "game/app/PlayModes.h"
 #include "game/app/GameRules.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
@@ -30,7 +32,8 @@ using chartest::Calls;
 
 namespace {
 
-// The script states each test's victim has; every message is recorded.
+// The script states the next victim's script has, besides the death and
+// deactivation states; each state it enters is recorded.
 std::set<std::string>& States()
 {
     static std::set<std::string> states;
@@ -52,6 +55,7 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterHitServices);
+        Keep(gAdaptive);
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gHitSideChannel);
@@ -71,10 +75,6 @@ protected:
         gHitActions.stunned = 41;
         gHitActions.block = 42;
         CharacterHitServices s;
-        s.scriptMessage = [](CharacterInstance*, const char* state) {
-            Calls().push_back(state);
-            return States().count(state) ? 1 : 0;
-        };
         // Registered: creatures hurt each other here.
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
@@ -88,14 +88,21 @@ protected:
         c->maxHitPoints = 8;
         c->typeBlock.action.id = -1;
         model_->Give(c);
+        // Its own script, of the states the test names now.
+        std::vector<std::string> names = {"BeenKilled", "BeenDeactivated", "FreeWhipTied"};
+        names.insert(names.end(), States().begin(), States().end());
+        scripts_.push_back(std::make_unique<chartest::HeardScript>(names, &Calls()));
+        scripts_.back()->Give(c);
         return c;
     }
+    std::vector<std::unique_ptr<chartest::HeardScript>> scripts_;
     // Exactly these animations in the victims' model.
     void Anims(std::initializer_list<int32_t> actions) { model_->Have(actions); }
     std::unique_ptr<actiontest::TypeAnims> model_;
     uint32_t keptSeed_ = 0;
     void TearDown() override
     {
+        scripts_.clear(); // before the pool its characters live in goes
         Game_SetRandomSeed(keptSeed_);
         CharacterLevelTest::TearDown();
     }
@@ -210,9 +217,15 @@ TEST_F(CharacterHitsTest, MessagesOfAPlayersHit)
     CharacterInstance* attacker = Player();
     CharacterInstance* v = Victim(3);
     States().erase("TakenHitFromPlayer");
+    CharacterInstance* plain = Victim(3); // its script has no player-hit state
+    EXPECT_EQ(Character_TakeHit(attacker, plain, 1, kHitFromPlayer, 0), 1);
+    EXPECT_FALSE(Sent("TakenHitFromPlayer"));
+    EXPECT_TRUE(Sent("TakenHit")) << "the plain hit in its place";
+    States().insert("TakenHitFromPlayer");
+    Calls().clear();
     EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer, 0), 1);
     EXPECT_TRUE(Sent("TakenHitFromPlayer"));
-    EXPECT_TRUE(Sent("TakenHit"));
+    EXPECT_FALSE(Sent("TakenHit"));
     // Damage 0 from a player: the reaction, result 1, no points lost.
     States().insert("TakenHitFromPlayer");
     Calls().clear();
@@ -398,17 +411,19 @@ TEST_F(CharacterHitsTest, FinishingHitsNeedAFullStunClockAndLaunchesNeverCostPoi
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFinishing | kHitFromNonPlayer, 0), 2);
     EXPECT_EQ(v->stunClock, 0.0f);
 
-    static int launched;
-    launched = 0;
-    gCharacterHitServices.launch = [](CharacterInstance*, CharacterInstance*) { ++launched; };
+    // A launch takes the charged clock; no launch routine moves the victim.
     CharacterInstance* w = Victim(5);
     w->launchClock = 2.9f;
     EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
-    EXPECT_EQ(launched, 0);
+    EXPECT_EQ(w->noFrozenBlock, 0);
+    EXPECT_FLOAT_EQ(w->launchClock, 2.9f);
     w->launchClock = 3.0f;
+    const float before[3] = {w->position[0], w->position[1], w->position[2]};
     EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
-    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(w->noFrozenBlock, 1);
     EXPECT_EQ(w->launchClock, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w->position[i], before[i]);
     EXPECT_EQ(w->hitPoints, 5);
 }
 
@@ -599,19 +614,21 @@ TEST_F(CharacterHitsTest, APlayerBusyAttackingTakesNothingButABoltStillHurts)
 
 TEST_F(CharacterHitsTest, DeathsOfAndByPlayersStepTheDifficultyAndJoltTheCamera)
 {
-    static std::vector<int32_t> steps;
-    steps.clear();
-    gCharacterHitServices.difficultyStep = [](int32_t which) { steps.push_back(which); };
+    // No kill steps are configured: the running difficulty meter stays where it is.
+    gAdaptive = AdaptiveDifficulty{};
+    gAdaptive.level = 1;
+    gAdaptive.meter = 0.75f;
     const GameCamera* camera = DefaultCameraAt(0.0f, 5.0f, -5.0f);
     CharacterInstance* player = Player();
     CharacterInstance* baddie = Victim(1);
     baddie->sideFlags |= 0x1;
     EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
-    EXPECT_EQ(steps, std::vector<int32_t>{0});
+    EXPECT_FLOAT_EQ(gAdaptive.meter, 0.75f);
     EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.0f);
     CharacterInstance* victim = Player();
     EXPECT_EQ(Character_TakeHit(nullptr, victim, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
-    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1}));
+    EXPECT_FLOAT_EQ(gAdaptive.meter, 0.75f);
+    EXPECT_EQ(gAdaptive.level, 1);
     EXPECT_FLOAT_EQ(camera->joltAmplitude, 0.2f) << "the game camera jolts";
 }
 
@@ -820,16 +837,16 @@ TEST_F(CharacterHitsTest, ALethalHitEndsATakeOverAndACreaturesCarriedStudsSpill)
 
 TEST_F(CharacterHitsTest, KillingAnUntargetableBaddieStepsNoDifficulty)
 {
-    static int32_t steps = 0;
-    steps = 0;
-    gCharacterHitServices.difficultyStep = [](int32_t) { ++steps; };
+    gAdaptive = AdaptiveDifficulty{};
+    gAdaptive.meter = 0.75f;
     entries[1].kindFlags |= 1u << 19; // "untargetable"
     CharacterInstance* player = Player();
     CharacterInstance* baddie = Victim(1);
     baddie->sideFlags |= 0x1;
     baddie->entry = &entries[1];
     EXPECT_EQ(Character_TakeHit(player, baddie, -1, kHitFromPlayer | kHitNeverStun, 0), 2);
-    EXPECT_EQ(steps, 0);
+    EXPECT_FLOAT_EQ(gAdaptive.meter, 0.75f);
+    EXPECT_TRUE(Sent("BeenKilled"));
 }
 
 // A driven vehicle on a real vehicle manager: the armour comes off at a hit

@@ -111,7 +111,7 @@ protected:
         CharControl_InstallRoutines();
         // The game's own hit handling.
         Keep(gCharacterHitServices);
-        gCharacterHitServices = CharacterHitServices_Defaults();
+        gCharacterHitServices = CharacterHitServices{};
     }
     void TearDown() override
     {

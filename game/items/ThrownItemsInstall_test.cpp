@@ -44,7 +44,6 @@ protected:
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
         CharacterHitServices s;
-        s.scriptMessage = [](CharacterInstance*, const char*) { return 0; };
         s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
         gItemUseServices = ItemUseServices{};
