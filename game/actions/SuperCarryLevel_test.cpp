@@ -49,7 +49,6 @@ protected:
         kept(gItemUseServices);
         kept(gGizItemHooks);
         kept(gCharacterHitServices);
-        kept(gCharacterDeathServices);
         kept(gPanelLayout);
         kept(gGameTimers);
         kept(gGizItemType, int32_t(kTypeItem));

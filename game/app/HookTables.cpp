@@ -735,7 +735,6 @@ const HookTable kHookTables[] = {
     // their carriers but give no blocker body.
     RY_HOOKS(gCharPlatformServices),
     RY_HOOKS(gCharTypeStreamServices, loadType, isLoaded, loadedCount, dependents, loadIcons),
-    RY_HOOKS(gCharacterDeathServices, dropItem),
     // bindGizmos optional: the gizmo types have no level-script hook to bind; level scripts run without gizmo
     // bindings.
     RY_HOOKS(gLevelScriptServices),

@@ -40,7 +40,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterHitServices);
-        Keep(gCharacterDeathServices);
         Keep(gCharacterDeadServices);
         Keep(gCharacterContactServices);
         Keep(gHitSettings);
@@ -61,7 +60,6 @@ protected:
         CharControl_InstallRoutines();
         // The game's own tables; the characters' scripts record what they hear.
         gCharacterHitServices = CharacterHitServices{};
-        gCharacterDeathServices = CharacterDeathServices_Defaults();
         gCharacterDeadServices = CharacterDeadServices_Defaults();
         gCharacterContactServices = CharacterContactServices{};
         gHitActions = HitActionIds{};

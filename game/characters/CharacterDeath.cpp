@@ -24,7 +24,10 @@
 #include "game/actions/ActionBlock.h"
 #include "game/actions/FixedActionIds.h"
 #include "game/hud/Hints.h"
+#include "game/items/GizItem.h"
+#include "game/items/ItemTypes.h"
 #include "game/items/ItemUse.h"
+#include "game/levels/GroundProbe.h"
 #include "game/app/PlayModes.h"
 #include "game/vehicles/VehicleDamage.h"
 #include "game/vehicles/VehicleManager.h"
@@ -36,7 +39,6 @@
 
 #include <cstring>
 
-CharacterDeathServices gCharacterDeathServices = CharacterDeathServices_Defaults();
 int32_t gSkipDeathEffects = 0;
 int32_t gResetCameraOnDeath = 0;
 float gFightTimer = 0.0f;
@@ -58,9 +60,20 @@ bool OtherRider(const CharacterInstance* carrier, const CharacterInstance* dying
 constexpr uint8_t kDying = 3;
 constexpr uint32_t kWeaponOutMemory = 1u << 21; // +3800 bit 21
 
-const CharacterDeathServices& S()
+// An item of the type is made at the ground below the point and sent home.
+void DropItemBelow(int32_t itemType, const float* position)
 {
-    return gCharacterDeathServices;
+    ItemType* type = ItemType_GetByIndex(gCurrentWorld, itemType);
+    if (!type || !position)
+        return;
+    float at[3] = {position[0], position[1], position[2]};
+    const float ground = Character_GetGroundHeight(nullptr, at, 0.2f, 0xFF);
+    if (ground != kNoGroundHeight)
+        at[1] = ground;
+    if (GizItem* item = GizItem_CreateFromType(gCurrentWorld, type, 0, 1, at)) {
+        GizItem::SetHomePosition(item, at);
+        GizItem::ReturnHome(item);
+    }
 }
 
 uint8_t LifeState(const CharacterInstance* c)
@@ -149,8 +162,8 @@ bool MarkedForRevival(CharacterInstance* c, CharacterInstance* attacker)
     }
     if (c->placementObject)
         revive = true;
-    if (spawner->itemTypeId >= 0 && S().dropItem)
-        S().dropItem(spawner->itemTypeId, c->safePosition);
+    if (spawner->itemTypeId >= 0)
+        DropItemBelow(spawner->itemTypeId, c->safePosition);
     return revive;
 }
 

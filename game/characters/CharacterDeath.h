@@ -7,18 +7,11 @@
 
 struct CharacterInstance;
 
-// The neighbours the death sequence reaches; a null entry does nothing.
-struct CharacterDeathServices {
-    // An item of the type at the point, put on the ground below and sent home.
-    void (*dropItem)(int32_t itemType, const float* position) = nullptr;
-};
 // The two character types a level with revival (second level flag bit 1)
 // brings back after their death; -1 none.
 extern int16_t gRevivableCharacterIds[2];
 // The game-wide player-death counters (both count every player death).
 extern int32_t gPlayerDeathCount[2];
-extern CharacterDeathServices gCharacterDeathServices;
-CharacterDeathServices CharacterDeathServices_Defaults();
 // One-shot switches read and cleared by every death.
 extern int32_t gSkipDeathEffects;
 extern int32_t gResetCameraOnDeath;

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,12 +128,10 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterDeathServices);
         Keep(gCharacterDeadServices);
         Keep(gCharacterHitServices);
         Keep(gDifficultyLevel);
         Keep(gFightTimer);
-        gCharacterDeathServices = CharacterDeathServices{};
         gCharacterDeadServices = CharacterDeadServices{};
         gCharacterHitServices = CharacterHitServices{};
         Game_FrameTime = 0.1f;
@@ -222,9 +221,6 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
 {
     // The reward flies out as real stud parts.
     pickup_test::StudsInFlight studs;
-    static std::vector<int32_t> items;
-    items.clear();
-    gCharacterDeathServices.dropItem = [](int32_t type, const float*) { items.push_back(type); };
     Keep(gCurrentWorld);
     Keep(PlayerSlots[0]);
     Keep(gRevivableCharacterIds[0]);
@@ -263,7 +259,6 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
     };
     for (const auto& k : cases) {
         studs.Clear();
-        items.clear();
         spawner.kind10Bytes[2] = k.reward;
         spawner.kind = k.kind;
         CharacterInstance* c = killed(k.by);
@@ -274,7 +269,6 @@ TEST_F(CharacterDeathTest, ASpawnersCreatureComesBackUnlessAPlayerKilledARewardi
             EXPECT_FLOAT_EQ(c->deadTime, 1.0f) << k.what;
             EXPECT_FLOAT_EQ(c->ai.delayTimer, 1.0f) << k.what;
         }
-        EXPECT_EQ(items, k.kind == 10 ? std::vector<int32_t>{4} : std::vector<int32_t>{}) << k.what;
     }
     spawner.kind = 10;
     spawner.kind10Bytes[2] = 1;
@@ -825,6 +819,115 @@ TEST_F(CharacterDeathTest, APlacedCharacterWaitsOutTheFloodThenComesBackAtItsGiz
     EXPECT_FLOAT_EQ(c->aiOptions[0], 0.0f) << "only a creature spawner's";
     c->placingGizmo = nullptr;
     Character_ReactivateAtPlacement(nullptr, 1);
+}
+
+} // namespace
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoSceneSpecialTestSupport_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "game/items/ItemTypes.h"
+#include "game/items/ItemUse.h"
+#include "game/items/ItemsInstall.h"
+
+namespace {
+
+constexpr GizmoTypeTableRow kDeathItemTypes[] = {{GizItem_Register, "GizItems"}, {nullptr, nullptr}};
+
+// The level's real item gizmos over its own scene objects, with the game's
+// item hooks: a placed key for the drops to copy.
+class CharacterDeathItemsTest : public gizmo_test::GizmoFixtureOn<CharacterDeathTest> {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDeathItemTypes; }
+    void SetUp() override
+    {
+        keptItemType_ = gGizItemType;
+        GizmoFixtureOn::SetUp();
+        Keep(gGizItemHooks);
+        Keep(gItemUseServices);
+        Items_InstallServices();
+        specials_.emplace(world);
+        specials_->Add("key_obj");
+        ItemTypes_RemoveAll();
+        static const char kText[] = "item_type Key\n obj key_obj\n respawn_time 3\n}\n"
+                                    "item_type Gem\n obj gem_obj\n}\n";
+        uint8_t* at = region_;
+        uint8_t* end = region_ + sizeof region_;
+        types_ = ItemTypes_LoadMem("t", reinterpret_cast<const uint8_t*>(kText), sizeof kText - 1, &at, &end);
+        ASSERT_NE(types_, nullptr);
+        ItemTypes_AddContainer(nullptr, types_);
+        ItemTypes_ResolveAll(nullptr, 0);
+        auto* key = static_cast<GizItem*>(GizmoManager::CreateGizmo(Items(), &world, nullptr, 0, 0));
+        std::strcpy(key->name, "key");
+        key->type = &types_->records[0];
+    }
+    void TearDown() override
+    {
+        GizmoFixtureOn::TearDown();
+        specials_.reset(); // after the items that show them
+        ItemTypes_RemoveAll();
+        gGizItemType = keptItemType_;
+    }
+    GizmoManager* Items() { return GizmoSys_GetManager(sys, gGizItemType); }
+    std::vector<GizItem*> OfType(const ItemType* type)
+    {
+        std::vector<GizItem*> out;
+        for (GizmoBase* g = Items()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            if (auto* item = static_cast<GizItem*>(g); item->type == type)
+                out.push_back(item);
+        return out;
+    }
+
+    alignas(16) uint8_t region_[1 << 14] = {};
+    ItemTypeTable* types_ = nullptr;
+    int32_t keptItemType_ = -1;
+    std::optional<gizmo_test::LevelSpecials> specials_;
+};
+
+// A creature spawner's creature leaves the spawner's item where it died, as a
+// new item of that type waiting at its home there; a type the level has no
+// item of, or no item type, leaves nothing.
+TEST_F(CharacterDeathItemsTest, ASpawnersCreatureDropsTheSpawnersItemWhereItDied)
+{
+    GizmoObstacle spawner;
+    spawner.kind = 10;
+    const struct {
+        const char* what;
+        int32_t itemType;
+        uint8_t kind;
+        size_t keys;
+    } cases[] = {
+        {"the spawner's key", 0, 10, 2},
+        {"no item", -1, 10, 1},
+        {"a gem, which the level has no item to copy", 1, 10, 1},
+        {"not a creature spawner", 0, 5, 1},
+    };
+    for (const auto& k : cases) {
+        for (GizItem* extra : OfType(&types_->records[0]))
+            if (std::strcmp(extra->name, "key") != 0)
+                GizmoManager::DeleteGizmo(Items(), extra, 0);
+        spawner.kind = k.kind;
+        spawner.itemTypeId = k.itemType;
+        CharacterInstance* c = Live();
+        c->placingGizmo = &spawner;
+        const float at[3] = {3.0f, 1.5f, -2.0f};
+        std::memcpy(c->safePosition, at, sizeof at);
+        Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+        const std::vector<GizItem*> keys = OfType(&types_->records[0]);
+        ASSERT_EQ(keys.size(), k.keys) << k.what;
+        EXPECT_TRUE(OfType(&types_->records[1]).empty()) << k.what;
+        if (k.keys < 2)
+            continue;
+        const GizItem* dropped = keys[0] == keys[1] ? nullptr : (std::strcmp(keys[0]->name, "key") ? keys[0] : keys[1]);
+        ASSERT_NE(dropped, nullptr);
+        // No ground below in this level: it stays at the point.
+        EXPECT_FLOAT_EQ(dropped->home[0], 3.0f) << k.what;
+        EXPECT_FLOAT_EQ(dropped->home[1], 1.5f) << k.what;
+        EXPECT_FLOAT_EQ(dropped->home[2], -2.0f) << k.what;
+        EXPECT_NE(dropped->status & kGizItemRunTime, 0) << "made at run time";
+        EXPECT_NE(dropped->itemFlags & kGizItemRespawnPending, 0) << "sent home";
+        EXPECT_FLOAT_EQ(dropped->respawn, 3.0f) << "after its type's respawn time";
+    }
 }
 
 } // namespace

@@ -26,13 +26,11 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterHitServices);
-        Keep(gCharacterDeathServices);
         Keep(gCharacterDeadServices);
         Keep(gHitSettings);
         Keep(gFightSettings);
         MakeScene();
         gCharacterHitServices = CharacterHitServices{};
-        gCharacterDeathServices = CharacterDeathServices{};
         pieces_ = std::make_unique<BodyPiecesScope>();
         gCharacterDeadServices = CharacterDeadServices{};
         Game_FrameTime = 0.1f;

@@ -1,6 +1,4 @@
-// The death sequence pointed at the game's own neighbours: the character's
-// pad, its items and the physics body. Tests replace single entries with
-// recorders.
+// The hits' action ids, the dead pass's table and the character's pad rumble.
 
 #include "game/actions/ActionTypes.h"
 #include "game/actions/Bolts.h"
@@ -32,25 +30,6 @@
 #include "game/levels/GroundProbe.h"
 #include "game/basics/GameRandom.h"
 #include "game/sound/GameSfx.h"
-
-CharacterDeathServices CharacterDeathServices_Defaults()
-{
-    CharacterDeathServices s;
-    s.dropItem = [](int32_t itemType, const float* position) {
-        ItemType* type = ItemType_GetByIndex(gCurrentWorld, itemType);
-        if (!type || !position)
-            return;
-        float at[3] = {position[0], position[1], position[2]};
-        const float ground = Character_GetGroundHeight(nullptr, at, 0.2f, 0xFF);
-        if (ground != kNoGroundHeight)
-            at[1] = ground;
-        if (GizItem* item = GizItem_CreateFromType(gCurrentWorld, type, 0, 1, at)) {
-            GizItem::SetHomePosition(item, at);
-            GizItem::ReturnHome(item);
-        }
-    };
-    return s;
-}
 
 CharacterDeadServices CharacterDeadServices_Defaults() { return CharacterDeadServices{}; }
 

@@ -158,10 +158,9 @@ TEST_F(TempChangeTest, AllSlotsInUseRefuseAfterEndingAndPlayersRelink)
 
 namespace {
 
-// With the game's death table the death of a changed character ends its change.
-TEST_F(TempChangeTest, DeathEndsTheChangeThroughTheDeathTable)
+// The death of a changed character ends its change.
+TEST_F(TempChangeTest, DeathEndsTheChange)
 {
-    const CharacterDeathServices saved = gCharacterDeathServices;
     CharacterInstance* c = Make(0);
     ASSERT_NE(c, nullptr);
     c->playerIndex = -1;
@@ -176,7 +175,6 @@ TEST_F(TempChangeTest, DeathEndsTheChangeThroughTheDeathTable)
     EXPECT_EQ(hookArgument, 2) << "ended as a death";
     EXPECT_EQ(c->tempChange, nullptr);
     EXPECT_EQ(c->typeId, 0);
-    gCharacterDeathServices = saved;
 }
 
 } // namespace

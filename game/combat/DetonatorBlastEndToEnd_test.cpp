@@ -36,7 +36,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterHitServices);
-        Keep(gCharacterDeathServices);
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gDetonatorServices);
@@ -48,7 +47,6 @@ protected:
         Blasts_Clear();
 
         gCharacterHitServices = CharacterHitServices{};
-        gCharacterDeathServices = CharacterDeathServices{};
 
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};

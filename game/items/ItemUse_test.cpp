@@ -114,7 +114,6 @@ protected:
         use_ = gItemUseServices;
         qfont_ = ryQFntState;
         character_ = gCharacterServices;
-        death_ = gCharacterDeathServices;
         settings_ = gItemSettings;
         frame_ = Game_FrameTime;
         types_ = gActionTypes;
@@ -162,7 +161,6 @@ protected:
         ryQFntState = qfont_; // a drawing test sets the printer's mode, scale and offset
         gGizItemHooks = gizHooks_;
         gCharacterServices = character_;
-        gCharacterDeathServices = death_;
         gItemSettings = settings_;
         Game_FrameTime = frame_;
         gActionTypes = types_;
@@ -221,7 +219,6 @@ protected:
     RyQFntState qfont_{};
     GizItemHooks gizHooks_;
     CharacterServices character_;
-    CharacterDeathServices death_;
     ItemSettings settings_;
     float frame_ = 0.0f;
     ActionType* types_ = nullptr;
