@@ -48,7 +48,6 @@ protected:
         KeepServiceTables(kept);
         kept(gItemUseServices);
         kept(gGizItemHooks);
-        kept(gCharacterHitServices);
         kept(gPanelLayout);
         kept(gGameTimers);
         kept(gGizItemType, int32_t(kTypeItem));

@@ -870,9 +870,7 @@ TEST_F(AIGameActions, FlickerTimeOfTheOwnOrANamedCharacter)
 
 TEST_F(AIGameActions, StunOpponentStunsTheOpponentOrTheCallerWithNoAttacker)
 {
-    const CharacterHitServices keptServices = gCharacterHitServices;
     const HitActionIds keptIds = gHitActions;
-    gCharacterHitServices = CharacterHitServices{};
     gHitActions.stunned = 86;
     CharacterInstance* self = Make("Guard");
     CharacterInstance* foe = Make("Thief");
@@ -895,7 +893,6 @@ TEST_F(AIGameActions, StunOpponentStunsTheOpponentOrTheCallerWithNoAttacker)
     Run("StunOpponent", {"me", "stun_player"}, self);
     EXPECT_EQ(self->typeBlock.action.id, 86);
     EXPECT_EQ(self->typeBlock.action.partner, -1) << "no attacker";
-    gCharacterHitServices = keptServices;
     gHitActions = keptIds;
 }
 

@@ -61,7 +61,6 @@ protected:
         Keep(gAIGamePlacement);
         std::memcpy(keptSets_, gAIGameActiveSets, sizeof keptSets_);
         std::memcpy(keptSnap_, gAIGameLastSnap, sizeof keptSnap_);
-        Keep(gCharacterHitServices);
         Keep(gPlayerCount);
         gAIGamePlacement = AIGamePlacementServices{};
         for (uint8_t& v : gAIGameActiveSets)

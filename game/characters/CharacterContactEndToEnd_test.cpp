@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterHitServices);
         Keep(gCharacterDeadServices);
         Keep(gCharacterContactServices);
         Keep(gHitSettings);
@@ -59,7 +58,6 @@ protected:
         ActionTypes_Install();
         CharControl_InstallRoutines();
         // The game's own tables; the characters' scripts record what they hear.
-        gCharacterHitServices = CharacterHitServices{};
         gCharacterDeadServices = CharacterDeadServices_Defaults();
         gCharacterContactServices = CharacterContactServices{};
         gHitActions = HitActionIds{};

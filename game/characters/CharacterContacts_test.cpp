@@ -24,7 +24,6 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterContactServices);
-        Keep(gCharacterHitServices);
         Keep(gContactActions);
         Keep(gVehicleAreaFlag);
         Keep(gCharacterBumpBlend);
@@ -32,8 +31,6 @@ protected:
         gCharacterContactServices = CharacterContactServices{};
         gCharacterBumpBlend = Math_LerpFrameScaled;
         Game_FrameTime = 1.0f / 60.0f;
-        gCharacterHitServices = CharacterHitServices{};
-        gCharacterHitServices.inGameList = [](const CharacterInstance*, int32_t) { return 1; };
         gContactActions.inBarrel = 70;
     }
     CharacterInstance* Live(int32_t typeIndex = 0)

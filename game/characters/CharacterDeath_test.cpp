@@ -129,11 +129,9 @@ protected:
     {
         CharacterLevelTest::SetUp();
         Keep(gCharacterDeadServices);
-        Keep(gCharacterHitServices);
         Keep(gDifficultyLevel);
         Keep(gFightTimer);
         gCharacterDeadServices = CharacterDeadServices{};
-        gCharacterHitServices = CharacterHitServices{};
         Game_FrameTime = 0.1f;
     }
     void TearDown() override

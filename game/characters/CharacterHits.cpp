@@ -43,7 +43,6 @@
 
 HitSideChannel gHitSideChannel;
 HitSettings gHitSettings;
-CharacterHitServices gCharacterHitServices;
 HitActionIds gHitActions;
 int16_t gBasicBoltType = 0;
 
@@ -562,8 +561,9 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
         const bool anyoneHurts = level && (level->flags & (1u << 24));
         bool harmless = (flags & kHitBolt) && (victim->flags4532 & 0x4000000u);
-        if ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts &&
-            !(gCharacterHitServices.inGameList && gCharacterHitServices.inGameList(victim, 2))) {
+        // No game registration list is kept, so no victim counts as listed: in a level where not
+        // everyone hurts everyone, a non-player's blow hurts a non-player only through a contact hurt.
+        if ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts) {
             if (!onePoint && !(flags & kHitNeverStun) && IsPlayer(attacker) && !(victim->stateFlags & kStateBit2) &&
                 !Stunned(victim)) {
                 stunBeforeDeath = (flags & kHitBolt) || OneInThree();

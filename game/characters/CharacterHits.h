@@ -64,13 +64,6 @@ struct HitSettings {
 };
 extern HitSettings gHitSettings;
 
-// The game's registration lists, optional: none is kept, so no victim counts
-// as listed until a list routine is given.
-struct CharacterHitServices {
-    // Whether the character is registered in the game's list of the kind.
-    int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
-};
-extern CharacterHitServices gCharacterHitServices;
 // The character's pad rumbles at the strength (a character without a pad feels nothing).
 void Character_RumbleStrength(CharacterInstance* character, float strength);
 

@@ -25,12 +25,10 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterHitServices);
         Keep(gCharacterDeadServices);
         Keep(gHitSettings);
         Keep(gFightSettings);
         MakeScene();
-        gCharacterHitServices = CharacterHitServices{};
         pieces_ = std::make_unique<BodyPiecesScope>();
         gCharacterDeadServices = CharacterDeadServices{};
         Game_FrameTime = 0.1f;

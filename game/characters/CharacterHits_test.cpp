@@ -9,6 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "game/gizmos/GizmoLightBeam.h"
 #include "game/gizmos/LightBeamCharacter.h"
 #include "game/actions/ActionIds.h"
@@ -54,8 +55,8 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterHitServices);
         Keep(gAdaptive);
+        Keep(gCurrentWorld);
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gHitSideChannel);
@@ -74,10 +75,10 @@ protected:
         gHitActions.takeHit = 40;
         gHitActions.stunned = 41;
         gHitActions.block = 42;
-        CharacterHitServices s;
-        // Registered: creatures hurt each other here.
-        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
-        gCharacterHitServices = s;
+        // A hub level: creatures hurt each other here.
+        level_.flags = kLevelHub;
+        world_.level = &level_;
+        gCurrentWorld = &world_;
     }
 
     CharacterInstance* Victim(int8_t hitPoints)
@@ -96,6 +97,8 @@ protected:
         return c;
     }
     std::vector<std::unique_ptr<chartest::HeardScript>> scripts_;
+    LevelRecord level_;
+    WorldInfo world_;
     // Exactly these animations in the victims' model.
     void Anims(std::initializer_list<int32_t> actions) { model_->Have(actions); }
     std::unique_ptr<actiontest::TypeAnims> model_;
@@ -439,7 +442,7 @@ TEST_F(CharacterHitsTest, AOnePointVictimInItsHurtActionGetsLongerProtection)
 
 TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)
 {
-    gCharacterHitServices.inGameList = nullptr;
+    level_.flags = 0; // creatures hurt no one here
     CharacterInstance* v = Victim(3);
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 1);
     EXPECT_EQ(v->hitPoints, 3);
@@ -658,6 +661,7 @@ TEST_F(CharacterHitsTest, ADeathPaysItsRewardAndAMarkedVictimStaysAtZeroWithoutD
     AreaRecord area{};
     area.flags = kAreaBonus;
     world.area = &area;
+    world.level = &level_;
     gCurrentWorld = &world;
     CharacterInstance* plain = Victim(1);
     plain->typeBlock.action.id = 43;
@@ -755,7 +759,7 @@ TEST_F(CharacterHitsTest, ALethalPlayerHitMayOnlyStunAndTheSideChannelCancelsThe
 
 TEST_F(CharacterHitsTest, CreaturesOutsideTheListAreHurtByOthersOnlyThroughContactHurts)
 {
-    gCharacterHitServices.inGameList = nullptr;
+    level_.flags = 0; // creatures hurt no one here
     CharacterInstance* attacker = Victim(3);
     CharacterInstance* v = Victim(3);
     EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromNonPlayer, 0), 1);

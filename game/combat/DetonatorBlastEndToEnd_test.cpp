@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterHitServices);
         Keep(gHitSettings);
         Keep(gFightSettings);
         Keep(gDetonatorServices);
@@ -46,7 +45,6 @@ protected:
         Collision_SetWorld(scene);
         Blasts_Clear();
 
-        gCharacterHitServices = CharacterHitServices{};
 
         // No ground double: the detonator's probes go through the collision world.
         gDetonatorServices = DetonatorServices{};

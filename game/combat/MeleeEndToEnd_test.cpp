@@ -109,9 +109,6 @@ protected:
         gCombatSettings = CombatSettings{};
         gCombatSettings.contactResult = RecordStrike;
         CharControl_InstallRoutines();
-        // The game's own hit handling.
-        Keep(gCharacterHitServices);
-        gCharacterHitServices = CharacterHitServices{};
     }
     void TearDown() override
     {

@@ -34,7 +34,6 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gThrownItemServices);
         Keep(gItemUseServices);
-        Keep(gCharacterHitServices);
         Keep(gHitSettings);
         Keep(gHitSideChannel);
         Keep(gCurrentWorld);
@@ -43,9 +42,6 @@ protected:
         gCurrentWorld = nullptr;
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
-        CharacterHitServices s;
-        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
-        gCharacterHitServices = s;
         gItemUseServices = ItemUseServices{};
         gThrownItemServices = ThrownItemServices{};
         ThrownItems_InstallServices();
@@ -133,7 +129,9 @@ TEST_F(ThrownItemsInstallTest, TheFlightReadsTheItemsTypeWordsAndPeople)
 
 TEST_F(ThrownItemsInstallTest, AnItemHurtsTheCharactersItTouchesThroughTheHitCodeUnlessThoseAreInvulnerable)
 {
+    // A player's throw: outside a hub level creatures' throws hurt no creature.
     CharacterInstance* thrower = At(0.0f);
+    thrower->stateFlags |= kCharPlayerControlled;
     EffectPart* p = Launch(thrower);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(pool.Made(), std::vector<const EffectPart*>{p});
@@ -177,7 +175,9 @@ TEST_F(ThrownItemsInstallTest, HitsByStrengthAndNeverTheCatcher)
     CharacterInstance* catcher = At(1.0f);
     item_.catcher = catcher;
     item_.flags2 |= kGizItemToCatcher;
-    EffectPart* p = Launch(At(0.0f));
+    CharacterInstance* thrower = At(0.0f);
+    thrower->stateFlags |= kCharPlayerControlled; // a player's throw
+    EffectPart* p = Launch(thrower);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(ThrownItem_HitCharacter(p, catcher), 0);
     EXPECT_EQ(catcher->hitPoints, 5);

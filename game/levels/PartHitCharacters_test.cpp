@@ -10,6 +10,8 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/items/GizItem.h"
 #include "game/items/ItemTypes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
 #include "gameapi/effects/objects/part/Parts.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +31,12 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        Keep(gCharacterHitServices);
         Keep(gHitSettings);
         Keep(gHitSideChannel);
         Keep(gThrownItemServices);
         Keep(gPieceServices);
         gHitSettings = HitSettings{};
         gHitSideChannel = HitSideChannel{};
-        CharacterHitServices s;
-        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
-        gCharacterHitServices = s;
         gPieceServices = PieceServices{};
         std::memset(static_cast<void*>(&part), 0, sizeof part);
         part.flags = PART_FLAG_ACTIVE;
@@ -65,6 +63,7 @@ protected:
 TEST_F(PartHitCharactersTest, AThrownPartHurtsEveryoneItTouchesButItsOwnerAtItsHit)
 {
     CharacterInstance* owner = At(0.0f);
+    owner->playerIndex = 0; // a player's part
     CharacterInstance* near = At(0.25f);
     CharacterInstance* edge = At(-0.35f); // 0.35 apart: within 0.3 + 0.1
     CharacterInstance* far = At(2.0f);
@@ -100,11 +99,27 @@ TEST_F(PartHitCharactersTest, AThrownPartHurtsEveryoneItTouchesButItsOwnerAtItsH
     part.position[0] = 2.0f;
     Parts_GameHitCallback(&part);
     EXPECT_EQ(far->hitPoints, 2);
+
+    // A creature's part hurts no other creature outside a hub level, and does in one.
+    owner->playerIndex = -1;
+    CharacterInstance* other = At(4.0f);
+    part.position[0] = 4.0f;
+    Parts_GameHitCallback(&part);
+    EXPECT_EQ(other->hitPoints, 3);
+    Keep(gCurrentWorld);
+    LevelRecord hub;
+    hub.flags = kLevelHub;
+    WorldInfo world;
+    world.level = &hub;
+    gCurrentWorld = &world;
+    Parts_GameHitCallback(&part);
+    EXPECT_EQ(other->hitPoints, 2);
 }
 
 TEST_F(PartHitCharactersTest, AnItemsPartHandsEachContactToTheItemAndNeverTouchesItsThrower)
 {
     CharacterInstance* thrower = At(0.0f);
+    thrower->stateFlags |= kCharPlayerControlled; // a player's throw: a creature's hurts no creature here
     CharacterInstance* first = At(0.2f);
     CharacterInstance* second = At(-0.2f);
     GizItem item{};
