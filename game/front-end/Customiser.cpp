@@ -7,6 +7,7 @@
 #include "game/chartypes/CharRecords.h"
 #include "game/front-end/CustomiserServices.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/rymaths.h"
@@ -96,7 +97,6 @@ CharacterInstance* CreateSlotCharacter(CharacterMenu* booth, int32_t type, KuboS
 
 void BuildBooths(CustomiserSystem* customiser)
 {
-    const CustomiserServices& sv = Sv();
     float splines[2][3][3] = {};
     float cameras[2][2][3] = {};
     bool haveCamera[2] = {};
@@ -135,7 +135,7 @@ void BuildBooths(CustomiserSystem* customiser)
             booth->cameraB[3] = 1.0f;
         char name[32];
         std::snprintf(name, sizeof name, "customiser_spinner%i", b + 1);
-        booth->spinner = sv.findSpecial ? sv.findSpecial(customiser->world, name, 1) : nullptr;
+        booth->spinner = SpecialSystem_FindSpecial(customiser->world ? customiser->world->specialSystem : nullptr, name, 1);
         for (int32_t s = 0; s < slots; ++s) {
             CustomiserMenuEntry* e = CustomiserMenu_AddEntry(booth, number++, kEntryCharacterBox, 0);
             if (!booth->current)
@@ -320,10 +320,10 @@ void Customiser_UpdateSlots(CustomiserSystem* customiser)
                 CustomiserEditor_Release(editor);
             booth->current = e;
             booth->position = booth->target = static_cast<float>(index);
-            if (booth->spinner && sv.setMatrix) {
+            if (booth->spinner) {
                 float m[16];
                 CustomiserMenu_GetSpinnerMatrix(booth, m);
-                sv.setMatrix(booth->spinner, m);
+                booth->spinner->SetMatrix(m);
             }
             break;
         }

@@ -11,6 +11,7 @@
 #include "game/items/ItemSlots.h"
 #include "game/items/ItemUse.h"
 #include "game/levels/GameWorld.h"
+#include "game/specials/KuboSpecial.h"
 #include "game/basics/GameMaths.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharMaterials.h"
@@ -103,8 +104,8 @@ void SetState(CustomiserEditor* editor, int32_t state)
 void MarkPad(CustomiserEditor* editor)
 {
     float at[3] = {};
-    if (editor->box && Sv().position)
-        Sv().position(editor->box, at);
+    if (editor->box)
+        Customiser_SpecialPosition(editor->box, at);
     editor->padPosition[0] = at[0];
     editor->padPosition[1] = 0.001f;
     editor->padPosition[2] = at[2];
@@ -502,23 +503,21 @@ void CustomiserEditor_LockCharacter(CustomiserEditor* editor, int32_t release)
 {
     CharacterInstance* c = editor->character;
     WorldInfo* world = editor->customiser ? editor->customiser->world : nullptr;
-    const CustomiserServices& sv = Sv();
     const bool physics = world && world->physicsScene && c->body;
     if (!release) {
         if (physics)
             Customiser_RemoveBody(world, c);
         const bool onBox = editor->box && Customiser_Support(c) == editor->box;
         Customiser_SetSupport(c, editor->box, onBox ? 1000.0f : 0.0f);
-        if (editor->box && sv.hasBody && sv.hasBody(editor->box) && sv.setGroupBits)
-            sv.setGroupBits(editor->box, 0);
+        if (editor->box)
+            Customiser_SetGroupBits(editor->box, 0);
         Customiser_SetFrozen(c, 1);
         Customiser_RegistryRemove(c);
         return;
     }
     Customiser_SetFrozen(c, 0);
     if (KuboSpecial* on = Customiser_Support(c)) {
-        if (sv.hasBody && sv.hasBody(on) && sv.setGroupBits)
-            sv.setGroupBits(on, 4);
+        Customiser_SetGroupBits(on, 4);
         Customiser_SetSupport(c, nullptr, 1000.0f);
     }
     if (physics) {
@@ -682,8 +681,9 @@ void CharacterMenu_Init(CharacterMenu* booth, CustomiserSystem* customiser, cons
 {
     booth->flags = kWheelEmphasis;
     booth->customiser = customiser;
-    booth->pad = customiser && Sv().findSpecial && padName ? Sv().findSpecial(customiser->world, padName, 1)
-                                                          : nullptr;
+    booth->pad = customiser && customiser->world && padName
+                     ? SpecialSystem_FindSpecial(customiser->world->specialSystem, padName, 1)
+                     : nullptr;
 }
 
 namespace {

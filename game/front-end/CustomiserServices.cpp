@@ -183,9 +183,6 @@ int32_t Customiser_ViewOf(CharacterInstance* character)
 
 namespace {
 
-// A record of the type marked as one the players may switch to.
-void RefreshEngineObject(KuboSpecial* special) { special->UpdateEngineObject(); }
-
 CharacterInstance* Create(int32_t type, const float* position)
 {
     return Character_Create(static_cast<uint32_t>(type), position, 0, "Default");
@@ -193,22 +190,11 @@ CharacterInstance* Create(int32_t type, const float* position)
 
 int32_t ChangeType(CharacterInstance* character, int32_t type) { return Character_ChangeType(character, type, -1); }
 
-KuboSpecial* FindSpecial(WorldInfo* world, const char* name, int32_t skipInstances)
-{
-    return world && world->specialSystem ? SpecialSystem_FindSpecial(world->specialSystem, name, skipInstances)
-                                         : nullptr;
-}
+} // namespace
 
-KuboSpecial* GetInstance(WorldInfo* world, KuboSpecial* templateSpecial)
-{
-    return world && world->specialSystem ? SpecialSystem_GetInstance(world->specialSystem, templateSpecial, nullptr, 0)
-                                         : nullptr;
-}
-
-void SetMatrix(KuboSpecial* special, const float* matrix) { special->SetMatrix(matrix); }
 // The pad's bounding box at its floor, corner by corner round the box,
 // through the pad's world matrix.
-int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
+int32_t Customiser_PadCorners(KuboSpecial* pad, float corners[4][3])
 {
     const SceneObject* object = pad->object;
     if (!object || !object->HasValidSpecial())
@@ -223,14 +209,14 @@ int32_t PadCorners(KuboSpecial* pad, float corners[4][3])
     return 1;
 }
 
-void SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
+void Customiser_SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime)
 {
     if (special->object)
         special->object->SetMatrixTimed(matrix, frameTime, 0.0f);
 }
 
 // Bits 8 to 11 of a body's group word are its collision layer.
-void SetGroupBits(KuboSpecial* special, uint32_t value)
+void Customiser_SetGroupBits(KuboSpecial* special, uint32_t value)
 {
     RigidBody* body = special->Body();
     if (!body || body->layer == (value & 0xFu))
@@ -240,30 +226,12 @@ void SetGroupBits(KuboSpecial* special, uint32_t value)
         Entity::RefreshBroadPhase(body);
 }
 
-void ReleaseInstance(KuboSpecial* instance) { instance->ReleaseInstance(); }
-void SetAlpha(KuboSpecial* special, float alpha) { special->SetAlpha(alpha); }
-
-void Position(KuboSpecial* special, float* out)
+void Customiser_SpecialPosition(KuboSpecial* special, float* out)
 {
     const float* p = special->GetPosition();
     for (int i = 0; i < 3; ++i)
         out[i] = p ? p[i] : 0.0f;
 }
-
-void BodyVelocity(KuboSpecial* special, float* out)
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    if (special->GetEngineObject())
-        special->GetLinearVelocity(out);
-}
-
-int32_t HasBody(KuboSpecial* special) { return special->GetEngineObject() ? 1 : 0; }
-
-void AddForce(KuboSpecial* special, const float* force) { special->AddForce(force); }
-
-
-
-} // namespace
 
 int32_t Customiser_DrawnView() { return ryCurrentView; }
 
@@ -310,19 +278,6 @@ void Customiser_InstallGameServices()
     s.changeType = ChangeType;
     s.swapControl = SwapControl;
     s.nearestPartyMember = NearestPartyMember;
-    s.findSpecial = FindSpecial;
-    s.getInstance = GetInstance;
-    s.setMatrix = SetMatrix;
-    s.releaseInstance = ReleaseInstance;
-    s.padCorners = PadCorners;
-    s.setEngineMatrix = SetEngineMatrix;
-    s.setGroupBits = SetGroupBits;
-    s.setAlpha = SetAlpha;
-    s.position = Position;
-    s.bodyVelocity = BodyVelocity;
-    s.hasBody = HasBody;
-    s.addForce = AddForce;
-    s.refreshEngineObject = RefreshEngineObject;
 }
 
 // A spline of the level's scene by name.

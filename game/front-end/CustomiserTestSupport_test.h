@@ -4,8 +4,9 @@
 // type with a real definition (a mapping per material slot, an attachment per
 // accessory point, the visibility mask) in a character table of the room's
 // own, where a record's flag marks the type collected; characters made on
-// request, named splines and specials, and a record of
-// the swaps and forces asked for. The game's own neighbours stand in the room
+// request, named splines, and the level's specials in a special system of the
+// room's own: the two pads and spinners as level objects and the eighteen
+// character boxes as rigid boxes with bodies of their own. The game's own neighbours stand in the room
 // too: the player slots, the level's party list and start points, the sound
 // player with the customiser's sounds, the text table, the world text pool,
 // the menu stack, the play clock and the drawn view's camera. Every global it changes comes back when it goes.
@@ -28,6 +29,9 @@
 #include "game/levels/Terrain.h"
 #include "game/progress/SaveDataTestSupport_test.h"
 #include "game/sound/GameSfx.h"
+#include "game/specials/KuboSpecial.h"
+#include "game/specials/SpecialsTestSupport_test.h"
+#include "gameapi/scene/SceneObject.h"
 #include "game/chartypes/CharTable.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
@@ -68,10 +72,6 @@ public:
         float size;
         uint8_t blue;
         uint8_t alpha;
-    };
-    struct Force {
-        KuboSpecial* special;
-        float force[4];
     };
 
     static constexpr int32_t kHatBit = 3;
@@ -165,7 +165,19 @@ public:
         world.bufferCursor = levelArena_.data();
         world.bufferEnd = levelArena_.data() + levelArena_.size();
         world.gizmoSys = CreateGizmoSys(&world, &gizmoCursor, &gizmoEnd);
-        world.specialSystem = reinterpret_cast<SpecialSystem*>(&specialStore_);
+        // The level's specials.
+        gSpecialHooks.destroyObject = [](SceneObject* object) { delete object; };
+        gSpecialSceneClass = kSceneClass;
+        gSpecialRigidClass = kRigidClass;
+        SpecialSystem_Init(&specials_);
+        world.specialSystem = &specials_;
+        for (const char* name : {"Pad_Left", "Pad_Right", "customiser_spinner1", "customiser_spinner2"})
+            Special(name);
+        for (int32_t b = 1; b <= 18; ++b) {
+            RigidObject* object = specialtest::NewRigidObject(("characterBox" + std::to_string(b)).c_str());
+            rigids_.push_back(object);
+            SpecialSystem_CreateSpecial(&specials_, object, kRigidClass);
+        }
         SetAvailable({});
         savedInstances_ = gCharacterInstances;
         savedCharacterCount_ = gCharacterCount;
@@ -177,6 +189,14 @@ public:
     }
     ~CustomiserRoom()
     {
+        for (SceneObject* o : boxedPads_)
+            o->drawn.special = RyHSpecial{};
+        SpecialSystem_DeleteAll(&specials_);
+        for (SceneObject* o : rigids_)
+            delete o;
+        gSpecialHooks = savedSpecialHooks_;
+        gSpecialSceneClass = savedSceneClass_;
+        gSpecialRigidClass = savedRigidClass_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCharacterCount_;
         for (size_t t = 0; t < charDefs_.size(); ++t) {
@@ -296,14 +316,36 @@ public:
     }
     GamePadState* PadOf(CharacterInstance* c) { return c->typeBlock.control; }
 
+    // The level's special of the name, a still level object made when the level has none.
     KuboSpecial* Special(const std::string& name)
     {
-        auto& slot = specials_[name];
-        if (!slot)
-            slot = std::make_unique<uint64_t>(0);
-        return reinterpret_cast<KuboSpecial*>(slot.get());
+        if (KuboSpecial* found = SpecialSystem_FindSpecial(&specials_, name.c_str(), 0))
+            return found;
+        auto* object = new SceneObject(nullptr, RyHSpecial{}, kSceneClass);
+        object->SetName(name.c_str());
+        object->SetVisible(1);
+        KuboSpecial* s = SpecialSystem_CreateSpecial(&specials_, object, kSceneClass);
+        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        s->SetMatrix(m);
+        return s;
     }
-    void RemoveSpecial(const std::string& name) { missing_.push_back(name); }
+    // The level has no special of the name any more: its object goes by another.
+    void RemoveSpecial(const std::string& name)
+    {
+        if (KuboSpecial* found = SpecialSystem_FindSpecial(&specials_, name.c_str(), 0))
+            found->object->SetName(("removed " + name).c_str());
+    }
+    // The pad's drawn box, from lo to hi about its matrix.
+    void SetPadBox(const std::string& name, const float lo[3], const float hi[3])
+    {
+        KuboSpecial* pad = Special(name);
+        for (int i = 0; i < 3; ++i) {
+            padBox_.extentA[i] = lo[i];
+            padBox_.extentB[i] = hi[i];
+        }
+        pad->object->drawn.special = RyHSpecial{reinterpret_cast<RyGScene*>(&padScene_), &padBox_};
+        boxedPads_.push_back(pad->object);
+    }
     // A spline of the level's scene; the same name again replaces it.
     void SetSpline(const std::string& name, const std::vector<std::array<float, 3>>& points)
     {
@@ -388,11 +430,7 @@ public:
 
     // The game's player slots.
     CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
-    std::vector<Force> forces;
-    std::map<KuboSpecial*, std::array<float, 3>> specialPositions;
-    std::map<KuboSpecial*, std::array<float, 3>> velocities;
     std::vector<int32_t> created;
-    std::map<std::string, int32_t> lookups;
     int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
@@ -429,34 +467,8 @@ private:
                     p = to;
             return 1;
         };
-        s.findSpecial = [](WorldInfo*, const char* name, int32_t) -> KuboSpecial* {
-            ++R()->lookups[name];
-            for (const std::string& m : R()->missing_)
-                if (m == name)
-                    return nullptr;
-            if (std::string(name).rfind("MenuIcon_", 0) == 0 && !R()->icons_)
-                return nullptr;
-            return R()->Special(name);
-        };
-        s.getInstance = [](WorldInfo*, KuboSpecial* t) { return t; };
-        s.position = [](KuboSpecial* sp, float* out) {
-            const auto it = R()->specialPositions.find(sp);
-            for (int i = 0; i < 3; ++i)
-                out[i] = it == R()->specialPositions.end() ? 0.0f : it->second[static_cast<size_t>(i)];
-        };
-        s.bodyVelocity = [](KuboSpecial* sp, float* out) {
-            const auto it = R()->velocities.find(sp);
-            for (int i = 0; i < 3; ++i)
-                out[i] = it == R()->velocities.end() ? 0.0f : it->second[static_cast<size_t>(i)];
-        };
-        s.addForce = [](KuboSpecial* sp, const float* f) { R()->forces.push_back({sp, {f[0], f[1], f[2], f[3]}}); };
     }
 
-public:
-    // Whether "MenuIcon_" specials exist in the room.
-    bool icons_ = false;
-
-private:
     static inline CustomiserRoom* instance_ = nullptr;
     static constexpr const char* kSampleNames[3] = {"move", "accept", "back"};
     CustomiserServices savedServices_;
@@ -498,13 +510,20 @@ private:
     std::vector<CharacterInstance> pool_ = std::vector<CharacterInstance>(64);
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCharacterCount_ = 0;
-    std::map<std::string, std::unique_ptr<uint64_t>> specials_;
-    std::vector<std::string> missing_;
+    static constexpr int32_t kSceneClass = 3;
+    static constexpr int32_t kRigidClass = 1;
+    const SpecialHooks savedSpecialHooks_ = gSpecialHooks;
+    const int32_t savedSceneClass_ = gSpecialSceneClass;
+    const int32_t savedRigidClass_ = gSpecialRigidClass;
+    SpecialSystem specials_{};
+    std::vector<SceneObject*> rigids_;
+    std::vector<SceneObject*> boxedPads_;
+    RySpecial padBox_{};
+    int padScene_ = 0;
     std::map<std::string, std::vector<RyPoint3>> splinePoints_;
     std::vector<RySceneSpline> splines_;
     std::unique_ptr<RyGScene> scene_ = std::make_unique<RyGScene>();
     GamePadState pads_[8];
-    uint64_t specialStore_ = 0;
 };
 
 // Presses or holds buttons on a pad for the next read.

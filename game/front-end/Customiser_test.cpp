@@ -91,6 +91,7 @@ TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
     Customiser_Destroy(&room.world);
 
     room.SetSpline("customiser_spline2", {{5, 0, 5}, {5, 0, 0}, {6, 0, 0}});
+    room.Special("custom_cam_right"); // an object of the camera's name is no spline
     c = Create();
     ASSERT_EQ(c->booths.count, 2u);
     EXPECT_EQ(CustomiserMenu_Count(Booth(0)), 9);
@@ -98,7 +99,7 @@ TEST_F(RoomTest, OneSplineGivesOneBoothOfEighteenSlotsAndTwoGiveNineEach)
     EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 0)->category, 9);
     EXPECT_EQ(CustomiserMenu_EntryAt(Booth(1), 8)->category, 17);
     EXPECT_EQ(Booth(1)->pad, room.Special("Pad_Right"));
-    EXPECT_EQ(room.lookups["custom_cam_right"], 0); // splines are not specials
+    EXPECT_EQ(Booth(1)->cameraB[3], 0.0f); // no right camera spline: no camera points
     Customiser_Destroy(&room.world);
 
     room.SetSpline("customiser_spline1", {{0, 0, 0}, {1, 0, 0}}); // too short
@@ -142,11 +143,9 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     walker->position[2] = -0.2f;
     room.players[0] = walker;
     room.SetPartyStart(0, 0.5f, 0.0f, -0.3f);
-    gCustomiserServices.padCorners = [](KuboSpecial*, float corners[4][3]) {
-        const float square[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-        std::memcpy(corners, square, sizeof square);
-        return 1;
-    };
+    // The pad's drawn box covers the square from (-1, -1) to (1, 1) at the floor.
+    const float lo[3] = {-1, 0, -1}, hi[3] = {1, 0.1f, 1};
+    room.SetPadBox("Pad_Left", lo, hi);
     CharacterMenu_Update(booth, 0.05f);
     ASSERT_EQ(booth->occupant, slot);
     EXPECT_EQ(room.players[0], slot);
