@@ -688,7 +688,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    RY_HOOKS(gCustomiserServices, create, changeType, swapControl, nearestPartyMember),
+    RY_HOOKS(gCustomiserServices, create, changeType),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

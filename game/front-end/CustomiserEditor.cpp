@@ -1,5 +1,7 @@
 #include "game/front-end/Customiser.h"
 
+#include "game/actions/ControlSwap.h"
+#include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
@@ -688,11 +690,16 @@ void CharacterMenu_Init(CharacterMenu* booth, CustomiserSystem* customiser, cons
 
 namespace {
 
+// The giver's control goes to the receiver, forced: a booth may hand control
+// to a character no tag would choose.
+int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Character_SwapControl(from, to, 0, 0, 1); }
+
 // The character to hand control back to when the occupant leaves.
 CharacterInstance* LeavingPartner(CharacterInstance* occupant)
 {
     const CustomiserServices& sv = Sv();
-    if (CharacterInstance* near = sv.nearestPartyMember ? sv.nearestPartyMember(occupant, 100.0f) : nullptr)
+    // The nearest other party member no player steers, behind or in front.
+    if (CharacterInstance* near = Tag_FindNearestCandidate(occupant, 1, 1, 1, 100.0f))
         return near;
     if (!sv.create)
         return nullptr;
@@ -720,7 +727,6 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
 
 void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
 {
-    const CustomiserServices& sv = Sv();
     CharacterMenu_UpdateBoxes(booth);
     if (!booth->occupant) {
         CharacterInstance* c = CharacterMenu_FindPadCharacter(booth);
@@ -730,7 +736,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
             booth->lastCharacter = nullptr;
         }
         CharacterInstance* s = booth->current ? booth->current->character : nullptr;
-        if (c && s && sv.swapControl && sv.swapControl(c, s)) {
+        if (c && s && SwapControl(c, s)) {
             Sound(kSfxCustomiserAccept, nullptr);
             booth->occupant = s;
             booth->flags |= kWheelOccupied;
@@ -753,7 +759,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
     if (!s)
         return;
     if (s != occupant) {
-        if (sv.swapControl && sv.swapControl(occupant, s))
+        if (SwapControl(occupant, s))
             booth->occupant = s;
         return;
     }
@@ -765,7 +771,7 @@ void CharacterMenu_Update(CharacterMenu* booth, float frameTime)
         if (!partner)
             return;
         Sound(kSfxCustomiserBack, nullptr);
-        if (sv.swapControl && sv.swapControl(occupant, partner)) {
+        if (SwapControl(occupant, partner)) {
             booth->flags &= ~kWheelOccupied;
             booth->lastCharacter = partner;
             booth->occupant = nullptr;

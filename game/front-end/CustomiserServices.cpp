@@ -108,16 +108,6 @@ void Customiser_AddBody(WorldInfo* world, CharacterInstance* character)
 
 namespace {
 
-// The giver's control goes to the receiver, forced (a booth may hand
-// control to a character no tag would choose).
-int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Character_SwapControl(from, to, 0, 0, 1); }
-
-// The nearest other party member no player steers, behind or in front.
-CharacterInstance* NearestPartyMember(CharacterInstance* character, float radius)
-{
-    return Tag_FindNearestCandidate(character, 1, 1, 1, radius);
-}
-
 // Whether a mover is a box of the current level's customiser: the boxes of
 // its booths' slots and of its open editors.
 bool IsCustomiserBox(const void* mover)
@@ -276,8 +266,6 @@ void Customiser_InstallGameServices()
     CustomiserServices& s = gCustomiserServices;
     s.create = Create;
     s.changeType = ChangeType;
-    s.swapControl = SwapControl;
-    s.nearestPartyMember = NearestPartyMember;
 }
 
 // A spline of the level's scene by name.

@@ -16,8 +16,6 @@ struct CustomiserServices {
     // Characters.
     CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
     int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
-    int32_t (*swapControl)(CharacterInstance* from, CharacterInstance* to) = nullptr;
-    CharacterInstance* (*nearestPartyMember)(CharacterInstance* character, float radius) = nullptr;
 
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};

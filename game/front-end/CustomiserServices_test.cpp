@@ -228,16 +228,17 @@ TEST_F(InstalledCharacterServices, LeavingABoothHandsControlToTheNearestFreePart
     InSlot(Take(), 1, true, 2.0f); // the other player's: not free
     CharacterInstance* free = InSlot(Take(), 2, false, -5.0f);
     InSlot(Take(), 3, false, 150.0f); // beyond the booth's reach
-    const CustomiserServices& s = gCustomiserServices;
-    EXPECT_EQ(s.nearestPartyMember(occupant, 100.0f), free); // behind counts too
-    EXPECT_EQ(s.nearestPartyMember(occupant, 3.0f), nullptr);
+    // The booth's search: unsuitable ones skipped, behind allowed, players skipped.
+    EXPECT_EQ(Tag_FindNearestCandidate(occupant, 1, 1, 1, 100.0f), free); // behind counts too
+    EXPECT_EQ(Tag_FindNearestCandidate(occupant, 1, 1, 1, 3.0f), nullptr);
 
-    ASSERT_EQ(s.swapControl(occupant, free), 1);
+    // The booth's swap: tag mode, no blend, forced.
+    ASSERT_EQ(Character_SwapControl(occupant, free, 0, 0, 1), 1);
     EXPECT_EQ(PlayerSlots[0], free);
     EXPECT_EQ(free->typeBlock.control, &pad);
     EXPECT_TRUE(free->stateFlags & kCharPlayerControlled);
     EXPECT_FALSE(occupant->stateFlags & kCharPlayerControlled);
-    EXPECT_EQ(s.swapControl(free, free), 0); // refused: nothing moves
+    EXPECT_EQ(Character_SwapControl(free, free, 0, 0, 1), 0); // refused: nothing moves
 }
 
 TEST_F(InstalledCharacterServices, ThePartyIsTheLevelsPlayerListWithItsStartPoints)

@@ -431,7 +431,6 @@ public:
     // The game's player slots.
     CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
     std::vector<int32_t> created;
-    int32_t swapFails = 0;
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
     LevelRecord level;
@@ -455,16 +454,6 @@ private:
         s.changeType = [](CharacterInstance* c, int32_t t) {
             c->entry = &R()->entries_[t];
             c->typeId = static_cast<int16_t>(t);
-            return 1;
-        };
-        s.swapControl = [](CharacterInstance* from, CharacterInstance* to) {
-            if (R()->swapFails)
-                return 0;
-            from->stateFlags &= ~kCharPlayerControlled;
-            to->stateFlags |= kCharPlayerControlled;
-            for (CharacterInstance*& p : R()->players)
-                if (p == from)
-                    p = to;
             return 1;
         };
     }

@@ -158,7 +158,6 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
         Press(room.PadOf(booth->occupant), gCustomiserServices.buttons[5]);
         CharacterMenu_Update(booth, 0.05f);
     };
-    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) -> CharacterInstance* { return nullptr; };
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(booth->lastCharacter, room.players[0]);
@@ -173,10 +172,10 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     booth->lastCharacter = nullptr;
     CharacterMenu_Update(booth, 0.05f);
     ASSERT_EQ(booth->occupant, slot);
+    // A party member in the second player slot that no player steers, near the booth.
     CharacterInstance* partner = room.MakeCharacter(22, false);
-    static CharacterInstance* near;
-    near = partner;
-    gCustomiserServices.nearestPartyMember = [](CharacterInstance*, float) { return near; };
+    partner->playerIndex = 1;
+    room.players[1] = partner;
     leave();
     EXPECT_EQ(booth->occupant, nullptr);
     EXPECT_EQ(room.players[0], partner);
