@@ -78,7 +78,6 @@
 #include "game/front-end/AreaCharacters.h"
 #include "game/front-end/AreaLoading.h"
 #include "game/front-end/Credits.h"
-#include "game/front-end/CustomiserServices.h"
 #include "game/front-end/FrontEndEvents.h"
 #include "game/front-end/HubMenuPages.h"
 #include "game/front-end/LevelEnd.h"
@@ -688,7 +687,6 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gShopServices, rumbleAll, createCategory),
     // areaStartFlag optional: areas carry no start flags; a started level always starts free play.
     RY_HOOKS(gCharSelectServices),
-    RY_HOOKS(gCustomiserServices, create, changeType),
     RY_HOOKS(gHubPanelDraw, print, drawIcon),
     // skinningEnabled optional: the game keeps no skinning-enabled flag; the system pages are not dressed.
     RY_HOOKS(gGameFrontendHooks, openControllerPrompt, showScenes),

@@ -3,6 +3,7 @@
 #include "game/actions/ControlSwap.h"
 #include "game/actions/Tagging.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/chartypes/CharList.h"
@@ -30,8 +31,6 @@
 using namespace CustomLayout;
 
 namespace {
-
-const CustomiserServices& Sv() { return gCustomiserServices; }
 
 CharDefinition* DefinitionOf(const CharacterInstance* c) { return c && c->record ? c->record->definition : nullptr; }
 CharacterParams* ParamsOf(const CharacterInstance* c) { return c && c->entry ? c->entry->params : nullptr; }
@@ -697,12 +696,9 @@ int32_t SwapControl(CharacterInstance* from, CharacterInstance* to) { return Cha
 // The character to hand control back to when the occupant leaves.
 CharacterInstance* LeavingPartner(CharacterInstance* occupant)
 {
-    const CustomiserServices& sv = Sv();
     // The nearest other party member no player steers, behind or in front.
     if (CharacterInstance* near = Tag_FindNearestCandidate(occupant, 1, 1, 1, 100.0f))
         return near;
-    if (!sv.create)
-        return nullptr;
     int32_t chosen = -1;
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t type = Customiser_PartyType(i);
@@ -720,7 +716,7 @@ CharacterInstance* LeavingPartner(CharacterInstance* occupant)
         return nullptr;
     float at[3] = {};
     Customiser_PartyStart(chosen, at);
-    return sv.create(type, at);
+    return Customiser_CreateCharacter(type, at);
 }
 
 } // namespace

@@ -171,16 +171,11 @@ int32_t Customiser_ViewOf(CharacterInstance* character)
     return slot >= 0 && slot < kSplitSlots && s->slots[slot].view >= 0 ? s->slots[slot].view : -1;
 }
 
-namespace {
-
-CharacterInstance* Create(int32_t type, const float* position)
+// A character of the type at the point, facing ahead, on the default script.
+CharacterInstance* Customiser_CreateCharacter(int32_t type, const float* position)
 {
     return Character_Create(static_cast<uint32_t>(type), position, 0, "Default");
 }
-
-int32_t ChangeType(CharacterInstance* character, int32_t type) { return Character_ChangeType(character, type, -1); }
-
-} // namespace
 
 // The pad's bounding box at its floor, corner by corner round the box,
 // through the pad's world matrix.
@@ -260,13 +255,6 @@ void Customiser_WorldText(const char* text, const float* point, float size, uint
 // The return marker: the game's use marker at the pad, flat, the pulse
 // handed on as the marker call's fifth argument with 1.0 after it.
 void Customiser_Marker(const float* point, float scale) { TargetMarkers_Draw(nullptr, point, 0, 0, scale, 1.0f, -1, -1); }
-
-void Customiser_InstallGameServices()
-{
-    CustomiserServices& s = gCustomiserServices;
-    s.create = Create;
-    s.changeType = ChangeType;
-}
 
 // A spline of the level's scene by name.
 int32_t Customiser_FindSpline(WorldInfo* world, const char* name, float (*points)[3], int32_t max)

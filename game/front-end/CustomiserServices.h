@@ -1,9 +1,8 @@
 #pragma once
 
-// The customiser's table: making and switching characters; the game installs
-// every entry at start-up (Customiser_InstallGameServices). Below it, the
-// customiser's own helpers over the definitions, the party, the level's
-// specials, the drawn view and the level's scene, which its units call directly.
+// The customiser's pad buttons, and its own helpers over the definitions,
+// the party, the level's specials, the drawn view and the level's scene,
+// which its units call directly.
 
 #include <cstdint>
 
@@ -13,17 +12,13 @@ struct WorldInfo;
 class KuboSpecial;
 
 struct CustomiserServices {
-    // Characters.
-    CharacterInstance* (*create)(int32_t type, const float* position) = nullptr;
-    int32_t (*changeType)(CharacterInstance* character, int32_t type) = nullptr;
-
     // Pad buttons: up, down, left, right, accept, back, action, tag.
     uint32_t buttons[8] = {0x1000, 0x4000, 0x8000, 0x2000, 0x40, 0x20, 0x80, 0x10};
 };
 extern CustomiserServices gCustomiserServices;
 
-// Installs the entries whose neighbours the game has built.
-void Customiser_InstallGameServices();
+// A character of the type at the point, facing ahead, on the default script.
+CharacterInstance* Customiser_CreateCharacter(int32_t type, const float* position);
 // A special's position (zero without one), the matrix handed to its engine object over a frame time,
 // and its body's collision-group bits 8 to 11 set to a value (0 clears; the
 // broad-phase entry refreshed when they changed).

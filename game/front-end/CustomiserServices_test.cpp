@@ -45,19 +45,16 @@ namespace {
 // globals it reads are given back afterwards.
 class InstalledServices : public ::testing::Test {
 protected:
-    InstalledServices() : saved(gCustomiserServices), timers(gGameTimers), view(ryCurrentView)
+    InstalledServices() : timers(gGameTimers), view(ryCurrentView)
     {
         std::memcpy(views, ryViewTable, sizeof views);
-        Customiser_InstallGameServices();
     }
     ~InstalledServices() override
     {
-        gCustomiserServices = saved;
         gGameTimers = timers;
         ryCurrentView = view;
         std::memcpy(ryViewTable, views, sizeof views);
     }
-    CustomiserServices saved;
     GameTimerSet timers;
     int32_t view;
     RYVIEW views[RY_VIEW_COUNT];
@@ -162,8 +159,6 @@ protected:
     void SetUp() override
     {
         chartest::CharacterLevelTest::SetUp();
-        Keep(gCustomiserServices);
-        Customiser_InstallGameServices();
     }
 };
 
@@ -534,7 +529,6 @@ TEST_F(InstalledSpecialServices, ABoxedCharacterRidesItsBoxAsItsMover)
     CharacterServices keptCharacter = gCharacterServices;
     WorldInfo* keptWorld = gCurrentWorld;
     const float keptFrame = Game_FrameTime;
-    Customiser_InstallGameServices();
     KuboSpecial* box = Scene("characterBox1");
     KuboSpecial* stranger = Scene("crate");
     ASSERT_TRUE(box && stranger);

@@ -33,6 +33,7 @@
 #include "game/specials/SpecialsTestSupport_test.h"
 #include "gameapi/scene/SceneObject.h"
 #include "game/chartypes/CharTable.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
 #include "game/chartypes/CollectedTypesTestSupport_test.h"
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharMaterials.h"
@@ -78,12 +79,11 @@ public:
     static constexpr int32_t kHairBit = 4;
 
     explicit CustomiserRoom(int32_t typeCount = 24)
-        : savedServices_(gCustomiserServices), savedList_(gCharList), savedCount_(gCharListCount),
+        : savedList_(gCharList), savedCount_(gCharListCount),
           savedTimers_(gGameTimers), savedView_(ryCurrentView), savedTexts_(gKuboapiText.table),
           savedTextCount_(gKuboapiText.count), savedTextPool_(gWorldTextPool), savedTextCursor_(gWorldTextCursor),
           savedParty_(gCharacterLevel.defaultPlayers), savedTable_(gCharTable)
     {
-        instance_ = this;
         gCharTable = nullptr;
         CharTable_Create(typeCount, 878, nullptr, nullptr);
         for (int32_t i = 0; i < kMaxPlayers; ++i) {
@@ -147,6 +147,11 @@ public:
         }
         // The level's context is the one the table is bound to.
         CharTable_BindContext(nullptr, &levelContext_);
+        // The types are found from the loader's current context, the level's.
+        if (!gResourceLoader)
+            loader_ = std::make_unique<chartypes::test::LoaderScope>();
+        keptContext_ = gResourceLoader->current;
+        gResourceLoader->current = &levelContext_;
         gCharList = entries_.data();
         gCharListCount = typeCount;
         world.level = &level;
@@ -179,13 +184,18 @@ public:
             SpecialSystem_CreateSpecial(&specials_, object, kRigidClass);
         }
         SetAvailable({});
+        // The level's character pool: the room's characters and the ones the customiser makes.
         savedInstances_ = gCharacterInstances;
         savedCharacterCount_ = gCharacterCount;
-        gCharacterInstances = pool_.data();
-        gCharacterCount = static_cast<int32_t>(pool_.size());
+        savedPool_ = gCharacterLevel.pool;
+        savedPhysics_ = gCharacterLevel.physics;
+        pool_ = CharacterPool_Create(nullptr);
+        gCharacterLevel.pool = pool_;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = pool_->instances;
+        gCharacterCount = 0;
         savedPadTerrain_ = gTerrain[kPadTerrain];
         gTerrain[kPadTerrain].flags |= 0x2000000u;
-        Install();
     }
     ~CustomiserRoom()
     {
@@ -197,6 +207,12 @@ public:
         gSpecialHooks = savedSpecialHooks_;
         gSpecialSceneClass = savedSceneClass_;
         gSpecialRigidClass = savedRigidClass_;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (pool_->instances[i].stateFlags & kCharInUse)
+                Character_Remove(&world, &pool_->instances[i]);
+        CharacterPool_Destroy(pool_);
+        gCharacterLevel.pool = savedPool_;
+        gCharacterLevel.physics = savedPhysics_;
         gCharacterInstances = savedInstances_;
         gCharacterCount = savedCharacterCount_;
         for (size_t t = 0; t < charDefs_.size(); ++t) {
@@ -209,13 +225,14 @@ public:
         }
         CharTable_Destroy();
         gCharTable = savedTable_;
+        gResourceLoader->current = keptContext_;
+        loader_.reset();
         GizmoSys_Destroy(world.gizmoSys);
         world.gizmoSys = nullptr;
         KUBOMessageSys_Destroy();
         gGizmoTypes = savedGizmoTypes_;
         gMessageGizmoType = savedMessageType_;
         gTerrain[kPadTerrain] = savedPadTerrain_;
-        gCustomiserServices = savedServices_;
         gCharList = savedList_;
         gCharListCount = savedCount_;
         const int32_t ids[3] = {kSfxCustomiserMove, kSfxCustomiserAccept, kSfxCustomiserBack};
@@ -233,7 +250,6 @@ public:
             PlayerSlots[i] = savedPlayers_[i];
             gPlayerStartPoints[i] = savedStarts_[i];
         }
-        instance_ = nullptr;
     }
     CustomiserRoom(const CustomiserRoom&) = delete;
     CustomiserRoom& operator=(const CustomiserRoom&) = delete;
@@ -295,7 +311,8 @@ public:
     CharacterInstance* MakeCharacter(int32_t type, bool player = false)
     {
         // The room's characters are the game's pool, where the type lookups find them.
-        CharacterInstance* c = &pool_.at(made_.size());
+        CharacterInstance* c = Character_AllocInstance();
+        Characters_RecountInstances();
         records_.push_back(std::make_unique<CharRecord>());
         records_.back()->definition = CharDef(type);
         c->record = records_.back().get();
@@ -303,16 +320,21 @@ public:
         c->typeId = static_cast<int16_t>(type);
         c->bodyHeight = 1.0f;
         // In play every character is active; only the player bit says who steers.
-        c->stateFlags = kCharStateMask;
+        c->stateFlags |= kCharStateMask;
         if (player)
             c->stateFlags |= kCharPlayerControlled;
         c->typeBlock.control = &pads_[made_.size() % 8];
         // Standing, in no action, on the room's floor, which is booth pad ground.
         c->typeBlock.action.id = -1;
-        c->onGround = 1;
-        c->surface = kPadTerrain;
+        StandOnFloor(c);
         made_.push_back(c);
         return c;
+    }
+    // The room has no physics: its floor under a character is what the ground probe would find.
+    void StandOnFloor(CharacterInstance* c)
+    {
+        c->onGround = 1;
+        c->surface = kPadTerrain;
     }
     GamePadState* PadOf(CharacterInstance* c) { return c->typeBlock.control; }
 
@@ -430,37 +452,26 @@ public:
 
     // The game's player slots.
     CharacterInstance* (&players)[kMaxPlayers] = PlayerSlots;
-    std::vector<int32_t> created;
+    // The types of the characters the customiser made, in the order it made them.
+    std::vector<int32_t> Created() const
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+            const CharacterInstance& c = pool_->instances[i];
+            if ((c.stateFlags & kCharInUse) && std::find(made_.begin(), made_.end(), &c) == made_.end())
+                out.push_back(c.typeId);
+        }
+        return out;
+    }
     // The menu stack with the save question and its pages.
     game::test::PageStack pages{kSaveRequestMenu};
     LevelRecord level;
     WorldInfo world;
 
 private:
-    static CustomiserRoom* R() { return instance_; }
     static std::string Or(const char* s) { return s ? s : ""; }
 
-    void Install()
-    {
-        CustomiserServices& s = gCustomiserServices;
-        s = CustomiserServices{};
-        s.create = [](int32_t t, const float* p) {
-            CharacterInstance* c = R()->MakeCharacter(t);
-            for (int i = 0; i < 3; ++i)
-                c->position[i] = p[i];
-            R()->created.push_back(t);
-            return c;
-        };
-        s.changeType = [](CharacterInstance* c, int32_t t) {
-            c->entry = &R()->entries_[t];
-            c->typeId = static_cast<int16_t>(t);
-            return 1;
-        };
-    }
-
-    static inline CustomiserRoom* instance_ = nullptr;
     static constexpr const char* kSampleNames[3] = {"move", "accept", "back"};
-    CustomiserServices savedServices_;
     CharListEntry* savedList_;
     int32_t savedCount_;
     GameTimerSet savedTimers_;
@@ -490,13 +501,17 @@ private:
     static constexpr int32_t kPadTerrain = 7;
     TerrainEntry savedPadTerrain_{};
     ResContext levelContext_{};
+    std::unique_ptr<chartypes::test::LoaderScope> loader_;
+    ResContext* keptContext_ = nullptr;
     std::unique_ptr<chartypes::test::CollectedTypes> available_;
     std::vector<std::unique_ptr<CharDefinition>> charDefs_;
     std::vector<std::unique_ptr<CharRecord>> typeRecords_;
     std::vector<std::unique_ptr<std::array<CharAttachment, 9>>> attachments_;
     std::vector<std::unique_ptr<CharRecord>> records_;
     std::vector<CharacterInstance*> made_;
-    std::vector<CharacterInstance> pool_ = std::vector<CharacterInstance>(64);
+    CharacterPool* pool_ = nullptr;
+    CharacterPool* savedPool_ = nullptr;
+    KineScene* savedPhysics_ = nullptr;
     CharacterInstance* savedInstances_ = nullptr;
     int32_t savedCharacterCount_ = 0;
     static constexpr int32_t kSceneClass = 3;

@@ -125,8 +125,28 @@ TEST_F(RoomTest, SlotCharactersStandInTheirBoxesAndAThirdOrdinaryCharacterIsMade
     EXPECT_EQ(room.Def(3).materials[1], "body3");
     EXPECT_EQ(booth->occupant, nullptr);
     // Seventeen slot characters and the first party type without a character.
-    ASSERT_EQ(room.created.size(), 18u);
-    EXPECT_EQ(room.created.back(), 22);
+    const std::vector<int32_t> made = room.Created();
+    ASSERT_EQ(made.size(), 18u);
+    EXPECT_EQ(made.back(), 22);
+}
+
+// A custom character already walking the level that no player steers turns
+// into the first party type without a character, and its slot gets a fresh one.
+TEST_F(RoomTest, AnUnsteeredCustomCharacterBecomesTheFreePartyTypeAndItsSlotGetsANewOne)
+{
+    room.players[0] = room.MakeCharacter(20, true);
+    room.SetParty({20, 21});
+    CharacterInstance* wanderer = room.MakeCharacter(2); // custom slot 3, steered by no one
+    CustomiserSystem* c = Create();
+    Customiser_UpdateSlots(c);
+    EXPECT_EQ(wanderer->typeId, 21);
+    EXPECT_EQ(wanderer->entry, CharList_Entry(21));
+    ASSERT_NE(wanderer->animation.instance, nullptr); // dressed as the new type
+    EXPECT_EQ(wanderer->animation.instance->charDef, room.CharDef(21));
+    CharacterInstance* slot = CustomiserMenu_EntryAt(Booth(0), 2)->character;
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot, wanderer);
+    EXPECT_EQ(slot->typeId, 2);
 }
 
 TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
@@ -169,6 +189,7 @@ TEST_F(RoomTest, LeavingABoothAfterANameChangeAsksForOneSave)
     Menu_ResetStack(); // the save question answered: the pad reads again
 
     // In and out again without a change: no save.
+    room.StandOnFloor(room.players[0]);
     booth->lastCharacter = nullptr;
     CharacterMenu_Update(booth, 0.05f);
     ASSERT_EQ(booth->occupant, slot);
