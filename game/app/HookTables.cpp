@@ -675,7 +675,7 @@ const HookTable kHookTables[] = {
     RY_HOOKS(gTitles, musicStep),
     // showYearButton optional: no per-frame showing of a year button is built; the buttons stand as the scene has them.
     // drawPrompts optional: the board's button prompts are not built; none are drawn.
-    RY_HOOKS(gLevelMapServices, drawPin, drawGlow),
+    RY_HOOKS(gLevelMapServices),
     // headOf, settingsOf optional: models carry no head height or portrait settings; default framing.
     RY_HOOKS(gPortraitServices, drawModel, placeTexture, drawMask),
     // requirement, announcedBits optional: no label requirements or announced bits are kept; none shown.
