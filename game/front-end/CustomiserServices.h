@@ -19,9 +19,9 @@ extern CustomiserServices gCustomiserServices;
 
 // A character of the type at the point, facing ahead, on the default script.
 CharacterInstance* Customiser_CreateCharacter(int32_t type, const float* position);
-// A special's position (zero without one), the matrix handed to its engine object over a frame time,
-// and its body's collision-group bits 8 to 11 set to a value (0 clears; the
-// broad-phase entry refreshed when they changed).
+// A special's position (zero without one), the matrix handed to its engine
+// object over a frame time, and its body's collision-group bits 8 to 11 set
+// to a value (0 clears; the broad-phase entry refreshed when they changed).
 void Customiser_SpecialPosition(KuboSpecial* special, float* out);
 void Customiser_SetEngineMatrix(KuboSpecial* special, const float* matrix, float frameTime);
 void Customiser_SetGroupBits(KuboSpecial* special, uint32_t value);
